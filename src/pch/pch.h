@@ -1,0 +1,26 @@
+#pragma once
+// Headers that nearly every translation unit of the program needs.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QVariant>
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtGui/QColor>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>

@@ -1,0 +1,203 @@
+#include "platform/db/localserver.h"
+#include "platform/db/connection.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <csignal>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+QString findProgram(const QString& name)
+{
+    QString p = QStandardPaths::findExecutable(name);
+    if (p.isEmpty())
+        p = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
+                                                  QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")});
+    return p;
+}
+
+QStringList serverSettings()
+{
+    return {QStringLiteral("--lower-case-table-names=1"),
+            QStringLiteral("--character-set-server=latin1"),
+            QStringLiteral("--collation-server=latin1_swedish_ci"),
+            QStringLiteral("--default-storage-engine=InnoDB")};
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+} // namespace
+
+LocalServer::LocalServer(QString programFolder, unsigned port)
+    : folder_(QDir::cleanPath(std::move(programFolder))), port_(port)
+{
+}
+
+QString LocalServer::mysqlFolder() const { return folder_ + QStringLiteral("/mysql"); }
+QString LocalServer::dataFolder() const { return mysqlFolder() + QStringLiteral("/data"); }
+QString LocalServer::pidFile() const { return mysqlFolder() + QStringLiteral("/mariadbd.pid"); }
+QString LocalServer::errorLog() const { return mysqlFolder() + QStringLiteral("/mariadbd.err"); }
+
+QString LocalServer::socketPath() const
+{
+    QString p = mysqlFolder() + QStringLiteral("/mariadbd.sock");
+    if (p.toUtf8().size() > 100) {  // a socket path must stay short
+        const QByteArray h = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        p = QDir::tempPath() + QStringLiteral("/zivara-") + QString::fromLatin1(h) + QStringLiteral(".sock");
+    }
+    return p;
+}
+
+QString LocalServer::serverProgram() { return findProgram(QStringLiteral("mariadbd")); }
+QString LocalServer::installProgram() { return findProgram(QStringLiteral("mariadb-install-db")); }
+
+bool LocalServer::answers(int timeoutSeconds) const
+{
+    Connection c(QStringLiteral("probe"));
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = port_;
+    c.user = QStringLiteral("root");
+    c.connectTimeoutSeconds = unsigned(timeoutSeconds);
+    if (c.connect())
+        return true;
+    // Errors below 2000 come from a server that answered (a refused log-in).
+    const int e = c.lastErrorNumber();
+    return e > 0 && e < 2000;
+}
+
+qint64 LocalServer::pid() const
+{
+    QFile f(pidFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readLine().trimmed().toLongLong();
+}
+
+bool LocalServer::createDataFolder()
+{
+    const QString installer = installProgram();
+    if (installer.isEmpty()) {
+        lastError_ = QStringLiteral("mariadb-install-db não encontrado");
+        return false;
+    }
+    QDir().mkpath(mysqlFolder());
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--datadir=") + dataFolder(),
+                     QStringLiteral("--auth-root-authentication-method=normal"),
+                     QStringLiteral("--skip-test-db")};
+    if (runningAsRoot())
+        args << QStringLiteral("--user=root");
+    args << serverSettings();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(installer, args);
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        lastError_ = QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);
+        QDir(dataFolder()).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+bool LocalServer::startDetached()
+{
+    const QString server = serverProgram();
+    if (server.isEmpty()) {
+        lastError_ = QStringLiteral("mariadbd não encontrado");
+        return false;
+    }
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--datadir=") + dataFolder(),
+                     QStringLiteral("--port=") + QString::number(port_),
+                     QStringLiteral("--socket=") + socketPath(),
+                     QStringLiteral("--pid-file=") + pidFile(),
+                     QStringLiteral("--log-error=") + errorLog(),
+                     QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION"),
+                     QStringLiteral("--max-connections=500")};
+    args << serverSettings();
+    if (runningAsRoot())
+        args << QStringLiteral("--user=root");
+    args << extraServerArguments;
+    QProcess p;
+    p.setProgram(server);
+    p.setArguments(args);
+    p.setWorkingDirectory(mysqlFolder());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (!p.startDetached()) {
+        lastError_ = QStringLiteral("não foi possível iniciar ") + server;
+        return false;
+    }
+    return true;
+}
+
+bool LocalServer::ensureRunning()
+{
+    lastError_.clear();
+    if (answers())
+        return true;
+    if (!QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")) && !createDataFolder())
+        return false;
+    if (!startDetached())
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < qint64(startTimeoutSeconds) * 1000) {
+        if (answers())
+            return true;
+        QThread::msleep(100);
+    }
+    QFile log(errorLog());
+    QString tail;
+    if (log.open(QIODevice::ReadOnly))
+        tail = QString::fromLocal8Bit(log.readAll()).right(1500);
+    lastError_ = QStringLiteral("o servidor não respondeu na porta ") + QString::number(port_) + QLatin1Char('\n') + tail;
+    return false;
+}
+
+bool LocalServer::stop(int waitSeconds)
+{
+    const qint64 id = pid();
+    if (id <= 0)
+        return !answers();
+    ::kill(pid_t(id), SIGTERM);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < qint64(waitSeconds) * 1000) {
+        if (::kill(pid_t(id), 0) != 0)
+            return true;
+        QThread::msleep(100);
+    }
+    ::kill(pid_t(id), SIGKILL);
+    return false;
+}
+
+bool LocalServer::allowNetworkRoot(const QString& password)
+{
+    Connection c(QStringLiteral("grant"));
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = port_;
+    c.password = password;
+    if (!c.connect()) {
+        lastError_ = c.lastErrorText();
+        return false;
+    }
+    const QString who = QStringLiteral("'root'@'%'");
+    bool ok = c.execute(QStringLiteral("CREATE USER IF NOT EXISTS ") + who + QStringLiteral(" IDENTIFIED BY ")
+                        + c.quote(password)).ok;
+    ok = ok && c.execute(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO ") + who + QStringLiteral(" WITH GRANT OPTION")).ok;
+    if (!ok)
+        lastError_ = c.lastErrorText();
+    return ok;
+}
+
+} // namespace db

@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// The private MariaDB server of a program folder: its data lives in
+// <folder>/mysql/data; it is started detached and stays up when the program
+// ends, as a shared server would. A server already answering on the port is
+// used as it is.
+class LocalServer {
+public:
+    LocalServer(QString programFolder, unsigned port);
+
+    QString mysqlFolder() const;     // <folder>/mysql
+    QString dataFolder() const;      // <folder>/mysql/data
+    QString pidFile() const;
+    QString socketPath() const;
+    QString errorLog() const;
+    unsigned port() const { return port_; }
+
+    // Extra server options (tests ask for a smaller footprint).
+    QStringList extraServerArguments;
+    // Seconds to wait for a started server to answer.
+    int startTimeoutSeconds = 60;
+
+    // The server program (mariadbd) and the data-folder creator; empty when
+    // not installed.
+    static QString serverProgram();
+    static QString installProgram();
+
+    // Whether a server answers on the port of 127.0.0.1 (a refused log-in
+    // counts as answering).
+    bool answers(int timeoutSeconds = 1) const;
+
+    // Starts the server when none answers: creates the data folder when
+    // missing, starts the server detached and waits until it answers.
+    bool ensureRunning();
+    // Orderly shutdown of a server this folder started (by its pid file).
+    bool stop(int waitSeconds = 30);
+    // The process id in the pid file, 0 when none.
+    qint64 pid() const;
+
+    // Grants the server's root user access from the other machines of the
+    // shop (the server role).
+    bool allowNetworkRoot(const QString& password = {});
+
+    const QString& lastError() const { return lastError_; }
+
+private:
+    bool createDataFolder();
+    bool startDetached();
+
+    QString folder_;
+    unsigned port_;
+    QString lastError_;
+};
+
+} // namespace db

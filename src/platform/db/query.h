@@ -1,0 +1,142 @@
+#pragma once
+#include <QString>
+#include <QByteArray>
+#include <QStringList>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+
+class Connection;
+class Query;
+
+// A programming fault in the use of a dataset (an unknown field name, a read
+// past the rows). The application's event guard reports it.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FieldKind { String, Memo, Integer, Float, Date, DateTime, Time, Blob };
+
+struct FieldDef {
+    QString name;
+    QString table;        // original table of the column, empty for expressions
+    FieldKind kind = FieldKind::String;
+    int size = 0;         // declared size: characters for texts, digits for numbers
+    int decimals = 0;
+    bool primaryKey = false;
+    bool autoIncrement = false;
+};
+
+// One stored value of a row; a null byte array is SQL NULL.
+struct Value {
+    QByteArray bytes;
+    bool null = true;
+};
+using Row = std::vector<Value>;
+
+// A view of one column of the current row of a query.
+class Field {
+public:
+    Field(const Query* query, int index) : query_(query), index_(index) {}
+
+    const QString& name() const;
+    FieldKind kind() const;
+    int size() const;
+    int index() const { return index_; }
+    const FieldDef& def() const;
+
+    bool isNull() const;
+    // Text as the program shows and parses it back: dates "dd/mm/yy",
+    // date-times "dd/mm/yy hh:mm:ss" (the time left out at midnight),
+    // numbers with a decimal comma and no thousands mark, NULL and zero
+    // dates empty.
+    QString asString() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QTime asTime() const;
+    QByteArray asBytes() const;
+    bool asBoolean() const;
+
+private:
+    const Value& value() const;
+    const Query* query_;
+    int index_;
+};
+
+// A dataset: SQL text, open with every row fetched at once, navigation and
+// fields read by name (case-insensitive).
+class Query {
+public:
+    explicit Query(Connection* connection = nullptr);
+    virtual ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setConnection(Connection* connection);
+    Connection* connection() const { return connection_; }
+
+    QString sql;
+
+    bool open();                         // opens `sql`
+    bool open(const QString& text);      // sets `sql` and opens it
+    void close();
+    bool exec();                         // runs `sql` as a statement
+    bool exec(const QString& text);
+    bool isOpen() const { return open_; }
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return int(rows_.size()); }
+    int recNo() const { return rows_.empty() ? 0 : current_ + 1; }
+    bool moveTo(int recNo);              // 1-based
+
+    int fieldCount() const { return int(fields_.size()); }
+    const FieldDef& fieldDef(int index) const { return fields_.at(size_t(index)); }
+    int fieldIndex(const QString& name) const;    // -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(int index) const;
+    Field fieldByName(const QString& name) const; // throws db::Error when absent
+    QStringList fieldNames() const;
+
+    std::uint64_t rowsAffected() const { return rowsAffected_; }
+    std::uint64_t lastInsertId() const { return lastInsertId_; }
+    int lastErrorNumber() const { return lastErrorNumber_; }
+    const QString& lastErrorText() const { return lastErrorText_; }
+
+    // Row storage, for the field class and for row editing.
+    const Row* currentRow() const;
+
+private:
+    friend class Field;
+    void setError(int number, const QString& text);
+
+    Connection* connection_ = nullptr;
+    std::vector<FieldDef> fields_;
+    std::vector<Row> rows_;
+    int current_ = 0;
+    bool open_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    std::uint64_t rowsAffected_ = 0;
+    std::uint64_t lastInsertId_ = 0;
+    int lastErrorNumber_ = 0;
+    QString lastErrorText_;
+};
+
+// Field text rendering shared by Field::asString and the row editing code.
+QString renderFieldText(FieldKind kind, const Value& value);
+
+} // namespace db

@@ -1,0 +1,25 @@
+#include "platform/ui/application.h"
+#include "platform/ui/quietabort.h"
+
+namespace ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    runGuarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+int Application::run()
+{
+    if (programEndRequested())
+        return programEndCode();
+    setMainLoopRunning(true);
+    const int code = exec();
+    setMainLoopRunning(false);
+    return programEndRequested() ? programEndCode() : code;
+}
+
+} // namespace ui

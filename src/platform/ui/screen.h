@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+class QAbstractButton;
+
+namespace ui {
+
+// Base of every screen of the program. It gives:
+// - focus colours: an input field turns light yellow while it has the focus;
+// - Enter in an input field moves to the next field (as Tab);
+// - an optional Esc button clicked by the Esc key (nothing else closes the
+//   screen on Esc);
+// - named controls: widgets are found by their object name.
+class Screen : public QDialog {
+    Q_OBJECT
+public:
+    explicit Screen(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void setEnterAsTab(bool on) { enterAsTab_ = on; }
+    bool enterAsTab() const { return enterAsTab_; }
+    void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
+
+    // Installs the focus colours on every input field below the screen; call
+    // again after adding fields at run time (done once automatically at the
+    // first show).
+    void applyInputConventions();
+
+    template <class T>
+    T* control(const QString& name) const { return findChild<T*>(name); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool enterAsTab_ = true;
+    bool conventionsApplied_ = false;
+    QPointer<QAbstractButton> escapeButton_;
+};
+
+// Focus colours for one input field (used outside screens too).
+void installFocusColours(QWidget* field);
+bool isInputField(const QWidget* w);
+
+} // namespace ui

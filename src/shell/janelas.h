@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/ui/color.h"
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QTableView;
+class QStatusBar;
+
+namespace shell {
+
+// Centres one of a screen's panels in an area and, with `show`, shows it and
+// focuses `focus` (errors of a hidden control ignored).
+void ShowCenteredPanel(QWidget* panel, QWidget* focus, int areaWidth, int areaHeight, bool show);
+
+// Brings an open screen to the front in the given state; false when the
+// screen is not open (the caller then creates it).
+bool ActivateFormIfOpen(QWidget* form, Qt::WindowState state = Qt::WindowNoState);
+// Every open screen whose caption equals `caption`: closed with `close`, else
+// brought to the front. True when one matched.
+bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool close);
+
+// Opens the help window on a topic (the help screen registers itself).
+void ShowHelpTopic(const QString& topic);
+void setHelpTopicOpener(std::function<void(const QString&)> opener);
+
+// Centres the grid's column titles in the given colours; the highlighted
+// column (when >= 0) gets green with white text.
+void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleFontColour, int highlighted);
+
+// Status panel 1: "MAIÚSCULAS" or "minúsculas"; panel 2: "NUM" or nothing.
+void ShowKeyboardLocks(QStatusBar* bar);
+
+inline void HandleFormClosed(QWidget*) {}
+
+void MoveMouseTo(int x, int y);
+
+} // namespace shell

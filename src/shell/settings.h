@@ -1,0 +1,49 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// The program-wide named settings: the hub's global settings and the
+// configuration columns loaded at login, in one store. Names are compared
+// without regard to letter case. Each known name has its default; a name
+// never written and without a default reads empty.
+class Settings {
+public:
+    Settings();
+
+    QString value(const QString& name) const;
+    void setValue(const QString& name, const QString& value);
+    bool contains(const QString& name) const;
+    // Registers a name with its default (used by the configuration loads);
+    // a value already written is kept.
+    void declare(const QString& name, const QString& defaultValue);
+    QString defaultOf(const QString& name) const;
+    // Every setting back to its default.
+    void reset();
+    QStringList names() const;
+
+    // Whole-number reading of a setting (0 when it is not a number).
+    int integer(const QString& name) const;
+
+    QString operator[](const QString& name) const { return value(name); }
+
+private:
+    struct Entry {
+        QString name;
+        QString value;
+        QString defaultValue;
+    };
+    QHash<QString, Entry> entries_;  // key: lower-case name
+};
+
+// The global settings of the hub with their defaults, in the order of their
+// groups.
+struct SettingDefault {
+    const char* name;
+    const char* defaultValue;
+};
+const std::vector<SettingDefault>& hubSettingDefaults();
+
+} // namespace shell

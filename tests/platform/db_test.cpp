@@ -1,0 +1,206 @@
+#include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TestProgramFolder(QStringLiteral("db"));
+        ASSERT_TRUE(serverExec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET latin1").arg(folder->base())));
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        conn.host = testServerHost();
+        conn.port = testServerPort();
+        conn.database = folder->base();
+        ASSERT_TRUE(conn.connect()) << qPrintable(conn.lastErrorText());
+    }
+    static TestProgramFolder* folder;
+    db::Connection conn{QStringLiteral("test")};
+};
+TestProgramFolder* DbTest::folder = nullptr;
+
+TEST_F(DbTest, SessionSettings)
+{
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select @@session.sql_mode, @@character_set_client, @@character_set_results")));
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("utf8mb4"));
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("utf8mb4"));
+}
+
+TEST_F(DbTest, QuotedValueRoundTripsThroughLatin1Table)
+{
+    const QString value = QStringLiteral("D'Ávila \\ ção \"x\" 100% a_b\n€");
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table rt (recno int auto_increment primary key, nome varchar(60)) "
+                                            "engine=InnoDB default charset=latin1")).ok);
+    for (const QString& quoted : {conn.quote(value), db::quote(value)}) {
+        const db::ExecResult r = conn.execute(QStringLiteral("insert into rt (nome) values (") + quoted + QLatin1Char(')'));
+        ASSERT_TRUE(r.ok) << qPrintable(conn.lastErrorText());
+        EXPECT_EQ(r.affectedRows, 1u);
+        EXPECT_GT(r.insertId, 0u);
+        db::Query q(&conn);
+        ASSERT_TRUE(q.open(QStringLiteral("select nome from rt where recno = %1").arg(r.insertId)));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), value);
+        ASSERT_TRUE(q.open(QStringLiteral("select count(*) from rt where nome = ") + quoted));
+        EXPECT_EQ(q.field(0).asInteger(), 1);
+        conn.execute(QStringLiteral("delete from rt"));
+    }
+}
+
+TEST_F(DbTest, FailedStatementReportsTheServerError)
+{
+    const db::ExecResult r = conn.execute(QStringLiteral("insert into nao_existe values (1)"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(conn.lastErrorNumber(), 1146);
+    EXPECT_TRUE(conn.lastErrorText().contains(QLatin1String("nao_existe")));
+    db::Query q(&conn);
+    EXPECT_FALSE(q.open(QStringLiteral("select * from nao_existe")));
+    EXPECT_EQ(q.lastErrorNumber(), 1146);
+    EXPECT_FALSE(q.open(QStringLiteral("set @a = 1"))) << "a statement without rows does not open";
+}
+
+TEST_F(DbTest, ReconnectsOnceAfterALostConnection)
+{
+    db::Query id(&conn);
+    ASSERT_TRUE(id.open(QStringLiteral("select connection_id()")));
+    const qint64 first = id.field(0).asInteger();
+    db::Connection killer;
+    killer.host = testServerHost();
+    killer.port = testServerPort();
+    ASSERT_TRUE(killer.connect());
+    ASSERT_TRUE(killer.execute(QStringLiteral("kill %1").arg(first)).ok);
+    ASSERT_TRUE(id.open(QStringLiteral("select connection_id(), @@session.sql_mode")));
+    EXPECT_NE(id.field(0).asInteger(), first);
+    EXPECT_EQ(id.field(1).asString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+}
+
+TEST_F(DbTest, NavigationAndRecordNumbers)
+{
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select 1 as n union all select 2 union all select 3")));
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.recNo(), 1);
+    QList<qint64> seen;
+    while (!q.eof()) {
+        seen << q.fieldByName(QStringLiteral("n")).asInteger();
+        q.next();
+    }
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(q.recNo(), 3) << "next at the last row stays there";
+    q.prior();
+    EXPECT_EQ(q.recNo(), 2);
+    q.first();
+    EXPECT_TRUE(q.bof());
+    q.prior();
+    EXPECT_EQ(q.recNo(), 1);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.moveTo(2));
+    EXPECT_EQ(q.field(0).asInteger(), 2);
+    EXPECT_FALSE(q.moveTo(4));
+
+    ASSERT_TRUE(q.open(QStringLiteral("select 1 from dual where 1 = 0")));
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 0);
+    EXPECT_TRUE(q.field(0).asString().isEmpty());
+    EXPECT_THROW(q.fieldByName(QStringLiteral("nada")), db::Error);
+}
+
+TEST_F(DbTest, FieldKindsSizesAndText)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral(
+        "create table tipos (recno int auto_increment primary key, nome varchar(40), flag char(1), "
+        "valor decimal(15,2), qtd double, dia date, momento datetime, hora time, obs text, foto blob, n int) "
+        "engine=InnoDB default charset=latin1")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral(
+        "insert into tipos (nome, flag, valor, qtd, dia, momento, hora, obs, foto, n) values "
+        "('Caixa', 'T', 1234.50, 0.125, '2008-02-29', '2008-02-29 13:05:09', '07:30:00', 'linha', 'ab', -7),"
+        "(null, null, 0, -2.5, '0000-00-00', '2008-03-01 00:00:00', null, null, null, null)")).ok);
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select * from tipos order by recno")));
+
+    struct Case {
+        const char* field;
+        db::FieldKind kind;
+        int size;
+        const char* row1;
+        const char* row2;
+    };
+    const Case cases[] = {
+        {"nome", db::FieldKind::String, 40, "Caixa", ""},
+        {"flag", db::FieldKind::String, 1, "T", ""},
+        {"valor", db::FieldKind::Float, 15, "1234,5", "0"},
+        {"qtd", db::FieldKind::Float, 22, "0,125", "-2,5"},
+        {"dia", db::FieldKind::Date, 10, "29/02/08", ""},
+        {"momento", db::FieldKind::DateTime, 19, "29/02/08 13:05:09", "01/03/08"},
+        {"hora", db::FieldKind::Time, 10, "07:30:00", ""},
+        {"obs", db::FieldKind::Memo, 65535, "linha", ""},
+        {"foto", db::FieldKind::Blob, 65535, "ab", ""},
+        {"n", db::FieldKind::Integer, 11, "-7", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const db::Field f = q.fieldByName(QLatin1String(c.field));
+        EXPECT_EQ(f.kind(), c.kind);
+        if (c.kind == db::FieldKind::String || c.kind == db::FieldKind::Float) {
+            EXPECT_EQ(f.size(), c.size);
+        }
+        q.first();
+        EXPECT_EQ(q.fieldByName(QLatin1String(c.field)).asString(), QString::fromUtf8(c.row1));
+        q.next();
+        EXPECT_EQ(q.fieldByName(QLatin1String(c.field)).asString(), QString::fromUtf8(c.row2));
+    }
+    q.first();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("valor")).asFloat(), 1234.5);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("dia")).asDate(), QDate(2008, 2, 29));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("momento")).asDateTime(), QDateTime(QDate(2008, 2, 29), QTime(13, 5, 9)));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("recno")).def().autoIncrement);
+    q.next();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("nome")).isNull());
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("dia")).asDate().isValid());
+}
+
+TEST(SqlText, FormatsDatesNumbersAndLikePatterns)
+{
+    EXPECT_EQ(db::sqlDate(QDate(2006, 5, 7)), QStringLiteral("'2006-05-07'"));
+    EXPECT_EQ(db::sqlDate(QDate()), QStringLiteral("'0000-00-00'"));
+    EXPECT_EQ(db::sqlDateTime(QDateTime(QDate(2006, 5, 7), QTime(8, 9, 10))), QStringLiteral("'2006-05-07 08:09:10'"));
+    EXPECT_EQ(db::sqlNumber(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(db::sqlNumber(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(db::sqlNumber(10), QStringLiteral("10"));
+    EXPECT_EQ(db::sqlNumber(2.345, 2), QStringLiteral("2.35"));
+    EXPECT_EQ(db::likeEscape(QStringLiteral("a%b_c'd")), QStringLiteral("a\\%b\\_c\\'d"));
+}
+
+TEST_F(DbTest, LikePatternTakesWildcardsLiterally)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table lk (nome varchar(20)) default charset=latin1")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into lk values ('100%'), ('1000'), ('a_b'), ('axb'), ('o\\\\x'), ('o''x')")).ok);
+    struct Case { const char* typed; int matches; };
+    for (const Case& c : {Case{"100%", 1}, Case{"a_b", 1}, Case{"o\\", 1}, Case{"o'", 1}, Case{"1", 2}}) {
+        db::Query q(&conn);
+        const QString pattern = QLatin1Char('\'') + db::likeEscape(QString::fromUtf8(c.typed)) + QStringLiteral("%'");
+        ASSERT_TRUE(q.open(QStringLiteral("select count(*) from lk where nome like ") + pattern)) << qPrintable(q.lastErrorText());
+        EXPECT_EQ(q.field(0).asInteger(), c.matches) << c.typed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/quietabort.h"
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+QString randomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 8; ++i)
+        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
+    return s;
+}
+
+db::Connection& rootConnection()
+{
+    static db::Connection c(QStringLiteral("test-root"));
+    if (!c.connected()) {
+        c.host = testServerHost();
+        c.port = testServerPort();
+        c.connect();
+    }
+    return c;
+}
+} // namespace
+
+TestProgramFolder::TestProgramFolder(const QString& prefix)
+    : parent_(QDir::tempPath() + QStringLiteral("/zivara-test-XXXXXX"))
+{
+    base_ = (prefix + randomSuffix()).toLower().left(20);
+    path_ = parent_.path() + QLatin1Char('/') + base_;
+    QDir().mkpath(path_);
+}
+
+TestProgramFolder::~TestProgramFolder()
+{
+    serverExec(QStringLiteral("DROP DATABASE IF EXISTS `") + base_ + QStringLiteral("`"));
+    serverExec(QStringLiteral("DROP DATABASE IF EXISTS `") + base_ + QStringLiteral("tmp`"));
+}
+
+void TestProgramFolder::writeFile(const QString& name, const QByteArray& content) const
+{
+    QFile f(file(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+void TestProgramFolder::writeLocation(const QString& line) const
+{
+    writeFile(QStringLiteral("Zivara.ini"), line.toLatin1() + "\r\n");
+}
+
+TestHub::TestHub(const QString& prefix) : folder_(prefix)
+{
+    folder_.writeLocation(QStringLiteral("LOCAL IP"));
+    hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
+    bool created = false;
+    try {
+        created = hub_->FormCreate();
+    } catch (const ui::EndProgram&) {
+        created = false;
+    }
+    EXPECT_TRUE(created) << "the hub could not be created in " << qPrintable(folder_.path());
+}
+
+TestHub::~TestHub()
+{
+    hub_.reset();
+}
+
+bool serverExec(const QString& sql) { return rootConnection().execute(sql).ok; }
+
+QString serverValue(const QString& sql)
+{
+    db::Query q(&rootConnection());
+    if (!q.open(sql) || q.isEmpty())
+        return {};
+    return q.field(0).asString();
+}
+
+void whenShown(std::function<void()> action, int delayMs)
+{
+    QTimer::singleShot(delayMs, [action = std::move(action)] { ui::runGuarded(action); });
+}
+
+} // namespace testing_support

@@ -1,0 +1,58 @@
+#pragma once
+#include "printers.h"
+#include "shell/dazivid.h"
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+// A program folder of its own for a test: <temp>/<base>, where the base name
+// (and so the databases <base> and <base>tmp) is unique to it. The databases
+// are dropped and the folder removed at the end.
+class TestProgramFolder {
+public:
+    explicit TestProgramFolder(const QString& prefix = QStringLiteral("t"));
+    ~TestProgramFolder();
+    TestProgramFolder(const TestProgramFolder&) = delete;
+    TestProgramFolder& operator=(const TestProgramFolder&) = delete;
+
+    const QString& path() const { return path_; }
+    const QString& base() const { return base_; }
+    QString file(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+    void writeFile(const QString& name, const QByteArray& content) const;
+    // Writes the network-location line.
+    void writeLocation(const QString& line) const;
+
+private:
+    QTemporaryDir parent_;
+    QString base_;
+    QString path_;
+};
+
+// A hub created on a single machine in its own program folder, connected to
+// the test server.
+class TestHub {
+public:
+    explicit TestHub(const QString& prefix = QStringLiteral("t"));
+    ~TestHub();
+    shell::TFormDazivid* operator->() const { return hub_.get(); }
+    shell::TFormDazivid& operator*() const { return *hub_; }
+    shell::TFormDazivid* get() const { return hub_.get(); }
+    const TestProgramFolder& folder() const { return folder_; }
+
+private:
+    TestProgramFolder folder_;
+    std::unique_ptr<shell::TFormDazivid> hub_;
+};
+
+// Runs an SQL statement on the test server as root; false on failure.
+bool serverExec(const QString& sql);
+// The first value of a query on the test server (empty on failure).
+QString serverValue(const QString& sql);
+
+// Runs `action` after the current modal window has shown (for driving a
+// dialog that `exec`s): the action runs once the event loop is idle.
+void whenShown(std::function<void()> action, int delayMs = 0);
+
+} // namespace testing_support

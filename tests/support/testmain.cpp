@@ -1,0 +1,37 @@
+// The main of every test binary: an offscreen application, message boxes
+// answered by the tests, and the private database server of the run.
+#include "testserver.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        static const std::string runtime = "/tmp/zivara-runtime-" + std::to_string(getuid());
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strstr(argv[i], "gtest_list_tests"))
+            listing = true;
+    if (!listing && !testing_support::startTestServer()) {
+        std::fprintf(stderr, "could not start the test database server\n");
+        return 2;
+    }
+    const int result = RUN_ALL_TESTS();
+    testing_support::stopTestServer();
+    return result;
+}

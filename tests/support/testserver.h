@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+namespace testing_support {
+
+// The private MariaDB server of the test run. CTest starts one for the whole
+// run (ZIVARA_TEST_PORT names its port); a test binary run by hand starts its
+// own in a temporary folder and stops it at the end.
+unsigned testServerPort();
+bool startTestServer();      // called by the test main
+void stopTestServer();       // stops a server this binary started
+
+// A free TCP port of this machine.
+unsigned freePort();
+
+// A connection to the test server without a database, for checks.
+QString testServerHost();
+
+// Options that make a throw-away server start and work faster.
+QStringList fastServerArguments();
+
+} // namespace testing_support
