@@ -1,32 +1,84 @@
+// The program's start: one copy per program folder, the splash, the
+// long-lived forms in their order, then the message loop.
+#include "comms/sinalousuario.h"
+#include "data/genericodb.h"
+#include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dazivid.h"
+#include "shell/instancia.h"
+#include "shell/marketing.h"
+#include "shell/menu.h"
+#include "shell/texto.h"
 #include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     ui::Application app(argc, argv);
-    app.setApplicationName(QStringLiteral("Zivara"));
+    app.setApplicationName(QStringLiteral(" Zivara Fiscal"));
 
-    const QString folder = os::programFolder();
+    const QString folder = shell::AdjustProgramFolder(os::programFolder());
     os::ensureProgramFolder(folder);
 
+    // A second copy brings the running one's main window to the front.
+    shell::SingleInstance instance(folder);
+    if (!instance.claim())
+        return 0;
+
+    auto* splash = new shell::TMarketing;
+    shell::Marketing = splash;
+    splash->setCaptionSuffix(QString());
+    splash->show();
+    splash->repaint();
+
+    splash->advance(1);
+    splash->setCaptionSuffix(QStringLiteral(" [Menu]"));
+    auto* menu = new shell::TMenuPrincipal;
+    QObject::connect(&instance, &shell::SingleInstance::activationRequested, menu, [menu] { menu->bringToFront(); });
+    auto* messenger = new comms::TSinaloUsuario;
+
+    splash->advance(2);
+    splash->setCaptionSuffix(QStringLiteral(" [Dazivid]"));
+    // The platform check reads the operating system's product name; this
+    // machine has no registry to read it from, so the check is skipped.
+    QString product;
+    if (os::readRegistryValue(QStringLiteral("SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\"), QStringLiteral("ProductName"), &product)) {
+        menu->SistemaOperacional->setText(product);
+        if (!shell::UpperCaseNoQuotes(product).contains(QLatin1String("WINDOWS"))) {
+            ui::ShowMessageBox(QStringLiteral("Este Sistema foi desenvolvido para Sistema Operacional Windows"),
+                               QStringLiteral("Sistema Operacional Incorreto"), QStringLiteral("ERRO"), 0, ui::clYellow);
+            return 1;
+        }
+    }
+
     auto* hub = new shell::TFormDazivid(folder);
+    int code = 0;
     try {
         if (!hub->FormCreate())
             return 1;
     } catch (const ui::EndProgram& end) {
         return end.code;
     }
+    hub->setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
+    hub->CorSolidaColor = 0xA00000;
+    hub->CorSolidaFontColor = 0xFFFFFF;
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("MenuPrincipal"));
-    window.setWindowTitle(QStringLiteral(" Zivara Fiscal"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Zivara"), &window));
-    window.showMaximized();
-    const int code = app.run();
+    splash->advance(3);
+    splash->setCaptionSuffix(QString());
+    auto* dataModule = new data::TGenericoDb(*hub);
+    dataModule->CadastrosCreate();
+
+    splash->advance(4);
+    splash->setCaptionSuffix(QStringLiteral(" [Arquivos]"));
+
+    menu->showMaximized();
+    code = app.run();
+
+    delete dataModule;
     delete hub;
+    delete messenger;
+    delete menu;
     return code;
 }

@@ -44,6 +44,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
 
     setSetting(QStringLiteral("DriveLocal"), QString());
     setSetting(QStringLiteral("DorozerevAdazede"), programFolder_);
+    setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
 
     for (db::Connection* c : {&ZivaraRede, &ZivaraLocal, &Tmp, &TmpRede, &zCriar, &ZComparador, &ZivaraCaptura,
                               &PastaEmpresa, &Cervanto}) {
@@ -61,12 +62,15 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     buildPanels();
 
     ui::setMessageBoxHooks({[this] { return settings.integer(QStringLiteral("Altura")); },
-                            nullptr,
+                            [this](QWidget* form) { TipoVideo(form); },
                             [this] { restartIdleTimer(); }});
 }
 
 TFormDazivid::~TFormDazivid()
 {
+    // The session marker goes with an orderly end.
+    if (!setting(QStringLiteral("NomeModulo")).isEmpty())
+        QFile::remove(sessionMarkerPath());
     if (FormDazivid == this)
         FormDazivid = nullptr;
     ui::setMessageBoxHooks({});
@@ -76,24 +80,32 @@ QString TFormDazivid::inProgramFolder(const QString& name) const { return os::in
 
 bool TFormDazivid::FormCreate()
 {
+    // 1. The schema engine starts with an empty declaration.
+    ClearTableDefinition();
+    // 2.-3. Working folders and the machine's identification.
     os::ensureProgramFolder(programFolder_);
+    CreateWorkingFolders();
+    setSetting(QStringLiteral("InfoMaquina"), ComputeMachineIdentification());
+    // 5. The computer's date at start.
+    setSetting(QStringLiteral("DataBase"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // 6. The program folder is the current folder.
     QDir::setCurrent(programFolder_);
 
-    // The database names.
+    // 12. The database names.
     Tmp.database = baseName_ + QStringLiteral("tmp");
     ZivaraLocal.database = baseName_;
     ZivaraRede.database = baseName_;
     TmpRede.database = baseName_;
 
-    // The raw first line of the password file is kept for the whole run.
+    // 8. The raw first line of the password file is kept for the whole run.
     rawPasswordLine_ = os::readFirstLine(os::findFileNoCase(programFolder_, QStringLiteral("varsql.ini"))).value_or(QString());
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 768;
 
-    // The network location and this machine's server. When the set-up window
-    // had to be opened (the server was not reached), the location it saved is
-    // tried again.
+    // 13. The network location and this machine's server. When the set-up
+    // window had to be opened (the server was not reached), the location it
+    // saved is tried again.
     for (int attempt = 0;; ++attempt) {
         networkSetupSaved_ = false;
         const bool done = ui::runGuarded([&] {
@@ -146,6 +158,9 @@ bool TFormDazivid::FormCreate()
                            ui::clRed);
         return false;
     }
+
+    // 17. The country profile.
+    LoadCountryProfile();
 
     // The server this machine starts is reached by the other machines when
     // it is the shop's server.

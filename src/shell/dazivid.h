@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "shell/registro.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
@@ -66,6 +68,23 @@ public:
     QStringList ListaConfigRede;
     QStringList ListaConfigLocal;
     QStringList ListaDireitos;
+    // The support memo some routines leave their lines in.
+    QStringList MemoApoio;
+    bool HasNetworkOption(const QString& key) const;
+    bool HasLocalOption(const QString& key) const;
+    void ListLocalFlags(const QString& table, const QString& condition);
+
+    // ---------------------------------------------------------- creation services
+    // Scales a screen to the display; every screen calls it at its creation.
+    void TipoVideo(QWidget* form);
+    void LoadCountryProfile();
+    void WriteCountryProfile(const QString& country);
+    void ShowSystemNotice(const QString& text, const QString& kind);
+    QString ComputeMachineIdentification() const;
+    void CreateWorkingFolders();
+    // The session marker of the login: program folder + module name without
+    // blanks + ".txt".
+    QString sessionMarkerPath() const;
 
     // ---------------------------------------------------------- network location
     void ShowNetworkSetup(int top, const QString& mode);
@@ -90,6 +109,94 @@ public:
 
     // ---------------------------------------------------------- server clock
     void ReadServerDate();
+
+    // ---------------------------------------------------------- queries and statements
+    db::Query QuerySqlRede{&ZivaraRede};
+    db::Query QueryRede{&ZivaraRede};
+    db::Query QueryLocal{&ZivaraLocal};
+    db::Query QueryTmp{&Tmp};
+    db::Query QueryCaptura{&ZivaraCaptura};
+    db::Query QueryAs{&ZivaraRede};
+    db::Query QueryBusca{&ZivaraRede};
+    db::Query QueryExiste{&ZivaraRede};
+
+    // The rebuild gate of the self-repair: a missing table is rebuilt at the
+    // first failure only when the program is not older than the database.
+    qint64 programVersionNumber = 0;
+    qint64 recordedVersionNumber = 0;
+    bool rebuildGateHolds() const { return programVersionNumber >= recordedVersionNumber; }
+
+    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql);
+    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    bool ExecNetworkSql(const QString& sql);
+    bool ExecNetworkSqlQuietly(const QString& sql);
+    bool ExecLocalSql(const QString& sql);
+    bool ExecLocalSqlQuietly(const QString& sql);
+    void ExecTmpSql(const QString& sql);
+    void ExecTmpSqlQuietly(const QString& sql);
+    void ExecCaptureSql(const QString& sql);
+    bool TableExists(db::Connection& connection, const QString& sql);
+    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
+    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,
+                           const QString& filter);
+    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys,
+                      const QString& values, const QString& fields, const QString& where);
+    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
+                             const QString& values, const QString& field);
+    QString QueryFirstValue(const QString& sql);
+    QString SelectTextNetwork(const QString& sql);
+    QString SelectTextLocal(const QString& sql);
+    double SumField(const QString& table, const QString& field, const QString& where, const QString& database);
+    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields);
+    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where);
+    void ClearWorkTable(const QString& table, const QString& database);
+    QString NewTempTableName();
+    int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
+    // The wait between failed attempts of OpenLogQuery (2 s; tests shorten it).
+    int logRetryPauseMs = 2000;
+    // The connection a database word names ("rede", "local", "tmp", "captura").
+    db::Connection& connectionFor(const QString& database);
+    // The scratch-table qualifier: the scratch database's name and a point.
+    QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
+
+    // ---------------------------------------------------------- audit log
+    void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString());
+    void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
+    // The month's audit table for the working date: "lg" + MM + YYYY.
+    QString auditTableName() const;
+
+    // ---------------------------------------------------------- schema engine
+    TableRegistry tableRegistry;
+    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString());
+    void ClearTableDefinition();
+    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
+                            QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
+    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
+    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
+                     const QString& fieldsOrPrimary);
+    void RebuildTable(const QString& name, bool withSender);
+    void DropLeftoverTempTables();
+    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field);
+    void ClearTable(const QString& table);
+    // Where a selector word places a table.
+    struct SchemaSide {
+        QString database;
+        db::Connection* connection = nullptr;
+        bool network = false;
+        bool scratch = false;
+    };
+    SchemaSide resolveSelector(const QString& selector);
+    // Statements the schema engine ran since the counter was last cleared
+    // (for measuring and checking an up-to-date run).
+    int schemaStatementCount = 0;
+    // Whether a single table creation shows "Criando ..." in the status
+    // window (with its one-second pause); the full builds show their own
+    // progress window instead.
+    bool statusPanelOnCreate = true;
+    // Forgets what the schema engine knows of the tables of the databases
+    // (after tables were changed behind its back).
+    void forgetSchemaCache();
 
     // ---------------------------------------------------------- panels
     void AskObservation(const QString& caption, ui::TColor colour, int top);
@@ -181,6 +288,29 @@ private:
     void FormClose();
 
     void initReserveConnection();
+    void buildSchemaCache(db::Connection& connection, const QString& database);
+    bool schemaExec(db::Connection& connection, const QString& sql);
+    struct ExistingColumn {
+        QString name;
+        QString type;
+        int size = 0;
+    };
+    struct TableShape {
+        std::vector<ExistingColumn> columns;
+        QStringList indexes;
+        bool hasPrimaryKey = false;
+    };
+    // database -> table -> shape; filled per database on first need.
+    QHash<QString, QHash<QString, TableShape>> schemaCache_;
+    const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
+    void refreshShape(db::Connection& connection, const QString& database, const QString& table);
+    struct ColumnDeclaration {
+        QString name;
+        QString type;
+        QString size;
+    };
+    std::vector<ColumnDeclaration> declaration_;
+    bool writingAuditLog_ = false;
 
     QString programFolder_;
     QString baseName_;
@@ -189,6 +319,21 @@ private:
     QString localPassword_;
     bool created_ = false;
 };
+
+// The program folder shared by the family's modules installed below one
+// "dove50" folder.
+QString AdjustProgramFolder(const QString& folder);
+// Position of a module name in the module table (23 when unknown) and the
+// short code of a position.
+int ModuleNumber(const QString& name);
+QString ModuleCode(int number);
+// The scale factor of the screens on a display of the given size.
+double TipoVideoFactor(const QSize& screen);
+
+// Routines of the query layer that stand apart from the hub.
+bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql);
+QString TableNameFromSql(const QString& sql);
+QString ReplaceQuotes(const QString& sql);
 
 // The hub of the running program (null before it is created).
 extern TFormDazivid* FormDazivid;

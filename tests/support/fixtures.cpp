@@ -59,10 +59,13 @@ void TestProgramFolder::writeLocation(const QString& line) const
     writeFile(QStringLiteral("Zivara.ini"), line.toLatin1() + "\r\n");
 }
 
-TestHub::TestHub(const QString& prefix) : folder_(prefix)
+TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
 {
     folder_.writeLocation(QStringLiteral("LOCAL IP"));
     hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
+    // Tests do not wait on the status window or on log retries.
+    hub_->statusPanelOnCreate = false;
+    hub_->logRetryPauseMs = 0;
     bool created = false;
     try {
         created = hub_->FormCreate();
@@ -70,10 +73,15 @@ TestHub::TestHub(const QString& prefix) : folder_(prefix)
         created = false;
     }
     EXPECT_TRUE(created) << "the hub could not be created in " << qPrintable(folder_.path());
+    if (created && withDataModule) {
+        data_ = std::make_unique<data::TGenericoDb>(*hub_);
+        data_->CadastrosCreate();
+    }
 }
 
 TestHub::~TestHub()
 {
+    data_.reset();
     hub_.reset();
 }
 

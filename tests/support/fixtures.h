@@ -1,5 +1,6 @@
 #pragma once
 #include "printers.h"
+#include "data/genericodb.h"
 #include "shell/dazivid.h"
 #include <QString>
 #include <QTemporaryDir>
@@ -31,19 +32,21 @@ private:
 };
 
 // A hub created on a single machine in its own program folder, connected to
-// the test server.
+// the test server, with the central data module and its table registry.
 class TestHub {
 public:
-    explicit TestHub(const QString& prefix = QStringLiteral("t"));
+    explicit TestHub(const QString& prefix = QStringLiteral("t"), bool withDataModule = true);
     ~TestHub();
     shell::TFormDazivid* operator->() const { return hub_.get(); }
     shell::TFormDazivid& operator*() const { return *hub_; }
     shell::TFormDazivid* get() const { return hub_.get(); }
     const TestProgramFolder& folder() const { return folder_; }
+    data::TGenericoDb* dataModule() const { return data_.get(); }
 
 private:
     TestProgramFolder folder_;
     std::unique_ptr<shell::TFormDazivid> hub_;
+    std::unique_ptr<data::TGenericoDb> data_;
 };
 
 // Runs an SQL statement on the test server as root; false on failure.

@@ -1,5 +1,7 @@
 #include "platform/db/query.h"
 #include "platform/db/connection.h"
+#include "platform/os/files.h"
+#include <QStringDecoder>
 #include <mysql.h>
 #include <cmath>
 
@@ -119,8 +121,15 @@ QString renderFieldText(FieldKind kind, const Value& value)
     case FieldKind::String:
     case FieldKind::Memo:
         return QString::fromUtf8(b);
-    case FieldKind::Blob:
-        return QString::fromLatin1(b);
+    case FieldKind::Blob: {
+        // Blobs hold the program's long texts: UTF-8 as this program writes
+        // them, Windows-1252 as older data may hold them.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(b);
+        if (!utf8.hasError())
+            return text;
+        return os::fromCp1252(b);
+    }
     case FieldKind::Integer:
         return QString::fromLatin1(b);
     case FieldKind::Float:

@@ -1,0 +1,14 @@
+#include "comms/sinalousuario.h"
+
+namespace comms {
+
+TSinaloUsuario* SinaloUsuario = nullptr;
+
+TSinaloUsuario::TSinaloUsuario(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("SinaloUsuario"));
+    setWindowTitle(QStringLiteral("Usuários"));
+    SinaloUsuario = this;
+}
+
+} // namespace comms

@@ -1,0 +1,112 @@
+#include "data/genericodb.h"
+#include "data/tabela.h"
+#include "shell/dazivid.h"
+#include <QProgressBar>
+
+namespace data {
+
+TGenericoDb* GenericoDb = nullptr;
+
+TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(parent), hub_(hub)
+{
+    setObjectName(QStringLiteral("GenericoDb"));
+    GenericoDb = this;
+    for (db::Query* q : {&Empresa, &HstRecPag, &Estoque, &Venda, &Contador, &Validade, &Versao, &VendaDet, &MovTanque,
+                         &Cliente, &FormaPag, &RecPag, &Kit, &ConfigSenha, &SenhaGr, &EstoqueFree, &DetalheFree,
+                         &VendaFree, &ArqRedeFree, &ClienteFree, &ArqFree, &FormaFree, &RecPagFree, &SenhaFree,
+                         &ConversaFree, &KitFree, &SerieFree, &UnidadeFree, &FuncaoFree, &PreContaFree})
+        q->setConnection(&hub.ZivaraRede);
+    EmpresaV.setConnection(&hub.ZivaraLocal);
+    ImpNF.setConnection(&hub.ZivaraLocal);
+    Saldo.setConnection(&hub.Tmp);
+    OficialFree.setConnection(&hub.PastaEmpresa);
+    Empresa.sql = QStringLiteral("select * from empresa");
+    EmpresaV.sql = QStringLiteral("select * from empresav order by descricao");
+    HstRecPag.sql = QStringLiteral("select * from hstconta");
+    Estoque.sql = QStringLiteral("select * from estoque ");
+    Venda.sql = QStringLiteral("select * from venda order by empresa,numero");
+    Contador.sql = QStringLiteral("select * from contador");
+    Validade.sql = QStringLiteral("select * from validade order by empresa,codigo,lote");
+    VendaDet.sql = QStringLiteral("select * from vendadet");
+    MovTanque.sql = QStringLiteral("select * from movtanque");
+    Cliente.sql = QStringLiteral("select * from cliente");
+    FormaPag.sql = QStringLiteral("select * from formapag");
+    ImpNF.sql = QStringLiteral("select * from impnf");
+    RecPag.sql = QStringLiteral("select * from recpag");
+    Kit.sql = QStringLiteral("select * from kit");
+    Saldo.sql = QStringLiteral("select * from saldo");
+    ConfigSenha.sql = QStringLiteral("select * from configgr");
+    SenhaGr.sql = QStringLiteral("select foto from senhagr");
+
+    // Esc on the hub stops a running walk after its current table.
+    hub.stopFullTableBuild = [this] { stopWalk = true; };
+}
+
+TGenericoDb::~TGenericoDb()
+{
+    if (GenericoDb == this)
+        GenericoDb = nullptr;
+    hub_.stopFullTableBuild = nullptr;
+    hub_.tableRegistry.clear();
+}
+
+void TGenericoDb::runBuilder(const QString& registryName, bool withSender)
+{
+    const TableCatalog& c = catalog();
+    if (const TableDef* def = c.definition(registryName)) {
+        buildTable(*this, *def, withSender);
+        return;
+    }
+    if (const TableCatalog::CustomBuilder* b = c.builder(registryName))
+        (*b)(*this, withSender);
+}
+
+void TGenericoDb::CadastrosCreate()
+{
+    // The registry, in its fixed order; names whose definition is not part
+    // of the program are skipped.
+    hub_.tableRegistry.clear();
+    for (const QString& name : registryNames()) {
+        if (!catalog().has(name))
+            continue;
+        hub_.tableRegistry.add(name, [this, name](bool withSender) { runBuilder(name, withSender); });
+    }
+
+    hub_.WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
+    hub_.DropLeftoverTempTables();
+    hub_.setSetting(QStringLiteral("MultiEmpresa"),
+                    hub_.IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString())
+                        ? QStringLiteral("N") : QStringLiteral("S"));
+}
+
+void TGenericoDb::walk(const std::function<bool(const QString&)>& take, bool senderForAll)
+{
+    stopWalk = false;
+    hub_.Progresso->setMaximum(shell::TableRegistry::kSlots);
+    hub_.Progresso->setValue(0);
+    for (const shell::TableRegistry::Entry& e : hub_.tableRegistry.entries()) {
+        if (stopWalk)
+            break;
+        if (!take(e.name))
+            continue;
+        const bool withSender = senderForAll || e.name.startsWith(QLatin1String("loc\\"));
+        e.build(withSender);
+    }
+}
+
+void TGenericoDb::CriaTodosArquivos()
+{
+    walk([](const QString&) { return true; }, false);
+}
+
+void TGenericoDb::CriaTodosArquivosLocais()
+{
+    walk([](const QString& n) { return n.startsWith(QLatin1String("loc\\")); }, true);
+}
+
+void TGenericoDb::CriaTodosArquivosTmp()
+{
+    walk([](const QString& n) { return n.startsWith(QLatin1String("tmp\\")); }, true);
+}
+
+} // namespace data

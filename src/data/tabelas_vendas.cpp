@@ -1,0 +1,60 @@
+// Table definitions: sales, commission, marketing and fiscal-file work tables.
+// All of them are scratch tables: each workstation composes its own reports.
+#include "data/tabela.h"
+
+namespace data {
+
+void registerSalesWorkTables(TableCatalog& catalog)
+{
+    const QString tmp = QStringLiteral("Tmp");
+    catalog.add({QStringLiteral("tmp\\sangria"), QStringLiteral("sangria"), tmp,
+                 QStringLiteral("Recno int; Documento varchar(20); NotaFiscal varchar(10); Cliente varchar(60); "
+                                "Vendedor varchar(40); Data date; Acrescimo double(16,4); Qtde double(16,4); Unidade varchar(3); "
+                                "Descontos double(16,4); CustoMedio double(16,4); Lucro double(16,4); Total double(16,4); "
+                                "Descricao varchar(80); CupomFiscal varchar(10); Serie varchar(5); "
+                                "TotalPagamentosPrevisto double(16,4); TotalPagamentosRealizado double(16,4)"),
+                 {{QStringLiteral("Documento"), QStringLiteral("Documento")}}, {}});
+    catalog.add({QStringLiteral("tmp\\entsint"), QStringLiteral("entsint"), tmp,
+                 QStringLiteral("Recno int; Documento varchar(15); Data date; Desconto double(16,4); Tipo varchar(20); "
+                                "NumeroSerie varchar(22); Fornecedor varchar(60); Total double(16,4); NF varchar(25); "
+                                "Lote varchar(20)"),
+                 {}, {}});
+    catalog.add({QStringLiteral("tmp\\analitic"), QStringLiteral("analitic"), tmp,
+                 QStringLiteral("Recno int; Codigo varchar(11); Vendedor varchar(40); Documento varchar(30); "
+                                "Referente varchar(40); DataVencimento date; Apagar double(16,4); DataPagamento date; "
+                                "Pago double(16,4); Data date; Comissao double(16,4); Cliente varchar(60); Contato varchar(20); "
+                                "Fone varchar(30); Desconto double(16,4); NotaFiscal varchar(10); CupomFiscal varchar(10); "
+                                "Placa varchar(25); Historico varchar(120); DiasAtraso int; Corrigido double(16,4); "
+                                "Servicos double(16,4); ComissaoServico double(16,4); ApagarServico double(16,4); "
+                                "TotalPagar double(16,4)"),
+                 {}, {}});
+    catalog.add({QStringLiteral("tmp\\totanali"), QStringLiteral("totanali"), tmp,
+                 QStringLiteral("Recno int; Vendedor varchar(60); Tipo varchar(1); Pago double(16,4); Apagar double(16,4); "
+                                "Vendas double(16,4); Desconto double(16,4); Servicos double(16,4); Comissao double(16,4)"),
+                 {{QStringLiteral("Vendedor"), QStringLiteral("Primary")}}, {}});
+    catalog.add({QStringLiteral("tmp\\totalmkt"), QStringLiteral("TotalMkt"), tmp,
+                 QStringLiteral("Recno int; Vendedor varchar(40); ValorVenda double(16,4); Qtde int"), {}, {}});
+    catalog.add({QStringLiteral("tmp\\relmkt"), QStringLiteral("RelMkt"), tmp,
+                 QStringLiteral("Recno int; Vendedor varchar(40); Cliente varchar(60); Endereco varchar(60); "
+                                "Bairro varchar(20); Data datetime; Telefone varchar(20); NumeroVenda varchar(10); "
+                                "ValorVenda double(16,4); Qtde int; Observacao blob"),
+                 {}, {}});
+    // The index's field list was written with ";" between the fields; it is
+    // given with a comma so that the index is made at all.
+    catalog.add({QStringLiteral("tmp\\sintegra"), QStringLiteral("sintegra"), tmp,
+                 QStringLiteral("Recno int; Tipo varchar(2); Data date; CGC double(16,4)"),
+                 {{QStringLiteral("TipoData"), QStringLiteral("Tipo,Data")}}, {}});
+    catalog.add({QStringLiteral("tmp\\sint61"), QStringLiteral("sint61"), tmp,
+                 QStringLiteral("Recno int; Empresa varchar(15); Emissao date; NumeroInicial varchar(6); "
+                                "NumeroFinal varchar(6); Total double(14,4); Base double(14,4); ValorImposto double(14,4); "
+                                "Isencao double(14,4); Outras double(14,4); Aliquota double(14,4)"),
+                 {}, {}});
+    catalog.add({QStringLiteral("tmp\\sint61r"), QStringLiteral("sint61r"), tmp,
+                 QStringLiteral("Recno int; Empresa varchar(15); Emissao date; CodigoProduto varchar(14); "
+                                "QtdeProduto double(14,4); ValorProduto double(14,4); Base double(14,4); Aliquota double(14,4)"),
+                 {}, {}});
+    catalog.add({QStringLiteral("tmp\\texto"), QStringLiteral("texto"), tmp,
+                 QStringLiteral("Dados1 varchar(200); Dados2 varchar(200)"), {}, {}});
+}
+
+} // namespace data

@@ -1,0 +1,67 @@
+// The central data module's start and its table registry.
+#include "fixtures.h"
+#include "schema_check.h"
+#include "data/genericodb.h"
+#include "data/tabela.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+TEST(Registry, NamesInTheirFixedOrderEachOnce)
+{
+    const QStringList& names = data::TGenericoDb::registryNames();
+    EXPECT_EQ(names.size(), 304);
+    EXPECT_EQ(names.first(), QStringLiteral("loc\\configgrl"));
+    EXPECT_EQ(names.last(), QStringLiteral("ocorreuhst"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 304);
+    int local = 0, scratch = 0;
+    for (const QString& n : names) {
+        local += n.startsWith(QLatin1String("loc\\"));
+        scratch += n.startsWith(QLatin1String("tmp\\"));
+    }
+    EXPECT_EQ(local, 20);
+    EXPECT_EQ(scratch, 61);
+    // Every definition of the program belongs to a registry name.
+    for (const QString& n : data::catalog().registryNames())
+        EXPECT_TRUE(names.contains(n)) << qPrintable(n);
+}
+
+TEST(ColumnLists, RunsAndSizesAreRead)
+{
+    const auto cols = data::parseColumns(QStringLiteral(
+        "Recno int; `Numero` varchar(15); Forma2 .. Forma4 varchar(30); Valor double(16,4); "
+        "Caracteristica01 .. Caracteristica03 varchar(20); Compra int(0); Obs blob"));
+    QStringList text;
+    for (const auto& c : cols)
+        text << c.name + QLatin1Char(' ') + c.type + (c.size.isEmpty() ? QString() : QLatin1Char('(') + c.size + QLatin1Char(')'));
+    EXPECT_EQ(text, (QStringList{"Recno int", "Numero varchar(15)", "Forma2 varchar(30)", "Forma3 varchar(30)",
+                                 "Forma4 varchar(30)", "Valor double(16,4)", "Caracteristica01 varchar(20)",
+                                 "Caracteristica02 varchar(20)", "Caracteristica03 varchar(20)", "Compra int(0)", "Obs blob"}));
+}
+
+TEST(DataModule, StartWritesItsRowClearsScratchAndSetsMultiCompany)
+{
+    TestHub hub(QStringLiteral("dm"), false);
+    const QString base = hub.folder().base();
+    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table tmp999 (x int)")));
+    hub->ExecTmpSql(QStringLiteral("create table tmp998 (x int)"));
+    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table empresa (recno int auto_increment primary key, descricao varchar(15))")));
+
+    {
+        data::TGenericoDb dm(*hub);
+        dm.CadastrosCreate();
+        EXPECT_EQ(hub->setting(QStringLiteral("MultiEmpresa")), QStringLiteral("N"));
+        EXPECT_FALSE(tableExists(base, QStringLiteral("tmp999")));
+        EXPECT_FALSE(tableExists(base + QStringLiteral("tmp"), QStringLiteral("tmp998")));
+        EXPECT_EQ(rowCount(base, hub->auditTableName(), QStringLiteral("where operacao = 'Iniciando Systemas'")), 1);
+        EXPECT_GT(hub->tableRegistry.size(), 0);
+    }
+    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('LOJA')")));
+    data::TGenericoDb dm(*hub);
+    dm.CadastrosCreate();
+    EXPECT_EQ(hub->setting(QStringLiteral("MultiEmpresa")), QStringLiteral("S"));
+}
+
+} // namespace

@@ -1,0 +1,443 @@
+#include "fixtures.h"
+#include "printers.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/conversao.h"
+#include "shell/dazivid.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+using namespace shell;
+using testing_support::TestProgramFolder;
+
+namespace {
+
+// A hub of its own (not connected) whose settings the routines read.
+class ConversaoHub : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::MessageBoxScript::clear();
+        folder = std::make_unique<TestProgramFolder>(QStringLiteral("cv"));
+        hub = std::make_unique<TFormDazivid>(folder->path());
+        hub->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+    }
+    void TearDown() override
+    {
+        hub.reset();
+        folder.reset();
+        ui::MessageBoxScript::clear();
+    }
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<TFormDazivid> hub;
+};
+
+// ------------------------------------------------------------ reading numbers
+
+TEST(ConversaoNumbers, ParseFloatTextTakesOneThousandsPointAndADecimalComma)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.234,56", 1234.56}, {"12,5", 12.5},        {"12.5", 125},  {"1.234.567,89", 0}, {"", 0},
+        {"abc", 0},            {" -3,5 ", -3.5},      {"1,5E3", 1500}, {",5", 0.5},         {"12,5x", 0},
+        {"1 234", 0},          {"1e400", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ParseFloatText(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(ConversaoNumbers, ParseIntegerTextDropsOneMarkAndRefusesTheRest)
+{
+    const struct {
+        const char* text;
+        qint64 value;
+    } cases[] = {
+        {"1.234", 1234}, {"12/3", 123},  {" 42 ", 42}, {"12,5", 0},   {"1/2", 12},
+        {"12,0", 0},     {"1*2", 12},    {"-7", -7},   {"1.2/3", 0},  {"", 0},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()}, {"9223372036854775808", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseIntegerText(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(ConversaoNumbers, PartsOfAnAmountText)
+{
+    EXPECT_EQ(ParseIntegerPart(QStringLiteral("1.234,56")), 1234);
+    EXPECT_EQ(ParseIntegerPart(QStringLiteral("12.34")), 12);
+    EXPECT_EQ(ParseIntegerPart(QStringLiteral("x")), 0);
+    EXPECT_EQ(ParseDecimalPart(QStringLiteral("7")), 0);
+    EXPECT_EQ(ParseDecimalPart(QStringLiteral("7,05")), 5);
+    EXPECT_EQ(ParseDecimalPart(QStringLiteral("12,50")), 50);
+    EXPECT_EQ(ParseDecimalPart(QStringLiteral("12,5678")), 567);
+    EXPECT_EQ(ComputeCodeOrderKey(QStringLiteral("123")), 129);
+    EXPECT_DOUBLE_EQ(PickFirstPositiveAmount(QStringLiteral("0"), QStringLiteral("2,5")), 2.5);
+    EXPECT_DOUBLE_EQ(PickFirstPositiveAmount(QStringLiteral("1,5"), QStringLiteral("2,5")), 1.5);
+    EXPECT_DOUBLE_EQ(GetAbsoluteValue(-2.5), 2.5);
+}
+
+// ------------------------------------------------------------ writing numbers
+
+TEST(ConversaoNumbers, GeneralAndSqlFormats)
+{
+    EXPECT_EQ(FormatSqlFloat(0), QStringLiteral("0"));
+    EXPECT_EQ(FormatSqlFloat(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(FormatSqlFloat(1.5e20), QStringLiteral("1.5E20"));
+    EXPECT_EQ(FormatSqlFloat(-0.000001), QStringLiteral("-1E-6"));
+    EXPECT_EQ(FormatSqlFloat(0.1 + 0.2), QStringLiteral("0.3"));  // 15 significant digits
+    EXPECT_EQ(FormatSqlFloat(std::nan("")), QStringLiteral("0"));
+    EXPECT_EQ(FormatGeneral(0.0001), QStringLiteral("0,0001"));
+    EXPECT_EQ(FormatGeneral(0.00001), QStringLiteral("1E-5"));
+    EXPECT_EQ(FormatGeneral(123456789012345.0), QStringLiteral("123456789012345"));
+    EXPECT_EQ(FormatGeneral(1e15), QStringLiteral("1E15"));
+    EXPECT_EQ(FormatNumberText(1234567.891, 2), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(FormatNumberText(2.345, 2), QStringLiteral("2,35"));  // half away from zero, not binary noise
+    EXPECT_EQ(FormatNumberText(-0.001, 2), QStringLiteral("0,00"));
+    EXPECT_EQ(FormatNumberText(999.5, 0), QStringLiteral("1.000"));
+    EXPECT_EQ(FormatMoneyText(1234.5), QStringLiteral("R$ 1.234,50"));
+}
+
+TEST(ConversaoNumbers, PaddedAndFixedWidthFields)
+{
+    EXPECT_EQ(FormatInteger(-42), QStringLiteral("-42"));
+    EXPECT_EQ(FormatZeroPadded(5, 3), QStringLiteral("005"));
+    EXPECT_EQ(FormatZeroPadded(-5, 3), QStringLiteral("-05"));
+    EXPECT_EQ(FormatZeroPadded(123456, 3), QStringLiteral("123456"));
+    EXPECT_EQ(FormatFixedDigits(QStringLiteral("1.234,5"), 8, 2), QStringLiteral("0000123450"));
+    EXPECT_EQ(FormatFixedDigits(QStringLiteral("1.234.567"), 8, 2), QStringLiteral("01234567"));
+    EXPECT_EQ(FormatFixedDigits(QStringLiteral("123456789,123"), 4, 2), QStringLiteral("123456789123"));
+}
+
+// ------------------------------------------------------------ rounding
+
+TEST(ConversaoRounding, RoundsTheProgramsWayWithTheDefaultTwoDecimals)
+{
+    ASSERT_EQ(FormDazivid, nullptr);
+    const struct {
+        int kind;
+        double value, rounded;
+    } cases[] = {
+        {2, 2.345, 2.35},        {2, 2.3445, 2.35},     {2, 2.3439, 2.34},       {2, 1234567.345, 1234567.35},
+        // Large amounts keep their cents (a 10-digit limit lost them).
+        {2, 123456789.125, 123456789.13}, {2, 98765432109.994, 98765432109.99},
+        {3, 1.2345, 1.235},      {4, 0.12345, 0.1235},  {3, 1.235, 1.235},       {2, 0, 0},
+        {2, 10.005, 10.01},      {2, 0.285, 0.29},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(RoundByPrecision(c.kind, c.value), c.rounded) << c.kind << " " << c.value;
+    EXPECT_DOUBLE_EQ(RoundToDecimals(2.345), 2.35);
+}
+
+TEST_F(ConversaoHub, RoundingFollowsTheDecimalsSetting)
+{
+    hub->setSetting(QStringLiteral("Decimais"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(RoundToDecimals(2.3456), 2.3456);
+    EXPECT_DOUBLE_EQ(RoundByPrecision(3, 2.3456), 2.3456);
+    EXPECT_DOUBLE_EQ(RoundByPrecision(4, 2.34567), 2.34567);
+    hub->setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(RoundToDecimals(2.3456), 2.346);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(2.3459), 2.345);
+    hub->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(2.3459), 2.34);
+}
+
+TEST(ConversaoRounding, Truncation)
+{
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(2.349), 2.34);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(-1.999), -1.99);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(0.0009), 0);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(-0.0009), 0);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(1e16), 0);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(std::nan("")), 0);
+    EXPECT_DOUBLE_EQ(TruncateToDecimals(0.29 * 100), 29);  // 28.999999999999996 in binary
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 2.3449), 2.34);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 1234.5678), 1234.56);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(0, 7.9), 7);
+    EXPECT_DOUBLE_EQ(CutMoneyDecimals(1, 2.456), 2.4);
+    EXPECT_DOUBLE_EQ(CutMoneyDecimals(2, 2.456), 2.46);
+    EXPECT_DOUBLE_EQ(CutMoneyDecimals(1, -2.456), -2.4);
+}
+
+TEST(ConversaoRounding, MeasuresRoundUpToTheChargedSize)
+{
+    const struct {
+        double value, tenths, twentieths;
+    } cases[] = {
+        {2.31, 2.4, 2.35}, {2.05, 2.1, 2.05}, {2.95, 3, 2.95}, {2.1, 2.1, 2.1},   {1.005, 1.005, 1.005},
+        {0.1, 0.1, 0.1},   {1.05, 1.1, 1.05}, {0.005, 0.005, 0.005}, {2.005, 2.1, 2.05}, {2.51, 2.6, 2.55},
+        {2.56, 2.6, 2.6},  {1.03, 1.1, 1.05}, {2.999, 3, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(RoundUpToTenths(c.value), c.tenths) << c.value;
+        EXPECT_DOUBLE_EQ(RoundUpToTwentieths(c.value), c.twentieths) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(RoundUpToMultipleOfTen(123.45), 130);
+    EXPECT_DOUBLE_EQ(RoundUpToMultipleOfTen(130), 130);
+    EXPECT_DOUBLE_EQ(RoundUpToMultipleOfTen(0), 0);
+    EXPECT_DOUBLE_EQ(RoundUpToMultipleOfTen(-15), -10);
+    EXPECT_DOUBLE_EQ(RoundUpToMultipleOfTen(0.1 * 3 * 100), 30);  // 30.000000000000004
+}
+
+TEST(ConversaoRounding, QuantityForAnAmountAtAPrice)
+{
+    const struct {
+        double amount, price, quantity;
+    } cases[] = {
+        {10, 2.5, 4},          // exact
+        {1, 0.30, 3.334},      // raised until the price reaches the amount
+        {10, 99.99, 0.1},      // raising overshoots by a cent: lowered back
+        {1, 7.77, 0.129},      // rounded quotient already reaches it
+        {0.3, 0.1, 0.3 / 0.1}, // binary noise on an exact product
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(DivideRoundUp3(c.amount, c.price), c.quantity, 1e-9) << c.amount << " / " << c.price;
+    EXPECT_DOUBLE_EQ(DivideRoundUp3(10, 0), 0);
+}
+
+// ------------------------------------------------------------ words
+
+TEST(ConversaoWords, SpellAmountInBrazilianWords)
+{
+    ASSERT_EQ(FormDazivid, nullptr);
+    const struct {
+        double value;
+        const char* words;
+    } cases[] = {
+        {1, "UM REAL"},
+        {1234.56, "UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS"},
+        {1200, "UM MIL E DUZENTOS REAIS"},
+        {2000000, "DOIS MILHOES DE REAIS"},
+        {1000000, "UM MILHAO DE REAIS"},
+        {1000000000, "UM BILHAO DE REAIS"},
+        {3000000000.0, "TRES BILHOES DE REAIS"},
+        {2001000, "DOIS MILHOES, UM MIL REAIS"},
+        {0.01, "UM CENTAVO"},
+        {0.5, "CINQUENTA CENTAVOS"},
+        {101, "CENTO E UM REAIS"},
+        {100, "CEM REAIS"},
+        {115, "CENTO E QUINZE REAIS"},
+        {2.01, "DOIS REAIS E UM CENTAVO"},
+        {-3, "TRES REAIS"},
+        {999.99, "NOVECENTOS E NOVENTA E NOVE REAIS E NOVENTA E NOVE CENTAVOS"},
+        {0, "ZERO"},
+        {0.001, "ZERO"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpellAmount(c.value), QString::fromUtf8(c.words)) << c.value;
+    EXPECT_EQ(SpellHundreds(QStringLiteral("000")), QString());
+    EXPECT_EQ(SpellHundreds(QStringLiteral("010")), QStringLiteral("DEZ"));
+    EXPECT_EQ(SpellHundreds(QStringLiteral("021")), QStringLiteral("VINTE E UM"));
+}
+
+TEST_F(ConversaoHub, SpellAmountUsesTheCountrysCurrencyWords)
+{
+    hub->setSetting(QStringLiteral("MoedaSingular"), QStringLiteral("KANZA"));
+    hub->setSetting(QStringLiteral("MoedaPlural"), QStringLiteral("KANZAS"));
+    EXPECT_EQ(SpellAmount(1), QStringLiteral("UM KANZA"));
+    EXPECT_EQ(SpellAmount(1000000), QStringLiteral("UM MILHAO DE KANZAS"));
+    hub->setSetting(QStringLiteral("MoedaSingular"), QString());
+    hub->setSetting(QStringLiteral("MoedaPlural"), QString());
+    hub->setSetting(QStringLiteral("GlobalPais"), QStringLiteral("JAPÃO"));
+    EXPECT_EQ(SpellAmount(2), QStringLiteral("DOIS YENS"));
+}
+
+// ------------------------------------------------------------ validating typed numbers
+
+TEST_F(ConversaoHub, TypedAmountsAndWholeNumbers)
+{
+    EXPECT_NO_THROW(ValidateAmountText(QStringLiteral("312875,34"), QStringLiteral("Valor"), nullptr));
+    EXPECT_NO_THROW(ValidateIntegerText(QStringLiteral("0"), QStringLiteral("Qtd"), nullptr));
+    EXPECT_NO_THROW(ValidateIntegerText(QStringLiteral("-3"), QStringLiteral("Qtd"), nullptr));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+
+    EXPECT_THROW(ValidateAmountText(QStringLiteral("1.234,56"), QStringLiteral("Valor"), nullptr), ui::QuietAbort);
+    EXPECT_THROW(ValidateIntegerText(QStringLiteral("1,5"), QStringLiteral("Qtd"), nullptr), ui::QuietAbort);
+    const auto& shown = ui::MessageBoxScript::shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("ANA Valor está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem "
+                                            "pontos e virgula apenas nos centavos, por favor Verifique."));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(shown[0].colour, ui::clRed);
+    EXPECT_EQ(shown[1].text, QStringLiteral("ANA Qtd está Incorreto, o Valor deve ser maior que zero, Verifique."));
+    EXPECT_EQ(shown[1].colour, ui::clBlack);
+}
+
+// ------------------------------------------------------------ dates
+
+TEST(ConversaoDates, ParseDateTextNeverFails)
+{
+    const int year = QDate::currentDate().year();
+    const struct {
+        const char* text;
+        QDate date;
+    } cases[] = {
+        {"07/03/2005", QDate(2005, 3, 7)},
+        {"7/3/05", QDate(2005, 3, 7)},
+        {" 7 / 3 / 2005 ", QDate(2005, 3, 7)},
+        {"07/03", QDate(year, 3, 7)},
+        {"", QDate(1899, 12, 30)},
+        {"   ", QDate(1899, 12, 30)},
+        {"31/02/2004", QDate(2004, 2, 29)},
+        {"31/02/2005", QDate(2005, 2, 28)},
+        {"31/04/2005", QDate(2005, 4, 30)},
+        {"31/02/05", QDate(2005, 2, 28)},        // the two-digit year stays 2005
+        {"07/03/2005 14:30", QDate(2005, 3, 7)}, // a date-time text gives its date
+        {"no date", QDate(1, 1, 1)},
+        {"07/13/2005", QDate(1, 1, 1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseDateText(QString::fromUtf8(c.text)), c.date) << c.text;
+}
+
+TEST(ConversaoDates, DateTimeReading)
+{
+    EXPECT_EQ(TextToDateTimeOrZero(QStringLiteral("07/03/2005 14:30")), QDateTime(QDate(2005, 3, 7), QTime(14, 30)));
+    EXPECT_EQ(TextToDateTimeOrZero(QStringLiteral("07/03/05 14:30:15")), QDateTime(QDate(2005, 3, 7), QTime(14, 30, 15)));
+    EXPECT_EQ(TextToDateTimeOrZero(QStringLiteral("07/03/2005")), QDateTime(QDate(2005, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(TextToDateTimeOrZero(QStringLiteral("14:30")), QDateTime(QDate(1899, 12, 30), QTime(14, 30)));
+    EXPECT_EQ(TextToDateTimeOrZero(QStringLiteral("07/03/05 25:00:00")), ZeroDateTime());
+    EXPECT_EQ(TextToDateTimeOrZero(QStringLiteral("amanhã")), ZeroDateTime());
+}
+
+TEST(ConversaoDates, SqlLiteralsOfTypedDates)
+{
+    EXPECT_EQ(FormatSqlDate(QString()), QStringLiteral("null"));
+    EXPECT_EQ(FormatSqlDate(QStringLiteral("00/00/0000")), QStringLiteral("null"));
+    EXPECT_EQ(FormatSqlDate(QStringLiteral("7/3/2005")), QStringLiteral("'2005-03-07'"));
+    EXPECT_EQ(FormatSqlDate(QStringLiteral("07/03/05")), QStringLiteral("'2005-03-07'"));
+    EXPECT_EQ(FormatIsoDate(QStringLiteral("31/04/2005")), QStringLiteral("2005-04-30"));
+    EXPECT_EQ(FormatIsoDate(QString()), QString());
+
+    EXPECT_EQ(FormatSqlDateTime(QString()), QStringLiteral("null"));
+    EXPECT_EQ(FormatSqlDateTime(QStringLiteral("07/03/05 14:30:00")), QStringLiteral("'2005-03-07 14:30:00'"));
+    EXPECT_EQ(FormatSqlDateTime(QStringLiteral("07/03/2005 14:30")), QStringLiteral("'2005-03-07 14:30:00'"));
+    EXPECT_EQ(FormatSqlDateTime(QStringLiteral("07/03/05 25:00:00")), QStringLiteral("'2005-03-07 25:00:00'"));
+    EXPECT_EQ(DateTimeTextToSql(QStringLiteral("07/03/05 25:00:00")), QStringLiteral("2005-03-07 25:00:00"));
+    EXPECT_EQ(DateTimeTextToSql(QStringLiteral(" ")), QStringLiteral("null"));
+    // A text that is no date-time stays inside its literal.
+    const QString odd = QStringLiteral("07/03/05 1'); drop table venda; --");
+    EXPECT_EQ(FormatSqlDateTime(odd), db::quote(DateTimeTextToSql(odd)));
+    EXPECT_TRUE(FormatSqlDateTime(odd).contains(QStringLiteral("\\'")));
+}
+
+TEST(ConversaoDates, DateTimeTexts)
+{
+    EXPECT_EQ(EnsureTimeInDateTimeText(QStringLiteral("07/03/2005 00:00")), QStringLiteral("07/03/2005 00:01"));
+    EXPECT_EQ(EnsureTimeInDateTimeText(QStringLiteral("07/03/2005 08:15")), QStringLiteral("07/03/2005 08:15"));
+    EXPECT_EQ(EnsureTimeInDateTimeText(QStringLiteral("07/03/2005")), QStringLiteral("07/03/2005 00:01"));
+    EXPECT_EQ(NormalizeDateTimeText(QStringLiteral("7/3/05 08:15")), QStringLiteral("07/03/2005 08:15"));
+    EXPECT_EQ(NormalizeDateTimeText(QStringLiteral("7/3/05")), QStringLiteral("07/03/2005"));
+}
+
+TEST(ConversaoDates, WritingDates)
+{
+    const QDate d(2005, 3, 7);  // a Monday
+    EXPECT_EQ(FormatDateText(d), QStringLiteral("07/03/2005"));
+    EXPECT_EQ(FormatDateText(QDate()), QString());
+    EXPECT_EQ(FormatDateText(QDate(1, 1, 1)), QStringLiteral("01/01/1"));
+    EXPECT_EQ(FormatDateShortYear(d), QStringLiteral("07/03/05"));
+    EXPECT_EQ(FormatDateTimeText(QDateTime(d, QTime(9, 5, 3))), QStringLiteral("07/03/2005 09:05:03"));
+    EXPECT_EQ(FormatDateTimeText(QDateTime()), QString());
+    EXPECT_EQ(FormatDayMonthTime(QDateTime(QDate(2005, 3, 5), QTime(9, 5))), QStringLiteral("05/03 9:5"));
+    EXPECT_EQ(TimeToHHMMSS(QTime(9, 5, 3)), QStringLiteral("09:05:03"));
+    EXPECT_EQ(FormatDayTwoDigits(d), QStringLiteral("07"));
+    EXPECT_EQ(FormatMonthTwoDigits(d), QStringLiteral("03"));
+    EXPECT_EQ(GetDayNumber(d), 7);
+    EXPECT_EQ(FormatFourDigitYear(d), QStringLiteral("2005"));
+    EXPECT_EQ(FormatTwoDigitYear(d), QStringLiteral("05"));
+    EXPECT_EQ(GetWeekdayName(QDate(2005, 3, 12)), QStringLiteral("Sábado"));
+    EXPECT_EQ(GetWeekdayName(QDate(2005, 3, 13)), QStringLiteral("Domingo"));
+    EXPECT_EQ(GetMonthName(d), QStringLiteral("Março"));
+    EXPECT_EQ(FormatDateWithWeekday(d), QStringLiteral("Seg, 07/03/05"));
+    EXPECT_EQ(FormatDateInWords(d), QStringLiteral("07 de Março de 2005"));
+}
+
+TEST(ConversaoDates, CalendarQuestions)
+{
+    EXPECT_EQ(GetLastDayOfMonth(QDate(2004, 2, 10)), 29);
+    EXPECT_EQ(GetLastDayOfMonth(QDate(2005, 2, 10)), 28);
+    EXPECT_EQ(GetLastDayOfMonth(QDate(2005, 4, 1)), 30);
+    EXPECT_EQ(GetLastDayOfMonth(QDate(2005, 1, 31)), 31);
+    EXPECT_EQ(CountMonthsBetween(QDate(2005, 3, 1), QDate(2005, 3, 31)), QStringLiteral("1"));
+    EXPECT_EQ(CountMonthsBetween(QDate(2005, 11, 1), QDate(2006, 2, 1)), QStringLiteral("4"));
+    EXPECT_EQ(CountMonthsBetween(QDate(2005, 1, 1), QDate(2006, 12, 1)), QStringLiteral("24"));
+    EXPECT_EQ(CountMonthsBetween(QDate(2005, 5, 1), QDate(2005, 3, 1)), QString());
+}
+
+TEST(ConversaoDates, TimesAndDurations)
+{
+    EXPECT_EQ(ParseTimeToMinutes(QStringLiteral("1:30")), 90);
+    EXPECT_EQ(ParseTimeToMinutes(QStringLiteral("45")), 45);
+    const struct {
+        int minutes;
+        const char* text;
+    } hours[] = {{-30, "-00:30"}, {-90, "-01:30"}, {605, "10:05"}, {0, "00:00"}, {6000, "100:00"}};
+    for (const auto& c : hours)
+        EXPECT_EQ(MinutesToHoursText(c.minutes), QString::fromUtf8(c.text)) << c.minutes;
+
+    const struct {
+        qint64 seconds;
+        const char* marked;
+        const char* separated;
+    } durations[] = {
+        {59, "59s", "00:59"},
+        {300, "05m 00s", "05:00"},
+        {3600, "01h 00m 00s", "01:00:00"},
+        {90061, "01d 01h 01m 01s", "01.01:01:01"},
+        {86400 * 20, "20d 00h 00m 00s", "20.00:00:00"},
+    };
+    for (const auto& c : durations) {
+        EXPECT_EQ(FormatDuration(c.seconds), QString::fromUtf8(c.marked)) << c.seconds;
+        EXPECT_EQ(SecondsToDurationText(c.seconds), QString::fromUtf8(c.separated)) << c.seconds;
+    }
+    EXPECT_TRUE(FormatElapsedSince(QDateTime::currentDateTime().addDays(-20)).startsWith(QStringLiteral("20.")));
+}
+
+TEST(ConversaoDates, SecondCountsAreRealSeconds)
+{
+    auto count = [](int y, int mo, int d, int h, int mi, int s) {
+        return DateTimeToSecondCount(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+    };
+    EXPECT_EQ(count(2005, 2, 1, 0, 0, 0) - count(2005, 1, 31, 23, 59, 59), 1);
+    EXPECT_EQ(count(2005, 2, 1, 0, 0, 0) - count(2005, 1, 31, 0, 0, 0), 86400);
+    EXPECT_EQ(count(2006, 1, 1, 0, 0, 5) - count(2005, 12, 31, 23, 59, 55), 10);
+    EXPECT_EQ(count(2004, 3, 1, 0, 0, 0) - count(2004, 2, 28, 0, 0, 0), 2 * 86400);
+    // Far beyond what 32 bits hold.
+    EXPECT_EQ(count(2100, 1, 1, 0, 0, 0) - count(1900, 1, 1, 0, 0, 0), qint64(73049) * 86400);
+}
+
+TEST_F(ConversaoHub, TypedDatesAreCheckedWithTheYearTyped)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"29/02/05", false},  {"29/02/04", true},  {"29/02/2005", false}, {"29/02/2004", true},
+        {"31/04/2005", false}, {"07/03/2005", true}, {"7/3/05", true},     {"07/03", false},
+        {"", false},           {"32/01/2005", false},
+    };
+    for (const auto& c : cases) {
+        ui::MessageBoxScript::clear();
+        bool refused = false;
+        try {
+            ValidateDateText(QString::fromUtf8(c.text), QStringLiteral("Data Inicial"));
+        } catch (const ui::QuietAbort&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, !c.valid) << c.text;
+        EXPECT_EQ(ui::MessageBoxScript::shown().size(), refused ? 1u : 0u) << c.text;
+    }
+    ui::MessageBoxScript::clear();
+    EXPECT_THROW(ValidateDateText(QStringLiteral("31/04/2005"), QStringLiteral("Vencimento")), ui::QuietAbort);
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    const auto& box = ui::MessageBoxScript::shown()[0];
+    EXPECT_EQ(box.text, QStringLiteral("ANA Vencimento está Incorreta, por favor Verifique."));
+    EXPECT_EQ(box.caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(box.kind, QStringLiteral("OK"));
+    EXPECT_EQ(box.colour, ui::clRed);
+}
+
+} // namespace

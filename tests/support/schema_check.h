@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace testing_support {
+
+// The columns of a table as the server has them, one "name type" line each
+// in column order, lower case, types as the server writes them
+// ("recno int(11)", "nome varchar(40)", "valor double(16,4)", "obs blob").
+// Empty when the table does not exist.
+QStringList serverColumns(const QString& database, const QString& table);
+
+// The same lines from a column list written in the documentation's notation
+// ("Recno int; Nome varchar(40); P1 .. P3 int"), so that a test can compare
+// what the server built with what the documentation lists.
+QStringList documentedColumns(const QString& text);
+
+// Whether a table exists in a database of the test server.
+bool tableExists(const QString& database, const QString& table);
+// Number of rows of a table (-1 when it cannot be read).
+int rowCount(const QString& database, const QString& table, const QString& where = QString());
+
+} // namespace testing_support
