@@ -168,7 +168,7 @@ void registerDentalRecordTables(TableCatalog& catalog)
     TableDef convenious = networkTable(QStringLiteral("convenious"),
                                        QStringLiteral("Recno int; PlanoSaude varchar(20); Indice double(14,4)"));
     convenious.after = [](BuildContext& ctx) {
-        ctx.insertRows(QStringLiteral("planosaude,indice"), {{QStringLiteral("PARTICULAR"), QStringLiteral("1")}});
+        ctx.insertRowsIfEmpty(QStringLiteral("planosaude,indice"), {{QStringLiteral("PARTICULAR"), QStringLiteral("1")}});
     };
     catalog.add(std::move(convenious));
 }

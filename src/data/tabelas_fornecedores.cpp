@@ -80,7 +80,7 @@ void registerSupplierTables(TableCatalog& catalog)
                  }});
 
     // The "Rotinas de Trabalho" lists of a vendedor row (Registro).
-    for (const QString name : {u"vendedoratividade"_s, u"vendedorrotina"_s})
+    for (const QString& name : {u"vendedoratividade"_s, u"vendedorrotina"_s})
         catalog.add({.registryName = name,
                      .table = name,
                      .selector = u"Rede"_s,

@@ -213,6 +213,24 @@ public:
     std::function<void()> stockCountRoutine;      // central data module's stock count
     std::function<void()> stopFullTableBuild;     // Esc during the full table build
 
+    // ---------------------------------------------------------- server clock, timers, end of session
+    // (section: clock)
+
+    // ---------------------------------------------------------- rights and supervisor release
+    // (section: rights)
+
+    // ---------------------------------------------------------- printers, raw printing, report output
+    // (section: printing)
+
+    // ---------------------------------------------------------- dataset, list and copy helpers
+    // (section: datasets)
+
+    // ---------------------------------------------------------- text files and fiscal totals
+    // (section: textfiles)
+
+    // ---------------------------------------------------------- price choice and sale helpers
+    // (section: prices)
+
     // ---------------------------------------------------------- controls
     QTabWidget* PaginaConfig = nullptr;
     QFrame* PnConfigSql = nullptr;
@@ -311,6 +329,13 @@ private:
     };
     std::vector<ColumnDeclaration> declaration_;
     bool writingAuditLog_ = false;
+
+    // (section-private: clock)
+    // (section-private: rights)
+    // (section-private: printing)
+    // (section-private: datasets)
+    // (section-private: textfiles)
+    // (section-private: prices)
 
     QString programFolder_;
     QString baseName_;

@@ -130,6 +130,16 @@ protected:
         }
     }
 
+    // No statement of the builders failed (creation, index, default rows).
+    static void expectNoFailedStatement(TestHub& hub)
+    {
+        EXPECT_EQ(serverValue(QStringLiteral("select group_concat(concat(operacao, ': ', detalhe) separator '\n') from `%1`.`%2` "
+                                             "where operacao in ('Criação Sql', 'Indexa Sql', 'Executa Sql Rede', "
+                                             "'Executa Sql Local')")
+                                  .arg(hub.folder().base(), hub->auditTableName())),
+                  QString());
+    }
+
     // Runs every builder again and checks that no table's rows changed.
     static void expectSecondRunChangesNothing(TestHub& hub, const std::vector<Expected>& tables)
     {
@@ -271,7 +281,11 @@ protected:
     }
 };
 
-TEST_F(TabelasIIFormularios, EveryTableHasItsColumnsInItsDatabase) { checkColumns(*hub, printingTables()); }
+TEST_F(TabelasIIFormularios, EveryTableHasItsColumnsInItsDatabase)
+{
+    checkColumns(*hub, printingTables());
+    expectNoFailedStatement(*hub);
+}
 
 TEST_F(TabelasIIFormularios, FactoryLayoutsAndTheEmptyInvoiceRowGoInOnce)
 {
@@ -421,6 +435,7 @@ protected:
 TEST_F(TabelasIIAtividades, EveryTableHasItsColumnsInItsDatabase)
 {
     checkColumns(*hub, activityTables());
+    expectNoFailedStatement(*hub);
     const QString base = hub->folder().base();
     EXPECT_EQ(indexColumns(base, QStringLiteral("atendcli"), QStringLiteral("Numero")), 1);
     EXPECT_EQ(indexColumns(base, QStringLiteral("correio"), QStringLiteral("Fantasia")), 1);
@@ -541,6 +556,7 @@ protected:
 TEST_F(TabelasIIContas, EveryTableHasItsColumnsInItsDatabase)
 {
     checkColumns(*hub, accountTables());
+    expectNoFailedStatement(*hub);
     // Two-field indexes are made over both fields.
     const QString scratch = hub->folder().base() + QStringLiteral("tmp");
     EXPECT_EQ(indexColumns(scratch, QStringLiteral("recetmp"), QStringLiteral("DataCliente")), 2);
@@ -675,6 +691,7 @@ TEST_F(TabelasIIProducao, EveryTableHasItsColumnsInItsDatabase)
 {
     // The scratch twins of two network tables of other groups.
     checkColumns(*hub, productionTables(), {QStringLiteral("vendadet"), QStringLiteral("moviment")});
+    expectNoFailedStatement(*hub);
     EXPECT_EQ(indexColumns(hub->folder().base(), QStringLiteral("producao"), QStringLiteral("EmpNum")), 2);
 }
 
@@ -753,6 +770,7 @@ protected:
 TEST_F(TabelasIIVendas, EveryTableHasItsColumnsInItsDatabase)
 {
     checkColumns(*hub, salesWorkTables());
+    expectNoFailedStatement(*hub);
     const QString scratch = hub->folder().base() + QStringLiteral("tmp");
     EXPECT_EQ(indexColumns(scratch, QStringLiteral("sintegra"), QStringLiteral("TipoData")), 2);
     EXPECT_EQ(indexColumns(scratch, QStringLiteral("sangria"), QStringLiteral("Documento")), 1);
@@ -840,6 +858,7 @@ protected:
 TEST_F(TabelasIILembretes, EveryTableHasItsColumnsInItsDatabase)
 {
     checkColumns(*hub, reminderTables());
+    expectNoFailedStatement(*hub);
     EXPECT_EQ(indexColumns(hub->folder().base(), QStringLiteral("procedimento"), QStringLiteral("posicao")), 1);
     EXPECT_EQ(indexColumns(hub->folder().base(), QStringLiteral("usutmp"), QStringLiteral("Usuario")), 1);
 }
@@ -857,16 +876,3 @@ TEST_F(TabelasIILembretes, ActivitiesSubjectsAndPrioritiesGoInOnce)
 }
 
 } // namespace
-namespace {
-TEST(TabelasIIDebug, Log)
-{
-    TestHub hub(QStringLiteral("t2dbg"));
-    for (auto* f : {&printingTables, &activityTables, &accountTables, &productionTables, &salesWorkTables, &reminderTables})
-        for (const Expected& e : (*f)())
-            hub->RebuildTable(e.registryName, e.registryName.startsWith(QLatin1String("loc\\")));
-    for (auto* f : {&printingTables, &activityTables, &accountTables, &productionTables, &salesWorkTables, &reminderTables})
-        for (const Expected& e : (*f)())
-            hub->RebuildTable(e.registryName, e.registryName.startsWith(QLatin1String("loc\\")));
-    std::printf("%s\n", qPrintable(serverValue(QStringLiteral("select group_concat(concat(operacao, ' ', left(detalhe, 300)) separator '\\n') from `%1`.`%2` where operacao not like 'Reestrutura%' and operacao <> 'Iniciando Systemas'").arg(hub.folder().base(), hub->auditTableName()))));
-}
-}

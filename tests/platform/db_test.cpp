@@ -204,3 +204,123 @@ TEST_F(DbTest, LikePatternTakesWildcardsLiterally)
 }
 
 } // namespace
+
+namespace {
+
+class DbEditTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        conn.execute(QStringLiteral("drop table if exists ed"));
+        ASSERT_TRUE(conn.execute(QStringLiteral(
+            "create table ed (recno int auto_increment primary key, nome varchar(40), valor double(16,4), dia date, obs blob) "
+            "engine=InnoDB default charset=latin1")).ok);
+        ASSERT_TRUE(conn.execute(QStringLiteral("insert into ed (nome, valor, dia) values ('Ana', 1.5, '2008-02-29'), ('Bia', 2, null), ('Caio', 3, null)")).ok);
+    }
+    QString value(const QString& sql)
+    {
+        db::Query q(&conn);
+        return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(DbEditTest, EditAppendDeleteWriteBackToTheTable)
+{
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select * from ed order by recno")));
+    q.moveTo(2);
+    q.edit();
+    EXPECT_EQ(q.state(), db::DatasetState::Edit);
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("D'Ávila \\ ção"));
+    q.fieldByName(QStringLiteral("valor")).setAsString(QStringLiteral("1.234,56"));
+    q.fieldByName(QStringLiteral("dia")).setAsString(QStringLiteral("31/01/08"));
+    q.fieldByName(QStringLiteral("obs")).setAsString(QStringLiteral("nota ção"));
+    q.post();
+    EXPECT_EQ(q.state(), db::DatasetState::Browse);
+    EXPECT_EQ(value(QStringLiteral("select nome from ed where recno = 2")), QStringLiteral("D'Ávila \\ ção"));
+    EXPECT_EQ(value(QStringLiteral("select valor from ed where recno = 2")), QStringLiteral("1234,56"));
+    EXPECT_EQ(value(QStringLiteral("select dia from ed where recno = 2")), QStringLiteral("31/01/08"));
+    EXPECT_EQ(value(QStringLiteral("select obs from ed where recno = 2")), QStringLiteral("nota ção"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ed where nome = 'Ana'")), QStringLiteral("1")) << "other rows untouched";
+
+    q.append();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Duda"));
+    q.post();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("recno")).asInteger(), 4) << "the new key comes back";
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("dia")).isNull());
+
+    q.first();
+    q.remove();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ed")), QStringLiteral("3"));
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("D'Ávila \\ ção"));
+}
+
+TEST_F(DbEditTest, CancelRestoresAndMovingPostsPendingChanges)
+{
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select recno, nome from ed order by recno")));
+    q.edit();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("X"));
+    q.cancel();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Ana"));
+    q.append();
+    q.cancel();
+    EXPECT_EQ(q.recordCount(), 3);
+    q.edit();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Ana Maria"));
+    q.next();  // leaving the row posts it
+    EXPECT_EQ(value(QStringLiteral("select nome from ed where recno = 1")), QStringLiteral("Ana Maria"));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("fora")), db::Error)
+        << "writing needs edit or insert";
+}
+
+TEST_F(DbEditTest, FailedPostKeepsTheRowAndReportsTheError)
+{
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select * from ed order by recno")));
+    q.edit();
+    q.fieldByName(QStringLiteral("recno")).setAsInteger(2);  // a key already taken
+    EXPECT_THROW(q.post(), db::Error);
+    EXPECT_EQ(q.state(), db::DatasetState::Edit);
+    EXPECT_EQ(q.lastErrorNumber(), 1062);
+    q.cancel();
+    db::Query joined(&conn);
+    ASSERT_TRUE(joined.open(QStringLiteral("select a.nome, b.nome from ed a join ed b on a.recno = b.recno")));
+    joined.edit();
+    joined.field(0).setAsString(QStringLiteral("x"));
+    EXPECT_NO_THROW(joined.cancel());
+}
+
+TEST_F(DbEditTest, FilterLocateAndEvents)
+{
+    db::Query q(&conn);
+    int scrolls = 0;
+    int posts = 0;
+    q.events.afterScroll = [&](db::Query&) { ++scrolls; };
+    q.events.beforePost = [&](db::Query& d) {
+        ++posts;
+        d.fieldByName(QStringLiteral("valor")).setAsFloat(9);
+    };
+    q.events.filterRecord = [](const db::Query& d) { return d.fieldByName(QStringLiteral("valor")).asFloat() >= 2; };
+    ASSERT_TRUE(q.open(QStringLiteral("select * from ed order by recno")));
+    EXPECT_EQ(q.recordCount(), 3);
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Bia"));
+    EXPECT_TRUE(q.locate(QStringLiteral("nome"), {QStringLiteral("caio")}));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_FALSE(q.locate(QStringLiteral("nome"), {QStringLiteral("Ana")})) << "filtered out";
+    EXPECT_TRUE(q.locate(QStringLiteral("nome;valor"), {QStringLiteral("Bi"), QStringLiteral("2")}, true, true));
+    EXPECT_GE(scrolls, 2);
+    q.edit();
+    q.post();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(value(QStringLiteral("select valor from ed where nome = 'Bia'")), QStringLiteral("9"));
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+} // namespace

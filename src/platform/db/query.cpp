@@ -264,6 +264,168 @@ bool Field::asBoolean() const
     return t == "T" || t == "S" || t == "1" || t == "TRUE" || t == "SIM" || t == "Y";
 }
 
+// ---------------------------------------------------------------- Field writing
+
+void Field::store(Value v) const
+{
+    auto* q = const_cast<Query*>(query_);
+    Row* row = q->editableRow();
+    if (!row)
+        throw Error(("Field '" + name() + "' written outside edit or insert").toStdString());
+    (*row)[size_t(index_)] = std::move(v);
+    q->changed_[size_t(index_)] = true;
+}
+
+void Field::setNull() const { store(Value{}); }
+
+void Field::setAsBytes(const QByteArray& value) const { store(Value{value, false}); }
+
+void Field::setAsInteger(qint64 value) const
+{
+    if (kind() == FieldKind::Float || kind() == FieldKind::Integer || kind() == FieldKind::String || kind() == FieldKind::Memo)
+        store(Value{QByteArray::number(value), false});
+    else
+        throw Error(("Field '" + name() + "' does not take a number").toStdString());
+}
+
+void Field::setAsFloat(double value) const
+{
+    if (!std::isfinite(value))
+        value = 0;
+    if (kind() == FieldKind::Integer)
+        store(Value{QByteArray::number(qint64(std::llround(value))), false});
+    else
+        store(Value{QByteArray::number(value, 'g', 17), false});
+}
+
+void Field::setAsDate(const QDate& value) const
+{
+    if (!value.isValid()) {
+        setNull();
+        return;
+    }
+    store(Value{value.toString(QStringLiteral("yyyy-MM-dd")).toLatin1(), false});
+}
+
+void Field::setAsDateTime(const QDateTime& value) const
+{
+    if (!value.isValid()) {
+        setNull();
+        return;
+    }
+    if (kind() == FieldKind::Date)
+        setAsDate(value.date());
+    else if (kind() == FieldKind::Time)
+        setAsTime(value.time());
+    else
+        store(Value{value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(), false});
+}
+
+void Field::setAsTime(const QTime& value) const
+{
+    if (!value.isValid()) {
+        setNull();
+        return;
+    }
+    store(Value{value.toString(QStringLiteral("HH:mm:ss")).toLatin1(), false});
+}
+
+void Field::setAsString(const QString& text) const
+{
+    switch (kind()) {
+    case FieldKind::String:
+    case FieldKind::Memo:
+        store(Value{text.toUtf8(), false});
+        return;
+    case FieldKind::Blob:
+        store(Value{text.toUtf8(), false});
+        return;
+    case FieldKind::Integer:
+    case FieldKind::Float: {
+        QString t = text.trimmed();
+        if (t.isEmpty()) {
+            setNull();
+            return;
+        }
+        if (t.contains(QLatin1Char(','))) {
+            t.remove(QLatin1Char('.'));
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        }
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok)
+            throw Error(("'" + text + "' is not a valid number").toStdString());
+        setAsFloat(v);
+        return;
+    }
+    case FieldKind::Date:
+    case FieldKind::DateTime: {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            setNull();
+            return;
+        }
+        for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "dd/MM/yy HH:mm:ss",
+                                "dd/MM/yy HH:mm", "dd/MM/yy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+            QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
+            if (!dt.isValid())
+                continue;
+            if (QLatin1String(fmt).contains(QLatin1String("/yy")) && !QLatin1String(fmt).contains(QLatin1String("yyyy"))
+                && dt.date().year() < 1950)
+                dt = dt.addYears(100);
+            setAsDateTime(dt);
+            return;
+        }
+        throw Error(("'" + text + "' is not a valid date").toStdString());
+    }
+    case FieldKind::Time: {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            setNull();
+            return;
+        }
+        QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+        if (!tm.isValid())
+            tm = QTime::fromString(t, QStringLiteral("HH:mm"));
+        if (!tm.isValid())
+            throw Error(("'" + text + "' is not a valid time").toStdString());
+        setAsTime(tm);
+        return;
+    }
+    }
+}
+
+void Field::assign(const Field& other) const
+{
+    if (other.isNull()) {
+        setNull();
+        return;
+    }
+    // Both sides hold the server's text form; a kind change goes through text.
+    if (other.kind() == kind() || ((kind() == FieldKind::String || kind() == FieldKind::Memo || kind() == FieldKind::Blob)
+                                   && (other.kind() == FieldKind::String || other.kind() == FieldKind::Memo || other.kind() == FieldKind::Blob))) {
+        setAsBytes(other.asBytes());
+        return;
+    }
+    switch (kind()) {
+    case FieldKind::Integer:
+        setAsInteger(other.asInteger());
+        return;
+    case FieldKind::Float:
+        setAsFloat(other.asFloat());
+        return;
+    case FieldKind::Date:
+    case FieldKind::DateTime:
+        setAsDateTime(other.asDateTime());
+        return;
+    case FieldKind::Time:
+        setAsTime(other.asTime());
+        return;
+    default:
+        setAsString(other.asString());
+    }
+}
+
 // ---------------------------------------------------------------- Query
 
 Query::Query(Connection* connection) : connection_(connection) {}
@@ -285,11 +447,18 @@ void Query::setError(int number, const QString& text)
 
 void Query::close()
 {
+    const bool wasOpen = open_;
+    if (wasOpen)
+        fire(events.beforeClose);
     fields_.clear();
     rows_.clear();
+    view_.clear();
     current_ = 0;
     open_ = false;
     eof_ = bof_ = true;
+    state_ = DatasetState::Inactive;
+    if (wasOpen)
+        fire(events.afterClose);
 }
 
 bool Query::open(const QString& text)
@@ -306,6 +475,7 @@ bool Query::open()
         setError(-1, QStringLiteral("Consulta sem conexão"));
         return false;
     }
+    fire(events.beforeOpen);
     if (!connection_->runQuery(sql)) {
         setError(connection_->lastErrorNumber(), connection_->lastErrorText());
         return false;
@@ -336,6 +506,7 @@ bool Query::open()
         FieldDef fd;
         fd.name = QString::fromUtf8(defs[i].name, int(defs[i].name_length));
         fd.table = QString::fromUtf8(defs[i].org_table, int(defs[i].org_table_length));
+        fd.database = QString::fromUtf8(defs[i].db, int(defs[i].db_length));
         fd.kind = kindOf(defs[i]);
         fd.size = declaredSize(defs[i], fd.kind, mbMax);
         fd.decimals = int(defs[i].decimals);
@@ -361,9 +532,9 @@ bool Query::open()
             mysql_free_result(r);
     }
     open_ = true;
-    current_ = 0;
-    bof_ = true;
-    eof_ = rows_.empty();
+    state_ = DatasetState::Browse;
+    rebuildView(-1);
+    fire(events.afterOpen);
     return true;
 }
 
@@ -392,62 +563,124 @@ bool Query::exec()
     return true;
 }
 
+void Query::rebuildView(int keepRow)
+{
+    view_.clear();
+    view_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (filtered_ && events.filterRecord) {
+            const int saved = current_;
+            const std::vector<int> savedView = view_;
+            // The filter reads the row through the fields: show it alone.
+            view_.assign(1, int(i));
+            current_ = 0;
+            const bool show = events.filterRecord(*this);
+            view_ = savedView;
+            current_ = saved;
+            if (!show)
+                continue;
+        }
+        view_.push_back(int(i));
+    }
+    current_ = 0;
+    if (keepRow >= 0)
+        for (size_t p = 0; p < view_.size(); ++p)
+            if (view_[p] == keepRow)
+                current_ = int(p);
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+void Query::setFiltered(bool on)
+{
+    filtered_ = on;
+    refilter();
+}
+
+void Query::refilter()
+{
+    const int row = view_.empty() ? -1 : view_[size_t(current_)];
+    rebuildView(row);
+}
+
 const Row* Query::currentRow() const
 {
-    if (rows_.empty() || current_ < 0 || size_t(current_) >= rows_.size())
+    if (view_.empty() || current_ < 0 || size_t(current_) >= view_.size())
         return nullptr;
-    return &rows_[size_t(current_)];
+    return &rows_[size_t(view_[size_t(current_)])];
+}
+
+Row* Query::editableRow()
+{
+    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+        return nullptr;
+    return const_cast<Row*>(currentRow());
+}
+
+void Query::moveInView(int position)
+{
+    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+        post();
+    fire(events.beforeScroll);
+    current_ = position;
+    fire(events.afterScroll);
 }
 
 void Query::first()
 {
-    current_ = 0;
+    if (!view_.empty())
+        moveInView(0);
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = view_.empty();
 }
 
 void Query::last()
 {
-    current_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
+    if (!view_.empty())
+        moveInView(int(view_.size()) - 1);
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = view_.empty();
 }
 
 void Query::next()
 {
-    if (rows_.empty()) {
+    if (view_.empty()) {
         eof_ = true;
         return;
     }
-    if (size_t(current_) + 1 < rows_.size()) {
-        ++current_;
+    if (size_t(current_) + 1 < view_.size()) {
+        moveInView(current_ + 1);
         bof_ = false;
         eof_ = false;
     } else {
+        if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+            post();
         eof_ = true;
     }
 }
 
 void Query::prior()
 {
-    if (rows_.empty()) {
+    if (view_.empty()) {
         bof_ = true;
         return;
     }
     if (current_ > 0) {
-        --current_;
+        moveInView(current_ - 1);
         bof_ = false;
         eof_ = false;
     } else {
+        if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+            post();
         bof_ = true;
     }
 }
 
 bool Query::moveTo(int recNo)
 {
-    if (recNo < 1 || size_t(recNo) > rows_.size())
+    if (recNo < 1 || size_t(recNo) > view_.size())
         return false;
-    current_ = recNo - 1;
+    moveInView(recNo - 1);
     bof_ = eof_ = false;
     return true;
 }
@@ -481,6 +714,251 @@ QStringList Query::fieldNames() const
     for (const FieldDef& f : fields_)
         names << f.name;
     return names;
+}
+
+// ---------------------------------------------------------------- editing
+
+QString Query::writeTable() const
+{
+    QString table;
+    QString database;
+    for (const FieldDef& f : fields_) {
+        if (f.table.isEmpty())
+            continue;
+        if (table.isEmpty()) {
+            table = f.table;
+            database = f.database;
+        } else if (f.table != table) {
+            throw Error("Dataset of several tables cannot be written");
+        }
+    }
+    if (table.isEmpty())
+        throw Error("Dataset without a table cannot be written");
+    return database.isEmpty() ? QLatin1Char('`') + table + QLatin1Char('`')
+                              : QLatin1Char('`') + database + QStringLiteral("`.`") + table + QLatin1Char('`');
+}
+
+QString Query::sqlValue(int column, const Value& v) const
+{
+    if (v.null)
+        return QStringLiteral("NULL");
+    const FieldKind k = fields_[size_t(column)].kind;
+    if (k == FieldKind::Blob) {
+        return QStringLiteral("0x") + QString::fromLatin1(v.bytes.toHex()) + (v.bytes.isEmpty() ? QStringLiteral("''") : QString());
+    }
+    return connection_->quote(QString::fromUtf8(v.bytes));
+}
+
+QString Query::keyCondition(const Row& original) const
+{
+    QStringList parts;
+    const int recno = fieldIndex(QStringLiteral("recno"));
+    auto eq = [&](int i) {
+        const QString col = QLatin1Char('`') + fields_[size_t(i)].name + QLatin1Char('`');
+        return original[size_t(i)].null ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ") + sqlValue(i, original[size_t(i)]);
+    };
+    if (recno >= 0 && !fields_[size_t(recno)].table.isEmpty()) {
+        parts << eq(recno);
+    } else {
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].primaryKey)
+                parts << eq(int(i));
+    }
+    if (parts.isEmpty())
+        throw Error("Dataset without recno or primary key cannot be written");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void Query::edit()
+{
+    if (!open_)
+        throw Error("Dataset not open");
+    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+        return;
+    if (view_.empty()) {
+        append();
+        return;
+    }
+    fire(events.beforeEdit);
+    original_ = *currentRow();
+    changed_.assign(fields_.size(), false);
+    state_ = DatasetState::Edit;
+    fire(events.afterEdit);
+}
+
+void Query::append()
+{
+    if (!open_)
+        throw Error("Dataset not open");
+    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+        post();
+    fire(events.beforeInsert);
+    beforeInsert_ = view_.empty() ? -1 : view_[size_t(current_)];
+    rows_.push_back(Row(fields_.size()));
+    view_.push_back(int(rows_.size()) - 1);
+    current_ = int(view_.size()) - 1;
+    changed_.assign(fields_.size(), false);
+    original_.clear();
+    state_ = DatasetState::Insert;
+    eof_ = bof_ = false;
+    fire(events.onNewRecord);
+    fire(events.afterInsert);
+}
+
+void Query::insert()
+{
+    if (!open_)
+        throw Error("Dataset not open");
+    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+        post();
+    fire(events.beforeInsert);
+    const int at = view_.empty() ? int(rows_.size()) : view_[size_t(current_)];
+    beforeInsert_ = view_.empty() ? -1 : at + 1;
+    rows_.insert(rows_.begin() + at, Row(fields_.size()));
+    for (int& v : view_)
+        if (v >= at)
+            ++v;
+    const int position = view_.empty() ? 0 : current_;
+    view_.insert(view_.begin() + position, at);
+    current_ = position;
+    changed_.assign(fields_.size(), false);
+    original_.clear();
+    state_ = DatasetState::Insert;
+    eof_ = bof_ = false;
+    fire(events.onNewRecord);
+    fire(events.afterInsert);
+}
+
+void Query::post()
+{
+    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+        return;
+    fire(events.beforePost);
+    Row& row = *const_cast<Row*>(currentRow());
+    const QString table = writeTable();
+    QStringList names;
+    QStringList values;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!changed_[i] || fields_[i].table.isEmpty())
+            continue;
+        names << QLatin1Char('`') + fields_[i].name + QLatin1Char('`');
+        values << sqlValue(int(i), row[i]);
+    }
+    if (state_ == DatasetState::Insert) {
+        const QString statement = names.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" () VALUES ()")
+            : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                + values.join(QLatin1Char(',')) + QLatin1Char(')');
+        const ExecResult r = connection_->execute(statement);
+        if (!r.ok) {
+            setError(connection_->lastErrorNumber(), connection_->lastErrorText());
+            throw Error(lastErrorText_.toStdString());
+        }
+        lastInsertId_ = r.insertId;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].autoIncrement && r.insertId)
+                row[i] = Value{QByteArray::number(qulonglong(r.insertId)), false};
+    } else if (!names.isEmpty()) {
+        QStringList sets;
+        for (int i = 0; i < names.size(); ++i)
+            sets << names[i] + QStringLiteral(" = ") + values[i];
+        const QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE ") + keyCondition(original_) + QStringLiteral(" LIMIT 1");
+        const ExecResult r = connection_->execute(statement);
+        if (!r.ok) {
+            setError(connection_->lastErrorNumber(), connection_->lastErrorText());
+            throw Error(lastErrorText_.toStdString());
+        }
+    }
+    state_ = DatasetState::Browse;
+    original_.clear();
+    fire(events.afterPost);
+}
+
+void Query::cancel()
+{
+    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+        return;
+    fire(events.beforeCancel);
+    if (state_ == DatasetState::Insert) {
+        const int row = view_[size_t(current_)];
+        rows_.erase(rows_.begin() + row);
+        view_.erase(view_.begin() + current_);
+        for (int& v : view_)
+            if (v > row)
+                --v;
+        // Back to the row shown before the insert.
+        const int back = beforeInsert_ > row ? beforeInsert_ - 1 : beforeInsert_;
+        current_ = 0;
+        for (size_t p = 0; p < view_.size(); ++p)
+            if (view_[p] == back)
+                current_ = int(p);
+    } else {
+        *const_cast<Row*>(currentRow()) = original_;
+    }
+    state_ = DatasetState::Browse;
+    original_.clear();
+    eof_ = view_.empty();
+    fire(events.afterCancel);
+}
+
+void Query::remove()
+{
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (view_.empty())
+        return;
+    if (state_ == DatasetState::Edit)
+        cancel();
+    fire(events.beforeDelete);
+    const Row& row = *currentRow();
+    const QString statement = QStringLiteral("DELETE FROM ") + writeTable() + QStringLiteral(" WHERE ") + keyCondition(row)
+        + QStringLiteral(" LIMIT 1");
+    const ExecResult r = connection_->execute(statement);
+    if (!r.ok) {
+        setError(connection_->lastErrorNumber(), connection_->lastErrorText());
+        throw Error(lastErrorText_.toStdString());
+    }
+    const int index = view_[size_t(current_)];
+    rows_.erase(rows_.begin() + index);
+    view_.erase(view_.begin() + current_);
+    for (int& v : view_)
+        if (v > index)
+            --v;
+    if (current_ >= int(view_.size()))
+        current_ = std::max(0, int(view_.size()) - 1);
+    eof_ = view_.empty();
+    fire(events.afterDelete);
+}
+
+bool Query::locate(const QString& fields, const QStringList& values, bool caseInsensitive, bool partial)
+{
+    const QStringList names = fields.split(QLatin1Char(';'));
+    std::vector<int> columns;
+    for (const QString& n : names) {
+        const int i = fieldIndex(n.trimmed());
+        if (i < 0)
+            throw Error(("Field '" + n + "' not found").toStdString());
+        columns.push_back(i);
+    }
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (size_t p = 0; p < view_.size(); ++p) {
+        const Row& row = rows_[size_t(view_[p])];
+        bool match = true;
+        for (size_t k = 0; k < columns.size() && match; ++k) {
+            const QString have = renderFieldText(fields_[size_t(columns[k])].kind, row[size_t(columns[k])]);
+            const QString want = values.value(int(k));
+            match = partial ? have.startsWith(want, cs) : have.compare(want, cs) == 0;
+        }
+        if (match) {
+            moveInView(int(p));
+            bof_ = eof_ = false;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace db

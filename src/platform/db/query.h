@@ -7,6 +7,7 @@
 #include <QTime>
 #include <cstdint>
 #include <stdexcept>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -26,6 +27,7 @@ enum class FieldKind { String, Memo, Integer, Float, Date, DateTime, Time, Blob 
 struct FieldDef {
     QString name;
     QString table;        // original table of the column, empty for expressions
+    QString database;     // database of that table
     FieldKind kind = FieldKind::String;
     int size = 0;         // declared size: characters for texts, digits for numbers
     int decimals = 0;
@@ -65,14 +67,41 @@ public:
     QByteArray asBytes() const;
     bool asBoolean() const;
 
+    // Writing the current row of a query in edit or insert state. Texts are
+    // read as the program writes them (decimal comma, "dd/mm/yy" dates).
+    void setAsString(const QString& text) const;
+    void setAsInteger(qint64 value) const;
+    void setAsFloat(double value) const;
+    void setAsDate(const QDate& value) const;
+    void setAsDateTime(const QDateTime& value) const;
+    void setAsTime(const QTime& value) const;
+    void setAsBytes(const QByteArray& value) const;
+    void setNull() const;
+    // The same value as another field (a copy between datasets).
+    void assign(const Field& other) const;
+
 private:
     const Value& value() const;
+    void store(Value v) const;
     const Query* query_;
     int index_;
 };
 
+// The handlers a screen hangs on a dataset.
+struct QueryEvents {
+    std::function<void(Query&)> afterCancel, afterClose, afterDelete, afterEdit, afterInsert, afterOpen, afterPost,
+        afterScroll, beforeCancel, beforeClose, beforeDelete, beforeEdit, beforeInsert, beforeOpen, beforePost,
+        beforeScroll, onNewRecord;
+    // The record filter: a row is shown when it answers true.
+    std::function<bool(const Query&)> filterRecord;
+};
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
 // A dataset: SQL text, open with every row fetched at once, navigation and
-// fields read by name (case-insensitive).
+// fields read by name (case-insensitive), row editing written back to the
+// single table of the select (by `recno`, else by its primary key), filters
+// and the handlers of QueryEvents.
 class Query {
 public:
     explicit Query(Connection* connection = nullptr);
@@ -98,9 +127,9 @@ public:
     void last();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    bool isEmpty() const { return rows_.empty(); }
-    int recordCount() const { return int(rows_.size()); }
-    int recNo() const { return rows_.empty() ? 0 : current_ + 1; }
+    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return int(view_.size()); }
+    int recNo() const { return view_.empty() ? 0 : current_ + 1; }
     bool moveTo(int recNo);              // 1-based
 
     int fieldCount() const { return int(fields_.size()); }
@@ -110,6 +139,24 @@ public:
     Field field(int index) const;
     Field fieldByName(const QString& name) const; // throws db::Error when absent
     QStringList fieldNames() const;
+
+    // Row editing. A failed post throws db::Error with the server's message
+    // and leaves the row in its edit state.
+    DatasetState state() const { return state_; }
+    void edit();
+    void append();   // a new row at the end
+    void insert();   // a new row before the current one
+    void post();
+    void cancel();
+    void remove();   // deletes the current row from the table
+    // Row search; `fields` separated by ";", one value each.
+    bool locate(const QString& fields, const QStringList& values, bool caseInsensitive = true, bool partial = false);
+
+    QueryEvents events;
+    // Filtering by `events.filterRecord`; re-applied when switched on.
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    void refilter();
 
     std::uint64_t rowsAffected() const { return rowsAffected_; }
     std::uint64_t lastInsertId() const { return lastInsertId_; }
@@ -122,11 +169,24 @@ public:
 private:
     friend class Field;
     void setError(int number, const QString& text);
+    void fire(const std::function<void(Query&)>& handler) { if (handler) handler(*this); }
+    void rebuildView(int keepRow);
+    Row* editableRow();
+    void moveInView(int position);
+    QString writeTable() const;
+    QString keyCondition(const Row& original) const;
+    QString sqlValue(int column, const Value& v) const;
 
     Connection* connection_ = nullptr;
     std::vector<FieldDef> fields_;
     std::vector<Row> rows_;
-    int current_ = 0;
+    std::vector<int> view_;        // the rows shown, as indexes into rows_
+    int current_ = 0;              // position in view_
+    DatasetState state_ = DatasetState::Inactive;
+    Row original_;                 // the row before an edit
+    std::vector<bool> changed_;    // columns written since edit/insert
+    int beforeInsert_ = 0;         // the row shown before an insert
+    bool filtered_ = false;
     bool open_ = false;
     bool eof_ = true;
     bool bof_ = true;
