@@ -72,6 +72,25 @@ void TGenericoDb::CadastrosCreate()
         hub_.tableRegistry.add(name, [this, name](bool withSender) { runBuilder(name, withSender); });
     }
 
+    // Where the workstation database is the network database, a workstation
+    // twin and its network table are one table.
+    hub_.sharedTables.clear();
+    const bool oneDatabase = hub_.setting(QStringLiteral("IpServidor")).trimmed().isEmpty()
+        || hub_.setting(QStringLiteral("CaixaOffAtivado")) == QLatin1String("T");
+    if (oneDatabase) {
+        for (const shell::TableRegistry::Entry& e : hub_.tableRegistry.entries()) {
+            if (!e.name.startsWith(QLatin1String("loc\\")))
+                continue;
+            const QString bare = e.name.mid(4);
+            const TableDef* local = catalog().definition(e.name);
+            const TableDef* network = catalog().definition(bare);
+            if (hub_.tableRegistry.find(bare))
+                hub_.sharedTables.insert(local ? local->table.toLower() : bare);
+            if (network && local && network->table.toLower() != local->table.toLower())
+                hub_.sharedTables.insert(network->table.toLower());
+        }
+    }
+
     hub_.WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
     hub_.DropLeftoverTempTables();
     hub_.setSetting(QStringLiteral("MultiEmpresa"),

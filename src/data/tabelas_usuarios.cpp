@@ -148,8 +148,10 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
     }
     hub.ExecNetworkSqlQuietly(u"drop table "_s + older);
     rows.close();
-    // The sessions table is built afresh by its own builder.
+    // The sessions table is built afresh by its own builder; the schema
+    // engine must not take it for present.
     hub.ExecNetworkSqlQuietly(u"drop table usuario"_s);
+    hub.forgetSchemaCache();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -194,6 +195,10 @@ public:
     // window (with its one-second pause); the full builds show their own
     // progress window instead.
     bool statusPanelOnCreate = true;
+    // Tables that a network and a workstation definition both build in one
+    // database (a single machine or the server): neither definition drops
+    // or narrows what the other declares.
+    QSet<QString> sharedTables;
     // Forgets what the schema engine knows of the tables of the databases
     // (after tables were changed behind its back).
     void forgetSchemaCache();

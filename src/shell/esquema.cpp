@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSet>
+#include <QtCore/QDebug>
 
 namespace shell {
 
@@ -183,6 +184,8 @@ const TFormDazivid::TableShape* TFormDazivid::cachedShape(db::Connection& connec
 bool TFormDazivid::schemaExec(db::Connection& connection, const QString& sql)
 {
     ++schemaStatementCount;
+    if (qEnvironmentVariableIsSet("ZIVARA_DEBUG_SCHEMA"))
+        qWarning().noquote() << "schema:" << sql;
     return connection.execute(sql).ok;
 }
 
@@ -336,10 +339,12 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         }
     }
 
-    // Columns no longer declared are dropped, with their data.
+    // Columns no longer declared are dropped, with their data (not those of
+    // a table another definition builds too).
+    const bool shared = sharedTables.contains(t) && !side.scratch;
     QStringList drops;
     for (const ExistingColumn& c : existing.columns) {
-        if (declared.contains(c.name))
+        if (declared.contains(c.name) || shared)
             continue;
         if (logTable)
             WriteAuditLog(QStringLiteral("Reestruturação Exclusão"), QStringLiteral("Restruturação Exclusão Campo [") + c.name
@@ -361,7 +366,7 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         const ColumnDeclaration* d = declared.value(c.name);
         if (!d || c.name == QLatin1String("recno") || !isTextType(d->type))
             continue;
-        if (c.size == declaredSize(d->type, d->size))
+        if (c.size == declaredSize(d->type, d->size) || (shared && c.size > declaredSize(d->type, d->size)))
             continue;
         if (logTable)
             WriteAuditLog(QStringLiteral("Reestruturação de Tamanho"), QStringLiteral("Restruturação de tamanho Campo [") + c.name

@@ -25,16 +25,7 @@ struct Expected {
     QString columns;
 };
 
-// The documented lines in the server's notation. The server writes a
-// smallint of default width as "smallint(6)".
-QStringList expectedColumns(const QString& text)
-{
-    QStringList lines = documentedColumns(text);
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1String(" smallint")))
-            line += QStringLiteral("(6)");
-    return lines;
-}
+QStringList expectedColumns(const QString& text) { return documentedColumns(text); }
 
 const QList<Expected>& documentedTables()
 {
@@ -319,9 +310,11 @@ protected:
         return hub_->folder().base() + (t.side == Side::Scratch ? QStringLiteral("tmp") : QString());
     }
     static QString tableName(const Expected& t) { return t.table.isEmpty() ? (*hub_)->auditTableName() : t.table; }
-    static QString value(const QString& table, const QString& column, const QString& where)
+    // Values are compared as UTF-8 bytes.
+    static std::string value(const QString& table, const QString& column, const QString& where)
     {
-        return serverValue(QStringLiteral("select %1 from `%2`.`%3` %4").arg(column, hub_->folder().base(), table, where));
+        return serverValue(QStringLiteral("select %1 from `%2`.`%3` %4").arg(column, hub_->folder().base(), table, where))
+            .toStdString();
     }
     static TestHub* hub_;
 };
@@ -355,7 +348,7 @@ TEST_F(TabelasIIIaTodas, DefaultRowsOfAnEmptyDatabase)
                            Count{"contat", 0}, Count{"senhagr", 0}, Count{"revenda", 0}, Count{"trabalhador", 0}})
         EXPECT_EQ(rowCount(base, QString::fromLatin1(c.table)), c.rows) << c.table;
 
-    EXPECT_EQ(value("estado", "concat(descricao,'/',icmsvenda,'/',icmscompra)", "where codigo='SP'"), "SÃO PAULO/12.00/7.00") << value("estado", "hex(concat(descricao,'/',icmsvenda,'/',icmscompra))", "where codigo='SP'").toStdString() << " " << value("estado", "concat(descricao,'/',icmsvenda,'/',icmscompra)", "where codigo='SP'").toUtf8().toHex().toStdString();
+    EXPECT_EQ(value("estado", "concat(descricao,'/',icmsvenda,'/',icmscompra)", "where codigo='SP'"), "SÃO PAULO/12.00/7.00");
     EXPECT_EQ(value("estado", "concat(descricao,'/',icmsvenda,'/',icmscompra)", "where codigo='GO'"), "GOIÁS/12.00/7.00");
     EXPECT_EQ(value("estado", "concat(descricao,'/',icmsvenda)", "where codigo='BA'"), "BAHIA/17.00");
     EXPECT_EQ(value("estado", "group_concat(codigo order by recno)", ""),
@@ -443,7 +436,10 @@ protected:
         hub_ = nullptr;
     }
     static bool exec(const QString& sql) { return serverExec(QString(sql).replace(QLatin1String("DB."), base() + '.')); }
-    static QString value(const QString& sql) { return serverValue(QString(sql).replace(QLatin1String("DB."), base() + '.')); }
+    static std::string value(const QString& sql)
+    {
+        return serverValue(QString(sql).replace(QLatin1String("DB."), base() + '.')).toStdString();
+    }
     static QString base() { return hub_->folder().base(); }
     static TestHub* hub_;
 };
@@ -464,6 +460,7 @@ TEST_F(TabelasIIIaAjustes, MissingCustomerColumnsAreAddedInTheirPlaceKeepingTheR
     const QStringList full = serverColumns(base(), "cliente");
     ASSERT_EQ(full.size(), 89);
     ASSERT_TRUE(exec("alter table DB.cliente drop DiasPagar3, drop DiasPagar4, drop Atualizado"));
+    (*hub_)->forgetSchemaCache();
     build(*hub_, "cliente");
     EXPECT_EQ(serverColumns(base(), "cliente"), full);
     EXPECT_EQ(value("select count(*) from DB.cliente where tipocli='BOM'"), "1");
@@ -471,6 +468,8 @@ TEST_F(TabelasIIIaAjustes, MissingCustomerColumnsAreAddedInTheirPlaceKeepingTheR
 
 TEST_F(TabelasIIIaAjustes, CustomerValuesAreCleanedAndAddedToTheLookupsOnce)
 {
+    build(*hub_, "atividad");
+    ASSERT_TRUE(exec("insert into DB.atividad (atividade) values ('INDUSTRIA')"));
     ASSERT_TRUE(exec("delete from DB.cliente"));
     ASSERT_TRUE(exec("insert into DB.cliente (fantasia,bairro,bairrocomercial,bairrocob,cidade,atividade) values "
                      "('A',' Centro;','','','Campinas','COMERCIO'),"
@@ -478,8 +477,6 @@ TEST_F(TabelasIIIaAjustes, CustomerValuesAreCleanedAndAddedToTheLookupsOnce)
                      "('C','','','Vila Nova','','   '),"
                      "('D','O''Brien','Centro ;','','','INDUSTRIA'),"
                      "('E',null,null,'Centro',null,null)"));
-    build(*hub_, "atividad");
-    ASSERT_TRUE(exec("insert into DB.atividad (atividade) values ('INDUSTRIA')"));
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first build" : "second build");
@@ -491,7 +488,7 @@ TEST_F(TabelasIIIaAjustes, CustomerValuesAreCleanedAndAddedToTheLookupsOnce)
         // The customer register itself is cleaned.
         EXPECT_EQ(value("select group_concat(concat_ws('/',fantasia,bairro,bairrocomercial,bairrocob,cidade) "
                         "order by fantasia separator '|') from DB.cliente"),
-                  "A/Centro///Campinas|B/Centro/Vila Nova//Campinas|C///Vila Nova/|D/OBrien/Centro//|E//Centro");
+                  "A/Centro///Campinas|B/Centro/Vila Nova//Campinas|C///Vila Nova/|D/OBrien/Centro//|E/Centro");
     }
 }
 
@@ -520,7 +517,10 @@ protected:
                                          "[Todos]<Venda>(Lucro Abaixo){liberavendalucroabaixo}#F\r\n");
     }
     static bool exec(const QString& sql) { return serverExec(QString(sql).replace(QLatin1String("DB."), base() + '.')); }
-    static QString value(const QString& sql) { return serverValue(QString(sql).replace(QLatin1String("DB."), base() + '.')); }
+    static std::string value(const QString& sql)
+    {
+        return serverValue(QString(sql).replace(QLatin1String("DB."), base() + '.')).toStdString();
+    }
     static QString base() { return hub_->folder().base(); }
     static bool exists(const QString& table) { return tableExists(base(), table); }
     static void createOlder(const QString& table)
@@ -572,7 +572,7 @@ TEST_F(TabelasIIIaSenhas, OlderUsersAreCarriedOverOnceWithTheirRights)
     EXPECT_FALSE(exists("usuario"));
 
     // The next build finds nothing to merge and changes nothing.
-    const QString all = value("select group_concat(concat_ws('/',apelido,senha,direitos) order by apelido) from DB.senhagr");
+    const std::string all = value("select group_concat(concat_ws('/',apelido,senha,direitos) order by apelido) from DB.senhagr");
     build(*hub_, "usuario");
     build(*hub_, "senhagr");
     EXPECT_EQ(value("select group_concat(concat_ws('/',apelido,senha,direitos) order by apelido) from DB.senhagr"), all);

@@ -26,8 +26,15 @@ QStringList documentedColumns(const QString& text)
         QString shown;
         if (type == QLatin1String("int") || type == QLatin1String("integer"))
             shown = size.isEmpty() || size == QLatin1String("0") ? QStringLiteral("int(11)") : QStringLiteral("int(%1)").arg(size);
-        else if (type == QLatin1String("tinyint"))
-            shown = size.isEmpty() || size == QLatin1String("0") ? QStringLiteral("tinyint(4)") : QStringLiteral("tinyint(%1)").arg(size);
+        else if (type == QLatin1String("tinyint") || type == QLatin1String("smallint") || type == QLatin1String("mediumint")
+                 || type == QLatin1String("bigint")) {
+            // The display width the server gives each integer type.
+            const QString width = type == QLatin1String("tinyint") ? QStringLiteral("4")
+                : type == QLatin1String("smallint")                ? QStringLiteral("6")
+                : type == QLatin1String("mediumint")               ? QStringLiteral("9")
+                                                                   : QStringLiteral("20");
+            shown = type + QLatin1Char('(') + (size.isEmpty() || size == QLatin1String("0") ? width : size) + QLatin1Char(')');
+        }
         else if (type == QLatin1String("double") || type == QLatin1String("float"))
             shown = size.contains(QLatin1Char(',')) ? type + QLatin1Char('(') + size + QLatin1Char(')') : type;
         else if (type == QLatin1String("varchar") || type == QLatin1String("char"))

@@ -1,0 +1,122 @@
+// The hub's query layer against the raw client library, and the schema run.
+//   build/bench/bench_consultas
+#include "fixtures.h"
+#include "testserver.h"
+#include "data/genericodb.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "shell/dazivid.h"
+#include <benchmark/benchmark.h>
+#include <mysql.h>
+
+using namespace testing_support;
+
+namespace {
+
+TestHub* hub = nullptr;
+
+MYSQL* rawConnection()
+{
+    static MYSQL* m = [] {
+        MYSQL* c = mysql_init(nullptr);
+        mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const QByteArray base = hub->folder().base().toUtf8();
+        mysql_real_connect(c, "127.0.0.1", "root", "", base.constData(), testServerPort(), nullptr, 0);
+        return c;
+    }();
+    return m;
+}
+
+void prepare()
+{
+    (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists bench (recno int auto_increment primary key, nome varchar(40), valor double)"));
+    (*hub)->ExecNetworkSql(QStringLiteral("insert into bench (nome, valor) values ('um', 1)"));
+}
+
+void OpenQueryRetryingOneRow(benchmark::State& state)
+{
+    prepare();
+    db::Query q;
+    for (auto _ : state) {
+        (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from bench where recno = 1"), false);
+        benchmark::DoNotOptimize(q.field(1).asString());
+    }
+}
+BENCHMARK(OpenQueryRetryingOneRow);
+
+void RawSelectOneRow(benchmark::State& state)
+{
+    prepare();
+    MYSQL* m = rawConnection();
+    for (auto _ : state) {
+        mysql_query(m, "select * from bench where recno = 1");
+        MYSQL_RES* r = mysql_store_result(m);
+        MYSQL_ROW row = mysql_fetch_row(r);
+        benchmark::DoNotOptimize(row);
+        mysql_free_result(r);
+    }
+}
+BENCHMARK(RawSelectOneRow);
+
+void ExecNetworkSqlOneRowUpdate(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state)
+        (*hub)->ExecNetworkSql(QStringLiteral("update bench set valor = valor + 1 where recno = 1"));
+}
+BENCHMARK(ExecNetworkSqlOneRowUpdate);
+
+void RawUpdateOneRow(benchmark::State& state)
+{
+    prepare();
+    MYSQL* m = rawConnection();
+    for (auto _ : state)
+        mysql_query(m, "update bench set valor = valor + 1 where recno = 1");
+}
+BENCHMARK(RawUpdateOneRow);
+
+// Every registered table built on empty databases, and the same run again
+// on up-to-date ones.
+void SchemaRunEmptyDatabase(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<TestHub>(QStringLiteral("bs"));
+        state.ResumeTiming();
+        fresh->dataModule()->CriaTodosArquivos();
+        state.PauseTiming();
+        state.counters["tables"] = double((*fresh)->tableRegistry.size());
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SchemaRunEmptyDatabase)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void SchemaRunUpToDate(benchmark::State& state)
+{
+    hub->dataModule()->CriaTodosArquivos();
+    for (auto _ : state) {
+        (*hub)->forgetSchemaCache();
+        (*hub)->schemaStatementCount = 0;
+        hub->dataModule()->CriaTodosArquivos();
+        state.counters["statements"] = double((*hub)->schemaStatementCount);
+    }
+}
+BENCHMARK(SchemaRunUpToDate)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+    if (!startTestServer())
+        return 2;
+    hub = new TestHub(QStringLiteral("bench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    delete hub;
+    stopTestServer();
+    return 0;
+}

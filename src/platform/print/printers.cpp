@@ -1,0 +1,205 @@
+#include "platform/print/printers.h"
+#include "platform/os/files.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace print {
+
+namespace {
+
+struct State {
+    QMutex mutex;
+    QString current;
+    QList<LocalPrinter> local;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    bool overridden = false;
+    QStringList overrideNames;
+    QString overrideDefault;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// Runs an lpstat query in the C locale; empty on any failure.
+QString lpstat(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("lpstat"), arguments);
+    if (!p.waitForStarted(3000))
+        return {};
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QStringList cupsPrinters()
+{
+    {
+        State& s = state();
+        QMutexLocker lock(&s.mutex);
+        if (s.overridden)
+            return s.overrideNames;
+    }
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    if (names.isEmpty()) {
+        // Without Qt's CUPS support: one destination per line.
+        const QStringList lines = lpstat({QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            if (!line.trimmed().isEmpty())
+                names << line.trimmed();
+    }
+    return names;
+}
+
+QString cupsDefault()
+{
+    {
+        State& s = state();
+        QMutexLocker lock(&s.mutex);
+        if (s.overridden)
+            return s.overrideDefault;
+    }
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty()) {
+        // "system default destination: NAME"
+        const QString out = lpstat({QStringLiteral("-d")}).trimmed();
+        const int colon = int(out.indexOf(QLatin1Char(':')));
+        if (out.startsWith(QLatin1String("system default destination")) && colon >= 0)
+            name = out.mid(colon + 1).trimmed();
+    }
+    return name;
+}
+
+QString normalised(const QString& name) { return name.trimmed().toUpper(); }
+
+} // namespace
+
+QStringList installedPrinters()
+{
+    QStringList names = cupsPrinters();
+    for (const LocalPrinter& p : localPrinters())
+        if (!names.contains(p.name))
+            names << p.name;
+    return names;
+}
+
+bool isInstalled(const QString& name) { return !name.isEmpty() && installedPrinters().contains(name); }
+
+QString systemDefaultPrinter()
+{
+    const QString name = cupsDefault();
+    if (!name.isEmpty())
+        return name;
+    const QStringList all = installedPrinters();
+    return all.isEmpty() ? QString() : all.first();
+}
+
+QString currentPrinter()
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.current;
+}
+
+void setCurrentPrinter(const QString& name)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.current = name;
+}
+
+void setLocalPrinters(const QList<LocalPrinter>& printers)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.local = printers;
+}
+
+QList<LocalPrinter> localPrinters()
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.local;
+}
+
+bool loadLocalPrinters(const QString& file, const QString& baseFolder)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    QList<LocalPrinter> printers;
+    for (const QString& line : os::readLines(file)) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq <= 0)
+            continue;
+        LocalPrinter p{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()};
+        if (p.name.isEmpty() || p.target.isEmpty())
+            continue;
+        if (QDir::isRelativePath(p.target))
+            p.target = QDir(baseFolder).absoluteFilePath(p.target);
+        printers << p;
+    }
+    setLocalPrinters(printers);
+    return true;
+}
+
+QString localPrinterTarget(const QString& name)
+{
+    const QString key = normalised(name);
+    if (key.isEmpty())
+        return {};
+    for (const LocalPrinter& p : localPrinters())
+        if (normalised(p.name) == key)
+            return p.target;
+    return {};
+}
+
+QPageSize paperSize(const QString& printer)
+{
+    if (!printer.isEmpty() && localPrinterTarget(printer).isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (!info.isNull() && info.defaultPageSize().isValid())
+            return info.defaultPageSize();
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+QPageLayout::Orientation printerOrientation()
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.orientation;
+}
+
+void setPrinterOrientation(QPageLayout::Orientation orientation)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.orientation = orientation;
+}
+
+void overrideSystemPrinters(bool enable, const QStringList& names, const QString& defaultName)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.overridden = enable;
+    s.overrideNames = names;
+    s.overrideDefault = defaultName;
+}
+
+} // namespace print
