@@ -1,5 +1,6 @@
 // The program's start: one copy per program folder, the splash, the
 // long-lived forms in their order, then the message loop.
+#include "admin/telas_admin.h"
 #include "comms/sinalousuario.h"
 #include "data/genericodb.h"
 #include "platform/os/machine.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/calculo.h"
 #include "shell/dazivid.h"
 #include "shell/instancia.h"
 #include "shell/marketing.h"
@@ -18,6 +20,10 @@ int main(int argc, char** argv)
 {
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral(" Zivara Fiscal"));
+
+    // The screens of each area, by name.
+    admin::registerScreens();
+    shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());
     os::ensureProgramFolder(folder);
@@ -73,6 +79,13 @@ int main(int argc, char** argv)
     splash->advance(4);
     splash->setCaptionSuffix(QStringLiteral(" [Arquivos]"));
 
+    // The menu's first showing checks the database version; its first
+    // activation runs the login.
+    menu->versionCheck = [dataModule] {
+        return dataModule->AtualizaVersao(QStringLiteral("ZivaraFi"), shell::VersaoPrograma, QStringLiteral("configgrl"),
+                                          QStringLiteral("VersaoZivaraFi"), QStringLiteral("configgr"),
+                                          QStringLiteral("VersaoZivaraFi"));
+    };
     menu->showMaximized();
     code = app.run();
 

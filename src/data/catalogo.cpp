@@ -29,6 +29,7 @@ void registerDentalLookupTables(TableCatalog& catalog);
 void registerGlassTables(TableCatalog& catalog);
 void registerUnionTables(TableCatalog& catalog);
 void registerAlertTables(TableCatalog& catalog);
+void registerConfigurationTables(TableCatalog& catalog);
 
 const TableCatalog& catalog()
 {
@@ -61,6 +62,7 @@ const TableCatalog& catalog()
         registerGlassTables(c);
         registerUnionTables(c);
         registerAlertTables(c);
+        registerConfigurationTables(c);
         return c;
     }();
     return instance;

@@ -63,6 +63,9 @@ void TGenericoDb::runBuilder(const QString& registryName, bool withSender)
 
 void TGenericoDb::CadastrosCreate()
 {
+    // The option and rights catalogues of the program.
+    CarregaCatalogos();
+
     // The registry, in its fixed order; names whose definition is not part
     // of the program are skipped.
     hub_.tableRegistry.clear();

@@ -38,6 +38,85 @@ public:
     // Set by Esc on the hub: the running walk stops after its table.
     bool stopWalk = false;
 
+    // maintenance and business services
+    // Counters of `contador` (and of each company in `empresa`) set to the
+    // highest numbers stored for their kinds; a counter whose select failed
+    // keeps its value. Short document numbers widened to eight digits and
+    // missing years filled (workstation database). A second run changes
+    // nothing.
+    void DefinindoNumeracao();
+    void AjustaNumero();
+    // Upgrade fix-ups: NULL companies of the movement tables made empty; the
+    // stored option trees (network, workstation) brought into line with the
+    // catalogue lines given (new options appended with their default,
+    // withdrawn ones removed); old ledger kinds remapped.
+    void AjustaEmpresa();
+    void VerificaConfiguracaoRedeNova(const QStringList& catalogue);
+    void VerificaConfiguracaoLocalNova(const QStringList& catalogue);
+    void Translacao();
+    // Account balances into the scratch table `saldo`, one row per account,
+    // entries positive and exits negative: the archived ledger alone, and
+    // the balance before a date ("dd/mm/yyyy") of one account or (empty) of
+    // all. Mode "SIM" counts reconciled rows only.
+    void CalculaSaldoHistorico(const QString& account, const QString& mode);
+    double CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode);
+    // `warning` := the lost-funds warning of a customer (empty when none).
+    void ChecaDebito(const QString& customer, QString& warning);
+    // Adds (entry kinds "27BZF") or subtracts one movement line, in its own
+    // unit, to a product's stock balance by a relative update.
+    void ContarEstoque(const QString& company, const QString& code, const QString& quantity, const QString& unit,
+                       const QString& kind);
+    // The proposed code of a new customer: the greatest code plus one, ten
+    // digits.
+    QString ProximoCodigoCliente();
+
+    // ---------------------------------------------------------- configuration rows, document numbers, rights, versions
+    // The catalogues compiled into the program (option lines of the network
+    // and of the workstation, rights lines), declared as the hub's texts
+    // "ConfigBase", "ConfigBaseLocal" and "SenhaBase"; a text already set is
+    // kept. Every routine below that reads a catalogue declares them first.
+    void CarregaCatalogos();
+    // The lines of a catalogue text of the hub, blank lines left out.
+    QStringList catalogueLines(const QString& name) const;
+    // The option upkeep of configgr.configuracao and configgrl.configuracaolocal
+    // with the catalogues of the program.
+    void VerificaConfiguracaoRedeNova();
+    void VerificaConfiguracaoLocalNova();
+    // Carries older configuration tables into the row of `target` and drops
+    // them: one-character columns set the option lines of their key, other
+    // filled columns go to the column of the same name.
+    void MigraConfiguracaoAntiga(db::Connection& connection, const QStringList& tables, const QString& target,
+                                 const QString& optionColumn);
+    // Every user's rights lines brought in line with the rights catalogue.
+    void VerificaDireitosNovos();
+    // The configuration loads of the login: the network row (which then
+    // loads the workstation row) and the workstation row.
+    void CarregaConfiguracao();
+    void CarregaConfiguracaoLocal();
+
+    // The next document number of a kind for a company, never stored yet in
+    // `tabela` ("VN-00000123/24"); also left in NumeroGerado. The counter is
+    // advanced in one statement, so workstations never draw the same
+    // number. Empty for an unknown kind. Throws db::Error when the counter
+    // row cannot be advanced.
+    QString GeraNumero(const QString& empresa, const QString& tipo, const QString& tabela,
+                       const QString& sufixoCaixa = QString());
+    QString NumeroGerado;
+
+    // The start-up version check: builds or restructures the tables of a
+    // newer program and records its version. False when the program must
+    // end (after its own message).
+    bool AtualizaVersao(const QString& modulo, const QString& versaoPrograma, const QString& tabelaLocal,
+                        const QString& colunaLocal, const QString& tabelaRede, const QString& colunaRede);
+    // "4.50.000-5" gives "4.50.000-005", "4.50.000" gives "4.50.000000".
+    static QString VersaoNumerica(const QString& version);
+    // The highest version recorded by the other modules of the family in a
+    // configuration row, with its text and module name (0 when none).
+    void MaiorVersaoModulo(db::Connection& connection, const QString& table);
+    qint32 MaiorVersaoNumero = 0;
+    QString MaiorVersaoTexto;
+    QString MaiorVersaoNome;
+
     // Datasets on the main tables.
     db::Query Empresa, EmpresaV, HstRecPag, Estoque, Venda, Contador, Validade, Versao, VendaDet, MovTanque,
         Cliente, FormaPag, ImpNF, RecPag, Kit, Saldo, ConfigSenha, SenhaGr, OficialFree;

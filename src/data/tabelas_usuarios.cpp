@@ -170,9 +170,11 @@ void registerUserTables(TableCatalog& catalog)
                             u"FeriasFim date; Foto longblob; Direitos longblob"_s,
                  .indexes = {{u"Apelido"_s, u"Primary"_s}},
                  .after = [](BuildContext& ctx) {
+                     if (ctx.hub.setting(u"SenhaBase"_s).isEmpty())
+                         ctx.dataModule.CarregaCatalogos();
                      mergeOlderUserTable(ctx.hub);
-                     // TODO(rights): call TGenericoDb::VerificaDireitosNovos() here, on every
-                     // build, to bring every user's rights up to the current rights catalogue.
+                     // Every user's rights up to the current rights catalogue.
+                     ctx.dataModule.VerificaDireitosNovos();
                  }});
 
     // The sessions in progress: one row from login to logout.

@@ -177,19 +177,6 @@ bool TFormDazivid::FormCreate()
     return true;
 }
 
-void TFormDazivid::ReadServerDate()
-{
-    db::Query q(&ZivaraRede);
-    if (!q.open(QStringLiteral("select localtimestamp")))
-        return;
-    const QDateTime now = q.field(0).asDateTime();
-    if (!now.isValid())
-        return;
-    setSetting(QStringLiteral("DataDisplay"), now.toString(QStringLiteral("dd/MM/yyyy")));
-    setSetting(QStringLiteral("DataHoraDisplay"), now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    setSetting(QStringLiteral("HoraDisplay"), now.toString(QStringLiteral("HH:mm")));
-}
-
 // ------------------------------------------------------------------ hub window
 
 QFrame* TFormDazivid::newPanel(const char* name)
@@ -269,6 +256,8 @@ void TFormDazivid::buildNetworkPanel()
 void TFormDazivid::buildPanels()
 {
     buildNetworkPanel();
+    buildPricePanel();
+    buildPasswordPage();
 
     // The note editor.
     PnObservacao = newPanel("PnObservacao");
@@ -422,6 +411,7 @@ void TFormDazivid::buildPanels()
         connect(CheckBoxSiga, &QPushButton::clicked, this, ui::guarded([this] { PnCheck->hide(); accept(); }));
         connect(CheckBoxSaida, &QPushButton::clicked, this, ui::guarded([this] { CheckBoxSaidaClick(); }));
     }
+    buildPrinterPanel();
 }
 
 void TFormDazivid::showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height,

@@ -186,6 +186,16 @@ bool TFormDazivid::schemaExec(db::Connection& connection, const QString& sql)
     ++schemaStatementCount;
     if (qEnvironmentVariableIsSet("ZIVARA_DEBUG_SCHEMA"))
         qWarning().noquote() << "schema:" << sql;
+    if (connection.execute(sql).ok)
+        return true;
+    // Columns dropped and added again leave space behind in the row of an
+    // InnoDB table; the table is rebuilt once and the change tried again.
+    constexpr int rowSizeTooLarge = 1118;
+    if (connection.lastErrorNumber() != rowSizeTooLarge || !sql.startsWith(QLatin1String("alter table `")))
+        return false;
+    const QString table = sql.section(QLatin1Char('`'), 1, 1);
+    if (!connection.execute(QStringLiteral("alter table `") + table + QStringLiteral("` FORCE")).ok)
+        return false;
     return connection.execute(sql).ok;
 }
 

@@ -1,0 +1,10 @@
+#include "admin/telas_admin.h"
+#include "shell/telas.h"
+
+namespace admin {
+
+void registerScreens()
+{
+}
+
+} // namespace admin

@@ -1,0 +1,509 @@
+// Maintenance of stored data: document counters reset from the highest
+// stored numbers, short document numbers widened, and the fix-ups an upgrade
+// runs (empty companies, option trees, old ledger kinds).
+#include "data/genericodb.h"
+#include "platform/db/sqltext.h"
+#include "shell/conversao.h"
+#include "shell/dazivid.h"
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <map>
+#include <optional>
+
+namespace data {
+
+namespace {
+
+// The SQL-wait cursor for the length of a routine.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void advance(QProgressBar* gauge)
+{
+    if (gauge)
+        gauge->setValue(gauge->value() + 1);
+}
+
+// The counter part of a document number: the eight characters after the
+// kind code and the hyphen ("VN-00000123/06" gives 123).
+qint64 counterPart(const QString& number) { return shell::ParseIntegerText(number.mid(3, 8)); }
+
+// The highest stored number of a select: the number, an empty text when the
+// select found no row, nothing when it could not be read.
+std::optional<QString> highestNumber(shell::TFormDazivid& hub, const QString& sql)
+{
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+        return std::nullopt;
+    if (q.isEmpty())
+        return QString();
+    return q.fieldByName(QStringLiteral("numero")).asString();
+}
+
+// The highest number of a kind in a table, then in its history twin when
+// the table has none. Nothing when a select that was needed failed.
+std::optional<QString> highestOfKind(shell::TFormDazivid& hub, const QString& columns, const QString& table,
+                                     const QString& condition, const QString& history)
+{
+    auto sql = [&](const QString& t) {
+        return QStringLiteral("select ") + columns + QStringLiteral(" from ") + t + QStringLiteral(" where ") + condition
+            + QStringLiteral(" order by numero Desc limit 0,1");
+    };
+    std::optional<QString> found = highestNumber(hub, sql(table));
+    if (found && found->isEmpty() && !history.isEmpty())
+        found = highestNumber(hub, sql(history));
+    return found;
+}
+
+bool networkTableExists(shell::TFormDazivid& hub, const QString& table)
+{
+    return hub.TableExists(hub.ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0,0"));
+}
+
+// Column names (lower case) of a table of the workstation database; empty
+// when it cannot be read.
+QSet<QString> localColumns(shell::TFormDazivid& hub, const QString& table)
+{
+    QSet<QString> out;
+    db::Query q(&hub.ZivaraLocal);
+    if (!q.open(QStringLiteral("select * from ") + table + QStringLiteral(" limit 0")))
+        return out;
+    for (const QString& name : q.fieldNames())
+        out.insert(name.toLower());
+    return out;
+}
+
+// -------------------------------------------------------------- option trees
+
+// The lines of a memo text; a final line break adds no empty line.
+QStringList memoLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString memoText(const QStringList& lines)
+{
+    QString out;
+    for (const QString& line : lines)
+        out += line + QStringLiteral("\r\n");
+    return out;
+}
+
+// The option key of a line with its braces ("{backupautomatico}"); empty
+// when the line has none.
+QString optionKey(const QString& line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('{'));
+    if (open < 0)
+        return {};
+    const qsizetype close = line.indexOf(QLatin1Char('}'), open);
+    if (close < 0)
+        return {};
+    return line.mid(open, close - open + 1).trimmed();
+}
+
+int linesContaining(const QStringList& lines, const QString& key)
+{
+    int n = 0;
+    for (const QString& line : lines)
+        if (line.contains(key, Qt::CaseInsensitive))
+            ++n;
+    return n;
+}
+
+// Appends the catalogue options the tree lacks (with their default) and
+// removes the tree's options the catalogue no longer offers. True when the
+// tree changed.
+bool mergeOptionTree(QStringList& tree, const QStringList& catalogue)
+{
+    bool changed = false;
+    for (const QString& entry : catalogue) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const QString key = optionKey(entry);
+        if (key.isEmpty() || linesContaining(tree, key) > 0)
+            continue;
+        QString line = entry.trimmed();
+        line.replace(QLatin1Char('/'), QLatin1Char('['));
+        line.replace(QLatin1Char('\\'), QLatin1Char(']'));
+        tree << line;
+        changed = true;
+    }
+    for (qsizetype i = 0; i < tree.size();) {
+        const QString key = optionKey(tree.at(i));
+        if (!key.isEmpty() && linesContaining(catalogue, key) == 0) {
+            tree.removeAt(i);
+            changed = true;
+        } else {
+            ++i;
+        }
+    }
+    return changed;
+}
+
+// Shows a progress text in the file-ordering panel when it is up, else on
+// the status panel; true when the status panel was used.
+bool showOptionProgress(shell::TFormDazivid& hub, const QString& orderingText, const QString& statusText)
+{
+    if (hub.PnOrdenaArquivo && hub.PnOrdenaArquivo->isVisible()) {
+        hub.Ordenando->setText(orderingText);
+        return false;
+    }
+    hub.ShowStatusPanel(statusText);
+    return true;
+}
+
+} // namespace
+
+// ================================================================== counters
+
+void TGenericoDb::DefinindoNumeracao()
+{
+    shell::TFormDazivid& hub = hub_;
+    WaitCursor cursor;
+    hub.setWindowTitle(QStringLiteral("Numeração de Movimento"));
+    hub.setWindowTitle(QStringLiteral("Verificando Numeração de Movimento"));
+
+    hub.ExecNetworkSql(QStringLiteral("update os set Tipo=0 where numero like 'OS%'"));
+    hub.ExecNetworkSql(QStringLiteral("delete from seriecp where CodigoBarra='' or CodigoBarra is null"));
+    hub.ExecNetworkSql(QStringLiteral("delete from serievn where CodigoBarra='' or CodigoBarra is null"));
+    hub.ExecNetworkSql(QStringLiteral("delete from serie where CodigoBarra='' or CodigoBarra is null"));
+    advance(hub.EtapaContagem);
+    hub.ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
+    hub.ExecNetworkSql(QStringLiteral("update estoque set peso=0 where (peso is null)"));
+    advance(hub.EtapaContagem);
+
+    // The new counter values; a counter whose select failed keeps its value.
+    std::map<QString, qint64> counters;
+    struct Kind {
+        const char* caption;
+        const char* table;
+        const char* kind;
+        const char* history;
+        const char* counter;
+    };
+    static const Kind kinds[] = {
+        {"Orçamento", "os", "3", "", "ORCAMENTO"},
+        {"Produção", "producao", "3", "", "PRODUCAOORCAMENTO"},
+        {"Ordem de Serviço", "os", "0", "oshst", "OS"},
+        {"Venda", "venda", "1", "movihst", "VENDA"},
+        {"Compra", "venda", "2", "movihst", "COMPRA"},
+        {"Compra Consignada", "venda", "F", "movihst", "COMPRACONSIGNADA"},
+        {"Entrada Interna", "venda", "4", "movihst", "ENTRADAINTERNA"},
+        {"Pedido", "venda", "6", "movihst", "PEDIDO"},
+        {"Devolução de Cliente", "venda", "7", "movihst", "DEVOLUCAOCLIENTE"},
+        {"Devolução pro Fornecedor", "venda", "8", "movihst", "DEVOLUCAOFORNECEDOR"},
+        {"Pedido de Compra", "venda", "9", "movihst", "PEDIDOFORNECEDOR"},
+        {"Consignação", "venda", "A", "movihst", "VENDACONSIGNADA"},
+        {"Devolução de Consignação", "venda", "B", "movihst", "DEVOLUCAOCONSIGNACAO"},
+        {"Nota Fiscal Cancelada", "venda", "C", "movihst", "VENDACANCELADA"},
+        {"Pré-Pedido", "venda", "D", "movihst", "PREPEDIDO"},
+        {"Expedição", "venda", "E", "movihst", "EXPEDICAO"},
+        {"Saída Interna", "venda", "5", "movihst", "SAIDAINTERNA"},
+    };
+    for (const Kind& k : kinds) {
+        hub.setWindowTitle(QStringLiteral("Verificando Numeração de ") + QString::fromUtf8(k.caption));
+        const std::optional<QString> number =
+            highestOfKind(hub, QStringLiteral("tipo,numero"), QLatin1String(k.table),
+                          QStringLiteral("Tipo=") + db::quote(QLatin1String(k.kind)), QLatin1String(k.history));
+        if (number)
+            counters[QLatin1String(k.counter)] = counterPart(*number);
+    }
+
+    // Counters that change only when a stored number is found.
+    auto setWhenFound = [&](const char* counter, const std::optional<QString>& number) {
+        if (number && !number->isEmpty())
+            counters[QLatin1String(counter)] = counterPart(*number);
+    };
+    if (networkTableExists(hub, QStringLiteral("selecao"))) {
+        hub.setWindowTitle(QStringLiteral("Verificando Numeração de Seletor"));
+        setWhenFound("SELETOR", highestNumber(hub, QStringLiteral("select numero from selecao order by numero desc limit 0,1")));
+    }
+    hub.setWindowTitle(QStringLiteral("Verificando Numeração de Ordem de Produção"));
+    setWhenFound("PRODUCAO", highestOfKind(hub, QStringLiteral("tipo,numero"), QStringLiteral("producao"),
+                                           QStringLiteral("Tipo='Z'"), QStringLiteral("prodhst")));
+    hub.ExecNetworkSql(QStringLiteral("Delete from produtos where Numero=''"));
+    if (networkTableExists(hub, QStringLiteral("matprima")))
+        hub.ExecNetworkSql(QStringLiteral("Delete from matprima where Numero=''"));
+    if (networkTableExists(hub, QStringLiteral("radiog"))) {
+        setWhenFound("ORCAMENTO", highestOfKind(hub, QStringLiteral("tipo,numero"), QStringLiteral("radiog"),
+                                                QStringLiteral("Tipo='1'"), QString()));
+        setWhenFound("ATENDIMENTO", highestOfKind(hub, QStringLiteral("tipo,numero"), QStringLiteral("radiog"),
+                                                  QStringLiteral("Tipo<>'1'"), QString()));
+    }
+    if (networkTableExists(hub, QStringLiteral("atendcli")))
+        setWhenFound("devezi", highestNumber(hub, QStringLiteral("select numero from atendcli order by numero desc limit 0,1")));
+
+    // The counters are written in one statement (the row is created when the
+    // table has none).
+    if (!counters.empty()) {
+        QStringList columns, values, assignments;
+        for (const auto& [column, value] : counters) {
+            columns << column;
+            values << QString::number(value);
+            assignments << column + QLatin1Char('=') + QString::number(value);
+        }
+        db::Query probe;
+        const bool opened =
+            hub.OpenQueryRetrying(probe, hub.ZivaraRede, QStringLiteral("select recno from contador limit 0,1"), false);
+        if (opened && probe.isEmpty())
+            hub.ExecNetworkSql(QStringLiteral("insert into contador (") + columns.join(QLatin1Char(','))
+                               + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        else if (opened)
+            hub.ExecNetworkSql(QStringLiteral("update contador set ") + assignments.join(QLatin1Char(',')));
+    }
+
+    // An offline till that is not a single machine keeps its companies'
+    // counters.
+    if (!(hub.HasLocalOption(QStringLiteral("caixaoff")) && hub.setting(QStringLiteral("TipoMicro")) != QLatin1String("UNICO"))) {
+        hub.setWindowTitle(QStringLiteral("Verificando Numeração Multi Empresa"));
+        db::Query companies;
+        if (hub.OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {
+            if (hub.ProgressoContagem)
+                hub.ProgressoContagem->setMaximum(companies.recordCount());
+            struct CompanyKind {
+                const char* table;
+                const char* kind;
+                const char* history;
+                const char* column;
+            };
+            static const CompanyKind companyKinds[] = {
+                {"os", "3", "", "NUMEROORCAMENTO"},        {"os", "0", "oshst", "NUMEROORDEMSERVICO"},
+                {"venda", "1", "movihst", "NUMEROVENDA"},  {"venda", "2", "movihst", "NUMEROCOMPRA"},
+                {"venda", "4", "movihst", "NUMEROENTRADAINTERNA"}, {"venda", "6", "movihst", "NUMEROPEDIDO"},
+                {"venda", "7", "movihst", "NUMERODEVCLIENTE"},     {"venda", "8", "movihst", "NUMERODEVFORNECEDOR"},
+                {"venda", "9", "movihst", "NUMEROPEDIDOFORNECEDOR"},
+            };
+            for (companies.first(); !companies.eof(); companies.next()) {
+                const QString company = companies.field(0).asString();
+                QStringList assignments;
+                for (const CompanyKind& k : companyKinds) {
+                    const std::optional<QString> number = highestOfKind(
+                        hub, QStringLiteral("empresa,tipo,numero"), QLatin1String(k.table),
+                        QStringLiteral("Empresa=") + db::quote(company) + QStringLiteral(" and Tipo=")
+                            + db::quote(QLatin1String(k.kind)),
+                        QLatin1String(k.history));
+                    if (number && !number->isEmpty())
+                        assignments << QLatin1String(k.column) + QLatin1Char('=') + QString::number(counterPart(*number));
+                }
+                if (!assignments.isEmpty())
+                    hub.ExecNetworkSql(QStringLiteral("update empresa set ") + assignments.join(QLatin1Char(','))
+                                       + QStringLiteral(" where descricao=") + db::quote(company));
+                if (hub.ProgressoContagem)
+                    hub.ProgressoContagem->setValue(companies.recNo());
+            }
+        }
+    }
+    for (db::Query* q : {&Empresa, &Validade, &ArqRedeFree, &Estoque})
+        q->close();
+}
+
+void TGenericoDb::AjustaNumero()
+{
+    shell::TFormDazivid& hub = hub_;
+    const QString year = QDate::currentDate().toString(QStringLiteral("yyyy")).mid(2, 2);
+    const QString slash12 = QStringLiteral(" where substring(%1,12,1)='/' and substring(%1,13,1)=' '");
+
+    // Runs the statements of one table when it exists on this machine and
+    // holds a row; statements naming a column the table lacks are left out.
+    auto handle = [&](const QString& table, const QString& widened,
+                      const std::function<void(const QSet<QString>&, const std::function<void(const QString&, const QStringList&)>&)>& body) {
+        if (hub.IsTableEmptyIn(table, QStringLiteral("local"), widened))
+            return;
+        const QSet<QString> columns = localColumns(hub, table);
+        hub.ShowStatusPanel(QStringLiteral("Ajustando Numeração [") + table + QLatin1Char(']'));
+        auto run = [&](const QString& sql, const QStringList& needed) {
+            for (const QString& c : needed)
+                if (!columns.contains(c))
+                    return;
+            hub.ExecLocalSql(sql);
+        };
+        body(columns, run);
+        hub.ShowStatusPanel(QString());
+    };
+
+    // Three zeros after the hyphen of a short number; the year of the
+    // given date column where a long number has none (rows without that
+    // date keep their number).
+    auto widen = [](const QString& table, const QString& column, int restLength) {
+        return QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = concat(substring(")
+            + column + QStringLiteral(",1,3),'000',substring(") + column + QLatin1Char(',') + QStringLiteral("4,")
+            + QString::number(restLength) + QStringLiteral(")) where substring(") + column + QStringLiteral(",9,1)='/'");
+    };
+    auto fillYear = [&](const QString& table, const QString& column, const QString& dateColumn) {
+        return QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = concat(substring(")
+            + column + QStringLiteral(",1,12),substring(year(") + dateColumn + QStringLiteral("),3,2))")
+            + slash12.arg(column) + QStringLiteral(" and ") + dateColumn + QStringLiteral(" is not null");
+    };
+
+    handle(QStringLiteral("agenda"), QStringLiteral("vendagerada"), [&](const QSet<QString>&, const auto& run) {
+        run(widen(QStringLiteral("agenda"), QStringLiteral("vendagerada"), 9), {QStringLiteral("vendagerada")});
+    });
+
+    static const QStringList documents = {
+        QStringLiteral("venda"),    QStringLiteral("vendadet"),  QStringLiteral("os"),         QStringLiteral("osdet"),
+        QStringLiteral("mesas"),    QStringLiteral("movihst"),   QStringLiteral("oshst"),      QStringLiteral("osdethst"),
+        QStringLiteral("dethst"),   QStringLiteral("produtos"),  QStringLiteral("producao"),   QStringLiteral("prodhst"),
+        QStringLiteral("prodthst"), QStringLiteral("matprima"),  QStringLiteral("seriecp"),    QStringLiteral("transito"),
+        QStringLiteral("ittrans"),  QStringLiteral("atendcli"),  QStringLiteral("concluid"),   QStringLiteral("andamat"),
+        QStringLiteral("andamhs"),  QStringLiteral("software"),  QStringLiteral("moviment"),   QStringLiteral("movdet"),
+        QStringLiteral("radiog"),   QStringLiteral("radioghst"), QStringLiteral("fotorad"),    QStringLiteral("fotoradhst"),
+        QStringLiteral("radiogdt"), QStringLiteral("radiogdthst"), QStringLiteral("processo")};
+    static const QSet<QString> withPlate = {QStringLiteral("venda"), QStringLiteral("os"), QStringLiteral("movihst"),
+                                            QStringLiteral("oshst"), QStringLiteral("producao"), QStringLiteral("prodhst"),
+                                            QStringLiteral("transito")};
+    static const QSet<QString> withoutYear = {QStringLiteral("radiogdt"), QStringLiteral("seriecp"),
+                                              QStringLiteral("processo"), QStringLiteral("radiogdthst")};
+    static const QSet<QString> startedOn = {QStringLiteral("atendcli"), QStringLiteral("concluid"),
+                                            QStringLiteral("andamat"), QStringLiteral("andamhs")};
+    static const QSet<QString> withoutCompany = {QStringLiteral("mesas"),  QStringLiteral("andamat"),
+                                                 QStringLiteral("andamhs"), QStringLiteral("software"),
+                                                 QStringLiteral("ittrans"), QStringLiteral("radiogdt"),
+                                                 QStringLiteral("radiogdthst")};
+    for (const QString& table : documents) {
+        const QString widened = table == QLatin1String("mesas") ? QStringLiteral("NumeroVenda") : QStringLiteral("numero");
+        handle(table, widened, [&](const QSet<QString>&, const auto& run) {
+            if (table == QLatin1String("mesas")) {
+                run(widen(table, QStringLiteral("NumeroVenda"), 9), {QStringLiteral("numerovenda")});
+                return;
+            }
+            run(widen(table, QStringLiteral("numero"), 9), {QStringLiteral("numero")});
+            if (table == QLatin1String("ittrans"))
+                run(QStringLiteral("update ittrans set Numero = concat(substring(numero,1,12),") + db::quote(year)
+                        + QLatin1Char(')') + slash12.arg(QStringLiteral("numero")),
+                    {QStringLiteral("numero")});
+            else if (startedOn.contains(table))
+                run(fillYear(table, QStringLiteral("numero"), QStringLiteral("inicio")),
+                    {QStringLiteral("numero"), QStringLiteral("inicio")});
+            else if (!withoutYear.contains(table))
+                run(fillYear(table, QStringLiteral("numero"), QStringLiteral("data")),
+                    {QStringLiteral("numero"), QStringLiteral("data")});
+            if (withPlate.contains(table)) {
+                run(widen(table, QStringLiteral("placa"), 9), {QStringLiteral("placa")});
+                run(fillYear(table, QStringLiteral("placa"), QStringLiteral("data")),
+                    {QStringLiteral("placa"), QStringLiteral("data")});
+            }
+            if (!withoutCompany.contains(table)) {
+                hub.ShowStatusPanel(QStringLiteral("Ajustando Empresa Nula [") + table + QLatin1Char(']'));
+                run(QStringLiteral("update ") + table + QStringLiteral(" set empresa='' where empresa is null"),
+                    {QStringLiteral("empresa")});
+            }
+        });
+    }
+
+    struct Ledger {
+        const char* table;
+        const char* dateColumn;
+    };
+    static const Ledger ledgers[] = {{"bordero", "dataemissao"}, {"hstcobra", "datadocumento"}, {"ocorreu", ""},
+                                     {"recpag", "datadocumento"}, {"caixa", "dataemissao"},     {"hstconta", "datadocumento"}};
+    for (const Ledger& l : ledgers) {
+        const QString table = QLatin1String(l.table);
+        handle(table, QStringLiteral("documento"), [&](const QSet<QString>&, const auto& run) {
+            run(widen(table, QStringLiteral("documento"), 15), {QStringLiteral("documento")});
+            if (*l.dateColumn)
+                run(fillYear(table, QStringLiteral("documento"), QLatin1String(l.dateColumn)),
+                    {QStringLiteral("documento"), QLatin1String(l.dateColumn)});
+        });
+    }
+}
+
+// ================================================================== upgrade fix-ups
+
+void TGenericoDb::AjustaEmpresa()
+{
+    WaitCursor cursor;
+    static const std::pair<const char*, const char*> tables[] = {{"Venda", "venda"}, {"VendaDet", "vendadet"},
+                                                                 {"Os", "os"},       {"OsDet", "osdet"},
+                                                                 {"RecPag", "recpag"}, {"Estoque", "estoque"}};
+    for (const auto& [caption, table] : tables) {
+        hub_.setWindowTitle(QStringLiteral("Ajustando Empresa [") + QLatin1String(caption) + QLatin1Char(']'));
+        hub_.ExecNetworkSql(QStringLiteral("update ") + QLatin1String(table)
+                            + QStringLiteral(" set empresa='' where empresa is null"));
+    }
+}
+
+void TGenericoDb::VerificaConfiguracaoRedeNova(const QStringList& catalogue)
+{
+    shell::TFormDazivid& hub = hub_;
+    const bool status = showOptionProgress(hub, QStringLiteral("Verificando Novas Configurações Rede"),
+                                           QStringLiteral("Verificando Novas Configurações"));
+    PocketFree.close();
+    if (!hub.OpenQueryOnce(PocketFree, hub.ZivaraRede, QStringLiteral("select configuracao from configgr"), false)) {
+        if (status)
+            hub.ShowStatusPanel(QString());
+        return;
+    }
+    QStringList tree = PocketFree.isEmpty() ? QStringList() : memoLines(PocketFree.field(0).asString());
+    PocketFree.close();
+
+    bool changed = false;
+    // A tree in which the first option occurs more than once is rebuilt from
+    // the catalogue.
+    const QString firstKey = catalogue.isEmpty() ? QString() : optionKey(catalogue.first());
+    if (!firstKey.isEmpty() && linesContaining(tree, firstKey) > 1) {
+        hub.ExecNetworkSql(QStringLiteral("update configgr set configuracao=''"));
+        tree.clear();
+        changed = true;
+    }
+    if (mergeOptionTree(tree, catalogue) || changed)
+        hub.ExecNetworkSql(QStringLiteral("update configgr set configuracao=") + db::quote(memoText(tree)));
+    if (status)
+        hub.ShowStatusPanel(QString());
+}
+
+void TGenericoDb::VerificaConfiguracaoLocalNova(const QStringList& catalogue)
+{
+    shell::TFormDazivid& hub = hub_;
+    const bool status = showOptionProgress(hub, QStringLiteral("Verificando Novas Configurações Locais"),
+                                           QStringLiteral("Verificando Novas Configurações Locais"));
+    ConfigFree.close();
+    if (!hub.OpenQueryOnce(ConfigFree, hub.ZivaraLocal, QStringLiteral("select configuracaolocal from configgrl"), false)) {
+        if (status)
+            hub.ShowStatusPanel(QString());
+        return;
+    }
+    QStringList tree = ConfigFree.isEmpty() ? QStringList() : memoLines(ConfigFree.field(0).asString());
+    ConfigFree.close();
+    if (mergeOptionTree(tree, catalogue))
+        hub.ExecLocalSql(QStringLiteral("update configgrl set configuracaolocal=") + db::quote(memoText(tree)));
+    if (status)
+        hub.ShowStatusPanel(QString());
+}
+
+void TGenericoDb::Translacao()
+{
+    // An entry with a payment date or a paid amount is settled; one with
+    // neither is open.
+    static const char* const statements[] = {
+        "update recpag Set Tipo='3' where (DataPagamento is not null or valorreal>0) and (Tipo='1' or Tipo='A')",
+        "update recpag Set Tipo='1' where DataPagamento is null and (valorreal=0 or valorreal is null) and (Tipo='3' or Tipo='C')",
+        "update recpag Set Tipo='1' where Tipo='K'",
+        "update recpag Set Tipo='4' where (DataPagamento is not null or valorreal>0) and (Tipo='2' or Tipo='B')",
+        "update recpag Set Tipo='2' where DataPagamento is null and (valorreal=0 or valorreal is null) and (Tipo='4' or Tipo='D')",
+        "update recpag Set Tipo='3' where Tipo='Z'",
+        "update recpag Set Tipo='6' where (DataPagamento is not null or valorreal>0) and (Tipo='5' or Tipo='X')",
+        "update recpag Set Tipo='5' where DataPagamento is null and (valorreal=0 or valorreal is null) and (Tipo='6' or Tipo='Y')",
+        "update recpag Set Tipo='4' where (DataPagamento is not null or valorreal>0) and Tipo='8'",
+    };
+    int step = 0;
+    for (const char* sql : statements) {
+        ++step;
+        hub_.ShowStatusPanel(QStringLiteral("Transferindo Lançamentos, Aguarde  %1/9").arg(step));
+        hub_.ExecNetworkSql(QLatin1String(sql));
+    }
+    hub_.ShowStatusPanel(QString());
+}
+
+} // namespace data

@@ -1,0 +1,209 @@
+// Document numbers: one counter per document kind in the single row of
+// `contador`, advanced in one statement on the server so that workstations
+// drawing at the same moment never get the same value, formatted as the
+// kind's prefix, the zero-padded counter and the two-digit year, and drawn
+// again while the number is already stored for the company.
+#include "data/genericodb.h"
+#include "platform/db/sqltext.h"
+#include "shell/conversao.h"
+#include "shell/dazivid.h"
+
+namespace data {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a drawn number is looked for in the target table.
+enum class Check { CompanyAndNumber, NumberOnly, None, ProductCode };
+
+struct Kind {
+    const char16_t* code;
+    const char16_t* counter;  // column of contador
+    const char16_t* prefix;
+    int digits;               // 0: the bare counter
+    bool year;
+    qint64 wrap;              // 0: no wrap
+    Check check;
+};
+
+constexpr qint64 kWrap = 99999998;
+
+const Kind kinds[] = {
+    {u"PV", u"PreVendaPaf", u"PV", 10, false, 0, Check::CompanyAndNumber},
+    {u"DAV", u"DavPaf", u"DAV", 10, false, 0, Check::CompanyAndNumber},
+    {u"US", u"Consumo", u"US-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"ES", u"estoque", u"", 0, false, 0, Check::ProductCode},
+    {u"SP", u"Seletor", u"SP-", 8, true, kWrap, Check::NumberOnly},
+    {u"BE", u"Bens", u"BE-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"DC", u"NumDocumento", u"DC-", 8, true, kWrap, Check::None},
+    {u"OP", u"Producao", u"OP-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"CV", u"VendaCancelada", u"CV-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"VC", u"VendaConsignada", u"VC-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"DV", u"DevolucaoCliente", u"DV-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"CP", u"Compra", u"CP-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"FR", u"Atendimento", u"FR-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"TR", u"Atendimento", u"TR-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"CC", u"CompraConsignada", u"CC-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"VN", u"Venda", u"VN-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"PP", u"PrePedido", u"PP-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"PF", u"PedidoFornecedor", u"PF-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"DF", u"DevolucaoFornecedor", u"DF-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"EI", u"EntradaInterna", u"EI-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"PD", u"Pedido", u"PD-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"SI", u"Saidainterna", u"SI-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"AT", u"Atendimento", u"AT-", 8, true, kWrap, Check::NumberOnly},
+    {u"CD", u"DevolucaoConsignacao", u"CD-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"OS", u"OS", u"OS-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"EX", u"Expedicao", u"EX-", 8, true, kWrap, Check::CompanyAndNumber},
+    {u"OR", u"Orcamento", u"OR-", 8, true, kWrap, Check::CompanyAndNumber},
+};
+// The activities concluded and the quotes of production have counters of
+// their own.
+const Kind concludedActivity{u"AT", u"Devezi", u"AT-", 8, true, kWrap, Check::NumberOnly};
+const Kind productionQuote{u"OR", u"ProducaoOrcamento", u"OR-", 8, true, 9999998, Check::CompanyAndNumber};
+
+// The counters the offline till keeps in its own copy of contador, in the
+// order of the copy statement.
+const char16_t* const offlineCounters[] = {
+    u"numdocumento", u"producao", u"vendacancelada", u"vendaconsignada", u"devolucaocliente", u"compra",
+    u"atendimento", u"compraconsignada", u"venda", u"prepedido", u"pedidofornecedor", u"devolucaofornecedor",
+    u"entradainterna", u"pedido", u"saidainterna", u"devezi", u"devolucaoconsignacao", u"os", u"expedicao",
+    u"ProducaoOrcamento", u"Orcamento"};
+
+const Kind* findKind(const QString& code, const QString& table)
+{
+    if (code == u"AT"_s && table.compare(u"concluid"_s, Qt::CaseInsensitive) == 0)
+        return &concludedActivity;
+    if (code == u"OR"_s && table == u"Producao"_s)
+        return &productionQuote;
+    for (const Kind& k : kinds)
+        if (code == QStringView(k.code))
+            return &k;
+    return nullptr;
+}
+
+// The two digits of the working year.
+QString workingYear(shell::TFormDazivid& hub)
+{
+    QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
+    if (!day.isValid()) {
+        hub.ReadServerDate();
+        day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
+    }
+    if (!day.isValid())
+        day = QDate::currentDate();
+    return shell::FormatZeroPadded(day.year() % 100, 2);
+}
+
+[[noreturn]] void counterFailure(shell::TFormDazivid& hub, const QString& sql)
+{
+    const QString error = hub.ZivaraRede.lastErrorText();
+    hub.WriteAuditLog(u"Executa Sql Rede"_s, sql + u"\r\n"_s + error);
+    throw db::Error((u"contador: "_s + error).toStdString());
+}
+
+} // namespace
+
+QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, const QString& tabela,
+                                const QString& sufixoCaixa)
+{
+    const QString code = tipo.trimmed().toUpper();
+    const Kind* kind = findKind(code, tabela.trimmed());
+    if (!kind) {
+        hub_.WriteAuditLog(u"Gera Numero"_s, u"Tipo de documento desconhecido ["_s + tipo + u"]"_s);
+        NumeroGerado.clear();
+        return {};
+    }
+    const QString counter = QString::fromUtf16(kind->counter);
+    const QString target = tabela.trimmed().toLower();
+    const QString year = workingYear(hub_);
+
+    // The counter row (a missing table is built by the open); an empty
+    // table gets its row. Two workstations creating it at once insert the
+    // same key, so only one row comes about.
+    if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true))
+        throw db::Error("contador: the counter row cannot be read");
+    if (Contador.isEmpty()) {
+        Contador.close();
+        const QString insert = u"insert ignore into contador (recno,anoatual) values (1,"_s + db::quote(year) + u")"_s;
+        if (!hub_.ZivaraRede.execute(insert).ok)
+            counterFailure(hub_, insert);
+        if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true)
+            || Contador.isEmpty())
+            throw db::Error("contador: the counter row cannot be read");
+    }
+    const QString row = u" where recno="_s + QString::number(Contador.field(0).asInteger());
+    Contador.close();
+
+    // The year of the numbers follows the working date; the counters run on.
+    const QString current = u"coalesce("_s + counter + u",0)"_s;
+    const QString next = kind->wrap > 0
+        ? u"if("_s + current + u">="_s + QString::number(kind->wrap) + u",1,"_s + current + u"+1)"_s
+        : current + u"+1"_s;
+    const QString advance = u"update contador set anoatual="_s + db::quote(year) + u","_s + counter + u"=last_insert_id("_s
+        + next + u")"_s + row;
+
+    db::Query lookup(&hub_.ZivaraRede);
+    QString number;
+    for (;;) {
+        // The counter is advanced and read back in one statement.
+        const db::ExecResult r = hub_.ZivaraRede.execute(advance);
+        if (!r.ok || r.affectedRows == 0)
+            counterFailure(hub_, advance);
+        const qint64 value = qint64(r.insertId);
+
+        number = kind->digits == 0 ? QString::number(value)
+                                   : QString::fromUtf16(kind->prefix) + shell::FormatZeroPadded(value, kind->digits);
+        if (kind->year)
+            number += u"/"_s + year;
+        if (!sufixoCaixa.isEmpty())
+            number = number.left(12) + (sufixoCaixa.size() < 2 ? sufixoCaixa.rightJustified(2, u'0') : sufixoCaixa);
+
+        // Nothing to look in: the number is taken.
+        if (target.isEmpty() || kind->check == Check::None)
+            break;
+        bool found = false;
+        switch (kind->check) {
+        case Check::CompanyAndNumber:
+            found = hub_.LocateFields(lookup, hub_.ZivaraRede, target, u"Empresa;Numero"_s, empresa + u";"_s + number,
+                                      u"numero,empresa"_s, QString());
+            break;
+        case Check::NumberOnly:
+            found = hub_.LocateFields(lookup, hub_.ZivaraRede, target, u"Numero"_s, number, u"numero,empresa"_s, QString());
+            if (!found && kind == &concludedActivity)
+                found = hub_.LocateFields(lookup, hub_.ZivaraRede, u"atendcli"_s, u"Numero"_s, number, u"numero,empresa"_s,
+                                          QString());
+            break;
+        case Check::ProductCode:
+            // Product codes are shared by the companies: a code in use by
+            // any of them is skipped.
+            found = hub_.LocateFields(lookup, hub_.ZivaraRede, target, u"Codigo"_s, number, u"codigo"_s, QString());
+            break;
+        case Check::None:
+            break;
+        }
+        lookup.close();
+        if (!found)
+            break;
+    }
+
+    // An offline till keeps its own copy of the counters.
+    if (hub_.HasLocalOption(u"caixaoff"_s) && !hub_.setting(u"IpServidor"_s).trimmed().isEmpty()) {
+        QStringList columns;
+        for (const char16_t* c : offlineCounters)
+            columns << QString::fromUtf16(c);
+        db::Query values(&hub_.ZivaraRede);
+        if (values.open(u"select "_s + columns.join(u',') + u" from contador"_s + row) && !values.isEmpty()) {
+            QStringList sets;
+            for (int i = 0; i < columns.size(); ++i)
+                sets << columns[i] + u"="_s + db::quote(QString::number(values.field(i).asInteger()));
+            hub_.ExecLocalSql(u"update contador set "_s + sets.join(u','));
+        }
+    }
+
+    NumeroGerado = number;
+    return number;
+}
+
+} // namespace data

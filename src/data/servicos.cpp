@@ -1,0 +1,218 @@
+// Business services of the data module: account balances before a date,
+// the customer's lost-funds warning, a movement line in a product's stock
+// balance and the proposed code of a new customer.
+#include "data/genericodb.h"
+#include "platform/db/sqltext.h"
+#include "shell/conversao.h"
+#include "shell/dazivid.h"
+#include <QApplication>
+#include <vector>
+
+namespace data {
+
+namespace {
+
+struct AccountSum {
+    QString account;
+    double amount = 0;
+};
+
+// Per-account sums of a ledger select ("select clienteconta, SUM(valorreal)
+// ... group by clienteconta") on the network database.
+std::vector<AccountSum> accountSums(shell::TFormDazivid& hub, const QString& sql)
+{
+    std::vector<AccountSum> out;
+    if (!hub.OpenQueryRetrying(hub.QueryBusca, hub.ZivaraRede, sql, false))
+        return out;
+    for (hub.QueryBusca.first(); !hub.QueryBusca.eof(); hub.QueryBusca.next())
+        out.push_back({hub.QueryBusca.field(0).asString(), hub.QueryBusca.field(1).asFloat()});
+    hub.QueryBusca.close();
+    return out;
+}
+
+// The conditions shared by the sums: the kinds, reconciled rows only in
+// mode "SIM", never the distributed pieces, and the account when one is
+// given.
+QString ledgerFilter(const QString& kinds, const QString& account, const QString& mode)
+{
+    QString where = kinds;
+    if (mode == QLatin1String("SIM"))
+        where += QStringLiteral(" and conciliado='SIM'");
+    where += QStringLiteral(" and (TipoLancamento is null or TipoLancamento<>'DISTRIBUIDO')");
+    if (!account.isEmpty())
+        where += QStringLiteral(" and clienteconta=") + db::quote(account);
+    return where;
+}
+
+QString sumSelect(const QString& table, const QString& where)
+{
+    return QStringLiteral("select clienteconta, SUM(valorreal) as valorreal from ") + table + QStringLiteral(" where ")
+        + where + QStringLiteral(" group by clienteconta");
+}
+
+bool saldoRowExists(shell::TFormDazivid& hub, const QString& account)
+{
+    db::Query q(&hub.Tmp);
+    return q.open(QStringLiteral("select recno from saldo where clienteconta=") + db::quote(account)
+                  + QStringLiteral(" limit 0,1"))
+        && !q.isEmpty();
+}
+
+// A new saldo row with the given entry and exit amounts (both pairs set,
+// so that no amount is left null).
+void insertSaldoRow(shell::TFormDazivid& hub, const QString& account, double entries, double exits)
+{
+    const QString in = db::sqlNumber(entries);
+    const QString out = db::sqlNumber(exits);
+    hub.ExecTmpSql(QStringLiteral("insert into saldo (clienteconta,entradaconciliada,entradanaoconciliada,"
+                                  "saidaconciliada,saidanaoconciliada) VALUES (")
+                   + db::quote(account) + QLatin1Char(',') + in + QLatin1Char(',') + in + QLatin1Char(',') + out
+                   + QLatin1Char(',') + out + QLatin1Char(')'));
+}
+
+} // namespace
+
+// ================================================================== account balances
+
+void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& mode)
+{
+    shell::TFormDazivid& hub = hub_;
+    hub.ShowStatusPanel(QStringLiteral("Calculando Saldo de Histórico, Aguarde um Instante..."));
+    hub.ClearWorkTable(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
+
+    for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("hstconta"),
+                                                          ledgerFilter(QStringLiteral("tipo='4'"), account, mode))))
+        insertSaldoRow(hub, s.account, s.amount, 0);
+    for (const AccountSum& s : accountSums(
+             hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo='3' or tipo='6')"), account, mode)))) {
+        if (saldoRowExists(hub, s.account))
+            hub.ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=") + db::sqlNumber(-s.amount)
+                           + QStringLiteral(",saidanaoconciliada=") + db::sqlNumber(-s.amount)
+                           + QStringLiteral(" where clienteconta=") + db::quote(s.account));
+        else
+            insertSaldoRow(hub, s.account, 0, -s.amount);
+    }
+    hub.ExecTmpSql(QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada"));
+    Saldo.close();
+    hub.ShowStatusPanel(QString());
+}
+
+double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode)
+{
+    shell::TFormDazivid& hub = hub_;
+    CalculaSaldoHistorico(account, mode);
+
+    const QDate dayBefore = shell::ParseDateText(date).addDays(-1);
+    hub.ShowStatusPanel(QStringLiteral("Calculando Saldo Anterior a Data de [ ") + shell::FormatDateText(dayBefore)
+                        + QStringLiteral(" ] aguarde um Instante..."));
+    // Current rows paid up to the day before the date; the placeholder
+    // account of distributed payments never counts here.
+    const QString paid = QStringLiteral("DataPagamento<=") + db::sqlDate(dayBefore)
+        + QStringLiteral(" and clienteconta<>'XXX-XXX-XXX-XXX' and ");
+
+    for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
+                                                          ledgerFilter(paid + QStringLiteral("tipo='4'"), account, mode)))) {
+        if (saldoRowExists(hub, s.account))
+            hub.ExecTmpSql(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+")
+                           + db::sqlNumber(s.amount) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+")
+                           + db::sqlNumber(s.amount) + QStringLiteral(" where clienteconta=") + db::quote(s.account));
+        else
+            insertSaldoRow(hub, s.account, s.amount > 0 ? s.amount : 0, 0);
+    }
+    for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
+                                                          ledgerFilter(paid + QStringLiteral("(tipo='3' or tipo='6')"),
+                                                                       account, mode)))) {
+        if (saldoRowExists(hub, s.account))
+            hub.ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)-")
+                           + db::sqlNumber(s.amount) + QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)-")
+                           + db::sqlNumber(s.amount) + QStringLiteral(" where clienteconta=") + db::quote(s.account));
+        else
+            insertSaldoRow(hub, s.account, 0, s.amount > 0 ? -s.amount : 0);
+    }
+    hub.ShowStatusPanel(QString());
+
+    for (const char* column : {"entradaconciliada", "saidaconciliada", "saidanaoconciliada", "entradanaoconciliada"})
+        hub.ExecTmpSql(QStringLiteral("update saldo set %1=0 where %1 is null").arg(QLatin1String(column)));
+
+    const bool reconciled = mode == QLatin1String("SIM");
+    hub.ExecTmpSql(reconciled ? QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada")
+                              : QStringLiteral("update saldo set saldo=entradanaoconciliada+saidanaoconciliada"));
+    if (!account.isEmpty()) {
+        Saldo.close();
+        double balance = 0;
+        if (Saldo.open(QStringLiteral("select * from saldo")) && !Saldo.isEmpty())
+            balance = reconciled ? Saldo.fieldByName(QStringLiteral("EntradaConciliada")).asFloat()
+                    + Saldo.fieldByName(QStringLiteral("SaidaConciliada")).asFloat()
+                                 : Saldo.fieldByName(QStringLiteral("EntradaNaoConciliada")).asFloat()
+                    + Saldo.fieldByName(QStringLiteral("SaidaNaoConciliada")).asFloat();
+        Saldo.close();
+        return balance;
+    }
+    return hub.SumField(QStringLiteral("saldo"), QStringLiteral("Saldo"), QString(), QStringLiteral("tmp"));
+}
+
+// ================================================================== customers and stock
+
+void TGenericoDb::ChecaDebito(const QString& customer, QString& warning)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    warning.clear();
+    if (hub_.OpenQueryRetrying(RecPagFree, hub_.ZivaraRede,
+                               QStringLiteral("select recno from recpag where Cliente=") + db::quote(customer)
+                                   + QStringLiteral(" and Tipo='8' limit 0,1"),
+                               false)
+        && !RecPagFree.isEmpty())
+        warning = QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!");
+    RecPagFree.close();
+    QApplication::restoreOverrideCursor();
+}
+
+void TGenericoDb::ContarEstoque(const QString& company, const QString& code, const QString& quantity,
+                                const QString& unit, const QString& kind)
+{
+    shell::TFormDazivid& hub = hub_;
+    const QString product = QStringLiteral(" where empresa=") + db::quote(company) + QStringLiteral(" and codigo=")
+        + db::quote(code);
+    Estoque.close();
+    const bool found = hub.OpenQueryRetrying(Estoque, hub.ZivaraRede,
+                                             QStringLiteral("select unidade from estoque") + product + QStringLiteral(" limit 0,1"),
+                                             false)
+        && !Estoque.isEmpty();
+    const QString stockUnit = found ? Estoque.field(0).asString() : QString();
+    Estoque.close();
+    if (!found)
+        return;
+
+    // Purchases, customer returns, consignment returns, production orders
+    // and consigned purchases come in; every other kind goes out.
+    const bool entry = kind.size() == 1 && QStringLiteral("27BZF").contains(kind);
+    double amount = shell::ParseFloatText(quantity);
+    if (unit != stockUnit) {
+        const bool known = hub.LocateFields(ArqRedeFree, hub.ZivaraRede, QStringLiteral("unidade"),
+                                            QStringLiteral("Descricao"), unit, QStringLiteral("relacao"), QString());
+        const double relation = known ? ArqRedeFree.field(0).asFloat() : 0;
+        ArqRedeFree.close();
+        if (!known)
+            return;
+        amount *= relation;
+    }
+    // A relative update: another workstation may be moving the same balance.
+    hub.ExecNetworkSql(QStringLiteral("update estoque set saldo=coalesce(saldo,0)") + (entry ? QStringLiteral("+") : QStringLiteral("-"))
+                       + db::sqlNumber(amount) + product);
+}
+
+QString TGenericoDb::ProximoCodigoCliente()
+{
+    shell::TFormDazivid& hub = hub_;
+    qint64 code = 0;
+    if (hub.OpenQueryRetrying(hub.QueryBusca, hub.ZivaraRede,
+                              QStringLiteral("select codigo from cliente order by codigo desc limit 0,1"), false)
+        && !hub.QueryBusca.isEmpty())
+        code = shell::ParseIntegerText(hub.QueryBusca.field(0).asString());
+    hub.QueryBusca.close();
+    if (code < 0)
+        code = 0;
+    return shell::FormatZeroPadded(code + 1, 10);
+}
+
+} // namespace data

@@ -1,0 +1,180 @@
+#include "platform/print/pages.h"
+#include "platform/print/printers.h"
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace print {
+
+PageReport::~PageReport() = default;
+
+double PageReport::pageWidth() const
+{
+    const QSizeF size = pageSize.size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? size.height() : size.width();
+}
+
+double PageReport::pageFooterWidth() const { return pageWidth() - margins.left() - margins.right(); }
+
+void renderReport(PageReport& report, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QSizeF paper = QPageLayout(report.pageSize, report.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
+    const QRectF area(0, 0, paper.width() - report.margins.left() - report.margins.right(),
+                      paper.height() - report.margins.top() - report.margins.bottom());
+    const double scale = printer.resolution() / 25.4;
+    const int pages = report.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(report.margins.left(), report.margins.top());
+        report.paintPage(i, painter, area);
+        painter.restore();
+    }
+    painter.end();
+}
+
+bool printReport(PageReport& report, const QString& printerName)
+{
+    if (printerName.trimmed().isEmpty() || report.pageCount() <= 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    const QString local = localPrinterTarget(printerName);
+    if (!local.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(local);
+    } else {
+        if (!isInstalled(printerName))
+            return false;
+        printer.setPrinterName(printerName);
+        if (!printer.isValid())
+            return false;
+    }
+    printer.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
+    QPainter probe;
+    if (!probe.begin(&printer))
+        return false;
+    probe.end();
+    renderReport(report, printer);
+    return true;
+}
+
+PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PreImprime"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    auto* v = new QVBoxLayout(this);
+
+    PnProgresso = new QFrame(this);
+    PnProgresso->setObjectName(QStringLiteral("PnProgresso"));
+    auto* h = new QHBoxLayout(PnProgresso);
+    ProgressoPreview = new QProgressBar(PnProgresso);
+    ProgressoPreview->setObjectName(QStringLiteral("ProgressoPreview"));
+    ProgressoPreview->setRange(0, 100);
+    h->addWidget(ProgressoPreview);
+    v->addWidget(PnProgresso);
+
+    Pagina = new QPrintPreviewWidget(this);
+    Pagina->setObjectName(QStringLiteral("Pagina"));
+    v->addWidget(Pagina, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    BtImprimir->setObjectName(QStringLiteral("BtImprimir"));
+    BtFechar = new QPushButton(QStringLiteral("Esc"), this);
+    BtFechar->setObjectName(QStringLiteral("BtFechar"));
+    buttons->addWidget(BtImprimir);
+    buttons->addWidget(BtFechar);
+    v->addLayout(buttons);
+
+    connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        if (!report_)
+            return;
+        try {
+            printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
+            renderReport(*report_, *printer);
+            previewedPages_ = report_->pageCount();
+        } catch (const std::exception&) {
+        }
+        ProgressoPreview->setValue(ProgressoPreview->maximum());
+    });
+    connect(BtImprimir, &QPushButton::clicked, this, [this] {
+        if (!report_)
+            return;
+        try {
+            printReport(*report_, currentPrinter());
+        } catch (const std::exception&) {
+        }
+    });
+    connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
+    resize(800, 900);
+}
+
+void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)
+{
+    origin_ = origin;
+    report_ = report;
+}
+
+void PreviewWindow::preview(PageReport& report)
+{
+    report_ = &report;
+    previewedPages_ = 0;
+    Pagina->setOrientation(report.orientation);
+    Pagina->updatePreview();
+    exec();
+    // The report belongs to the caller and ends with it.
+    report_ = nullptr;
+}
+
+PreviewWindow* previewWindow()
+{
+    static QPointer<PreviewWindow> window;
+    if (!window)
+        window = new PreviewWindow;
+    return window;
+}
+
+void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode)
+{
+    PreviewWindow* window = previewWindow();
+
+    // The report takes the printer's paper. Documents laid out on the
+    // printer's own orientation take it and are centred by their footer
+    // band; every other report gives the printer its orientation.
+    report.pageSize = paperSize(currentPrinter());
+    if (mode == QLatin1String("PNF") || mode == QLatin1String("VNF")) {
+        report.orientation = printerOrientation();
+        const double footer = report.pageFooterWidth();
+        report.margins.setLeft((report.pageWidth() - footer) / 2);
+    } else {
+        setPrinterOrientation(report.orientation);
+    }
+
+    try {
+        if (mode.startsWith(QLatin1Char('V'))) {
+            window->FormOrigem(origin, &report);
+            window->PnProgresso->show();
+            window->ProgressoPreview->setValue(0);
+            window->preview(report);
+        } else {
+            printReport(report, currentPrinter());
+        }
+    } catch (const std::exception&) {
+        // The caller goes on as after a printed report.
+    }
+}
+
+} // namespace print

@@ -1,0 +1,91 @@
+#pragma once
+// Page printing through Qt: a report that paints its pages, printed on a
+// printer or shown in the preview window.
+#include <QDialog>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QString>
+
+class QFrame;
+class QPainter;
+class QPrintPreviewWidget;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+
+namespace print {
+
+// A report ready to print: its page set-up and a painter of its pages. The
+// report engine fills one; the hub fits its paper to the printer before it
+// prints or previews it.
+class PageReport {
+public:
+    virtual ~PageReport();
+
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins;  // millimetres
+
+    // Width of the report page in millimetres (in its orientation).
+    double pageWidth() const;
+    // Width of the page-footer band in millimetres; the printable width
+    // unless the report says otherwise.
+    virtual double pageFooterWidth() const;
+
+    virtual int pageCount() const = 0;
+    // Paints one page (0-based). The painter works in millimetres with its
+    // origin at the top left corner inside the margins; `area` is the
+    // printable area.
+    virtual void paintPage(int page, QPainter& painter, const QRectF& area) = 0;
+};
+
+// Paints every page of the report on an open printer device.
+void renderReport(PageReport& report, QPrinter& printer);
+// Prints the report on a printer: a CUPS printer through Qt, a local
+// printer as a PDF file at its path. False when nothing could be printed.
+bool printReport(PageReport& report, const QString& printer);
+
+// The preview window: the pages of one report, a print button and the
+// progress panel that is reset before a preview runs.
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(QWidget* parent = nullptr);
+
+    // Remembers the screen that asked for the preview and its report, for
+    // the window's own print button.
+    void FormOrigem(QWidget* origin, PageReport* report);
+    QWidget* origin() const { return origin_; }
+    PageReport* report() const { return report_; }
+
+    // Shows the report's pages modally.
+    void preview(PageReport& report);
+
+    QFrame* PnProgresso = nullptr;
+    QProgressBar* ProgressoPreview = nullptr;
+    QPrintPreviewWidget* Pagina = nullptr;
+    QPushButton* BtImprimir = nullptr;
+    QPushButton* BtFechar = nullptr;
+
+    // The number of pages the last preview painted (for tests).
+    int previewedPages() const { return previewedPages_; }
+
+private:
+    QPointer<QWidget> origin_;
+    PageReport* report_ = nullptr;
+    int previewedPages_ = 0;
+};
+
+// The one preview window, created on first need.
+PreviewWindow* previewWindow();
+
+// Prints or previews a report, fitting its paper to the current printer.
+// Modes: "V" preview, "P" print; "VNF" and "PNF" the same for documents laid
+// out on the printer's own orientation (invoices, bills), centred by their
+// page-footer band. Any mode starting with "V" previews. Errors of the
+// printing are ignored.
+void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode);
+
+} // namespace print

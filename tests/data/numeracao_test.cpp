@@ -1,0 +1,247 @@
+// Document numbers: their formats, the wrap and the year, the numbers
+// already stored, and two workstations drawing at the same time.
+#include "fixtures.h"
+#include "schema_check.h"
+#include "testserver.h"
+#include "data/genericodb.h"
+#include "shell/dazivid.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class Numeracao : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub_ = new TestHub(QStringLiteral("num"));
+        for (const char* table : {"contador", "venda", "os", "concluid", "atendcli", "estoque", "transito"})
+            hub_->dataModule()->runBuilder(QLatin1String(table), false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete hub_;
+        hub_ = nullptr;
+    }
+    void SetUp() override
+    {
+        (*hub_)->setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/03/2024"));
+        for (const char* table : {"contador", "venda", "os", "concluid", "atendcli", "estoque"})
+            ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), QLatin1String(table))));
+    }
+
+    static data::TGenericoDb* dm() { return hub_->dataModule(); }
+    static QString base() { return hub_->folder().base(); }
+    static QString counter(const QString& column)
+    {
+        return serverValue(QStringLiteral("select %1 from `%2`.contador").arg(column, base()));
+    }
+    static void setCounter(const QString& column, const QString& value)
+    {
+        if (rowCount(base(), QStringLiteral("contador")) == 0) {
+            ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.contador (anoatual) values ('24')").arg(base())));
+        }
+        ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.contador set %2=%3").arg(base(), column, value)));
+    }
+    static void store(const QString& table, const QString& company, const QString& number)
+    {
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.%2 (empresa, numero) values ('%3', '%4')")
+                                   .arg(base(), table, company, number)));
+    }
+
+    static TestHub* hub_;
+};
+TestHub* Numeracao::hub_ = nullptr;
+
+TEST_F(Numeracao, FirstNumberOnAnEmptyCounterCreatesTheRow)
+{
+    ASSERT_EQ(rowCount(base(), QStringLiteral("contador")), 0);
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")),
+              QStringLiteral("VN-00000001/24"));
+    EXPECT_EQ(dm()->NumeroGerado, QStringLiteral("VN-00000001/24"));
+    EXPECT_EQ(rowCount(base(), QStringLiteral("contador")), 1);
+    EXPECT_EQ(counter(QStringLiteral("venda")), QStringLiteral("1"));
+    EXPECT_EQ(counter(QStringLiteral("anoatual")), QStringLiteral("24"));
+}
+
+// The formats, counters and wraps of the kinds.
+TEST_F(Numeracao, KindsFormatsAndWraps)
+{
+    const struct {
+        const char* kind;
+        const char* table;
+        const char* suffix;
+        const char* column;
+        const char* before;
+        const char* number;
+        const char* after;
+    } cases[] = {
+        {"VN", "venda", "", "venda", "99999998", "VN-00000001/24", "1"},
+        {"VN", "venda", "", "venda", "122", "VN-00000123/24", "123"},
+        {"VN", "venda", "5", "venda", "122", "VN-00000123/05", "123"},
+        {"OR", "Producao", "", "producaoorcamento", "9999998", "OR-00000001/24", "1"},
+        {"OR", "producao", "", "orcamento", "9999998", "OR-09999999/24", "9999999"},
+        {"OR", "os", "", "orcamento", "41", "OR-00000042/24", "42"},
+        {"PV", "transito", "", "prevendapaf", "14", "PV0000000015", "15"},
+        {"DAV", "os", "", "davpaf", "14", "DAV0000000015", "15"},
+        {"DAV", "os", "5", "davpaf", "122", "DAV00000001205", "123"},
+        {"ES", "estoque", "", "estoque", "1233", "1234", "1234"},
+        {"FR", "venda", "", "atendimento", "9", "FR-00000010/24", "10"},
+        {"AT", "CONCLUID", "", "devezi", "0", "AT-00000001/24", "1"},
+        {"AT", "atendcli", "", "atendimento", "0", "AT-00000001/24", "1"},
+        {"DC", "recpag", "", "numdocumento", "7", "DC-00000008/24", "8"},
+        {"SI", "venda", "", "saidainterna", "99999999", "SI-00000001/24", "1"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        setCounter(QLatin1String(c.column), QLatin1String(c.before));
+        EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QLatin1String(c.kind), QLatin1String(c.table), QLatin1String(c.suffix)),
+                  QLatin1String(c.number))
+            << c.kind << " " << c.table;
+        EXPECT_EQ(counter(QLatin1String(c.column)), QLatin1String(c.after)) << c.kind << " " << c.table;
+    }
+}
+
+TEST_F(Numeracao, NewYearChangesOnlyTheYearPart)
+{
+    setCounter(QStringLiteral("venda"), QStringLiteral("5"));
+    setCounter(QStringLiteral("anoatual"), QStringLiteral("'23'"));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")),
+              QStringLiteral("VN-00000006/24"));
+    EXPECT_EQ(counter(QStringLiteral("anoatual")), QStringLiteral("24"));
+}
+
+TEST_F(Numeracao, StoredNumbersAreSkippedForTheSameCompanyOnly)
+{
+    store(QStringLiteral("venda"), QStringLiteral("LOJA"), QStringLiteral("VN-00000001/24"));
+    store(QStringLiteral("venda"), QStringLiteral("OUTRA"), QStringLiteral("VN-00000002/24"));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")),
+              QStringLiteral("VN-00000002/24"));
+    EXPECT_EQ(counter(QStringLiteral("venda")), QStringLiteral("2"));
+
+    // A ledger document is never looked up.
+    store(QStringLiteral("venda"), QStringLiteral("LOJA"), QStringLiteral("DC-00000001/24"));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("DC"), QStringLiteral("venda")),
+              QStringLiteral("DC-00000001/24"));
+
+    // A concluded activity is looked for among the open ones too, whatever
+    // the company.
+    store(QStringLiteral("atendcli"), QStringLiteral("OUTRA"), QStringLiteral("AT-00000001/24"));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("AT"), QStringLiteral("concluid")),
+              QStringLiteral("AT-00000002/24"));
+
+    // A product code in use by any company is skipped.
+    setCounter(QStringLiteral("estoque"), QStringLiteral("1233"));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.estoque (empresa, codigo) values ('OUTRA', '1234')").arg(base())));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("ES"), QStringLiteral("estoque")), QStringLiteral("1235"));
+}
+
+TEST_F(Numeracao, TillSuffixCutsTheTenDigitCounter)
+{
+    setCounter(QStringLiteral("davpaf"), QStringLiteral("122"));
+    const QString first = dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("DAV"), QStringLiteral("os"), QStringLiteral("5"));
+    EXPECT_EQ(first, QStringLiteral("DAV00000001205"));
+    store(QStringLiteral("os"), QStringLiteral("LOJA"), first);
+    // 124 to 129 give the same number again: they are skipped.
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("DAV"), QStringLiteral("os"), QStringLiteral("5")),
+              QStringLiteral("DAV00000001305"));
+    EXPECT_EQ(counter(QStringLiteral("davpaf")), QStringLiteral("130"));
+}
+
+TEST_F(Numeracao, UnknownKindDrawsNothing)
+{
+    setCounter(QStringLiteral("venda"), QStringLiteral("5"));
+    const QString before = serverValue(QStringLiteral("select concat_ws(',', %1) from `%2`.contador")
+                                           .arg(QStringLiteral("numdocumento,os,venda,compra,orcamento,atendimento,estoque"), base()));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("XX"), QStringLiteral("venda")), QString());
+    EXPECT_EQ(dm()->NumeroGerado, QString());
+    EXPECT_EQ(serverValue(QStringLiteral("select concat_ws(',', %1) from `%2`.contador")
+                              .arg(QStringLiteral("numdocumento,os,venda,compra,orcamento,atendimento,estoque"), base())),
+              before);
+}
+
+// Two programs draw sale numbers from the same counter at the same moment,
+// each on its own connection: no number comes out twice.
+TEST_F(Numeracao, TwoWorkstationsNeverDrawTheSameNumber)
+{
+    constexpr int kEach = 200;
+    QTemporaryDir outputs;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVARA_TEST_PORT"), QString::number(testServerPort()));
+        env.insert(QStringLiteral("ZIVARA_NUM_BASE"), base());
+        env.insert(QStringLiteral("ZIVARA_NUM_OUT"), outputs.filePath(QString::number(i)));
+        env.insert(QStringLiteral("ZIVARA_NUM_START"), QString::number(start));
+        env.insert(QStringLiteral("ZIVARA_NUM_COUNT"), QString::number(kEach));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=NumeracaoConcorrente.DISABLED_Filho")});
+        ASSERT_TRUE(p->waitForStarted());
+        children.push_back(std::move(p));
+    }
+    QList<QStringList> drawn;
+    for (int i = 0; i < 2; ++i) {
+        QProcess& p = *children[size_t(i)];
+        ASSERT_TRUE(p.waitForFinished(180000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        QFile f(outputs.filePath(QString::number(i)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        drawn << QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(drawn[0].size(), kEach);
+    ASSERT_EQ(drawn[1].size(), kEach);
+    const QStringList all = drawn[0] + drawn[1];
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 2 * kEach);
+    EXPECT_EQ(counter(QStringLiteral("venda")), QString::number(2 * kEach));
+    // The two really drew at the same time: their numbers interleave.
+    EXPECT_LT(drawn[0].first(), drawn[1].last());
+    EXPECT_LT(drawn[1].first(), drawn[0].last());
+}
+
+// The other workstation of the test above: a program of its own on the same
+// databases, started by it.
+TEST(NumeracaoConcorrente, DISABLED_Filho)
+{
+    const QString base = qEnvironmentVariable("ZIVARA_NUM_BASE");
+    ASSERT_FALSE(base.isEmpty());
+    QTemporaryDir parent;
+    const QString folder = parent.path() + QLatin1Char('/') + base;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile location(folder + QStringLiteral("/Zivara.ini"));
+    ASSERT_TRUE(location.open(QIODevice::WriteOnly));
+    location.write("LOCAL IP\r\n");
+    location.close();
+
+    shell::TFormDazivid hub(folder);
+    hub.statusPanelOnCreate = false;
+    hub.logRetryPauseMs = 0;
+    ASSERT_TRUE(hub.FormCreate());
+    hub.setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/03/2024"));
+    data::TGenericoDb dm(hub);
+
+    const qint64 start = qEnvironmentVariable("ZIVARA_NUM_START").toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < start)
+        QThread::usleep(200);
+    QByteArray out;
+    const int count = qEnvironmentVariable("ZIVARA_NUM_COUNT").toInt();
+    for (int i = 0; i < count; ++i)
+        out += dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")).toUtf8() + '\n';
+    QFile f(qEnvironmentVariable("ZIVARA_NUM_OUT"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out);
+}
+
+} // namespace

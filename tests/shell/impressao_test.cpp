@@ -1,0 +1,329 @@
+// The hub's printers: receipts on the raw printer, the current printer and
+// its choice, missing printers, the report text file, copies and zips.
+#include "fixtures.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/print/printers.h"
+#include "platform/ui/messagebox.h"
+#include "shell/arquivotexto.h"
+#include "shell/dazivid.h"
+#include "shell/rawprinter.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace testing_support;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class Impressao : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { hub = new TestHub(QStringLiteral("imp")); }
+    static void TearDownTestSuite()
+    {
+        delete hub;
+        hub = nullptr;
+        print::overrideSystemPrinters(false);
+        print::setLocalPrinters({});
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ui::MessageBoxScript::clear();
+        print::overrideSystemPrinters(true, {}, {});
+        print::setLocalPrinters({{QStringLiteral("Cupom"), cupom()}, {QStringLiteral("Cozinha"), cozinha()}});
+        h().CheckInstalledPrinters();
+        h().LoadPrinterNames();
+    }
+    void TearDown() override { ui::MessageBoxScript::clear(); }
+
+    shell::TFormDazivid& h() { return **hub; }
+    QString cupom() const { return dir.filePath(QStringLiteral("cupom.prn")); }
+    QString cozinha() const { return dir.filePath(QStringLiteral("cozinha.prn")); }
+    QStringList auditDetails(const QString& operation)
+    {
+        db::Query q(&h().ZivaraRede);
+        QStringList out;
+        if (!q.open(QStringLiteral("select detalhe from ") + h().auditTableName() + QStringLiteral(" where operacao = ")
+                    + db::quote(operation)))
+            return out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    }
+    // One receipt as the counters print it.
+    void printReceipt(const QStringList& lines)
+    {
+        shell::TRAWPrinter& p = *h().PrintDos;
+        ASSERT_TRUE(p.GetDefaultPrinter());
+        ASSERT_TRUE(p.BeginDoc());
+        for (const QString& line : lines)
+            EXPECT_TRUE(p.WriteLn(line));
+        EXPECT_TRUE(p.EndDoc());
+    }
+
+    static TestHub* hub;
+    QTemporaryDir dir;
+};
+TestHub* Impressao::hub = nullptr;
+
+TEST_F(Impressao, ReceiptsGoToTheCurrentPrinterOneWholeJobEach)
+{
+    EXPECT_EQ(h().setting(QStringLiteral("NomeImpressoraPadrao")), QStringLiteral("Cupom"));
+    shell::TRAWPrinter& p = *h().PrintDos;
+
+    // Nothing reaches the printer before the receipt ends.
+    ASSERT_TRUE(p.GetDefaultPrinter());
+    ASSERT_TRUE(p.BeginDoc());
+    EXPECT_EQ(p.state(), 3);
+    EXPECT_TRUE(p.WriteLn(QStringLiteral("CAFÉ  1 x 3,50")));
+    EXPECT_FALSE(QFile::exists(cupom()));
+    EXPECT_TRUE(p.EndDoc());
+    EXPECT_EQ(p.state(), 0);
+    EXPECT_TRUE(p.EndDoc()) << "a second end finds the printer closed";
+    printReceipt({QStringLiteral("PÃO"), QString(), QStringLiteral("TOTAL R$ 2,00")});
+
+    EXPECT_EQ(readAll(cupom()), QByteArray("CAF\xC9  1 x 3,50\n\r"
+                                           "P\xC3O\n\r\n\rTOTAL R$ 2,00\n\r"));
+
+    // An aborted receipt prints nothing; writing outside a page takes nothing.
+    ASSERT_TRUE(p.BeginDoc());
+    p.WriteLn(QStringLiteral("CANCELADO"));
+    EXPECT_TRUE(p.AbortDoc());
+    EXPECT_EQ(p.WriteBuffer("x", 1), 0);
+    EXPECT_FALSE(p.WriteLn(QStringLiteral("fora")));
+    EXPECT_FALSE(readAll(cupom()).contains("CANCELADO"));
+
+    // Kitchen tickets go where the named printer was selected.
+    h().SelectPrinterByName(QStringLiteral(" cozinha "));
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
+    EXPECT_FALSE(h().isVisible()) << "the status window is closed again";
+    printReceipt({QStringLiteral("MESA 4")});
+    EXPECT_EQ(readAll(cozinha()), QByteArray("MESA 4\n\r"));
+    EXPECT_FALSE(readAll(cupom()).contains("MESA"));
+
+    // An unknown name falls back to the machine's default printer, and the
+    // configured printer comes back after a named-printer job.
+    h().SelectPrinterByName(QStringLiteral("BAR"));
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cupom"));
+    h().SelectPrinterByName(QStringLiteral("COZINHA"));
+    h().RestoreConfiguredPrinter();
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cupom"));
+    EXPECT_EQ(h().setting(QStringLiteral("ImpressoraAtual")), QStringLiteral("0"));
+    EXPECT_EQ(h().setting(QStringLiteral("ImpressoraNova")), QStringLiteral("0"));
+}
+
+TEST_F(Impressao, APrinterThatCannotTakeTheJobKeepsItsDocumentOpen)
+{
+    print::setLocalPrinters({{QStringLiteral("Cupom"), dir.filePath(QStringLiteral("sem/pasta/cupom.prn"))}});
+    shell::TRAWPrinter& p = *h().PrintDos;
+    ASSERT_TRUE(p.GetDefaultPrinter());
+    ASSERT_TRUE(p.BeginDoc());
+    p.WriteLn(QStringLiteral("TESTE"));
+    EXPECT_FALSE(p.EndDoc());
+    EXPECT_EQ(p.state(), 2);
+    EXPECT_FALSE(p.lastError().isEmpty());
+    EXPECT_TRUE(p.AbortDoc());
+    EXPECT_EQ(p.state(), 0);
+
+    // Without any printer a document cannot begin.
+    print::setLocalPrinters({});
+    h().CheckInstalledPrinters();
+    EXPECT_FALSE(p.GetDefaultPrinter());
+    EXPECT_FALSE(p.BeginDoc());
+    EXPECT_EQ(p.state(), 0);
+    EXPECT_FALSE(h().CheckPrinterInstalled());
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.startsWith(QStringLiteral("Não existe impressora definida")));
+}
+
+TEST_F(Impressao, AMissingPrinterIsLoggedAndWarnedWhenAsked)
+{
+    EXPECT_TRUE(h().PrinterExists(QStringLiteral(" cupom "), QStringLiteral("S")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+    const int before = int(auditDetails(QStringLiteral("Impressora")).size());
+    EXPECT_FALSE(h().PrinterExists(QStringLiteral("Balcao 2"), QStringLiteral("S")));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    const ui::ShownMessageBox& box = ui::MessageBoxScript::shown()[0];
+    EXPECT_EQ(box.text, QStringLiteral("ANA, a impressora [Balcao 2] não foi encontrada na lista de impressoras "
+                                       "disponiveis não será possível Imprimir !!!"));
+    EXPECT_EQ(box.caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(box.kind, QStringLiteral("ERRO"));
+    EXPECT_EQ(box.colour, ui::clRed);
+    EXPECT_EQ(box.timeout, 5);
+
+    // Without the warning only the log row is written.
+    EXPECT_FALSE(h().PrinterExists(QString(), QStringLiteral("N")));
+    EXPECT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    const QStringList rows = auditDetails(QStringLiteral("Impressora"));
+    ASSERT_EQ(rows.size(), before + 2);
+    EXPECT_TRUE(rows.join(QLatin1Char('|')).contains(
+        QStringLiteral("Impressora [Balcao 2] não encontrada na relação de impressoras disponiveis para o micro [")
+        + h().setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]")));
+}
+
+TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
+{
+    h().setSetting(QStringLiteral("ImpressoraNova"), QStringLiteral("0"));
+    QStringList offered;
+    int shownIndex = -1;
+    whenShown([&] {
+        for (int i = 0; i < h().NomeImpressora->count(); ++i)
+            offered << h().NomeImpressora->itemText(i);
+        shownIndex = h().NomeImpressora->currentIndex();
+        h().NomeImpressora->setCurrentIndex(1);
+        h().SigaDefineImpressora->click();
+    });
+    h().ShowPrinterChoice();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CUPOM"), QStringLiteral("COZINHA")}));
+    EXPECT_EQ(shownIndex, 0);
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
+    EXPECT_EQ(h().setting(QStringLiteral("ImpressoraNova")), QStringLiteral("1"));
+    EXPECT_FALSE(h().isVisible());
+
+    // Esc leaves the current printer as it was.
+    whenShown([&] {
+        h().NomeImpressora->setCurrentIndex(0);
+        h().SaidaDefineImpressora->click();
+    });
+    h().ShowPrinterChoice();
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
+    EXPECT_TRUE(h().CheckPrinterInstalled());
+    EXPECT_EQ(h().setting(QStringLiteral("ImpressoraAtual")), QStringLiteral("1"));
+    h().StorePrinterPaperSize();
+    EXPECT_EQ(h().setting(QStringLiteral("ComprimentoPapelImpressora")), QStringLiteral("210"));
+    EXPECT_EQ(h().setting(QStringLiteral("AlturaPapelImpressora")), QStringLiteral("297"));
+}
+
+TEST_F(Impressao, ReportLinesGoToTheTextFileOrTheRawPrinter)
+{
+    const QString file = dir.filePath(QStringLiteral("relato.txt"));
+    EXPECT_THROW(h().WriteOutputLine(QStringLiteral("F"), QStringLiteral("sem arquivo")), shell::FileError);
+    ASSERT_TRUE(h().OpenReportTextFile(file));
+    h().WriteOutputLine(QStringLiteral("F"), QStringLiteral("Relatório"));
+    h().WriteOutputLine(QStringLiteral("F"), QString());
+    h().CloseReportTextFile();
+    EXPECT_EQ(readAll(file), QByteArray("Relat\xF3rio\r\n\r\n"));
+
+    ASSERT_TRUE(h().PrintDos->GetDefaultPrinter());
+    ASSERT_TRUE(h().PrintDos->BeginDoc());
+    h().WriteOutputLine(QStringLiteral("P"), QStringLiteral("linha"));
+    ASSERT_TRUE(h().PrintDos->EndDoc());
+    EXPECT_EQ(readAll(cupom()), QByteArray("linha\n\r"));
+}
+
+TEST_F(Impressao, CaptionsMapToTheirFields)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"n. fiscal", "nf"}, {"Funcionário", "vendedor"}, {" CUPOM ", "cupomfiscal"},
+        {"usuário", "operador"}, {"CLIENTES", ""}, {"", ""}};
+    for (const auto& [caption, field] : cases)
+        EXPECT_EQ(h().GetFieldForCaption(QString::fromUtf8(caption)), QString::fromUtf8(field)) << caption;
+}
+
+TEST_F(Impressao, CopiesReplaceTheDestinationOrReportTheFailure)
+{
+    const QString source = dir.filePath(QStringLiteral("origem.txt"));
+    const QString target = dir.filePath(QStringLiteral("destino.txt"));
+    writeFile(source, "novo");
+    writeFile(target, "antigo e mais longo");
+    EXPECT_TRUE(h().CopyFileReporting(source, target));
+    EXPECT_EQ(readAll(target), QByteArray("novo"));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+
+    const QString missing = dir.filePath(QStringLiteral("falta.txt"));
+    EXPECT_FALSE(h().CopyFileReporting(missing, target));
+    EXPECT_EQ(readAll(target), QByteArray("novo"));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("Não foi possível fazer a cópia do arquivo (") + missing
+                                                         + QStringLiteral(") para (") + target + QStringLiteral(")"));
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].colour, ui::clRed);
+}
+
+TEST_F(Impressao, ZipsCollectTheirMasksAndExtractOverwriting)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("dados"));
+    writeFile(dir.filePath(QStringLiteral("dados/a.txt")), "A");
+    writeFile(dir.filePath(QStringLiteral("dados/b.TXT")), "B");
+    writeFile(dir.filePath(QStringLiteral("dados/c.sql")), "C");
+    const QString zipPath = dir.filePath(QStringLiteral("dados/copia.zip"));
+    ASSERT_TRUE(h().AddToZip(dir.filePath(QStringLiteral("dados/*.txt")), zipPath));
+    ASSERT_TRUE(h().AddToZip(dir.filePath(QStringLiteral("dados/c.sql")), zipPath));
+    // A new zip starts its own list.
+    ASSERT_TRUE(h().AddToZip(dir.filePath(QStringLiteral("dados/c.sql")), dir.filePath(QStringLiteral("outro.zip"))));
+
+    QDir(dir.path()).mkpath(QStringLiteral("destino"));
+    writeFile(dir.filePath(QStringLiteral("destino/a.txt")), "velho");
+    EXPECT_TRUE(h().ExtractZip(dir.filePath(QStringLiteral("dados")), QStringLiteral("copia.zip"),
+                               dir.filePath(QStringLiteral("destino"))));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("destino/a.txt"))), QByteArray("A"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("destino/b.TXT"))), QByteArray("B"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("destino/c.sql"))), QByteArray("C"));
+    EXPECT_FALSE(h().isVisible()) << "the status window is closed again";
+
+    EXPECT_TRUE(h().ExtractZip(dir.path() + QLatin1Char('/'), QStringLiteral("outro.zip"), dir.filePath(QStringLiteral("so"))));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("so"))).entryList(QDir::Files), QStringList{QStringLiteral("c.sql")});
+
+    // An archive that cannot be read is a failure, not a success.
+    writeFile(dir.filePath(QStringLiteral("ruim.zip")), "isto nao e um zip");
+    EXPECT_FALSE(h().ExtractZip(dir.path(), QStringLiteral("ruim.zip"), dir.filePath(QStringLiteral("destino"))));
+    EXPECT_FALSE(h().ExtractZip(dir.path(), QStringLiteral("falta.zip"), dir.filePath(QStringLiteral("destino"))));
+
+    // An entry that would land outside the destination is refused.
+    const QByteArray evil = QFile::encodeName(dir.filePath(QStringLiteral("mau.zip")));
+    int error = 0;
+    zip_t* z = zip_open(evil.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    static const char payload[] = "fora";
+    zip_file_add(z, "../fora.txt", zip_source_buffer(z, payload, 4, 0), 0);
+    zip_file_add(z, "dentro.txt", zip_source_buffer(z, payload, 4, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    QDir(dir.path()).mkpath(QStringLiteral("caixa/destino"));
+    EXPECT_FALSE(h().ExtractZip(dir.path(), QStringLiteral("mau.zip"), dir.filePath(QStringLiteral("caixa/destino"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("caixa/fora.txt"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("caixa/destino/dentro.txt"))));
+}
+
+TEST_F(Impressao, TheDiskComponentReadsTheVolumeAndWatchesOnlyRemovableDisks)
+{
+    shell::TDiskCaps& disk = *h().NumeroSerie;
+    int changes = 0;
+    disk.OnDriveChanged = [&](QObject*) { ++changes; };
+    disk.setDrive(dir.path());
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(disk.FileSystem.isEmpty());
+    EXPECT_EQ(disk.DiskSerial.size(), 8);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}$")).match(disk.DiskSerial).hasMatch());
+    EXPECT_GT(disk.ComponentLen, 0);
+    if (disk.DriveType != 2 && disk.DriveType != 5) {
+        disk.setCheckSNChange(true);
+        EXPECT_FALSE(disk.CheckSNChange());
+    }
+    disk.setDrive(dir.filePath(QStringLiteral("nao-existe")));
+    EXPECT_TRUE(disk.FileSystem.isEmpty());
+    EXPECT_EQ(disk.DriveType, 0);
+    disk.OnDriveChanged = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// The server clock, the hub's timers and the end of the session, on a real
+// server, driven by the timers themselves where the timing matters.
+#include "fixtures.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/conversao.h"
+#include "shell/dazivid.h"
+#include "shell/menu.h"
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class HubClock : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub = new TestHub(QStringLiteral("rel"));
+        hub->dataModule()->runBuilder(QStringLiteral("usuario"), false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete hub;
+        hub = nullptr;
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::clear();
+        ui::clearProgramEnd();
+        h().StopAllTimers();
+        for (const char* name : {"ApelidoUsuario", "HoraHint", "HoraBackup", "DataHoraUltimoBackup"})
+            h().setSetting(QLatin1String(name), QString());
+        h().ListaConfigLocal.clear();
+        h().backupRoutine = [this](int mode, const QString& folder) {
+            backups << mode;
+            EXPECT_EQ(folder, h().programFolder());
+        };
+        backups.clear();
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from usuario")));
+    }
+    void TearDown() override
+    {
+        h().StopAllTimers();
+        h().backupRoutine = nullptr;
+        ui::MessageBoxScript::clear();
+        ui::clearProgramEnd();
+    }
+
+    shell::TFormDazivid& h() { return **hub; }
+    QString value(const QString& sql)
+    {
+        db::Query q(&h().ZivaraRede);
+        return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : QStringLiteral("<none>");
+    }
+    void addSession(const QString& nickname, const QString& lock)
+    {
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,data,dataatividade,bloqueio) values (")
+                                       + db::quote(nickname) + QStringLiteral(",now(),null,") + db::quote(lock)
+                                       + QLatin1Char(')')));
+    }
+    int auditRows(const QString& operation)
+    {
+        return value(QStringLiteral("select count(*) from ") + h().auditTableName() + QStringLiteral(" where operacao=")
+                     + db::quote(operation))
+            .toInt();
+    }
+
+    static TestHub* hub;
+    QList<int> backups;
+};
+TestHub* HubClock::hub = nullptr;
+
+TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
+{
+    addSession(QStringLiteral("ANA"), QStringLiteral("N"));
+    h().setSetting(QStringLiteral("DataDisplay"), QString());
+    h().setSetting(QStringLiteral("DataHoraDisplay"), QString());
+
+    // Nobody logged in: the date settings follow the server, no row changes.
+    h().Relogio->setInterval(10);
+    h().Relogio->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h().setting(QStringLiteral("DataDisplay")).isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(h().setting(QStringLiteral("DataDisplay")), value(QStringLiteral("select date_format(localtimestamp,'%d/%m/%Y')")));
+    EXPECT_EQ(h().setting(QStringLiteral("HoraDisplay")), h().setting(QStringLiteral("DataHoraDisplay")).mid(11));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from usuario where dataatividade is not null")), QStringLiteral("0"));
+
+    // Logged in: the next tick stamps the user's activity with the server time.
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return value(QStringLiteral("select count(*) from usuario where dataatividade is not null")) == QLatin1String("1"); },
+        5000));
+    h().Relogio->stop();
+    EXPECT_EQ(value(QStringLiteral("select date_format(dataatividade,'%d/%m/%Y %H:%i') from usuario where usuario='ANA'")),
+              h().setting(QStringLiteral("DataHoraDisplay")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    EXPECT_FALSE(h().BloqueioAtualizacao->isActive());
+
+    // The full timestamp keeps its time.
+    EXPECT_EQ(h().ReadServerTimestamp().size(), 17);
+
+    // A server that cannot be read leaves the settings as they were; only
+    // ReadServerTimestamp reports it.
+    db::Connection unreachable;
+    unreachable.host = QStringLiteral("127.0.0.1");
+    unreachable.port = 1;
+    unreachable.connectTimeoutSeconds = 1;
+    h().QuerySqlRede.setConnection(&unreachable);
+    h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("01/01/2001"));
+    QString date = QStringLiteral("antes");
+    h().ReadServerDate(date);
+    EXPECT_EQ(date, QStringLiteral("antes"));
+    EXPECT_EQ(h().setting(QStringLiteral("DataDisplay")), QStringLiteral("01/01/2001"));
+    EXPECT_THROW(h().ReadServerTimestamp(), db::Error);
+    h().QuerySqlRede.setConnection(&h().ZivaraRede);
+    h().ReadServerDate(date);
+    EXPECT_EQ(date, h().setting(QStringLiteral("DataDisplay")).left(6) + h().setting(QStringLiteral("DataDisplay")).mid(8));
+}
+
+TEST_F(HubClock, MainMenuClockAndTelephonePanel)
+{
+    shell::TMenuPrincipal menu;
+    menu.loginOnFirstActivation = false;
+    h().RelogioTimer();
+    const QDate day = QDate::fromString(h().setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(menu.Horario->text(), shell::GetWeekdayName(day).left(3) + QStringLiteral(", ")
+                                        + h().setting(QStringLiteral("DataDisplay")) + QLatin1Char(' ')
+                                        + h().setting(QStringLiteral("HoraDisplay")));
+
+    // The telephone panel unfolds by 20 pixels a line and 40 more.
+    menu.MemoTelefone->setPlainText(QStringLiteral("Ana 1234\nBeto 5678\nCida 9012"));
+    // Laid out as on the screen: the title fits the folded panel.
+    menu.PnTelefone->layout()->activate();
+    menu.PnTopo->layout()->activate();
+    const int folded = menu.PnTelefone->height();
+    h().TempoTelefone->setInterval(10);
+    h().TempoTelefone->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.PnTelefone->height() > folded; }, 5000));
+    EXPECT_EQ(menu.PnTelefone->height(), folded + 3 * 20 + 40);
+    EXPECT_FALSE(h().TempoTelefone->isActive());
+    EXPECT_FALSE(menu.MemoTelefone->isHidden());
+}
+
+TEST_F(HubClock, UpdateOrderWarnsAndEndsTheSession)
+{
+    addSession(QStringLiteral("BETO"), QStringLiteral("S"));
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BETO"));
+    QFile marker(h().sessionMarkerPath());
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    h().BloqueioAtualizacao->setInterval(80);
+    h().Relogio->setInterval(10);
+    h().Relogio->start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ui::programEndRequested(); }, 5000));
+    h().StopAllTimers();
+
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    const ui::ShownMessageBox& box = ui::MessageBoxScript::shown().front();
+    EXPECT_EQ(box.caption, QStringLiteral("Urgente !!!"));
+    EXPECT_EQ(box.colour, ui::clRed);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("BETO, O Supervisor iniciou processo de atualização de Versão")));
+    EXPECT_FALSE(QFile::exists(h().sessionMarkerPath()));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from usuario where usuario='BETO' and data is null and dataatividade is null")),
+              QStringLiteral("1"));
+}
+
+TEST_F(HubClock, ScheduledBackupRunsOnceADayAtItsTime)
+{
+    h().ReadServerDate();
+    const QDateTime server = QDateTime::fromString(h().setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    ASSERT_TRUE(server.isValid());
+    const QString yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(20, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString today = QDateTime(QDate::currentDate(), QTime(0, 0, 1)).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString later = server.time().hour() < 23 ? server.time().addSecs(3600).toString(QStringLiteral("HH:mm")) : QString();
+
+    struct Case {
+        const char* name;
+        QString hint, time, last;
+        bool window;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"no backup time configured", {}, QStringLiteral("00:00"), yesterday, false, 0},
+        {"due, last one yesterday", QStringLiteral("x"), QStringLiteral("00:00"), yesterday, false, 1},
+        {"due, never backed up", QStringLiteral("x"), QStringLiteral("00:00"), {}, false, 1},
+        {"already ran today", QStringLiteral("x"), QStringLiteral("00:00"), today, false, 0},
+        {"backup window open", QStringLiteral("x"), QStringLiteral("00:00"), yesterday, true, 0},
+        {"time not reached", QStringLiteral("x"), later, yesterday, false, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.time.isEmpty())
+            continue;  // too close to midnight for a later time
+        SCOPED_TRACE(c.name);
+        backups.clear();
+        h().setSetting(QStringLiteral("HoraHint"), c.hint);
+        h().setSetting(QStringLiteral("HoraBackup"), c.time);
+        h().setSetting(QStringLiteral("DataHoraUltimoBackup"), c.last);
+        // The backup records itself, as the backup screen does.
+        h().backupRoutine = [this](int mode, const QString&) {
+            backups << mode;
+            h().setSetting(QStringLiteral("DataHoraUltimoBackup"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        };
+        QWidget backupWindow;
+        backupWindow.setWindowTitle(QStringLiteral("Backup Automático de Arquivos"));
+        if (c.window)
+            backupWindow.show();
+        const int logged = auditRows(QStringLiteral("Backup Programado"));
+        h().RelogioTimer();
+        h().RelogioTimer();  // a second tick the same day
+        EXPECT_EQ(backups.size(), c.expected);
+        if (c.expected) {
+            EXPECT_EQ(backups.value(0), 6);
+        }
+        EXPECT_EQ(auditRows(QStringLiteral("Backup Programado")) - logged, c.expected);
+    }
+}
+
+TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
+{
+    struct Case {
+        const char* name;
+        bool automaticBackup;
+        const char* answer;
+        QList<int> modes;
+    };
+    for (const Case& c : {Case{"automatic backup, outside backup", true, "SIM", {3, 1}},
+                          Case{"no backup", false, "NAO", {}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from usuario")));
+        addSession(QStringLiteral("CIDA"), QStringLiteral("N"));
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("update usuario set dataatividade=now()")));
+        h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("CIDA"));
+        h().ListaConfigLocal = c.automaticBackup ? QStringList{QStringLiteral("backupautomatico")} : QStringList{};
+        QFile marker(h().sessionMarkerPath());
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        h().Relogio->start();
+        backups.clear();
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QLatin1String(c.answer));
+
+        h().EndSession();
+
+        EXPECT_EQ(backups, c.modes);
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Responda-me"));
+        EXPECT_FALSE(QFile::exists(h().sessionMarkerPath()));
+        EXPECT_FALSE(h().Relogio->isActive());
+        EXPECT_EQ(value(QStringLiteral("select count(*) from usuario where data is null and dataatividade is null")),
+                  QStringLiteral("1"));
+    }
+}
+
+TEST_F(HubClock, AlertAndMessengerTimers)
+{
+    const QList<QTimer*> timers = {h().Relogio, h().TempoAlerta, h().Ativador, h().TempoInternet, h().TempoFilme,
+                                   h().TempoTelefone, h().BloqueioAtualizacao, h().TimerSinalo, h().TimerSaidaSinaloAlerta};
+    for (QTimer* t : timers)
+        t->start(600000);
+    h().StopAllTimers();
+    for (QTimer* t : timers)
+        EXPECT_FALSE(t->isActive()) << qPrintable(t->objectName());
+
+    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("create table if not exists sinaloalerta (recno int auto_increment primary key)")));
+    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("delete from sinaloalerta")));
+    int listsOpened = 0;
+    h().openTaskAlertList = [&] { ++listsOpened; };
+    h().TempoAlerta->setInterval(10);
+
+    // Nothing pending: the timer keeps looking.
+    h().TempoAlerta->start();
+    QTest::qWait(60);
+    EXPECT_TRUE(h().TempoAlerta->isActive());
+    EXPECT_EQ(listsOpened, 0);
+    // A pending alert opens the list once; the list re-enables the timer.
+    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("insert into sinaloalerta () values ()")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listsOpened > 0; }, 5000));
+    QTest::qWait(60);
+    EXPECT_EQ(listsOpened, 1);
+    EXPECT_FALSE(h().TempoAlerta->isActive());
+    h().openTaskAlertList = nullptr;
+
+    // The messenger pop-up shows the sender and carries his tag.
+    QStringList lines;
+    int tag = -1;
+    h().messengerPopupRoutine = [&](const QStringList& l, int t) {
+        lines = l;
+        tag = t;
+    };
+    h().setSetting(QStringLiteral("UsuarioMensagemSinalo"), QStringLiteral("DUDA"));
+    h().TimerSinaloTag = 7;
+    h().TimerSinalo->setInterval(10);
+    h().TimerSinalo->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tag >= 0; }, 5000));
+    EXPECT_EQ(lines, QStringList({QString(), QStringLiteral("Mensagem"), QStringLiteral("de"), QStringLiteral("DUDA")}));
+    EXPECT_EQ(tag, 7);
+    EXPECT_FALSE(h().TimerSinalo->isActive());
+
+    // With the messaging module off nothing shows.
+    h().SinaloAtivo = false;
+    tag = -1;
+    h().TimerSinalo->start();
+    QTest::qWait(60);
+    EXPECT_EQ(tag, -1);
+    h().SinaloAtivo = true;
+    h().messengerPopupRoutine = nullptr;
+
+    // The idle timer shows the film once and waits for the next restart.
+    int films = 0;
+    h().idleFilmRoutine = [&] { ++films; };
+    h().TempoFilme->setInterval(10);
+    h().restartIdleTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
+    QTest::qWait(60);
+    EXPECT_EQ(films, 1);
+    EXPECT_FALSE(h().TempoFilme->isActive());
+    h().idleFilmRoutine = nullptr;
+    h().TempoFilme->setInterval(0);
+}
+
+} // namespace
