@@ -4,6 +4,7 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/caixaoff.h"
 #include "shell/dazivid.h"
 #include "shell/janelas.h"
 #include "shell/marketing.h"
@@ -488,8 +489,8 @@ void TMenuPrincipal::EntradaSenha()
                         hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
                                               QStringLiteral("ultimacarga")));
         if (!hub->setting(QStringLiteral("IpServidor")).trimmed().isEmpty()) {
-            Screens::open(QStringLiteral("CargaDados"), {QStringLiteral("Caixa")}, this);
-            Screens::open(QStringLiteral("DescargaDados"), {QStringLiteral("Caixa")}, this);
+            CargaDados(*hub, QStringLiteral("Caixa"), this);
+            DescargaDados(*hub, QStringLiteral("Caixa"), this, recountStockAfterUnload);
         } else {
             hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
         }

@@ -90,6 +90,8 @@ public:
     // Handlers that other areas hang on the menu's polls.
     std::function<void()> PollShopHandhelds;
     std::function<void()> PollRestaurantHandhelds;
+    // The stock recount after the offline till's unload.
+    std::function<void()> recountStockAfterUnload;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class QAbstractButton;
+#include <QAbstractButton>
 
 namespace ui {
 
