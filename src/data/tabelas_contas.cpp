@@ -5,15 +5,6 @@ namespace data {
 
 namespace {
 
-// Default rows go in one statement each, and only into an empty table.
-void insertEachIfEmpty(BuildContext& ctx, const QString& columns, const QList<QStringList>& rows)
-{
-    if (!ctx.isEmpty())
-        return;
-    for (const QStringList& row : rows)
-        ctx.insertRows(columns, {row});
-}
-
 IndexSpec index(const QString& name, const QString& fields) { return {name, fields}; }
 IndexSpec primary(const QString& fields) { return {fields, QStringLiteral("Primary")}; }
 
@@ -36,14 +27,14 @@ void registerAccountTables(TableCatalog& catalog)
                                 "Empresa varchar(15)"),
                  {primary(QStringLiteral("ClienteConta"))}, [](BuildContext& ctx) {
                      // The cash account.
-                     insertEachIfEmpty(ctx, QStringLiteral("clienteconta,tipo,limite"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("clienteconta,tipo,limite"),
                                        {{QStringLiteral("CAIXA"), QStringLiteral("C"), QStringLiteral("0")}});
                  }});
 
     catalog.add({QStringLiteral("ccustop"), QStringLiteral("ccustop"), QStringLiteral("Rede"),
                  QStringLiteral("Recno int; descricao varchar(30); Tipox varchar(1); Master varchar(15); Codigo varchar(15)"),
                  {primary(QStringLiteral("Descricao"))}, [](BuildContext& ctx) {
-                     insertEachIfEmpty(ctx, QStringLiteral("descricao,tipox"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("descricao,tipox"),
                                        {{QStringLiteral("ADMINISTRATIVO"), QStringLiteral("D")},
                                         {QStringLiteral("PESSOAL"), QStringLiteral("D")},
                                         {QStringLiteral("DESPESAS"), QStringLiteral("D")},
@@ -55,7 +46,7 @@ void registerAccountTables(TableCatalog& catalog)
     catalog.add({QStringLiteral("ccustos"), QStringLiteral("ccustos"), QStringLiteral("Rede"),
                  QStringLiteral("Recno int; descricao varchar(30); Tipox varchar(1); Codigo varchar(15)"),
                  {primary(QStringLiteral("Descricao"))}, [](BuildContext& ctx) {
-                     insertEachIfEmpty(ctx, QStringLiteral("descricao,tipox"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("descricao,tipox"),
                                        {{QStringLiteral("ALUGUEL"), QStringLiteral("D")},
                                         {QStringLiteral("COMPRA"), QStringLiteral("D")},
                                         {QStringLiteral("FRETE"), QStringLiteral("D")},
@@ -74,7 +65,7 @@ void registerAccountTables(TableCatalog& catalog)
                  {index(QStringLiteral("Principal"), QStringLiteral("Principal")),
                   index(QStringLiteral("Secundario"), QStringLiteral("Secundario"))},
                  [](BuildContext& ctx) {
-                     insertEachIfEmpty(ctx, QStringLiteral("Principal,Secundario"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("Principal,Secundario"),
                                        {{QStringLiteral("ADMINISTRATIVO"), QStringLiteral("ALUGUEL")},
                                         {QStringLiteral("ADMINISTRATIVO"), QStringLiteral("TELEFONE")},
                                         {QStringLiteral("ADMINISTRATIVO"), QStringLiteral("ELETRICIDADE")},
@@ -106,7 +97,7 @@ void registerAccountTables(TableCatalog& catalog)
                            QStringLiteral("PROPOSTA NEGADA"), QStringLiteral("TÍTULO PAGO"),
                            QStringLiteral("TÍTULO RENEGOCIADO")})
                          rows << QStringList{o};
-                     insertEachIfEmpty(ctx, QStringLiteral("Ocorrencia"), rows);
+                     ctx.insertRowsIfEmpty(QStringLiteral("Ocorrencia"), rows);
                  }});
 
     // ---------------------------------------------------------- ledger work tables (scratch)

@@ -5,15 +5,6 @@ namespace data {
 
 namespace {
 
-// Default rows go in one statement each, and only into an empty table.
-void insertEachIfEmpty(BuildContext& ctx, const QString& columns, const QList<QStringList>& rows)
-{
-    if (!ctx.isEmpty())
-        return;
-    for (const QStringList& row : rows)
-        ctx.insertRows(columns, {row});
-}
-
 const QString kTaskRunColumns = QStringLiteral(
     "Recno int; Atividade varchar(70); HoraExecutar datetime; Comecou datetime; Concluido datetime; Duracao int; "
     "Arquivo varchar(70); Local varchar(70); Obs varchar(100); Periodicidade varchar(20)");
@@ -36,14 +27,14 @@ void registerReminderTables(TableCatalog& catalog)
                                 "Simbolo blob; Prazo int; Visivel varchar(1); Ativo varchar(1); Programada varchar(1); "
                                 "Responsavel varchar(40); Acompanhamento blob; pontuacao int"),
                  {}, [](BuildContext& ctx) {
-                     insertEachIfEmpty(ctx, QStringLiteral("NomeAtividade,visivel"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("NomeAtividade,visivel"),
                                        {{QStringLiteral("ASSUNTOS INTERNOS"), QStringLiteral("S")},
                                         {QStringLiteral("ATA DE REUNIÃO"), QStringLiteral("S")},
                                         {QStringLiteral("MARCAÇÃO DE REUNIÃO"), QStringLiteral("S")}});
                  }});
     catalog.add({QStringLiteral("assunto"), QStringLiteral("assunto"), rede,
                  QStringLiteral("Recno int; Assunto varchar(70); Descricao longblob"), {}, [](BuildContext& ctx) {
-                     insertEachIfEmpty(ctx, QStringLiteral("Assunto"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("Assunto"),
                                        {{QStringLiteral("ASSUNTOS INTERNOS")},
                                         {QStringLiteral("ATA DE REUNIÃO")},
                                         {QStringLiteral("MARCAÇÃO DE REUNIÃO")}});
@@ -65,7 +56,7 @@ void registerReminderTables(TableCatalog& catalog)
                  {{QStringLiteral("posicao"), QStringLiteral("Identidade")}}, {}});
     catalog.add({QStringLiteral("priori"), QStringLiteral("priori"), rede,
                  QStringLiteral("Recno int; Prioridade varchar(30); Tempo int(0)"), {}, [](BuildContext& ctx) {
-                     insertEachIfEmpty(ctx, QStringLiteral("Prioridade"),
+                     ctx.insertRowsIfEmpty(QStringLiteral("Prioridade"),
                                        {{QStringLiteral("URGENTE")}, {QStringLiteral("IMEDIATO")}, {QStringLiteral("NORMAL")}});
                  }});
     catalog.add({QStringLiteral("situacao"), QStringLiteral("Situacao"), rede, QStringLiteral("Recno int; Situacao varchar(30)"),

@@ -160,13 +160,7 @@ QString databaseOf(const TestHub& hub, bool scratch)
     return hub.folder().base() + (scratch ? QStringLiteral("tmp") : QString());
 }
 
-QString indexNames(const QString& database, const QString& table)
-{
-    return serverValue(QStringLiteral("select group_concat(distinct lower(index_name) order by lower(index_name)) "
-                                      "from information_schema.statistics where table_schema = %1 and table_name = %2 "
-                                      "and index_name <> 'PRIMARY'")
-                           .arg(db::quote(database), db::quote(table.toLower())));
-}
+QString indexNames(const QString& database, const QString& table) { return serverIndexNames(database, table); }
 
 QString fingerprint(const TestHub& hub, const Documented& d)
 {

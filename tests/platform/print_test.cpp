@@ -13,11 +13,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readAll(const QString& path) { return testing_support::readFileBytes(path); }
 
 class Printers : public ::testing::Test {
 protected:

@@ -22,11 +22,7 @@ using namespace testing_support;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readAll(const QString& path) { return testing_support::readFileBytes(path); }
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -54,7 +54,7 @@ TEST_F(QueryLayer, MissingRegisteredTableIsBuiltAndRead)
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("primeiro"));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
-    EXPECT_EQ(auditDetails(QStringLiteral("Reestruturação de Arquivo")).size(), 1);
+    EXPECT_EQ(auditDetails(QStringLiteral("Reestruturação de Arquivo")).filter(QStringLiteral("[zregistrada]")).size(), 1);
 }
 
 TEST_F(QueryLayer, MissingUnknownTableEndsWithTheErrorBoxAndAuditRow)

@@ -85,6 +85,12 @@ TestHub::~TestHub()
     hub_.reset();
 }
 
+QByteArray readFileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool serverExec(const QString& sql) { return rootConnection().execute(sql).ok; }
 
 QString serverValue(const QString& sql)

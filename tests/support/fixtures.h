@@ -49,6 +49,9 @@ private:
     std::unique_ptr<data::TGenericoDb> data_;
 };
 
+// The bytes of a file (empty when it cannot be read).
+QByteArray readFileBytes(const QString& path);
+
 // Runs an SQL statement on the test server as root; false on failure.
 bool serverExec(const QString& sql);
 // The first value of a query on the test server (empty on failure).

@@ -46,6 +46,14 @@ QStringList documentedColumns(const QString& text)
     return out;
 }
 
+QString serverIndexNames(const QString& database, const QString& table)
+{
+    return serverValue(QStringLiteral("select group_concat(distinct lower(index_name) order by lower(index_name)) "
+                                      "from information_schema.statistics where table_schema = %1 and table_name = %2 "
+                                      "and index_name <> 'PRIMARY'")
+                           .arg(db::quote(database), db::quote(table.toLower())));
+}
+
 bool tableExists(const QString& database, const QString& table)
 {
     return serverValue(QStringLiteral("select count(*) from information_schema.tables where table_schema = %1 and table_name = %2")

@@ -15,6 +15,10 @@ QStringList serverColumns(const QString& database, const QString& table);
 // what the server built with what the documentation lists.
 QStringList documentedColumns(const QString& text);
 
+// The names of a table's indexes other than its primary key, lower case,
+// comma-separated in order.
+QString serverIndexNames(const QString& database, const QString& table);
+
 // Whether a table exists in a database of the test server.
 bool tableExists(const QString& database, const QString& table);
 // Number of rows of a table (-1 when it cannot be read).
