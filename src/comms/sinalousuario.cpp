@@ -7,7 +7,7 @@ TSinaloUsuario* SinaloUsuario = nullptr;
 TSinaloUsuario::TSinaloUsuario(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("SinaloUsuario"));
-    setWindowTitle(QStringLiteral("Usuários"));
+    setWindowTitle(QStringLiteral("Sinalo"));
     SinaloUsuario = this;
 }
 

@@ -30,6 +30,7 @@ void registerGlassTables(TableCatalog& catalog);
 void registerUnionTables(TableCatalog& catalog);
 void registerAlertTables(TableCatalog& catalog);
 void registerConfigurationTables(TableCatalog& catalog);
+void registerCompanyTables(TableCatalog& catalog);
 
 const TableCatalog& catalog()
 {
@@ -63,6 +64,7 @@ const TableCatalog& catalog()
         registerUnionTables(c);
         registerAlertTables(c);
         registerConfigurationTables(c);
+        registerCompanyTables(c);
         return c;
     }();
     return instance;

@@ -16,7 +16,7 @@ TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(pa
                          &VendaFree, &ArqRedeFree, &ClienteFree, &ArqFree, &FormaFree, &RecPagFree, &SenhaFree,
                          &ConversaFree, &KitFree, &SerieFree, &UnidadeFree, &FuncaoFree, &PreContaFree})
         q->setConnection(&hub.ZivaraRede);
-    EmpresaV.setConnection(&hub.ZivaraLocal);
+    EmpresaV.setConnection(&hub.Tmp);
     ImpNF.setConnection(&hub.ZivaraLocal);
     Saldo.setConnection(&hub.Tmp);
     OficialFree.setConnection(&hub.PastaEmpresa);

@@ -117,6 +117,18 @@ public:
     QString MaiorVersaoTexto;
     QString MaiorVersaoNome;
 
+    // companies a user may see
+    // Works out the companies the logged user may see (his `visiemp` rows,
+    // or every company when he has none) after each login: fills
+    // EmpresaGrupo (every company, by name), the hub's EmpresaVisivel, the
+    // scratch table `empresav` and FiltroEmpresaVisivel.
+    void EmpresaAcesso();
+    QStringList EmpresaGrupo;
+    // "(Empresa='A' or Empresa='B')" for the visible companies (names
+    // quoted by the db layer); empty when none is visible.
+    QString FiltroEmpresaVisivel;
+    static QString CompanyFilter(const QStringList& companies);
+
     // Datasets on the main tables.
     db::Query Empresa, EmpresaV, HstRecPag, Estoque, Venda, Contador, Validade, Versao, VendaDet, MovTanque,
         Cliente, FormaPag, ImpNF, RecPag, Kit, Saldo, ConfigSenha, SenhaGr, OficialFree;

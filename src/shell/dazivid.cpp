@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "shell/telas.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,7 +85,12 @@ bool TFormDazivid::FormCreate()
     ClearTableDefinition();
     // 2.-3. Working folders and the machine's identification.
     os::ensureProgramFolder(programFolder_);
-    CreateWorkingFolders();
+    if (Screens::has(QStringLiteral("TApoioDazivid.CriaIcones")))
+        Screens::open(QStringLiteral("TApoioDazivid.CriaIcones"), {QStringLiteral("0")});
+    else
+        CreateWorkingFolders();
+    // 11. The pictures of the panels' buttons.
+    loadButtonGlyphs();
     setSetting(QStringLiteral("InfoMaquina"), ComputeMachineIdentification());
     // 5. The computer's date at start.
     setSetting(QStringLiteral("DataBase"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -178,6 +184,30 @@ bool TFormDazivid::FormCreate()
 }
 
 // ------------------------------------------------------------------ hub window
+
+void TFormDazivid::loadButtonGlyphs()
+{
+    struct Glyph {
+        const char* file;
+        std::initializer_list<const char*> buttons;
+    };
+    const Glyph glyphs[] = {
+        {"imtrue.bmp", {"CheckBoxTodos"}},
+        {"imfalse.bmp", {"CheckBoxNenhum"}},
+        {"saida.bmp", {"CheckBoxSaida", "SaidaPreco", "MemoObservacaoSaida", "SaidaRede", "OrdenaSaida",
+                       "SaidaDefineImpressora", "ContagemEstoqueSaida"}},
+        {"siga.bmp", {"CheckBoxSiga", "MemoObservacaoSiga", "OrdenaSiga", "SigaDefineImpressora", "ContagemEstoqueSiga"}},
+        {"gravar.bmp", {"BtGravarSenha", "GravarRede"}},
+    };
+    for (const Glyph& g : glyphs) {
+        const QPixmap picture(os::findFileNoCase(inProgramFolder(QStringLiteral("bmp")), QLatin1String(g.file)));
+        if (picture.isNull())
+            continue;
+        for (const char* name : g.buttons)
+            if (auto* b = findChild<QPushButton*>(QLatin1String(name)))
+                b->setIcon(QIcon(picture));
+    }
+}
 
 QFrame* TFormDazivid::newPanel(const char* name)
 {

@@ -530,6 +530,7 @@ protected:
 
 private:
     void buildPanels();
+    void loadButtonGlyphs();
     void buildNetworkPanel();
     QFrame* newPanel(const char* name);
     // Turns the hub into a small window showing `panel` alone.

@@ -384,7 +384,7 @@ void TMenuPrincipal::loadPictures()
     for (const LaunchEntry& e : launchTable()) {
         if (!*e.picture)
             continue;
-        const QString path = FormDazivid->inProgramFolder(QStringLiteral("bmp/") + QLatin1String(e.picture));
+        const QString path = os::findFileNoCase(FormDazivid->inProgramFolder(QStringLiteral("bmp")), QLatin1String(e.picture));
         QPixmap p(path);
         if (p.isNull())
             continue;
@@ -658,7 +658,7 @@ void TMenuPrincipal::AssimilaConfig()
     for (const Kind& k : kinds) {
         if (kind != QLatin1String(k.kind))
             continue;
-        QPixmap p(hub->inProgramFolder(QStringLiteral("bmp/") + QLatin1String(k.picture)));
+        QPixmap p(os::findFileNoCase(hub->inProgramFolder(QStringLiteral("bmp")), QLatin1String(k.picture)));
         if (!p.isNull())
             vehicles->setIcon(QIcon(p));
         vehicles->setText(QString::fromUtf8(k.caption));
@@ -684,7 +684,7 @@ void TMenuPrincipal::AssimilaConfig()
         ExecBotao[i] = opened && !q.isEmpty() ? q.field(i + 5).asString() : QString();
         b->setToolTip(hint);
         b->setText(hint.isEmpty() ? QStringLiteral("Botão %1").arg(i + 1) : hint.left(14));
-        QPixmap p(hub->inProgramFolder(QStringLiteral("bmp/botao%1.bmp").arg(i + 1)));
+        QPixmap p(os::findFileNoCase(hub->inProgramFolder(QStringLiteral("bmp")), QStringLiteral("botao%1.bmp").arg(i + 1)));
         if (!p.isNull())
             b->setIcon(QIcon(p));
     }

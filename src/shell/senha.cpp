@@ -103,11 +103,17 @@ PasswordCheck CheckPassword(const QString& typed, const QString& stored)
     }
     if (!IsLegacyPasswordCode(stored))
         return result;  // a damaged hash matches nothing
-    const QByteArray code = EncodePassword(typed.trimmed(), 20).trimmed().toUtf8();
+    // The codes of older versions: 20 characters, or the first 10 of them.
     const QByteArray expected = stored.trimmed().toUtf8();
-    result.matches = code.size() == expected.size()
-        && CRYPTO_memcmp(code.constData(), expected.constData(), size_t(code.size())) == 0;
-    result.replace = result.matches;
+    for (int width : {20, 10}) {
+        const QByteArray code = EncodePassword(typed.trimmed(), width).trimmed().toUtf8();
+        if (!code.isEmpty() && code.size() == expected.size()
+            && CRYPTO_memcmp(code.constData(), expected.constData(), size_t(code.size())) == 0) {
+            result.matches = true;
+            result.replace = true;
+            return result;
+        }
+    }
     return result;
 }
 

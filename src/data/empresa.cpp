@@ -1,0 +1,93 @@
+// The companies of the group (table `empresa`) and the companies the logged
+// user may see: the hub's lists, the scratch table `empresav` and the
+// company filter that screens append to their statements.
+#include "data/genericodb.h"
+#include "data/tabela.h"
+#include "platform/db/sqltext.h"
+#include "shell/dazivid.h"
+
+namespace data {
+
+using namespace Qt::StringLiterals;
+
+void registerCompanyTables(TableCatalog& catalog)
+{
+    // One row per company of the group; every other table names a company
+    // by its short name `Descricao`. No index besides the key, no default
+    // row.
+    catalog.add({.registryName = u"empresa"_s,
+                 .table = u"empresa"_s,
+                 .selector = u"Rede"_s,
+                 .columns = u"Descricao varchar(15); Recno int; NumeroVenda int; NumeroCompra int; "
+                            u"NumeroCompraConsignada int; NumeroOrcamento int; NumeroOrdemServico int; "
+                            u"NumeroEntradaInterna int; NumeroSaidaInterna int; NumeroPedido int; NumeroDevCliente int; "
+                            u"NumeroDevFornecedor int; NumeroPedidoFornecedor int; NumeroNotaFiscal int; "
+                            u"Fantasia varchar(60); Cidade varchar(40); CNPJ varchar(30); CGA varchar(30); "
+                            u"InscricaoEstadual varchar(30); RazaoSocial varchar(60); SiglaEstado varchar(2); "
+                            u"FaxEstado varchar(20); CodigoConvenio varchar(1); CodigoNatureza varchar(1); "
+                            u"CodigoArquivo varchar(1); Endereco varchar(100); Numero varchar(5); Complemento varchar(22); "
+                            u"Bairro varchar(15); Cep varchar(10); Contato varchar(28); Telefone varchar(20); "
+                            u"Serial varchar(20); NumeroSequencial varchar(3); Logomarca longblob; "
+                            u"InscricaoMunicipal varchar(20); EmpresaNomeCompleto varchar(50); VendaMensagem varchar(90); "
+                            u"VendaDados varchar(90)"_s});
+}
+
+QString TGenericoDb::CompanyFilter(const QStringList& companies)
+{
+    if (companies.isEmpty())
+        return {};
+    QStringList terms;
+    for (const QString& name : companies)
+        terms << u"Empresa="_s + db::quote(name);
+    return u"("_s + terms.join(u" or "_s) + u")"_s;
+}
+
+void TGenericoDb::EmpresaAcesso()
+{
+    shell::TFormDazivid& hub = hub_;
+    hub.ShowStatusPanel(u"Montando Empresa Local"_s);
+    hub.EmpresaVisivel.clear();
+    EmpresaGrupo.clear();
+    hub.ClearWorkTable(u"empresav"_s, u"tmp"_s);
+
+    // Every company of the group, in name order.
+    db::Query companies(&hub.ZivaraRede);
+    if (hub.OpenQueryRetrying(companies, hub.ZivaraRede, u"select descricao from empresa order by descricao"_s, false))
+        for (companies.first(); !companies.eof(); companies.next())
+            EmpresaGrupo << companies.field(0).asString();
+    companies.close();
+
+    auto addVisible = [&hub](const QString& name) {
+        // A name refused by the key (listed twice) is logged by the
+        // statement service; it stays visible all the same.
+        hub.ExecTmpSql(u"insert into empresav (descricao) VALUES ("_s + db::quote(name) + u")"_s);
+    };
+
+    // The user's own companies; none listed means every company.
+    db::Query own(&hub.ZivaraRede);
+    if (hub.OpenQueryRetrying(own, hub.ZivaraRede,
+                              u"select descricao from visiemp where apelido="_s
+                                  + db::quote(hub.setting(u"ApelidoUsuario"_s)),
+                              true)) {
+        if (own.isEmpty()) {
+            for (const QString& name : std::as_const(EmpresaGrupo)) {
+                addVisible(name);
+                hub.EmpresaVisivel << name;
+            }
+        } else {
+            for (own.first(); !own.eof(); own.next()) {
+                const QString name = own.field(0).asString();
+                hub.EmpresaVisivel << name;
+                addVisible(name);
+            }
+        }
+    }
+    own.close();
+    // Its next reader opens it on the new rows.
+    EmpresaV.close();
+
+    FiltroEmpresaVisivel = CompanyFilter(hub.EmpresaVisivel);
+    hub.ShowStatusPanel(QString());
+}
+
+} // namespace data

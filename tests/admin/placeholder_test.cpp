@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-// The administration area's tests live beside this file.
-TEST(Admin, Builds) { SUCCEED(); }

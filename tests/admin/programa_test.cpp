@@ -1,0 +1,189 @@
+// The whole program: started as a user starts it on an empty folder it
+// reaches the login on top of the main menu; driven in-process, the first
+// password opens the menu.
+#include "fixtures.h"
+#include "testserver.h"
+#include "admin/senhaen.h"
+#include "admin/telas_admin.h"
+#include "data/genericodb.h"
+#include "platform/db/connection.h"
+#include "platform/db/localserver.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/menu.h"
+#include "shell/telas.h"
+#include "shell/texto.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString programPath()
+{
+    const QString given = qEnvironmentVariable("ZIVARA_PROGRAM");
+    if (!given.isEmpty())
+        return given;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../zivara");
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000) {
+        if (condition())
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// A value of the program's own database (empty when it cannot be read yet).
+QString programValue(unsigned port, const QString& database, const QString& sql)
+{
+    db::Connection c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = port;
+    c.database = database;
+    c.connectTimeoutSeconds = 1;
+    if (!c.connect())
+        return {};
+    db::Query q(&c);
+    if (!q.open(sql) || q.isEmpty())
+        return {};
+    return q.field(0).asString();
+}
+
+TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
+{
+    ASSERT_TRUE(QFile::exists(programPath())) << qPrintable(programPath());
+    QTemporaryDir parent(QDir::tempPath() + QStringLiteral("/zivara-login-XXXXXX"));
+    const QString folder = parent.path() + QStringLiteral("/balcao");
+    QDir().mkpath(folder);
+    {
+        QFile ini(folder + QStringLiteral("/Zivara.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("LOCAL IP\r\n");
+    }
+    const unsigned port = freePort();
+    db::LocalServer server(folder, port);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIVARA_PASTA"), folder);
+    env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(programPath(), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    // The installation support ran while the hub was created; the tables
+    // were built; the login prepared itself (it marks the company logo as
+    // not defined) and waits for the user.
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(folder + QStringLiteral("/bmp/siga.bmp")); }, 60));
+    const bool atLogin = waitFor(
+        [&] {
+            return programValue(port, QStringLiteral("balcao"), QStringLiteral("select logodefinida from configgr"))
+                == QLatin1String("N");
+        },
+        600);
+    EXPECT_TRUE(atLogin) << "the program did not reach its login";
+    EXPECT_FALSE(programValue(port, QStringLiteral("balcao"), QStringLiteral("select VersaoZivaraFi from configgr")).isEmpty());
+    QThread::msleep(500);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    for (const char* name : {"imtrue.bmp", "saida.bmp", "gravar.bmp", "balcao.bmp", "fornec.bmp", "logocaixa.bmp"})
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/bmp/") + QLatin1String(name))) << name;
+    // Nobody logged in: no session row, no session marker.
+    EXPECT_EQ(programValue(port, QStringLiteral("balcao"), QStringLiteral("select count(*) from usuario")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ZIVARAFISCAL.txt")));
+
+    program.kill();
+    program.waitForFinished();
+    EXPECT_TRUE(server.stop());
+}
+
+TEST(Program, TheFirstPasswordOpensTheMainMenu)
+{
+    admin::registerScreens();
+    shell::Screens::modalStandIns() = false;
+    ui::MessageBoxScript::clear();
+    ui::clearProgramEnd();
+    {
+        TestHub hub(QStringLiteral("prg"));
+        // The installation support ran at the hub's creation.
+        EXPECT_TRUE(QFile::exists(hub.folder().file(QStringLiteral("bmp/siga.bmp"))));
+
+        shell::TMenuPrincipal menu;
+        data::TGenericoDb* dm = hub.dataModule();
+        menu.versionCheck = [dm] {
+            return dm->AtualizaVersao(QStringLiteral("ZivaraFi"), QStringLiteral("4.50.000"), QStringLiteral("configgrl"),
+                                      QStringLiteral("VersaoZivaraFi"), QStringLiteral("configgr"),
+                                      QStringLiteral("VersaoZivaraFi"));
+        };
+
+        // The user at the login: the first nickname and password.
+        bool drove = false;
+        bool menuBehind = false;
+        QString caption;
+        QTimer user;
+        user.setInterval(50);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* login = qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            if (!login || drove)
+                return;
+            drove = true;
+            caption = login->windowTitle();
+            menuBehind = menu.isVisible() && !menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled();
+            QDir().mkpath(QStringLiteral("/tmp/zivara-shots"));
+            login->grab().save(QStringLiteral("/tmp/zivara-shots/login.png"));
+            QTest::keyClicks(login->ApelidoAcesso, QStringLiteral("GERENTE"));
+            QTest::keyClick(login->ApelidoAcesso, Qt::Key_Return);
+            QTest::keyClicks(login->SenhaAcesso, QStringLiteral("segredo"));
+            login->grab().save(QStringLiteral("/tmp/zivara-shots/login-typed.png"));
+            QTest::keyClick(login->SenhaAcesso, Qt::Key_Return);
+        });
+        user.start();
+
+        menu.resize(1280, 720);
+        menu.show();
+        const bool loggedIn = QTest::qWaitFor(
+            [&] {
+                return drove && menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled()
+                    && !qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            },
+            600000);
+        user.stop();
+        EXPECT_TRUE(loggedIn);
+        EXPECT_EQ(caption, QStringLiteral(" Primeira Senha"));
+        EXPECT_TRUE(menuBehind);
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("GERENTE"));
+        EXPECT_EQ(hub->setting(QStringLiteral("TipoUsuario")), QStringLiteral("SUPERVISOR"));
+        EXPECT_TRUE(menu.NomeUsuario->text().contains(QStringLiteral("GERENTE")));
+        EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(QStringLiteral("SenhaBase")).size());
+        EXPECT_FALSE(ui::programEndRequested());
+        menu.grab().save(QStringLiteral("/tmp/zivara-shots/menu-after-login.png"));
+        hub->StopAllTimers();
+    }
+    ui::MessageBoxScript::clear();
+    ui::clearProgramEnd();
+    shell::Screens::modalStandIns() = true;
+}
+
+} // namespace
