@@ -1,0 +1,141 @@
+// The login loop of the main menu with the real login: every way of leaving
+// the menu leads back to the login; Esc at the login ends the program; the
+// command word "busca" turns every login into the price look-up alone.
+#include "fixtures.h"
+#include "admin/senhaen.h"
+#include "admin/telas_admin.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/marketing.h"
+#include "shell/menu.h"
+#include "shell/telas.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class MenuLogin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        admin::registerScreens();
+        shell::Screens::modalStandIns() = false;
+        hub = new TestHub(QStringLiteral("mlg"));
+    }
+    static void TearDownTestSuite()
+    {
+        (*hub)->StopAllTimers();
+        delete hub;
+        hub = nullptr;
+        shell::Screens::modalStandIns() = true;
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::clear();
+        ui::clearProgramEnd();
+        shell::Screens::standInsShown().clear();
+        menu = std::make_unique<shell::TMenuPrincipal>();
+        menu->loginOnFirstActivation = false;
+        menu->resize(1280, 720);
+        menu->show();
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        shell::ComandoInicial.clear();
+        ui::clearProgramEnd();
+    }
+
+    // Types a nickname and password into the next login dialog; counts the
+    // logins shown and, with `escape`, leaves with Esc instead.
+    void answerLogins(bool escape = false)
+    {
+        user = std::make_unique<QTimer>();
+        user->setInterval(20);
+        QObject::connect(user.get(), &QTimer::timeout, [this, escape] {
+            auto* login = qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            if (!login || login == lastLogin)
+                return;
+            lastLogin = login;
+            ++loginsShown;
+            if (escape) {
+                QTest::keyClick(login, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(login->ApelidoAcesso, QStringLiteral("GERENTE"));
+            QTest::keyClick(login->ApelidoAcesso, Qt::Key_Return);
+            QTest::keyClicks(login->SenhaAcesso, QStringLiteral("segredo"));
+            QTest::keyClick(login->SenhaAcesso, Qt::Key_Return);
+        });
+        user->start();
+    }
+    bool loggedIn() const
+    {
+        return menu->button(QStringLiteral("BtMenuAcesso"))->isEnabled()
+            && !qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+    }
+
+    static TestHub* hub;
+    std::unique_ptr<shell::TMenuPrincipal> menu;
+    std::unique_ptr<QTimer> user;
+    QObject* lastLogin = nullptr;
+    int loginsShown = 0;
+};
+TestHub* MenuLogin::hub = nullptr;
+
+TEST_F(MenuLogin, EveryWayOutOfTheMenuLeadsBackToTheLogin)
+{
+    answerLogins();
+    QElapsedTimer t;
+    t.start();
+    QTimer::singleShot(0, menu.get(), [this] { menu->EntradaSenha(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginsShown == 1 && loggedIn(); }, 120000));
+    std::printf("login to menu: %lld ms\n", static_cast<long long>(t.elapsed()));
+    EXPECT_EQ(loginsShown, 1);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Esc", [this] { QTest::keyClick(menu.get(), Qt::Key_Escape); }},
+        {"Acesso", [this] { menu->button(QStringLiteral("BtMenuAcesso"))->click(); }},
+        {"close", [this] { menu->close(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        const int before = loginsShown;
+        QTimer::singleShot(0, menu.get(), leave);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loginsShown == before + 1 && loggedIn(); }, 120000));
+        EXPECT_TRUE(menu->isVisible()) << "the menu stays; only the login ends the program";
+        EXPECT_FALSE(ui::programEndRequested());
+    }
+}
+
+TEST_F(MenuLogin, EscAtTheLoginEndsTheProgramAndRemovesTheSessionMarker)
+{
+    const QString marker = (*hub)->sessionMarkerPath();
+    hub->folder().writeFile(QFileInfo(marker).fileName(), "x");
+    answerLogins(true);
+    QTimer::singleShot(0, menu.get(), [this] { ui::runGuarded([this] { menu->EntradaSenha(); }); });
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::programEndRequested(); }, 60000));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(MenuLogin, BuscaTurnsEveryLoginIntoThePriceLookUpAlone)
+{
+    shell::ComandoInicial = QStringLiteral("busca");
+    answerLogins();
+    QTimer::singleShot(0, menu.get(), [this] { menu->EntradaSenha(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::Screens::standInsShown().contains(QStringLiteral("TBuscaProduto")); }, 120000));
+    // The menu shows no configuration: its own buttons stay off.
+    EXPECT_FALSE(menu->button(QStringLiteral("BtMenuAcesso"))->isEnabled());
+    EXPECT_FALSE(menu->button(QStringLiteral("BtMenuSaida"))->isEnabled());
+}
+
+} // namespace
