@@ -371,8 +371,8 @@ bool TFormDazivid::AddToZip(const QString& fileOrMask, const QString& zipFile)
         return false;
     bool ok = true;
     const QString zipCanonical = QFileInfo(zipPath).absoluteFilePath();
-    for (const QString& spec : std::as_const(zipSpecs_)) {
-        const QFileInfo info(spec);
+    for (const QString& mask : std::as_const(zipSpecs_)) {
+        const QFileInfo info(mask);
         const QFileInfoList files =
             QDir(info.absolutePath()).entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden, QDir::Name);
         for (const QFileInfo& file : files) {
