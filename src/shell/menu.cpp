@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/caixaoff.h"
@@ -727,14 +728,7 @@ void TMenuPrincipal::runButton(const QString& name)
 
 void TMenuPrincipal::openScreen(const LaunchEntry& e)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore()
-        {
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        }
-    } restore;
+    const ui::WaitCursor wait;
     Screens::open(QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))}, this);
 }
 
@@ -906,14 +900,7 @@ void TMenuPrincipal::special(const QString& name)
 void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
 {
     TFormDazivid* hub = FormDazivid;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore()
-        {
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        }
-    } restore;
+    const ui::WaitCursor wait;
     if (kind == QStringLiteral("Cobrança")) {
         Screens::open(QStringLiteral("TCobranca.EditarCobranca"), {key}, this);
     } else if (kind == QStringLiteral("Produção")) {
