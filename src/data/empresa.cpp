@@ -57,30 +57,23 @@ void TGenericoDb::EmpresaAcesso()
             EmpresaGrupo << companies.field(0).asString();
     companies.close();
 
-    auto addVisible = [&hub](const QString& name) {
-        // A name refused by the key (listed twice) is logged by the
-        // statement service; it stays visible all the same.
-        hub.ExecTmpSql(u"insert into empresav (descricao) VALUES ("_s + db::quote(name) + u")"_s);
-    };
-
     // The user's own companies; none listed means every company.
     db::Query own(&hub.ZivaraRede);
     if (hub.OpenQueryRetrying(own, hub.ZivaraRede,
                               u"select descricao from visiemp where apelido="_s
                                   + db::quote(hub.setting(u"ApelidoUsuario"_s)),
                               true)) {
-        if (own.isEmpty()) {
-            for (const QString& name : std::as_const(EmpresaGrupo)) {
-                addVisible(name);
-                hub.EmpresaVisivel << name;
-            }
-        } else {
-            for (own.first(); !own.eof(); own.next()) {
-                const QString name = own.field(0).asString();
-                hub.EmpresaVisivel << name;
-                addVisible(name);
-            }
-        }
+        if (own.isEmpty())
+            hub.EmpresaVisivel = EmpresaGrupo;
+        else
+            for (own.first(); !own.eof(); own.next())
+                hub.EmpresaVisivel << own.field(0).asString();
+        // The scratch list in one statement.
+        QStringList values;
+        for (const QString& name : std::as_const(hub.EmpresaVisivel))
+            values << u"("_s + db::quote(name) + u")"_s;
+        if (!values.isEmpty())
+            hub.ExecTmpSql(u"insert ignore into empresav (descricao) VALUES "_s + values.join(u","_s));
     }
     own.close();
     // Its next reader opens it on the new rows.
