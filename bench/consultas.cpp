@@ -5,7 +5,7 @@
 #include "data/genericodb.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 

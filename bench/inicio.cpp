@@ -8,9 +8,9 @@
 #include "data/genericodb.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
-#include "shell/menu.h"
-#include "shell/telas.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 #include "admin/figuras.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "admin/telas_admin.h"
 #include "admin/apoio.h"
 #include "admin/senhaen.h"
-#include "shell/dazivid.h"
-#include "shell/telas.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
 
 namespace admin {
 

@@ -8,12 +8,12 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/calculo.h"
-#include "shell/dazivid.h"
-#include "shell/instancia.h"
-#include "shell/marketing.h"
-#include "shell/menu.h"
-#include "shell/texto.h"
+#include "shell/components/calculadora.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/singleinstance.h"
+#include "shell/components/marketing.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/routines/text.h"
 #include <QLabel>
 
 int main(int argc, char** argv)

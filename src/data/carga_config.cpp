@@ -3,9 +3,9 @@
 // lists of the options that are on, and the flags cached from them.
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
-#include "shell/texto.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include <QRegularExpression>
 #include <QTimer>
 

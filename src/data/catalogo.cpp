@@ -1,4 +1,4 @@
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -3,9 +3,9 @@
 // the stored option lines, and the carrying of the older configuration
 // tables into the row.
 #include "data/genericodb.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QFile>
 #include <QRegularExpression>
 

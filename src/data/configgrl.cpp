@@ -2,8 +2,8 @@
 // the upkeep of its option lines and the carrying of the older workstation
 // configuration tables into it.
 #include "data/genericodb.h"
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

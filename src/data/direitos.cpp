@@ -2,7 +2,7 @@
 // rights added with their default, withdrawn rights removed.
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>

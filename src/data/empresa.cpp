@@ -2,9 +2,9 @@
 // user may see: the hub's lists, the scratch table `empresav` and the
 // company filter that screens append to their statements.
 #include "data/genericodb.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

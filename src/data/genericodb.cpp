@@ -1,6 +1,6 @@
 #include "data/genericodb.h"
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 #include <QProgressBar>
 
 namespace data {

@@ -3,8 +3,8 @@
 // runs (empty companies, option trees, old ledger kinds).
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
 #include <QApplication>
 #include <QDate>
 #include <QLabel>

@@ -5,8 +5,8 @@
 // again while the number is already stored for the company.
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

@@ -3,8 +3,8 @@
 // balance and the proposed code of a new customer.
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
 #include <QApplication>
 #include <vector>
 

@@ -2,7 +2,7 @@
 //
 // The news of program changes (zorurad) lives on the vendor's central
 // database and is only read; this program builds no table for it.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -1,5 +1,5 @@
 // Table definitions: activities, agenda and communication.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

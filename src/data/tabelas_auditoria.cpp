@@ -1,5 +1,5 @@
 // Table definitions: till audit, fiscal capture and counter work tables.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -1,5 +1,5 @@
 // Table definitions: counter, restaurant and device tables.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -1,6 +1,6 @@
 // Table definitions: registers and small lookup tables.
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

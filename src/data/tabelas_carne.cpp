@@ -4,9 +4,9 @@
 // seven fields of each of the four coupons of a page (slot 1 top left, 2 top
 // right, 3 bottom left, 4 bottom right), in layout pixels. impcarne holds the
 // coupons waiting to be printed, one row per page.
-#include "data/tabela.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
 
 namespace data {

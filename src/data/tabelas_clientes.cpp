@@ -1,6 +1,6 @@
 // Table definitions: customers, prospects and contacts.
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

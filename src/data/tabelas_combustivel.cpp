@@ -1,8 +1,8 @@
 // Table definitions: fuel station (tanks, nozzles, fuel documents, pump
 // closings, calibrations, customer prices), the daily tank book of the
 // workstation and the work tables of the fuel-movement book reports.
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

@@ -1,5 +1,5 @@
 // Table definitions: accounts, cost centres and finance work tables.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

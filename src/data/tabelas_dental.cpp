@@ -1,5 +1,5 @@
 // Table definitions: dental treatment records.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // Table definitions: dental lookups and appointments.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -1,6 +1,6 @@
 // Table definitions: documents, history twins and production.
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 #include <QDate>
 
 namespace data {

@@ -1,5 +1,5 @@
 // Table definitions: finance, cash book and collection.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include <QDateTime>
 
 namespace data {

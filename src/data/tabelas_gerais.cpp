@@ -1,7 +1,7 @@
 // Table definitions: general lookups, time clock and company visibility.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

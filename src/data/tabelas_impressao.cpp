@@ -1,5 +1,5 @@
 // Table definitions: invoice and bill printing.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/query.h"
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // Table definitions: activities, reminders, after-sale follow-up and projects.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

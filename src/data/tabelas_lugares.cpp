@@ -1,10 +1,10 @@
 // Table definitions: places, payment forms and the lookups the customer
 // register chooses its values from. The neighbourhood, city and branch
 // lookups are also filled with the values already typed into `cliente`.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/dazivid.h"
-#include "shell/texto.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include <QProgressBar>
 
 namespace data {

@@ -1,5 +1,5 @@
 // Table definitions: messenger, applicants, interventions and price work tables.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -4,7 +4,7 @@
 // printed field of the service invoice, in layout pixels (96 to the inch),
 // measured from the top-left corner of the field's band. impnfs holds the
 // invoice being printed.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -1,6 +1,6 @@
 // Table definitions: production orders, production registers and stock work tables.
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

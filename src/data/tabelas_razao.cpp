@@ -1,6 +1,6 @@
 // Table definitions: ledger, stock register, serial and invoice tables.
-#include "data/tabela.h"
-#include "shell/dazivid.h"
+#include "data/tabledef.h"
+#include "shell/hub/dazivid.h"
 
 namespace data {
 

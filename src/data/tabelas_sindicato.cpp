@@ -2,7 +2,7 @@
 //
 // Workers are named in `trabalhador`, employers in `empresa` (not the
 // system's own companies), the union office in `sede`.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -1,10 +1,10 @@
 // Table definitions: users, sessions, the audit log and print-job kinds.
 #include "data/genericodb.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
-#include "shell/texto.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include <QRegularExpression>
 
 namespace data {

@@ -1,6 +1,6 @@
 // Table definitions: sales, commission, marketing and fiscal-file work tables.
 // All of them are scratch tables: each workstation composes its own reports.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

@@ -3,7 +3,7 @@
 // Car models, window kinds and the size of each window of each model, for
 // the film applied to car windows. Model names are stored blank-padded to 10
 // characters and window kinds to 30; the padded texts join the tables.
-#include "data/tabela.h"
+#include "data/tabledef.h"
 
 namespace data {
 

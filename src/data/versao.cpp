@@ -6,8 +6,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
-#include "shell/marketing.h"
+#include "shell/hub/dazivid.h"
+#include "shell/components/marketing.h"
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "admin/apoio.h"
 #include "admin/figuras.h"
 #include "platform/os/files.h"
-#include "shell/menu.h"
+#include "shell/menu/menuprincipal.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>

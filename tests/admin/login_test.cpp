@@ -11,8 +11,8 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/senha.h"
-#include "shell/telas.h"
+#include "shell/routines/passwords.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "admin/telas_admin.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/marketing.h"
-#include "shell/menu.h"
-#include "shell/telas.h"
+#include "shell/components/marketing.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>

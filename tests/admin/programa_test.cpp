@@ -11,9 +11,9 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/menu.h"
-#include "shell/telas.h"
-#include "shell/texto.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/text.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "schema_check.h"
 #include "data/genericodb.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 

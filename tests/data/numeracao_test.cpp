@@ -4,7 +4,7 @@
 #include "schema_check.h"
 #include "testserver.h"
 #include "data/genericodb.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "fixtures.h"
 #include "schema_check.h"
 #include "data/genericodb.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

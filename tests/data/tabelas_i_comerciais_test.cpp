@@ -4,7 +4,7 @@
 #include "schema_check.h"
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "schema_check.h"
 #include "data/genericodb.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "fixtures.h"
 #include "schema_check.h"
 #include "data/genericodb.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
-#include "shell/marketing.h"
+#include "shell/hub/dazivid.h"
+#include "shell/components/marketing.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>

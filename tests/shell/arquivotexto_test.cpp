@@ -3,8 +3,8 @@
 #include "fixtures.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/arquivotexto.h"
-#include "shell/dazivid.h"
+#include "shell/routines/textfiles.h"
+#include "shell/hub/dazivid.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include "platform/ui/messagebox.h"
-#include "shell/caixaoff.h"
+#include "shell/routines/offlinetill.h"
 #include <QDir>
 #include <QFrame>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The desk calculator, driven by typed keys and by its buttons.
 #include "fixtures.h"
-#include "shell/calculo.h"
-#include "shell/dazivid.h"
+#include "shell/components/calculadora.h"
+#include "shell/hub/dazivid.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

@@ -2,9 +2,9 @@
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
-#include "shell/vxcalendario.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
+#include "shell/dialogs/calendario.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>

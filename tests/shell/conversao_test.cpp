@@ -3,8 +3,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

@@ -5,9 +5,9 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/dazivid.h"
-#include "shell/libera.h"
-#include "shell/senha.h"
+#include "shell/hub/dazivid.h"
+#include "shell/dialogs/liberasenha.h"
+#include "shell/routines/passwords.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The expression edit box: its grammar, its error codes, variables and the
 // formatted value.
 #include "fixtures.h"
-#include "shell/editexp.h"
+#include "shell/dialogs/editexp.h"
 #include <QTableWidget>
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 #include "fixtures.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

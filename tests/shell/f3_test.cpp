@@ -3,8 +3,8 @@
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/f3combo.h"
-#include "shell/f3sql.h"
+#include "shell/dialogs/f3combo.h"
+#include "shell/dialogs/f3sql.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>

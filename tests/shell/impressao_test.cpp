@@ -5,9 +5,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/print/printers.h"
 #include "platform/ui/messagebox.h"
-#include "shell/arquivotexto.h"
-#include "shell/dazivid.h"
-#include "shell/rawprinter.h"
+#include "shell/routines/textfiles.h"
+#include "shell/hub/dazivid.h"
+#include "shell/components/rawprinter.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

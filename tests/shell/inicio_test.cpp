@@ -2,9 +2,9 @@
 // country profile and screen scaling.
 #include "fixtures.h"
 #include "platform/os/files.h"
-#include "shell/dazivid.h"
-#include "shell/instancia.h"
-#include "shell/marketing.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/singleinstance.h"
+#include "shell/components/marketing.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "fixtures.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>

@@ -3,8 +3,8 @@
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/menu.h"
-#include "shell/telas.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The hub's price choice and the sale helpers around it.
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
-#include "shell/sortgrid.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
+#include "shell/components/sortgrid.h"
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/conversao.h"
-#include "shell/dazivid.h"
-#include "shell/menu.h"
+#include "shell/routines/conversions.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/menuprincipal.h"
 #include <QFile>
 #include <QFrame>
 #include <QLabel>

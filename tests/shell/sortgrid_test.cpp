@@ -1,7 +1,7 @@
 // The sortable grid: title clicks, detected column kinds, empty cells,
 // stability, footers and the order kept for restoring.
 #include "printers.h"
-#include "shell/sortgrid.h"
+#include "shell/components/sortgrid.h"
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,8 +2,8 @@
 #include "printers.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-#include "shell/dazivid.h"
-#include "shell/texto.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // server and local file URLs (never the internet).
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
-#include "shell/curso.h"
-#include "shell/dazivid.h"
-#include "shell/vxtransfer.h"
+#include "shell/dialogs/cursomenu.h"
+#include "shell/hub/dazivid.h"
+#include "shell/dialogs/transferir.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>

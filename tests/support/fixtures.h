@@ -1,7 +1,7 @@
 #pragma once
 #include "printers.h"
 #include "data/genericodb.h"
-#include "shell/dazivid.h"
+#include "shell/hub/dazivid.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>

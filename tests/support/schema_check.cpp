@@ -1,6 +1,6 @@
 #include "schema_check.h"
 #include "fixtures.h"
-#include "data/tabela.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 
 namespace testing_support {

@@ -1,0 +1,127 @@
+#include "shell/components/windowhelpers.h"
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableView>
+
+namespace shell {
+
+namespace {
+std::function<void(const QString&)>& helpOpener()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+
+// Lock state from the keyboard LEDs of the machine; off when unknown.
+bool ledOn(const char* suffix)
+{
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    for (const QString& e : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!e.endsWith(QLatin1String(suffix)))
+            continue;
+        QFile f(leds.filePath(e) + QStringLiteral("/brightness"));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed().toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+QLabel* statusPanel(QStatusBar* bar, const char* name)
+{
+    if (auto* l = bar->findChild<QLabel*>(QLatin1String(name)))
+        return l;
+    auto* l = new QLabel(bar);
+    l->setObjectName(QLatin1String(name));
+    bar->addPermanentWidget(l);
+    return l;
+}
+} // namespace
+
+void ShowCenteredPanel(QWidget* panel, QWidget* focus, int areaWidth, int areaHeight, bool show)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    panel->setEnabled(true);
+    panel->move((areaWidth - panel->width()) / 2, (areaHeight - panel->height()) / 2);
+    if (!show)
+        return;
+    panel->setVisible(true);
+    panel->setEnabled(true);
+    panel->raise();
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus();
+}
+
+bool ActivateFormIfOpen(QWidget* form, Qt::WindowState state)
+{
+    if (!form)
+        return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != form || !w->isVisible())
+            continue;
+        w->setWindowState(state);
+        w->raise();
+        w->activateWindow();
+        return true;
+    }
+    return false;
+}
+
+bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool close)
+{
+    bool found = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowTitle() != caption)
+            continue;
+        found = true;
+        if (close) {
+            w->close();
+        } else {
+            w->raise();
+            w->activateWindow();
+            w->setWindowState(state);
+        }
+    }
+    return found;
+}
+
+void setHelpTopicOpener(std::function<void(const QString&)> opener) { helpOpener() = std::move(opener); }
+
+void ShowHelpTopic(const QString& topic)
+{
+    if (helpOpener())
+        helpOpener()(topic);
+}
+
+void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleFontColour, int highlighted)
+{
+    if (!grid)
+        return;
+    QHeaderView* h = grid->horizontalHeader();
+    h->setDefaultAlignment(Qt::AlignCenter);
+    const QColor bg = ui::toQColor(titleColour);
+    const QColor fg = ui::toQColor(titleFontColour);
+    QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }").arg(bg.name(), fg.name());
+    h->setStyleSheet(sheet);
+    if (highlighted >= 0 && grid->model()) {
+        grid->model()->setHeaderData(highlighted, Qt::Horizontal, QColor(0, 128, 0), Qt::BackgroundRole);
+        grid->model()->setHeaderData(highlighted, Qt::Horizontal, QColor(Qt::white), Qt::ForegroundRole);
+    }
+}
+
+void ShowKeyboardLocks(QStatusBar* bar)
+{
+    if (!bar)
+        return;
+    statusPanel(bar, "PainelMaiusculas")->setText(ledOn("capslock") ? QStringLiteral("MAIÚSCULAS") : QStringLiteral("minúsculas"));
+    statusPanel(bar, "PainelNum")->setText(ledOn("numlock") ? QStringLiteral("NUM") : QString());
+}
+
+void MoveMouseTo(int x, int y) { QCursor::setPos(x, y); }
+
+} // namespace shell

@@ -1,0 +1,218 @@
+#include "shell/dialogs/cursomenu.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/routines/text.h"
+#include "shell/dialogs/transferir.h"
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+
+namespace shell {
+
+QString LegendaCurso;
+
+namespace {
+
+CourseWindowOpener& courseOpener()
+{
+    static CourseWindowOpener opener;
+    return opener;
+}
+
+QString nickname() { return FormDazivid ? FormDazivid->setting(QStringLiteral("ApelidoUsuario")) : QString(); }
+
+QString programPath(const QString& name)
+{
+    return FormDazivid ? FormDazivid->inProgramFolder(name) : name;
+}
+
+QString remoteLesson(const QString& lesson)
+{
+    return QStringLiteral("\\webroot\\curso\\") + lesson + QStringLiteral(".avi");
+}
+
+void notAvailable()
+{
+    ui::ShowMessageBox(nickname() + QStringLiteral(" curso áudio visual não disponível no momento."),
+                       QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+}
+
+} // namespace
+
+void setCourseWindowOpener(CourseWindowOpener opener) { courseOpener() = std::move(opener); }
+
+// ------------------------------------------------------------------ the hub's FTP routines
+
+FtpClient& hubFtpClient()
+{
+    static FtpClient client;
+    return client;
+}
+
+void ConexaoProvedor(const QString& host, const QString& user, const QString& password)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FtpClient& ftp = hubFtpClient();
+    ftp.Username = user;
+    ftp.Password = password;
+    ftp.Host = host;
+    ftp.Connect();
+    QApplication::restoreOverrideCursor();
+}
+
+double ExisteArquivoInternet(const QString& remoteName, bool showStatus)
+{
+    if (showStatus && FormDazivid)
+        FormDazivid->ShowStatusPanel(QStringLiteral("Verificando existência ") + remoteName
+                                     + QStringLiteral(" na Internet, por favor aguarde !!!"));
+    auto hideStatus = [&] {
+        if (showStatus && FormDazivid)
+            FormDazivid->ShowStatusPanel(QString());
+    };
+    FtpClient& ftp = hubFtpClient();
+    if (!ftp.Connected()) {
+        const FtpServer& server = courseServer();
+        ConexaoProvedor(server.host, server.user, server.password);
+    }
+    double size = 0;
+    if (ftp.Connected()) {
+        const qint64 bytes = ftp.Size(remoteName.toLower());
+        if (bytes < 0) {
+            hideStatus();
+            ui::ShowMessageBox(ftp.lastError, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+        } else {
+            size = double(bytes);
+        }
+    } else {
+        hideStatus();
+        ui::ShowMessageBox(QStringLiteral("Não foi possível conectar ao Provedor de Internet"), QStringLiteral("Atenção"),
+                           QStringLiteral("OK"), 0, ui::clRed);
+    }
+    hideStatus();
+    ftp.Disconnect();
+    return size;
+}
+
+void InternetReceber(const QString&) {}
+
+// ------------------------------------------------------------------ the menu
+
+TCursoMenu::TCursoMenu(QWidget* parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("CursoMenu"));
+    auto item = [this](const char* name, const QString& caption, void (TCursoMenu::*handler)()) {
+        QAction* a = addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, ui::guarded([this, handler] { (this->*handler)(); }));
+        return a;
+    };
+    Comofunciona1 = item("Comofunciona1", QStringLiteral("Como funciona ?"), &TCursoMenu::Comofunciona1Click);
+    Cursoaudiovisual1 =
+        item("Cursoaudiovisual1", QStringLiteral("Curso Áudio-visual"), &TCursoMenu::Cursoaudiovisual1Click);
+    DownloadversonovadoCursoudiovisual1 =
+        item("DownloadversonovadoCursoudiovisual1", QStringLiteral("Download versão nova do Curso Áudio-visual"),
+             &TCursoMenu::DownloadversonovadoCursoudiovisual1Click);
+    Vertodososcursos1 =
+        item("Vertodososcursos1", QStringLiteral("Ver todos os cursos"), &TCursoMenu::Vertodososcursos1Click);
+    ManualZivaraFi1 = item("ManualZivaraFi1", QStringLiteral("Manual Zivara Fi"), &TCursoMenu::ManualZivaraFi1Click);
+}
+
+void TCursoMenu::prepare(QWidget* control)
+{
+    const QString name = control ? control->objectName() : QString();
+    Comofunciona1->setToolTip(name);
+    Cursoaudiovisual1->setToolTip(name);
+    QString caption = controlText(control);
+    caption.remove(QLatin1Char('&'));
+    if (caption.trimmed().isEmpty() && control)
+        caption = control->toolTip();
+    LegendaCurso = caption.trimmed();
+}
+
+void TCursoMenu::popupFor(QWidget* control, const QPoint& globalPosition)
+{
+    prepare(control);
+    popup(globalPosition);
+}
+
+QString TCursoMenu::lesson() const { return Cursoaudiovisual1->toolTip(); }
+
+QString TCursoMenu::lessonFile() const
+{
+    return programPath(QStringLiteral("curso/") + lesson() + QStringLiteral(".avi"));
+}
+
+void TCursoMenu::Comofunciona1Click() { ShowHelpTopic(Comofunciona1->toolTip()); }
+
+void TCursoMenu::Cursoaudiovisual1Click()
+{
+    const QString file = lessonFile();
+    // A lesson file of a failed download is thrown away.
+    if (GetFileSizeOrDefault(file) < 100)
+        DeleteFileIfExists(file);
+    if (!QFile::exists(file)) {
+        DownloadversonovadoCursoudiovisual1Click();
+        return;
+    }
+    if (courseOpener())
+        courseOpener()(QString(), 0, lesson(), LegendaCurso);
+}
+
+void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
+{
+    if (FormDazivid && !FormDazivid->IsInternetReachable()) {
+        ui::ShowMessageBox(nickname() + QStringLiteral(" curso áudio visual não disponível no momento se você estiver conectado a internet ")
+                               + QStringLiteral("posso fazer o download deste curso se estiver disponível na internet da Morvek, se conecte e volte a tentar ouvir o curso !!!"),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+        return;
+    }
+    const QString remote = remoteLesson(lesson());
+    const double size = ExisteArquivoInternet(remote, true);
+    if (size > 0) {
+        const QString answer = ui::ShowMessageBox(
+            nickname() + QStringLiteral(" curso áudio-visual está disponível no site da Morvek, gostaría de fazer download agora ?"),
+            QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clGreen);
+        if (answer != QLatin1String("SIM")) {
+            notAvailable();
+            return;
+        }
+        if (Transferir) {
+            ui::ShowMessageBox(nickname() + QStringLiteral(" existe um download em andamento aguarde conclusão !!!"),
+                               QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
+            return;
+        }
+        auto* window = new TTransferir;
+        window->show();
+        window->InternetReceber(programPath(QStringLiteral("curso/")), remote, lesson() + QStringLiteral(".avi"),
+                                QStringLiteral("curso"));
+        return;
+    }
+    const QString answer = ui::ShowMessageBox(
+        nickname() + QStringLiteral(" o curso áudio-visual não está disponível no site da Morvek, gostaría de reportar isso para nossa empresa ")
+            + QStringLiteral("para que possamos disponibilizar"),
+        QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clRed);
+    if (answer == QLatin1String("SIM"))
+        return;
+    notAvailable();
+}
+
+void TCursoMenu::Vertodososcursos1Click()
+{
+    if (courseOpener())
+        courseOpener()(QStringLiteral("Estoque"), 0, QString(), QString());
+}
+
+void TCursoMenu::ManualZivaraFi1Click() {}
+
+TCursoMenu* CursoMenu()
+{
+    static QPointer<TCursoMenu> menu;
+    if (!menu)
+        menu = new TCursoMenu(FormDazivid);
+    return menu;
+}
+
+} // namespace shell

@@ -1,0 +1,334 @@
+#include "shell/dialogs/f3combo.h"
+#include "platform/db/connection.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/components/windowhelpers.h"
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+namespace shell {
+
+TF3ComboSql* F3ComboSql = nullptr;
+
+namespace {
+constexpr int kHeaderHeight = 28;
+bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+} // namespace
+
+TF3ComboSql::TF3ComboSql(QWidget* parent)
+    : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Query(FormDazivid ? &FormDazivid->ZivaraRede : nullptr)
+{
+    setObjectName(QStringLiteral("F3ComboSql"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setEnterAsTab(false);
+    F3ComboSql = this;
+
+    PnF3 = new QFrame(this);
+    PnF3->setObjectName(QStringLiteral("PnF3"));
+    PnF3->setFrameShape(QFrame::Box);
+    Panel1 = new QFrame(PnF3);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    ImagemTitulo = new QLabel(Panel1);
+    ImagemTitulo->setObjectName(QStringLiteral("ImagemTitulo"));
+    ImagemTitulo->setScaledContents(true);
+    EditF2 = new QLineEdit(Panel1);
+    EditF2->setObjectName(QStringLiteral("EditF2"));
+    EditF2->installEventFilter(this);
+    BtFechar = new QToolButton(Panel1);
+    BtFechar->setObjectName(QStringLiteral("BtFechar"));
+    BtFechar->setFocusPolicy(Qt::NoFocus);
+    BtFechar->setAutoRaise(true);
+    BtFechar->setText(QStringLiteral("X"));
+
+    DsQuery = new QueryGridModel(this);
+    Lista = new QTableView(PnF3);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setModel(DsQuery);
+    Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    Lista->setTabKeyNavigation(false);
+    Lista->setShowGrid(false);
+    Lista->horizontalHeader()->hide();
+    Lista->horizontalHeader()->setStretchLastSection(true);
+    Lista->verticalHeader()->hide();
+    Lista->verticalHeader()->setDefaultSectionSize(20);
+    Lista->setFrameShape(QFrame::NoFrame);
+    // The chosen row is drawn on yellow with black text.
+    QPalette p = Lista->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, ui::toQColor(ui::clYellow));
+        p.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    Lista->setPalette(p);
+    Lista->installEventFilter(this);
+    Lista->viewport()->installEventFilter(this);
+    Lista->viewport()->setMouseTracking(true);
+
+    if (FormDazivid) {
+        if (FormDazivid->ImagemAlerta && !FormDazivid->ImagemAlerta->pixmap().isNull())
+            ImagemTitulo->setPixmap(FormDazivid->ImagemAlerta->pixmap());
+        QPalette hp = Panel1->palette();
+        hp.setColor(QPalette::Window, ui::toQColor(FormDazivid->CorSolidaColor));
+        hp.setColor(QPalette::ButtonText, ui::toQColor(FormDazivid->CorSolidaFontColor));
+        Panel1->setPalette(hp);
+        const QString close = FormDazivid->inProgramFolder(QStringLiteral("bmp/fecharinativo.bmp"));
+        if (QFile::exists(close)) {
+            BtFechar->setIcon(QIcon(close));
+            BtFechar->setText(QString());
+        }
+    }
+
+    connect(BtFechar, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
+    connect(Lista, &QTableView::doubleClicked, this, ui::guarded([this] { DbgF3DblClick(); }));
+
+    if (FormDazivid)
+        FormDazivid->TipoVideo(this);
+}
+
+TF3ComboSql::~TF3ComboSql()
+{
+    if (F3ComboSql == this)
+        F3ComboSql = nullptr;
+}
+
+void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, const QString& column,
+                                const QString& where, int width, int left, int top, int height,
+                                QWidget* targetControl, bool listOnly, const FieldTarget& targetField,
+                                QWidget* focusAfter)
+{
+    table_ = table.toLower();
+    column_ = column;
+    where_ = where;
+    targetControl_ = targetControl;
+    targetField_ = targetField;
+    listOnly_ = listOnly;
+    focusAfter_ = focusAfter;
+
+    const bool ordered = !splitWhereClause(where).order.isEmpty();
+    const QString sql = QStringLiteral("select ") + column + QStringLiteral(" from ") + table_ + QLatin1Char(' ')
+        + where + (ordered ? QString() : QStringLiteral(" order by ") + column) + QStringLiteral(" limit 0,100");
+    Query.close();
+    Query.setConnection(&lookupConnection(database));
+    FormDazivid->OpenQueryRetrying(Query, *Query.connection(), sql, true);
+    DsQuery->load(Query);
+
+    const QString current = targetField_ ? targetField_.field().asString() : controlText(targetControl_);
+    EditF2->setText(current);
+    if (!current.isEmpty()) {
+        if (Query.isOpen() && Query.fieldCount() > 0)
+            Query.locate(Query.fieldDef(0).name, {current}, false, false);
+        initialValue_ = true;
+    }
+    showList();
+
+    setGeometry(left, top, width, height);
+    placeControls();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TF3ComboSql::showList()
+{
+    if (DsQuery->rowCount() > 0)
+        Lista->setCurrentIndex(DsQuery->index(std::max(0, Query.recNo() - 1), 0));
+}
+
+void TF3ComboSql::placeControls()
+{
+    PnF3->setGeometry(0, 0, width(), height());
+    Panel1->setGeometry(1, 1, width() - 2, kHeaderHeight);
+    ImagemTitulo->setGeometry(3, 3, kHeaderHeight - 6, kHeaderHeight - 6);
+    const QSize button(kHeaderHeight - 8, kHeaderHeight - 8);
+    BtFechar->setGeometry(Panel1->width() - 15 - button.width(), 4, button.width(), button.height());
+    const int editLeft = kHeaderHeight;
+    EditF2->setGeometry(editLeft, 3, std::max(20, BtFechar->x() - 10 - editLeft), kHeaderHeight - 6);
+    Lista->setGeometry(1, kHeaderHeight + 1, width() - 2, std::max(0, height() - kHeaderHeight - 2));
+}
+
+void TF3ComboSql::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    placeControls();
+}
+
+void TF3ComboSql::showEvent(QShowEvent* event)
+{
+    ui::Screen::showEvent(event);
+    placeControls();
+    // The pointer goes over the list, where the user is to choose.
+    const QPoint editCentre = EditF2->mapToGlobal(QPoint(EditF2->width() / 2, 0));
+    MoveMouseTo(editCentre.x(), editCentre.y() + Lista->height() / 2);
+    EditF2->setFocus();
+}
+
+bool TF3ComboSql::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !closed_)
+        close();
+    return ui::Screen::event(event);
+}
+
+void TF3ComboSql::closeEvent(QCloseEvent* event)
+{
+    if (!closed_) {
+        closed_ = true;
+        if (focusAfter_ && focusAfter_->isEnabled() && focusAfter_->isVisible())
+            focusAfter_->setFocus();
+        Query.close();
+    }
+    ui::Screen::closeEvent(event);
+}
+
+void TF3ComboSql::search(const QString& text)
+{
+    FormDazivid->OpenQueryRetrying(Query, *Query.connection(),
+                                   prefixSearchSql(column_, table_, where_, column_, text, 50), true);
+    DsQuery->load(Query);
+    showList();
+}
+
+bool TF3ComboSql::F2Press(QKeyEvent* event)
+{
+    if (FormDazivid)
+        FormDazivid->restartIdleTimer();
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Down) {
+        Lista->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        if (EditF2->text().isEmpty())
+            search(QString());
+        return false;
+    }
+    if (isEnter(event)) {
+        search(EditF2->text());
+        enterInBox();
+        return true;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (mods & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    EditF2->insert(typed);
+    search(EditF2->text());
+    return true;
+}
+
+void TF3ComboSql::enterInBox()
+{
+    const QString text = EditF2->text();
+    if (!text.isEmpty()) {
+        if (listOnly_) {
+            DbgF3DblClick();
+            return;
+        }
+        // A typed value is taken as it stands by a control; a field keeps
+        // its value.
+        if (targetControl_)
+            setControlText(targetControl_, text);
+        close();
+        return;
+    }
+    if (initialValue_)
+        emptyTarget();
+    else
+        close();
+}
+
+bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
+{
+    if (FormDazivid)
+        FormDazivid->restartIdleTimer();
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (isEnter(event)) {
+        DbgF3DblClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_Up) {
+        const QModelIndex i = Lista->currentIndex();
+        if (!i.isValid() || i.row() == 0) {
+            EditF2->setFocus();
+            return true;
+        }
+    }
+    if (event->key() == Qt::Key_Tab) {
+        EditF2->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void TF3ComboSql::DbgF3DblClick()
+{
+    QString value;
+    const QModelIndex i = Lista->currentIndex();
+    const int row = i.isValid() ? i.row() : (DsQuery->rowCount() > 0 ? 0 : -1);
+    if (row >= 0)
+        value = DsQuery->text(row, 0);
+    EditF2->setText(value);
+    if (targetField_) {
+        if (targetField_.field().asString() != value) {
+            targetField_.dataset->edit();
+            targetField_.field().setAsString(value);
+        }
+    } else if (targetControl_) {
+        setControlText(targetControl_, value);
+    }
+    close();
+}
+
+void TF3ComboSql::emptyTarget()
+{
+    if (targetField_) {
+        targetField_.dataset->edit();
+        targetField_.field().setAsString(QString());
+    } else if (targetControl_) {
+        setControlText(targetControl_, QString());
+    }
+    close();
+}
+
+bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
+{
+    bool handled = false;
+    if (event->type() == QEvent::KeyPress) {
+        ui::runGuarded([&] {
+            auto* key = static_cast<QKeyEvent*>(event);
+            handled = watched == EditF2 ? F2Press(key) : watched == Lista ? ListaKeyDown(key) : false;
+        });
+    } else if (event->type() == QEvent::MouseMove && FormDazivid) {
+        FormDazivid->restartIdleTimer();
+    }
+    return handled || ui::Screen::eventFilter(watched, event);
+}
+
+void OpenComboLookup(const QString& table, const QString& database, const QString& column, const QString& where,
+                     int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
+                     const FieldTarget& targetField, QWidget* focusAfter)
+{
+    if (F3ComboSql)
+        F3ComboSql->close();
+    auto* form = new TF3ComboSql;
+    form->MontaSqlCombo(table, database, column, where, width, left, top, height, targetControl, listOnly,
+                        targetField, focusAfter);
+    ui::quietAbort();
+}
+
+} // namespace shell

@@ -1,0 +1,79 @@
+#pragma once
+// The drop-down look-up list: a small borderless window under the caller's
+// edit box with one search box and a one-column list. It does not wait:
+// the value arrives later, when the user chooses, by the target being
+// written; the window closes as soon as it loses the focus.
+#include "shell/dialogs/f3sql.h"
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+
+namespace shell {
+
+class TF3ComboSql : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TF3ComboSql(QWidget* parent = nullptr);
+    ~TF3ComboSql() override;
+
+    // Builds and opens the list, places the window and shows it.
+    void MontaSqlCombo(const QString& table, const QString& database, const QString& column, const QString& where,
+                       int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
+                       const FieldTarget& targetField, QWidget* focusAfter);
+    // Takes the current row of the list into the target and closes.
+    void DbgF3DblClick();
+
+    QFrame* PnF3 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* ImagemTitulo = nullptr;
+    QLineEdit* EditF2 = nullptr;
+    QToolButton* BtFechar = nullptr;
+    QTableView* Lista = nullptr;
+    db::Query Query;
+    QueryGridModel* DsQuery = nullptr;
+
+    bool initialValue() const { return initialValue_; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool F2Press(QKeyEvent* event);
+    bool ListaKeyDown(QKeyEvent* event);
+    void search(const QString& text);
+    void showList();
+    void enterInBox();
+    void emptyTarget();
+    void placeControls();
+
+    QString table_;
+    QString column_;
+    QString where_;
+    QPointer<QWidget> targetControl_;
+    FieldTarget targetField_;
+    QPointer<QWidget> focusAfter_;
+    bool listOnly_ = true;
+    bool initialValue_ = false;
+    bool closed_ = false;
+};
+
+// Opens the drop-down list (see TF3ComboSql) and then ends the caller's
+// event handler with a quiet abort: nothing after the call runs. Exactly one
+// of the target control and the target field is given.
+[[noreturn]] void OpenComboLookup(const QString& table, const QString& database, const QString& column,
+                                  const QString& where, int width, int left, int top, int height,
+                                  QWidget* targetControl, bool listOnly, const FieldTarget& targetField,
+                                  QWidget* focusAfter);
+
+// The open drop-down list (null when none is open).
+extern TF3ComboSql* F3ComboSql;
+
+} // namespace shell

@@ -1,0 +1,506 @@
+#include "shell/hub/dazivid.h"
+#include "platform/db/localserver.h"
+#include "platform/db/query.h"
+#include "platform/os/files.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/screen.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace shell {
+
+TFormDazivid* FormDazivid = nullptr;
+
+QString withNickname(const QString& text)
+{
+    const QString nick = FormDazivid ? FormDazivid->setting(QStringLiteral("ApelidoUsuario")) : QString();
+    return nick + QStringLiteral(", ") + text;
+}
+
+TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
+    : QDialog(parent), programFolder_(programFolder), baseName_(os::databaseBaseName(programFolder))
+{
+    setObjectName(QStringLiteral("FormDazivid"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    FormDazivid = this;
+
+    setSetting(QStringLiteral("DriveLocal"), QString());
+    setSetting(QStringLiteral("DorozerevAdazede"), programFolder_);
+    setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
+
+    for (db::Connection* c : {&ZivaraRede, &ZivaraLocal, &Tmp, &TmpRede, &zCriar, &ZComparador, &ZivaraCaptura,
+                              &PastaEmpresa, &Cervanto}) {
+        c->host = QStringLiteral("localhost");
+        c->user = QStringLiteral("root");
+        c->port = os::databasePort();
+    }
+    ZivaraCaptura.database = QStringLiteral("captura");
+    PastaEmpresa.database = QStringLiteral("Empresa");
+    initReserveConnection();
+
+    TempoFilme = new QTimer(this);
+    TempoFilme->setObjectName(QStringLiteral("TempoFilme"));
+
+    buildPanels();
+
+    ui::setMessageBoxHooks({[this] { return settings.integer(QStringLiteral("Altura")); },
+                            [this](QWidget* form) { TipoVideo(form); },
+                            [this] { restartIdleTimer(); }});
+}
+
+TFormDazivid::~TFormDazivid()
+{
+    // The session marker goes with an orderly end.
+    if (!setting(QStringLiteral("NomeModulo")).isEmpty())
+        QFile::remove(sessionMarkerPath());
+    if (FormDazivid == this)
+        FormDazivid = nullptr;
+    ui::setMessageBoxHooks({});
+}
+
+QString TFormDazivid::inProgramFolder(const QString& name) const { return os::inFolder(programFolder_, name); }
+
+bool TFormDazivid::FormCreate()
+{
+    // 1. The schema engine starts with an empty declaration.
+    ClearTableDefinition();
+    // 2.-3. Working folders and the machine's identification.
+    os::ensureProgramFolder(programFolder_);
+    if (Screens::has(QStringLiteral("TApoioDazivid.CriaIcones")))
+        Screens::open(QStringLiteral("TApoioDazivid.CriaIcones"), {QStringLiteral("0")});
+    else
+        CreateWorkingFolders();
+    // 11. The pictures of the panels' buttons.
+    loadButtonGlyphs();
+    setSetting(QStringLiteral("InfoMaquina"), ComputeMachineIdentification());
+    // 5. The computer's date at start.
+    setSetting(QStringLiteral("DataBase"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // 6. The program folder is the current folder.
+    QDir::setCurrent(programFolder_);
+
+    // 12. The database names.
+    Tmp.database = baseName_ + QStringLiteral("tmp");
+    ZivaraLocal.database = baseName_;
+    ZivaraRede.database = baseName_;
+    TmpRede.database = baseName_;
+
+    // 8. The raw first line of the password file is kept for the whole run.
+    rawPasswordLine_ = os::readFirstLine(os::findFileNoCase(programFolder_, QStringLiteral("varsql.ini"))).value_or(QString());
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 768;
+
+    // 13. The network location and this machine's server. When the set-up
+    // window had to be opened (the server was not reached), the location it
+    // saved is tried again.
+    for (int attempt = 0;; ++attempt) {
+        networkSetupSaved_ = false;
+        const bool done = ui::runGuarded([&] {
+            ShowNetworkSetup((screenHeight - PnConfigSql->sizeHint().height()) / 2, QStringLiteral("CRIACAO"));
+            if (ReadLocationLine().contains(QLatin1String("SERVZIVARA")))
+                setSetting(QStringLiteral("ServidorZivara"), QStringLiteral("S"));
+            StartMySqlClient();
+        });
+        if (ui::programEndRequested())
+            ui::endProgram(ui::programEndCode());
+        if (done)
+            break;
+        if (!networkSetupSaved_ || attempt >= 3)
+            return false;
+    }
+
+    // The scratch database.
+    Tmp.host = ZivaraLocal.host;
+    Tmp.user = ZivaraLocal.user;
+    Tmp.password = ZivaraLocal.password;
+    if (!Tmp.connectCreatingDatabase()) {
+        for (db::Connection* c : {&Tmp, &ZComparador, &zCriar, &ZivaraCaptura, &ZivaraLocal})
+            c->password = rawPasswordLine_;
+        if (!Tmp.connectCreatingDatabase()) {
+            ui::ShowMessageBox(withNickname(Tmp.lastErrorText()), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
+                               ui::clRed);
+            return false;
+        }
+    }
+
+    // The network database.
+    if (setting(QStringLiteral("CaixaOffAtivado")) != QLatin1String("T")) {
+        ZivaraRede.host = setting(QStringLiteral("IpServidor")).trimmed().isEmpty()
+            ? QStringLiteral("localhost") : setting(QStringLiteral("IpServidor")).trimmed();
+        TmpRede.host = ZivaraRede.host;
+    } else {
+        ZivaraRede.user = ZivaraLocal.user;
+        ZivaraRede.password = ZivaraLocal.password;
+        ZivaraRede.host = ZivaraLocal.host;
+        TmpRede.host = ZivaraLocal.host;
+    }
+    PastaEmpresa.host = ZivaraRede.host;
+    for (db::Connection* c : {&zCriar, &ZComparador}) {
+        c->host = ZivaraLocal.host;
+        c->user = ZivaraLocal.user;
+        c->password = ZivaraLocal.password;
+    }
+    if (!ConnectNetwork()) {
+        ui::ShowMessageBox(withNickname(ZivaraRede.lastErrorText()), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
+                           ui::clRed);
+        return false;
+    }
+
+    // 17. The country profile.
+    LoadCountryProfile();
+
+    // The server this machine starts is reached by the other machines when
+    // it is the shop's server.
+    if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
+        db::LocalServer(programFolder_, os::databasePort()).allowNetworkRoot(ZivaraLocal.password);
+
+    // The server program must be installed on every machine.
+    if (db::LocalServer::serverProgram().isEmpty()) {
+        ui::ShowMessageBox(withNickname(QStringLiteral("está faltando o programa do servidor de banco de dados (mariadbd) não será possível continuar, por favor Verifique.")),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+        ui::endProgram(1);
+    }
+    created_ = true;
+    return true;
+}
+
+// ------------------------------------------------------------------ hub window
+
+void TFormDazivid::loadButtonGlyphs()
+{
+    struct Glyph {
+        const char* file;
+        std::initializer_list<const char*> buttons;
+    };
+    const Glyph glyphs[] = {
+        {"imtrue.bmp", {"CheckBoxTodos"}},
+        {"imfalse.bmp", {"CheckBoxNenhum"}},
+        {"saida.bmp", {"CheckBoxSaida", "SaidaPreco", "MemoObservacaoSaida", "SaidaRede", "OrdenaSaida",
+                       "SaidaDefineImpressora", "ContagemEstoqueSaida"}},
+        {"siga.bmp", {"CheckBoxSiga", "MemoObservacaoSiga", "OrdenaSiga", "SigaDefineImpressora", "ContagemEstoqueSiga"}},
+        {"gravar.bmp", {"BtGravarSenha", "GravarRede"}},
+    };
+    for (const Glyph& g : glyphs) {
+        const QPixmap picture(os::findFileNoCase(inProgramFolder(QStringLiteral("bmp")), QLatin1String(g.file)));
+        if (picture.isNull())
+            continue;
+        for (const char* name : g.buttons)
+            if (auto* b = findChild<QPushButton*>(QLatin1String(name)))
+                b->setIcon(QIcon(picture));
+    }
+}
+
+QFrame* TFormDazivid::newPanel(const char* name)
+{
+    auto* p = new QFrame(this);
+    p->setObjectName(QLatin1String(name));
+    p->setFrameShape(QFrame::StyledPanel);
+    p->hide();
+    return p;
+}
+
+void TFormDazivid::buildNetworkPanel()
+{
+    PnConfigSql = newPanel("PnConfigSql");
+    auto* outer = new QVBoxLayout(PnConfigSql);
+    PaginaConfig = new QTabWidget(PnConfigSql);
+    PaginaConfig->setObjectName(QStringLiteral("PaginaConfig"));
+    outer->addWidget(PaginaConfig);
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("PgBancoDados"));
+    PaginaConfig->addTab(page, QStringLiteral("Configuração de Banco de Dados"));
+    auto* grid = new QGridLayout(page);
+
+    LogoSql = new QLabel(page);
+    LogoSql->setObjectName(QStringLiteral("LogoSql"));
+    LogoSql->setFixedSize(120, 90);
+    grid->addWidget(LogoSql, 0, 0, 4, 1);
+
+    grid->addWidget(new QLabel(QStringLiteral("Você está Instalando o Sistema em Rede ?"), page), 0, 1);
+    UsaRede = new QComboBox(page);
+    UsaRede->setObjectName(QStringLiteral("UsaRede"));
+    UsaRede->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    grid->addWidget(UsaRede, 0, 2);
+
+    LbEsteMicroServidor = new QLabel(QStringLiteral("Este micro será o Servidor ?"), page);
+    grid->addWidget(LbEsteMicroServidor, 1, 1);
+    EsteMicroServidor = new QComboBox(page);
+    EsteMicroServidor->setObjectName(QStringLiteral("EsteMicroServidor"));
+    EsteMicroServidor->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    grid->addWidget(EsteMicroServidor, 1, 2);
+
+    LbIpServidor = new QLabel(QStringLiteral("Qual o Endereço IP do Servidor ?"), page);
+    grid->addWidget(LbIpServidor, 2, 1);
+    IpServidor = new QLineEdit(page);
+    IpServidor->setObjectName(QStringLiteral("IpServidor"));
+    grid->addWidget(IpServidor, 2, 2);
+
+    LbNomeMicro = new QLabel(page);
+    LbNomeMicro->setObjectName(QStringLiteral("LbNomeMicro"));
+    grid->addWidget(LbNomeMicro, 3, 1, 1, 2);
+    LbIpLocal = new QLabel(page);
+    LbIpLocal->setObjectName(QStringLiteral("LbIpLocal"));
+    grid->addWidget(LbIpLocal, 4, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    GravarRede = new QPushButton(QStringLiteral("&Gravar"), page);
+    GravarRede->setObjectName(QStringLiteral("GravarRede"));
+    SaidaRede = new QPushButton(QStringLiteral("Esc"), page);
+    SaidaRede->setObjectName(QStringLiteral("SaidaRede"));
+    buttons->addWidget(GravarRede);
+    buttons->addWidget(SaidaRede);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+
+    for (QWidget* w : {static_cast<QWidget*>(UsaRede), static_cast<QWidget*>(EsteMicroServidor),
+                       static_cast<QWidget*>(IpServidor)})
+        ui::installFocusColours(w);
+
+    connect(UsaRede, &QComboBox::currentTextChanged, this, ui::guarded([this](const QString&) { UsaRedeChange(); }));
+    connect(EsteMicroServidor, &QComboBox::currentTextChanged, this,
+            ui::guarded([this](const QString&) { EsteMicroServidorChange(); }));
+    connect(GravarRede, &QPushButton::clicked, this, ui::guarded([this] { GravarRedeClick(); }));
+    connect(SaidaRede, &QPushButton::clicked, this, ui::guarded([this] { SaidaGeral(SaidaRede); }));
+}
+
+void TFormDazivid::buildPanels()
+{
+    buildNetworkPanel();
+    buildPricePanel();
+    buildPasswordPage();
+
+    // The note editor.
+    PnObservacao = newPanel("PnObservacao");
+    {
+        auto* v = new QVBoxLayout(PnObservacao);
+        LbObservacao = new QLabel(QStringLiteral("Descreva sua Observação"), PnObservacao);
+        LbObservacao->setObjectName(QStringLiteral("LbObservacao"));
+        LbObservacao->setAutoFillBackground(true);
+        LbObservacao->setAlignment(Qt::AlignCenter);
+        QFont f = LbObservacao->font();
+        f.setBold(true);
+        LbObservacao->setFont(f);
+        v->addWidget(LbObservacao);
+        MemoDescricao = new QPlainTextEdit(PnObservacao);
+        MemoDescricao->setObjectName(QStringLiteral("MemoDescricao"));
+        MemoDescricao->setMinimumSize(420, 160);
+        ui::installFocusColours(MemoDescricao);
+        v->addWidget(MemoDescricao);
+        auto* h = new QHBoxLayout;
+        h->addStretch();
+        MemoObservacaoSiga = new QPushButton(QStringLiteral("Siga"), PnObservacao);
+        MemoObservacaoSiga->setObjectName(QStringLiteral("MemoObservacaoSiga"));
+        MemoObservacaoSaida = new QPushButton(QStringLiteral("Esc"), PnObservacao);
+        MemoObservacaoSaida->setObjectName(QStringLiteral("MemoObservacaoSaida"));
+        h->addWidget(MemoObservacaoSiga);
+        h->addWidget(MemoObservacaoSaida);
+        v->addLayout(h);
+        connect(MemoObservacaoSiga, &QPushButton::clicked, this, ui::guarded([this] { MemoObservacaoSigaClick(); }));
+        connect(MemoObservacaoSaida, &QPushButton::clicked, this, ui::guarded([this] { SaidaGeral(MemoObservacaoSaida); }));
+    }
+
+    auto bar = [this](QWidget* parent, const char* name, int maximum) {
+        auto* b = new QProgressBar(parent);
+        b->setObjectName(QLatin1String(name));
+        b->setRange(0, maximum);
+        b->setValue(0);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Highlight, QColor(28, 62, 100));
+        b->setPalette(p);
+        return b;
+    };
+
+    // The progress window.
+    PnProgresso = newPanel("PnProgresso");
+    {
+        auto* h = new QHBoxLayout(PnProgresso);
+        GProgresso = bar(PnProgresso, "GProgresso", 100);
+        GProgresso->setMinimumWidth(360);
+        Passo = bar(PnProgresso, "Passo", 6);
+        Passo->setFormat(QStringLiteral("%v/%m"));
+        Passo->setFixedWidth(80);
+        h->addWidget(GProgresso);
+        h->addWidget(Passo);
+    }
+
+    // The stock count window.
+    PnContagemEstoque = newPanel("PnContagemEstoque");
+    {
+        auto* v = new QVBoxLayout(PnContagemEstoque);
+        ProgressoContagem = bar(PnContagemEstoque, "ProgressoContagem", 100);
+        ProgressoContagem->setMinimumWidth(360);
+        EtapaContagem = bar(PnContagemEstoque, "EtapaContagem", 10);
+        v->addWidget(ProgressoContagem);
+        v->addWidget(EtapaContagem);
+        auto* h = new QHBoxLayout;
+        h->addStretch();
+        ContagemEstoqueSiga = new QPushButton(QStringLiteral("Siga"), PnContagemEstoque);
+        ContagemEstoqueSiga->setObjectName(QStringLiteral("ContagemEstoqueSiga"));
+        ContagemEstoqueSaida = new QPushButton(QStringLiteral("Esc"), PnContagemEstoque);
+        ContagemEstoqueSaida->setObjectName(QStringLiteral("ContagemEstoqueSaida"));
+        h->addWidget(ContagemEstoqueSiga);
+        h->addWidget(ContagemEstoqueSaida);
+        v->addLayout(h);
+        connect(ContagemEstoqueSiga, &QPushButton::clicked, this, ui::guarded([this] { ContagemEstoqueSigaClick(); }));
+        connect(ContagemEstoqueSaida, &QPushButton::clicked, this,
+                ui::guarded([this] { SaidaGeral(ContagemEstoqueSaida); }));
+    }
+
+    // The one-line status window.
+    PnAlerta = newPanel("PnAlerta");
+    {
+        ImagemAlerta = new QLabel(PnAlerta);
+        ImagemAlerta->setObjectName(QStringLiteral("ImagemAlerta"));
+        ImagemAlerta->setScaledContents(true);
+        AlertaLabel = new QLabel(PnAlerta);
+        AlertaLabel->setObjectName(QStringLiteral("AlertaLabel"));
+        QFont f = AlertaLabel->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 2);
+        AlertaLabel->setFont(f);
+        AlertaLabel->setAlignment(Qt::AlignCenter);
+        PnAlerta->setFixedHeight(40);
+    }
+
+    // The table repair window.
+    PnOrdenaArquivo = newPanel("PnOrdenaArquivo");
+    {
+        auto* v = new QVBoxLayout(PnOrdenaArquivo);
+        Ordenando = new QLabel(PnOrdenaArquivo);
+        Ordenando->setObjectName(QStringLiteral("Ordenando"));
+        v->addWidget(Ordenando);
+        Progresso = bar(PnOrdenaArquivo, "Progresso", 5);
+        Progresso->setMinimumWidth(380);
+        ReparandoProgresso = bar(PnOrdenaArquivo, "ReparandoProgresso", 100);
+        ReparandoProgresso->setFixedHeight(6);
+        ReparandoProgresso->setTextVisible(false);
+        ProgressoTotal = bar(PnOrdenaArquivo, "ProgressoTotal", 6);
+        v->addWidget(Progresso);
+        v->addWidget(ReparandoProgresso);
+        v->addWidget(ProgressoTotal);
+        auto* h = new QHBoxLayout;
+        h->addStretch();
+        OrdenaSiga = new QPushButton(QStringLiteral("Siga"), PnOrdenaArquivo);
+        OrdenaSiga->setObjectName(QStringLiteral("OrdenaSiga"));
+        OrdenaSaida = new QPushButton(QStringLiteral("Esc"), PnOrdenaArquivo);
+        OrdenaSaida->setObjectName(QStringLiteral("OrdenaSaida"));
+        h->addWidget(OrdenaSiga);
+        h->addWidget(OrdenaSaida);
+        v->addLayout(h);
+        connect(OrdenaSaida, &QPushButton::clicked, this, ui::guarded([this] { OrdenaSaidaClick(); }));
+    }
+
+    // The check list.
+    PnCheck = newPanel("PnCheck");
+    {
+        auto* v = new QVBoxLayout(PnCheck);
+        LbFiltro = new QLabel(QStringLiteral("  Selecione"), PnCheck);
+        LbFiltro->setObjectName(QStringLiteral("LbFiltro"));
+        v->addWidget(LbFiltro);
+        BoxCheck = new QListWidget(PnCheck);
+        BoxCheck->setObjectName(QStringLiteral("BoxCheck"));
+        v->addWidget(BoxCheck);
+        auto* h = new QHBoxLayout;
+        CheckBoxNenhum = new QPushButton(QStringLiteral("Nenhum"), PnCheck);
+        CheckBoxNenhum->setObjectName(QStringLiteral("CheckBoxNenhum"));
+        CheckBoxTodos = new QPushButton(QStringLiteral("Todos"), PnCheck);
+        CheckBoxTodos->setObjectName(QStringLiteral("CheckBoxTodos"));
+        CheckBoxSiga = new QPushButton(QStringLiteral("Siga"), PnCheck);
+        CheckBoxSiga->setObjectName(QStringLiteral("CheckBoxSiga"));
+        CheckBoxSaida = new QPushButton(QStringLiteral("Esc"), PnCheck);
+        CheckBoxSaida->setObjectName(QStringLiteral("CheckBoxSaida"));
+        for (QPushButton* b : {CheckBoxNenhum, CheckBoxTodos, CheckBoxSiga, CheckBoxSaida})
+            h->addWidget(b);
+        v->addLayout(h);
+        auto setAll = [this](Qt::CheckState state) {
+            for (int i = 0; i < BoxCheck->count(); ++i)
+                BoxCheck->item(i)->setCheckState(state);
+        };
+        connect(CheckBoxNenhum, &QPushButton::clicked, this, ui::guarded([setAll] { setAll(Qt::Unchecked); }));
+        connect(CheckBoxTodos, &QPushButton::clicked, this, ui::guarded([setAll] { setAll(Qt::Checked); }));
+        connect(CheckBoxSiga, &QPushButton::clicked, this, ui::guarded([this] { PnCheck->hide(); accept(); }));
+        connect(CheckBoxSaida, &QPushButton::clicked, this, ui::guarded([this] { CheckBoxSaidaClick(); }));
+    }
+    buildPrinterPanel();
+}
+
+void TFormDazivid::showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height,
+                                   int left, int top, bool modal, bool onTop)
+{
+    for (QWidget* p : findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+        if (p != panel)
+            p->hide();
+    Qt::WindowFlags flags = Qt::Dialog;
+    if (border)
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    else
+        flags |= Qt::FramelessWindowHint;
+    if (onTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    setWindowTitle(caption);
+    const int panelHeight = border ? height - 20 : height;
+    panel->setGeometry(0, 0, width, panelHeight);
+    panel->show();
+    setFixedSize(width, panelHeight);
+    move(left, top);
+    if (modal) {
+        exec();
+    } else {
+        show();
+        repaint();
+    }
+}
+
+void TFormDazivid::closeHubWindow()
+{
+    if (isVisible())
+        done(0);
+    FormClose();
+}
+
+void TFormDazivid::FormClose()
+{
+    for (QWidget* p : {static_cast<QWidget*>(PnConfigSql), static_cast<QWidget*>(PnProgresso),
+                       static_cast<QWidget*>(PnAlerta), static_cast<QWidget*>(PnObservacao),
+                       static_cast<QWidget*>(PnContagemEstoque)})
+        if (p)
+            p->hide();
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+}
+
+void TFormDazivid::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TFormDazivid::restartIdleTimer()
+{
+    if (!TempoFilme || TempoFilme->interval() <= 0)
+        return;
+    TempoFilme->stop();
+    TempoFilme->start();
+}
+
+} // namespace shell

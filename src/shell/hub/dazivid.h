@@ -1,0 +1,620 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "shell/hub/tableregistry.h"
+#include "platform/ui/color.h"
+#include "shell/settings.h"
+#include <QDialog>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QListWidget;
+
+namespace shell {
+
+// The hub of the program: one instance for the whole run. It holds the
+// database connections, the global settings, the option and rights lists,
+// the hub's timers, and the services every screen calls. It never shows as a
+// window of its own; it turns itself into one small window at a time to show
+// one of its panels (network set-up, progress, notes, status line ...).
+class TFormDazivid : public QDialog {
+    Q_OBJECT
+public:
+    // `programFolder` is the folder every path is built from.
+    explicit TFormDazivid(const QString& programFolder, QWidget* parent = nullptr);
+    ~TFormDazivid() override;
+
+    // ---------------------------------------------------------- creation
+    // The creation steps: working folders, network location, the database
+    // server, the connections. Throws ui::EndProgram when the program must
+    // end; returns false when the creation stopped at a refused step.
+    bool FormCreate();
+    bool created() const { return created_; }
+    // Whether the set-up window wrote a new network-location file.
+    bool networkSetupSaved() const { return networkSetupSaved_; }
+
+    // ---------------------------------------------------------- settings
+    Settings settings;
+    QString setting(const QString& name) const { return settings.value(name); }
+    void setSetting(const QString& name, const QString& value) { settings.setValue(name, value); }
+
+    QString programFolder() const { return programFolder_; }
+    // programFolder + "/" + name
+    QString inProgramFolder(const QString& name) const;
+    // The database base name (network and workstation databases).
+    QString baseName() const { return baseName_; }
+
+    // ---------------------------------------------------------- connections
+    db::Connection ZivaraRede{QStringLiteral("ZivaraRede")};
+    db::Connection ZivaraLocal{QStringLiteral("ZivaraLocal")};
+    db::Connection Tmp{QStringLiteral("Tmp")};
+    db::Connection TmpRede{QStringLiteral("TmpRede")};
+    db::Connection zCriar{QStringLiteral("zCriar")};
+    db::Connection ZComparador{QStringLiteral("ZComparador")};
+    db::Connection ZivaraCaptura{QStringLiteral("ZivaraCaptura")};
+    db::Connection PastaEmpresa{QStringLiteral("PastaEmpresa")};
+    db::Connection Cervanto{QStringLiteral("Cervanto")};
+
+    // ---------------------------------------------------------- option lists
+    QStringList ListaConfigRede;
+    QStringList ListaConfigLocal;
+    QStringList ListaDireitos;
+    // The support memo some routines leave their lines in.
+    QStringList MemoApoio;
+    bool HasNetworkOption(const QString& key) const;
+    bool HasLocalOption(const QString& key) const;
+    void ListLocalFlags(const QString& table, const QString& condition);
+
+    // ---------------------------------------------------------- creation services
+    // Scales a screen to the display; every screen calls it at its creation.
+    void TipoVideo(QWidget* form);
+    void LoadCountryProfile();
+    void WriteCountryProfile(const QString& country);
+    void ShowSystemNotice(const QString& text, const QString& kind);
+    QString ComputeMachineIdentification() const;
+    void CreateWorkingFolders();
+    // The session marker of the login: program folder + module name without
+    // blanks + ".txt".
+    QString sessionMarkerPath() const;
+
+    // ---------------------------------------------------------- network location
+    void ShowNetworkSetup(int top, const QString& mode);
+    void ApplyNetworkSetup();
+    void StartMySqlClient();
+    void ReadDatabasePasswordFile();
+    bool IsInternetReachable();
+    void DownloadServerAddress();
+    static QString DecodeStoredPassword(const QString& stored);
+    static QString EncodeStoredPassword(const QString& password);
+    void GravarRedeClick();
+    void UsaRedeChange();
+    void EsteMicroServidorChange();
+    void ZivaraRedeAfterConnect();
+    // Connects the network connection and runs its after-connect step.
+    bool ConnectNetwork();
+    // The raw first line of the database-password file, kept for the run.
+    QString rawPasswordLine() const { return rawPasswordLine_; }
+    // The location line of "Zivara.ini" (empty when the file is missing).
+    QString ReadLocationLine() const;
+    static QString ParseServerAddress(const QString& line);
+
+    // ---------------------------------------------------------- server clock
+    void ReadServerDate();
+
+    // ---------------------------------------------------------- queries and statements
+    db::Query QuerySqlRede{&ZivaraRede};
+    db::Query QueryRede{&ZivaraRede};
+    db::Query QueryLocal{&ZivaraLocal};
+    db::Query QueryTmp{&Tmp};
+    db::Query QueryCaptura{&ZivaraCaptura};
+    db::Query QueryAs{&ZivaraRede};
+    db::Query QueryBusca{&ZivaraRede};
+    db::Query QueryExiste{&ZivaraRede};
+
+    // The rebuild gate of the self-repair: a missing table is rebuilt at the
+    // first failure only when the program is not older than the database.
+    qint64 programVersionNumber = 0;
+    qint64 recordedVersionNumber = 0;
+    bool rebuildGateHolds() const { return programVersionNumber >= recordedVersionNumber; }
+
+    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql);
+    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    bool ExecNetworkSql(const QString& sql);
+    bool ExecNetworkSqlQuietly(const QString& sql);
+    bool ExecLocalSql(const QString& sql);
+    bool ExecLocalSqlQuietly(const QString& sql);
+    void ExecTmpSql(const QString& sql);
+    void ExecTmpSqlQuietly(const QString& sql);
+    void ExecCaptureSql(const QString& sql);
+    bool TableExists(db::Connection& connection, const QString& sql);
+    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
+    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,
+                           const QString& filter);
+    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys,
+                      const QString& values, const QString& fields, const QString& where);
+    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
+                             const QString& values, const QString& field);
+    QString QueryFirstValue(const QString& sql);
+    QString SelectTextNetwork(const QString& sql);
+    QString SelectTextLocal(const QString& sql);
+    double SumField(const QString& table, const QString& field, const QString& where, const QString& database);
+    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields);
+    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where);
+    void ClearWorkTable(const QString& table, const QString& database);
+    QString NewTempTableName();
+    int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
+    // The wait between failed attempts of OpenLogQuery (2 s; tests shorten it).
+    int logRetryPauseMs = 2000;
+    // The connection a database word names ("rede", "local", "tmp", "captura").
+    db::Connection& connectionFor(const QString& database);
+    // The scratch-table qualifier: the scratch database's name and a point.
+    QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
+
+    // ---------------------------------------------------------- audit log
+    void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString());
+    void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
+    // The month's audit table for the working date: "lg" + MM + YYYY.
+    QString auditTableName() const;
+
+    // ---------------------------------------------------------- schema engine
+    TableRegistry tableRegistry;
+    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString());
+    void ClearTableDefinition();
+    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
+                            QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
+    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
+    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
+                     const QString& fieldsOrPrimary);
+    void RebuildTable(const QString& name, bool withSender);
+    void DropLeftoverTempTables();
+    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field);
+    void ClearTable(const QString& table);
+    // Where a selector word places a table.
+    struct SchemaSide {
+        QString database;
+        db::Connection* connection = nullptr;
+        bool network = false;
+        bool scratch = false;
+    };
+    SchemaSide resolveSelector(const QString& selector);
+    // Statements the schema engine ran since the counter was last cleared
+    // (for measuring and checking an up-to-date run).
+    int schemaStatementCount = 0;
+    // Whether a single table creation shows "Criando ..." in the status
+    // window (with its one-second pause); the full builds show their own
+    // progress window instead.
+    bool statusPanelOnCreate = true;
+    // Tables that a network and a workstation definition both build in one
+    // database (a single machine or the server): neither definition drops
+    // or narrows what the other declares.
+    QSet<QString> sharedTables;
+    // Forgets what the schema engine knows of the tables of the databases
+    // (after tables were changed behind its back).
+    void forgetSchemaCache();
+
+    // ---------------------------------------------------------- panels
+    void AskObservation(const QString& caption, ui::TColor colour, int top);
+    void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition);
+    void ShowStockCount(const QString& mode, int horizontalOffset);
+    void ShowStatusPanel(const QString& text);
+    void ShowRepairProgressWindow(const QString& subject, const QString& action, int top);
+    void PlaySoundFile(const QString& path);
+    // Closes the hub window and hides every panel.
+    void closeHubWindow();
+    void restartIdleTimer();
+
+    // Routines of other parts of the program that the panels start.
+    std::function<void()> stockCountRoutine;      // central data module's stock count
+    std::function<void()> stopFullTableBuild;     // Esc during the full table build
+
+    // ---------------------------------------------------------- server clock, timers, end of session
+    // (section: clock)
+    // The server's clock. ReadServerTimestamp sets DataDisplay,
+    // DataHoraDisplay and HoraDisplay from "select localtimestamp" and gives
+    // the timestamp as "dd/mm/yy hh:mm:ss"; a failure throws db::Error.
+    // ReadServerDate does the same without raising errors and gives the date
+    // part ("dd/mm/yy"); `date` and the settings stay as they were when the
+    // server could not be read.
+    QString ReadServerTimestamp();
+    void ReadServerDate(QString& date);
+    // Disables the nine timers of the hub.
+    void StopAllTimers();
+    void RelogioTimer();
+    void BloqueioAtualizacaoTimer();
+    void TempoAlertaTimer();
+    void AtivadorTimer();
+    void TimerSinaloTimer();
+    void TimerSaidaSinaloAlertaTimer();
+    void TempoFilmeTimer();
+    void TempoTelefoneTimer();
+    void TempoInternetTimer();
+    void ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag);
+    // The end of the session when the program ends: the session marker, the
+    // backups asked for, the clock and the user's session row.
+    void EndSession();
+    void AskExitBackup();
+    // The hub's timers, stopped until the login (or their owners) start
+    // them, with their stored intervals (tests shorten them). TempoFilme is
+    // with the controls below.
+    QTimer* Relogio = newHubTimer("Relogio", 60000, &TFormDazivid::RelogioTimer);
+    QTimer* BloqueioAtualizacao = newHubTimer("BloqueioAtualizacao", 50000, &TFormDazivid::BloqueioAtualizacaoTimer);
+    QTimer* TempoAlerta = newHubTimer("TempoAlerta", 300000, &TFormDazivid::TempoAlertaTimer);
+    QTimer* Ativador = newHubTimer("Ativador", 1000000, &TFormDazivid::AtivadorTimer);
+    QTimer* TimerSinalo = newHubTimer("TimerSinalo", 3000, &TFormDazivid::TimerSinaloTimer);
+    QTimer* TimerSaidaSinaloAlerta =
+        newHubTimer("TimerSaidaSinaloAlerta", 250000, &TFormDazivid::TimerSaidaSinaloAlertaTimer);
+    QTimer* TempoTelefone = newHubTimer("TempoTelefone", 1500, &TFormDazivid::TempoTelefoneTimer);
+    QTimer* TempoInternet = newHubTimer("TempoInternet", 20000, &TFormDazivid::TempoInternetTimer);
+    // The tag of TimerSinalo: the sender's position in the messenger list,
+    // set by the messenger with the message.
+    int TimerSinaloTag = 0;
+    // Whether the messaging module is active (the login sets it from the
+    // workstation option "sinaloativo"); the messenger and alert handlers do
+    // nothing while it is false.
+    bool SinaloAtivo = true;
+    // Routines of other parts of the program that the timers and the end of
+    // the session start: the backup (mode 1 to removable media, 3 at exit, 6
+    // scheduled; on the program folder), the inactivity film, the task-alert
+    // list (open, close), the messenger pop-up (its memo lines and the tag)
+    // and the activity-alert generator.
+    std::function<void(int mode, const QString& folder)> backupRoutine;
+    std::function<void()> idleFilmRoutine;
+    std::function<void()> openTaskAlertList;
+    std::function<void()> closeTaskAlertList;
+    std::function<void(const QStringList& lines, int tag)> messengerPopupRoutine;
+    std::function<void()> activityAlertGenerator;
+
+    // ---------------------------------------------------------- rights and supervisor release
+    // (section: rights)
+    // Whether the logged user holds the right key (any letter case).
+    bool UserHasRight(const QString& key) const;
+    // Lets another user who holds the right key (supervisors only for the
+    // key "Supervisor") release an action on the spot, by his password or by
+    // his formula's answer to a random challenge. True when released; every
+    // release, failed attempt and insufficient discount limit is logged.
+    bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText,
+                               bool showReason, ui::TColor colour, double discount);
+    // `value` := the result column of the row of `table` (network database)
+    // whose key column equals the key value; empty when there is none. The
+    // database word is not used.
+    void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value,
+                             const QString& resultColumn, const QString& keyValue);
+    // The database-password page of the database-location panel.
+    QWidget* PgSenha = nullptr;
+    QLineEdit* SenhaBD = nullptr;
+    QPushButton* BtGravarSenha = nullptr;
+    void BtGravarSenhaClick();
+    void PaginaConfigChange(int index);
+
+    // ---------------------------------------------------------- printers, raw printing, report output
+    // (section: printing)
+    // The raw-text printer of receipts and tickets, and the volume data of
+    // the program's disk.
+    class TRAWPrinter* PrintDos = nullptr;
+    class TDiskCaps* NumeroSerie = nullptr;
+    // The printer choice: the installed printers, trimmed and upper case,
+    // in the order of the printer list.
+    QFrame* EscolherImpressora = nullptr;
+    QComboBox* NomeImpressora = nullptr;
+    QPushButton* SigaDefineImpressora = nullptr;
+    QPushButton* SaidaDefineImpressora = nullptr;
+    // Column captions and their fields: "[CLIENTE] (cliente)" ...
+    QStringList CampoConversao;
+    // The paper of the current printer into the paper settings (mm).
+    void StorePrinterPaperSize();
+    // Mode "F": the line and a line break to the report text file; any other
+    // mode: one line on the raw printer `PrintDos`.
+    void WriteOutputLine(const QString& mode, const QString& line);
+    // The report text file of WriteOutputLine: opened (created or emptied)
+    // and closed by its callers.
+    bool OpenReportTextFile(const QString& path);
+    void CloseReportTextFile();
+    // The machine's default printer becomes the current printer; its name
+    // is kept in `NomeImpressoraPadrao`.
+    void CheckInstalledPrinters();
+    bool CheckPrinterInstalled();
+    // The printer at `ImpressoraNova` (-1: the machine's default) becomes
+    // the program's current printer.
+    void ApplyChosenPrinter();
+    void LoadPrinterNames();
+    void RestoreConfiguredPrinter();
+    void ShowPrinterChoice();
+    void SelectPrinterByName(const QString& name);
+    bool PrinterExists(const QString& name, const QString& warn);
+    bool CopyFileReporting(const QString& source, const QString& destination);
+    QString GetFieldForCaption(const QString& caption) const;
+    // Adds the files of a name or mask to a zip; the masks given before for
+    // the same zip are added again. False when the zip could not be written.
+    bool AddToZip(const QString& fileOrMask, const QString& zipFile);
+    // Extracts folder + name into the destination, overwriting; false when
+    // the archive could not be read or an entry not written.
+    bool ExtractZip(const QString& folder, const QString& name, const QString& destination);
+    // The index of the current printer in the printer list (-1 when none).
+    int currentPrinterIndex() const;
+
+    // ---------------------------------------------------------- dataset, list and copy helpers
+    // (section: datasets)
+    // Hub queries of the copies and field lists (bound per call).
+    db::Query Query1{&ZivaraRede};
+    db::Query Query2{&ZivaraRede};
+    // Copies: one row into the row that Condition selects (a new row when
+    // none); a scratch table appended to a network table; the current record
+    // (Mode "1") or every record of Source into Table, Field1/Field2 set to
+    // Value1/Value2, `recno` copied only with Mode "0".
+    void CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table,
+                             const QString& condition);
+    void AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable, const QString& condition);
+    void CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table, const QString& field1,
+                            const QString& value1, const QString& field2, const QString& value2, const QString& mode);
+    // The field names of a table joined by ","; ForCopy writes null for
+    // `recno` (for insert ... select between tables of one layout).
+    QString FieldList(const QString& table, const QString& database);
+    QString FieldListForCopy(const QString& table, const QString& database);
+    // Lists filled from a column. Where "Primeira Maiuscula" in
+    // FillComboDistinct means no filter and capitalised items.
+    void FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
+                           const QString& where, bool clearFirst);
+    void FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
+                               const QString& field, const QString& where, bool checked);
+    void FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
+                            const QString& where, const QString& orderSuffix, bool addBlankItem, bool clearFirst);
+    // Plain routines on datasets, lists, memos and open forms.
+    static QString PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix);
+    static double SumFieldValues(db::Query& query, const QString& field);
+    static int CountRecords(db::Query& dataset);
+    // Takes the handlers of a query off (one query at a time) and puts them
+    // back; the new-record handler stays.
+    static void SuspendQueryEvents(db::Query& query);
+    static void RestoreQueryEvents(db::Query& query);
+    static bool HasCheckedItem(const QListWidget* list);
+    static void SelectListItemByPrefix(QListWidget* list, const QString& text);
+    static bool ContainsListItem(const QListWidget* list, const QString& text);
+    static int FindListBoxItem(const QListWidget* list, const QString& text);
+    static int FindMemoLine(const QStringList& lines, const QString& text);
+    static int FindMemoLine(const QPlainTextEdit* memo, const QString& text);
+    static bool MemoTextRepeats(const QStringList& lines, const QString& text);
+    static bool MemoTextRepeats(const QPlainTextEdit* memo, const QString& text);
+    static bool IsFormCaptionOpen(const QString& caption);
+    static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items);
+    static void FocusControlSafely(QWidget* control);
+
+    // ---------------------------------------------------------- text files and fiscal totals
+    // (section: textfiles)
+    // Mode "N": every line into `MemoApoio`, the last line returned; any
+    // other mode: the first line. A file that cannot be read throws
+    // FileError.
+    QString LerTxt(const QString& fileName, const QString& mode);
+    // Rewrites the file with the text as its only line.
+    void EscreveTxt(const QString& fileName, const QString& text);
+    // Rewrites the file with the lines of `MemoApoio`.
+    void EscreveTxtMemoApoio(const QString& fileName);
+    // Rewrites the file with the two texts appended to its trimmed last
+    // line (the signature line of fiscal files).
+    void ReEscreveTxt(const QString& fileName, const QString& first, const QString& second);
+    // The same without a line break after the last line, with a pause of
+    // half a second before and after.
+    void ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second);
+    // Mode "1" encodes the fiscal printer's grand total and serial in table
+    // impfiscal; any other mode restores them.
+    void ProtectFiscalTotals(const QString& mode);
+
+    // ---------------------------------------------------------- price choice and sale helpers
+    // (section: prices)
+    // (section: services)
+    // Activity alerts of the logged user into the workstation's alert list
+    // (steps unread, due, unacknowledged; activities overdue or awaiting
+    // conclusion).
+    void GenerateActivityAlerts();
+    // Registers an activity with its creation step, the responsible's step
+    // and a step for each follower of its type.
+    void CreateActivityTicket(const QString& number, const QString& title, const QString& priority,
+                              const QString& company, const QString& total, const QString& responsible,
+                              const QString& registeringUser, const QString& deadline, const QString& object,
+                              const QString& problem, const QString& contact, const QString& customer,
+                              const QString& version, const QString& system);
+    // Opens the activity register on the activity of a document or record,
+    // or on a new activity for it; always 1.
+    int OpenActivityForObject(const QString& object, const QString& customer);
+    // The activity register of the communication area: shows the activity
+    // `recno`, or with "0" starts a new one prefilled with object and customer.
+    std::function<void(const QString& recno, const QString& object, const QString& customer)> activityRegisterOpener;
+    // A prospect (the dataset's current row) becomes a customer after the
+    // mandatory-field and duplicate checks; true when the customer was inserted.
+    bool ConvertProspectToCustomer(db::Query& prospect);
+    // The time-clock rows of every day of the working month for an employee
+    // who has no row on `date` ("dd/mm/yyyy").
+    void PrepareTimeClockMonth(const QString& nickname, const QString& date);
+    // The price choice panel.
+    QFrame* PnPreco = nullptr;
+    QLabel* TituloPreco = nullptr;
+    QPushButton* SaidaPreco = nullptr;
+    class TSortGrid* DbgPreco = nullptr;
+    // The companies the logged user may see (filled at login).
+    QStringList EmpresaVisivel;
+    // The price of the product for the customer's price code, chosen by the
+    // user when the code lets him choose; left in `PrecoEscolhido`.
+    void ChoosePrice(db::Query& product, const QString& priceCode);
+    // Key handler of the price grid; true when the key was used.
+    bool DbgPrecoKeyPress(QKeyEvent* event);
+    double AddAdministrationFee(const QString& paymentForm, const QString& database, double price);
+    double ConvertToDollars(double amount, const QDate& date);
+    void GetClientPriceList(const QString& customer, QString& priceCode);
+    // What the product confirmation dialog of the counter shows.
+    struct ProductConfirmation {
+        QString company;       // EdEmpresa
+        QString product;       // PnEscolhaProduto
+        QString code;          // PnEscolhaCodigo
+        QString supplierCode;  // PnEscolhaCodigoFornecedor (hidden with LbCodigoFabrica when empty)
+        QString price;         // PnEscolhaPreco
+        bool showSupplier = true;
+    };
+    // The counter registers its confirmation dialog here; it returns 1 when
+    // the operator accepts the product.
+    std::function<int(const ProductConfirmation&)> productConfirmationDialog;
+    int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price,
+                       const QString& company);
+    void FiltrarEmpresa(const db::Query& dataset, bool& accept);
+    // Attaches FiltrarEmpresa as the dataset's record filter and filters.
+    void FilterVisibleCompanies(db::Query& dataset);
+
+    // ---------------------------------------------------------- controls
+    QTabWidget* PaginaConfig = nullptr;
+    QFrame* PnConfigSql = nullptr;
+    QComboBox* UsaRede = nullptr;
+    QComboBox* EsteMicroServidor = nullptr;
+    QLabel* LbEsteMicroServidor = nullptr;
+    QLabel* LbIpServidor = nullptr;
+    QLineEdit* IpServidor = nullptr;
+    QLabel* LbNomeMicro = nullptr;
+    QLabel* LbIpLocal = nullptr;
+    QLabel* LogoSql = nullptr;
+    QPushButton* GravarRede = nullptr;
+    QPushButton* SaidaRede = nullptr;
+
+    QFrame* PnObservacao = nullptr;
+    QLabel* LbObservacao = nullptr;
+    QPlainTextEdit* MemoDescricao = nullptr;
+    QPushButton* MemoObservacaoSiga = nullptr;
+    QPushButton* MemoObservacaoSaida = nullptr;
+
+    QFrame* PnProgresso = nullptr;
+    QProgressBar* GProgresso = nullptr;
+    QProgressBar* Passo = nullptr;
+
+    QFrame* PnContagemEstoque = nullptr;
+    QProgressBar* ProgressoContagem = nullptr;
+    QProgressBar* EtapaContagem = nullptr;
+    QPushButton* ContagemEstoqueSiga = nullptr;
+    QPushButton* ContagemEstoqueSaida = nullptr;
+
+    QFrame* PnAlerta = nullptr;
+    QLabel* ImagemAlerta = nullptr;
+    QLabel* AlertaLabel = nullptr;
+
+    QFrame* PnOrdenaArquivo = nullptr;
+    QProgressBar* Progresso = nullptr;
+    QProgressBar* ReparandoProgresso = nullptr;
+    QProgressBar* ProgressoTotal = nullptr;
+    QLabel* Ordenando = nullptr;
+    QPushButton* OrdenaSiga = nullptr;
+    QPushButton* OrdenaSaida = nullptr;
+
+    QFrame* PnCheck = nullptr;
+    QLabel* LbFiltro = nullptr;
+    QListWidget* BoxCheck = nullptr;
+    QPushButton* CheckBoxNenhum = nullptr;
+    QPushButton* CheckBoxTodos = nullptr;
+    QPushButton* CheckBoxSiga = nullptr;
+    QPushButton* CheckBoxSaida = nullptr;
+
+    QTimer* TempoFilme = nullptr;
+
+    // The colours of the theme panel `CorSolida`.
+    ui::TColor CorSolidaColor = 0xA00000;
+    ui::TColor CorSolidaFontColor = 0xFFFFFF;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPanels();
+    void loadButtonGlyphs();
+    void buildNetworkPanel();
+    QFrame* newPanel(const char* name);
+    // Turns the hub into a small window showing `panel` alone.
+    void showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height, int left,
+                         int top, bool modal, bool onTop);
+    void SaidaGeral(QObject* sender);
+    void OrdenaSaidaClick();
+    void MemoObservacaoSigaClick();
+    void ContagemEstoqueSigaClick();
+    void CheckBoxSaidaClick();
+    void FormClose();
+
+    void initReserveConnection();
+    void buildSchemaCache(db::Connection& connection, const QString& database);
+    bool schemaExec(db::Connection& connection, const QString& sql);
+    struct ExistingColumn {
+        QString name;
+        QString type;
+        int size = 0;
+    };
+    struct TableShape {
+        std::vector<ExistingColumn> columns;
+        QStringList indexes;
+        bool hasPrimaryKey = false;
+    };
+    // database -> table -> shape; filled per database on first need.
+    QHash<QString, QHash<QString, TableShape>> schemaCache_;
+    const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
+    void refreshShape(db::Connection& connection, const QString& database, const QString& table);
+    struct ColumnDeclaration {
+        QString name;
+        QString type;
+        QString size;
+    };
+    std::vector<ColumnDeclaration> declaration_;
+    bool writingAuditLog_ = false;
+
+    // (section-private: clock)
+    QTimer* newHubTimer(const char* name, int intervalMs, void (TFormDazivid::*handler)());
+    void setServerClock(const QDateTime& now);
+    void runScheduledBackup();
+    // (section-private: rights)
+    void buildPasswordPage();
+    // (section-private: printing)
+    void buildPrinterPanel();
+    void SigaDefineImpressoraClick();
+    QString zipFile_;
+    QStringList zipSpecs_;
+    // (section-private: datasets)
+    // (section-private: textfiles)
+    // (section-private: prices)
+    // (section-private: services)
+    void buildPricePanel();
+    QString formatPrice(double value) const;
+    void takeGridPrice(int row);
+
+    QString programFolder_;
+    QString baseName_;
+    bool networkSetupSaved_ = false;
+    QString rawPasswordLine_;
+    QString localPassword_;
+    bool created_ = false;
+};
+
+// The program folder shared by the family's modules installed below one
+// "dove50" folder.
+QString AdjustProgramFolder(const QString& folder);
+// Position of a module name in the module table (23 when unknown) and the
+// short code of a position.
+int ModuleNumber(const QString& name);
+QString ModuleCode(int number);
+// The scale factor of the screens on a display of the given size.
+double TipoVideoFactor(const QSize& screen);
+
+// Routines of the query layer that stand apart from the hub.
+bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql);
+QString TableNameFromSql(const QString& sql);
+QString ReplaceQuotes(const QString& sql);
+
+// The hub of the running program (null before it is created).
+extern TFormDazivid* FormDazivid;
+
+// The user's nickname followed by ", " and the text: the common start of the
+// program's messages.
+QString withNickname(const QString& text);
+
+} // namespace shell

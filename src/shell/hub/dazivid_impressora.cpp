@@ -1,0 +1,414 @@
+// The hub's printers: the installed printers and the program's current
+// printer, the printer choice window, the report text output, and the file
+// helpers of the printing and exporting screens (copy, zip).
+#include "shell/hub/dazivid.h"
+#include "platform/os/files.h"
+#include "platform/print/printers.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/routines/textfiles.h"
+#include "shell/components/rawprinter.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <zip.h>
+
+namespace shell {
+
+namespace {
+
+// The report text file shared by the callers of WriteOutputLine.
+QFile& reportTextFile()
+{
+    static QFile file;
+    return file;
+}
+
+QString normalisedPrinter(const QString& name) { return UpperCaseNoQuotes(name); }
+QString plainUpper(const QString& name) { return name.trimmed().toUpper(); }
+
+QString joinFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+// An archive entry's path inside the destination, or empty when the entry
+// would land outside it.
+QString safeEntryPath(const QString& destination, QString entry)
+{
+    entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString clean = QDir::cleanPath(entry);
+    if (clean.isEmpty() || clean == QLatin1String(".") || clean.startsWith(QLatin1Char('/'))
+        || clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) || clean.contains(QLatin1Char(':')))
+        return {};
+    return destination + QLatin1Char('/') + clean;
+}
+
+bool extractArchive(const QString& zipPath, const QString& destination)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    bool ok = QDir().mkpath(destination);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            ok = false;
+            continue;
+        }
+        const QString name = QString::fromUtf8(st.name);
+        const QString target = safeEntryPath(destination, name);
+        if (target.isEmpty()) {
+            ok = false;
+            continue;
+        }
+        if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
+            ok = QDir().mkpath(target) && ok;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!entry) {
+            ok = false;
+            continue;
+        }
+        QByteArray data;
+        char buffer[65536];
+        zip_int64_t n = 0;
+        bool readOk = true;
+        while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0)
+            data.append(buffer, qsizetype(n));
+        if (n < 0)
+            readOk = false;
+        zip_fclose(entry);
+        if (!readOk || !os::writeBytes(target, data))
+            ok = false;
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ creation
+
+void TFormDazivid::buildPrinterPanel()
+{
+    PrintDos = new TRAWPrinter(this);
+    NumeroSerie = new TDiskCaps(this);
+    NumeroSerie->setDrive(programFolder_);
+
+    CampoConversao = {QStringLiteral("[CLIENTE] (cliente)"),      QStringLiteral("[CUPOM] (cupomfiscal)"),
+                      QStringLiteral("[DATA] (data)"),            QStringLiteral("[DOCUMENTO] (numero)"),
+                      QStringLiteral("[FUNCIONÁRIO] (vendedor)"), QStringLiteral("[N. FISCAL] (nf)"),
+                      QStringLiteral("[OBJETO] (placa)"),         QStringLiteral("[TOTAL] (total)"),
+                      QStringLiteral("[USUÁRIO] (operador)")};
+
+    EscolherImpressora = newPanel("EscolherImpressora");
+    {
+        auto* outer = new QVBoxLayout(EscolherImpressora);
+        auto* group = new QGroupBox(QStringLiteral(" Escolher Impressora Padrão "), EscolherImpressora);
+        group->setObjectName(QStringLiteral("GrupoImpressora"));
+        outer->addWidget(group);
+        auto* v = new QVBoxLayout(group);
+        NomeImpressora = new QComboBox(group);
+        NomeImpressora->setObjectName(QStringLiteral("NomeImpressora"));
+        NomeImpressora->setEditable(false);
+        NomeImpressora->setMinimumWidth(320);
+        v->addWidget(NomeImpressora);
+        auto* h = new QHBoxLayout;
+        h->addStretch();
+        SigaDefineImpressora = new QPushButton(QStringLiteral("Siga"), group);
+        SigaDefineImpressora->setObjectName(QStringLiteral("SigaDefineImpressora"));
+        SaidaDefineImpressora = new QPushButton(QStringLiteral("Esc"), group);
+        SaidaDefineImpressora->setObjectName(QStringLiteral("SaidaDefineImpressora"));
+        h->addWidget(SigaDefineImpressora);
+        h->addWidget(SaidaDefineImpressora);
+        v->addLayout(h);
+        connect(SigaDefineImpressora, &QPushButton::clicked, this, ui::guarded([this] { SigaDefineImpressoraClick(); }));
+        connect(SaidaDefineImpressora, &QPushButton::clicked, this,
+                ui::guarded([this] { SaidaGeral(SaidaDefineImpressora); }));
+    }
+
+    // Roll printers on a port of their own, named in the program folder.
+    print::loadLocalPrinters(os::findFileNoCase(programFolder_, QStringLiteral("Impressoras.ini")), programFolder_);
+    CheckInstalledPrinters();
+    LoadPrinterNames();
+}
+
+// ------------------------------------------------------------------ printers
+
+int TFormDazivid::currentPrinterIndex() const
+{
+    const QString current = print::currentPrinter();
+    return current.isEmpty() ? -1 : int(print::installedPrinters().indexOf(current));
+}
+
+void TFormDazivid::StorePrinterPaperSize()
+{
+    const QSizeF paper = print::paperSize(print::currentPrinter()).size(QPageSize::Millimeter);
+    setSetting(QStringLiteral("ComprimentoPapelImpressora"), QString::number(qRound(paper.width())));
+    setSetting(QStringLiteral("AlturaPapelImpressora"), QString::number(qRound(paper.height())));
+}
+
+void TFormDazivid::CheckInstalledPrinters()
+{
+    print::setCurrentPrinter(print::systemDefaultPrinter());
+    const QStringList printers = print::installedPrinters();
+    const int index = int(printers.indexOf(print::currentPrinter()));
+    setSetting(QStringLiteral("NomeImpressoraPadrao"), index >= 0 ? printers.at(index) : QString());
+}
+
+bool TFormDazivid::CheckPrinterInstalled()
+{
+    if (print::installedPrinters().isEmpty()) {
+        ui::ShowMessageBox(
+            QStringLiteral("Não existe impressora definida no seu Sistema Operacional, as funções de Impressão não "
+                           "estarão disponíveis por este motivo!!! \n   Solução: Entre no seu administrador de "
+                           "impressoras do seu Sistema Operacional e defina a Impressora que vai usar mesmo que não "
+                           "exista uma impressora fisicamente falando"),
+            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
+        return false;
+    }
+    setSetting(QStringLiteral("ImpressoraAtual"), QString::number(currentPrinterIndex()));
+    return true;
+}
+
+void TFormDazivid::ApplyChosenPrinter()
+{
+    const int index = settings.integer(QStringLiteral("ImpressoraNova"));
+    if (index == -1) {
+        print::setCurrentPrinter(print::systemDefaultPrinter());
+        return;
+    }
+    const QStringList printers = print::installedPrinters();
+    if (index >= 0 && index < printers.size())
+        print::setCurrentPrinter(printers.at(index));
+}
+
+void TFormDazivid::LoadPrinterNames()
+{
+    NomeImpressora->clear();
+    for (const QString& name : print::installedPrinters())
+        NomeImpressora->addItem(plainUpper(name));
+}
+
+void TFormDazivid::RestoreConfiguredPrinter()
+{
+    LoadPrinterNames();
+    const QString configured = normalisedPrinter(setting(QStringLiteral("NomeImpressoraPadrao")));
+    auto keep = [this](int index) {
+        setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
+        setSetting(QStringLiteral("ImpressoraAtual"), QString::number(index));
+    };
+    if (normalisedPrinter(print::currentPrinter()) == configured) {
+        keep(currentPrinterIndex());
+        return;
+    }
+    const QStringList printers = print::installedPrinters();
+    for (int i = 0; i < printers.size(); ++i) {
+        if (normalisedPrinter(printers.at(i)) == configured) {
+            keep(i);
+            ApplyChosenPrinter();
+            return;
+        }
+    }
+}
+
+void TFormDazivid::ShowPrinterChoice()
+{
+    LoadPrinterNames();
+    NomeImpressora->setCurrentIndex(currentPrinterIndex());
+    EscolherImpressora->adjustSize();
+    const QSize size = EscolherImpressora->sizeHint();
+    const int width = size.width() + 6;
+    const int height = size.height() + 25;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    showPanelWindow(EscolherImpressora, QStringLiteral("Define Impressora"), true, width, height,
+                    (area.width() - width) / 2, (area.height() - height) / 2, true, true);
+}
+
+void TFormDazivid::SigaDefineImpressoraClick()
+{
+    setSetting(QStringLiteral("ImpressoraNova"), QString::number(NomeImpressora->currentIndex()));
+    ApplyChosenPrinter();
+    EscolherImpressora->hide();
+    closeHubWindow();
+}
+
+void TFormDazivid::SelectPrinterByName(const QString& name)
+{
+    ShowStatusPanel(QStringLiteral("Verificando Impressora Padrão"));
+    print::setCurrentPrinter(print::systemDefaultPrinter());
+    const QString wanted = plainUpper(name);
+    if (normalisedPrinter(print::currentPrinter()) != wanted) {
+        int index = -1;
+        for (int i = 0; i < NomeImpressora->count(); ++i)
+            if (plainUpper(NomeImpressora->itemText(i)) == wanted) {
+                index = i;
+                break;
+            }
+        setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
+        ApplyChosenPrinter();
+    }
+    ShowStatusPanel(QString());
+}
+
+bool TFormDazivid::PrinterExists(const QString& name, const QString& warn)
+{
+    const QString wanted = plainUpper(name);
+    for (int i = 0; i < NomeImpressora->count(); ++i)
+        if (plainUpper(NomeImpressora->itemText(i)) == wanted)
+            return true;
+    if (warn == QLatin1String("S"))
+        ui::ShowMessageBox(withNickname(QStringLiteral("a impressora [") + name
+                                        + QStringLiteral("] não foi encontrada na lista de impressoras disponiveis não "
+                                                         "será possível Imprimir !!!")),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed, 5);
+    WriteAuditLog(QStringLiteral("Impressora"),
+                  QStringLiteral("Impressora [") + name
+                      + QStringLiteral("] não encontrada na relação de impressoras disponiveis para o micro [")
+                      + setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]"));
+    return false;
+}
+
+// ------------------------------------------------------------------ report output
+
+bool TFormDazivid::OpenReportTextFile(const QString& path)
+{
+    QFile& file = reportTextFile();
+    if (file.isOpen())
+        file.close();
+    file.setFileName(ResolveProgramPath(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void TFormDazivid::CloseReportTextFile()
+{
+    QFile& file = reportTextFile();
+    if (file.isOpen())
+        file.close();
+}
+
+void TFormDazivid::WriteOutputLine(const QString& mode, const QString& line)
+{
+    if (mode == QLatin1String("F")) {
+        QFile& file = reportTextFile();
+        const QByteArray bytes = os::toCp1252(line) + "\r\n";
+        if (!file.isOpen() || file.write(bytes) != bytes.size())
+            throw FileError(QStringLiteral("Erro de gravação no arquivo texto do relatório [") + file.fileName()
+                            + QStringLiteral("]"));
+        return;
+    }
+    PrintDos->WriteLn(line);
+}
+
+// ------------------------------------------------------------------ files
+
+bool TFormDazivid::CopyFileReporting(const QString& source, const QString& destination)
+{
+    if (QDir::currentPath().toLower() != programFolder_.toLower())
+        QDir::setCurrent(programFolder_);
+    const QString from = ResolveProgramPath(source);
+    const QString to = ResolveProgramPath(destination);
+    // Copied beside the destination first, then put in its place at once.
+    const QString partial = to + QStringLiteral(".copia~");
+    QFile::remove(partial);
+    bool ok = QFileInfo(from).isFile() && QFile::copy(from, partial);
+    if (ok)
+        ok = std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) == 0;
+    if (!ok) {
+        QFile::remove(partial);
+        ui::ShowMessageBox(QStringLiteral("Não foi possível fazer a cópia do arquivo (") + source
+                               + QStringLiteral(") para (") + destination + QStringLiteral(")"),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+    }
+    return ok;
+}
+
+QString TFormDazivid::GetFieldForCaption(const QString& caption) const
+{
+    const QString key = QLatin1Char('[') + UpperCaseNoQuotes(caption).trimmed() + QLatin1Char(']');
+    for (const QString& entry : CampoConversao) {
+        if (!entry.contains(key))
+            continue;
+        const int open = int(entry.indexOf(QLatin1Char('(')));
+        return entry.mid(open + 1, 100).remove(QLatin1Char(')')).trimmed();
+    }
+    return {};
+}
+
+bool TFormDazivid::AddToZip(const QString& fileOrMask, const QString& zipFile)
+{
+    const QString zipPath = ResolveProgramPath(zipFile);
+    // The names listed for one zip are added again with every call; another
+    // zip starts a list of its own.
+    if (zipPath != zipFile_) {
+        zipFile_ = zipPath;
+        zipSpecs_.clear();
+    }
+    zipSpecs_ << ResolveProgramPath(fileOrMask);
+
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE, &error);
+    if (!archive)
+        return false;
+    bool ok = true;
+    const QString zipCanonical = QFileInfo(zipPath).absoluteFilePath();
+    for (const QString& mask : std::as_const(zipSpecs_)) {
+        const QFileInfo info(mask);
+        const QFileInfoList files =
+            QDir(info.absolutePath()).entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& file : files) {
+            if (file.absoluteFilePath() == zipCanonical)
+                continue;
+            zip_source_t* source = zip_source_file(archive, QFile::encodeName(file.absoluteFilePath()).constData(), 0, -1);
+            if (!source) {
+                ok = false;
+                continue;
+            }
+            if (zip_file_add(archive, file.fileName().toUtf8().constData(), source,
+                             ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+                zip_source_free(source);
+                ok = false;
+            }
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return ok;
+}
+
+bool TFormDazivid::ExtractZip(const QString& folder, const QString& name, const QString& destination)
+{
+    const QString zipPath = ResolveProgramPath(joinFolder(folder, name));
+    ShowStatusPanel(QStringLiteral("Descomprimindo ") + name);
+    bool ok = false;
+    try {
+        ok = extractArchive(zipPath, ResolveProgramPath(destination));
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    ShowStatusPanel(QString());
+    return ok;
+}
+
+} // namespace shell

@@ -1,0 +1,96 @@
+// The monthly audit log: one row for every important action, refusal,
+// release, deletion, login, failed statement and configuration change.
+#include "shell/hub/dazivid.h"
+#include "platform/db/sqltext.h"
+#include "shell/routines/text.h"
+#include <QDate>
+#include <QDateTime>
+#include <QtCore/QDebug>
+
+namespace shell {
+
+QString TFormDazivid::auditTableName() const
+{
+    QDate day = QDate::fromString(setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
+    if (!day.isValid())
+        day = QDate::currentDate();
+    return QStringLiteral("lg") + day.toString(QStringLiteral("MMyyyy"));
+}
+
+void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail, const QString& user)
+{
+    const QString text = detail.trimmed();
+    if (text.isEmpty())
+        return;
+    // A failing log write reports through the executor, which would write to
+    // the log again: the second level goes to the program's error output.
+    if (writingAuditLog_) {
+        qWarning().noquote() << "Zivara log:" << operation << text;
+        return;
+    }
+    writingAuditLog_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{writingAuditLog_};
+
+    const QString table = auditTableName();
+    if (!OpenLogQuery(QueryAs, ZivaraRede, QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0,1"))) {
+        qWarning().noquote() << "Zivara log:" << operation << text;
+        return;
+    }
+    QueryAs.close();
+
+    const QDateTime moment = QDateTime::fromString(setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const bool error = operation == QLatin1String("ERRO");
+    QString who;
+    if (error)
+        who = QStringLiteral("ERRO");
+    else if (user.trimmed().isEmpty())
+        who = CapitalizeWords(setting(QStringLiteral("ApelidoUsuario")));
+    else
+        who = user;
+    const QString op = error ? QStringLiteral("ERRO") : CapitalizeWords(operation).left(30);
+    const QString header = QStringLiteral("[Versão:") + setting(QStringLiteral("VersaoModulo")) + QStringLiteral("] [Micro:")
+        + setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]\r\n");
+
+    const QString sql = QStringLiteral("insert into ") + table
+        + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa)  VALUES (")
+        + db::quote(CapitalizeWords(setting(QStringLiteral("NomeModulo")))) + QLatin1Char(',')
+        + (moment.isValid() ? db::sqlDateTime(moment) : QStringLiteral("now()")) + QLatin1Char(',')
+        + db::quote(who) + QLatin1Char(',') + db::quote(op) + QLatin1Char(',') + db::quote(header + text)
+        + QLatin1Char(',') + db::quote(setting(QStringLiteral("EmpresaPadrao"))) + QLatin1Char(')');
+    if (!ExecNetworkSql(sql))
+        qWarning().noquote() << "Zivara log:" << operation << text;
+}
+
+void TFormDazivid::LogRecordChanges(db::Query& query, const QString& table, const QString& label,
+                                    const QString& recordNumber)
+{
+    if (!query.connection())
+        return;
+    db::Query stored;
+    if (!OpenQueryRetrying(stored, *query.connection(),
+                           QStringLiteral("select * from ") + table.trimmed().toLower() + QStringLiteral(" where recno=")
+                               + db::quote(recordNumber),
+                           false))
+        return;
+    QStringList lines;
+    for (int i = 0; i < stored.fieldCount(); ++i) {
+        const QString name = stored.fieldDef(i).name;
+        const int current = query.fieldIndex(name);
+        if (current < 0)
+            continue;
+        const QString before = stored.field(i).asString();
+        const QString after = query.field(current).asString();
+        if (before != after)
+            lines << QStringLiteral("Campo [") + name + QStringLiteral("] (") + before + QStringLiteral(") ==>  (") + after
+                    + QLatin1Char(')');
+    }
+    if (lines.isEmpty())
+        return;
+    lines << QStringLiteral("Alteração ") + CapitalizeWords(label) + QStringLiteral(" (Reg=") + recordNumber + QLatin1Char(')');
+    WriteAuditLog(QStringLiteral("Alteração Arquivo"), lines.join(QStringLiteral("\r\n")));
+}
+
+} // namespace shell

@@ -1,0 +1,497 @@
+// Where the databases live: the network-location file, the set-up window,
+// the database-password file and this machine's own server.
+#include "shell/hub/dazivid.h"
+#include "platform/db/localserver.h"
+#include "platform/os/files.h"
+#include "platform/os/machine.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTcpSocket>
+#include <QThread>
+#include <curl/curl.h>
+
+namespace shell {
+
+namespace {
+
+constexpr auto kSpecialWord = "tramolquesbiro";
+// The reserve connection's stored credentials (remote-server mode).
+constexpr auto kReserveUser = "zivararemoto";
+constexpr auto kReservePassword = "Zv-remoto-2009";
+// The vendor's published address of its data server.
+constexpr auto kAddressUrl1 = "http://www.zivara.com.br/servidor/fixoip.txt";
+constexpr auto kAddressUrl2 = "http://zivara.sytes.net/servidor/fixoip.txt";
+constexpr auto kDynamicHost = "zivara.sytes.net";
+constexpr auto kDefaultLanServer = "192.168.0.1";
+constexpr auto kInternetTestHost = "www.zivara.com.br";
+
+QString locationFile(const TFormDazivid& hub)
+{
+    return os::findFileNoCase(hub.programFolder(), QStringLiteral("Zivara.ini"));
+}
+
+bool offlineMarkerExists(const TFormDazivid& hub)
+{
+    return QFile::exists(os::findFileNoCase(hub.programFolder(), QStringLiteral("caixaoff.ini")));
+}
+
+size_t appendToBuffer(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// The first line of a small text file on the web; empty on any failure.
+QString downloadFirstLine(const char* url)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return {};
+    QByteArray body;
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK || status >= 400)
+        return {};
+    const QString text = os::fromCp1252(body);
+    return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')).trimmed();
+}
+
+} // namespace
+
+QString TFormDazivid::ReadLocationLine() const
+{
+    return os::readFirstLine(locationFile(*this)).value_or(QString());
+}
+
+QString TFormDazivid::ParseServerAddress(const QString& line)
+{
+    // The text after "REDE IPSERVIDOR=" (16 characters) up to "IPLOCAL".
+    const int local = int(line.indexOf(QLatin1String("IPLOCAL")));
+    const QString tail = local >= 0 ? line.left(local) : line;
+    return tail.mid(16).trimmed();
+}
+
+// ------------------------------------------------------------------ password file
+
+QString TFormDazivid::EncodeStoredPassword(const QString& password)
+{
+    static const QByteArray key = "Zivara";
+    QByteArray bytes = password.toUtf8();
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ key[i % key.size()]);
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString TFormDazivid::DecodeStoredPassword(const QString& stored)
+{
+    static const QByteArray key = "Zivara";
+    const QString text = stored.trimmed();
+    static const QRegularExpression hex(QStringLiteral("^([0-9A-F]{2})+$"));
+    if (!hex.match(text).hasMatch())
+        return text;  // a password written by hand, as it stands
+    QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ key[i % key.size()]);
+    return QString::fromUtf8(bytes);
+}
+
+void TFormDazivid::ReadDatabasePasswordFile()
+{
+    setSetting(QStringLiteral("UsuarioRede"), QStringLiteral("root"));
+    setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
+    QString user = QStringLiteral("root");
+    QString password;
+    bool special = false;
+
+    const QString path = os::findFileNoCase(programFolder(), QStringLiteral("varsql.ini"));
+    if (QFile::exists(path)) {
+        const QStringList lines = os::readLines(path);
+        const QString first = lines.value(0);
+        if (first == QLatin1String(kSpecialWord)) {
+            special = true;
+            password = QString::fromLatin1(kReservePassword);
+            setSetting(QStringLiteral("UsuarioRede"), Cervanto.user);
+            ZivaraRede.password = Cervanto.password;
+            TmpRede.password = Cervanto.password;
+            ZivaraRede.user = Cervanto.user;
+        } else if (first.contains(QLatin1String("senha"))) {
+            password = DecodeStoredPassword(first.section(QLatin1Char(':'), 1).left(200).trimmed()).trimmed();
+            const QString second = lines.value(1);
+            const QString storedUser = second.contains(QLatin1Char(':')) ? second.section(QLatin1Char(':'), 1) : second;
+            const QString decodedUser = DecodeStoredPassword(storedUser.left(200).trimmed()).trimmed();
+            // A file with the password line alone keeps the user "root".
+            user = decodedUser.isEmpty() ? QStringLiteral("root") : decodedUser;
+            setSetting(QStringLiteral("UsuarioRede"), user);
+            setSetting(QStringLiteral("UsuarioLocal"), user);
+        } else {
+            password = DecodeStoredPassword(first).trimmed();
+        }
+    }
+    if (special)
+        return;
+
+    const QString server = setting(QStringLiteral("IpServidor")).trimmed();
+    if (!server.isEmpty() && server != setting(QStringLiteral("IpLocal")).trimmed()) {
+        ZivaraRede.password = password;
+        TmpRede.password = password;
+        ZivaraRede.user = setting(QStringLiteral("UsuarioRede"));
+        return;
+    }
+    const QString localUser = setting(QStringLiteral("UsuarioLocal"));
+    for (db::Connection* c : {&ZivaraCaptura, &TmpRede, &ZivaraLocal, &Tmp, &ZComparador, &zCriar, &ZivaraRede}) {
+        c->password = password;
+        c->user = localUser;
+    }
+}
+
+// ------------------------------------------------------------------ set-up window
+
+void TFormDazivid::ShowNetworkSetup(int top, const QString& mode)
+{
+    PaginaConfig->setCurrentIndex(0);
+    setSetting(QStringLiteral("NomeMicro"), os::hostName());
+    setSetting(QStringLiteral("IpLocal"), os::firstIpAddress());
+    LbNomeMicro->setText(QStringLiteral("Nome deste Micro na Rede =====> ") + setting(QStringLiteral("NomeMicro")));
+    LbIpLocal->setText(QStringLiteral("Endereço IP deste Micro =======> ") + setting(QStringLiteral("IpLocal")));
+
+    UsaRede->setCurrentText(QStringLiteral("Não"));
+    UsaRedeChange();
+    EsteMicroServidor->setCurrentText(QStringLiteral("Sim"));
+    IpServidor->clear();
+    setSetting(QStringLiteral("IpServidor"), {});
+
+    QPixmap logo(inProgramFolder(QStringLiteral("bmp/lgreg.bmp")));
+    if (!logo.isNull())
+        LogoSql->setPixmap(logo.scaled(LogoSql->size(), Qt::KeepAspectRatio));
+
+    const QString path = locationFile(*this);
+    const bool fileExists = QFile::exists(path);
+    if (fileExists) {
+        const QString line = ReadLocationLine();
+        const QString localIp = setting(QStringLiteral("IpLocal")).trimmed();
+        if (line.contains(QLatin1String("SERVIDOR IP"))) {
+            UsaRede->setCurrentText(QStringLiteral("Sim"));
+            UsaRedeChange();
+            EsteMicroServidor->setCurrentText(QStringLiteral("Sim"));
+            EsteMicroServidorChange();
+            IpServidor->setText(localIp);
+        } else if (line.contains(QLatin1String("IPSERVIDOR"))) {
+            UsaRede->setCurrentText(QStringLiteral("Sim"));
+            UsaRedeChange();
+            EsteMicroServidor->setCurrentText(QStringLiteral("Não"));
+            EsteMicroServidorChange();
+            IpServidor->setText(ParseServerAddress(line));
+        }
+        if (IpServidor->text().trimmed() == localIp) {
+            IpServidor->clear();
+            setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
+        }
+        setSetting(QStringLiteral("IpServidor"), IpServidor->text());
+        if (mode != QLatin1String("EDICAO")) {
+            ApplyNetworkSetup();
+            return;
+        }
+    }
+    const QSize panel = PnConfigSql->sizeHint();
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                         : QRect(0, 0, 1024, 768);
+    showPanelWindow(PnConfigSql, QStringLiteral("Configuração de Localização dos Dados"), true, panel.width(),
+                    panel.height() + 20, (screen.width() - panel.width()) / 2, top, true, false);
+}
+
+void TFormDazivid::UsaRedeChange()
+{
+    if (UsaRede->currentText() == QLatin1String("Sim")) {
+        LbEsteMicroServidor->show();
+        EsteMicroServidor->show();
+        EsteMicroServidor->setFocus();
+        EsteMicroServidorChange();
+        return;
+    }
+    EsteMicroServidor->setCurrentText(QStringLiteral("Não"));
+    EsteMicroServidor->hide();
+    LbEsteMicroServidor->hide();
+    LbIpServidor->hide();
+    IpServidor->hide();
+    IpServidor->clear();
+}
+
+void TFormDazivid::EsteMicroServidorChange()
+{
+    if (EsteMicroServidor->currentText() == QStringLiteral("Não") && UsaRede->currentText() == QLatin1String("Sim")) {
+        LbIpServidor->show();
+        IpServidor->show();
+        IpServidor->setFocus();
+        return;
+    }
+    LbIpServidor->hide();
+    IpServidor->hide();
+    IpServidor->clear();
+}
+
+void TFormDazivid::GravarRedeClick()
+{
+    const QString address = IpServidor->text().trimmed();
+    if (IpServidor->isVisibleTo(this) && address.isEmpty()) {
+        ui::ShowMessageBox(QStringLiteral("É Necessário colocar o Endereço IP do Servidor"), QStringLiteral("Atenção"));
+        IpServidor->setFocus();
+        ui::quietAbort();
+    }
+    if (!address.isEmpty()) {
+        ZivaraRede.host = address;
+        ZivaraRede.database = baseName();
+        ZivaraRede.user = QStringLiteral("root");
+        if (!ConnectNetwork()) {
+            ui::ShowMessageBox(
+                QStringLiteral("Não consigo Acessar o Servidor de Endereço IP = [") + address
+                    + QStringLiteral("], para resolver este problema execute os seguintes passos:\r\n\r\n"
+                                     " 1 - Verifique se o Servidor está ativo\r\n"
+                                     " 2 - Se estiver tente se logar outra vez na rede\r\n"
+                                     " 3 - Confirme se o IP do Servidor está Correto [")
+                    + address
+                    + QStringLiteral("]\r\n\r\n 4 - Você deve Instalar e executar o Sistema Primeiro no Servidor."),
+                QStringLiteral("Erro de Acesso a Rede (02C)!!!"), QStringLiteral("OK"), 0, ui::clYellow);
+            IpServidor->setFocus();
+            ui::quietAbort();
+        }
+    }
+    const QString path = locationFile(*this);
+    const bool existed = QFile::exists(path);
+    setSetting(QStringLiteral("IpServidor"), address);
+    ApplyNetworkSetup();
+
+    QString line;
+    if (UsaRede->currentText() == QStringLiteral("Não")) {
+        line = QStringLiteral("LOCAL IP");
+    } else if (EsteMicroServidor->currentText() == QLatin1String("Sim")) {
+        line = QStringLiteral("SERVIDOR IP") + address;
+        setSetting(QStringLiteral("IpServidor"), setting(QStringLiteral("IpLocal")));
+    } else {
+        line = QStringLiteral("REDE IPSERVIDOR=") + address + QStringLiteral("  IPLOCAL=") + setting(QStringLiteral("IpLocal"));
+    }
+    os::writeLines(inProgramFolder(QStringLiteral("Zivara.ini")), {line});
+    if (path != inProgramFolder(QStringLiteral("Zivara.ini")) && QFile::exists(path))
+        QFile::remove(path);  // the old spelling of the name
+    networkSetupSaved_ = true;
+
+    if (existed && !setting(QStringLiteral("ApelidoUsuario")).isEmpty()) {
+        ui::ShowMessageBox(withNickname(QStringLiteral("Será necessário reiniciar o sistema !!!")), QStringLiteral("Atenção"));
+        ui::endProgram(0);
+    }
+    closeHubWindow();
+}
+
+// ------------------------------------------------------------------ applying the location
+
+bool TFormDazivid::ConnectNetwork()
+{
+    if (!ZivaraRede.connectCreatingDatabase())
+        return false;
+    ZivaraRedeAfterConnect();
+    return true;
+}
+
+void TFormDazivid::ZivaraRedeAfterConnect() { ReadServerDate(); }
+
+void TFormDazivid::ApplyNetworkSetup()
+{
+    const QString server = setting(QStringLiteral("IpServidor")).trimmed();
+    if (server.isEmpty()) {
+        setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
+        return;
+    }
+    ReadDatabasePasswordFile();
+    for (db::Connection* c : {&ZivaraRede, &TmpRede}) {
+        c->host = server;
+        c->database = baseName();
+    }
+    ZivaraRede.user = setting(QStringLiteral("UsuarioRede"));
+    setSetting(QStringLiteral("TipoMicro"), server == setting(QStringLiteral("IpLocal")).trimmed()
+                                                ? QStringLiteral("SERVIDOR") : QStringLiteral("ESTACAO"));
+
+    if (!ConnectNetwork()) {
+        if (rawPasswordLine_ != QLatin1String(kSpecialWord)) {
+            setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("F"));
+            setSetting(QStringLiteral("UltimaCarga"), {});
+            if (offlineMarkerExists(*this)) {
+                setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
+                setSetting(QStringLiteral("IpServidor"), {});
+                setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
+                ZivaraLocal.user = QStringLiteral("root");
+                ZivaraLocal.password.clear();
+                ZivaraLocal.host = QStringLiteral("localhost");
+                Tmp.user = QStringLiteral("root");
+                Tmp.password.clear();
+                ZivaraRede.disconnect();
+                return;
+            }
+            ui::ShowMessageBox(withNickname(ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02X) !!!"),
+                               QStringLiteral("OK"), 0, ui::clRed);
+            const QString answer = ui::ShowMessageBox(
+                QStringLiteral("Não consigo Acessar o Servidor de Endereço IP = [") + server
+                    + QStringLiteral("], para resolver este problema execute os seguintes passos:\r\n\r\n"
+                                     " 1 - Verifique se o Servidor ativo\r\n"
+                                     " 2 - Se estiver tente se logar outra vez na rede\r\n"
+                                     " 3 - Verifique se o Programa já foi ativado no Servidor\r\n"
+                                     " 4 - Verifique se FireWall bloqueando o acesso ao IP do servidor de dados \r\n"
+                                     " 5 - Verifique o Service Pack do Windows XP \r\n"
+                                     " 6 - Confirme se o IP do Servidor está Correto [")
+                    + server
+                    + QStringLiteral("]\r\n\r\n Este é um problema da sua rede local, se você quiser voltar a usar o sistema Local "
+                                     " será necessário excluir redefinir os parâmetros de Configuração. Vou abrir a Tela de Configuração se "
+                                     " você não sabe executar tal operação click em (não) caso você seja administrador do Sistema click em (Sim)"),
+                QStringLiteral("Erro de Acesso a Rede (01) !!!"), QStringLiteral("?"), 0, ui::clYellow);
+            if (answer != QLatin1String("SIM")) {
+                closeHubWindow();
+                ui::endProgram(0);
+            }
+            const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                                 : QRect(0, 0, 1024, 768);
+            const int top = (screen.height() - settings.integer(QStringLiteral("Altura")) - PnConfigSql->sizeHint().height()) / 2
+                + settings.integer(QStringLiteral("Altura"));
+            ShowNetworkSetup(top, QStringLiteral("EDICAO"));
+            ui::quietAbort();
+        }
+        // Remote-server mode: the vendor's data server, found through the web.
+        if (IsInternetReachable()) {
+            ShowStatusPanel(QStringLiteral("Tentando Pegar Novo IP"));
+            DownloadServerAddress();
+        } else {
+            ui::ShowMessageBox(withNickname(QStringLiteral("você não está conectado a Intenet, vou Tentar Conectar ao IP Local [ ")
+                                            + QString::fromLatin1(kDefaultLanServer) + QStringLiteral(" ] !!!")),
+                               QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clYellow);
+            setSetting(QStringLiteral("IpRemoto"), QString::fromLatin1(kDefaultLanServer));
+        }
+        const QString remote = setting(QStringLiteral("IpRemoto")).trimmed();
+        setSetting(QStringLiteral("IpServidor"), remote);
+        for (db::Connection* c : {&ZivaraRede, &TmpRede, &PastaEmpresa, &Cervanto})
+            c->host = remote;
+        QFile::remove(inProgramFolder(QStringLiteral("fixoipx.txt")));
+        ShowStatusPanel({});
+        if (!ConnectNetwork()) {
+            ui::ShowMessageBox(withNickname(ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02B) !!!"),
+                               QStringLiteral("OK"), 0, ui::clRed);
+            ui::ShowMessageBox(QStringLiteral("Não houve jeito de conectar com o Servidor de dados da Zivara ou sua internet esta fora do ar ou o Endereço IP = ")
+                                   + remote + QStringLiteral(" Publicado na Pagina estão incorretos."),
+                               QStringLiteral("Erro de Acesso ao Servidor Zivara !!!"), QStringLiteral("ERRO"), 0, ui::clRed);
+            closeHubWindow();
+            ui::endProgram(0);
+        }
+        os::writeLines(inProgramFolder(QStringLiteral("Zivara.ini")),
+                       {QStringLiteral("REDE IPSERVIDOR=") + remote + QStringLiteral("  IPLOCAL=") + setting(QStringLiteral("IpLocal"))});
+    }
+    // This routine only tests; the creation opens the connections for the run.
+    ZivaraRede.disconnect();
+}
+
+void TFormDazivid::StartMySqlClient()
+{
+    const QString line = ReadLocationLine();
+    if (QFile::exists(locationFile(*this))) {
+        if (line.contains(QLatin1String("SERVIDOR IP")))
+            setSetting(QStringLiteral("IpServidor"), setting(QStringLiteral("IpLocal")));
+        else if (line.contains(QLatin1String("IPSERVIDOR")))
+            setSetting(QStringLiteral("IpServidor"), ParseServerAddress(line));
+    }
+    if (setting(QStringLiteral("IpServidor")).trimmed() == setting(QStringLiteral("IpLocal")).trimmed()) {
+        setSetting(QStringLiteral("IpServidor"), {});
+        setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
+    }
+    ReadDatabasePasswordFile();
+
+    ZivaraLocal.database = baseName();
+    ZivaraLocal.user = QStringLiteral("root");
+    if (ZivaraLocal.connectCreatingDatabase())
+        return;
+
+    db::LocalServer server(programFolder(), os::databasePort());
+    const bool mayStart = setting(QStringLiteral("PlataformaNome")) != QLatin1String("LINUX");
+    auto startServerAndConnect = [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        server.ensureRunning();
+        QApplication::restoreOverrideCursor();
+        return ZivaraLocal.connectCreatingDatabase();
+    };
+
+    if (!ZivaraRede.password.isEmpty()) {
+        ZivaraLocal.user = setting(QStringLiteral("UsuarioLocal"));
+        ZivaraLocal.password = ZivaraRede.password;
+        if (ZivaraLocal.connectCreatingDatabase())
+            return;
+        if (mayStart && startServerAndConnect())
+            return;
+        if (offlineMarkerExists(*this)) {
+            setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
+            setSetting(QStringLiteral("IpServidor"), {});
+            return;
+        }
+        if (startServerAndConnect())
+            return;
+        ui::ShowMessageBox(withNickname(ZivaraLocal.lastErrorText()
+                                        + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
+                           QStringLiteral("Atenção (02Z) !!!"), QStringLiteral("OK"), 0, ui::clRed);
+        ui::quietAbort();
+    }
+    if (!mayStart)
+        return;
+    if (startServerAndConnect())
+        return;
+    if (startServerAndConnect())
+        return;
+    const QString program = db::LocalServer::serverProgram().isEmpty() ? QStringLiteral("mariadbd")
+                                                                       : db::LocalServer::serverProgram();
+    ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o Programa ") + program
+                                    + QStringLiteral(" , para Ativar o MY-SQL é necessário que você faça a Instalação do Sistema nesta Máquina, para o ser Instalado o My-Sql, por favor verifique e Reentre !!!")
+                                    + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
+                       QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"), 0, ui::clRed);
+    ui::quietAbort();
+}
+
+bool TFormDazivid::IsInternetReachable()
+{
+    if (!ListaConfigRede.contains(QStringLiteral("testeinternetligada")))
+        return true;
+    QTcpSocket socket;
+    socket.connectToHost(QString::fromLatin1(kInternetTestHost), 80);
+    const bool ok = socket.waitForConnected(5000);
+    socket.abort();
+    return ok;
+}
+
+void TFormDazivid::DownloadServerAddress()
+{
+    QFile::remove(inProgramFolder(QStringLiteral("fixoipx.txt")));
+    QString address = downloadFirstLine(kAddressUrl1);
+    if (address.trimmed().isEmpty())
+        address = downloadFirstLine(kAddressUrl2);
+    if (address.trimmed().isEmpty())
+        address = QString::fromLatin1(kDynamicHost);
+    setSetting(QStringLiteral("IpRemoto"), address.trimmed());
+}
+
+void TFormDazivid::initReserveConnection()
+{
+    Cervanto.user = QString::fromLatin1(kReserveUser);
+    Cervanto.password = QString::fromLatin1(kReservePassword);
+}
+
+} // namespace shell

@@ -1,0 +1,577 @@
+// The query and statement layer of the hub: opens that repair the database
+// and retry, single statements with their failures in the audit log, row
+// look-ups, sums, emptiness and work tables.
+#include "shell/hub/dazivid.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace shell {
+
+namespace {
+
+bool saysMissing(const QString& message) { return message.contains(QLatin1String("t exist")); }
+
+bool isMissingTable(const db::Query& q)
+{
+    return q.lastErrorNumber() == 1146 || saysMissing(q.lastErrorText());
+}
+
+QString crlf() { return QStringLiteral("\r\n"); }
+
+// "key=value" for the locate routines; the value quoted by the db layer.
+QString condition(const QString& key, const QString& value) { return key + QLatin1Char('=') + db::quote(value); }
+
+struct KeyPair {
+    QString key1, key2, value1, value2;
+    bool two = false;
+};
+
+KeyPair splitKeys(const QString& keys, const QString& values, int secondKeyWidth, int secondValueWidth)
+{
+    KeyPair k;
+    const int ks = int(keys.indexOf(QLatin1Char(';')));
+    if (ks < 0) {
+        k.key1 = keys;
+        k.value1 = values;
+        return k;
+    }
+    k.two = true;
+    k.key1 = keys.left(ks);
+    k.key2 = keys.mid(ks + 1).left(secondKeyWidth);
+    const int vs = int(values.indexOf(QLatin1Char(';')));
+    k.value1 = vs < 0 ? values : values.left(vs);
+    k.value2 = vs < 0 ? QString() : values.mid(vs + 1).left(secondValueWidth);
+    return k;
+}
+
+// The key conditions of the locate routines; empty when no value is given.
+QString keyConditions(const KeyPair& k, bool blankIsEmpty)
+{
+    auto given = [blankIsEmpty](const QString& v) { return blankIsEmpty ? !v.trimmed().isEmpty() : !v.isEmpty(); };
+    if (!k.two)
+        return condition(k.key1, k.value1);
+    const bool g1 = given(k.value1);
+    const bool g2 = given(k.value2);
+    if (g1 && g2)
+        return condition(k.key1, k.value1) + QStringLiteral(" and ") + condition(k.key2, k.value2);
+    if (g1)
+        return condition(k.key1, k.value1);
+    if (g2)
+        return condition(k.key2, k.value2);
+    return {};
+}
+
+} // namespace
+
+QString TableNameFromSql(const QString& sql)
+{
+    const QString lower = sql.toLower();
+    const int from = int(lower.indexOf(QLatin1String("from ")));
+    if (from < 0)
+        return {};
+    const QString rest = lower.mid(from + 5, 500).trimmed();
+    const int blank = int(rest.indexOf(QLatin1Char(' ')));
+    return (blank < 0 ? rest : rest.left(blank)).trimmed();
+}
+
+QString ReplaceQuotes(const QString& sql)
+{
+    QString out = sql;
+    out.replace(QLatin1Char('\''), QLatin1Char('"'));
+    return out;
+}
+
+db::Connection& TFormDazivid::connectionFor(const QString& database)
+{
+    const QString word = database.trimmed().toLower();
+    if (word == QLatin1String("tmp"))
+        return Tmp;
+    if (word == QLatin1String("local"))
+        return ZivaraLocal;
+    if (word == QLatin1String("captura"))
+        return ZivaraCaptura;
+    return ZivaraRede;
+}
+
+// ------------------------------------------------------------------ opens
+
+bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
+{
+    query.close();
+    query.setConnection(&connection);
+    query.sql = sql;
+    if (query.open())
+        return true;
+
+    QString table;
+    if (!isMissingTable(query)) {
+        WriteAuditLog(QStringLiteral("system open 1"), sql + crlf() + query.lastErrorText());
+    } else {
+        table = TableNameFromSql(sql);
+        if (rebuildGateHolds()) {
+            if (&connection == &ZivaraRede)
+                RebuildTable(table, true);
+            else if (&connection == &ZivaraLocal)
+                RebuildTable(QStringLiteral("loc\\") + table, false);
+            else if (&connection == &Tmp)
+                RebuildTable(QStringLiteral("tmp\\") + table, false);
+        }
+    }
+
+    bool repaired = false;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (query.open(sql))
+            return true;
+        const QString message = query.lastErrorText();
+        const bool missing = isMissingTable(query);
+        query.close();
+        if (table.isEmpty()) {
+            table = TableNameFromSql(sql);
+            if (!missing && !repaired) {
+                repaired = true;
+                const QString repair = QStringLiteral("repair Table ") + table;
+                if (&connection == &ZivaraRede)
+                    ExecNetworkSql(repair);
+                else if (&connection == &ZivaraLocal)
+                    ExecLocalSql(repair);
+                else if (&connection == &Tmp)
+                    ExecTmpSql(repair);
+            }
+        }
+        if ((attempt == 2 || attempt == 3) && (rebuildGateHolds() || missing)) {
+            if (&connection == &ZivaraRede) {
+                if (table.contains(QLatin1String("tmp"))) {
+                    const QString bare = QString(table).remove(scratchQualifier());
+                    RebuildTable(QStringLiteral("tmp\\") + bare, setting(QStringLiteral("TipoMicro")) != QLatin1String("ESTACAO"));
+                } else {
+                    RebuildTable(table, false);
+                }
+            } else if (&connection == &ZivaraLocal) {
+                RebuildTable(QStringLiteral("loc\\") + table, false);
+            } else if (&connection == &Tmp) {
+                RebuildTable(QStringLiteral("tmp\\") + table, true);
+            } else if (&connection == &TmpRede) {
+                RebuildTable(QStringLiteral("tmp\\") + table, false);
+            }
+        }
+        if (attempt == 5) {
+            if (showError)
+                ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
+                                       + QStringLiteral(", por favor Verifique."),
+                                   QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+            WriteAuditLog(QStringLiteral("system open 2"), sql + crlf() + message);
+        }
+        query.close();
+        ExecNetworkSql(QStringLiteral("flush hosts"));
+        if (query.open(sql))
+            return true;
+        query.close();
+    }
+    return false;
+}
+
+bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql)
+{
+    query.close();
+    query.setConnection(&connection);
+    if (query.open(sql))
+        return true;
+    const QString table = TableNameFromSql(sql);
+    if (table.contains(QLatin1String("tmp")))
+        return false;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (query.open(sql))
+            return true;
+        const QString message = query.lastErrorText();
+        const bool missing = isMissingTable(query);
+        query.close();
+        if (attempt == 1) {
+            const QString repair = QStringLiteral("repair Table ") + table;
+            if (&connection == &ZivaraRede)
+                ExecNetworkSqlQuietly(repair);
+            else if (&connection == &ZivaraLocal)
+                ExecLocalSqlQuietly(repair);
+            else if (&connection == &Tmp)
+                ExecTmpSqlQuietly(repair);
+        }
+        if (attempt == 2 || attempt == 3) {
+            if (&connection == &ZivaraRede) {
+                if (rebuildGateHolds() || missing)
+                    RebuildTable(QStringLiteral("lg"), true);
+            } else if (&connection == &ZivaraLocal) {
+                RebuildTable(QStringLiteral("lg"), false);
+            } else if (missing) {
+                RebuildTable(QStringLiteral("lg"), false);
+            }
+        }
+        if (attempt == 5)
+            ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
+                                   + QStringLiteral(", por favor Verifique."),
+                               QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+        ExecNetworkSqlQuietly(QStringLiteral("flush hosts"));
+        if (query.open(sql))
+            return true;
+        query.close();
+        if (attempt < 5 && logRetryPauseMs > 0)
+            QThread::msleep(ulong(logRetryPauseMs));
+    }
+    return false;
+}
+
+bool TFormDazivid::OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
+{
+    query.close();
+    query.setConnection(&connection);
+    if (query.open(sql))
+        return true;
+    if (showError) {
+        ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf()
+                               + query.lastErrorText() + QStringLiteral(", por favor Verifique."),
+                           QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+        WriteAuditLog(QStringLiteral("system open 3"), sql + crlf() + query.lastErrorText());
+    }
+    return false;
+}
+
+bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql)
+{
+    query.close();
+    query.setConnection(&connection);
+    return query.open(sql);
+}
+
+// ------------------------------------------------------------------ executors
+
+bool TFormDazivid::ExecNetworkSql(const QString& sql)
+{
+    QuerySqlRede.close();
+    if (QuerySqlRede.exec(sql)) {
+        QuerySqlRede.close();
+        return true;
+    }
+    const QString message = QuerySqlRede.lastErrorText();
+    QuerySqlRede.close();
+    if (!sql.contains(QLatin1String("drop")))
+        WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + crlf() + message);
+    return false;
+}
+
+bool TFormDazivid::ExecNetworkSqlQuietly(const QString& sql)
+{
+    QueryRede.close();
+    QueryRede.exec(sql);
+    QueryRede.close();
+    return true;
+}
+
+bool TFormDazivid::ExecLocalSql(const QString& sql)
+{
+    QueryLocal.close();
+    QueryLocal.setConnection(&ZivaraLocal);
+    if (QueryLocal.exec(sql)) {
+        QueryLocal.close();
+        return true;
+    }
+    const QString message = QueryLocal.lastErrorText();
+    QueryLocal.close();
+    WriteAuditLog(QStringLiteral("Executa Sql Local"), sql + crlf() + message);
+    return false;
+}
+
+bool TFormDazivid::ExecLocalSqlQuietly(const QString& sql)
+{
+    QueryLocal.close();
+    QueryLocal.setConnection(&ZivaraLocal);
+    const bool ok = QueryLocal.exec(sql);
+    QueryLocal.close();
+    return ok;
+}
+
+void TFormDazivid::ExecTmpSql(const QString& sql)
+{
+    QueryTmp.close();
+    if (!QueryTmp.exec(sql))
+        WriteAuditLog(QStringLiteral("Executa Sql Tmp"), sql + crlf() + QueryTmp.lastErrorText());
+    QueryTmp.close();
+}
+
+void TFormDazivid::ExecTmpSqlQuietly(const QString& sql)
+{
+    QueryTmp.close();
+    QueryTmp.exec(sql);
+    QueryTmp.close();
+}
+
+void TFormDazivid::ExecCaptureSql(const QString& sql)
+{
+    if (!ZivaraCaptura.connected())
+        ZivaraCaptura.connectCreatingDatabase();
+    if (!QueryCaptura.exec(sql))
+        WriteAuditLog(QStringLiteral("Executa Sql Captura"), sql + crlf() + QueryCaptura.lastErrorText());
+}
+
+// ------------------------------------------------------------------ existence and look-ups
+
+bool TFormDazivid::TableExists(db::Connection& connection, const QString& sql)
+{
+    QueryAs.close();
+    QueryAs.setConnection(&connection);
+    const bool opened = QueryAs.open(sql);
+    const bool missing = !opened && isMissingTable(QueryAs);
+    QueryAs.close();
+    return !missing;
+}
+
+bool TFormDazivid::LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values)
+{
+    const KeyPair k = splitKeys(keys, values, 30, 30);
+    const QString conditions = keyConditions(k, false);
+    query.close();
+    if (conditions.isEmpty())
+        return false;
+    const QString sql = QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ") + conditions;
+    if (!query.open(sql)) {
+        if (isMissingTable(query))
+            RebuildTable(table.toLower(), true);
+        else
+            WriteAuditLog(QStringLiteral("localizar unico"), sql + crlf() + query.lastErrorText());
+        query.close();
+        return false;
+    }
+    return !query.isEmpty();
+}
+
+bool TFormDazivid::LocateRowFiltered(db::Query& query, const QString& table, const QString& keys,
+                                     const QString& values, const QString& filter)
+{
+    KeyPair k = splitKeys(keys, values, 30, 30);
+    QString where = filter;
+    const int order = int(where.toLower().indexOf(QLatin1String("order by")));
+    if (order >= 0)
+        where = where.left(order);
+    if (!k.two && where.trimmed().isEmpty()) {
+        k.key1 = k.key1.left(30);
+        k.value1 = k.value1.left(30);
+    }
+    QString conditions;
+    if (k.two) {
+        conditions = keyConditions(k, true);
+    } else {
+        conditions = condition(k.key1, k.value1);
+    }
+    query.close();
+    if (conditions.isEmpty())
+        return false;
+    QString sql;
+    if (!where.trimmed().isEmpty())
+        sql = QStringLiteral("select * from ") + table.toLower() + where + QStringLiteral(" and ") + conditions;
+    else
+        sql = QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ") + conditions;
+    if (!query.open(sql)) {
+        WriteAuditLog(QStringLiteral("system open"), sql);
+        query.close();
+        return false;
+    }
+    return !query.isEmpty();
+}
+
+bool TFormDazivid::LocateFields(db::Query& query, db::Connection& connection, const QString& table,
+                                const QString& keys, const QString& values, const QString& fields,
+                                const QString& where)
+{
+    const KeyPair k = splitKeys(keys, values, 30, 30);
+    const QString conditions = keyConditions(k, false);
+    query.close();
+    query.setConnection(&connection);
+    if (conditions.isEmpty())
+        return false;
+    QString sql = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table.toLower();
+    if (!where.trimmed().isEmpty())
+        sql += QLatin1Char(' ') + where + QStringLiteral(" and ") + conditions;
+    else
+        sql += QStringLiteral(" where ") + conditions;
+    if (!query.open(sql)) {
+        if (isMissingTable(query))
+            RebuildTable(table.toLower(), true);
+        else
+            WriteAuditLog(QStringLiteral("localizar free"), sql + crlf() + query.lastErrorText());
+        query.close();
+        return false;
+    }
+    return !query.isEmpty();
+}
+
+QString TFormDazivid::LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
+                                       const QString& values, const QString& field)
+{
+    QString sql = QStringLiteral("select ") + field + QStringLiteral(" from ") + table;
+    if (!values.isEmpty()) {
+        const KeyPair k = splitKeys(keys, values, 40, 100);
+        sql += QStringLiteral(" where ") + condition(k.key1, k.value1);
+        if (k.two)
+            sql += QStringLiteral(" and ") + condition(k.key2, k.value2);
+    }
+    sql += QStringLiteral(" limit 0,1");
+    db::Query q;
+    if (!OpenQueryRetrying(q, connection, sql, true) || q.isEmpty())
+        return {};
+    const int index = q.fieldIndex(field.trimmed());
+    return (index >= 0 ? q.field(index) : q.field(0)).asString().trimmed();
+}
+
+QString TFormDazivid::QueryFirstValue(const QString& sql)
+{
+    const QString lower = sql.toLower();
+    QuerySqlRede.close();
+    if (!QuerySqlRede.open(lower) && isMissingTable(QuerySqlRede))
+        RebuildTable(TableNameFromSql(lower), true);
+    QuerySqlRede.close();
+    if (!QuerySqlRede.open(lower))
+        throw db::Error(QuerySqlRede.lastErrorText().toStdString());
+    const QString value = QuerySqlRede.isEmpty() || QuerySqlRede.fieldCount() == 0 ? QString() : QuerySqlRede.field(0).asString();
+    QuerySqlRede.close();
+    return value;
+}
+
+static QString firstText(db::Query& q, const QString& sql)
+{
+    q.close();
+    if (!q.open(sql.toLower()))
+        throw db::Error(q.lastErrorText().toStdString());
+    const QString value = q.isEmpty() || q.fieldCount() == 0 ? QString() : q.field(0).asString();
+    q.close();
+    return value;
+}
+
+QString TFormDazivid::SelectTextNetwork(const QString& sql) { return firstText(QuerySqlRede, sql); }
+
+QString TFormDazivid::SelectTextLocal(const QString& sql)
+{
+    QueryLocal.setConnection(&ZivaraLocal);
+    return firstText(QueryLocal, sql);
+}
+
+double TFormDazivid::SumField(const QString& table, const QString& field, const QString& where, const QString& database)
+{
+    QString condition = where;
+    if (!condition.trimmed().isEmpty() && !condition.toLower().contains(QLatin1String("where")))
+        condition = QStringLiteral(" where ") + condition;
+    const QString word = database.trimmed().toLower();
+    db::Connection& c = word == QLatin1String("tmp") ? Tmp : word == QLatin1String("local") ? ZivaraLocal : ZivaraRede;
+    db::Query q(&c);
+    if (!q.open(QStringLiteral("select sum(") + field + QStringLiteral(") from ") + table + QLatin1Char(' ') + condition))
+        throw db::Error(q.lastErrorText().toStdString());
+    return q.isEmpty() || q.field(0).isNull() ? 0.0 : q.field(0).asFloat();
+}
+
+bool TFormDazivid::IsTableEmptyIn(const QString& table, const QString& database, const QString& fields)
+{
+    const QString t = table.trimmed().toLower();
+    const QString word = database.trimmed().toLower();
+    const QString sql = QStringLiteral("select ") + fields + QStringLiteral(" from ") + t + QStringLiteral(" limit 0,1");
+    if (word == QLatin1String("tmp")) {
+        if (!TableExists(Tmp, sql))
+            RebuildTable(t, false);
+        QueryTmp.close();
+        if (!QueryTmp.open(sql))
+            throw db::Error(QueryTmp.lastErrorText().toStdString());
+        const bool empty = QueryTmp.isEmpty();
+        QueryTmp.close();
+        return empty;
+    }
+    if (word == QLatin1String("captura")) {
+        if (!ZivaraCaptura.connected())
+            ZivaraCaptura.connectCreatingDatabase();
+        QueryCaptura.close();
+        if (!QueryCaptura.open(sql)) {
+            ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Arquivo [") + t
+                                   + QStringLiteral("] Danificado Verifique, vou Tentar Corrigir  1 !!!"),
+                               QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
+            return true;
+        }
+        const bool empty = QueryCaptura.isEmpty();
+        QueryCaptura.close();
+        return empty;
+    }
+    if (!OpenQueryOnce(QueryLocal, ZivaraLocal, sql, false))
+        return true;
+    const bool empty = QueryLocal.isEmpty();
+    QueryLocal.close();
+    return empty;
+}
+
+bool TFormDazivid::IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where)
+{
+    // The existence probe reads no rows (the original read the whole table).
+    if (!TableExists(ZivaraRede, QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QStringLiteral(" limit 0,0")))
+        RebuildTable(table.toLower(), true);
+    QuerySqlRede.close();
+    const QString sql = (QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ') + where
+                         + QStringLiteral(" limit 0,1")).toLower();
+    if (!QuerySqlRede.open(sql)) {
+        QuerySqlRede.close();
+        return false;
+    }
+    const bool empty = QuerySqlRede.isEmpty();
+    QuerySqlRede.close();
+    return empty;
+}
+
+void TFormDazivid::ClearWorkTable(const QString& table, const QString& database)
+{
+    const QString t = table.toLower();
+    if (database.toLower() == QLatin1String("tmp")) {
+        if (!TableExists(Tmp, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0,0")))
+            RebuildTable(QStringLiteral("tmp\\") + t, false);
+        QueryTmp.close();
+        QueryTmp.exec(QStringLiteral("delete from ") + t);
+        QueryTmp.sql.clear();
+        QueryTmp.close();
+        return;
+    }
+    if (!TableExists(ZivaraLocal, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0,0")))
+        RebuildTable(t, false);
+    QueryLocal.close();
+    QueryLocal.setConnection(&ZivaraLocal);
+    QueryLocal.exec(QStringLiteral("delete from ") + t);
+    QueryLocal.sql.clear();
+    QueryLocal.close();
+}
+
+QString TFormDazivid::NewTempTableName()
+{
+    QString digits;
+    for (QChar c : setting(QStringLiteral("IpLocal")))
+        if (c.isDigit())
+            digits += c;
+    for (;;) {
+        const quint32 n = QRandomGenerator::global()->bounded(9999999u);
+        const QString candidate = digits + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
+        // A quiet probe: a free name is the common case and is no fault. A
+        // name in use is never dropped (another workstation may be using
+        // it); a new number is drawn instead.
+        if (!TableExists(ZivaraRede, QStringLiteral("select * from tmp") + candidate + QStringLiteral(" limit 0,0")))
+            return QStringLiteral("tmp") + candidate;
+    }
+}
+
+int TFormDazivid::FindRecordPosition(const QString& sql, const QString& field, const QString& value)
+{
+    int position = 1;
+    if (!OpenQueryRetrying(QueryBusca, ZivaraRede, sql, false))
+        return position;
+    const int index = QueryBusca.fieldIndex(field);
+    if (index < 0)
+        return position;
+    QueryBusca.first();
+    while (!QueryBusca.eof()) {
+        if (QueryBusca.field(index).asString() == value)
+            position = QueryBusca.recNo();
+        QueryBusca.next();
+    }
+    return position;
+}
+
+} // namespace shell

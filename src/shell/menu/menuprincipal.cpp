@@ -1,0 +1,947 @@
+#include "shell/menu/menuprincipal.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/routines/offlinetill.h"
+#include "shell/hub/dazivid.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/components/marketing.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/text.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+TMenuPrincipal* MenuPrincipal = nullptr;
+
+namespace {
+
+struct PageDef {
+    const char* name;
+    const char* caption;
+};
+// The tabs of Pg, in order.
+constexpr PageDef kPages[] = {
+    {"PgCaixa", "&1 Rezoru ro Zoved"},
+    {"PgEstoque", "&2 Estoque"},
+    {"PgEstoqueTabelas", "Estoque Tabelas"},
+    {"PgTabelasGerais", "&3 Tabelas Gerais"},
+    {"PgRuzavir", "&4 Ruzavir"},
+    {"PgOficina", "&5 Serviços"},
+    {"PgPetrax", "&6 Petrax"},
+    {"PgCinelar", "&7 Cinelar"},
+    {"PgFinanceiro", "&8 Financeiro"},
+    {"PgCobranca", "&8 Cobrança"},
+    {"PgPet", "Ponto Eletrônico"},
+    {"PgTabelasFinanceiro", "&9 Tabelas Financeiro"},
+    {"PgRelatorio", "Relatórios + Gráficos"},
+    {"PgUtilitarios", "Utilitários"},
+    {"PgSystem", "System"},
+    {"PgSuaEmpresa", "&7 Configure"},
+};
+
+// The buttons that every user has, switched by the login.
+const char* const kAdditional[] = {"BtMenuInternet", "BtMenuAgendaTelefone", "BtMenuAtualiza", "BtMenuDurediv",
+                                   "BtMenuNovidade", "BtMenuMestre",   "BtMenuAcesso",         "BtMenuCalculadora",
+                                   "BtMenuPonto",    "BtMenuSaida"};
+
+// A picture for a button whose file is missing: its first letter on the
+// program's colour.
+QIcon letterIcon(const QString& caption)
+{
+    QString letter = QString(caption).remove(QLatin1Char('&')).trimmed().left(1).toUpper();
+    QPixmap p(48, 48);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x00, 0x00, 0xA0));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, 44, 44), 9, 9);
+    painter.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"), 20, QFont::Bold);
+    painter.setFont(f);
+    painter.drawText(p.rect(), Qt::AlignCenter, letter);
+    return QIcon(p);
+}
+
+QLabel* statusLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAutoFillBackground(true);
+    l->setMargin(3);
+    return l;
+}
+
+const LaunchEntry* entryOf(const QString& button)
+{
+    for (const LaunchEntry& e : launchTable())
+        if (button == QLatin1String(e.button))
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+TMenuPrincipal::TMenuPrincipal(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MenuPrincipal"));
+    setWindowTitle(QStringLiteral("Zivara Fiscal"));
+    MenuPrincipal = this;
+    buildForm();
+    buildPages();
+
+    TimerPocketCaixa = new QTimer(this);
+    TimerPocketCaixa->setObjectName(QStringLiteral("TimerPocketCaixa"));
+    TimerPocketCaixa->setInterval(5000);
+    TimerPocketRuzavir = new QTimer(this);
+    TimerPocketRuzavir->setObjectName(QStringLiteral("TimerPocketRuzavir"));
+    TimerPocketRuzavir->setInterval(1000);
+    ReativaTimer = new QTimer(this);
+    ReativaTimer->setObjectName(QStringLiteral("ReativaTimer"));
+    ReativaTimer->setInterval(15000);
+    connect(TimerPocketCaixa, &QTimer::timeout, this, ui::guarded([this] {
+                if (PollShopHandhelds)
+                    PollShopHandhelds();
+            }));
+    connect(TimerPocketRuzavir, &QTimer::timeout, this, ui::guarded([this] {
+                if (PollRestaurantHandhelds)
+                    PollRestaurantHandhelds();
+            }));
+    // A restaurant poll that ended abnormally does not leave the poll off.
+    connect(ReativaTimer, &QTimer::timeout, this, ui::guarded([this] { TimerPocketRuzavir->start(); }));
+
+    // Creation: first tab, off the screen until maximised, the second page
+    // of the additional buttons.
+    Pg->setCurrentIndex(0);
+    PgAdicionais->setCurrentIndex(1);
+}
+
+TMenuPrincipal::~TMenuPrincipal()
+{
+    TimerPocketCaixa->stop();
+    TimerPocketRuzavir->stop();
+    ReativaTimer->stop();
+    if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
+        ui::runGuarded([] { Screens::open(QStringLiteral("MicroTerminal.Fechar")); });
+    if (MenuPrincipal == this)
+        MenuPrincipal = nullptr;
+}
+
+void TMenuPrincipal::buildForm()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    MenuGeral = new QWidget(central);
+    MenuGeral->setObjectName(QStringLiteral("MenuGeral"));
+    auto* top = new QVBoxLayout(MenuGeral);
+    top->setContentsMargins(2, 2, 2, 0);
+    top->setSpacing(2);
+    Pg = new QTabWidget(MenuGeral);
+    Pg->setObjectName(QStringLiteral("Pg"));
+    Pg->tabBar()->setUsesScrollButtons(true);
+    top->addWidget(Pg);
+
+    PnMicro = new QFrame(MenuGeral);
+    PnMicro->setObjectName(QStringLiteral("PnMicro"));
+    auto* strip = new QHBoxLayout(PnMicro);
+    strip->setContentsMargins(0, 0, 0, 0);
+    NomeUsuario = statusLabel(PnMicro, "NomeUsuario");
+    IpCliente = statusLabel(PnMicro, "IpCliente");
+    IpServidor = statusLabel(PnMicro, "IpServidor");
+    VersaoSistema = statusLabel(PnMicro, "VersaoSistema");
+    NumeroSerie = statusLabel(PnMicro, "NumeroSerie");
+    Horario = statusLabel(PnMicro, "Horario");
+    for (QLabel* l : {NomeUsuario, IpCliente, IpServidor, VersaoSistema, NumeroSerie, Horario})
+        strip->addWidget(l, 1);
+    top->addWidget(PnMicro);
+    column->addWidget(MenuGeral);
+
+    PgAdicionais = new QTabWidget(central);
+    PgAdicionais->setObjectName(QStringLiteral("PgAdicionais"));
+    {
+        QFont f(QStringLiteral("Comic Sans MS"));
+        f.setBold(true);
+        PgAdicionais->setFont(f);
+    }
+    column->addWidget(PgAdicionais);
+
+    ImagemFundo = new QLabel(central);
+    ImagemFundo->setObjectName(QStringLiteral("ImagemFundo"));
+    ImagemFundo->setAlignment(Qt::AlignCenter);
+    ImagemFundo->setAutoFillBackground(true);
+    {
+        QPalette p = ImagemFundo->palette();
+        p.setColor(QPalette::Window, QColor(0xE8, 0xEC, 0xF4));
+        ImagemFundo->setPalette(p);
+    }
+    ImagemFundo->installEventFilter(this);
+    ImagemFundo->setMinimumSize(1, 1);
+    column->addWidget(ImagemFundo, 1);
+
+    // The login area (the login places its logo and the reseller's data here).
+    PnLogin = new QFrame(ImagemFundo);
+    PnLogin->setObjectName(QStringLiteral("PnLogin"));
+    PnLogin->hide();
+    auto* login = new QVBoxLayout(PnLogin);
+    LogoCliente = statusLabel(PnLogin, "LogoCliente");
+    NomeRevenda = statusLabel(PnLogin, "NomeRevenda");
+    TelefoneRevenda = statusLabel(PnLogin, "TelefoneRevenda");
+    SistemaOperacional = statusLabel(PnLogin, "SistemaOperacional");
+    PnSite = statusLabel(PnLogin, "PnSite");
+    Plataforma = statusLabel(PnLogin, "Plataforma");
+    for (QLabel* l : {LogoCliente, NomeRevenda, TelefoneRevenda, SistemaOperacional, PnSite, Plataforma})
+        login->addWidget(l);
+
+    // The telephone panel.
+    PnTelefone = new QFrame(ImagemFundo);
+    PnTelefone->setObjectName(QStringLiteral("PnTelefone"));
+    PnTelefone->setFrameShape(QFrame::StyledPanel);
+    auto* tel = new QVBoxLayout(PnTelefone);
+    tel->setContentsMargins(0, 0, 0, 0);
+    PnTopo = new QFrame(PnTelefone);
+    PnTopo->setObjectName(QStringLiteral("PnTopo"));
+    PnTopo->setFixedHeight(24);
+    auto* topo = new QHBoxLayout(PnTopo);
+    topo->setContentsMargins(4, 0, 4, 0);
+    auto* pntel = new QLabel(QStringLiteral("Telefones"), PnTopo);
+    pntel->setObjectName(QStringLiteral("Pntel"));
+    pntel->setToolTip(QStringLiteral("Aguarde 2 Segundos"));
+    topo->addWidget(pntel);
+    tel->addWidget(PnTopo);
+    MemoTelefone = new QTextEdit(PnTelefone);
+    MemoTelefone->setObjectName(QStringLiteral("MemoTelefone"));
+    MemoTelefone->setReadOnly(true);
+    MemoTelefone->hide();
+    tel->addWidget(MemoTelefone);
+    PnTelefone->setFixedSize(260, PnTopo->height() + 2 * PnTelefone->frameWidth());
+    PnTelefone->move(8, 8);
+
+    setCentralWidget(central);
+}
+
+void TMenuPrincipal::buildPages()
+{
+    auto makePage = [this](QTabWidget* tabs, const char* name, const QString& caption) {
+        auto* page = new QWidget(tabs);
+        page->setObjectName(QLatin1String(name));
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(2, 2, 2, 2);
+        row->setSpacing(2);
+        row->addStretch();
+        tabs->addTab(page, caption);
+        page->installEventFilter(this);
+        return page;
+    };
+    for (const PageDef& p : kPages)
+        makePage(Pg, p.name, QString::fromUtf8(p.caption));
+    makePage(PgAdicionais, "PgAdicional", QStringLiteral("Adicional"));
+    makePage(PgAdicionais, "PgMorvek", QStringLiteral("Zivara"));
+
+    for (const LaunchEntry& e : launchTable()) {
+        QWidget* p = page(QLatin1String(e.page));
+        if (!p)
+            continue;
+        auto* b = new QToolButton(p);
+        b->setObjectName(QLatin1String(e.button));
+        b->setText(QString::fromUtf8(e.caption));
+        b->setToolTip(QString(QString::fromUtf8(e.caption)).remove(QLatin1Char('&')));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(32, 32));
+        b->setMinimumWidth(84);
+        b->setIcon(letterIcon(QString::fromUtf8(e.caption)));
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        const bool onPg = Pg->indexOf(p) >= 0;
+        b->setEnabled(!onPg || QLatin1String(e.page) == QLatin1String("PgSuaEmpresa"));
+        auto* row = static_cast<QHBoxLayout*>(p->layout());
+        row->insertWidget(row->count() - 1, b);
+        b->installEventFilter(this);
+        const QString name = QLatin1String(e.button);
+        connect(b, &QToolButton::clicked, this, ui::guarded([this, name] { runButton(name); }));
+    }
+    // Hidden at design.
+    for (const char* hidden : {"BtUnirVendas", "Historico", "BtAlmoxarifado", "BtMenuAtualiza"})
+        if (QToolButton* b = button(QLatin1String(hidden)))
+            b->hide();
+
+    connect(Pg, &QTabWidget::currentChanged, this, ui::guarded([this] { PgChange(); }));
+}
+
+QToolButton* TMenuPrincipal::button(const QString& name) const { return findChild<QToolButton*>(name); }
+
+QWidget* TMenuPrincipal::page(const QString& name) const
+{
+    for (QTabWidget* tabs : {Pg, PgAdicionais})
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->objectName() == name)
+                return tabs->widget(i);
+    return nullptr;
+}
+
+void TMenuPrincipal::bringToFront()
+{
+    if (isMinimized())
+        showMaximized();
+    show();
+    raise();
+    activateWindow();
+}
+
+// ------------------------------------------------------------------ first show and the login loop
+
+void TMenuPrincipal::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        ui::runGuarded([this] { FormShow(); });
+        if (ui::programEndRequested())
+            return;
+    }
+    if (!activatedOnce_ && loginOnFirstActivation) {
+        activatedOnce_ = true;
+        QTimer::singleShot(0, this, ui::guarded([this] { EntradaSenha(); }));
+    }
+}
+
+namespace {
+// The background: the program's name faint on a soft gradient.
+QPixmap backgroundPicture(const QSize& size)
+{
+    QPixmap p(size.expandedTo(QSize(1, 1)));
+    QPainter painter(&p);
+    QLinearGradient g(0, 0, 0, p.height());
+    g.setColorAt(0, QColor(0xF2, 0xF4, 0xFA));
+    g.setColorAt(1, QColor(0xD6, 0xDD, 0xEE));
+    painter.fillRect(p.rect(), g);
+    painter.setPen(QColor(0x00, 0x00, 0xA0, 40));
+    QFont f(QStringLiteral("DejaVu Sans"), std::max(24, p.height() / 6), QFont::Bold);
+    painter.setFont(f);
+    painter.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("Zivara"));
+    return p;
+}
+} // namespace
+
+void TMenuPrincipal::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+
+void TMenuPrincipal::FormShow()
+{
+    TFormDazivid* hub = FormDazivid;
+    QString caption = QLatin1Char(' ') + CapitalizeWords(hub ? hub->setting(QStringLiteral("NomeModulo")) : QString());
+    if (hub && !hub->setting(QStringLiteral("VersaoEspecial")).isEmpty())
+        caption += QStringLiteral(" - ") + hub->setting(QStringLiteral("VersaoEspecial"));
+    setWindowTitle(caption);
+
+    // The status strip takes the program's solid colour.
+    if (hub) {
+        for (QLabel* l : {Horario, VersaoSistema, NumeroSerie, IpServidor, IpCliente, NomeUsuario}) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::Window, ui::toQColor(hub->CorSolidaColor));
+            p.setColor(QPalette::WindowText, ui::toQColor(hub->CorSolidaFontColor));
+            l->setPalette(p);
+        }
+    }
+    loadPictures();
+
+    if (Marketing) {
+        Marketing->hide();
+        Marketing->deleteLater();
+        Marketing = nullptr;
+    }
+    PgAdicionais->setCurrentIndex(0);
+    if (versionCheck && !versionCheck()) {
+        // The check told the user why; the program ends without a login.
+        ui::endProgram(0);
+    }
+}
+
+void TMenuPrincipal::loadPictures()
+{
+    if (!FormDazivid)
+        return;
+    for (const LaunchEntry& e : launchTable()) {
+        if (!*e.picture)
+            continue;
+        const QString path = os::findFileNoCase(FormDazivid->inProgramFolder(QStringLiteral("bmp")), QLatin1String(e.picture));
+        QPixmap p(path);
+        if (p.isNull())
+            continue;
+        if (QToolButton* b = button(QLatin1String(e.button)))
+            b->setIcon(QIcon(p));
+    }
+}
+
+void TMenuPrincipal::setAdditionalButtonsEnabled(bool on)
+{
+    for (const char* name : kAdditional)
+        if (QToolButton* b = button(QLatin1String(name)))
+            b->setEnabled(on);
+}
+
+void TMenuPrincipal::EntradaSenha()
+{
+    if (insideLogin_)
+        return;
+    insideLogin_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{insideLogin_};
+    TFormDazivid* hub = FormDazivid;
+
+    // 1. The fiscal printer's totals are protected while nobody is logged in.
+    if (hub)
+        hub->ProtectFiscalTotals(QStringLiteral("1"));
+    // 2. The polls stop; the micro-terminal driver closes.
+    TimerPocketRuzavir->stop();
+    TimerPocketCaixa->stop();
+    ReativaTimer->stop();
+    if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
+        ui::runGuarded([] { Screens::open(QStringLiteral("MicroTerminal.Fechar")); });
+    // 3.-4.
+    const bool busca = ComandoInicial.toUpper() == QLatin1String("BUSCA");
+    setAdditionalButtonsEnabled(false);
+    PgChange();
+
+    // 5. The login (modal); its Esc ends the program.
+    const int offset = MenuGeral->height() + PgAdicionais->height();
+    Screens::open(QStringLiteral("TSenhaEntrada.EditarSenha"),
+                  {QStringLiteral("Zivara Fiscal"), QStringLiteral("senhagr"), VersaoPrograma, QStringLiteral("$400080"),
+                   QString::number(offset), busca ? QStringLiteral("BUSCA") : QString()},
+                  this);
+    if (ui::programEndRequested())
+        return;
+
+    // 6.
+    if (!hub)
+        return;
+    hub->ProtectFiscalTotals(QStringLiteral("0"));
+    hub->setSetting(QStringLiteral("Altura"), QString::number(offset + 25));
+
+    // 7. The price look-up alone.
+    if (busca) {
+        Screens::open(QStringLiteral("TBuscaProduto"), {}, this);
+        return;
+    }
+    // 8. Nobody logged in: back to the login.
+    if (hub->setting(QStringLiteral("ApelidoUsuario")).isEmpty()) {
+        QTimer::singleShot(0, this, ui::guarded([this] { EntradaSenha(); }));
+        return;
+    }
+    NomeUsuario->setText(hub->setting(QStringLiteral("ApelidoUsuario")));
+    IpCliente->setText(hub->setting(QStringLiteral("IpLocal")));
+    IpServidor->setText(hub->setting(QStringLiteral("IpServidor")).isEmpty() ? QStringLiteral("Local")
+                                                                            : hub->setting(QStringLiteral("IpServidor")));
+    VersaoSistema->setText(VersaoPrograma);
+    Horario->setText(hub->setting(QStringLiteral("DataHoraDisplay")));
+
+    // 9. Tabs in several rows.
+    Pg->tabBar()->setExpanding(false);
+    Pg->tabBar()->setUsesScrollButtons(!hub->HasLocalOption(QStringLiteral("menumultilinha")));
+    // 10. Tabs by the network options.
+    struct Visible {
+        const char* option;
+        const char* pages[2];
+    };
+    const Visible visible[] = {
+        {"zivarafiscalvisiveloficina", {"PgOficina", nullptr}},
+        {"zivarafiscalvisivelruzavir", {"PgRuzavir", nullptr}},
+        {"zivarafiscalvisivelcaixa", {"PgCaixa", nullptr}},
+        {"zivarafiscalvisivelcinelar", {"PgCinelar", nullptr}},
+        {"zivarafiscalvisivelpetrax", {"PgPetrax", nullptr}},
+        {"zivarafiscalvisivelfinanceiro", {"PgFinanceiro", "PgTabelasFinanceiro"}},
+        {"zivarafiscalvisivelcobranca", {"PgCobranca", nullptr}},
+        {"zivarafiscalvisivelestoque", {"PgEstoque", "PgEstoqueTabelas"}},
+    };
+    for (const Visible& v : visible) {
+        const bool on = hub->HasNetworkOption(QLatin1String(v.option));
+        for (const char* p : v.pages)
+            if (p)
+                Pg->setTabVisible(Pg->indexOf(page(QLatin1String(p))), on);
+    }
+    // 11.
+    AssimilaConfig();
+    // 12. The offline till.
+    if (hub->HasLocalOption(QStringLiteral("caixaoff"))) {
+        hub->setSetting(QStringLiteral("UltimaCarga"),
+                        hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
+                                              QStringLiteral("ultimacarga")));
+        if (!hub->setting(QStringLiteral("IpServidor")).trimmed().isEmpty()) {
+            CargaDados(*hub, QStringLiteral("Caixa"), this);
+            DescargaDados(*hub, QStringLiteral("Caixa"), this, recountStockAfterUnload);
+        } else {
+            hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
+        }
+    }
+    // 13.
+    setAdditionalButtonsEnabled(true);
+    button(QStringLiteral("BtMenuInternet"))->setEnabled(hub->UserHasRight(QStringLiteral("webacesso")));
+    button(QStringLiteral("BtMenuAgendaTelefone"))->setEnabled(hub->UserHasRight(QStringLiteral("agendaver")));
+    // 14.
+    hub->ShowStatusPanel(QString());
+    repaint();
+    PgChange();
+    Pg->setFocus();
+}
+
+void TMenuPrincipal::closeEvent(QCloseEvent* event)
+{
+    // Closing the menu returns to the login; only the login ends the program.
+    event->ignore();
+    if (ui::programEndRequested()) {
+        event->accept();
+        return;
+    }
+    QTimer::singleShot(0, this, ui::guarded([this] { EntradaSenha(); }));
+}
+
+void TMenuPrincipal::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        EntradaSenha();
+        return;
+    case Qt::Key_F1:
+        ShowHelpTopic(QStringLiteral("COMOUSAR"));
+        return;
+    case Qt::Key_F2:
+        Screens::open(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
+        return;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ImagemFundo && event->type() == QEvent::Resize) {
+        const QPixmap logo = FormDazivid ? QPixmap(FormDazivid->inProgramFolder(QStringLiteral("bmp/fundo.bmp"))) : QPixmap();
+        ImagemFundo->setPixmap(logo.isNull() ? backgroundPicture(ImagemFundo->size())
+                                             : logo.scaled(ImagemFundo->size(), Qt::KeepAspectRatio));
+    }
+    if (event->type() == QEvent::MouseMove)
+        MouseMove();
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::RightButton && qobject_cast<QToolButton*>(watched)) {
+            ShowHelpTopic(watched->objectName());
+            return true;
+        }
+        if (watched == ImagemFundo && e->button() == Qt::LeftButton && FormDazivid)
+            FormDazivid->TempoFilmeTimer();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMenuPrincipal::MouseMove()
+{
+    if (FormDazivid)
+        FormDazivid->restartIdleTimer();
+    const int closed = PnTopo->height() + 2 * PnTelefone->frameWidth();
+    if (PnTelefone->height() > closed)
+        PnTelefone->setFixedHeight(std::max(closed, PnTelefone->height() - 1));
+    MemoTelefone->setVisible(PnTelefone->height() > closed);
+}
+
+// ------------------------------------------------------------------ tabs and rights
+
+void TMenuPrincipal::PgChange()
+{
+    QWidget* current = Pg->currentWidget();
+    if (!current)
+        return;
+    const QString name = current->objectName();
+    if (name == QLatin1String("PgPet"))
+        return;
+    for (const LaunchEntry& e : launchTable()) {
+        if (name != QLatin1String(e.page))
+            continue;
+        QToolButton* b = button(QLatin1String(e.button));
+        if (!b)
+            continue;
+        b->setMinimumHeight(current->height() - 6);
+        if (name == QLatin1String("PgSuaEmpresa"))
+            continue;
+        b->setEnabled(*e.right && FormDazivid && FormDazivid->UserHasRight(QLatin1String(e.right)));
+    }
+}
+
+// ------------------------------------------------------------------ configuration
+
+bool TMenuPrincipal::hasFiscalPrinter() const { return !localConfig(QStringLiteral("ImpressoraFiscal")).trimmed().isEmpty(); }
+
+QString TMenuPrincipal::localConfig(const QString& column) const
+{
+    if (!FormDazivid)
+        return {};
+    if (FormDazivid->settings.contains(column))
+        return FormDazivid->setting(column);
+    db::Query q(&FormDazivid->ZivaraLocal);
+    if (!q.open(QStringLiteral("select ") + column + QStringLiteral(" from configgrl limit 1")) || q.isEmpty())
+        return {};
+    return q.field(0).asString();
+}
+
+void TMenuPrincipal::AssimilaConfig()
+{
+    TFormDazivid* hub = FormDazivid;
+    if (!hub)
+        return;
+    hub->ShowStatusPanel(QStringLiteral("Assimilando Configuração..."));
+    if (!hub->HasLocalOption(QStringLiteral("caixaoff")))
+        QFile::remove(os::findFileNoCase(hub->programFolder(), QStringLiteral("CaixaOff.ini")));
+
+    const QString company = hub->setting(QStringLiteral("NomeEmpresa"));
+    QString title = QLatin1Char(' ') + CapitalizeWords(hub->setting(QStringLiteral("NomeModulo")));
+    if (!hub->setting(QStringLiteral("VersaoEspecial")).isEmpty())
+        title += QLatin1Char(' ') + hub->setting(QStringLiteral("VersaoEspecial"));
+    if (!company.isEmpty())
+        title += QStringLiteral(" - ") + company;
+    setWindowTitle(title);
+
+    const int companyTab = Pg->indexOf(page(QStringLiteral("PgSuaEmpresa")));
+    const QString trimmed = company.trimmed();
+    if (!trimmed.isEmpty() && !trimmed.contains(QLatin1String("Configur"))) {
+        const int blank = int(trimmed.indexOf(QLatin1Char(' ')));
+        if (blank < 0) {
+            Pg->setTabText(companyTab, QStringLiteral("&7 ") + CapitalizeWords(trimmed));
+            Pg->setTabToolTip(companyTab, CapitalizeWords(trimmed));
+        } else {
+            Pg->setTabText(companyTab, QStringLiteral("&7 ") + CapitalizeWords(trimmed.left(blank + 1)));
+            Pg->setTabToolTip(companyTab, trimmed);
+        }
+    } else {
+        Pg->setTabText(companyTab, QStringLiteral("&7 Configure"));
+    }
+
+    // The workshop's object button by the kind of service business.
+    struct Kind {
+        const char* kind;
+        const char* picture;
+        const char* caption;
+        const char* hint;
+    };
+    const Kind kinds[] = {
+        {"VEICULO", "carro.bmp", "&Veículos", "Cadastro de Veículos"},
+        {"IMPRESSORA", "impressora.bmp", "Impressora", "Cadastro de Impressoras"},
+        {"INFORMATICA", "Micro.bmp", "&Micros", "Cadastro de Equipamentos"},
+        {"MOTO", "Moto.bmp", "&Motos", "Cadastro de Motos"},
+        {"REFRIGERACAO", "Refrigera.bmp", "&Refrigeração", "Cadastro de Aparelhos"},
+        {"CELULAR", "Celular.bmp", "&Celular", "Cadastro de Equipamentos"},
+        {"FAX", "Fax.bmp", "&Fax", "Cadastro de Equipamentos"},
+    };
+    QToolButton* vehicles = button(QStringLiteral("BtMenuVeiculos"));
+    const QString kind = hub->setting(QStringLiteral("TipoOficina")).toUpper();
+    for (const Kind& k : kinds) {
+        if (kind != QLatin1String(k.kind))
+            continue;
+        QPixmap p(os::findFileNoCase(hub->inProgramFolder(QStringLiteral("bmp")), QLatin1String(k.picture)));
+        if (!p.isNull())
+            vehicles->setIcon(QIcon(p));
+        vehicles->setText(QString::fromUtf8(k.caption));
+        vehicles->setToolTip(QString::fromUtf8(k.hint));
+    }
+    vehicles->icon().pixmap(48, 48).save(hub->inProgramFolder(QStringLiteral("bmp/Oficina.bmp")), "BMP");
+
+    if (hub->HasLocalOption(QStringLiteral("caixawireless")))
+        TimerPocketCaixa->start();
+    else
+        TimerPocketCaixa->stop();
+
+    // The customer's own programs.
+    db::Query q(&hub->ZivaraLocal);
+    const bool opened = hub->OpenQueryRetrying(
+        q, hub->ZivaraLocal,
+        QStringLiteral("select HintBotao1,HintBotao2,HintBotao3,HintBotao4,HintBotao5,ExecBotao1,ExecBotao2,ExecBotao3,"
+                       "ExecBotao4,ExecBotao5 from configgrl"),
+        false);
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* b = button(QStringLiteral("BtMenuBotao%1").arg(i + 1));
+        const QString hint = opened && !q.isEmpty() ? q.field(i).asString() : QString();
+        ExecBotao[i] = opened && !q.isEmpty() ? q.field(i + 5).asString() : QString();
+        b->setToolTip(hint);
+        b->setText(hint.isEmpty() ? QStringLiteral("Botão %1").arg(i + 1) : hint.left(14));
+        QPixmap p(os::findFileNoCase(hub->inProgramFolder(QStringLiteral("bmp")), QStringLiteral("botao%1.bmp").arg(i + 1)));
+        if (!p.isNull())
+            b->setIcon(QIcon(p));
+    }
+
+    // The fiscal printer's driver.
+    if (hasFiscalPrinter() && Screens::has(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")))
+        ui::runGuarded([] { Screens::open(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
+
+    // The restaurant's terminals and handhelds, only with its tab shown.
+    if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {
+        const QString terminal = localConfig(QStringLiteral("MicroTerminal"));
+        if (!terminal.isEmpty() && Screens::has(QStringLiteral("MicroTerminal.Abrir")))
+            ui::runGuarded([terminal] { Screens::open(QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
+        if (hub->HasLocalOption(QStringLiteral("tecnologiawireless")))
+            TimerPocketRuzavir->start();
+    }
+    hub->ShowStatusPanel(QString());
+}
+
+// ------------------------------------------------------------------ the buttons
+
+void TMenuPrincipal::runButton(const QString& name)
+{
+    const LaunchEntry* e = entryOf(name);
+    if (!e)
+        return;
+    switch (e->pattern) {
+    case '-':
+        return;
+    case 'S':
+        special(name);
+        return;
+    case 'F':
+        financeiro(QString::fromUtf8(e->target));
+        return;
+    default:
+        openScreen(*e);
+    }
+}
+
+void TMenuPrincipal::openScreen(const LaunchEntry& e)
+{
+    const ui::WaitCursor wait;
+    Screens::open(QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))}, this);
+}
+
+void TMenuPrincipal::financeiro(const QString& ledgerType)
+{
+    Screens::open(QStringLiteral("TCprContas"), {ledgerType}, this);
+}
+
+void TMenuPrincipal::special(const QString& name)
+{
+    TFormDazivid* hub = FormDazivid;
+    QToolButton* b = button(name);
+    auto withButtonOff = [b](const std::function<void()>& work) {
+        b->setEnabled(false);
+        struct On {
+            QToolButton* b;
+            ~On() { b->setEnabled(true); }
+        } on{b};
+        work();
+    };
+    auto tefWithoutPrinter = [this] {
+        return !localConfig(QStringLiteral("TipoTef")).trimmed().isEmpty() && !hasFiscalPrinter();
+    };
+
+    if (name == QLatin1String("BtMenuCaixa")) {
+        withButtonOff([&] {
+            if (tefWithoutPrinter()) {
+                ui::ShowMessageBox(withNickname(QStringLiteral("TEF definido sem impressora Fiscal definida, verifique na configuração !!!")),
+                                   QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+                ui::quietAbort();
+            }
+            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
+            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")}, this);
+        });
+    } else if (name == QLatin1String("BtMenuBalcao") || name == QLatin1String("BtBalcaoCinelar")) {
+        if (hasFiscalPrinter())
+            ui::ShowMessageBox(withNickname(QStringLiteral("você está usando impressora Fiscal nesta máquina, não será permitido nenhum tipo de impressão no Balcão !!!")),
+                               QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
+        withButtonOff([&] {
+            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Balcão"));
+            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")}, this);
+        });
+    } else if (name == QLatin1String("BtMenuExpedicao")) {
+        if (hasFiscalPrinter()) {
+            ui::ShowMessageBox(withNickname(QStringLiteral("não é possível acessar Expedição no micro que tiver Impressora Fiscal Habilitada !!!")),
+                               QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
+            ui::quietAbort();
+        }
+        withButtonOff([&] {
+            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Expedição"));
+            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")}, this);
+        });
+    } else if (name == QLatin1String("BtMenuCaixaPetrax")) {
+        withButtonOff([&] {
+            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Petrax"));
+            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")}, this);
+        });
+    } else if (name == QLatin1String("BtMenuCaixaCinelar")) {
+        withButtonOff([&] {
+            if (tefWithoutPrinter()) {
+                ui::ShowMessageBox(withNickname(QStringLiteral("TEF definido sem impressora Fiscal definida, verifique na configuração !!!")),
+                                   QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+                ui::quietAbort();
+            }
+            Screens::open(QStringLiteral("TCnBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()}, this);
+        });
+    } else if (name == QLatin1String("BtMenuConsulta")) {
+        Screens::open(QStringLiteral("TBuscaProduto"), {}, this);
+    } else if (name == QLatin1String("BtMenuMovimento")) {
+        const bool hideBudget = hasFiscalPrinter() && hub->setting(QStringLiteral("VersaoEspecial")) == QLatin1String("PAF");
+        Screens::open(QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()}, this);
+    } else if (name == QLatin1String("Historico")) {
+        Screens::open(QStringLiteral("TEstoqueSaida.HistoricoClick"), {}, this);
+    } else if (name == QLatin1String("BtMenuContagem")) {
+        hub->ShowStockCount(QStringLiteral("MODAL"), 0);
+        repaint();
+    } else if (name == QLatin1String("BtMenuAtendimento") || name == QLatin1String("BtMenuFastFood")) {
+        const bool fastFood = name == QLatin1String("BtMenuFastFood");
+        withButtonOff([&] {
+            if (fastFood) {
+                if (localConfig(QStringLiteral("caixacliente")).trimmed().isEmpty()) {
+                    ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir na Configuração do Ruzavir qual o Cliente Padrão, só então terá acesso ao Fast Food !!!")),
+                                       QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+                    ui::quietAbort();
+                }
+                if (localConfig(QStringLiteral("motoboypadrao")).trimmed().isEmpty()) {
+                    ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir na Configuração do Ruzavir qual o Garçom Padrão, só então terá acesso ao Fast Food !!!")),
+                                       QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+                    ui::quietAbort();
+                }
+            }
+            if (!hub->IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("descricao"), QString())) {
+                const QString company = hub->setting(QStringLiteral("EmpresaPadrao"));
+                if (company.trimmed().isEmpty()) {
+                    ui::ShowMessageBox(withNickname(QStringLiteral("Você está utilizando o Ruzavir no modo Multi Empresa porém não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração Global para solucionar o problema.")),
+                                       QStringLiteral("Configuração Incompleta"), QStringLiteral("OK"), 0, ui::clYellow);
+                    ui::quietAbort();
+                }
+                db::Query q(&hub->ZivaraRede);
+                if (!hub->LocateRow(q, QStringLiteral("Empresa"), QStringLiteral("Descricao"), company)) {
+                    ui::ShowMessageBox(withNickname(QStringLiteral("Você está utilizando o Ruzavir Multi Empresa porém a Empresa [") + company
+                                                    + QStringLiteral("] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. Entre na Configuração Global para Solucionar o Problema.")),
+                                       QStringLiteral("Configuração Incompleta"), QStringLiteral("OK"), 0, ui::clYellow);
+                    ui::quietAbort();
+                }
+            }
+            hub->ShowStatusPanel(fastFood ? QStringLiteral("Ativando Fast Food") : QStringLiteral("Ativando Salão"));
+            hub->ShowStatusPanel(QString());
+            Screens::open(fastFood ? QStringLiteral("TRestaurante.AtendimentoFastFood") : QStringLiteral("TRestaurante.AtendimentoMesas"), {}, this);
+        });
+    } else if (name == QLatin1String("BtMenuVeiculos") || name == QLatin1String("BtMenuVeiculo")) {
+        const bool workshop = name == QLatin1String("BtMenuVeiculos");
+        const QString prefix = workshop ? QStringLiteral("Oficinaveiculos") : QStringLiteral("petraxveiculo");
+        QStringList rights;
+        for (const char* action : {"incluir", "excluir", "imprimir", "alterar"})
+            rights << (hub->UserHasRight(prefix + QLatin1String(action)) ? QStringLiteral("T") : QStringLiteral("F"));
+        if (workshop)
+            rights << QStringLiteral("Filtrar ") + b->text().mid(1) << hub->setting(QStringLiteral("EmpresaPadrao"));
+        Screens::open(workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights, this);
+    } else if (name == QLatin1String("BtMenuGrafico")) {
+        hub->WriteAuditLog(QStringLiteral("Graficos"), QStringLiteral("Graficos do Lumbrix"));
+        Screens::open(QStringLiteral("TGraficos"), {}, this);
+    } else if (name == QLatin1String("BtMenuConfig")) {
+        hub->WriteAuditLog(QStringLiteral("Configuração"), QStringLiteral("Configuração Global"));
+        Screens::open(QStringLiteral("TConfiguracaoGlobal.MontaTela"), {}, this);
+        AssimilaConfig();
+    } else if (name == QLatin1String("BtMenuRivuna")) {
+        if (!QFile::exists(hub->inProgramFolder(QStringLiteral("Rivuna")))) {
+            ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o programa Rivuna na pasta do sistema; ele recebe as novas versões e troca dados com as empresas remotas pela internet, por favor verifique a instalação !!!")),
+                               QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
+            ui::quietAbort();
+        }
+        Screens::open(QStringLiteral("TAutoria.MostraRivuna"), {QStringLiteral("MATRIZ")}, this);
+    } else if (name == QLatin1String("BtMenuRede")) {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const int height = s ? s->geometry().height() : 768;
+        const int altura = hub->settings.integer(QStringLiteral("Altura"));
+        hub->ShowNetworkSetup((height - altura - hub->PnConfigSql->sizeHint().height()) / 2 + altura, QStringLiteral("EDICAO"));
+    } else if (name.startsWith(QLatin1String("BtMenuBotao"))) {
+        const int i = name.mid(11).toInt() - 1;
+        if (i >= 0 && i < 5 && !ExecBotao[i].trimmed().isEmpty()) {
+            QStringList parts = QProcess::splitCommand(ExecBotao[i]);
+            if (!parts.isEmpty()) {
+                const QString program = parts.takeFirst();
+                QProcess::startDetached(program, parts);
+            }
+        }
+    } else if (name == QLatin1String("BtMenuDurediv")) {
+        Screens::open(QStringLiteral("TAtendimento.MostraTela"), {hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("0")}, this);
+    } else if (name == QLatin1String("BtMenuAcesso") || name == QLatin1String("BtMenuSaida")) {
+        EntradaSenha();
+    } else if (name == QLatin1String("BtMenuAgendaTelefone")) {
+        Screens::open(QStringLiteral("TAgenda"), {QString::number(MenuGeral->height())}, this);
+    } else if (name == QLatin1String("BtMenuPonto")) {
+        Screens::open(QStringLiteral("TPontoEletronico"), {}, this);
+    } else if (name == QLatin1String("BtMenuVisita")) {
+        Screens::open(QStringLiteral("TAgendaVisita.EditarCliente"), {hub->setting(QStringLiteral("NomeUsuarioCompleto"))}, this);
+    } else if (name == QLatin1String("BtMenuNovidade")) {
+        ShowHelpTopic(QString());
+    } else if (name == QLatin1String("BtMenuCalculadora")) {
+        Screens::open(QStringLiteral("ShowCalculator"), {QStringLiteral("M")}, this);
+    } else if (name == QLatin1String("BtMenuDireitoAutoral")) {
+        Screens::open(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
+    }
+}
+
+// ------------------------------------------------------------------ a record by kind
+
+void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
+{
+    TFormDazivid* hub = FormDazivid;
+    const ui::WaitCursor wait;
+    if (kind == QStringLiteral("Cobrança")) {
+        Screens::open(QStringLiteral("TCobranca.EditarCobranca"), {key}, this);
+    } else if (kind == QStringLiteral("Produção")) {
+        ui::ShowMessageBox(withNickname(QStringLiteral("Módulo de Produção não disponivel nessa versão !!!")),
+                           QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
+    } else if (kind == QStringLiteral("Financeiro")) {
+        db::Query q;
+        if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("recpag"), QStringLiteral("recno"), key, QStringLiteral("tipo"), QString())) {
+            static const QHash<QString, QString> types = {
+                {QStringLiteral("1"), QStringLiteral("Pagar")},        {QStringLiteral("2"), QStringLiteral("Receber")},
+                {QStringLiteral("3"), QStringLiteral("Pagas")},        {QStringLiteral("4"), QStringLiteral("Recebido")},
+                {QStringLiteral("5"), QStringLiteral("Comiss Pagar")}, {QStringLiteral("6"), QStringLiteral("Comiss Paga")},
+                {QStringLiteral("8"), QStringLiteral("Perdido")}};
+            const QString type = types.value(q.field(0).asString().trimmed());
+            Screens::open(QStringLiteral("TCprContas"), {type, key}, this);
+        } else if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("hstconta"), QStringLiteral("recno"), key, QStringLiteral("tipo"), QString())) {
+            ui::ShowMessageBox(withNickname(QStringLiteral("este registro está no Arquivo de Histórico e não pode ser Alterado !!!")),
+                               QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
+        } else {
+            ui::ShowMessageBox(withNickname(QStringLiteral("Registro não encontrado !!!")), QStringLiteral("Atenção  !!!"),
+                               QStringLiteral("OK"), 0, ui::clRed);
+        }
+    } else if (kind == QStringLiteral("Movimento")) {
+        db::Query q;
+        if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("venda"), QStringLiteral("recno"), key, QStringLiteral("tipo,numero"), QString())) {
+            static const char* const prefixes[][2] = {
+                {"VN-", "CkVenda"},          {"CP-", "CkCompra"},         {"OR-", "CkOrcamento"},
+                {"OS-", "CkOS"},             {"EI-", "CkEntradaInterno"}, {"SI-", "CkSaidaInterno"},
+                {"PD-", "CkPedido"},         {"PF-", "CkPedidoFornecedor"}, {"DF-", "CkDevolucaoFornecedor"},
+                {"DV-", "CkDevolucaoCliente"}, {"VC-", "CkVendaConsignada"}, {"PP-", "CkPrePedido"}};
+            QStringList args{key};
+            const QString number = q.field(1).asString();
+            for (const auto& p : prefixes)
+                if (number.contains(QLatin1String(p[0])))
+                    args << QLatin1String(p[1]);
+            Screens::open(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args, this);
+        } else {
+            ui::ShowMessageBox(withNickname(QStringLiteral("Registro não encontrado !!!")), QStringLiteral("Atenção  !!!"),
+                               QStringLiteral("OK"), 0, ui::clRed);
+        }
+    }
+}
+
+} // namespace shell

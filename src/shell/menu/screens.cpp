@@ -1,0 +1,68 @@
+#include "shell/menu/screens.h"
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+QHash<QString, Screens::Opener>& openers()
+{
+    static QHash<QString, Screens::Opener> map;
+    return map;
+}
+} // namespace
+
+void Screens::registerOpener(const QString& key, Opener opener) { openers().insert(key.toLower(), std::move(opener)); }
+
+bool Screens::has(const QString& key) { return openers().contains(key.toLower()); }
+
+QStringList& Screens::standInsShown()
+{
+    static QStringList shown;
+    return shown;
+}
+
+bool& Screens::modalStandIns()
+{
+    static bool modal = true;
+    return modal;
+}
+
+void Screens::open(const ScreenRequest& request)
+{
+    const auto it = openers().constFind(request.key.toLower());
+    if (it != openers().cend()) {
+        (*it)(request);
+        return;
+    }
+    standInsShown() << request.key;
+    if (!modalStandIns())
+        return;
+    TTelaIndisponivel standIn(request.key, request.parent);
+    standIn.exec();
+}
+
+TTelaIndisponivel::TTelaIndisponivel(const QString& screen, QWidget* parent) : ui::Screen(parent)
+{
+    setObjectName(QStringLiteral("TelaIndisponivel"));
+    const QString name = screen.section(QLatin1Char('.'), 0, 0);
+    setWindowTitle(name);
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(QStringLiteral("A tela %1 ainda não está disponível nesta versão do sistema.").arg(name), this);
+    text->setObjectName(QStringLiteral("LbIndisponivel"));
+    text->setWordWrap(true);
+    QFont f = text->font();
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    text->setFont(f);
+    layout->addWidget(text);
+    auto* esc = new QPushButton(QStringLiteral("Esc"), this);
+    esc->setObjectName(QStringLiteral("BtSaida"));
+    layout->addWidget(esc, 0, Qt::AlignRight);
+    connect(esc, &QPushButton::clicked, this, &QDialog::reject);
+    setEscapeButton(esc);
+    resize(420, 140);
+}
+
+} // namespace shell

@@ -1,0 +1,258 @@
+// Activity tickets and alerts: the logged user's pending activities become
+// rows of the workstation's alert list, other screens open activities, and
+// the activity register is opened on a document's activity.
+#include "shell/hub/dazivid.h"
+#include "platform/db/sqltext.h"
+#include "shell/routines/conversions.h"
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+
+// The working date and time of the server.
+QDateTime workingMoment(const TFormDazivid& hub)
+{
+    return QDateTime::fromString(hub.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+// The activity a step belongs to.
+struct Activity {
+    QString cliente, resumo, responsavel, numero;
+};
+
+bool findActivity(TFormDazivid& hub, const QString& number, Activity& out)
+{
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               QStringLiteral("select cliente,resumoproblema,responsavel,numero from atendcli where numero=")
+                                   + db::quote(number),
+                               false)
+        || q.isEmpty())
+        return false;
+    out = {q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};
+    return true;
+}
+
+} // namespace
+
+// ================================================================== alerts
+
+void TFormDazivid::GenerateActivityAlerts()
+{
+    Ativador->stop();
+    const QString user = setting(QStringLiteral("ApelidoUsuario"));
+    const QString now = FormatSqlDateTime(setting(QStringLiteral("DataHoraDisplay")));
+    const QDateTime moment = workingMoment(*this);
+
+    // Whether the alert list already has a row for this responsible and
+    // related record. Steps and activities are numbered apart, so a step's
+    // alert is looked for among the step alerts and an activity's among the
+    // activity alerts.
+    const QString stepAlerts = QStringLiteral(" and situacao in ('Não Visto','Não Ciente')");
+    const QString activityAlerts = QStringLiteral(" and situacao in ('Atrasado','Pendente Conclusão')");
+    auto alerted = [&](const QString& responsible, const QString& related, const QString& kinds) {
+        db::Query q;
+        return TryOpenQuery(q, ZivaraLocal,
+                            QStringLiteral("select recno from sinaloalerta where responsavel=") + db::quote(responsible)
+                                + QStringLiteral(" and recnorelacionado=") + db::quote(related) + kinds
+                                + QStringLiteral(" limit 0,1"))
+            && !q.isEmpty();
+    };
+    auto insertAlert = [&](const QString& kind, const Activity& a, const QString& application, const QString& related,
+                           const QString& alertTime) {
+        ExecLocalSql(QStringLiteral("insert into sinaloalerta (situacao,clienteassunto,atividade,responsavel,usuario,"
+                                    "aplicativorelacionado,recnorelacionado,Documento,datahoraaviso,datahoracriacao) VALUES (")
+                     + db::quote(kind) + QLatin1Char(',') + db::quote(a.cliente) + QLatin1Char(',') + db::quote(a.resumo)
+                     + QLatin1Char(',') + db::quote(a.responsavel) + QLatin1Char(',') + db::quote(user) + QLatin1Char(',')
+                     + db::quote(application) + QLatin1Char(',') + db::quote(related) + QLatin1Char(',')
+                     + db::quote(a.numero) + QLatin1Char(',') + alertTime + QLatin1Char(',') + now + QLatin1Char(')'));
+    };
+    // The steps addressed to the user that a condition selects, each with
+    // its activity.
+    auto forSteps = [&](const QString& condition, const std::function<void(const Activity&, const QString& recno)>& each) {
+        db::Query steps;
+        if (!OpenQueryRetrying(steps, ZivaraRede,
+                               QStringLiteral("select numero,recno from andamat where atendente=") + db::quote(user)
+                                   + QStringLiteral(" and ") + condition,
+                               false))
+            return;
+        for (steps.first(); !steps.eof(); steps.next()) {
+            Activity a;
+            if (findActivity(*this, steps.field(0).asString(), a))
+                each(a, steps.field(1).asString());
+        }
+    };
+
+    // Steps not read yet.
+    forSteps(QStringLiteral("(lido is null or lido='')"), [&](const Activity& a, const QString& recno) {
+        if (!alerted(a.responsavel, recno, stepAlerts))
+            insertAlert(QStringLiteral("Não Visto"), a, QStringLiteral("Durediv"), recno, now);
+    });
+    // Follow-up alerts that are due: a row on every run until the step is
+    // finished or its alert moved.
+    forSteps(QStringLiteral("(fim is null or fim='') and alerta<=") + now, [&](const Activity& a, const QString& recno) {
+        insertAlert(QStringLiteral("Andamento Alerta"), a, QStringLiteral("Andamento"), recno, now);
+    });
+    // Steps read but not acknowledged.
+    forSteps(QStringLiteral("(ciente is null or ciente='') and (lido is not null)"), [&](const Activity& a, const QString& recno) {
+        if (!alerted(a.responsavel, recno, stepAlerts))
+            insertAlert(QStringLiteral("Não Ciente"), a, QStringLiteral("Durediv"), recno, now);
+    });
+
+    // Overdue activities of the user, alerted from their alert time on.
+    db::Query overdue;
+    if (OpenQueryRetrying(overdue, ZivaraRede,
+                          QStringLiteral("select cliente,resumoproblema,responsavel,numero,alerta,recno from atendcli where responsavel=")
+                              + db::quote(user) + QStringLiteral(" and prazoconclusao<") + now
+                              + QStringLiteral(" and (fim='' or fim is null)"),
+                          false)) {
+        for (overdue.first(); !overdue.eof(); overdue.next()) {
+            const Activity a{overdue.field(0).asString(), overdue.field(1).asString(), overdue.field(2).asString(),
+                             overdue.field(3).asString()};
+            const db::Field alert = overdue.fieldByName(QStringLiteral("alerta"));
+            QString alertTime;
+            if (alert.isNull() || !alert.asDateTime().isValid())
+                alertTime = now;
+            else if (alert.asDateTime() <= moment)
+                alertTime = db::sqlDateTime(alert.asDateTime());
+            else
+                continue;
+            const QString recno = overdue.fieldByName(QStringLiteral("recno")).asString();
+            if (!alerted(a.responsavel, recno, activityAlerts))
+                insertAlert(QStringLiteral("Atrasado"), a, QStringLiteral("Durediv"), recno, alertTime);
+        }
+    }
+
+    // Activities with the customer's answer on which the user has a read,
+    // unfinished step.
+    db::Query waiting;
+    if (OpenQueryRetrying(waiting, ZivaraRede,
+                          QStringLiteral("select cliente,resumoproblema,responsavel,atendcli.numero,atendcli.recno from atendcli "
+                                         "inner join andamat  on andamat.atendente=")
+                              + db::quote(user)
+                              + QStringLiteral(" and  andamat.numero=atendcli.numero where atendcli.retornocliente is not null and "
+                                               " atendcli.retornocliente<>'' and  andamat.lido is not null and "
+                                               " andamat.lido<>'' and (andamat.fim is null or andamat.fim='')"),
+                          false)) {
+        for (waiting.first(); !waiting.eof(); waiting.next()) {
+            const Activity a{waiting.field(0).asString(), waiting.field(1).asString(), waiting.field(2).asString(),
+                             waiting.field(3).asString()};
+            const QString recno = waiting.field(4).asString();
+            if (!alerted(a.responsavel, recno, activityAlerts))
+                insertAlert(QStringLiteral("Pendente Conclusão"), a, QStringLiteral("Durediv"), recno, now);
+        }
+    }
+
+    Ativador->start();
+    if (!IsTableEmptyIn(QStringLiteral("sinaloalerta"), QStringLiteral("local"), QStringLiteral("recno")))
+        TempoAlerta->setInterval(5000);
+}
+
+// ================================================================== tickets
+
+void TFormDazivid::CreateActivityTicket(const QString& number, const QString& title, const QString& priority,
+                                        const QString& company, const QString& total, const QString& responsible,
+                                        const QString& registeringUser, const QString& deadline, const QString& object,
+                                        const QString& problem, const QString& contact, const QString& customer,
+                                        const QString& version, const QString& system)
+{
+    static const QString kDefaultResponsible = QStringLiteral("OSVANTE");
+    MemoApoio.clear();
+
+    // The activity type: its responsible and its followers; a type not
+    // registered yet is registered with the default responsible.
+    QString typeResponsible;
+    {
+        db::Query type;
+        if (LocateFields(type, ZivaraRede, QStringLiteral("icatividade"), QStringLiteral("nomeatividade"), title,
+                         QStringLiteral("responsavel,acompanhamento"), QString())) {
+            typeResponsible = type.field(0).asString().trimmed();
+            for (const QString& line : type.field(1).asString().split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+                MemoApoio << line;
+        } else {
+            ExecNetworkSql(QStringLiteral("insert into icatividade (nomeatividade,responsavel) VALUES (") + db::quote(title)
+                           + QLatin1Char(',') + db::quote(kDefaultResponsible) + QLatin1Char(')'));
+        }
+    }
+    QString owner = responsible.trimmed();
+    if (owner.isEmpty())
+        owner = typeResponsible;
+    if (owner.isEmpty())
+        owner = kDefaultResponsible;
+
+    QString department = LookupFieldValue(QStringLiteral("senhagr"), ZivaraRede, QStringLiteral("apelido"), owner,
+                                          QStringLiteral("setor"));
+    if (department.isEmpty())
+        department = QStringLiteral("Indefinido");
+
+    const QString now = FormatSqlDateTime(setting(QStringLiteral("DataHoraDisplay")));
+    const QString due = FormatSqlDateTime(deadline);
+    const QString virtualEmployee = setting(QStringLiteral("FuncionarioVirtual"));
+    const QString company_ = company.isEmpty() ? setting(QStringLiteral("EmpresaPadrao")) : company;
+    const QString registrar = registeringUser.isEmpty() ? virtualEmployee : registeringUser;
+
+    ExecNetworkSql(QStringLiteral("insert into atendcli (empresa,Setor,numero,inicio,atendente,resumoproblema,prioridade,sistema,"
+                                  "versao,cliente,contato,problema,responsavel,objeto,PrazoConclusao,total) VALUES (")
+                   + QStringList{db::quote(company_), db::quote(department), db::quote(number), now, db::quote(registrar),
+                                 db::quote(title.trimmed()), db::quote(priority), db::quote(system.trimmed()),
+                                 db::quote(version.trimmed()), db::quote(customer.trimmed()), db::quote(contact.trimmed()),
+                                 db::quote(problem.trimmed()), db::quote(owner), db::quote(object.trimmed()), due,
+                                 db::quote(FormatSqlFloat(ParseFloatText(total)))}
+                         .join(QLatin1Char(','))
+                   + QLatin1Char(')'));
+
+    // The creation step of the virtual employee, already read, acknowledged
+    // and finished.
+    ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,Lido,ciente,Fim,Andamento) VALUES (")
+                   + db::quote(number) + QLatin1Char(',') + db::quote(virtualEmployee) + QLatin1Char(',') + now
+                   + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',')
+                   + db::quote(QStringLiteral("<- Criado ->\r\n") + title.trimmed()) + QLatin1Char(')'));
+
+    auto step = [&](const QString& who, const QString& marker) {
+        ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,prazo,Andamento) VALUES (")
+                       + db::quote(number) + QLatin1Char(',') + db::quote(who) + QLatin1Char(',') + now + QLatin1Char(',')
+                       + due + QLatin1Char(',') + db::quote(marker + QStringLiteral("\r\n") + title.trimmed())
+                       + QLatin1Char(')'));
+    };
+    step(owner, QStringLiteral("<- Resolva ->"));
+    for (const QString& line : MemoApoio) {
+        const QString follower = line.trimmed();
+        if (!follower.isEmpty() && follower.compare(owner, Qt::CaseInsensitive) != 0)
+            step(follower, QStringLiteral("<- Acompanhe ->"));
+    }
+}
+
+// ================================================================== the activity of a record
+
+int TFormDazivid::OpenActivityForObject(const QString& object, const QString& customer)
+{
+    // The name part: from the fifth character up to the first "[".
+    const qsizetype bracket = object.indexOf(QLatin1Char('['));
+    const QString name = bracket > 4 ? object.mid(4, bracket - 4) : QString();
+
+    QString recno;
+    for (const QString& candidate : {object, name}) {
+        if (candidate.isEmpty())
+            continue;
+        db::Query q;
+        if (OpenQueryRetrying(q, ZivaraRede,
+                              QStringLiteral("select recno from atendcli where objeto=") + db::quote(candidate)
+                                  + QStringLiteral(" limit 0,1"),
+                              false)
+            && !q.isEmpty()) {
+            recno = q.field(0).asString();
+            break;
+        }
+    }
+    if (activityRegisterOpener) {
+        if (!recno.isEmpty())
+            activityRegisterOpener(recno, QString(), QString());
+        else
+            activityRegisterOpener(QStringLiteral("0"), object, customer);
+    }
+    return 1;
+}
+
+} // namespace shell

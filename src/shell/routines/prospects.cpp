@@ -1,0 +1,144 @@
+// Prospect conversion: a potential customer becomes a customer after the
+// customer register's mandatory-field rules and the duplicate checks.
+#include "shell/hub/dazivid.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <optional>
+
+namespace shell {
+
+namespace {
+
+QString text(const db::Query& q, const char* field)
+{
+    const int i = q.fieldIndex(QLatin1String(field));
+    return i < 0 ? QString() : q.field(i).asString();
+}
+
+// A date field as an SQL literal; null when empty.
+QString dateLiteral(const db::Query& q, const char* field)
+{
+    const int i = q.fieldIndex(QLatin1String(field));
+    if (i < 0 || q.field(i).isNull() || !q.field(i).asDate().isValid())
+        return QStringLiteral("null");
+    return db::sqlDate(q.field(i).asDate());
+}
+
+bool hasDigitValue(const QString& value) { return KeepDigits(value).toLongLong() != 0; }
+
+} // namespace
+
+bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
+{
+    auto refuse = [](const QString& message) {
+        ui::ShowMessageBox(withNickname(message), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+    };
+    auto mandatory = [](const QString& label) {
+        return label + QStringLiteral(" não pode ficar em Branco, você pode definir na configuração se este campo deve ser "
+                                      "Obrigatório !!!");
+    };
+
+    // Every mandatory field is checked; each failing one shows its message.
+    bool valid = true;
+    if (!hasDigitValue(text(prospect, "Cpf")) && !hasDigitValue(text(prospect, "Cgc"))) {
+        if (HasNetworkOption(QStringLiteral("ClienteCpfObriga"))) {
+            refuse(mandatory(QStringLiteral("CPF")));
+            valid = false;
+        }
+        if (HasNetworkOption(QStringLiteral("ClienteCnpjObriga"))) {
+            refuse(mandatory(QStringLiteral("CNPJ")));
+            valid = false;
+        }
+    }
+    struct Required {
+        const char* field;
+        const char* option;
+        const char* label;
+    };
+    static const Required required[] = {
+        {"Endereco", "ClienteEnderecoObriga", "Endereço"},
+        {"Bairro", "ClienteBairroObriga", "Bairro"},
+        {"Vendedor", "clientevendedorobriga", "Vendedor"},
+        {"Cidade", "clientecidadeobriga", "Cidade"},
+        {"Estado", "clienteestadoobriga", "Estado"},
+        {"Indicacao", "clienteindicacaoobriga", "Indicação"},
+        {"Ciente", "clienteorigemindicacaoobriga", "Origem de Indicação"},
+        {"Atividade", "clienteatividadeobriga", "Atividade"},
+    };
+    for (const Required& r : required) {
+        if (text(prospect, r.field).isEmpty() && HasNetworkOption(QLatin1String(r.option))) {
+            refuse(mandatory(QString::fromUtf8(r.label)));
+            valid = false;
+        }
+    }
+    if (!valid)
+        return false;
+
+    // Duplicates among the customers: display name, then CPF, then CNPJ.
+    const QString fantasia = text(prospect, "Fantasia");
+    const QString cpf = text(prospect, "Cpf");
+    const QString cgc = text(prospect, "Cgc");
+    auto exists = [&](const QString& column, const QString& value) {
+        db::Query q;
+        return LocateFields(q, ZivaraRede, QStringLiteral("cliente"), column, value, QStringLiteral("recno"), QString());
+    };
+    std::optional<QString> duplicate;
+    if (exists(QStringLiteral("fantasia"), fantasia))
+        duplicate = fantasia;
+    else if (!cpf.isEmpty() && exists(QStringLiteral("cpf"), cpf))
+        duplicate = cpf;
+    else if (!cgc.isEmpty() && exists(QStringLiteral("cgc"), cgc))
+        duplicate = cgc;
+    if (duplicate) {
+        refuse(QStringLiteral("[") + *duplicate + QStringLiteral("] já cadastrado em cliente !!!"));
+        return false;
+    }
+
+    QStringList values;
+    auto add = [&](const QString& value) { values << db::quote(value); };
+    add(fantasia);
+    add(text(prospect, "Nome"));
+    add(text(prospect, "Atividade"));
+    add(text(prospect, "Extra1"));
+    add(text(prospect, "Extra2"));
+    add(text(prospect, "Ciente"));
+    add(text(prospect, "Empresa"));
+    add(text(prospect, "Apelido"));
+    add(text(prospect, "TipoCli"));
+    add(text(prospect, "PlanoSaude"));
+    add(text(prospect, "Indicacao"));
+    add(text(prospect, "Historico"));
+    add(text(prospect, "Identidade"));
+    add(cpf);
+    values << FormatSqlDate(setting(QStringLiteral("DataDisplay")));  // clientedesde
+    values << dateLiteral(prospect, "Nascimento");
+    add(text(prospect, "Aniversario"));
+    add(cgc);
+    add(text(prospect, "InscricaoEstadual"));
+    add(text(prospect, "Endereco"));
+    add(text(prospect, "Bairro"));
+    add(text(prospect, "Cidade"));
+    add(text(prospect, "UF"));
+    add(text(prospect, "Estado"));
+    add(text(prospect, "CEP"));
+    add(text(prospect, "FoneResidencial"));
+    add(text(prospect, "FoneComercial") + QLatin1Char('/') + text(prospect, "Celular"));
+    add(text(prospect, "FAX"));
+    add(text(prospect, "Email"));
+    add(text(prospect, "Vendedor"));
+    add(text(prospect, "InscricaoMunicipal"));
+    const bool inserted = ExecNetworkSql(
+        QStringLiteral("insert into cliente (fantasia,nome,atividade,extra1,extra2,ciente,empresa,apelido,tipocli,planosaude,"
+                       "Indicacao,historico,Identidade,cpf,clientedesde,nascimento,aniversario,cgc,inscricaoestadual,endereco,"
+                       "bairro,cidade,uf,estado,cep,foneresidencial,fonecomercial,fax,email,vendedor,inscricaomunicipal)   VALUES (")
+        + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    if (!inserted)
+        return false;
+    WriteAuditLog(QStringLiteral("Cenversão"),
+                  QStringLiteral("Conversão de Cliente Potencial [") + fantasia + QStringLiteral("] em Cliente Definitivo."));
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,85 @@
+// Time-clock month preparation: the rows of every day of the working month
+// for one employee, with the expected times of his weekly schedule.
+#include "shell/hub/dazivid.h"
+#include "platform/db/sqltext.h"
+#include "shell/routines/conversions.h"
+
+namespace shell {
+
+namespace {
+
+// The schedule's column prefix of a weekday (Qt: Monday 1 ... Sunday 7).
+QString weekdayPrefix(const QDate& date)
+{
+    static const char* const prefixes[] = {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"};
+    return QLatin1String(prefixes[date.dayOfWeek() - 1]);
+}
+
+} // namespace
+
+void TFormDazivid::PrepareTimeClockMonth(const QString& nickname, const QString& date)
+{
+    auto rowExists = [&](const QDate& day) {
+        db::Query q;
+        return LocateFields(q, ZivaraRede, QStringLiteral("ponto"), QStringLiteral("usuario;data"),
+                            nickname + QLatin1Char(';') + day.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("recno"),
+                            QString());
+    };
+    if (rowExists(ParseDateText(date)))
+        return;
+    ShowStatusPanel(QStringLiteral("Montando Arquivo de Ponto Eletrônico"));
+
+    const QDate working = ParseDateText(setting(QStringLiteral("DataDisplay")));
+    const QString monthYear = QLatin1Char('/') + working.toString(QStringLiteral("MM/yyyy"));
+    const bool scheduled = LookupFieldValue(QStringLiteral("vendedor"), ZivaraRede, QStringLiteral("apelido"), nickname,
+                                            QStringLiteral("RegistraPontoEletronico"))
+        == QLatin1String("S");
+
+    static const char* const shifts[] = {"Entradaturnoum", "Saidaturnoum", "Entradaturnodois", "Saidaturnodois"};
+    static const char* const settingsOfShifts[] = {"EntradaManha", "SaidaManha", "EntradaTarde", "SaidaTarde"};
+    db::Query schedule;
+    if (scheduled) {
+        QStringList columns;
+        for (const char* day : {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"})
+            for (const char* shift : shifts)
+                columns << QLatin1String(day) + QLatin1String(shift);
+        OpenQueryRetrying(schedule, ZivaraRede,
+                          QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral("  from vendedor where apelido=")
+                              + db::quote(nickname),
+                          false);
+    }
+
+    for (int dayNumber = 1; dayNumber <= 31; ++dayNumber) {
+        // Days past the end of a short month fall back to its last day,
+        // which is then found already prepared.
+        const QDate day = ParseDateText(QStringLiteral("%1").arg(dayNumber, 2, 10, QLatin1Char('0')) + monthYear);
+        if (!day.isValid() || day.year() < 1900 || rowExists(day))
+            continue;
+        if (scheduled) {
+            for (int i = 0; i < 4; ++i) {
+                QString value;
+                const int column = schedule.isOpen() && !schedule.isEmpty()
+                    ? schedule.fieldIndex(weekdayPrefix(day) + QLatin1String(shifts[i])) : -1;
+                if (column >= 0)
+                    value = schedule.field(column).asString().trimmed();
+                setSetting(QLatin1String(settingsOfShifts[i]), value.isEmpty() ? QStringLiteral("0") : value);
+            }
+        }
+        QString sql;
+        if (!scheduled && day.dayOfWeek() == Qt::Sunday) {
+            sql = QStringLiteral("insert into ponto  (usuario,data) VALUES (") + db::quote(nickname) + QLatin1Char(',')
+                + db::sqlDate(day) + QLatin1Char(')');
+        } else {
+            sql = QStringLiteral("insert into ponto  (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
+                                 "entradaprevistaturnodois,saidaprevistaturnodois)  VALUES (")
+                + db::quote(nickname) + QLatin1Char(',') + db::sqlDate(day);
+            for (const char* name : settingsOfShifts)
+                sql += QLatin1Char(',') + db::quote(setting(QLatin1String(name)));
+            sql += QLatin1Char(')');
+        }
+        ExecNetworkSql(sql);
+    }
+    ShowStatusPanel(QString());
+}
+
+} // namespace shell
