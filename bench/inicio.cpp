@@ -64,7 +64,7 @@ int main(int argc, char** argv)
 
     // The login itself: nickname, password, menu set-up.
     for (int i = 0; i < 3; ++i) {
-        shell::TMenuPrincipal menu;
+        shell::TMenuPrincipal menu(*hub);
         menu.loginOnFirstActivation = false;
         menu.show();
         QObject* seen = nullptr;

@@ -13,6 +13,7 @@
 #include "shell/routines/passwords.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include "shell/settings.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -34,9 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-shell::TFormDazivid& hubRef() { return *shell::FormDazivid; }
-
-QString setting(const QString& name) { return hubRef().setting(name); }
+QString setting(const QString& name) { return shell::currentSettings().value(name); }
 
 QRect screenRect()
 {
@@ -57,25 +56,23 @@ bool messengerListOpen()
     return shell::TFormDazivid::IsFormCaptionOpen(u"Sinalo"_s);
 }
 
-QPixmap programPicture(const QString& relative)
+QPixmap programPicture(const shell::TFormDazivid& hub, const QString& relative)
 {
-    const QFileInfo info(hubRef().inProgramFolder(relative));
+    const QFileInfo info(hub.inProgramFolder(relative));
     return QPixmap(os::findFileNoCase(info.absolutePath(), info.fileName()));
 }
 
 // A caption panel in the program's solid colour.
-QLabel* captionPanel(const QString& text, QWidget* parent)
+QLabel* captionPanel(const shell::TFormDazivid& hub, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setAutoFillBackground(true);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(22);
-    if (shell::FormDazivid) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::Window, ui::toQColor(hubRef().CorSolidaColor));
-        p.setColor(QPalette::WindowText, ui::toQColor(hubRef().CorSolidaFontColor));
-        label->setPalette(p);
-    }
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, ui::toQColor(hub.CorSolidaColor));
+    p.setColor(QPalette::WindowText, ui::toQColor(hub.CorSolidaFontColor));
+    label->setPalette(p);
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
@@ -121,9 +118,9 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
-void loadGlyph(QPushButton* b, const char* file)
+void loadGlyph(const shell::TFormDazivid& hub, QPushButton* b, const char* file)
 {
-    const QPixmap p = programPicture(u"bmp/"_s + QLatin1String(file));
+    const QPixmap p = programPicture(hub, u"bmp/"_s + QLatin1String(file));
     if (!p.isNull())
         b->setIcon(QIcon(p));
 }
@@ -162,22 +159,20 @@ bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* re
 
 // ------------------------------------------------------------------ the form
 
-TSenhaEntrada::TSenhaEntrada(QWidget* parent) : ui::Screen(parent)
+TSenhaEntrada::TSenhaEntrada(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"SenhaEntrada"_s);
     setModal(true);
     buildForm();
     // FormCreate: scaled to the display, the button pictures loaded.
-    if (shell::FormDazivid) {
-        hubRef().TipoVideo(this);
-        for (QPushButton* b : {SaidaControl, SairNova, SairEmail})
-            loadGlyph(b, "saida.bmp");
-        for (QPushButton* b : {GravarNova, GravarEmail})
-            loadGlyph(b, "gravar.bmp");
-        loadGlyph(SigaSenha, "siga.bmp");
-        loadGlyph(MudarSenha, "baixa.bmp");
-        loadGlyph(Configurar, "config.bmp");
-    }
+    hub_.TipoVideo(this);
+    for (QPushButton* b : {SaidaControl, SairNova, SairEmail})
+        loadGlyph(hub_, b, "saida.bmp");
+    for (QPushButton* b : {GravarNova, GravarEmail})
+        loadGlyph(hub_, b, "gravar.bmp");
+    loadGlyph(hub_, SigaSenha, "siga.bmp");
+    loadGlyph(hub_, MudarSenha, "baixa.bmp");
+    loadGlyph(hub_, Configurar, "config.bmp");
 }
 
 TSenhaEntrada::~TSenhaEntrada() = default;
@@ -197,9 +192,9 @@ void TSenhaEntrada::buildForm()
     ImZivara->setObjectName(u"ImZivara"_s);
     ImZivara->setAlignment(Qt::AlignCenter);
     ImZivara->setMinimumHeight(70);
-    LbNomeUsuario = captionPanel(u"Usuário"_s, PnEntradaSenha);
+    LbNomeUsuario = captionPanel(hub_, u"Usuário"_s, PnEntradaSenha);
     LbNomeUsuario->setObjectName(u"LbNomeUsuario"_s);
-    LbEntradaSenhaUsuario = captionPanel(u"Senha"_s, PnEntradaSenha);
+    LbEntradaSenhaUsuario = captionPanel(hub_, u"Senha"_s, PnEntradaSenha);
     LbEntradaSenhaUsuario->setObjectName(u"LbEntradaSenhaUsuario"_s);
     ApelidoAcesso = nicknameField("ApelidoAcesso", PnEntradaSenha);
     SenhaAcesso = passwordField("SenhaAcesso", PnEntradaSenha);
@@ -234,7 +229,7 @@ void TSenhaEntrada::buildForm()
                                          {u"Senha Antiga"_s, SenhaAntiga},
                                          {u"Senha Nova"_s, SenhaNova},
                                          {u"Repita Senha Nova"_s, RepitaSenha}}) {
-        change->addWidget(captionPanel(caption, PnSenhaNova), row, 0);
+        change->addWidget(captionPanel(hub_, caption, PnSenhaNova), row, 0);
         change->addWidget(field, row, 1, 1, 2);
         ++row;
     }
@@ -255,11 +250,11 @@ void TSenhaEntrada::buildForm()
     EmailAssinatura->setMinimumWidth(320);
     GravarEmail = button("GravarEmail", u"&Gravar"_s, PnConfig);
     SairEmail = button("SairEmail", u"Esc"_s, PnConfig);
-    mail->addWidget(captionPanel(u"Usuário"_s, PnConfig), 0, 0);
+    mail->addWidget(captionPanel(hub_, u"Usuário"_s, PnConfig), 0, 0);
     mail->addWidget(ApelidoConfig, 0, 1, 1, 2);
-    mail->addWidget(captionPanel(u"Senha"_s, PnConfig), 1, 0);
+    mail->addWidget(captionPanel(hub_, u"Senha"_s, PnConfig), 1, 0);
     mail->addWidget(SenhaConfig, 1, 1, 1, 2);
-    mail->addWidget(captionPanel(u"Email de Retorno de Mensagens"_s, PnConfig), 2, 0);
+    mail->addWidget(captionPanel(hub_, u"Email de Retorno de Mensagens"_s, PnConfig), 2, 0);
     mail->addWidget(EmailAssinatura, 2, 1, 1, 2);
     mail->addWidget(GravarEmail, 3, 1);
     mail->addWidget(SairEmail, 3, 2);
@@ -313,7 +308,7 @@ void TSenhaEntrada::showPanel(QFrame* panel, const QString& caption, QWidget* fo
         p->setVisible(p == panel);
     adjustSize();
     const QRect screen = screenRect();
-    const int altura = shell::FormDazivid ? hubRef().settings.integer(u"Altura"_s) : 0;
+    const int altura = hub_.settings.integer(u"Altura"_s);
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - (height() + 20)) / 2 + altura / 2);
     if (focus)
@@ -334,7 +329,7 @@ void TSenhaEntrada::refuse(const QString& text, const QString& caption, QWidget*
 void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*usersTable*/, const QString& version,
                                 int headerHeight, bool showDialog)
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     moduleName_ = moduleName;
     shell::TMenuPrincipal* menu = shell::MenuPrincipal;
 
@@ -408,8 +403,8 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
 
 void TSenhaEntrada::prepareCompanyLogo()
 {
-    shell::TFormDazivid& hub = hubRef();
-    const QPixmap defaultLogo = programPicture(u"bmp/lg.bmp"_s);
+    shell::TFormDazivid& hub = hub_;
+    const QPixmap defaultLogo = programPicture(hub_, u"bmp/lg.bmp"_s);
     db::Query logo(&hub.ZivaraRede);
     const bool opened =
         hub.OpenQueryRetrying(logo, hub.ZivaraRede, u"select logomarca,logodefinida from configgr"_s, false);
@@ -441,11 +436,11 @@ void TSenhaEntrada::prepareCompanyLogo()
 
 void TSenhaEntrada::prepareMainWindow(const QString& version)
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     shell::TMenuPrincipal* menu = shell::MenuPrincipal;
 
     // 7. A background picture of the shop's own.
-    const QPixmap special = programPicture(u"logoespecial.jpg"_s);
+    const QPixmap special = programPicture(hub_, u"logoespecial.jpg"_s);
     if (menu && menu->ImagemFundo && !special.isNull())
         menu->ImagemFundo->setPixmap(special.scaled(menu->ImagemFundo->size(), Qt::KeepAspectRatio));
 
@@ -492,10 +487,10 @@ void TSenhaEntrada::showEvent(QShowEvent* event)
 
 void TSenhaEntrada::FormShow()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     QPixmap title = hub.ImagemAlerta ? hub.ImagemAlerta->pixmap() : QPixmap();
     if (title.isNull())
-        title = programPicture(u"bmp/lg.bmp"_s);
+        title = programPicture(hub_, u"bmp/lg.bmp"_s);
     ImZivara->setPixmap(title);
     concluded_ = false;
     hub.RelogioTimer();
@@ -510,8 +505,7 @@ void TSenhaEntrada::FormShow()
 
 void TSenhaEntrada::keyPressEvent(QKeyEvent* event)
 {
-    if (shell::FormDazivid)
-        hubRef().restartIdleTimer();
+    hub_.restartIdleTimer();
     if (event->key() == Qt::Key_F1) {
         shell::ShowHelpTopic(u"COMOUSAR"_s);
         return;
@@ -550,8 +544,7 @@ bool TSenhaEntrada::eventFilter(QObject* watched, QEvent* event)
 
 void TSenhaEntrada::TeclaPrecionada(QWidget* edit, int key)
 {
-    if (shell::FormDazivid)
-        hubRef().restartIdleTimer();
+    hub_.restartIdleTimer();
     if (key == Qt::Key_Escape) {
         SaidaClick();
         return;
@@ -596,7 +589,7 @@ void TSenhaEntrada::SaidaClick()
 void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString& nickname, const QString& typed,
                                         QWidget* nicknameField, QWidget* passwordField)
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     QString stored;
     hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, stored, u"Senha"_s, nickname);
     if (stored.trimmed().isEmpty()) {
@@ -620,7 +613,7 @@ void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString&
 
 void TSenhaEntrada::checkLastDate()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     const QString path = os::findFileNoCase(hub.programFolder(), u"lastdat.txt"_s);
     if (!QFileInfo::exists(path)) {
         os::writeLines(path, {workingDateText()});
@@ -651,7 +644,7 @@ void TSenhaEntrada::checkLastDate()
 
 void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString& password)
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     if (password.trimmed().isEmpty())
         refuse(u"Sua Senha não pode ficar em Branco. Verifique !!!"_s, u" Atenção"_s, SenhaAcesso, ui::clRed);
     if (nickname.trimmed().isEmpty())
@@ -672,7 +665,7 @@ void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString
 
 void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& password)
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     hub.setSetting(u"SenhaUsuario"_s, password);
     hub.ShowStatusPanel(u"Assimilando Direitos do Usuário"_s);
     db::Query& q = hub.QueryRede;
@@ -718,7 +711,7 @@ void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& passwor
 
 void TSenhaEntrada::registerSession()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     hub.Relogio->start();
     hub.ShowStatusPanel(u"Fazendo Carga de Usuários Ativos"_s);
     const QString nickname = setting(u"ApelidoUsuario"_s);
@@ -744,7 +737,7 @@ void TSenhaEntrada::registerSession()
 
 void TSenhaEntrada::EntradaSenhaSiga()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     refused_ = false;
     concluded_ = false;
     const QString nickname = ApelidoAcesso->currentText().trimmed();
@@ -824,7 +817,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         if (sayings.open(u"select 1 from biblia limit 0,1"_s) && !sayings.isEmpty()) {
             sayings.close();
             QApplication::restoreOverrideCursor();
-            shell::Screens::open(u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this);
+            shell::Screens::open(hub_, u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this);
             repaint();
         }
     }
@@ -897,7 +890,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
 
 void TSenhaEntrada::MudarSenhaClick()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     hub.FillComboFromTable(ApelidoNovo, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
     ApelidoNovo->setCurrentIndex(-1);
     ApelidoNovo->clearEditText();
@@ -908,7 +901,7 @@ void TSenhaEntrada::MudarSenhaClick()
 
 void TSenhaEntrada::ConfigurarClick()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     hub.FillComboFromTable(ApelidoConfig, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
     ApelidoConfig->setCurrentIndex(-1);
     ApelidoConfig->clearEditText();
@@ -929,7 +922,7 @@ void TSenhaEntrada::GravarNovaClick()
 
 void TSenhaEntrada::saveNewPassword()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     const QString nickname = ApelidoNovo->currentText().trimmed();
     checkStoredPassword(u"Senha Alterar"_s, nickname, NormalizeTypedPassword(SenhaAntiga->text()), ApelidoNovo,
                         SenhaAntiga);
@@ -956,7 +949,7 @@ void TSenhaEntrada::saveNewPassword()
 
 void TSenhaEntrada::showStoredSignature()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     const QString nickname = ApelidoConfig->currentText().trimmed();
     checkStoredPassword(u"Senha Alterar"_s, nickname, NormalizeTypedPassword(SenhaConfig->text()), ApelidoConfig,
                         SenhaConfig);
@@ -968,7 +961,7 @@ void TSenhaEntrada::showStoredSignature()
 
 void TSenhaEntrada::saveEmailSignature()
 {
-    shell::TFormDazivid& hub = hubRef();
+    shell::TFormDazivid& hub = hub_;
     const QString nickname = ApelidoConfig->currentText().trimmed();
     checkStoredPassword(u"Senha Email"_s, nickname, NormalizeTypedPassword(SenhaConfig->text()), ApelidoConfig,
                         SenhaConfig);

@@ -10,6 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace shell {
+class TFormDazivid;
+}
+
 namespace admin {
 
 // The login dialog: a nickname and a password checked against `senhagr`.
@@ -22,7 +26,7 @@ namespace admin {
 class TSenhaEntrada : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TSenhaEntrada(QWidget* parent = nullptr);
+    explicit TSenhaEntrada(shell::TFormDazivid& hub, QWidget* parent = nullptr);
     ~TSenhaEntrada() override;
 
     // Prepares the dialog and the main window and shows the dialog modally;
@@ -85,6 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    shell::TFormDazivid& hub_;
     void buildForm();
     void FormShow();
     void TeclaPrecionada(QWidget* edit, int key);

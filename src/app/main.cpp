@@ -39,9 +39,13 @@ int main(int argc, char** argv)
     splash->show();
     splash->repaint();
 
+    // The hub comes first: every window of the program is given it. Its
+    // creation steps (folders, server, connections) run below.
+    auto* hub = new shell::TFormDazivid(folder);
+
     splash->advance(1);
     splash->setCaptionSuffix(QStringLiteral(" [Menu]"));
-    auto* menu = new shell::TMenuPrincipal;
+    auto* menu = new shell::TMenuPrincipal(*hub);
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, menu, [menu] { menu->bringToFront(); });
     auto* messenger = new comms::TSinaloUsuario;
 
@@ -59,7 +63,6 @@ int main(int argc, char** argv)
         }
     }
 
-    auto* hub = new shell::TFormDazivid(folder);
     int code = 0;
     try {
         if (!hub->FormCreate())
@@ -91,8 +94,8 @@ int main(int argc, char** argv)
     code = app.run();
 
     delete dataModule;
-    delete hub;
     delete messenger;
     delete menu;
+    delete hub;
     return code;
 }

@@ -197,4 +197,22 @@ int Settings::integer(const QString& name) const
     return ok ? n : 0;
 }
 
+namespace {
+const Settings* current = nullptr;
+}
+
+const Settings& currentSettings()
+{
+    static const Settings defaults;
+    return current ? *current : defaults;
+}
+
+void makeSettingsCurrent(const Settings* store) { current = store; }
+
+void releaseCurrentSettings(const Settings* store)
+{
+    if (current == store)
+        current = nullptr;
+}
+
 } // namespace shell

@@ -46,4 +46,12 @@ struct SettingDefault {
 };
 const std::vector<SettingDefault>& hubSettingDefaults();
 
+// The store the program's leaf helpers read (conversions, text routines):
+// the hub's store while a hub lives, a store of the defaults otherwise.
+const Settings& currentSettings();
+// The hub makes its store current at its creation and releases it at its
+// end (releasing a store that is not current does nothing).
+void makeSettingsCurrent(const Settings* store);
+void releaseCurrentSettings(const Settings* store);
+
 } // namespace shell

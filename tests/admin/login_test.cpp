@@ -120,7 +120,7 @@ protected:
             if (d->isVisible())
                 QTest::keyClick(d->SenhaAcesso, Qt::Key_Escape);
         });
-        TSenhaEntrada dialog;
+        TSenhaEntrada dialog(**hub);
         ui::runGuarded([&] {
             dialog.EditarSenha(QStringLiteral("Zivara Fiscal"), QStringLiteral("senhagr"), QStringLiteral("4.50.000"), 100);
         });

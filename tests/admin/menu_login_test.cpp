@@ -43,7 +43,7 @@ protected:
         ui::MessageBoxScript::clear();
         ui::clearProgramEnd();
         shell::Screens::standInsShown().clear();
-        menu = std::make_unique<shell::TMenuPrincipal>();
+        menu = std::make_unique<shell::TMenuPrincipal>(**hub);
         menu->loginOnFirstActivation = false;
         menu->resize(1280, 720);
         menu->show();

@@ -129,7 +129,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         // The installation support ran at the hub's creation.
         EXPECT_TRUE(QFile::exists(hub.folder().file(QStringLiteral("bmp/siga.bmp"))));
 
-        shell::TMenuPrincipal menu;
+        shell::TMenuPrincipal menu(*hub);
         data::TGenericoDb* dm = hub.dataModule();
         menu.versionCheck = [dm] {
             return dm->AtualizaVersao(QStringLiteral("ZivaraFi"), QStringLiteral("4.50.000"), QStringLiteral("configgrl"),

@@ -31,7 +31,7 @@ protected:
     // Backspace).
     TCalculadora* type(const QString& keys)
     {
-        ShowCalculator(QStringLiteral("N"));
+        ShowCalculator(hub, QStringLiteral("N"));
         TCalculadora* c = Calculadora;
         for (QChar k : keys) {
             if (k == QLatin1Char('\r'))
@@ -87,7 +87,7 @@ TEST_F(Calculator, KeySequences)
 
 TEST_F(Calculator, ButtonsAndTheRememberedPlace)
 {
-    ShowCalculator(QStringLiteral("N"));
+    ShowCalculator(hub, QStringLiteral("N"));
     TCalculadora* c = Calculadora;
     auto key = [c](const char* hint) {
         for (QToolButton* b : c->keys)
@@ -108,7 +108,7 @@ TEST_F(Calculator, ButtonsAndTheRememberedPlace)
     const QPoint place = c->pos();
     QTest::mouseClick(c->HpOff, Qt::LeftButton);
     QTRY_VERIFY(!Calculadora);
-    ShowCalculator(QStringLiteral("N"));
+    ShowCalculator(hub, QStringLiteral("N"));
     ASSERT_NE(Calculadora, nullptr);
     EXPECT_EQ(Calculadora->pos(), place);
 }

@@ -52,7 +52,7 @@ TEST_F(Calendar, FebruaryFromTheThirtyFirstOfJanuaryGivesItsLastDay)
         EXPECT_FALSE(c->Meses[0]->marked());
         QTest::mouseClick(c->BtOk, Qt::LeftButton);
     });
-    ShowCalendarPopup(&box, {}, 0, 0);
+    ShowCalendarPopup(hub, &box, {}, 0, 0);
     EXPECT_EQ(shownFirst, QDate(2008, 1, 31));
     EXPECT_EQ(afterFebruary, QDate(2008, 2, 29));
     EXPECT_EQ(box.text(), QStringLiteral("29/02/2008"));
@@ -64,7 +64,7 @@ TEST_F(Calendar, TargetsAndTheYearSpinner)
     QLineEdit moment(QStringLiteral("01/01/2000 08:00"));
     whenShown([&] { QTest::mouseClick(openCalendar()->BtOk, Qt::LeftButton); });
     const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-    ShowCalendarPopup(&moment, {}, 0, 0);
+    ShowCalendarPopup(hub, &moment, {}, 0, 0);
     const QString after = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     EXPECT_TRUE(moment.text() == QStringLiteral("31/01/2008 ") + before || moment.text() == QStringLiteral("31/01/2008 ") + after)
         << moment.text().toStdString();
@@ -78,7 +78,7 @@ TEST_F(Calendar, TargetsAndTheYearSpinner)
         afterYear = c->date();
         QTest::keyClick(c, Qt::Key_Escape);
     });
-    ShowCalendarPopup(&box, {}, 0, 0);
+    ShowCalendarPopup(hub, &box, {}, 0, 0);
     const int month = QDate::currentDate().month();
     EXPECT_EQ(afterYear, QDate(2009, month, std::min(31, QDate(2009, month, 1).daysInMonth())));
     EXPECT_EQ(box.text(), QStringLiteral("keep"));  // Esc writes nothing
@@ -92,7 +92,7 @@ TEST_F(Calendar, APopupNearTheScreenEdgeStaysInside)
         placed = openCalendar()->frameGeometry();
         QTest::keyClick(openCalendar(), Qt::Key_Escape);
     });
-    ShowCalendarPopup(nullptr, {}, screen.height() - 10, screen.width() - 10);
+    ShowCalendarPopup(hub, nullptr, {}, screen.height() - 10, screen.width() - 10);
     EXPECT_EQ(placed.top(), screen.height() - placed.height() - 25);
     EXPECT_EQ(placed.left(), screen.width() - placed.width() - 5);
 }
@@ -108,7 +108,7 @@ TEST_F(Calendar, ADateTimeFieldTakesTheWorkingTime)
     ASSERT_TRUE(agenda.open(QStringLiteral("select * from agenda")));
     agenda.edit();
     whenShown([&] { QTest::mouseClick(openCalendar()->BtOk, Qt::LeftButton); });
-    ShowCalendarPopup(nullptr, FieldTarget{&agenda, QStringLiteral("quando")}, 0, 0);
+    ShowCalendarPopup(*db, nullptr, FieldTarget{&agenda, QStringLiteral("quando")}, 0, 0);
     EXPECT_EQ(agenda.fieldByName(QStringLiteral("quando")).asDateTime(), QDateTime(QDate(2010, 3, 15), QTime(14, 35)));
 }
 
@@ -131,7 +131,7 @@ protected:
     // the quiet abort.
     bool run(const QString& table, const QString& title = QString(), QWidget* control = nullptr)
     {
-        return ui::runGuarded([&] { OpenLookupTableEditor(table, title, control); });
+        return ui::runGuarded([&] { OpenLookupTableEditor(hub, table, title, control); });
     }
 };
 

@@ -4,34 +4,30 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/settings.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
 
 using namespace shell;
-using testing_support::TestProgramFolder;
 
 namespace {
 
-// A hub of its own (not connected) whose settings the routines read.
-class ConversaoHub : public ::testing::Test {
+// A settings store of its own, made current: the store the routines read.
+class ConversaoSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ui::MessageBoxScript::clear();
-        folder = std::make_unique<TestProgramFolder>(QStringLiteral("cv"));
-        hub = std::make_unique<TFormDazivid>(folder->path());
-        hub->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        makeSettingsCurrent(&settings);
+        settings.setValue(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
     }
     void TearDown() override
     {
-        hub.reset();
-        folder.reset();
+        releaseCurrentSettings(&settings);
         ui::MessageBoxScript::clear();
     }
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<TFormDazivid> hub;
+    Settings settings;
 };
 
 // ------------------------------------------------------------ reading numbers
@@ -115,7 +111,7 @@ TEST(ConversaoNumbers, PaddedAndFixedWidthFields)
 
 TEST(ConversaoRounding, RoundsTheProgramsWayWithTheDefaultTwoDecimals)
 {
-    ASSERT_EQ(FormDazivid, nullptr);
+    ASSERT_EQ(currentSettings().value(QStringLiteral("Decimais")), QStringLiteral("2"));
     const struct {
         int kind;
         double value, rounded;
@@ -131,16 +127,16 @@ TEST(ConversaoRounding, RoundsTheProgramsWayWithTheDefaultTwoDecimals)
     EXPECT_DOUBLE_EQ(RoundToDecimals(2.345), 2.35);
 }
 
-TEST_F(ConversaoHub, RoundingFollowsTheDecimalsSetting)
+TEST_F(ConversaoSettings, RoundingFollowsTheDecimalsSetting)
 {
-    hub->setSetting(QStringLiteral("Decimais"), QStringLiteral("0"));
+    settings.setValue(QStringLiteral("Decimais"), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(RoundToDecimals(2.3456), 2.3456);
     EXPECT_DOUBLE_EQ(RoundByPrecision(3, 2.3456), 2.3456);
     EXPECT_DOUBLE_EQ(RoundByPrecision(4, 2.34567), 2.34567);
-    hub->setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
+    settings.setValue(QStringLiteral("Decimais"), QStringLiteral("3"));
     EXPECT_DOUBLE_EQ(RoundToDecimals(2.3456), 2.346);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(2.3459), 2.345);
-    hub->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    settings.setValue(QStringLiteral("Decimais"), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(TruncateToDecimals(2.3459), 2.34);
 }
 
@@ -201,7 +197,7 @@ TEST(ConversaoRounding, QuantityForAnAmountAtAPrice)
 
 TEST(ConversaoWords, SpellAmountInBrazilianWords)
 {
-    ASSERT_EQ(FormDazivid, nullptr);
+    ASSERT_TRUE(currentSettings().value(QStringLiteral("MoedaSingular")).isEmpty());
     const struct {
         double value;
         const char* words;
@@ -232,21 +228,21 @@ TEST(ConversaoWords, SpellAmountInBrazilianWords)
     EXPECT_EQ(SpellHundreds(QStringLiteral("021")), QStringLiteral("VINTE E UM"));
 }
 
-TEST_F(ConversaoHub, SpellAmountUsesTheCountrysCurrencyWords)
+TEST_F(ConversaoSettings, SpellAmountUsesTheCountrysCurrencyWords)
 {
-    hub->setSetting(QStringLiteral("MoedaSingular"), QStringLiteral("KANZA"));
-    hub->setSetting(QStringLiteral("MoedaPlural"), QStringLiteral("KANZAS"));
+    settings.setValue(QStringLiteral("MoedaSingular"), QStringLiteral("KANZA"));
+    settings.setValue(QStringLiteral("MoedaPlural"), QStringLiteral("KANZAS"));
     EXPECT_EQ(SpellAmount(1), QStringLiteral("UM KANZA"));
     EXPECT_EQ(SpellAmount(1000000), QStringLiteral("UM MILHAO DE KANZAS"));
-    hub->setSetting(QStringLiteral("MoedaSingular"), QString());
-    hub->setSetting(QStringLiteral("MoedaPlural"), QString());
-    hub->setSetting(QStringLiteral("GlobalPais"), QStringLiteral("JAPÃO"));
+    settings.setValue(QStringLiteral("MoedaSingular"), QString());
+    settings.setValue(QStringLiteral("MoedaPlural"), QString());
+    settings.setValue(QStringLiteral("GlobalPais"), QStringLiteral("JAPÃO"));
     EXPECT_EQ(SpellAmount(2), QStringLiteral("DOIS YENS"));
 }
 
 // ------------------------------------------------------------ validating typed numbers
 
-TEST_F(ConversaoHub, TypedAmountsAndWholeNumbers)
+TEST_F(ConversaoSettings, TypedAmountsAndWholeNumbers)
 {
     EXPECT_NO_THROW(ValidateAmountText(QStringLiteral("312875,34"), QStringLiteral("Valor"), nullptr));
     EXPECT_NO_THROW(ValidateIntegerText(QStringLiteral("0"), QStringLiteral("Qtd"), nullptr));
@@ -409,7 +405,7 @@ TEST(ConversaoDates, SecondCountsAreRealSeconds)
     EXPECT_EQ(count(2100, 1, 1, 0, 0, 0) - count(1900, 1, 1, 0, 0, 0), qint64(73049) * 86400);
 }
 
-TEST_F(ConversaoHub, TypedDatesAreCheckedWithTheYearTyped)
+TEST_F(ConversaoSettings, TypedDatesAreCheckedWithTheYearTyped)
 {
     const struct {
         const char* text;

@@ -52,7 +52,7 @@ protected:
     }
     static void openF3(QLineEdit* target, const QString& where = QString(), const FieldTarget& field = {})
     {
-        OpenF3Lookup(QStringLiteral("F3CLI"), QStringLiteral("ZivaraRede"), QStringLiteral("nome"),
+        OpenF3Lookup(**hub, QStringLiteral("F3CLI"), QStringLiteral("ZivaraRede"), QStringLiteral("nome"),
                      QStringLiteral("cidade"), QString(), QStringLiteral("Clientes"), 60, 40, 0, 400, field,
                      QStringLiteral("nome"), where, target, QString(), true);
     }
@@ -126,7 +126,7 @@ TEST_F(Lookups, AnEmptyTableSaysSoAndTheWindowStaysOpen)
             QTest::keyClick(F3AjudaSql->EditF2, Qt::Key_Escape);
         },
         100);
-    OpenF3Lookup(QStringLiteral("f3vazio"), QStringLiteral("rede"), QStringLiteral("nome"), QString(), QString(),
+    OpenF3Lookup(**hub, QStringLiteral("f3vazio"), QStringLiteral("rede"), QStringLiteral("nome"), QString(), QString(),
                  QStringLiteral("Vazio"), 110, 0, 0, 300, {}, QStringLiteral("nome"), QString(), &target, QString(), true);
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     const ui::ShownMessageBox& box = ui::MessageBoxScript::shown()[0];
@@ -212,7 +212,7 @@ protected:
     {
         bool after = false;
         const bool ended = ui::runGuarded([&] {
-            OpenComboLookup(QStringLiteral("f3cli"), QStringLiteral("zivararede"), QStringLiteral("nome"), QString(), 200,
+            OpenComboLookup(**hub, QStringLiteral("f3cli"), QStringLiteral("zivararede"), QStringLiteral("nome"), QString(), 200,
                             50, 80, 240, target, listOnly, field, nullptr);
             after = true;
         });

@@ -36,7 +36,7 @@ protected:
         ui::MessageBoxScript::clear();
         ui::clearProgramEnd();
         shell::Screens::standInsShown().clear();
-        menu = std::make_unique<TMenuPrincipal>();
+        menu = std::make_unique<TMenuPrincipal>(**hub);
         menu->loginOnFirstActivation = false;
         menu->resize(1280, 720);
         menu->show();

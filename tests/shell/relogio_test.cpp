@@ -128,7 +128,7 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
 
 TEST_F(HubClock, MainMenuClockAndTelephonePanel)
 {
-    shell::TMenuPrincipal menu;
+    shell::TMenuPrincipal menu(h());
     menu.loginOnFirstActivation = false;
     h().RelogioTimer();
     const QDate day = QDate::fromString(h().setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));

@@ -144,7 +144,7 @@ TEST_F(Transfers, ADownloadShowsItsPercentageAndPararStopsIt)
     const QByteArray body = film(400 * 1024);
     SlowServer server("/webroot/curso/aula.avi", body, 4096, 15);
     courseServer() = {server.url(), QString(), QString()};
-    QPointer<TTransferir> window = new TTransferir;
+    QPointer<TTransferir> window = new TTransferir(hub);
     window->show();
     window->InternetReceber(lessons + QLatin1Char('/'), QStringLiteral("\\webroot\\curso\\AULA.avi"),
                             QStringLiteral("aula.avi"), QStringLiteral("curso"));
@@ -170,7 +170,7 @@ TEST_F(Transfers, ACompleteDownloadAndAMissingFile)
     const QByteArray body = film(50000);
     SlowServer server("/webroot/curso/aula.avi", body, 10000, 1);
     courseServer() = {server.url(), QString(), QString()};
-    QPointer<TTransferir> window = new TTransferir;
+    QPointer<TTransferir> window = new TTransferir(hub);
     QStringList log;
     bool ok = false;
     QObject::connect(window, &TTransferir::transferFinished, [&](bool done) {
@@ -190,7 +190,7 @@ TEST_F(Transfers, ACompleteDownloadAndAMissingFile)
 
     // A file the server does not have: the size question and the fetch
     // fail with the server's text; nothing is written; the window closes.
-    window = new TTransferir;
+    window = new TTransferir(hub);
     window->show();
     window->InternetReceber(lessons + QLatin1Char('/'), QStringLiteral("\\webroot\\curso\\outra.avi"),
                             QStringLiteral("outra.avi"), QStringLiteral("curso"));
@@ -203,7 +203,7 @@ TEST_F(Transfers, ACompleteDownloadAndAMissingFile)
     // No server answers.
     ui::MessageBoxScript::clear();
     courseServer() = {QStringLiteral("ftp://127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p")};
-    window = new TTransferir;
+    window = new TTransferir(hub);
     window->show();
     window->InternetReceber(lessons + QLatin1Char('/'), QStringLiteral("\\webroot\\curso\\aula.avi"),
                             QStringLiteral("aula.avi"), QStringLiteral("curso"));
@@ -231,7 +231,7 @@ TEST_F(Transfers, ALessonTooSmallIsDownloadedAgain)
 
     QPushButton button(QStringLiteral("&Estoque"));
     button.setObjectName(QStringLiteral("estoque"));
-    TCursoMenu* menu = CursoMenu();
+    TCursoMenu* menu = CursoMenu(hub);
     menu->prepare(&button);
     EXPECT_EQ(LegendaCurso, QStringLiteral("Estoque"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -254,7 +254,7 @@ TEST_F(Transfers, AnUnreachableServerAndADownloadInProgress)
 {
     QPushButton button;
     button.setObjectName(QStringLiteral("caixa"));
-    TCursoMenu* menu = CursoMenu();
+    TCursoMenu* menu = CursoMenu(hub);
     menu->prepare(&button);
 
     courseServer() = {QStringLiteral("ftp://127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p")};
@@ -272,7 +272,7 @@ TEST_F(Transfers, AnUnreachableServerAndADownloadInProgress)
     remote.write(film(500));
     remote.close();
     courseServer() = {QUrl::fromLocalFile(server.path()).toString(), QString(), QString()};
-    QPointer<TTransferir> running = new TTransferir;
+    QPointer<TTransferir> running = new TTransferir(hub);
     running->show();
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));

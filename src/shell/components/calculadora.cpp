@@ -40,8 +40,8 @@ const QString kErrorText = QStringLiteral("Erro");
 
 } // namespace
 
-TCalculadora::TCalculadora(QWidget* parent)
-    : ui::Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+TCalculadora::TCalculadora(TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint), hub_(hub)
 {
     setObjectName(QStringLiteral("Calculadora"));
     setWindowTitle(QStringLiteral("Calculadora"));
@@ -136,7 +136,7 @@ TCalculadora::TCalculadora(QWidget* parent)
             connect(b, &QToolButton::clicked, this, ui::guarded([this, key] { HPClick(key); }));
         }
         if (key.isEmpty())
-            b->setIcon(QIcon(FormDazivid ? FormDazivid->inProgramFolder(QStringLiteral("bmp/calculadora.bmp")) : QString()));
+            b->setIcon(QIcon(hub_.inProgramFolder(QStringLiteral("bmp/calculadora.bmp"))));
         grid->addWidget(b, k.row, k.column, 1, k.columnSpan);
         keys << b;
     }
@@ -164,8 +164,7 @@ TCalculadora::TCalculadora(QWidget* parent)
     connect(HpOff, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
 
     setMouseTracking(true);
-    if (FormDazivid)
-        FormDazivid->TipoVideo(this);
+    hub_.TipoVideo(this);
     setFixedSize(sizeHint().expandedTo(QSize(470, 300)));
 }
 
@@ -212,8 +211,7 @@ void TCalculadora::updateTapeScrollBar()
 
 void TCalculadora::HPClick(const QString& hint)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     MostraDisplay(hint);
     Edit1->setFocus();
 }
@@ -379,8 +377,7 @@ void TCalculadora::HpClearClick()
 
 bool TCalculadora::HpKeyPress(QKeyEvent* event)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     switch (event->key()) {
     case Qt::Key_Escape:
         close();
@@ -418,8 +415,8 @@ bool TCalculadora::eventFilter(QObject* watched, QEvent* event)
         if (handled)
             return true;
     }
-    if (event->type() == QEvent::MouseMove && FormDazivid)
-        FormDazivid->restartIdleTimer();
+    if (event->type() == QEvent::MouseMove)
+        hub_.restartIdleTimer();
     return ui::Screen::eventFilter(watched, event);
 }
 
@@ -438,13 +435,13 @@ void TCalculadora::closeEvent(QCloseEvent* event)
     ui::Screen::closeEvent(event);
 }
 
-void ShowCalculator(const QString& mode)
+void ShowCalculator(TFormDazivid& hub, const QString& mode)
 {
     if (Calculadora && ActivateFormIfOpen(Calculadora)) {
         Calculadora->HpClearClick();
         return;
     }
-    auto* form = new TCalculadora;
+    auto* form = new TCalculadora(hub);
     const CalculatorState& s = calculatorState();
     if (s.positionRemembered && (s.position.x() != 0 || s.position.y() != 0)) {
         form->move(s.position);
@@ -464,7 +461,7 @@ void ShowCalculator(const QString& mode)
 void registerCalculatorScreen()
 {
     Screens::registerOpener(QStringLiteral("ShowCalculator"), [](const ScreenRequest& request) {
-        ShowCalculator(request.args.value(0, QStringLiteral("M")));
+        ShowCalculator(request.hub, request.args.value(0, QStringLiteral("M")));
     });
 }
 

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace shell {
 
+class TFormDazivid;
+
 // The calculator's state, kept for the whole run.
 struct CalculatorState {
     double total = 0;
@@ -29,7 +31,7 @@ CalculatorState& calculatorState();
 class TCalculadora : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TCalculadora(QWidget* parent = nullptr);
+    explicit TCalculadora(TFormDazivid& hub, QWidget* parent = nullptr);
     ~TCalculadora() override;
 
     // The key routine: a digit, ",", or one of "+", "-", "*", "/", "=", "%".
@@ -59,6 +61,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TFormDazivid& hub_;
     void HPClick(const QString& hint);
     // The operator routines; false when the key ends early (the percent
     // key settled by the pending operator).
@@ -74,7 +77,7 @@ private:
 
 // Opens the calculator (or brings it to the front), cleared; "N" shows it
 // without waiting, any other mode modally.
-void ShowCalculator(const QString& mode);
+void ShowCalculator(TFormDazivid& hub, const QString& mode);
 
 // Registers ShowCalculator as the screen "ShowCalculator" (its one
 // argument the mode) for the main menu's launch table.

@@ -27,16 +27,9 @@ QRect screenRect()
     return {0, 0, 1024, 768};
 }
 
-QString hubSetting(const char* name)
+QIcon picture(const TFormDazivid& hub, const char* name)
 {
-    return FormDazivid ? FormDazivid->setting(QLatin1String(name)) : QString();
-}
-
-QIcon picture(const char* name)
-{
-    if (!FormDazivid)
-        return {};
-    const QString path = FormDazivid->inProgramFolder(QStringLiteral("bmp/") + QLatin1String(name));
+    const QString path = hub.inProgramFolder(QStringLiteral("bmp/") + QLatin1String(name));
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
@@ -99,8 +92,8 @@ void TMesPainel::mouseDoubleClickEvent(QMouseEvent* event)
 
 // ------------------------------------------------------------------ the calendar
 
-TCalendario::TCalendario(QLineEdit* box, const FieldTarget& field, QWidget* parent)
-    : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), box_(box), field_(field)
+TCalendario::TCalendario(TFormDazivid& hub, QLineEdit* box, const FieldTarget& field, QWidget* parent)
+    : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hub_(hub), box_(box), field_(field)
 {
     setObjectName(QStringLiteral("Calendario"));
     setWindowTitle(QStringLiteral("Calendário"));
@@ -146,11 +139,11 @@ TCalendario::TCalendario(QLineEdit* box, const FieldTarget& field, QWidget* pare
     auto* buttons = new QHBoxLayout;
     BtOk = new QPushButton(QStringLiteral("Siga"), frame);
     BtOk->setObjectName(QStringLiteral("BtOk"));
-    BtOk->setIcon(picture("siga.bmp"));
+    BtOk->setIcon(picture(hub_, "siga.bmp"));
     BtOk->setAutoDefault(false);
     BtEsc = new QPushButton(QStringLiteral("Esc"), frame);
     BtEsc->setObjectName(QStringLiteral("BtEsc"));
-    BtEsc->setIcon(picture("saida.bmp"));
+    BtEsc->setIcon(picture(hub_, "saida.bmp"));
     BtEsc->setAutoDefault(false);
     buttons->addWidget(BtOk);
     buttons->addWidget(BtEsc);
@@ -164,12 +157,11 @@ TCalendario::TCalendario(QLineEdit* box, const FieldTarget& field, QWidget* pare
     connect(CalendarioData, &QCalendarWidget::activated, this, ui::guarded([this] { BtOkClick(); }));
     connect(AnoCalendario, &QSpinBox::valueChanged, this, ui::guarded([this](int year) { AnoCalendarioChange(year); }));
 
-    if (FormDazivid)
-        FormDazivid->TipoVideo(this);
+    hub_.TipoVideo(this);
     setFixedSize(sizeHint());
 
     // The hub's working date, its year and its month marked.
-    QDate working = ParseDateText(hubSetting("DataDisplay"));
+    QDate working = ParseDateText(hub_.setting(QStringLiteral("DataDisplay")));
     if (!working.isValid() || working == ZeroDate())
         working = QDate::currentDate();
     CalendarioData->setSelectedDate(working);
@@ -217,7 +209,7 @@ void TCalendario::BtOkClick()
             box_->setText(day + QLatin1Char(' ') + TimeToHHMMSS(QTime::currentTime()).left(5));
     } else if (field_) {
         try {
-            field_.field().setAsString(day + QLatin1Char(' ') + TextAfterFirstBlank(hubSetting("DataHoraDisplay")));
+            field_.field().setAsString(day + QLatin1Char(' ') + TextAfterFirstBlank(hub_.setting(QStringLiteral("DataHoraDisplay"))));
         } catch (const db::Error&) {
             field_.field().setAsString(day);
         }
@@ -227,8 +219,7 @@ void TCalendario::BtOkClick()
 
 void TCalendario::keyPressEvent(QKeyEvent* event)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     ui::Screen::keyPressEvent(event);
 }
 
@@ -237,9 +228,9 @@ void TCalendario::closeEvent(QCloseEvent* event)
     ui::Screen::closeEvent(event);
 }
 
-int ShowCalendarPopup(QLineEdit* box, const FieldTarget& field, int top, int left)
+int ShowCalendarPopup(TFormDazivid& hub, QLineEdit* box, const FieldTarget& field, int top, int left)
 {
-    TCalendario form(box, field);
+    TCalendario form(hub, box, field);
     const QSize panel = form.size();
     const QRect screen = screenRect();
     if (top == 0) {
@@ -334,7 +325,7 @@ struct BusyCursor {
 
 void setLookupTableScreenOpener(LookupTableScreenOpener opener) { lookupOpener() = std::move(opener); }
 
-void OpenLookupTableEditor(const QString& table, const QString& title, QWidget* control)
+void OpenLookupTableEditor(TFormDazivid& hub, const QString& table, const QString& title, QWidget* control)
 {
     const QString name = table.trimmed().toLower();
     const LookupTable* entry = nullptr;
@@ -344,8 +335,8 @@ void OpenLookupTableEditor(const QString& table, const QString& title, QWidget* 
     BusyCursor busy;
     if (!entry)
         return;
-    if (*entry->right && !(FormDazivid && FormDazivid->UserHasRight(QLatin1String(entry->right)))) {
-        ui::ShowMessageBox(hubSetting("ApelidoUsuario") + QString::fromUtf8(entry->refusal), QStringLiteral("Atenção"),
+    if (*entry->right && !(hub.UserHasRight(QLatin1String(entry->right)))) {
+        ui::ShowMessageBox(hub.setting(QStringLiteral("ApelidoUsuario")) + QString::fromUtf8(entry->refusal), QStringLiteral("Atenção"),
                            QLatin1String(entry->kind), 0, entry->colour);
         if (control && control->isEnabled() && control->isVisible())
             control->setFocus();

@@ -2,6 +2,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
+#include "shell/settings.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/routines/text.h"
@@ -22,12 +23,7 @@ CourseWindowOpener& courseOpener()
     return opener;
 }
 
-QString nickname() { return FormDazivid ? FormDazivid->setting(QStringLiteral("ApelidoUsuario")) : QString(); }
-
-QString programPath(const QString& name)
-{
-    return FormDazivid ? FormDazivid->inProgramFolder(name) : name;
-}
+QString nickname() { return currentSettings().value(QStringLiteral("ApelidoUsuario")); }
 
 QString remoteLesson(const QString& lesson)
 {
@@ -63,14 +59,14 @@ void ConexaoProvedor(const QString& host, const QString& user, const QString& pa
     QApplication::restoreOverrideCursor();
 }
 
-double ExisteArquivoInternet(const QString& remoteName, bool showStatus)
+double ExisteArquivoInternet(TFormDazivid& hub, const QString& remoteName, bool showStatus)
 {
-    if (showStatus && FormDazivid)
-        FormDazivid->ShowStatusPanel(QStringLiteral("Verificando existência ") + remoteName
+    if (showStatus)
+        hub.ShowStatusPanel(QStringLiteral("Verificando existência ") + remoteName
                                      + QStringLiteral(" na Internet, por favor aguarde !!!"));
     auto hideStatus = [&] {
-        if (showStatus && FormDazivid)
-            FormDazivid->ShowStatusPanel(QString());
+        if (showStatus)
+            hub.ShowStatusPanel(QString());
     };
     FtpClient& ftp = hubFtpClient();
     if (!ftp.Connected()) {
@@ -100,7 +96,7 @@ void InternetReceber(const QString&) {}
 
 // ------------------------------------------------------------------ the menu
 
-TCursoMenu::TCursoMenu(QWidget* parent) : QMenu(parent)
+TCursoMenu::TCursoMenu(TFormDazivid& hub, QWidget* parent) : QMenu(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("CursoMenu"));
     auto item = [this](const char* name, const QString& caption, void (TCursoMenu::*handler)()) {
@@ -142,7 +138,7 @@ QString TCursoMenu::lesson() const { return Cursoaudiovisual1->toolTip(); }
 
 QString TCursoMenu::lessonFile() const
 {
-    return programPath(QStringLiteral("curso/") + lesson() + QStringLiteral(".avi"));
+    return hub_.inProgramFolder(QStringLiteral("curso/") + lesson() + QStringLiteral(".avi"));
 }
 
 void TCursoMenu::Comofunciona1Click() { ShowHelpTopic(Comofunciona1->toolTip()); }
@@ -163,14 +159,14 @@ void TCursoMenu::Cursoaudiovisual1Click()
 
 void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
 {
-    if (FormDazivid && !FormDazivid->IsInternetReachable()) {
+    if (!hub_.IsInternetReachable()) {
         ui::ShowMessageBox(nickname() + QStringLiteral(" curso áudio visual não disponível no momento se você estiver conectado a internet ")
                                + QStringLiteral("posso fazer o download deste curso se estiver disponível na internet da Morvek, se conecte e volte a tentar ouvir o curso !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
         return;
     }
     const QString remote = remoteLesson(lesson());
-    const double size = ExisteArquivoInternet(remote, true);
+    const double size = ExisteArquivoInternet(hub_, remote, true);
     if (size > 0) {
         const QString answer = ui::ShowMessageBox(
             nickname() + QStringLiteral(" curso áudio-visual está disponível no site da Morvek, gostaría de fazer download agora ?"),
@@ -184,9 +180,9 @@ void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             return;
         }
-        auto* window = new TTransferir;
+        auto* window = new TTransferir(hub_);
         window->show();
-        window->InternetReceber(programPath(QStringLiteral("curso/")), remote, lesson() + QStringLiteral(".avi"),
+        window->InternetReceber(hub_.inProgramFolder(QStringLiteral("curso/")), remote, lesson() + QStringLiteral(".avi"),
                                 QStringLiteral("curso"));
         return;
     }
@@ -207,11 +203,11 @@ void TCursoMenu::Vertodososcursos1Click()
 
 void TCursoMenu::ManualZivaraFi1Click() {}
 
-TCursoMenu* CursoMenu()
+TCursoMenu* CursoMenu(TFormDazivid& hub)
 {
     static QPointer<TCursoMenu> menu;
     if (!menu)
-        menu = new TCursoMenu(FormDazivid);
+        menu = new TCursoMenu(hub, &hub);
     return menu;
 }
 

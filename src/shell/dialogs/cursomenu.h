@@ -8,6 +8,8 @@
 
 namespace shell {
 
+class TFormDazivid;
+
 class FtpClient;
 
 // The caption of the lesson of the last control the menu was popped up for.
@@ -23,7 +25,7 @@ void setCourseWindowOpener(CourseWindowOpener opener);
 class TCursoMenu : public QMenu {
     Q_OBJECT
 public:
-    explicit TCursoMenu(QWidget* parent = nullptr);
+    explicit TCursoMenu(TFormDazivid& hub, QWidget* parent = nullptr);
 
     // Names the help topic and the lesson after the control and takes the
     // lesson caption from it; then pops the menu up at `globalPosition`.
@@ -45,10 +47,13 @@ public:
     QAction* DownloadversonovadoCursoudiovisual1 = nullptr;
     QAction* Vertodososcursos1 = nullptr;
     QAction* ManualZivaraFi1 = nullptr;
+
+private:
+    TFormDazivid& hub_;
 };
 
 // The hub's course menu (created at the first call).
-TCursoMenu* CursoMenu();
+TCursoMenu* CursoMenu(TFormDazivid& hub);
 
 // The hub's FTP client to the course server.
 FtpClient& hubFtpClient();
@@ -56,7 +61,7 @@ FtpClient& hubFtpClient();
 void ConexaoProvedor(const QString& host, const QString& user, const QString& password);
 // The size of a remote file on the course server in bytes; 0 when it cannot
 // be found or reached (after a message).
-double ExisteArquivoInternet(const QString& remoteName, bool showStatus);
+double ExisteArquivoInternet(TFormDazivid& hub, const QString& remoteName, bool showStatus);
 // Does nothing.
 void InternetReceber(const QString& text);
 

@@ -20,9 +20,9 @@ constexpr int kHeaderHeight = 28;
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 } // namespace
 
-TF3ComboSql::TF3ComboSql(QWidget* parent)
+TF3ComboSql::TF3ComboSql(TFormDazivid& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Query(FormDazivid ? &FormDazivid->ZivaraRede : nullptr)
+      hub_(hub), Query(&hub.ZivaraRede)
 {
     setObjectName(QStringLiteral("F3ComboSql"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,25 +72,22 @@ TF3ComboSql::TF3ComboSql(QWidget* parent)
     Lista->viewport()->installEventFilter(this);
     Lista->viewport()->setMouseTracking(true);
 
-    if (FormDazivid) {
-        if (FormDazivid->ImagemAlerta && !FormDazivid->ImagemAlerta->pixmap().isNull())
-            ImagemTitulo->setPixmap(FormDazivid->ImagemAlerta->pixmap());
-        QPalette hp = Panel1->palette();
-        hp.setColor(QPalette::Window, ui::toQColor(FormDazivid->CorSolidaColor));
-        hp.setColor(QPalette::ButtonText, ui::toQColor(FormDazivid->CorSolidaFontColor));
-        Panel1->setPalette(hp);
-        const QString close = FormDazivid->inProgramFolder(QStringLiteral("bmp/fecharinativo.bmp"));
-        if (QFile::exists(close)) {
-            BtFechar->setIcon(QIcon(close));
-            BtFechar->setText(QString());
-        }
+    if (hub_.ImagemAlerta && !hub_.ImagemAlerta->pixmap().isNull())
+        ImagemTitulo->setPixmap(hub_.ImagemAlerta->pixmap());
+    QPalette hp = Panel1->palette();
+    hp.setColor(QPalette::Window, ui::toQColor(hub_.CorSolidaColor));
+    hp.setColor(QPalette::ButtonText, ui::toQColor(hub_.CorSolidaFontColor));
+    Panel1->setPalette(hp);
+    const QString closePicture = hub_.inProgramFolder(QStringLiteral("bmp/fecharinativo.bmp"));
+    if (QFile::exists(closePicture)) {
+        BtFechar->setIcon(QIcon(closePicture));
+        BtFechar->setText(QString());
     }
 
     connect(BtFechar, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
     connect(Lista, &QTableView::doubleClicked, this, ui::guarded([this] { DbgF3DblClick(); }));
 
-    if (FormDazivid)
-        FormDazivid->TipoVideo(this);
+    hub_.TipoVideo(this);
 }
 
 TF3ComboSql::~TF3ComboSql()
@@ -116,8 +113,8 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     const QString sql = QStringLiteral("select ") + column + QStringLiteral(" from ") + table_ + QLatin1Char(' ')
         + where + (ordered ? QString() : QStringLiteral(" order by ") + column) + QStringLiteral(" limit 0,100");
     Query.close();
-    Query.setConnection(&lookupConnection(database));
-    FormDazivid->OpenQueryRetrying(Query, *Query.connection(), sql, true);
+    Query.setConnection(&lookupConnection(hub_, database));
+    hub_.OpenQueryRetrying(Query, *Query.connection(), sql, true);
     DsQuery->load(Query);
 
     const QString current = targetField_ ? targetField_.field().asString() : controlText(targetControl_);
@@ -190,7 +187,7 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
 
 void TF3ComboSql::search(const QString& text)
 {
-    FormDazivid->OpenQueryRetrying(Query, *Query.connection(),
+    hub_.OpenQueryRetrying(Query, *Query.connection(),
                                    prefixSearchSql(column_, table_, where_, column_, text, 50), true);
     DsQuery->load(Query);
     showList();
@@ -198,8 +195,7 @@ void TF3ComboSql::search(const QString& text)
 
 bool TF3ComboSql::F2Press(QKeyEvent* event)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape) {
@@ -251,8 +247,7 @@ void TF3ComboSql::enterInBox()
 
 bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     if (event->key() == Qt::Key_Escape) {
         close();
         return true;
@@ -313,19 +308,19 @@ bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             handled = watched == EditF2 ? F2Press(key) : watched == Lista ? ListaKeyDown(key) : false;
         });
-    } else if (event->type() == QEvent::MouseMove && FormDazivid) {
-        FormDazivid->restartIdleTimer();
+    } else if (event->type() == QEvent::MouseMove) {
+        hub_.restartIdleTimer();
     }
     return handled || ui::Screen::eventFilter(watched, event);
 }
 
-void OpenComboLookup(const QString& table, const QString& database, const QString& column, const QString& where,
+void OpenComboLookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& column, const QString& where,
                      int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
                      const FieldTarget& targetField, QWidget* focusAfter)
 {
     if (F3ComboSql)
         F3ComboSql->close();
-    auto* form = new TF3ComboSql;
+    auto* form = new TF3ComboSql(hub);
     form->MontaSqlCombo(table, database, column, where, width, left, top, height, targetControl, listOnly,
                         targetField, focusAfter);
     ui::quietAbort();

@@ -28,9 +28,8 @@ TF3AjudaSql* F3AjudaSql = nullptr;
 
 // ------------------------------------------------------------------ shared pieces
 
-db::Connection& lookupConnection(const QString& word)
+db::Connection& lookupConnection(TFormDazivid& hub, const QString& word)
 {
-    TFormDazivid& hub = *FormDazivid;
     const QString w = word.trimmed().toLower();
     if (w == QLatin1String("tmp"))
         return hub.Tmp;
@@ -210,11 +209,9 @@ constexpr int kGridTop = 84;
 constexpr int kGridHeight = 320;
 constexpr int kButtonHeight = 30;
 
-QIcon pictureIcon(const QString& name)
+QIcon pictureIcon(const TFormDazivid& hub, const QString& name)
 {
-    if (!FormDazivid)
-        return {};
-    const QString path = FormDazivid->inProgramFolder(QStringLiteral("bmp/") + name);
+    const QString path = hub.inProgramFolder(QStringLiteral("bmp/") + name);
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
@@ -240,9 +237,9 @@ bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key()
 
 // ------------------------------------------------------------------ the window
 
-TF3AjudaSql::TF3AjudaSql(QWidget* parent)
+TF3AjudaSql::TF3AjudaSql(TFormDazivid& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Query(FormDazivid ? &FormDazivid->ZivaraRede : nullptr)
+      hub_(hub), Query(&hub.ZivaraRede)
 {
     setObjectName(QStringLiteral("F3AjudaSql"));
     setModal(true);
@@ -310,7 +307,7 @@ TF3AjudaSql::TF3AjudaSql(QWidget* parent)
         b->setToolTip(hint);
         b->setAutoDefault(false);
         if (picture)
-            b->setIcon(pictureIcon(QLatin1String(picture)));
+            b->setIcon(pictureIcon(hub_, QLatin1String(picture)));
         return b;
     };
     Siga = button("Siga", QStringLiteral("Enter"), QStringLiteral("Transfere o Mais Parecido"), "siga.bmp");
@@ -321,21 +318,19 @@ TF3AjudaSql::TF3AjudaSql(QWidget* parent)
     setEscapeButton(SaidaF2);
 
     // The title: the hub's alert picture and solid colours.
-    if (FormDazivid) {
-        if (FormDazivid->ImagemAlerta && !FormDazivid->ImagemAlerta->pixmap().isNull())
-            ImagemTitulo->setPixmap(FormDazivid->ImagemAlerta->pixmap());
-        QPalette p = PnTitulo->palette();
-        p.setColor(QPalette::Window, ui::toQColor(FormDazivid->CorSolidaColor));
-        PnTitulo->setPalette(p);
-        QPalette lp = LbTitulo->palette();
-        lp.setColor(QPalette::WindowText, ui::toQColor(FormDazivid->CorSolidaFontColor));
-        LbTitulo->setPalette(lp);
-        BtFechar->setPalette(lp);
-        const QIcon closeIcon = pictureIcon(QStringLiteral("fecharinativo.bmp"));
-        if (!closeIcon.isNull()) {
-            BtFechar->setIcon(closeIcon);
-            BtFechar->setText(QString());
-        }
+    if (hub_.ImagemAlerta && !hub_.ImagemAlerta->pixmap().isNull())
+        ImagemTitulo->setPixmap(hub_.ImagemAlerta->pixmap());
+    QPalette p = PnTitulo->palette();
+    p.setColor(QPalette::Window, ui::toQColor(hub_.CorSolidaColor));
+    PnTitulo->setPalette(p);
+    QPalette lp = LbTitulo->palette();
+    lp.setColor(QPalette::WindowText, ui::toQColor(hub_.CorSolidaFontColor));
+    LbTitulo->setPalette(lp);
+    BtFechar->setPalette(lp);
+    const QIcon closeIcon = pictureIcon(hub_, QStringLiteral("fecharinativo.bmp"));
+    if (!closeIcon.isNull()) {
+        BtFechar->setIcon(closeIcon);
+        BtFechar->setText(QString());
     }
 
     LbTitulo->installEventFilter(this);
@@ -354,8 +349,7 @@ TF3AjudaSql::TF3AjudaSql(QWidget* parent)
                     DbgF3DblClick();
             }));
 
-    if (FormDazivid)
-        FormDazivid->TipoVideo(this);
+    hub_.TipoVideo(this);
 }
 
 TF3AjudaSql::~TF3AjudaSql()
@@ -417,8 +411,8 @@ void TF3AjudaSql::MontaSqlF3(const QString& table, const QString& database, cons
     EditF2->show();
 
     Query.close();
-    Query.setConnection(&lookupConnection(database));
-    FormDazivid->OpenQueryRetrying(Query, *Query.connection(), initialSql_, false);
+    Query.setConnection(&lookupConnection(hub_, database));
+    hub_.OpenQueryRetrying(Query, *Query.connection(), initialSql_, false);
     DsQuery->load(Query);
 
     setWindowTitle(caption);
@@ -480,8 +474,7 @@ void TF3AjudaSql::MontaTelaSql(int searched)
     Label2->setGeometry(EditF2Aux->x(), kLabelTop, EditF2Aux->width(), 16);
     Label3->setGeometry(EditF2Aux1->x(), kLabelTop, EditF2Aux1->width(), 16);
 
-    if (FormDazivid)
-        ColorGridTitles(DbgF3, FormDazivid->CorSolidaColor, ui::clWhite, searched);
+    ColorGridTitles(DbgF3, hub_.CorSolidaColor, ui::clWhite, searched);
 }
 
 void TF3AjudaSql::showEvent(QShowEvent* event)
@@ -519,7 +512,7 @@ void TF3AjudaSql::closeEvent(QCloseEvent* event)
 
 void TF3AjudaSql::openList(const QString& sql, int searched)
 {
-    FormDazivid->OpenQueryRetrying(Query, *Query.connection(), sql, false);
+    hub_.OpenQueryRetrying(Query, *Query.connection(), sql, false);
     DsQuery->load(Query);
     MontaTelaSql(searched);
 }
@@ -549,8 +542,7 @@ int TF3AjudaSql::currentRow() const
 
 bool TF3AjudaSql::F2Press(QLineEdit* box, QKeyEvent* event)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape) {
@@ -601,8 +593,7 @@ bool TF3AjudaSql::F2Press(QLineEdit* box, QKeyEvent* event)
 
 bool TF3AjudaSql::DbgF3KeyDown(QKeyEvent* event)
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     if (event->key() == Qt::Key_Up && currentRow() <= 0) {
         EditF2->setFocus();
         return true;
@@ -693,8 +684,7 @@ bool TF3AjudaSql::eventFilter(QObject* watched, QEvent* event)
             return;
         }
         if (type == QEvent::MouseMove) {
-            if (FormDazivid)
-                FormDazivid->restartIdleTimer();
+            hub_.restartIdleTimer();
             if (watched == LbTitulo && dragging_)
                 move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragStart_);
             return;
@@ -704,7 +694,7 @@ bool TF3AjudaSql::eventFilter(QObject* watched, QEvent* event)
             return;
         }
         if (watched == BtFechar && (type == QEvent::Enter || type == QEvent::Leave)) {
-            const QIcon icon = pictureIcon(type == QEvent::Enter ? QStringLiteral("fecharativo.bmp")
+            const QIcon icon = pictureIcon(hub_, type == QEvent::Enter ? QStringLiteral("fecharativo.bmp")
                                                                  : QStringLiteral("fecharinativo.bmp"));
             if (!icon.isNull())
                 BtFechar->setIcon(icon);
@@ -713,12 +703,12 @@ bool TF3AjudaSql::eventFilter(QObject* watched, QEvent* event)
     return handled || ui::Screen::eventFilter(watched, event);
 }
 
-void OpenF3Lookup(const QString& table, const QString& database, const QString& firstColumn,
+void OpenF3Lookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& firstColumn,
                   const QString& secondColumn, const QString& thirdColumn, const QString& caption, int width1,
                   int width2, int width3, int gridWidth, const FieldTarget& targetField, const QString& returnColumn,
                   const QString& where, QWidget* targetControl, const QString& extraColumn, bool doubleClickChooses)
 {
-    auto form = std::make_unique<TF3AjudaSql>();
+    auto form = std::make_unique<TF3AjudaSql>(hub);
     form->MontaSqlF3(table, database, firstColumn, secondColumn, thirdColumn, caption, width1, width2, width3,
                      gridWidth, targetField, returnColumn, where, targetControl, extraColumn, doubleClickChooses);
 }

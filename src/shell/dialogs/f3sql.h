@@ -23,10 +23,12 @@ class Connection;
 
 namespace shell {
 
+class TFormDazivid;
+
 // The connection a look-up's database word names: "tmp", "zivararede",
 // "zivaralocal" or "pastaempresa" (any letter case); any other word is the
 // network database.
-db::Connection& lookupConnection(const QString& word);
+db::Connection& lookupConnection(TFormDazivid& hub, const QString& word);
 
 // A string field of a dataset that receives a chosen value.
 struct FieldTarget {
@@ -81,8 +83,10 @@ QString prefixSearchSql(const QString& columns, const QString& table, const QStr
 
 class TF3AjudaSql : public ui::Screen {
     Q_OBJECT
+    TFormDazivid& hub_;
+
 public:
-    explicit TF3AjudaSql(QWidget* parent = nullptr);
+    explicit TF3AjudaSql(TFormDazivid& hub, QWidget* parent = nullptr);
     ~TF3AjudaSql() override;
 
     // Builds the statements, opens the list, lays the window out and shows
@@ -160,7 +164,7 @@ private:
 // The F3 look-up (see TF3AjudaSql). Exactly one of the target field and the
 // target control is given; a target field's dataset must already be in edit
 // or insert state.
-void OpenF3Lookup(const QString& table, const QString& database, const QString& firstColumn,
+void OpenF3Lookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& firstColumn,
                   const QString& secondColumn, const QString& thirdColumn, const QString& caption, int width1,
                   int width2, int width3, int gridWidth, const FieldTarget& targetField, const QString& returnColumn,
                   const QString& where, QWidget* targetControl, const QString& extraColumn, bool doubleClickChooses);

@@ -33,12 +33,6 @@ QRect screenRect()
     return {0, 0, 1024, 768};
 }
 
-void restartIdleTimer()
-{
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
-}
-
 } // namespace
 
 QString TLiberaSenha::FormulaAnswer(const QString& formula, const QString& challenge)
@@ -62,7 +56,7 @@ QString TLiberaSenha::FormulaAnswer(const QString& formula, const QString& chall
     return whole ? QString::number(number) : QString();
 }
 
-TLiberaSenha::TLiberaSenha(QWidget* parent) : QDialog(parent)
+TLiberaSenha::TLiberaSenha(TFormDazivid& hub, QWidget* parent) : QDialog(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("LiberaSenha"));
     setWindowTitle(QStringLiteral("Libera Senha"));
@@ -154,16 +148,14 @@ TLiberaSenha::TLiberaSenha(QWidget* parent) : QDialog(parent)
 
     // FormCreate: scaled to the display, the last releaser forgotten, a new
     // challenge drawn, the fields cleared, the button pictures loaded.
-    if (FormDazivid) {
-        FormDazivid->TipoVideo(this);
-        FormDazivid->setSetting(QStringLiteral("UsuarioLiberadorSenha"), QString());
-        const QPixmap siga(FormDazivid->inProgramFolder(QStringLiteral("bmp/siga.bmp")));
-        if (!siga.isNull())
-            AutorizacaoSenhaSiga->setIcon(siga);
-        const QPixmap saida(FormDazivid->inProgramFolder(QStringLiteral("bmp/saida.bmp")));
-        if (!saida.isNull())
-            AutorizacaoSenhaSaida->setIcon(saida);
-    }
+    hub_.TipoVideo(this);
+    hub_.setSetting(QStringLiteral("UsuarioLiberadorSenha"), QString());
+    const QPixmap siga(hub_.inProgramFolder(QStringLiteral("bmp/siga.bmp")));
+    if (!siga.isNull())
+        AutorizacaoSenhaSiga->setIcon(siga);
+    const QPixmap saida(hub_.inProgramFolder(QStringLiteral("bmp/saida.bmp")));
+    if (!saida.isNull())
+        AutorizacaoSenhaSaida->setIcon(saida);
     drawChallenge();
     MemoLiberacao->clear();
     ApelidoAutorizacaoSenha->clear();
@@ -209,7 +201,7 @@ void TLiberaSenha::refuse(const QString& text, QWidget* focus)
 
 void TLiberaSenha::AutorizacaoSenhaSigaClick()
 {
-    TFormDazivid& hub = *FormDazivid;
+    TFormDazivid& hub = hub_;
     if (reasonShown_ && MemoLiberacao->toPlainText().isEmpty())
         refuse(QStringLiteral("tem que preencher o Motivo !!!."), MemoLiberacao);
     const QString typed = SenhaAutorizacaoSenha->text().trimmed();
@@ -255,7 +247,7 @@ bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        restartIdleTimer();
+        hub_.restartIdleTimer();
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             reject();
@@ -273,7 +265,7 @@ bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseMove:
-        restartIdleTimer();
+        hub_.restartIdleTimer();
         break;
     case QEvent::FocusIn:
         // The nickname list opens by itself while it has the focus.
@@ -292,15 +284,15 @@ bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
 
 void TLiberaSenha::mouseMoveEvent(QMouseEvent* event)
 {
-    restartIdleTimer();
+    hub_.restartIdleTimer();
     QDialog::mouseMoveEvent(event);
 }
 
 void TLiberaSenha::done(int result)
 {
     // The reason stays with the hub for the caller.
-    if (FormDazivid && !MemoLiberacao->toPlainText().isEmpty())
-        FormDazivid->MemoApoio = MemoLiberacao->toPlainText().split(QLatin1Char('\n'));
+    if (!MemoLiberacao->toPlainText().isEmpty())
+        hub_.MemoApoio = MemoLiberacao->toPlainText().split(QLatin1Char('\n'));
     QDialog::done(result);
 }
 

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace shell {
 
+class TFormDazivid;
+
 // The release dialog: another user who holds the right chooses his nickname
 // and types his password, or the answer of his formula to the challenge
 // number on the screen. TFormDazivid::AuthorizeBySupervisor creates it for
@@ -19,7 +21,7 @@ namespace shell {
 class TLiberaSenha : public QDialog {
     Q_OBJECT
 public:
-    explicit TLiberaSenha(QWidget* parent = nullptr);
+    explicit TLiberaSenha(TFormDazivid& hub, QWidget* parent = nullptr);
 
     // The challenge: five digits, none of them 0.
     QString challenge() const;
@@ -65,6 +67,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    TFormDazivid& hub_;
     [[noreturn]] void refuse(const QString& text, QWidget* focus);
     void drawChallenge();
     bool reasonShown_ = false;

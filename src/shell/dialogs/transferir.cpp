@@ -207,8 +207,8 @@ struct TransferCallbacks {
     }
 };
 
-TTransferir::TTransferir(QWidget* parent)
-    : ui::Screen(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+TTransferir::TTransferir(TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint), hub_(hub)
 {
     setObjectName(QStringLiteral("Transferir"));
     setWindowTitle(QStringLiteral("Transferência "));
@@ -286,13 +286,11 @@ TTransferir::TTransferir(QWidget* parent)
 
     // FormCreate: scaled, the clock pictures, sized to the panel (30 pixels
     // taller) at the left edge of the screen.
-    if (FormDazivid) {
-        FormDazivid->TipoVideo(this);
-        const QString clock = FormDazivid->inProgramFolder(QStringLiteral("bmp/relogio19.bmp"));
-        if (QFile::exists(clock)) {
-            ImRelogio->setPixmap(QPixmap(clock));
-            ImRelogio1->setPixmap(QPixmap(clock));
-        }
+    hub_.TipoVideo(this);
+    const QString clock = hub_.inProgramFolder(QStringLiteral("bmp/relogio19.bmp"));
+    if (QFile::exists(clock)) {
+        ImRelogio->setPixmap(QPixmap(clock));
+        ImRelogio1->setPixmap(QPixmap(clock));
     }
     const QSize panel = PgDownload->sizeHint();
     PgDownload->setGeometry(0, 0, panel.width(), panel.height());

@@ -7,6 +7,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/text.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,20 +29,13 @@
 
 namespace shell {
 
-TFormDazivid* FormDazivid = nullptr;
-
-QString withNickname(const QString& text)
-{
-    const QString nick = FormDazivid ? FormDazivid->setting(QStringLiteral("ApelidoUsuario")) : QString();
-    return nick + QStringLiteral(", ") + text;
-}
-
 TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     : QDialog(parent), programFolder_(programFolder), baseName_(os::databaseBaseName(programFolder))
 {
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    FormDazivid = this;
+    makeSettingsCurrent(&settings);
+    setFileProblemLog([this](const QString& operation, const QString& detail) { WriteAuditLog(operation, detail); });
 
     setSetting(QStringLiteral("DriveLocal"), QString());
     setSetting(QStringLiteral("DorozerevAdazede"), programFolder_);
@@ -72,8 +66,8 @@ TFormDazivid::~TFormDazivid()
     // The session marker goes with an orderly end.
     if (!setting(QStringLiteral("NomeModulo")).isEmpty())
         QFile::remove(sessionMarkerPath());
-    if (FormDazivid == this)
-        FormDazivid = nullptr;
+    setFileProblemLog({});
+    releaseCurrentSettings(&settings);
     ui::setMessageBoxHooks({});
 }
 
@@ -86,7 +80,7 @@ bool TFormDazivid::FormCreate()
     // 2.-3. Working folders and the machine's identification.
     os::ensureProgramFolder(programFolder_);
     if (Screens::has(QStringLiteral("TApoioDazivid.CriaIcones")))
-        Screens::open(QStringLiteral("TApoioDazivid.CriaIcones"), {QStringLiteral("0")});
+        Screens::open(*this, QStringLiteral("TApoioDazivid.CriaIcones"), {QStringLiteral("0")});
     else
         CreateWorkingFolders();
     // 11. The pictures of the panels' buttons.

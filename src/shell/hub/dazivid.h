@@ -610,11 +610,5 @@ bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& s
 QString TableNameFromSql(const QString& sql);
 QString ReplaceQuotes(const QString& sql);
 
-// The hub of the running program (null before it is created).
-extern TFormDazivid* FormDazivid;
-
-// The user's nickname followed by ", " and the text: the common start of the
-// program's messages.
-QString withNickname(const QString& text);
 
 } // namespace shell

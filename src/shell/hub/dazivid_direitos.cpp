@@ -2,6 +2,7 @@
 // password look-up and the database-password page of the hub.
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include "shell/dialogs/liberasenha.h"
 #include "platform/db/localserver.h"
 #include "platform/db/sqltext.h"
@@ -33,7 +34,7 @@ bool TFormDazivid::AuthorizeBySupervisor(const QString& caption, const QString& 
                                          bool showReason, ui::TColor colour, double discount)
 {
     const QString key = rightKey.toLower();
-    TLiberaSenha dialog;
+    TLiberaSenha dialog(*this);
 
     // The users who may release: those holding the right, or the supervisors.
     if (key.toUpper() != QLatin1String("SUPERVISOR")) {

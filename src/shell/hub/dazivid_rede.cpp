@@ -1,6 +1,7 @@
 // Where the databases live: the network-location file, the set-up window,
 // the database-password file and this machine's own server.
 #include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include "platform/db/localserver.h"
 #include "platform/os/files.h"
 #include "platform/os/machine.h"

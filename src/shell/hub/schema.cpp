@@ -3,6 +3,7 @@
 // into line (missing columns added, undeclared ones dropped, text sizes
 // changed). Network and workstation tables use InnoDB, scratch tables MyISAM.
 #include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include <QApplication>

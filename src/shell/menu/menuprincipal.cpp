@@ -102,7 +102,7 @@ const LaunchEntry* entryOf(const QString& button)
 
 } // namespace
 
-TMenuPrincipal::TMenuPrincipal(QWidget* parent) : QMainWindow(parent)
+TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("MenuPrincipal"));
     setWindowTitle(QStringLiteral("Zivara Fiscal"));
@@ -142,7 +142,7 @@ TMenuPrincipal::~TMenuPrincipal()
     TimerPocketRuzavir->stop();
     ReativaTimer->stop();
     if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
-        ui::runGuarded([] { Screens::open(QStringLiteral("MicroTerminal.Fechar")); });
+        ui::runGuarded([this] { Screens::open(hub_, QStringLiteral("MicroTerminal.Fechar")); });
     if (MenuPrincipal == this)
         MenuPrincipal = nullptr;
 }
@@ -349,20 +349,18 @@ void TMenuPrincipal::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent
 
 void TMenuPrincipal::FormShow()
 {
-    TFormDazivid* hub = FormDazivid;
-    QString caption = QLatin1Char(' ') + CapitalizeWords(hub ? hub->setting(QStringLiteral("NomeModulo")) : QString());
-    if (hub && !hub->setting(QStringLiteral("VersaoEspecial")).isEmpty())
+    TFormDazivid* hub = &hub_;
+    QString caption = QLatin1Char(' ') + CapitalizeWords(hub->setting(QStringLiteral("NomeModulo")));
+    if (!hub->setting(QStringLiteral("VersaoEspecial")).isEmpty())
         caption += QStringLiteral(" - ") + hub->setting(QStringLiteral("VersaoEspecial"));
     setWindowTitle(caption);
 
     // The status strip takes the program's solid colour.
-    if (hub) {
-        for (QLabel* l : {Horario, VersaoSistema, NumeroSerie, IpServidor, IpCliente, NomeUsuario}) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::Window, ui::toQColor(hub->CorSolidaColor));
-            p.setColor(QPalette::WindowText, ui::toQColor(hub->CorSolidaFontColor));
-            l->setPalette(p);
-        }
+    for (QLabel* l : {Horario, VersaoSistema, NumeroSerie, IpServidor, IpCliente, NomeUsuario}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, ui::toQColor(hub->CorSolidaColor));
+        p.setColor(QPalette::WindowText, ui::toQColor(hub->CorSolidaFontColor));
+        l->setPalette(p);
     }
     loadPictures();
 
@@ -380,12 +378,10 @@ void TMenuPrincipal::FormShow()
 
 void TMenuPrincipal::loadPictures()
 {
-    if (!FormDazivid)
-        return;
     for (const LaunchEntry& e : launchTable()) {
         if (!*e.picture)
             continue;
-        const QString path = os::findFileNoCase(FormDazivid->inProgramFolder(QStringLiteral("bmp")), QLatin1String(e.picture));
+        const QString path = os::findFileNoCase(hub_.inProgramFolder(QStringLiteral("bmp")), QLatin1String(e.picture));
         QPixmap p(path);
         if (p.isNull())
             continue;
@@ -410,17 +406,16 @@ void TMenuPrincipal::EntradaSenha()
         bool& flag;
         ~Leave() { flag = false; }
     } leave{insideLogin_};
-    TFormDazivid* hub = FormDazivid;
+    TFormDazivid* hub = &hub_;
 
     // 1. The fiscal printer's totals are protected while nobody is logged in.
-    if (hub)
-        hub->ProtectFiscalTotals(QStringLiteral("1"));
+    hub->ProtectFiscalTotals(QStringLiteral("1"));
     // 2. The polls stop; the micro-terminal driver closes.
     TimerPocketRuzavir->stop();
     TimerPocketCaixa->stop();
     ReativaTimer->stop();
     if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
-        ui::runGuarded([] { Screens::open(QStringLiteral("MicroTerminal.Fechar")); });
+        ui::runGuarded([this] { Screens::open(hub_, QStringLiteral("MicroTerminal.Fechar")); });
     // 3.-4.
     const bool busca = ComandoInicial.toUpper() == QLatin1String("BUSCA");
     setAdditionalButtonsEnabled(false);
@@ -428,7 +423,7 @@ void TMenuPrincipal::EntradaSenha()
 
     // 5. The login (modal); its Esc ends the program.
     const int offset = MenuGeral->height() + PgAdicionais->height();
-    Screens::open(QStringLiteral("TSenhaEntrada.EditarSenha"),
+    Screens::open(hub_, QStringLiteral("TSenhaEntrada.EditarSenha"),
                   {QStringLiteral("Zivara Fiscal"), QStringLiteral("senhagr"), VersaoPrograma, QStringLiteral("$400080"),
                    QString::number(offset), busca ? QStringLiteral("BUSCA") : QString()},
                   this);
@@ -443,7 +438,7 @@ void TMenuPrincipal::EntradaSenha()
 
     // 7. The price look-up alone.
     if (busca) {
-        Screens::open(QStringLiteral("TBuscaProduto"), {}, this);
+        Screens::open(hub_, QStringLiteral("TBuscaProduto"), {}, this);
         return;
     }
     // 8. Nobody logged in: back to the login.
@@ -529,7 +524,7 @@ void TMenuPrincipal::keyPressEvent(QKeyEvent* event)
         ShowHelpTopic(QStringLiteral("COMOUSAR"));
         return;
     case Qt::Key_F2:
-        Screens::open(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
+        Screens::open(hub_, QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
         return;
     default:
         QMainWindow::keyPressEvent(event);
@@ -539,7 +534,7 @@ void TMenuPrincipal::keyPressEvent(QKeyEvent* event)
 bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ImagemFundo && event->type() == QEvent::Resize) {
-        const QPixmap logo = FormDazivid ? QPixmap(FormDazivid->inProgramFolder(QStringLiteral("bmp/fundo.bmp"))) : QPixmap();
+        const QPixmap logo = QPixmap(hub_.inProgramFolder(QStringLiteral("bmp/fundo.bmp")));
         ImagemFundo->setPixmap(logo.isNull() ? backgroundPicture(ImagemFundo->size())
                                              : logo.scaled(ImagemFundo->size(), Qt::KeepAspectRatio));
     }
@@ -551,16 +546,15 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
             ShowHelpTopic(watched->objectName());
             return true;
         }
-        if (watched == ImagemFundo && e->button() == Qt::LeftButton && FormDazivid)
-            FormDazivid->TempoFilmeTimer();
+        if (watched == ImagemFundo && e->button() == Qt::LeftButton)
+            hub_.TempoFilmeTimer();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TMenuPrincipal::MouseMove()
 {
-    if (FormDazivid)
-        FormDazivid->restartIdleTimer();
+    hub_.restartIdleTimer();
     const int closed = PnTopo->height() + 2 * PnTelefone->frameWidth();
     if (PnTelefone->height() > closed)
         PnTelefone->setFixedHeight(std::max(closed, PnTelefone->height() - 1));
@@ -586,7 +580,7 @@ void TMenuPrincipal::PgChange()
         b->setMinimumHeight(current->height() - 6);
         if (name == QLatin1String("PgSuaEmpresa"))
             continue;
-        b->setEnabled(*e.right && FormDazivid && FormDazivid->UserHasRight(QLatin1String(e.right)));
+        b->setEnabled(*e.right && hub_.UserHasRight(QLatin1String(e.right)));
     }
 }
 
@@ -596,11 +590,9 @@ bool TMenuPrincipal::hasFiscalPrinter() const { return !localConfig(QStringLiter
 
 QString TMenuPrincipal::localConfig(const QString& column) const
 {
-    if (!FormDazivid)
-        return {};
-    if (FormDazivid->settings.contains(column))
-        return FormDazivid->setting(column);
-    db::Query q(&FormDazivid->ZivaraLocal);
+    if (hub_.settings.contains(column))
+        return hub_.setting(column);
+    db::Query q(&hub_.ZivaraLocal);
     if (!q.open(QStringLiteral("select ") + column + QStringLiteral(" from configgrl limit 1")) || q.isEmpty())
         return {};
     return q.field(0).asString();
@@ -608,7 +600,7 @@ QString TMenuPrincipal::localConfig(const QString& column) const
 
 void TMenuPrincipal::AssimilaConfig()
 {
-    TFormDazivid* hub = FormDazivid;
+    TFormDazivid* hub = &hub_;
     if (!hub)
         return;
     hub->ShowStatusPanel(QStringLiteral("Assimilando Configuração..."));
@@ -692,13 +684,13 @@ void TMenuPrincipal::AssimilaConfig()
 
     // The fiscal printer's driver.
     if (hasFiscalPrinter() && Screens::has(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")))
-        ui::runGuarded([] { Screens::open(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
+        ui::runGuarded([this] { Screens::open(hub_, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
 
     // The restaurant's terminals and handhelds, only with its tab shown.
     if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {
         const QString terminal = localConfig(QStringLiteral("MicroTerminal"));
         if (!terminal.isEmpty() && Screens::has(QStringLiteral("MicroTerminal.Abrir")))
-            ui::runGuarded([terminal] { Screens::open(QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
+            ui::runGuarded([this, terminal] { Screens::open(hub_, QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
         if (hub->HasLocalOption(QStringLiteral("tecnologiawireless")))
             TimerPocketRuzavir->start();
     }
@@ -729,17 +721,17 @@ void TMenuPrincipal::runButton(const QString& name)
 void TMenuPrincipal::openScreen(const LaunchEntry& e)
 {
     const ui::WaitCursor wait;
-    Screens::open(QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))}, this);
+    Screens::open(hub_, QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))}, this);
 }
 
 void TMenuPrincipal::financeiro(const QString& ledgerType)
 {
-    Screens::open(QStringLiteral("TCprContas"), {ledgerType}, this);
+    Screens::open(hub_, QStringLiteral("TCprContas"), {ledgerType}, this);
 }
 
 void TMenuPrincipal::special(const QString& name)
 {
-    TFormDazivid* hub = FormDazivid;
+    TFormDazivid* hub = &hub_;
     QToolButton* b = button(name);
     auto withButtonOff = [b](const std::function<void()>& work) {
         b->setEnabled(false);
@@ -761,7 +753,7 @@ void TMenuPrincipal::special(const QString& name)
                 ui::quietAbort();
             }
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
-            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")}, this);
+            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")}, this);
         });
     } else if (name == QLatin1String("BtMenuBalcao") || name == QLatin1String("BtBalcaoCinelar")) {
         if (hasFiscalPrinter())
@@ -769,7 +761,7 @@ void TMenuPrincipal::special(const QString& name)
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         withButtonOff([&] {
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Balcão"));
-            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")}, this);
+            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")}, this);
         });
     } else if (name == QLatin1String("BtMenuExpedicao")) {
         if (hasFiscalPrinter()) {
@@ -779,12 +771,12 @@ void TMenuPrincipal::special(const QString& name)
         }
         withButtonOff([&] {
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Expedição"));
-            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")}, this);
+            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")}, this);
         });
     } else if (name == QLatin1String("BtMenuCaixaPetrax")) {
         withButtonOff([&] {
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Petrax"));
-            Screens::open(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")}, this);
+            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")}, this);
         });
     } else if (name == QLatin1String("BtMenuCaixaCinelar")) {
         withButtonOff([&] {
@@ -793,15 +785,15 @@ void TMenuPrincipal::special(const QString& name)
                                    QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 ui::quietAbort();
             }
-            Screens::open(QStringLiteral("TCnBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()}, this);
+            Screens::open(hub_, QStringLiteral("TCnBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()}, this);
         });
     } else if (name == QLatin1String("BtMenuConsulta")) {
-        Screens::open(QStringLiteral("TBuscaProduto"), {}, this);
+        Screens::open(hub_, QStringLiteral("TBuscaProduto"), {}, this);
     } else if (name == QLatin1String("BtMenuMovimento")) {
         const bool hideBudget = hasFiscalPrinter() && hub->setting(QStringLiteral("VersaoEspecial")) == QLatin1String("PAF");
-        Screens::open(QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()}, this);
+        Screens::open(hub_, QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()}, this);
     } else if (name == QLatin1String("Historico")) {
-        Screens::open(QStringLiteral("TEstoqueSaida.HistoricoClick"), {}, this);
+        Screens::open(hub_, QStringLiteral("TEstoqueSaida.HistoricoClick"), {}, this);
     } else if (name == QLatin1String("BtMenuContagem")) {
         hub->ShowStockCount(QStringLiteral("MODAL"), 0);
         repaint();
@@ -837,7 +829,7 @@ void TMenuPrincipal::special(const QString& name)
             }
             hub->ShowStatusPanel(fastFood ? QStringLiteral("Ativando Fast Food") : QStringLiteral("Ativando Salão"));
             hub->ShowStatusPanel(QString());
-            Screens::open(fastFood ? QStringLiteral("TRestaurante.AtendimentoFastFood") : QStringLiteral("TRestaurante.AtendimentoMesas"), {}, this);
+            Screens::open(hub_, fastFood ? QStringLiteral("TRestaurante.AtendimentoFastFood") : QStringLiteral("TRestaurante.AtendimentoMesas"), {}, this);
         });
     } else if (name == QLatin1String("BtMenuVeiculos") || name == QLatin1String("BtMenuVeiculo")) {
         const bool workshop = name == QLatin1String("BtMenuVeiculos");
@@ -847,13 +839,13 @@ void TMenuPrincipal::special(const QString& name)
             rights << (hub->UserHasRight(prefix + QLatin1String(action)) ? QStringLiteral("T") : QStringLiteral("F"));
         if (workshop)
             rights << QStringLiteral("Filtrar ") + b->text().mid(1) << hub->setting(QStringLiteral("EmpresaPadrao"));
-        Screens::open(workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights, this);
+        Screens::open(hub_, workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights, this);
     } else if (name == QLatin1String("BtMenuGrafico")) {
         hub->WriteAuditLog(QStringLiteral("Graficos"), QStringLiteral("Graficos do Lumbrix"));
-        Screens::open(QStringLiteral("TGraficos"), {}, this);
+        Screens::open(hub_, QStringLiteral("TGraficos"), {}, this);
     } else if (name == QLatin1String("BtMenuConfig")) {
         hub->WriteAuditLog(QStringLiteral("Configuração"), QStringLiteral("Configuração Global"));
-        Screens::open(QStringLiteral("TConfiguracaoGlobal.MontaTela"), {}, this);
+        Screens::open(hub_, QStringLiteral("TConfiguracaoGlobal.MontaTela"), {}, this);
         AssimilaConfig();
     } else if (name == QLatin1String("BtMenuRivuna")) {
         if (!QFile::exists(hub->inProgramFolder(QStringLiteral("Rivuna")))) {
@@ -861,7 +853,7 @@ void TMenuPrincipal::special(const QString& name)
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             ui::quietAbort();
         }
-        Screens::open(QStringLiteral("TAutoria.MostraRivuna"), {QStringLiteral("MATRIZ")}, this);
+        Screens::open(hub_, QStringLiteral("TAutoria.MostraRivuna"), {QStringLiteral("MATRIZ")}, this);
     } else if (name == QLatin1String("BtMenuRede")) {
         const QScreen* s = QGuiApplication::primaryScreen();
         const int height = s ? s->geometry().height() : 768;
@@ -877,21 +869,21 @@ void TMenuPrincipal::special(const QString& name)
             }
         }
     } else if (name == QLatin1String("BtMenuDurediv")) {
-        Screens::open(QStringLiteral("TAtendimento.MostraTela"), {hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("0")}, this);
+        Screens::open(hub_, QStringLiteral("TAtendimento.MostraTela"), {hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("0")}, this);
     } else if (name == QLatin1String("BtMenuAcesso") || name == QLatin1String("BtMenuSaida")) {
         EntradaSenha();
     } else if (name == QLatin1String("BtMenuAgendaTelefone")) {
-        Screens::open(QStringLiteral("TAgenda"), {QString::number(MenuGeral->height())}, this);
+        Screens::open(hub_, QStringLiteral("TAgenda"), {QString::number(MenuGeral->height())}, this);
     } else if (name == QLatin1String("BtMenuPonto")) {
-        Screens::open(QStringLiteral("TPontoEletronico"), {}, this);
+        Screens::open(hub_, QStringLiteral("TPontoEletronico"), {}, this);
     } else if (name == QLatin1String("BtMenuVisita")) {
-        Screens::open(QStringLiteral("TAgendaVisita.EditarCliente"), {hub->setting(QStringLiteral("NomeUsuarioCompleto"))}, this);
+        Screens::open(hub_, QStringLiteral("TAgendaVisita.EditarCliente"), {hub->setting(QStringLiteral("NomeUsuarioCompleto"))}, this);
     } else if (name == QLatin1String("BtMenuNovidade")) {
         ShowHelpTopic(QString());
     } else if (name == QLatin1String("BtMenuCalculadora")) {
-        Screens::open(QStringLiteral("ShowCalculator"), {QStringLiteral("M")}, this);
+        Screens::open(hub_, QStringLiteral("ShowCalculator"), {QStringLiteral("M")}, this);
     } else if (name == QLatin1String("BtMenuDireitoAutoral")) {
-        Screens::open(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
+        Screens::open(hub_, QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
     }
 }
 
@@ -899,10 +891,10 @@ void TMenuPrincipal::special(const QString& name)
 
 void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
 {
-    TFormDazivid* hub = FormDazivid;
+    TFormDazivid* hub = &hub_;
     const ui::WaitCursor wait;
     if (kind == QStringLiteral("Cobrança")) {
-        Screens::open(QStringLiteral("TCobranca.EditarCobranca"), {key}, this);
+        Screens::open(hub_, QStringLiteral("TCobranca.EditarCobranca"), {key}, this);
     } else if (kind == QStringLiteral("Produção")) {
         ui::ShowMessageBox(withNickname(QStringLiteral("Módulo de Produção não disponivel nessa versão !!!")),
                            QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
@@ -915,7 +907,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
                 {QStringLiteral("5"), QStringLiteral("Comiss Pagar")}, {QStringLiteral("6"), QStringLiteral("Comiss Paga")},
                 {QStringLiteral("8"), QStringLiteral("Perdido")}};
             const QString type = types.value(q.field(0).asString().trimmed());
-            Screens::open(QStringLiteral("TCprContas"), {type, key}, this);
+            Screens::open(hub_, QStringLiteral("TCprContas"), {type, key}, this);
         } else if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("hstconta"), QStringLiteral("recno"), key, QStringLiteral("tipo"), QString())) {
             ui::ShowMessageBox(withNickname(QStringLiteral("este registro está no Arquivo de Histórico e não pode ser Alterado !!!")),
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
@@ -936,7 +928,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
             for (const auto& p : prefixes)
                 if (number.contains(QLatin1String(p[0])))
                     args << QLatin1String(p[1]);
-            Screens::open(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args, this);
+            Screens::open(hub_, QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args, this);
         } else {
             ui::ShowMessageBox(withNickname(QStringLiteral("Registro não encontrado !!!")), QStringLiteral("Atenção  !!!"),
                                QStringLiteral("OK"), 0, ui::clRed);

@@ -13,6 +13,8 @@ class QTextEdit;
 
 namespace shell {
 
+class TFormDazivid;
+
 // One button of the launcher: its tab, name, caption, the right that
 // enables it, how it opens its screen, and what it opens.
 struct LaunchEntry {
@@ -32,7 +34,7 @@ const std::vector<LaunchEntry>& launchTable();
 class TMenuPrincipal : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMenuPrincipal(QWidget* parent = nullptr);
+    explicit TMenuPrincipal(TFormDazivid& hub, QWidget* parent = nullptr);
     ~TMenuPrincipal() override;
 
     // Brings the window to the front (a second copy of the program asked).
@@ -101,6 +103,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TFormDazivid& hub_;
     void buildForm();
     void buildPages();
     void FormShow();

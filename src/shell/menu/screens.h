@@ -6,9 +6,12 @@
 
 namespace shell {
 
+class TFormDazivid;
+
 // A request to open a screen of another part of the program (or to run one
 // of its published operations): "TBalcao.FormaAtende" with its arguments.
 struct ScreenRequest {
+    TFormDazivid& hub;     // the hub of the program the screen opens in
     QString key;           // "Screen.Operation" or "Screen"
     QStringList args;
     QWidget* parent = nullptr;
@@ -24,9 +27,9 @@ public:
     static bool has(const QString& key);
     // Runs the registered operation, or shows the stand-in.
     static void open(const ScreenRequest& request);
-    static void open(const QString& key, const QStringList& args = {}, QWidget* parent = nullptr)
+    static void open(TFormDazivid& hub, const QString& key, const QStringList& args = {}, QWidget* parent = nullptr)
     {
-        open(ScreenRequest{key, args, parent});
+        open(ScreenRequest{hub, key, args, parent});
     }
     // The screens opened as stand-ins, in order (for tests).
     static QStringList& standInsShown();

@@ -2,7 +2,6 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/settings.h"
 #include "shell/routines/text.h"
 #include <QLocale>
@@ -15,17 +14,7 @@ namespace shell {
 
 namespace {
 
-// A hub setting, or its default while there is no hub.
-QString hubSetting(const char* name)
-{
-    const QString key = QString::fromLatin1(name);
-    if (FormDazivid)
-        return FormDazivid->setting(key);
-    for (const SettingDefault& d : hubSettingDefaults())
-        if (key.compare(QLatin1String(d.name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(d.defaultValue);
-    return QString();
-}
+QString storedSetting(const char* name) { return currentSettings().value(QString::fromLatin1(name)); }
 
 void focusSafely(QWidget* control)
 {
@@ -159,11 +148,11 @@ QString withThousands(const QString& integerDigits)
 // the profile has not filled them.
 void currencyWords(QString& singular, QString& plural)
 {
-    singular = hubSetting("MoedaSingular");
-    plural = hubSetting("MoedaPlural");
+    singular = storedSetting("MoedaSingular");
+    plural = storedSetting("MoedaPlural");
     if (!singular.isEmpty() || !plural.isEmpty())
         return;
-    const QString country = hubSetting("GlobalPais").trimmed().toUpper();
+    const QString country = storedSetting("GlobalPais").trimmed().toUpper();
     if (country == QLatin1String("BRASIL")) {
         singular = QStringLiteral("REAL");
         plural = QStringLiteral("REAIS");
@@ -365,7 +354,7 @@ QString FormatNumberText(double value, int decimals)
 
 QString FormatMoneyText(double value)
 {
-    QString symbol = hubSetting("GlobalMoeda");
+    QString symbol = storedSetting("GlobalMoeda");
     return (symbol.isEmpty() ? QString() : symbol + QLatin1Char(' ')) + FormatNumberText(value, 2);
 }
 
@@ -407,7 +396,7 @@ QString FormatFixedDigits(const QString& text, int integerWidth, int decimalWidt
 
 // ============================================================ rounding
 
-int MoneyDecimals() { return int(ParseIntegerText(hubSetting("Decimais"))); }
+int MoneyDecimals() { return int(ParseIntegerText(storedSetting("Decimais"))); }
 
 namespace {
 
@@ -644,7 +633,7 @@ void ValidateAmountText(const QString& text, const QString& label, QWidget* edit
     double v = 0;
     if (TryTextToFloat(text, v))
         return;
-    ui::ShowMessageBox(hubSetting("ApelidoUsuario") + QLatin1Char(' ') + label
+    ui::ShowMessageBox(storedSetting("ApelidoUsuario") + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e "
                                             "virgula apenas nos centavos, por favor Verifique."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
@@ -657,7 +646,7 @@ void ValidateIntegerText(const QString& text, const QString& label, QWidget* edi
     qint64 v = 0;
     if (TryTextToInt64(text, v))
         return;
-    ui::ShowMessageBox(hubSetting("ApelidoUsuario") + QLatin1Char(' ') + label
+    ui::ShowMessageBox(storedSetting("ApelidoUsuario") + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreto, o Valor deve ser maior que zero, Verifique."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
     focusSafely(edit);
@@ -1099,7 +1088,7 @@ void ValidateDateText(const QString& text, const QString& label, QWidget* ravoda
     QDate d;
     if (text.count(QLatin1Char('/')) >= 2 && TryTextToDate(text, d))
         return;
-    ui::ShowMessageBox(hubSetting("ApelidoUsuario") + QLatin1Char(' ') + label
+    ui::ShowMessageBox(storedSetting("ApelidoUsuario") + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreta, por favor Verifique."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
     focusSafely(ravodad);

@@ -2,7 +2,7 @@
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/settings.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +14,13 @@ namespace shell {
 
 namespace {
 
-QString nickname() { return FormDazivid ? FormDazivid->setting(QStringLiteral("ApelidoUsuario")) : QString(); }
+QString nickname() { return currentSettings().value(QStringLiteral("ApelidoUsuario")); }
+
+FileProblemLog& fileProblemLog()
+{
+    static FileProblemLog log;
+    return log;
+}
 
 bool isTrimmed(QChar c) { return c.unicode() <= 32; }
 
@@ -115,6 +121,8 @@ bool checkDigitsMatch(const QString& digits, W1 firstWeight, W2 secondWeight)
 }
 
 } // namespace
+
+QString withNickname(const QString& text) { return nickname() + QStringLiteral(", ") + text; }
 
 // ------------------------------------------------------------ small text operations
 
@@ -352,13 +360,17 @@ bool RejectForbiddenChars(const QString& text, const QString& forbidden)
 
 // ------------------------------------------------------------ quiet file helpers
 
+void setFileProblemLog(FileProblemLog log) { fileProblemLog() = std::move(log); }
+
 QString ResolveProgramPath(const QString& path)
 {
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty() || !QDir::isRelativePath(p))
         return p;
-    const QString folder = FormDazivid ? FormDazivid->programFolder() : os::programFolder();
+    QString folder = currentSettings().value(QStringLiteral("DorozerevAdazede"));
+    if (folder.isEmpty())
+        folder = os::programFolder();
     return os::inFolder(folder, p);
 }
 
@@ -393,11 +405,11 @@ bool RenameFileReplacing(const QString& source, const QString& target, const QSt
         if (std::rename(from.constData(), to.constData()) == 0)
             return true;
     }
-    if (FormDazivid)
-        FormDazivid->WriteAuditLog(QStringLiteral("Renomear Arquivo"),
-                                   QStringLiteral("não foi possível Renomear o arquivo ") + QStringLiteral("\r\n")
-                                       + QStringLiteral(" Origem = ") + source + QStringLiteral("\r\n")
-                                       + QStringLiteral("Destino = ") + target);
+    if (fileProblemLog())
+        fileProblemLog()(QStringLiteral("Renomear Arquivo"),
+                         QStringLiteral("não foi possível Renomear o arquivo ") + QStringLiteral("\r\n")
+                             + QStringLiteral(" Origem = ") + source + QStringLiteral("\r\n")
+                             + QStringLiteral("Destino = ") + target);
     if (ask == QLatin1String("S"))
         ui::ShowMessageBox(QStringLiteral("Não foi possível Renomear o arquivo (") + source + QStringLiteral(") para (")
                                + target + QLatin1Char(')'),

@@ -4,8 +4,13 @@
 // accented letters below are the Latin-1 letters of Portuguese.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace shell {
+
+// The user's nickname followed by ", " and the text: the common start of the
+// program's messages.
+QString withNickname(const QString& text);
 
 // ------------------------------------------------------------ small text operations
 // Trimming removes blanks and control characters (codes 0 to 32) at the ends.
@@ -80,6 +85,10 @@ bool RejectSpecialCharacters(const QString& text);
 bool RejectForbiddenChars(const QString& text, const QString& forbidden);
 
 // ------------------------------------------------------------ quiet file helpers
+// Where the file helpers report a failed operation (operation, detail): the
+// hub sends it to its audit log while it lives.
+using FileProblemLog = std::function<void(const QString& operation, const QString& detail)>;
+void setFileProblemLog(FileProblemLog log);
 // A relative path is taken in the program folder (never in the current
 // directory); backslashes count as folder separators.
 QString ResolveProgramPath(const QString& path);
