@@ -53,6 +53,9 @@ protected:
         internal::setWaitScale(0);
         hub = new TestHub(QStringLiteral("ecf"), false);
         db = hub->folder().base();
+        // The library's own files: the program folder and the drive root.
+        qputenv("ZIVARA_PASTA", hub->folder().path().toUtf8());
+        qputenv("ZIVARA_DRIVE", (hub->folder().path() + QStringLiteral("/drive")).toUtf8());
         for (const QString& sql : {
                  QStringLiteral("create table %1.configgrl (recno int primary key auto_increment, identificacaofiscal "
                                 "varchar(100), Tipo_Ecf varchar(10), Marca_Ecf varchar(30), Modelo_Ecf varchar(20), "
@@ -79,6 +82,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        qunsetenv("ZIVARA_PASTA");
+        qunsetenv("ZIVARA_DRIVE");
         delete hub;
         hub = nullptr;
     }
@@ -446,6 +451,25 @@ TEST_F(Bematech, TheCat52RecordsComeFromTheDayJustDownloaded)
     ASSERT_EQ(cat52.size(), 1u);
     EXPECT_EQ(cat52[0][QStringLiteral("ret")].toInt(), 1);
     EXPECT_EQ(argsOf(cat52[0]).value(0), (*hub)->inProgramFolder(QStringLiteral("download.mfd")));
+}
+
+TEST_F(Bematech, TheRegisterEFileGoesBelowTheDriveRoot)
+{
+    FiscalDriver& d = printer(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_TRUE(d.openCoupon({}, {}, {}));
+    ASSERT_TRUE(sell(QStringLiteral("1"), 1, 9.00, QStringLiteral("01")));
+    payments({9.00});
+    session->state.TotalItensVenda = 9;
+    d.closeCoupon(closing({QStringLiteral("Dinheiro")}));
+    const QString today = ecf::simulator().clock().date().toString(QStringLiteral("dd/MM/yyyy"));
+    d.downloadDetailMemory(today, today);
+    d.registerEFile(today, today);
+    const QString file = hub->folder().path() + QStringLiteral("/drive/ArquivoMFD-PAF.txt");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QString text = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("E01") + printerState().serial));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nE14")));
 }
 
 } // namespace
