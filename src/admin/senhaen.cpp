@@ -1,6 +1,7 @@
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
+#include "comms/comms_api.h"
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -29,7 +30,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace admin {
+namespace admin::internal {
 
 using namespace Qt::StringLiterals;
 
@@ -41,19 +42,6 @@ QRect screenRect()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
-// The messenger's user list (captioned "Sinalo" while it is in use).
-QWidget* messengerList()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == u"Sinalo"_s || w->objectName() == u"SinaloUsuario"_s)
-            return w;
-    return nullptr;
-}
-bool messengerListOpen()
-{
-    return shell::TFormDazivid::IsFormCaptionOpen(u"Sinalo"_s);
 }
 
 QPixmap programPicture(const shell::TFormDazivid& hub, const QString& relative)
@@ -79,21 +67,15 @@ QLabel* captionPanel(const shell::TFormDazivid& hub, const QString& text, QWidge
     return label;
 }
 
-// A password field: each character shown as "#", typed in capitals.
+// A password field: each character shown as "#". It keeps the keys as
+// typed (an old password code may have been made from them); the password
+// is compared in capitals (NormalizeTypedPassword).
 QLineEdit* passwordField(const char* name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(u"QLineEdit { lineedit-password-character: 35; }"_s);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = NormalizeTypedPassword(text);
-        if (upper != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(cursor);
-        }
-    });
     return edit;
 }
 
@@ -149,9 +131,9 @@ const QString kVendorPhone = QString();
 
 QString NormalizeTypedPassword(const QString& typed) { return typed.toUpper(); }
 
-bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace)
+bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace, const QString& asTyped)
 {
-    const shell::PasswordCheck check = shell::CheckPassword(typed, stored);
+    const shell::PasswordCheck check = shell::CheckPassword(NormalizeTypedPassword(typed), stored, asTyped);
     if (replace)
         *replace = check.replace;
     return check.matches;
@@ -343,8 +325,8 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     // 2.
     hub.setSetting(u"Altura"_s, QString::number(headerHeight + 25));
     // 3. The messenger's list closes while nobody is logged in.
-    if (QWidget* list = messengerList(); list && list->isVisible())
-        ui::runGuarded([list] { list->close(); });
+    if (comms::isMessengerListOpen())
+        ui::runGuarded([] { comms::closeMessengerList(); });
 
     // 5. A user coming back from his work is no longer at work.
     const QString previous = setting(u"ApelidoUsuario"_s);
@@ -586,10 +568,11 @@ void TSenhaEntrada::SaidaClick()
 
 // ------------------------------------------------------------------ the login
 
-void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString& nickname, const QString& typed,
-                                        QWidget* nicknameField, QWidget* passwordField)
+void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString& nickname, QWidget* nicknameField,
+                                        QLineEdit* passwordField)
 {
     shell::TFormDazivid& hub = hub_;
+    const QString typed = NormalizeTypedPassword(passwordField->text());
     QString stored;
     hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, stored, u"Senha"_s, nickname);
     if (stored.trimmed().isEmpty()) {
@@ -597,7 +580,7 @@ void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString&
         refuse(u"Nome de Usuário não Encontrado"_s, u"Atenção"_s, nicknameField, ui::clRed);
     }
     bool replace = false;
-    if (!StoredPasswordMatches(typed, stored, &replace)) {
+    if (!StoredPasswordMatches(typed, stored, &replace, passwordField->text())) {
         hub.WriteAuditLog(operation, u"Senha Incorreta"_s);
         refuse(nickname + u" Sua Senha não Confere..., Fale com seu Gerente."_s, u"Atenção"_s, passwordField,
                ui::clRed);
@@ -776,7 +759,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         createFirstSupervisor(nickname, password);
 
     // 5. The password.
-    checkStoredPassword(u"Senha"_s, nickname, password, ApelidoAcesso, SenhaAcesso);
+    checkStoredPassword(u"Senha"_s, nickname, ApelidoAcesso, SenhaAcesso);
 
     // 6.-7. The user's identity and rights.
     loadIdentity(nickname, password);
@@ -788,8 +771,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         data::GenericoDb->CarregaConfiguracao();
     hub.SinaloAtivo = setting(u"sinaloativo"_s) != u"F"_s;
     if (!hub.SinaloAtivo)
-        if (QWidget* list = messengerList())
-            ui::runGuarded([list] { list->close(); });  // the start-up owns it
+        ui::runGuarded([] { comms::closeMessengerList(); });  // the start-up owns it
 
     // 9. The session marker: one left behind means the last run did not end.
     const QString marker = hub.sessionMarkerPath();
@@ -837,14 +819,8 @@ void TSenhaEntrada::EntradaSenhaSiga()
         shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(u"ApelidoUsuario"_s));
 
     // 14. The messenger's list shows the new user.
-    const bool listOpen = messengerListOpen();
-    if (listOpen && hub.SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s) {
-        if (QWidget* list = messengerList())
-            ui::runGuarded([list] {
-                list->close();
-                list->show();
-            });
-    }
+    if (comms::isMessengerListOpen() && hub.SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s)
+        ui::runGuarded([] { comms::reopenMessengerList(); });
 
     // 15. Session rows of users that no longer exist.
     {
@@ -864,7 +840,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
     }
 
     // 16. The alerts, while the messenger is in use.
-    if (hub.SinaloAtivo && messengerListOpen()) {
+    if (hub.SinaloAtivo && comms::isMessengerListOpen()) {
         ui::runGuarded([&hub] {
             hub.Ativador->start();
             hub.TempoAlerta->start();
@@ -924,8 +900,7 @@ void TSenhaEntrada::saveNewPassword()
 {
     shell::TFormDazivid& hub = hub_;
     const QString nickname = ApelidoNovo->currentText().trimmed();
-    checkStoredPassword(u"Senha Alterar"_s, nickname, NormalizeTypedPassword(SenhaAntiga->text()), ApelidoNovo,
-                        SenhaAntiga);
+    checkStoredPassword(u"Senha Alterar"_s, nickname, ApelidoNovo, SenhaAntiga);
     const QString newPassword = NormalizeTypedPassword(SenhaNova->text()).trimmed();
     const QString repeated = NormalizeTypedPassword(RepitaSenha->text()).trimmed();
     if (newPassword.isEmpty() && repeated.isEmpty()) {
@@ -951,8 +926,7 @@ void TSenhaEntrada::showStoredSignature()
 {
     shell::TFormDazivid& hub = hub_;
     const QString nickname = ApelidoConfig->currentText().trimmed();
-    checkStoredPassword(u"Senha Alterar"_s, nickname, NormalizeTypedPassword(SenhaConfig->text()), ApelidoConfig,
-                        SenhaConfig);
+    checkStoredPassword(u"Senha Alterar"_s, nickname, ApelidoConfig, SenhaConfig);
     QString signature;
     hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, signature, u"EmailAssinatura"_s, nickname);
     EmailAssinatura->setText(signature);
@@ -963,8 +937,7 @@ void TSenhaEntrada::saveEmailSignature()
 {
     shell::TFormDazivid& hub = hub_;
     const QString nickname = ApelidoConfig->currentText().trimmed();
-    checkStoredPassword(u"Senha Email"_s, nickname, NormalizeTypedPassword(SenhaConfig->text()), ApelidoConfig,
-                        SenhaConfig);
+    checkStoredPassword(u"Senha Email"_s, nickname, ApelidoConfig, SenhaConfig);
     const QString address = EmailAssinatura->text();
     if (!address.trimmed().isEmpty() && !shell::ValidateEmailAddress(address, u"Usuário="_s + nickname, u"S"_s)) {
         EmailAssinatura->setFocus();
@@ -986,4 +959,4 @@ void TSenhaEntrada::saveEmailSignature()
     SairNovaClick();
 }
 
-} // namespace admin
+} // namespace admin::internal

@@ -1,4 +1,5 @@
 #include "shell/dialogs/cursomenu.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
@@ -121,7 +122,7 @@ void TCursoMenu::prepare(QWidget* control)
     const QString name = control ? control->objectName() : QString();
     Comofunciona1->setToolTip(name);
     Cursoaudiovisual1->setToolTip(name);
-    QString caption = controlText(control);
+    QString caption = ui::controlText(control);
     caption.remove(QLatin1Char('&'));
     if (caption.trimmed().isEmpty() && control)
         caption = control->toolTip();

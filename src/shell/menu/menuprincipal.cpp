@@ -141,8 +141,7 @@ TMenuPrincipal::~TMenuPrincipal()
     TimerPocketCaixa->stop();
     TimerPocketRuzavir->stop();
     ReativaTimer->stop();
-    if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
-        ui::runGuarded([this] { Screens::open(hub_, QStringLiteral("MicroTerminal.Fechar")); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Fechar")); });
     if (MenuPrincipal == this)
         MenuPrincipal = nullptr;
 }
@@ -414,8 +413,7 @@ void TMenuPrincipal::EntradaSenha()
     TimerPocketRuzavir->stop();
     TimerPocketCaixa->stop();
     ReativaTimer->stop();
-    if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
-        ui::runGuarded([this] { Screens::open(hub_, QStringLiteral("MicroTerminal.Fechar")); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Fechar")); });
     // 3.-4.
     const bool busca = ComandoInicial.toUpper() == QLatin1String("BUSCA");
     setAdditionalButtonsEnabled(false);
@@ -683,14 +681,14 @@ void TMenuPrincipal::AssimilaConfig()
     }
 
     // The fiscal printer's driver.
-    if (hasFiscalPrinter() && Screens::has(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")))
-        ui::runGuarded([this] { Screens::open(hub_, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
+    if (hasFiscalPrinter())
+        ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
 
     // The restaurant's terminals and handhelds, only with its tab shown.
     if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {
         const QString terminal = localConfig(QStringLiteral("MicroTerminal"));
-        if (!terminal.isEmpty() && Screens::has(QStringLiteral("MicroTerminal.Abrir")))
-            ui::runGuarded([this, terminal] { Screens::open(hub_, QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
+        if (!terminal.isEmpty())
+            ui::runGuarded([this, terminal] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
         if (hub->HasLocalOption(QStringLiteral("tecnologiawireless")))
             TimerPocketRuzavir->start();
     }
