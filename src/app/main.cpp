@@ -1,6 +1,7 @@
 // The program's start: one copy per program folder, the splash, the
 // long-lived forms in their order, then the message loop.
 #include "admin/telas_admin.h"
+#include "comms/mktfilme.h"
 #include "comms/sinalousuario.h"
 #include "data/genericodb.h"
 #include "platform/os/machine.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 
     // The screens of each area, by name.
     admin::registerScreens();
+    comms::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
-    auto* splash = new shell::TMarketing;
+    auto* splash = new shell::TMarketing(folder);
     shell::Marketing = splash;
     splash->setCaptionSuffix(QString());
     splash->show();

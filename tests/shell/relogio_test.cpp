@@ -7,6 +7,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -315,16 +316,23 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     h().SinaloAtivo = true;
     h().messengerPopupRoutine = nullptr;
 
-    // The idle timer shows the film once and waits for the next restart.
-    int films = 0;
-    h().idleFilmRoutine = [&] { ++films; };
+    // The idle timer asks for the film once and waits for the next restart;
+    // the messenger-only and the automation editions never ask.
+    static int films = 0;
+    shell::Screens::registerOpener(QStringLiteral("TMktFilme.PlayRandomFilm"), [](const shell::ScreenRequest&) { ++films; });
+    const QString module = h().setting(QStringLiteral("NomeModulo"));
     h().TempoFilme->setInterval(10);
     h().restartIdleTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(films, 1);
     EXPECT_FALSE(h().TempoFilme->isActive());
-    h().idleFilmRoutine = nullptr;
+    for (const char* edition : {"Sinalo", "DEVEZI"}) {
+        h().setSetting(QStringLiteral("NomeModulo"), QLatin1String(edition));
+        h().TempoFilmeTimer();
+        EXPECT_EQ(films, 1) << edition;
+    }
+    h().setSetting(QStringLiteral("NomeModulo"), module);
     h().TempoFilme->setInterval(0);
 }
 

@@ -265,11 +265,10 @@ public:
     bool SinaloAtivo = true;
     // Routines of other parts of the program that the timers and the end of
     // the session start: the backup (mode 1 to removable media, 3 at exit, 6
-    // scheduled; on the program folder), the inactivity film, the task-alert
-    // list (open, close), the messenger pop-up (its memo lines and the tag)
-    // and the activity-alert generator.
+    // scheduled; on the program folder), the task-alert list (open, close),
+    // the messenger pop-up (its memo lines and the tag) and the
+    // activity-alert generator.
     std::function<void(int mode, const QString& folder)> backupRoutine;
-    std::function<void()> idleFilmRoutine;
     std::function<void()> openTaskAlertList;
     std::function<void()> closeTaskAlertList;
     std::function<void(const QStringList& lines, int tag)> messengerPopupRoutine;

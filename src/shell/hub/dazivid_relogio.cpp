@@ -4,6 +4,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -159,8 +160,13 @@ void TFormDazivid::StopAllTimers()
 void TFormDazivid::TempoFilmeTimer()
 {
     TempoFilme->stop();
-    if (idleFilmRoutine)
-        ui::runGuarded(idleFilmRoutine);  // a film that cannot start is no fault
+    // The messenger-only and the automation editions show no film.
+    const QString edition = setting(QStringLiteral("NomeModulo")).toUpper();
+    if (edition == QLatin1String("SINALO") || edition == QLatin1String("DEVEZI"))
+        return;
+    // A film that cannot start is no fault.
+    if (Screens::has(QStringLiteral("TMktFilme.PlayRandomFilm")))
+        ui::runGuarded([this] { Screens::open(QStringLiteral("TMktFilme.PlayRandomFilm"), {}, this); });
 }
 
 void TFormDazivid::TempoTelefoneTimer()
