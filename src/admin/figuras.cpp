@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
-namespace admin {
+namespace admin::internal {
 
 namespace {
 
@@ -482,4 +482,4 @@ bool SavePictureIfMissing(const QImage& picture, const QString& path)
     return picture.save(path, "BMP");
 }
 
-} // namespace admin
+} // namespace admin::internal

@@ -1,4 +1,5 @@
 #include "comms/mktfilme.h"
+#include "comms/comms_api.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -13,7 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace comms {
+namespace comms::internal {
 
 namespace {
 
@@ -140,12 +141,16 @@ void TMktFilme::ShowIdleFilm(shell::TFormDazivid& hub)
         film.exec();
 }
 
+} // namespace comms::internal
+
+namespace comms {
+
 void registerScreens()
 {
     // The hub's idle timer asks for the film with itself as the parent.
     shell::Screens::registerOpener(QStringLiteral("TMktFilme.PlayRandomFilm"), [](const shell::ScreenRequest& r) {
         if (auto* hub = qobject_cast<shell::TFormDazivid*>(r.parent))
-            TMktFilme::ShowIdleFilm(*hub);
+            internal::TMktFilme::ShowIdleFilm(*hub);
     });
 }
 

@@ -8,7 +8,7 @@ class TFormDazivid;
 class FilmPlayer;
 } // namespace shell
 
-namespace comms {
+namespace comms::internal {
 
 // The idle film: when a workstation has stood idle for its configured time,
 // the program folder's films play one after another in a small borderless
@@ -45,7 +45,4 @@ private:
     bool closing_ = false;
 };
 
-// The screens of the messaging area, by name.
-void registerScreens();
-
-} // namespace comms
+} // namespace comms::internal

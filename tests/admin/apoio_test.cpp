@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using admin::TApoioDazivid;
+using admin::internal::TApoioDazivid;
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
     EXPECT_TRUE(QFileInfo(hub->folder().file(QStringLiteral("mysql"))).isDir());
 
     // Every glyph, a Windows bitmap of the size its name asks for.
-    ASSERT_EQ(admin::glyphFileNames().size(), 204);
-    for (const QString& name : admin::glyphFileNames()) {
+    ASSERT_EQ(admin::internal::glyphFileNames().size(), 204);
+    for (const QString& name : admin::internal::glyphFileNames()) {
         QImageReader reader(bmp() + QLatin1Char('/') + name);
         ASSERT_EQ(reader.format(), QByteArray("bmp")) << qPrintable(name);
         const int expected = name.contains(QLatin1String("48")) ? 48
@@ -85,8 +85,8 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
     QImage sheet(16 * 52, ((204 + 15) / 16) * 52, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
-    for (int i = 0; i < admin::glyphFileNames().size(); ++i)
-        p.drawImage(QPoint((i % 16) * 52 + 2, (i / 16) * 52 + 2), QImage(bmp() + QLatin1Char('/') + admin::glyphFileNames()[i]));
+    for (int i = 0; i < admin::internal::glyphFileNames().size(); ++i)
+        p.drawImage(QPoint((i % 16) * 52 + 2, (i / 16) * 52 + 2), QImage(bmp() + QLatin1Char('/') + admin::internal::glyphFileNames()[i]));
     p.end();
     const QString shots = qEnvironmentVariable("ZIVARA_SHOTS", hub->folder().path());
     QDir().mkpath(shots);
@@ -96,21 +96,21 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
 TEST(ButtonPictures, EveryThemeIconNamedIsInstalled)
 {
     // The theme comes with the program's packages.
-    const QString theme = admin::iconThemeFolder();
+    const QString theme = admin::internal::iconThemeFolder();
     ASSERT_FALSE(theme.isEmpty());
     int themed = 0;
-    for (const QString& name : admin::glyphFileNames()) {
-        const QString icon = admin::glyphThemeIcon(name);
+    for (const QString& name : admin::internal::glyphFileNames()) {
+        const QString icon = admin::internal::glyphThemeIcon(name);
         if (icon.isEmpty())
             continue;
         ++themed;
-        EXPECT_FALSE(admin::themeIconFile(icon, 32, theme).isEmpty()) << qPrintable(name) << " " << qPrintable(icon);
+        EXPECT_FALSE(admin::internal::themeIconFile(icon, 32, theme).isEmpty()) << qPrintable(name) << " " << qPrintable(icon);
         // Made from the icon, not the stand-in badge.
-        EXPECT_NE(admin::DrawGlyph(name, theme), admin::DrawGlyph(name, QString())) << qPrintable(name);
+        EXPECT_NE(admin::internal::DrawGlyph(name, theme), admin::internal::DrawGlyph(name, QString())) << qPrintable(name);
     }
     EXPECT_GT(themed, 180);
     // Without the theme every glyph is still a picture of its size.
-    const QImage badge = admin::DrawGlyph(QStringLiteral("siga48.bmp"), QString());
+    const QImage badge = admin::internal::DrawGlyph(QStringLiteral("siga48.bmp"), QString());
     EXPECT_EQ(badge.size(), QSize(48, 48));
     EXPECT_NE(badge.pixel(24, 24), badge.pixel(0, 0));
 }
@@ -132,7 +132,7 @@ TEST(ButtonPictures, TheDrawingMadeForTheNearestSizeAtOrAbove)
                           Case{"a", 48, "apps/48/a.svg"}, Case{"a", 64, "apps/48/a.svg"}, Case{"a", 12, "actions/16/a.svg"},
                           Case{"b", 48, "actions/22/b.svg"}, Case{"c", 32, ""}}) {
         const QString expected = *c.file ? theme.filePath(QLatin1String(c.file)) : QString();
-        EXPECT_EQ(QDir::cleanPath(admin::themeIconFile(QLatin1String(c.icon), c.size, theme.path())), QDir::cleanPath(expected))
+        EXPECT_EQ(QDir::cleanPath(admin::internal::themeIconFile(QLatin1String(c.icon), c.size, theme.path())), QDir::cleanPath(expected))
             << c.icon << " " << c.size;
     }
 }

@@ -2,6 +2,7 @@
 // folder holds films, and nothing otherwise; every film window that closes
 // leaves its audit row.
 #include "fixtures.h"
+#include "comms/comms_api.h"
 #include "comms/mktfilme.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/films.h"
@@ -109,7 +110,7 @@ protected:
     }
     // Runs the idle timer's handler; `whileOpen` sees the film window, if
     // one opens, and closes it.
-    void idleTimerFires(const std::function<void(comms::TMktFilme*)>& whileOpen)
+    void idleTimerFires(const std::function<void(comms::internal::TMktFilme*)>& whileOpen)
     {
         h().TempoFilme->setInterval(60000);
         h().TempoFilme->start();
@@ -117,7 +118,7 @@ protected:
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* film = qobject_cast<comms::TMktFilme*>(QApplication::activeModalWidget()); film && !seen) {
+            if (auto* film = qobject_cast<comms::internal::TMktFilme*>(QApplication::activeModalWidget()); film && !seen) {
                 seen = true;
                 whileOpen(film);
             }
@@ -135,7 +136,7 @@ TEST_F(IdleFilm, NoFilmInTheFolderShowsNothing)
 {
     const int before = idleRows();
     bool opened = false;
-    idleTimerFires([&](comms::TMktFilme* film) {
+    idleTimerFires([&](comms::internal::TMktFilme* film) {
         opened = true;
         film->close();
     });
@@ -148,7 +149,7 @@ TEST_F(IdleFilm, PlaysThePresentFilmUntilAKeyAndLogsTheTime)
     hub->folder().writeFile(QStringLiteral("Sinalo7.AVI"), smallFilm());
     const int before = idleRows();
     QUrl played;
-    idleTimerFires([&](comms::TMktFilme* film) {
+    idleTimerFires([&](comms::internal::TMktFilme* film) {
         played = film->Media->source();
         EXPECT_TRUE(film->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(film->windowTitle(), QStringLiteral("Filme Exibido na Inatividade"));
@@ -171,7 +172,7 @@ TEST_F(IdleFilm, AFilmThatCannotPlayIsToldAndEndsTheWindow)
     hub->folder().writeFile(QStringLiteral("sinalo2.avi"), QByteArray());
     const int before = idleRows();
     bool stayedOpen = false;
-    idleTimerFires([&](comms::TMktFilme* film) {
+    idleTimerFires([&](comms::internal::TMktFilme* film) {
         // Left open: the failure ends it (or, failing that, the test).
         QTimer::singleShot(15000, film, [&stayedOpen, film] {
             stayedOpen = true;
