@@ -228,4 +228,31 @@ TEST_F(MainMenu, RenderedAfterLogin)
     }
 }
 
+// An operation is published for a while and what was there comes back; an
+// operation nobody published runs nothing and shows no stand-in.
+TEST(ScreenTable, ScopedOpenersAndUnpublishedOperations)
+{
+    const QString key = QStringLiteral("TTelaDeTeste.Operacao");
+    QStringList ran;
+    shell::Screens::standInsShown().clear();
+    EXPECT_FALSE(shell::Screens::openIfPublished(key));
+    {
+        const shell::ScopedOpener first(key, [&](const shell::ScreenRequest& r) { ran << QStringLiteral("first ") + r.args.join(QLatin1Char(',')); });
+        {
+            const shell::ScopedOpener second(QStringLiteral("ttELAdeteste.operacao"), [&](const shell::ScreenRequest& r) {
+                ran << QStringLiteral("second");
+                *r.answer = QStringLiteral("1");
+            });
+            QString answer;
+            EXPECT_TRUE(shell::Screens::openIfPublished(shell::ScreenRequest{key, {}, nullptr, &answer}));
+            EXPECT_EQ(answer, QStringLiteral("1"));
+        }
+        EXPECT_TRUE(shell::Screens::openIfPublished(key, {QStringLiteral("a"), QStringLiteral("b")}));
+    }
+    EXPECT_FALSE(shell::Screens::has(key));
+    EXPECT_FALSE(shell::Screens::openIfPublished(key));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("second"), QStringLiteral("first a,b")}));
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+}
+
 } // namespace

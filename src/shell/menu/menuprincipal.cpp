@@ -119,14 +119,12 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
     ReativaTimer = new QTimer(this);
     ReativaTimer->setObjectName(QStringLiteral("ReativaTimer"));
     ReativaTimer->setInterval(15000);
-    connect(TimerPocketCaixa, &QTimer::timeout, this, ui::guarded([this] {
-                if (PollShopHandhelds)
-                    PollShopHandhelds();
-            }));
-    connect(TimerPocketRuzavir, &QTimer::timeout, this, ui::guarded([this] {
-                if (PollRestaurantHandhelds)
-                    PollRestaurantHandhelds();
-            }));
+    // The handheld polls are published operations of the counter and the
+    // restaurant areas.
+    connect(TimerPocketCaixa, &QTimer::timeout, this,
+            ui::guarded([] { Screens::openIfPublished(QStringLiteral("PollShopHandhelds")); }));
+    connect(TimerPocketRuzavir, &QTimer::timeout, this,
+            ui::guarded([] { Screens::openIfPublished(QStringLiteral("PollRestaurantHandhelds")); }));
     // A restaurant poll that ended abnormally does not leave the poll off.
     connect(ReativaTimer, &QTimer::timeout, this, ui::guarded([this] { TimerPocketRuzavir->start(); }));
 

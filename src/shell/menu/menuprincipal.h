@@ -89,9 +89,6 @@ public:
     // The command lines of the five customer buttons.
     QStringList ExecBotao{QString(), QString(), QString(), QString(), QString()};
 
-    // Handlers that other areas hang on the menu's polls.
-    std::function<void()> PollShopHandhelds;
-    std::function<void()> PollRestaurantHandhelds;
     // The stock recount after the offline till's unload.
     std::function<void()> recountStockAfterUnload;
 
