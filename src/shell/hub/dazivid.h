@@ -154,8 +154,6 @@ public:
     void ClearWorkTable(const QString& table, const QString& database);
     QString NewTempTableName();
     int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
-    // The wait between failed attempts of OpenLogQuery (2 s; tests shorten it).
-    int logRetryPauseMs = 2000;
     // The connection a database word names ("rede", "local", "tmp", "captura").
     db::Connection& connectionFor(const QString& database);
     // The scratch-table qualifier: the scratch database's name and a point.
