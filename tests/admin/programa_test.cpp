@@ -87,6 +87,7 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     env.insert(QStringLiteral("ZIVARA_PASTA"), folder);
     env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZIVARA_PACING"), QStringLiteral("0"));
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);

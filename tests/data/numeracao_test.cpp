@@ -261,7 +261,6 @@ TEST(NumeracaoConcorrente, DISABLED_Filho)
 
     shell::TFormDazivid hub(folder);
     hub.statusPanelOnCreate = false;
-    hub.logRetryPauseMs = 0;
     ASSERT_TRUE(hub.FormCreate());
     hub.setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/03/2024"));
     data::TGenericoDb dm(hub);

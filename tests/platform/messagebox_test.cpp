@@ -1,5 +1,6 @@
 #include "printers.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -76,8 +77,9 @@ TEST(MessageBox, KeysAndButtonsAnswer)
 
 TEST(MessageBox, CountDownAnswersByItself)
 {
-    const int saved = TDisplayZivara::countdownIntervalMs;
-    TDisplayZivara::countdownIntervalMs = 15;
+    // One tick of 15 ms in place of the second.
+    const double saved = ui::pacingScale();
+    ui::setPacingScale(0.015);
     QStringList captions;
     EXPECT_EQ(answerOf(QStringLiteral("?"), 0, 3, nullptr, &captions), QStringLiteral("SIM"));
     EXPECT_EQ(captions, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Sim [ 3 seg ]"),
@@ -86,7 +88,7 @@ TEST(MessageBox, CountDownAnswersByItself)
     captions.clear();
     EXPECT_EQ(answerOf(QStringLiteral("OK"), 0, 2, nullptr, &captions), QStringLiteral("NAO"));
     EXPECT_EQ(captions.last(), QStringLiteral("Ok [ 0 seg ]"));
-    TDisplayZivara::countdownIntervalMs = saved;
+    ui::setPacingScale(saved);
 }
 
 TEST(MessageBox, LayoutByKindModeLengthAndColour)

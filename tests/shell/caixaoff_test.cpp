@@ -31,7 +31,6 @@ protected:
         folder_->writeLocation(QStringLiteral("REDE IPSERVIDOR=127.0.0.1:%1  IPLOCAL=10.9.9.9").arg(server_->port()));
         hub_ = std::make_unique<shell::TFormDazivid>(folder_->path());
         hub_->statusPanelOnCreate = false;
-        hub_->logRetryPauseMs = 0;
         ASSERT_TRUE(hub_->FormCreate());
         ASSERT_EQ(hub_->setting(QStringLiteral("TipoMicro")), QStringLiteral("ESTACAO"));
         dm_ = std::make_unique<data::TGenericoDb>(*hub_);

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
@@ -12,6 +13,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -340,6 +343,49 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     h().setSetting(QStringLiteral("NomeModulo"), module);
     film.reset();
     h().TempoFilme->setInterval(0);
+}
+
+// The progress and status windows pause in the middle of loads: the hub's
+// timers and a click on the screen wait until the pause is over.
+TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
+{
+    QPushButton elsewhere(QStringLiteral("Siga"));
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    QObject context;
+    int ticks = 0;
+    int clicks = 0;
+    QObject::connect(h().Relogio, &QTimer::timeout, &context, [&] { ++ticks; });
+    QObject::connect(&elsewhere, &QPushButton::clicked, &context, [&] { ++clicks; });
+    const auto click = [&] {
+        const QPointF centre = QRectF(elsewhere.rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(&elsewhere,
+                                        new QMouseEvent(type, centre, elsewhere.mapToGlobal(centre), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
+    };
+
+    const double pace = ui::pacingScale();
+    ui::setPacingScale(0.05); // the pauses of 2 s and 1 s take 100 and 50 ms
+    h().Relogio->setInterval(10);
+    h().Relogio->start();
+    click();
+    h().ShowProgressWindow(QStringLiteral("Adicionando vendas"), 10, 0, 0);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(clicks, 0);
+    h().ShowStatusPanel(QStringLiteral("Criando vendas"));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(clicks, 0);
+    ui::setPacingScale(pace);
+
+    // They were kept, not lost.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
+    h().Relogio->stop();
+    h().ShowStatusPanel(QString());
+    h().closeHubWindow();
 }
 
 } // namespace

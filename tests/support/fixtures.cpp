@@ -63,9 +63,8 @@ TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
 {
     folder_.writeLocation(QStringLiteral("LOCAL IP"));
     hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
-    // Tests do not wait on the status window or on log retries.
+    // No status window at each single table creation.
     hub_->statusPanelOnCreate = false;
-    hub_->logRetryPauseMs = 0;
     bool created = false;
     try {
         created = hub_->FormCreate();

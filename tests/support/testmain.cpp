@@ -1,5 +1,6 @@
-// The main of every test binary: an offscreen application, message boxes
-// answered by the tests, and the private database server of the run.
+// The main of every test binary: an offscreen application, no deliberate
+// pauses, message boxes answered by the tests, and the private database
+// server of the run.
 #include "testserver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Pauses and count-downs take no time (a run may ask for them with
+    // ZIVARA_PACING=1).
+    setenv("ZIVARA_PACING", "0", 0);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static const std::string runtime = "/tmp/zivara-runtime-" + std::to_string(getuid());
         mkdir(runtime.c_str(), 0700);

@@ -1,4 +1,5 @@
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -60,8 +61,6 @@ QPushButton* answerButton(QWidget* parent, const QString& caption, int width, co
 
 } // namespace
 
-int TDisplayZivara::countdownIntervalMs = 1000;
-
 void setMessageBoxHooks(MessageBoxHooks h) { hooks() = std::move(h); }
 const MessageBoxHooks& messageBoxHooks() { return hooks(); }
 
@@ -117,7 +116,7 @@ TDisplayZivara::TDisplayZivara(QWidget* parent) : QDialog(parent)
 
     TempoResposta = new QTimer(this);
     TempoResposta->setObjectName(QStringLiteral("TempoResposta"));
-    TempoResposta->setInterval(countdownIntervalMs);
+    TempoResposta->setInterval(paced(1000));
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +146,7 @@ void TDisplayZivara::layOut(const QString& text, const QString& caption, const Q
     // 1. the count-down
     secondsLeft_ = timeout;
     if (timeout > 0)
-        TempoResposta->start(countdownIntervalMs);
+        TempoResposta->start(paced(1000));
     else
         BtSim->setFixedWidth(BtNao->width());
 

@@ -50,9 +50,6 @@ public:
                 int timeout);
     QString answer() const;
 
-    // The count-down tick in milliseconds (1000; tests shorten it).
-    static int countdownIntervalMs;
-
     QFrame* PnMensagem;
     QLabel* Interrogacao;
     QLabel* Exclamacao;

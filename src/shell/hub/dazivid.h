@@ -154,8 +154,6 @@ public:
     void ClearWorkTable(const QString& table, const QString& database);
     QString NewTempTableName();
     int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
-    // The wait between failed attempts of OpenLogQuery (2 s; tests shorten it).
-    int logRetryPauseMs = 2000;
     // The connection a database word names, in any letter case: "tmp",
     // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
     // "zivararede" and any other word name the network database.

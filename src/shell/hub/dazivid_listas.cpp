@@ -141,9 +141,10 @@ void TFormDazivid::CopyRecordsToTable(db::Query& source, db::Connection& connect
     }
     for (source.first(); !source.eof(); source.next()) {
         copyRecord(withRecno);
-        if (PnProgresso->isVisible())
+        if (PnProgresso->isVisible()) {
             GProgresso->setValue(source.recNo());
-        QApplication::processEvents();
+            PnProgresso->repaint();
+        }
     }
     Query1.close();
 }

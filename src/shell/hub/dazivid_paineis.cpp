@@ -2,6 +2,7 @@
 // the table repair window.
 #include "shell/hub/dazivid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include <QApplication>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
 
 namespace shell {
 
@@ -24,14 +23,6 @@ QRect screenRect()
     if (const QScreen* s = QGuiApplication::primaryScreen())
         return s->geometry();
     return {0, 0, 1024, 768};
-}
-
-// Waits without freezing the screen.
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 } // namespace
 
@@ -62,7 +53,7 @@ void TFormDazivid::ShowProgressWindow(const QString& caption, int maximum, int s
     showPanelWindow(PnProgresso, caption, true, size.width(), size.height() + 20,
                     (screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2, false, true);
     PnProgresso->repaint();
-    pause(2000);
+    ui::pause(2000);
     update();
 }
 
@@ -124,7 +115,7 @@ void TFormDazivid::ShowStatusPanel(const QString& text)
         closeHubWindow();
     }
     if (text.toLower().contains(QLatin1String("criando")))
-        pause(1000);
+        ui::pause(1000);
 }
 
 void TFormDazivid::ShowRepairProgressWindow(const QString& subject, const QString& action, int top)

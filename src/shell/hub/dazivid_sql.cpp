@@ -4,8 +4,8 @@
 #include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include <QRandomGenerator>
-#include <QThread>
 
 namespace shell {
 
@@ -216,8 +216,8 @@ bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, co
         if (query.open(sql))
             return true;
         query.close();
-        if (attempt < 5 && logRetryPauseMs > 0)
-            QThread::msleep(ulong(logRetryPauseMs));
+        if (attempt < 5)
+            ui::pause(2000);
     }
     return false;
 }

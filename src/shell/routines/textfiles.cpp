@@ -5,11 +5,11 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
+#include "platform/ui/pacing.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <array>
 #include <openssl/evp.h>
 #include <vector>
@@ -182,10 +182,10 @@ void TFormDazivid::ReEscreveTxt(const QString& fileName, const QString& first, c
 void TFormDazivid::ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second)
 {
     // The fiscal printer's library may still be closing the file.
-    QThread::msleep(500);
+    ui::pause(500);
     const QString path = ResolveProgramPath(fileName);
     writeWholeFile(path, withSignature(readWholeFile(path), first, second, false));
-    QThread::msleep(500);
+    ui::pause(500);
 }
 
 // ------------------------------------------------------------------ fiscal totals

@@ -1,0 +1,57 @@
+#include "platform/ui/pacing.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+double scaleFromEnvironment()
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("ZIVARA_PACING").trimmed().toDouble(&ok);
+    return ok && scale >= 0 && std::isfinite(scale) ? scale : 1.0;
+}
+
+std::atomic<double>& scaleSlot()
+{
+    static std::atomic<double> scale{scaleFromEnvironment()};
+    return scale;
+}
+} // namespace
+
+double pacingScale() { return scaleSlot().load(); }
+
+void setPacingScale(double scale) { scaleSlot().store(scale >= 0 && std::isfinite(scale) ? scale : 1.0); }
+
+int paced(int ms)
+{
+    if (ms <= 0)
+        return 0;
+    return int(std::lround(std::min(double(ms) * pacingScale(), 24.0 * 3600 * 1000)));
+}
+
+void pause(int ms)
+{
+    const int wait = paced(ms);
+    if (wait <= 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Only the posted repaints of this thread: timers, queued calls and
+        // input wait in the queue until the pause is over.
+        if (QCoreApplication::instance())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const qint64 left = wait - clock.elapsed();
+        if (left <= 0)
+            return;
+        QThread::msleep(ulong(std::min<qint64>(left, 40)));
+    }
+}
+
+} // namespace ui
