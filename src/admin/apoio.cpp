@@ -126,8 +126,10 @@ void TApoioDazivid::CriaLogos()
 
 void TApoioDazivid::CriaGlifos()
 {
+    // Every start passes here: a picture already there is not even drawn.
     for (const QString& name : glyphFileNames())
-        SavePictureIfMissing(DrawGlyph(name), hub_.inProgramFolder(QStringLiteral("bmp/") + name));
+        if (!existsAnyCase(hub_, QStringLiteral("bmp/") + name))
+            SavePictureIfMissing(DrawGlyph(name), hub_.inProgramFolder(QStringLiteral("bmp/") + name));
 }
 
 int TApoioDazivid::InstalaTabelasIniciais()

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
 
     // The screens of each area, by name.
     admin::registerScreens();
+    comms::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
-    auto* splash = new shell::TMarketing;
+    auto* splash = new shell::TMarketing(folder);
     shell::Marketing = splash;
     splash->setCaptionSuffix(QString());
     splash->show();

@@ -7,6 +7,10 @@ class QWidget;
 
 namespace comms {
 
+// Registers the screens of the communication area (the idle film ...) with
+// the program's screen table.
+void registerScreens();
+
 // The messenger's list of users: created at start-up and kept for the run
 // (the caller owns it).
 QWidget* createMessengerList(QWidget* parent = nullptr);

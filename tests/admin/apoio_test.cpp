@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -79,15 +80,61 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
                              "bmp/lgtrevamo.bmp", "imagem/logodental.bmp"})
         EXPECT_FALSE(QImage(hub->folder().file(QLatin1String(logo))).isNull()) << logo;
 
-    // A sheet of every glyph, to look at.
-    QDir().mkpath(QStringLiteral("/tmp/zivara-shots"));
+    // A sheet of every glyph, to look at (in the test's own folder, or in
+    // $ZIVARA_SHOTS when set).
     QImage sheet(16 * 52, ((204 + 15) / 16) * 52, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
     for (int i = 0; i < admin::internal::glyphFileNames().size(); ++i)
         p.drawImage(QPoint((i % 16) * 52 + 2, (i / 16) * 52 + 2), QImage(bmp() + QLatin1Char('/') + admin::internal::glyphFileNames()[i]));
     p.end();
-    sheet.save(QStringLiteral("/tmp/zivara-shots/glyphs.png"));
+    const QString shots = qEnvironmentVariable("ZIVARA_SHOTS", hub->folder().path());
+    QDir().mkpath(shots);
+    EXPECT_TRUE(sheet.save(shots + QStringLiteral("/glyphs.png")));
+}
+
+TEST(ButtonPictures, EveryThemeIconNamedIsInstalled)
+{
+    // The theme comes with the program's packages.
+    const QString theme = admin::internal::iconThemeFolder();
+    ASSERT_FALSE(theme.isEmpty());
+    int themed = 0;
+    for (const QString& name : admin::internal::glyphFileNames()) {
+        const QString icon = admin::internal::glyphThemeIcon(name);
+        if (icon.isEmpty())
+            continue;
+        ++themed;
+        EXPECT_FALSE(admin::internal::themeIconFile(icon, 32, theme).isEmpty()) << qPrintable(name) << " " << qPrintable(icon);
+        // Made from the icon, not the stand-in badge.
+        EXPECT_NE(admin::internal::DrawGlyph(name, theme), admin::internal::DrawGlyph(name, QString())) << qPrintable(name);
+    }
+    EXPECT_GT(themed, 180);
+    // Without the theme every glyph is still a picture of its size.
+    const QImage badge = admin::internal::DrawGlyph(QStringLiteral("siga48.bmp"), QString());
+    EXPECT_EQ(badge.size(), QSize(48, 48));
+    EXPECT_NE(badge.pixel(24, 24), badge.pixel(0, 0));
+}
+
+TEST(ButtonPictures, TheDrawingMadeForTheNearestSizeAtOrAbove)
+{
+    QTemporaryDir theme;
+    auto icon = [&](const QString& path) {
+        QDir().mkpath(QFileInfo(theme.filePath(path)).absolutePath());
+        QFile f(theme.filePath(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><rect width='16' height='16'/></svg>");
+    };
+    for (const char* path : {"actions/16/a.svg", "actions/22/a.svg", "apps/48/a.svg", "actions/22@2x/a.svg",
+                             "actions/symbolic/a.svg", "actions/16/b.svg", "actions/22/b.svg"})
+        icon(QLatin1String(path));
+    struct Case { const char* icon; int size; const char* file; };
+    for (const Case& c : {Case{"a", 19, "actions/22/a.svg"}, Case{"a", 22, "actions/22/a.svg"}, Case{"a", 32, "apps/48/a.svg"},
+                          Case{"a", 48, "apps/48/a.svg"}, Case{"a", 64, "apps/48/a.svg"}, Case{"a", 12, "actions/16/a.svg"},
+                          Case{"b", 48, "actions/22/b.svg"}, Case{"c", 32, ""}}) {
+        const QString expected = *c.file ? theme.filePath(QLatin1String(c.file)) : QString();
+        EXPECT_EQ(QDir::cleanPath(admin::internal::themeIconFile(QLatin1String(c.icon), c.size, theme.path())), QDir::cleanPath(expected))
+            << c.icon << " " << c.size;
+    }
 }
 
 TEST_F(Installation, NeverReplacesAPictureAlreadyThere)

@@ -1,16 +1,21 @@
-// Start-up: version text, one copy per folder, the hub's folders, settings,
-// country profile and screen scaling.
+// Start-up: version text, the splash film, one copy per folder, the hub's
+// folders, settings, country profile and screen scaling.
 #include "fixtures.h"
 #include "platform/os/files.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/singleinstance.h"
+#include "shell/components/films.h"
 #include "shell/components/marketing.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QLabel>
+#include <QMediaPlayer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -31,6 +36,52 @@ TEST(VersionText, FromTheProgramVersion)
     EXPECT_EQ(TMarketing::StringParaInteiro(QStringLiteral("abc")), 0);
     EXPECT_EQ(TMarketing::Replicate(QStringLiteral("ab"), 3), QStringLiteral("ababab"));
     EXPECT_EQ(TMarketing::Replicate(QStringLiteral("ab"), 0), QString());
+}
+
+TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
+{
+    QTemporaryDir folder;
+    auto write = [&](const char* name) {
+        QFile f(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("");
+    };
+    {
+        // No film: the picture at its size, and no player made at all.
+        TMarketing splash(folder.path());
+        splash.show();
+        EXPECT_EQ(splash.Media, nullptr);
+        EXPECT_TRUE(splash.findChildren<QMediaPlayer*>().isEmpty());
+        EXPECT_TRUE(splash.Imagem->isVisible());
+        EXPECT_EQ(splash.size(), QSize(664, 364));
+    }
+    // Only number 3 is a film of the program (in any letter case).
+    for (const char* name : {"Sinalo3.AVI", "sinalo19.avi", "sinalo0.avi", "sinalo.avi", "xsinalo1.avi", "sinalo4.mp4"})
+        write(name);
+    const QString film = folder.filePath(QStringLiteral("Sinalo3.AVI"));
+    EXPECT_EQ(shell::presentFilms(folder.path()), QStringList{film});
+    {
+        TMarketing splash(folder.path());
+        splash.show();
+        ASSERT_NE(splash.Media, nullptr);
+        EXPECT_EQ(splash.Media->source(), QUrl::fromLocalFile(film));
+        // An empty file is no film: the player refuses it and the picture
+        // returns.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return splash.Imagem->isVisible(); }, 10000));
+    }
+
+    // Several films: by number, each drawn as often as the others.
+    for (const char* name : {"sinalo18.avi", "sinalo10.avi"})
+        write(name);
+    const QStringList films = shell::presentFilms(folder.path());
+    EXPECT_EQ(films, QStringList({film, folder.filePath(QStringLiteral("sinalo10.avi")), folder.filePath(QStringLiteral("sinalo18.avi"))}));
+    QMap<QString, int> drawn;
+    for (int i = 0; i < 600; ++i)
+        ++drawn[shell::randomFilm(films)];
+    EXPECT_EQ(drawn.size(), 3);
+    for (int n : drawn)
+        EXPECT_GT(n, 120);
+    EXPECT_EQ(shell::randomFilm({}), QString());
 }
 
 TEST(OneCopyPerFolder, ASecondStartAsksTheFirstAndEnds)

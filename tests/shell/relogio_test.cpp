@@ -320,16 +320,24 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     h().SinaloAtivo = true;
     popup.reset();
 
-    // The idle timer shows the film once and waits for the next restart.
+    // The idle timer asks for the film once and waits for the next restart;
+    // the messenger-only and the automation editions never ask.
     int films = 0;
     std::optional<shell::ScopedOpener> film;
     film.emplace(QStringLiteral("TMktFilme.PlayRandomFilm"), [&](const shell::ScreenRequest&) { ++films; });
+    const QString module = h().setting(QStringLiteral("NomeModulo"));
     h().TempoFilme->setInterval(10);
     h().restartIdleTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(films, 1);
     EXPECT_FALSE(h().TempoFilme->isActive());
+    for (const char* edition : {"Sinalo", "DEVEZI"}) {
+        h().setSetting(QStringLiteral("NomeModulo"), QLatin1String(edition));
+        h().TempoFilmeTimer();
+        EXPECT_EQ(films, 1) << edition;
+    }
+    h().setSetting(QStringLiteral("NomeModulo"), module);
     film.reset();
     h().TempoFilme->setInterval(0);
 }

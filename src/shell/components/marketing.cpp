@@ -1,4 +1,5 @@
 #include "shell/components/marketing.h"
+#include "shell/components/films.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QVideoWidget>
 
 namespace shell {
 
@@ -37,8 +39,9 @@ QPixmap splashPicture(const QSize& size)
 
 } // namespace
 
-TMarketing::TMarketing(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                              | Qt::WindowStaysOnTopHint)
+TMarketing::TMarketing(const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint),
+      programFolder_(programFolder)
 {
     setObjectName(QStringLiteral("Marketing"));
     setAutoFillBackground(true);
@@ -90,6 +93,34 @@ void TMarketing::showEvent(QShowEvent* event)
     const QStringList args = QCoreApplication::arguments();
     ComandoInicial = args.size() > 1 ? args.at(1) : QString();
     Imagem->repaint();
+    playFilm();
+}
+
+void TMarketing::playFilm()
+{
+    if (Media || programFolder_.isEmpty())
+        return;
+    const QString film = randomFilm(presentFilms(programFolder_));
+    if (film.isEmpty())
+        return;  // the picture stays, at its size
+    Imagem->hide();
+    Media = new FilmPlayer(PnSinalo);
+    connect(Media, &FilmPlayer::pictureSized, this, [this](const QSize& picture) {
+        // The window takes the film's size, the gauge beside it.
+        QSize size(picture.width() + PnAndamento->width(), picture.height() - 3);
+        if (const QScreen* s = screen())
+            size = size.boundedTo(s->availableGeometry().size());
+        setFixedSize(size);
+        if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    });
+    // A film that cannot be played leaves the picture in its place.
+    connect(Media, &FilmPlayer::failed, this, [this] {
+        Media->stop();
+        Media->video()->hide();
+        Imagem->show();
+    });
+    Media->play(film);
 }
 
 void TMarketing::advance(int steps)

@@ -12,12 +12,15 @@ namespace shell {
 extern QString VersaoPrograma;
 extern QString ComandoInicial;
 
+class FilmPlayer;
+
 // The splash window shown while the long-lived forms are created: a picture
-// and the vertical gauge `Andamento` (13 steps).
+// (or one of the program folder's films, when there are any) and the
+// vertical gauge `Andamento` (13 steps).
 class TMarketing : public QWidget {
     Q_OBJECT
 public:
-    explicit TMarketing(QWidget* parent = nullptr);
+    explicit TMarketing(const QString& programFolder = QString(), QWidget* parent = nullptr);
 
     static QString PegaVersao();
     // The version text of a version "major.minor.release.build".
@@ -35,9 +38,15 @@ public:
     QWidget* PnAndamento = nullptr;
     QProgressBar* Andamento = nullptr;
     QWidget* PnSinalo = nullptr;
+    // The film being shown; null when the folder has none.
+    FilmPlayer* Media = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void playFilm();
+    QString programFolder_;
 };
 
 // The splash of the running program (null once the main menu freed it).

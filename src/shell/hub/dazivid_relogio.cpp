@@ -159,8 +159,13 @@ void TFormDazivid::StopAllTimers()
 void TFormDazivid::TempoFilmeTimer()
 {
     TempoFilme->stop();
-    // A film that cannot start is no fault.
-    ui::runGuarded([] { Screens::openIfPublished(QStringLiteral("TMktFilme.PlayRandomFilm")); });
+    // The messenger-only and the automation editions show no film.
+    const QString edition = setting(QStringLiteral("NomeModulo")).toUpper();
+    if (edition == QLatin1String("SINALO") || edition == QLatin1String("DEVEZI"))
+        return;
+    // A film that cannot start is no fault. The film window is given the
+    // hub as its parent.
+    ui::runGuarded([this] { Screens::openIfPublished(QStringLiteral("TMktFilme.PlayRandomFilm"), {}, this); });
 }
 
 void TFormDazivid::TempoTelefoneTimer()

@@ -1,0 +1,157 @@
+#include "comms/mktfilme.h"
+#include "comms/comms_api.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/films.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace comms::internal {
+
+namespace {
+
+QRect screenArea()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+int randomBelow(int limit) { return limit > 0 ? int(QRandomGenerator::global()->bounded(quint32(limit))) : 0; }
+
+// The working date and time of the hub ("dd/mm/yyyy hh:mm") as seconds.
+qint64 secondsOf(const QString& moment)
+{
+    const QDateTime t = QDateTime::fromString(moment, QStringLiteral("dd/MM/yyyy HH:mm"));
+    return t.isValid() ? shell::DateTimeToSecondCount(t) : 0;
+}
+
+} // namespace
+
+TMktFilme::TMktFilme(shell::TFormDazivid& hub, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hub_(hub)
+{
+    setObjectName(QStringLiteral("MktFilme"));
+    setWindowTitle(QStringLiteral("Filme Exibido na Inatividade"));
+    resize(470, 258);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PnVideo = new QWidget(this);
+    PnVideo->setObjectName(QStringLiteral("PnVideo"));
+    PnVideo->resize(351, 191);
+    auto* inner = new QVBoxLayout(PnVideo);
+    inner->setContentsMargins(0, 0, 0, 0);
+    PnVideo->hide();
+    layout->addWidget(PnVideo);
+    Media = new shell::FilmPlayer(PnVideo);
+    connect(Media, &shell::FilmPlayer::pictureSized, this, &TMktFilme::placeWindow);
+    connect(Media, &shell::FilmPlayer::finished, this, ui::guarded([this] { PlayRandomFilm(); }));
+    connect(Media, &shell::FilmPlayer::failed, this, ui::guarded([this](const QString& error) { playFailed(error); }));
+
+    // The start moment: the server's clock as the hub keeps it.
+    ui::runGuarded([this] { hub_.ReadServerTimestamp(); });
+    start_ = hub_.setting(QStringLiteral("DataHoraDisplay"));
+}
+
+TMktFilme::~TMktFilme() { qApp->removeEventFilter(this); }
+
+void TMktFilme::PlayRandomFilm()
+{
+    const QString film = shell::randomFilm(shell::presentFilms(hub_.programFolder()));
+    if (film.isEmpty())
+        return;
+    Media->play(film);
+    PnVideo->show();
+    placeWindow(QSize());
+}
+
+void TMktFilme::placeWindow(const QSize& picture)
+{
+    // A fresh random place for each film, inside the screen.
+    const QRect area = screenArea();
+    if (picture.isValid())
+        PnVideo->setFixedSize((picture + QSize(5, 5)).boundedTo(area.size()));
+    const int x = randomBelow(area.width() - PnVideo->width());
+    const int y = randomBelow(area.height() - PnVideo->height() - 40);
+    setFixedSize(PnVideo->size());
+    move(area.left() + (area.width() - width()) / 2 + x / 2, area.top() + y);
+}
+
+void TMktFilme::playFailed(const QString& error)
+{
+    qApp->removeEventFilter(this);
+    ui::ShowMessageBox(QStringLiteral("não foi possível tocar o video por motivo de não instalação do Driver de som e video "
+                                      "corretamente, fale com seu Técnico de T.I. e informe a mensagem [")
+                           + error + QStringLiteral("] !!! Tecle (Enter)."),
+                       QStringLiteral("Atenção"), QStringLiteral("OK"), 10, ui::clRed);
+    // The player may refuse the file before the window shows.
+    done(QDialog::Rejected);
+}
+
+void TMktFilme::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Any key, or the mouse moving anywhere, ends the film.
+    cursorAtShow_ = QCursor::pos();
+    qApp->installEventFilter(this);
+}
+
+bool TMktFilme::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!closing_ && isVisible()) {
+        if (event->type() == QEvent::KeyPress
+            || (event->type() == QEvent::MouseMove && QCursor::pos() != cursorAtShow_)) {
+            close();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMktFilme::done(int result)
+{
+    if (!closing_) {
+        closing_ = true;
+        qApp->removeEventFilter(this);
+        Media->stop();
+        ui::runGuarded([this] { hub_.ReadServerTimestamp(); });
+        const QString end = hub_.setting(QStringLiteral("DataHoraDisplay"));
+        hub_.WriteAuditLog(QStringLiteral("Inatividade"), QStringLiteral("Começo=") + start_ + QStringLiteral("\r\nFim=") + end
+                                                               + QStringLiteral("\r\nDuração=")
+                                                               + QString::number(secondsOf(end) - secondsOf(start_)));
+    }
+    QDialog::done(result);
+}
+
+void TMktFilme::ShowIdleFilm(shell::TFormDazivid& hub)
+{
+    if (shell::presentFilms(hub.programFolder()).isEmpty())
+        return;
+    TMktFilme film(hub);
+    film.PlayRandomFilm();
+    if (!film.closing_)
+        film.exec();
+}
+
+} // namespace comms::internal
+
+namespace comms {
+
+void registerScreens()
+{
+    // The hub's idle timer asks for the film with itself as the parent.
+    shell::Screens::registerOpener(QStringLiteral("TMktFilme.PlayRandomFilm"), [](const shell::ScreenRequest& r) {
+        if (auto* hub = qobject_cast<shell::TFormDazivid*>(r.parent))
+            internal::TMktFilme::ShowIdleFilm(*hub);
+    });
+}
+
+} // namespace comms

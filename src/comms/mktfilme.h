@@ -1,0 +1,48 @@
+#pragma once
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+namespace shell {
+class TFormDazivid;
+class FilmPlayer;
+} // namespace shell
+
+namespace comms::internal {
+
+// The idle film: when a workstation has stood idle for its configured time,
+// the program folder's films play one after another in a small borderless
+// window that lands somewhere on the screen, until the user moves the mouse
+// or presses a key. The time the film ran goes to the audit log.
+class TMktFilme : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMktFilme(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TMktFilme() override;
+
+    // Picks one of the films at random, places the window and plays it.
+    // A film that cannot be played is told to the user and ends the window.
+    void PlayRandomFilm();
+
+    // The idle timer's film: nothing happens when the folder holds no film;
+    // otherwise the window plays until the user moves.
+    static void ShowIdleFilm(shell::TFormDazivid& hub);
+
+    QWidget* PnVideo = nullptr;
+    shell::FilmPlayer* Media = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void placeWindow(const QSize& picture);
+    void playFailed(const QString& error);
+    shell::TFormDazivid& hub_;
+    QString start_;       // the working date and time when the film began
+    QPoint cursorAtShow_;
+    bool closing_ = false;
+};
+
+} // namespace comms::internal
