@@ -472,4 +472,40 @@ TEST_F(Bematech, TheRegisterEFileGoesBelowTheDriveRoot)
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nE14")));
 }
 
+TEST_F(Bematech, TheCouponMessageNamesSellerCustomerAndSale)
+{
+    serverExec(QStringLiteral("delete from %1.cliente").arg(db));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cliente (fantasia,endereco,bairro,cidade,cgc,cpf,uf) values "
+                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000199','','SP')")
+                               .arg(db)));
+    (*hub)->setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("T"));
+    (*hub)->setSetting(QStringLiteral("LastBuy"), QStringLiteral("000123"));
+    (*hub)->setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
+    FiscalDriver& d = printer(QStringLiteral("Bematech - MP2100 TH FI"));
+    session->state.Fiscal01 = QStringLiteral("OBRIGADO");
+    session->state.NumeroVendaCupom = QStringLiteral("4567");
+    ASSERT_TRUE(d.openCoupon({}, {}, {}));
+    ASSERT_TRUE(sell(QStringLiteral("1"), 1, 3.00, QStringLiteral("01")));
+    payments({3.00});
+    session->state.TotalItensVenda = 3;
+    CouponClose c = closing({QStringLiteral("Dinheiro")});
+    c.customer = QStringLiteral("MERCADO BOM");
+    d.closeCoupon(c);
+    const auto end = callsOf(calls(), QStringLiteral("Bematech_FI_TerminaFechamentoCupom"));
+    ASSERT_EQ(end.size(), 1u);
+    const QString message = argsOf(end[0]).value(0);
+    ASSERT_EQ(message.size() % 48, 0);
+    QStringList lines;
+    for (int i = 0; i < message.size(); i += 48)
+        lines << message.mid(i, 48);
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], QStringLiteral("000123          Vendedor:JOAO                   "));
+    EXPECT_EQ(lines[1], QStringLiteral("Cliente:MERCADO BOM                             "));
+    EXPECT_EQ(lines[2], QStringLiteral("CNPJ:12345678000199                    4567     "));
+    EXPECT_EQ(lines[3].trimmed(), QStringLiteral("End:RUA DAS FLORES 10"));
+    EXPECT_EQ(lines[4].trimmed(), QStringLiteral("Bai:CENTRO"));
+    EXPECT_EQ(lines[7].trimmed(), QStringLiteral("OBRIGADO"));
+    (*hub)->setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("F"));
+}
+
 } // namespace
