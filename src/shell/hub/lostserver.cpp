@@ -63,6 +63,14 @@ void LostServerWatch::begin(const Address& server)
 {
     if (away_)
         return;
+    // Only the program's own servers count: the network one and this
+    // machine's.
+    auto same = [&](const db::Connection& c) {
+        return db::tcpHost(c.host) == db::tcpHost(server.host)
+            && db::hostPort(c.host, c.port) == db::hostPort(server.host, server.port);
+    };
+    if (!same(hub_.ZivaraRede) && !same(hub_.ZivaraLocal))
+        return;
     away_ = true;
     server_ = server;
     timer_->start();
