@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/senhaen.h"
-#include "admin/telas_admin.h"
+#include "admin/admin_api.h"
 #include "data/genericodb.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         QTimer user;
         user.setInterval(5);
         QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* login = qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            auto* login = qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
             if (!login || login == seen)
                 return;
             seen = login;

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-namespace admin {
+namespace admin::internal {
 
 namespace {
 
@@ -178,4 +178,4 @@ bool TApoioDazivid::installSeed(const QString& table, const QString& dumpPath)
     return ok;
 }
 
-} // namespace admin
+} // namespace admin::internal

@@ -7,7 +7,7 @@ namespace shell {
 class TFormDazivid;
 }
 
-namespace admin {
+namespace admin::internal {
 
 // The installation support: makes a fresh or upgraded installation usable at
 // every start. It lays out the working folders and the database server's
@@ -51,4 +51,4 @@ private:
     shell::TFormDazivid& hub_;
 };
 
-} // namespace admin
+} // namespace admin::internal

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QtMath>
 
-namespace admin {
+namespace admin::internal {
 
 namespace {
 
@@ -976,4 +976,4 @@ bool SavePictureIfMissing(const QImage& picture, const QString& path)
     return picture.save(path, "BMP");
 }
 
-} // namespace admin
+} // namespace admin::internal

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace admin {
+namespace admin::internal {
 
 // The program's own pictures: the button pictures (glyphs) every screen
 // loads by file name from the program folder's "bmp" folder, and the logos.
@@ -33,4 +33,4 @@ QImage DrawLogo(Logo kind);
 // when a file was written.
 bool SavePictureIfMissing(const QImage& picture, const QString& path);
 
-} // namespace admin
+} // namespace admin::internal

@@ -1,6 +1,7 @@
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
+#include "comms/comms_api.h"
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -28,7 +29,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace admin {
+namespace admin::internal {
 
 using namespace Qt::StringLiterals;
 
@@ -42,19 +43,6 @@ QRect screenRect()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
-// The messenger's user list (captioned "Sinalo" while it is in use).
-QWidget* messengerList()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == u"Sinalo"_s || w->objectName() == u"SinaloUsuario"_s)
-            return w;
-    return nullptr;
-}
-bool messengerListOpen()
-{
-    return shell::TFormDazivid::IsFormCaptionOpen(u"Sinalo"_s);
 }
 
 QPixmap programPicture(const QString& relative)
@@ -342,8 +330,8 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     // 2.
     hub.setSetting(u"Altura"_s, QString::number(headerHeight + 25));
     // 3. The messenger's list closes while nobody is logged in.
-    if (QWidget* list = messengerList(); list && list->isVisible())
-        ui::runGuarded([list] { list->close(); });
+    if (comms::isMessengerListOpen())
+        ui::runGuarded([] { comms::closeMessengerList(); });
 
     // 5. A user coming back from his work is no longer at work.
     const QString previous = setting(u"ApelidoUsuario"_s);
@@ -790,8 +778,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         data::GenericoDb->CarregaConfiguracao();
     hub.SinaloAtivo = setting(u"sinaloativo"_s) != u"F"_s;
     if (!hub.SinaloAtivo)
-        if (QWidget* list = messengerList())
-            ui::runGuarded([list] { list->close(); });  // the start-up owns it
+        ui::runGuarded([] { comms::closeMessengerList(); });  // the start-up owns it
 
     // 9. The session marker: one left behind means the last run did not end.
     const QString marker = hub.sessionMarkerPath();
@@ -839,14 +826,8 @@ void TSenhaEntrada::EntradaSenhaSiga()
         shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(u"ApelidoUsuario"_s));
 
     // 14. The messenger's list shows the new user.
-    const bool listOpen = messengerListOpen();
-    if (listOpen && hub.SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s) {
-        if (QWidget* list = messengerList())
-            ui::runGuarded([list] {
-                list->close();
-                list->show();
-            });
-    }
+    if (comms::isMessengerListOpen() && hub.SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s)
+        ui::runGuarded([] { comms::reopenMessengerList(); });
 
     // 15. Session rows of users that no longer exist.
     {
@@ -866,7 +847,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
     }
 
     // 16. The alerts, while the messenger is in use.
-    if (hub.SinaloAtivo && messengerListOpen()) {
+    if (hub.SinaloAtivo && comms::isMessengerListOpen()) {
         ui::runGuarded([&hub] {
             hub.Ativador->start();
             hub.TempoAlerta->start();
@@ -985,4 +966,4 @@ void TSenhaEntrada::saveEmailSignature()
     SairNovaClick();
 }
 
-} // namespace admin
+} // namespace admin::internal

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace admin {
+namespace admin::internal {
 
 // The login dialog: a nickname and a password checked against `senhagr`.
 // A login makes the workstation work for the user (identity and rights in
@@ -125,4 +125,4 @@ QString NormalizeTypedPassword(const QString& typed);
 bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace = nullptr,
                            const QString& asTyped = QString());
 
-} // namespace admin
+} // namespace admin::internal

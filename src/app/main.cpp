@@ -1,7 +1,7 @@
 // The program's start: one copy per program folder, the splash, the
 // long-lived forms in their order, then the message loop.
-#include "admin/telas_admin.h"
-#include "comms/sinalousuario.h"
+#include "admin/admin_api.h"
+#include "comms/comms_api.h"
 #include "data/genericodb.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     splash->setCaptionSuffix(QStringLiteral(" [Menu]"));
     auto* menu = new shell::TMenuPrincipal;
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, menu, [menu] { menu->bringToFront(); });
-    auto* messenger = new comms::TSinaloUsuario;
+    QWidget* messenger = comms::createMessengerList();
 
     splash->advance(2);
     splash->setCaptionSuffix(QStringLiteral(" [Dazivid]"));

@@ -1,6 +1,6 @@
 #include "comms/sinalousuario.h"
 
-namespace comms {
+namespace comms::internal {
 
 TSinaloUsuario* SinaloUsuario = nullptr;
 
@@ -11,4 +11,4 @@ TSinaloUsuario::TSinaloUsuario(QWidget* parent) : QWidget(parent, Qt::Window)
     SinaloUsuario = this;
 }
 
-} // namespace comms
+} // namespace comms::internal

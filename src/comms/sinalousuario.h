@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-namespace comms {
+namespace comms::internal {
 
 // The messenger's list of users, created at start-up and kept for the run.
 class TSinaloUsuario : public QWidget {
@@ -12,4 +12,4 @@ public:
 
 extern TSinaloUsuario* SinaloUsuario;
 
-} // namespace comms
+} // namespace comms::internal

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using admin::TApoioDazivid;
+using admin::internal::TApoioDazivid;
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
     EXPECT_TRUE(QFileInfo(hub->folder().file(QStringLiteral("mysql"))).isDir());
 
     // Every glyph, a Windows bitmap of the size its name asks for.
-    ASSERT_EQ(admin::glyphFileNames().size(), 204);
-    for (const QString& name : admin::glyphFileNames()) {
+    ASSERT_EQ(admin::internal::glyphFileNames().size(), 204);
+    for (const QString& name : admin::internal::glyphFileNames()) {
         QImageReader reader(bmp() + QLatin1Char('/') + name);
         ASSERT_EQ(reader.format(), QByteArray("bmp")) << qPrintable(name);
         const int expected = name.contains(QLatin1String("48")) ? 48
@@ -84,8 +84,8 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
     QImage sheet(16 * 52, ((204 + 15) / 16) * 52, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
-    for (int i = 0; i < admin::glyphFileNames().size(); ++i)
-        p.drawImage(QPoint((i % 16) * 52 + 2, (i / 16) * 52 + 2), QImage(bmp() + QLatin1Char('/') + admin::glyphFileNames()[i]));
+    for (int i = 0; i < admin::internal::glyphFileNames().size(); ++i)
+        p.drawImage(QPoint((i % 16) * 52 + 2, (i / 16) * 52 + 2), QImage(bmp() + QLatin1Char('/') + admin::internal::glyphFileNames()[i]));
     p.end();
     sheet.save(QStringLiteral("/tmp/zivara-shots/glyphs.png"));
 }

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using admin::TSenhaEntrada;
+using admin::internal::TSenhaEntrada;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // command word "busca" turns every login into the price look-up alone.
 #include "fixtures.h"
 #include "admin/senhaen.h"
-#include "admin/telas_admin.h"
+#include "admin/admin_api.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/marketing.h"
@@ -62,7 +62,7 @@ protected:
         user = std::make_unique<QTimer>();
         user->setInterval(20);
         QObject::connect(user.get(), &QTimer::timeout, [this, escape] {
-            auto* login = qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            auto* login = qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
             if (!login || login == lastLogin)
                 return;
             lastLogin = login;
@@ -81,7 +81,7 @@ protected:
     bool loggedIn() const
     {
         return menu->button(QStringLiteral("BtMenuAcesso"))->isEnabled()
-            && !qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            && !qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
     }
 
     static TestHub* hub;

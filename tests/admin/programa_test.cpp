@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/senhaen.h"
-#include "admin/telas_admin.h"
+#include "admin/admin_api.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
@@ -161,7 +161,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         QTimer user;
         user.setInterval(50);
         QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* login = qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+            auto* login = qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
             if (!login || drove)
                 return;
             drove = true;
@@ -182,7 +182,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         const bool loggedIn = QTest::qWaitFor(
             [&] {
                 return drove && menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled()
-                    && !qobject_cast<admin::TSenhaEntrada*>(QApplication::activeModalWidget());
+                    && !qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
             },
             600000);
         user.stop();

@@ -2,6 +2,7 @@
 // conversion of a prospect into a customer, and the time-clock month.
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
+#include "shell/menu/screens.h"
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -129,14 +130,13 @@ TEST_F(ServicosDoHub, ActivityOfARecordOpensTheRegister)
     run(QStringLiteral("delete from `db`.atendcli"));
     run(QStringLiteral("insert into `db`.atendcli (recno,numero,objeto) values (7,'AT-7','VN-00000001/24'), (8,'AT-8','')"));
     QStringList opened;
-    hub().activityRegisterOpener = [&](const QString& recno, const QString& object, const QString& customer) {
-        opened << recno + QLatin1Char('/') + object + QLatin1Char('/') + customer;
-    };
+    const shell::ScopedOpener activityRegister(QStringLiteral("TAtendimento.AbreAtividade"), [&](const shell::ScreenRequest& r) {
+        opened << r.args.join(QLatin1Char('/'));
+    });
     EXPECT_EQ(hub().OpenActivityForObject(QStringLiteral("Doc VN-00000001/24 [Venda]"), QStringLiteral("JOAO")), 1);
     EXPECT_EQ(hub().OpenActivityForObject(QStringLiteral("Doc VN-00000002/24 [Venda]"), QStringLiteral("JOAO")), 1);
     // Without a name part no activity with an empty object is taken.
     EXPECT_EQ(hub().OpenActivityForObject(QStringLiteral("Sem colchete"), QStringLiteral("MARIA")), 1);
-    hub().activityRegisterOpener = nullptr;
     EXPECT_EQ(opened, (QStringList{QStringLiteral("7//"), QStringLiteral("0/Doc VN-00000002/24 [Venda]/JOAO"),
                                    QStringLiteral("0/Sem colchete/MARIA")}));
 }

@@ -45,7 +45,7 @@ protected:
     static QStringList listed(const QString& column = QStringLiteral("nome"))
     {
         QStringList names;
-        const QueryGridModel* m = F3AjudaSql->DsQuery;
+        const ui::QueryGridModel* m = F3AjudaSql->DsQuery;
         for (int r = 0; r < m->rowCount(); ++r)
             names << m->text(r, m->columnOf(column));
         return names;

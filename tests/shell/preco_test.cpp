@@ -4,6 +4,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/components/sortgrid.h"
+#include "shell/menu/screens.h"
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
@@ -163,23 +164,28 @@ TEST_F(Prices, CardFeeDollarsCustomerListAndCompanies)
     h().FilterVisibleCompanies(items);
     EXPECT_EQ(items.recordCount(), 3);
 
-    TFormDazivid::ProductConfirmation seen;
+    QStringList seen;
     EXPECT_EQ(h().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
                                  QStringLiteral("LOJA")),
               0);
-    h().productConfirmationDialog = [&](const TFormDazivid::ProductConfirmation& c) {
-        seen = c;
-        return 1;
-    };
-    EXPECT_EQ(h().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
-                                 QStringLiteral("LOJA")),
-              1);
-    h().productConfirmationDialog = {};
-    EXPECT_EQ(seen.product, QStringLiteral(" ARROZ"));
-    EXPECT_EQ(seen.code, QStringLiteral(" 123"));
-    EXPECT_EQ(seen.price, QStringLiteral(" R$ 5,00"));
-    EXPECT_EQ(seen.company, QStringLiteral("LOJA"));
-    EXPECT_FALSE(seen.showSupplier);
+    QString answer = QStringLiteral("1");
+    {
+        const shell::ScopedOpener dialog(QStringLiteral("TConfirmaProduto"), [&](const shell::ScreenRequest& r) {
+            seen = r.args;
+            *r.answer = answer;
+        });
+        EXPECT_EQ(h().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
+                                     QStringLiteral("LOJA")),
+                  1);
+        // Company, product, code, no supplier code (its panel hidden), price.
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("LOJA"), QStringLiteral(" ARROZ"), QStringLiteral(" 123"), QString(),
+                                     QStringLiteral(" R$ 5,00")}));
+        answer = QStringLiteral("0");
+        EXPECT_EQ(h().ConfirmProduct(QStringLiteral("9"), QStringLiteral("FEIJAO"), QStringLiteral("F9"),
+                                     QStringLiteral("7,00"), QStringLiteral("LOJA")),
+                  0);
+        EXPECT_EQ(seen.value(3), QStringLiteral(" F9"));
+    }
 }
 
 } // namespace

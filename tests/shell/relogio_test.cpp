@@ -7,6 +7,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testing_support;
 
@@ -40,17 +42,17 @@ protected:
         for (const char* name : {"ApelidoUsuario", "HoraHint", "HoraBackup", "DataHoraUltimoBackup"})
             h().setSetting(QLatin1String(name), QString());
         h().ListaConfigLocal.clear();
-        h().backupRoutine = [this](int mode, const QString& folder) {
-            backups << mode;
-            EXPECT_EQ(folder, h().programFolder());
-        };
+        backupScreen.emplace(QStringLiteral("TBackupArq.BackupGenerico"), [this](const shell::ScreenRequest& r) {
+            backups << r.args.value(0).toInt();
+            EXPECT_EQ(r.args.value(1), h().programFolder());
+        });
         backups.clear();
         ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from usuario")));
     }
     void TearDown() override
     {
         h().StopAllTimers();
-        h().backupRoutine = nullptr;
+        backupScreen.reset();
         ui::MessageBoxScript::clear();
         ui::clearProgramEnd();
     }
@@ -76,6 +78,7 @@ protected:
 
     static TestHub* hub;
     QList<int> backups;
+    std::optional<shell::ScopedOpener> backupScreen;
 };
 TestHub* HubClock::hub = nullptr;
 
@@ -206,10 +209,10 @@ TEST_F(HubClock, ScheduledBackupRunsOnceADayAtItsTime)
         h().setSetting(QStringLiteral("HoraBackup"), c.time);
         h().setSetting(QStringLiteral("DataHoraUltimoBackup"), c.last);
         // The backup records itself, as the backup screen does.
-        h().backupRoutine = [this](int mode, const QString&) {
-            backups << mode;
+        backupScreen.emplace(QStringLiteral("TBackupArq.BackupGenerico"), [this](const shell::ScreenRequest& r) {
+            backups << r.args.value(0).toInt();
             h().setSetting(QStringLiteral("DataHoraUltimoBackup"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-        };
+        });
         QWidget backupWindow;
         backupWindow.setWindowTitle(QStringLiteral("Backup Automático de Arquivos"));
         if (c.window)
@@ -274,7 +277,8 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("create table if not exists sinaloalerta (recno int auto_increment primary key)")));
     ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("delete from sinaloalerta")));
     int listsOpened = 0;
-    h().openTaskAlertList = [&] { ++listsOpened; };
+    std::optional<shell::ScopedOpener> alertList;
+    alertList.emplace(QStringLiteral("TSinaloAgendamentoTarefas"), [&](const shell::ScreenRequest&) { ++listsOpened; });
     h().TempoAlerta->setInterval(10);
 
     // Nothing pending: the timer keeps looking.
@@ -288,15 +292,16 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     QTest::qWait(60);
     EXPECT_EQ(listsOpened, 1);
     EXPECT_FALSE(h().TempoAlerta->isActive());
-    h().openTaskAlertList = nullptr;
+    alertList.reset();
 
     // The messenger pop-up shows the sender and carries his tag.
     QStringList lines;
     int tag = -1;
-    h().messengerPopupRoutine = [&](const QStringList& l, int t) {
-        lines = l;
-        tag = t;
-    };
+    std::optional<shell::ScopedOpener> popup;
+    popup.emplace(QStringLiteral("TSinaloDisplay"), [&](const shell::ScreenRequest& r) {
+        lines = r.args.mid(0, 4);
+        tag = r.args.value(4).toInt();
+    });
     h().setSetting(QStringLiteral("UsuarioMensagemSinalo"), QStringLiteral("DUDA"));
     h().TimerSinaloTag = 7;
     h().TimerSinalo->setInterval(10);
@@ -313,18 +318,19 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     QTest::qWait(60);
     EXPECT_EQ(tag, -1);
     h().SinaloAtivo = true;
-    h().messengerPopupRoutine = nullptr;
+    popup.reset();
 
     // The idle timer shows the film once and waits for the next restart.
     int films = 0;
-    h().idleFilmRoutine = [&] { ++films; };
+    std::optional<shell::ScopedOpener> film;
+    film.emplace(QStringLiteral("TMktFilme.PlayRandomFilm"), [&](const shell::ScreenRequest&) { ++films; });
     h().TempoFilme->setInterval(10);
     h().restartIdleTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(films, 1);
     EXPECT_FALSE(h().TempoFilme->isActive());
-    h().idleFilmRoutine = nullptr;
+    film.reset();
     h().TempoFilme->setInterval(0);
 }
 

@@ -219,4 +219,27 @@ TEST_F(QueryLayer, AFailingAuditInsertDoesNotRecurse)
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }
 
+// One map from a database word to its connection serves the query routines
+// and the look-up windows, whose callers use the connections' own names.
+TEST_F(QueryLayer, DatabaseWordsNameTheirConnection)
+{
+    const struct {
+        const char* word;
+        db::Connection* expected;
+    } cases[] = {
+        {"tmp", &h().Tmp},
+        {" TMP ", &h().Tmp},
+        {"local", &h().ZivaraLocal},
+        {"ZivaraLocal", &h().ZivaraLocal},
+        {"captura", &h().ZivaraCaptura},
+        {"PastaEmpresa", &h().PastaEmpresa},
+        {"rede", &h().ZivaraRede},
+        {"ZivaraRede", &h().ZivaraRede},
+        {"Est", &h().ZivaraRede},
+        {"", &h().ZivaraRede},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(&h().connectionFor(QLatin1String(c.word)), c.expected) << c.word;
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 #include "shell/dialogs/cursomenu.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
-#include "shell/dialogs/f3sql.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/routines/text.h"
 #include "shell/dialogs/transferir.h"
@@ -125,7 +125,7 @@ void TCursoMenu::prepare(QWidget* control)
     const QString name = control ? control->objectName() : QString();
     Comofunciona1->setToolTip(name);
     Cursoaudiovisual1->setToolTip(name);
-    QString caption = controlText(control);
+    QString caption = ui::controlText(control);
     caption.remove(QLatin1Char('&'));
     if (caption.trimmed().isEmpty() && control)
         caption = control->toolTip();

@@ -1,5 +1,6 @@
 #include "shell/dialogs/f3combo.h"
 #include "platform/db/connection.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/components/windowhelpers.h"
@@ -47,7 +48,7 @@ TF3ComboSql::TF3ComboSql(QWidget* parent)
     BtFechar->setAutoRaise(true);
     BtFechar->setText(QStringLiteral("X"));
 
-    DsQuery = new QueryGridModel(this);
+    DsQuery = new ui::QueryGridModel(this);
     Lista = new QTableView(PnF3);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->setModel(DsQuery);
@@ -116,11 +117,11 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     const QString sql = QStringLiteral("select ") + column + QStringLiteral(" from ") + table_ + QLatin1Char(' ')
         + where + (ordered ? QString() : QStringLiteral(" order by ") + column) + QStringLiteral(" limit 0,100");
     Query.close();
-    Query.setConnection(&lookupConnection(database));
+    Query.setConnection(&FormDazivid->connectionFor(database));
     FormDazivid->OpenQueryRetrying(Query, *Query.connection(), sql, true);
     DsQuery->load(Query);
 
-    const QString current = targetField_ ? targetField_.field().asString() : controlText(targetControl_);
+    const QString current = targetField_ ? targetField_.field().asString() : ui::controlText(targetControl_);
     EditF2->setText(current);
     if (!current.isEmpty()) {
         if (Query.isOpen() && Query.fieldCount() > 0)
@@ -239,7 +240,7 @@ void TF3ComboSql::enterInBox()
         // A typed value is taken as it stands by a control; a field keeps
         // its value.
         if (targetControl_)
-            setControlText(targetControl_, text);
+            ui::setControlText(targetControl_, text);
         close();
         return;
     }
@@ -289,7 +290,7 @@ void TF3ComboSql::DbgF3DblClick()
             targetField_.field().setAsString(value);
         }
     } else if (targetControl_) {
-        setControlText(targetControl_, value);
+        ui::setControlText(targetControl_, value);
     }
     close();
 }
@@ -300,7 +301,7 @@ void TF3ComboSql::emptyTarget()
         targetField_.dataset->edit();
         targetField_.field().setAsString(QString());
     } else if (targetControl_) {
-        setControlText(targetControl_, QString());
+        ui::setControlText(targetControl_, QString());
     }
     close();
 }

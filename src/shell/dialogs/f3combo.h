@@ -34,7 +34,7 @@ public:
     QToolButton* BtFechar = nullptr;
     QTableView* Lista = nullptr;
     db::Query Query;
-    QueryGridModel* DsQuery = nullptr;
+    ui::QueryGridModel* DsQuery = nullptr;
 
     bool initialValue() const { return initialValue_; }
 

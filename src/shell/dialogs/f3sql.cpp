@@ -1,25 +1,22 @@
 #include "shell/dialogs/f3sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/components/windowhelpers.h"
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
-#include <QTextEdit>
 #include <QToolButton>
 
 namespace shell {
@@ -27,136 +24,6 @@ namespace shell {
 TF3AjudaSql* F3AjudaSql = nullptr;
 
 // ------------------------------------------------------------------ shared pieces
-
-db::Connection& lookupConnection(const QString& word)
-{
-    TFormDazivid& hub = *FormDazivid;
-    const QString w = word.trimmed().toLower();
-    if (w == QLatin1String("tmp"))
-        return hub.Tmp;
-    if (w == QLatin1String("zivaralocal"))
-        return hub.ZivaraLocal;
-    if (w == QLatin1String("pastaempresa"))
-        return hub.PastaEmpresa;
-    return hub.ZivaraRede;
-}
-
-QString controlText(const QWidget* control)
-{
-    if (!control)
-        return {};
-    if (auto* e = qobject_cast<const QLineEdit*>(control))
-        return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(control))
-        return c->currentText();
-    if (auto* l = qobject_cast<const QLabel*>(control))
-        return l->text();
-    if (auto* b = qobject_cast<const QAbstractButton*>(control))
-        return b->text();
-    if (auto* m = qobject_cast<const QPlainTextEdit*>(control))
-        return m->toPlainText();
-    if (auto* t = qobject_cast<const QTextEdit*>(control))
-        return t->toPlainText();
-    return control->property("text").toString();
-}
-
-void setControlText(QWidget* control, const QString& text)
-{
-    if (!control)
-        return;
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        e->setText(text);
-    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
-        if (c->isEditable())
-            c->setEditText(text);
-        else if (text.isEmpty())
-            c->setCurrentIndex(-1);
-        else
-            c->setCurrentText(text);
-    } else if (auto* l = qobject_cast<QLabel*>(control)) {
-        l->setText(text);
-    } else if (auto* b = qobject_cast<QAbstractButton*>(control)) {
-        b->setText(text);
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
-        m->setPlainText(text);
-    } else if (auto* t = qobject_cast<QTextEdit*>(control)) {
-        t->setPlainText(text);
-    } else {
-        control->setProperty("text", text);
-    }
-}
-
-void QueryGridModel::load(db::Query& query)
-{
-    beginResetModel();
-    names_.clear();
-    rows_.clear();
-    if (query.isOpen()) {
-        names_ = query.fieldNames();
-        for (query.first(); !query.eof(); query.next()) {
-            QStringList row;
-            row.reserve(query.fieldCount());
-            for (int i = 0; i < query.fieldCount(); ++i)
-                row << query.field(i).asString();
-            rows_.push_back(std::move(row));
-        }
-        query.first();
-    }
-    endResetModel();
-}
-
-int QueryGridModel::columnOf(const QString& name) const
-{
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-QString QueryGridModel::text(int row, int column) const
-{
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= names_.size())
-        return {};
-    return rows_[size_t(row)].value(column);
-}
-
-int QueryGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int QueryGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
-
-QVariant QueryGridModel::data(const QModelIndex& index, int role) const
-{
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return text(index.row(), index.column());
-    return {};
-}
-
-QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    const auto stored = headerRoles_.constFind((qint64(section) << 16) | role);
-    if (stored != headerRoles_.constEnd())
-        return *stored;
-    if (role == Qt::DisplayRole && section >= 0 && section < names_.size())
-        return names_[section];
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return {};
-}
-
-bool QueryGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
-{
-    if (orientation != Qt::Horizontal)
-        return false;
-    headerRoles_.insert((qint64(section) << 16) | role, value);
-    emit headerDataChanged(orientation, section, section);
-    return true;
-}
-
-Qt::ItemFlags QueryGridModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
 
 WhereParts splitWhereClause(const QString& where)
 {
@@ -289,7 +156,7 @@ TF3AjudaSql::TF3AjudaSql(QWidget* parent)
     EditF2Aux = box("EditF2Aux");
     EditF2Aux1 = box("EditF2Aux1");
 
-    DsQuery = new QueryGridModel(this);
+    DsQuery = new ui::QueryGridModel(this);
     DsQuery->setObjectName(QStringLiteral("DsQuery"));
     DbgF3 = new QTableView(PnF2);
     DbgF3->setObjectName(QStringLiteral("DbgF3"));
@@ -417,13 +284,13 @@ void TF3AjudaSql::MontaSqlF3(const QString& table, const QString& database, cons
     EditF2->show();
 
     Query.close();
-    Query.setConnection(&lookupConnection(database));
+    Query.setConnection(&FormDazivid->connectionFor(database));
     FormDazivid->OpenQueryRetrying(Query, *Query.connection(), initialSql_, false);
     DsQuery->load(Query);
 
     setWindowTitle(caption);
     LbTitulo->setText(caption);
-    EditF2->setText(targetField_ ? targetField_.field().asString() : controlText(targetControl_));
+    EditF2->setText(targetField_ ? targetField_.field().asString() : ui::controlText(targetControl_));
     MontaTelaSql(0);
     exec();
 }
@@ -636,7 +503,7 @@ void TF3AjudaSql::DbgF3DblClick()
             value = Query.fieldByName(returnColumn_).asString();
     }
     if (targetControl_)
-        setControlText(targetControl_, value);
+        ui::setControlText(targetControl_, value);
     else if (targetField_)
         targetField_.field().setAsString(value);
     PnF2->hide();

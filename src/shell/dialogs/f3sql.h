@@ -2,10 +2,10 @@
 // The F3 look-up window: a modal list of up to fifty rows of one table with
 // up to three search boxes; the chosen row's value goes into the caller's
 // control or dataset field. Also the pieces the drop-down list shares with
-// it: the database words, the list model and the caller's targets.
+// it: the caller's targets and the search statements.
 #include "platform/db/query.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/screen.h"
-#include <QAbstractTableModel>
 #include <QPointer>
 #include <optional>
 
@@ -17,16 +17,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 
-namespace db {
-class Connection;
-}
-
 namespace shell {
-
-// The connection a look-up's database word names: "tmp", "zivararede",
-// "zivaralocal" or "pastaempresa" (any letter case); any other word is the
-// network database.
-db::Connection& lookupConnection(const QString& word);
 
 // A string field of a dataset that receives a chosen value.
 struct FieldTarget {
@@ -34,34 +25,6 @@ struct FieldTarget {
     QString name;
     explicit operator bool() const { return dataset != nullptr && !name.isEmpty(); }
     db::Field field() const { return dataset->fieldByName(name); }
-};
-
-// The text of the caller's control (edit, combo box, label, button, memo).
-QString controlText(const QWidget* control);
-void setControlText(QWidget* control, const QString& text);
-
-// The rows of an open query as texts, for the look-up grids.
-class QueryGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    // Takes the field names and every row's texts; the query ends on its
-    // first row.
-    void load(db::Query& query);
-    int columnOf(const QString& name) const;
-    QString text(int row, int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    QStringList names_;
-    std::vector<QStringList> rows_;
-    QHash<qint64, QVariant> headerRoles_;  // (section << 16 | role) -> value
 };
 
 // The statement pieces of a caller's where clause: what comes before the
@@ -117,7 +80,7 @@ public:
     QPushButton* Editar = nullptr;
     QPushButton* SaidaF2 = nullptr;
     db::Query Query;
-    QueryGridModel* DsQuery = nullptr;
+    ui::QueryGridModel* DsQuery = nullptr;
 
     // The statements built for the current call.
     const QString& initialSql() const { return initialSql_; }

@@ -169,7 +169,9 @@ public:
     int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
     // The wait between failed attempts of OpenLogQuery (2 s; tests shorten it).
     int logRetryPauseMs = 2000;
-    // The connection a database word names ("rede", "local", "tmp", "captura").
+    // The connection a database word names, in any letter case: "tmp",
+    // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
+    // "zivararede" and any other word name the network database.
     db::Connection& connectionFor(const QString& database);
     // The scratch-table qualifier: the scratch database's name and a point.
     QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
@@ -276,16 +278,14 @@ public:
     // workstation option "sinaloativo"); the messenger and alert handlers do
     // nothing while it is false.
     bool SinaloAtivo = true;
-    // Routines of other parts of the program that the timers and the end of
-    // the session start: the backup (mode 1 to removable media, 3 at exit, 6
-    // scheduled; on the program folder), the inactivity film, the task-alert
-    // list (open, close), the messenger pop-up (its memo lines and the tag)
-    // and the activity-alert generator.
-    std::function<void(int mode, const QString& folder)> backupRoutine;
-    std::function<void()> idleFilmRoutine;
-    std::function<void()> openTaskAlertList;
-    std::function<void()> closeTaskAlertList;
-    std::function<void(const QStringList& lines, int tag)> messengerPopupRoutine;
+    // The screens the timers and the end of the session start are published
+    // operations of their areas (shell::Screens), run when the area is part
+    // of the program: "TBackupArq.BackupGenerico" {mode: 1 to removable
+    // media, 3 at exit, 6 scheduled; the program folder}, "TMktFilme.PlayRandomFilm"
+    // (the inactivity film), "TSinaloAgendamentoTarefas" and
+    // "TSinaloAgendamentoTarefas.Fechar" (the task-alert list) and
+    // "TSinaloDisplay" {its four memo lines; the tag} (the messenger pop-up).
+    // The activity-alert generator:
     std::function<void()> activityAlertGenerator;
 
     // ---------------------------------------------------------- rights and supervisor release
@@ -439,9 +439,9 @@ public:
     // Opens the activity register on the activity of a document or record,
     // or on a new activity for it; always 1.
     int OpenActivityForObject(const QString& object, const QString& customer);
-    // The activity register of the communication area: shows the activity
-    // `recno`, or with "0" starts a new one prefilled with object and customer.
-    std::function<void(const QString& recno, const QString& object, const QString& customer)> activityRegisterOpener;
+    // The register is the published operation "TAtendimento.AbreAtividade"
+    // {recno; object; customer}: it shows the activity `recno`, or with "0"
+    // starts a new one prefilled with object and customer.
     // A prospect (the dataset's current row) becomes a customer after the
     // mandatory-field and duplicate checks; true when the customer was inserted.
     bool ConvertProspectToCustomer(db::Query& prospect);
@@ -463,18 +463,12 @@ public:
     double AddAdministrationFee(const QString& paymentForm, const QString& database, double price);
     double ConvertToDollars(double amount, const QDate& date);
     void GetClientPriceList(const QString& customer, QString& priceCode);
-    // What the product confirmation dialog of the counter shows.
-    struct ProductConfirmation {
-        QString company;       // EdEmpresa
-        QString product;       // PnEscolhaProduto
-        QString code;          // PnEscolhaCodigo
-        QString supplierCode;  // PnEscolhaCodigoFornecedor (hidden with LbCodigoFabrica when empty)
-        QString price;         // PnEscolhaPreco
-        bool showSupplier = true;
-    };
-    // The counter registers its confirmation dialog here; it returns 1 when
-    // the operator accepts the product.
-    std::function<int(const ProductConfirmation&)> productConfirmationDialog;
+    // The product confirmation dialog of the counter, the published operation
+    // "TConfirmaProduto" {EdEmpresa; PnEscolhaProduto; PnEscolhaCodigo;
+    // PnEscolhaCodigoFornecedor, empty when it and LbCodigoFabrica are
+    // hidden; PnEscolhaPreco}, answers "1" when the operator accepts the
+    // product; 1 then, else 0 (also when the counter is not part of the
+    // program).
     int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price,
                        const QString& company);
     void FiltrarEmpresa(const db::Query& dataset, bool& accept);

@@ -7,6 +7,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/components/sortgrid.h"
+#include "shell/menu/screens.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -272,17 +273,12 @@ void TFormDazivid::GetClientPriceList(const QString& customer, QString& priceCod
 int TFormDazivid::ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode,
                                  const QString& price, const QString& company)
 {
-    ProductConfirmation shown;
-    shown.company = company;
-    shown.product = QLatin1Char(' ') + name;
-    shown.code = QLatin1Char(' ') + code;
-    shown.showSupplier = !supplierCode.isEmpty();
-    shown.supplierCode = shown.showSupplier ? QLatin1Char(' ') + supplierCode : QString();
-    shown.price = QStringLiteral(" R$ ") + price;
-    int answer = 0;
-    if (productConfirmationDialog)
-        ui::runGuarded([&] { answer = productConfirmationDialog(shown); });
-    return answer;
+    const QStringList shown{company, QLatin1Char(' ') + name, QLatin1Char(' ') + code,
+                            supplierCode.isEmpty() ? QString() : QLatin1Char(' ') + supplierCode,
+                            QStringLiteral(" R$ ") + price};
+    QString answer;
+    ui::runGuarded([&] { Screens::openIfPublished(ScreenRequest{QStringLiteral("TConfirmaProduto"), shown, nullptr, &answer}); });
+    return answer == QLatin1String("1") ? 1 : 0;
 }
 
 void TFormDazivid::FiltrarEmpresa(const db::Query& dataset, bool& accept)

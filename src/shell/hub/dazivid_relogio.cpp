@@ -4,6 +4,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -130,8 +131,7 @@ void TFormDazivid::runScheduledBackup()
     if (lastDate == QDate::currentDate())
         return;  // it ran today
 
-    if (backupRoutine)
-        backupRoutine(6, programFolder());
+    Screens::openIfPublished(QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("6"), programFolder()});
     WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + setting(QStringLiteral("NomeMicro"))
                                                            + QStringLiteral("  IP=") + setting(QStringLiteral("IpLocal")));
 }
@@ -159,8 +159,8 @@ void TFormDazivid::StopAllTimers()
 void TFormDazivid::TempoFilmeTimer()
 {
     TempoFilme->stop();
-    if (idleFilmRoutine)
-        ui::runGuarded(idleFilmRoutine);  // a film that cannot start is no fault
+    // A film that cannot start is no fault.
+    ui::runGuarded([] { Screens::openIfPublished(QStringLiteral("TMktFilme.PlayRandomFilm")); });
 }
 
 void TFormDazivid::TempoTelefoneTimer()
@@ -202,8 +202,8 @@ void TFormDazivid::TempoAlertaTimer()
     }
     pending.close();
     // The list re-enables the timer when it closes.
-    if (!IsFormCaptionOpen(QStringLiteral("Alerta de Tarefas")) && openTaskAlertList)
-        openTaskAlertList();
+    if (!IsFormCaptionOpen(QStringLiteral("Alerta de Tarefas")))
+        Screens::openIfPublished(QStringLiteral("TSinaloAgendamentoTarefas"));
 }
 
 void TFormDazivid::TimerSinaloTimer()
@@ -217,9 +217,9 @@ void TFormDazivid::TimerSinaloTimer()
 
 void TFormDazivid::ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag)
 {
-    if (!SinaloAtivo || !messengerPopupRoutine)
+    if (!SinaloAtivo)
         return;
-    messengerPopupRoutine({QString(), line1, line2, line3}, tag);
+    Screens::openIfPublished(QStringLiteral("TSinaloDisplay"), {QString(), line1, line2, line3, QString::number(tag)});
 }
 
 void TFormDazivid::TimerSaidaSinaloAlertaTimer()
@@ -227,8 +227,7 @@ void TFormDazivid::TimerSaidaSinaloAlertaTimer()
     if (!SinaloAtivo)
         return;
     TimerSaidaSinaloAlerta->stop();
-    if (closeTaskAlertList)
-        ui::runGuarded(closeTaskAlertList);
+    ui::runGuarded([] { Screens::openIfPublished(QStringLiteral("TSinaloAgendamentoTarefas.Fechar")); });
 }
 
 // ------------------------------------------------------------------ end of session
@@ -236,8 +235,8 @@ void TFormDazivid::TimerSaidaSinaloAlertaTimer()
 void TFormDazivid::EndSession()
 {
     QFile::remove(sessionMarkerPath());
-    if (HasLocalOption(QStringLiteral("backupautomatico")) && backupRoutine)
-        backupRoutine(3, programFolder());
+    if (HasLocalOption(QStringLiteral("backupautomatico")))
+        Screens::openIfPublished(QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("3"), programFolder()});
     AskExitBackup();
     Relogio->stop();
     // The session is over: its row no longer counts as a user at work.
@@ -254,8 +253,8 @@ void TFormDazivid::AskExitBackup()
                        "disquete, crie um disquete para cada dia da semana, se você usa o Sistema em rede o Backup tem que "
                        "ser feito pelo Servidor de Dados !!!, Gostaria de fazer backup para fora do computador Agora ?"),
         QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clRed);
-    if (answer == QLatin1String("SIM") && backupRoutine)
-        backupRoutine(1, programFolder());
+    if (answer == QLatin1String("SIM"))
+        Screens::openIfPublished(QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("1"), programFolder()});
 }
 
 } // namespace shell

@@ -88,10 +88,12 @@ db::Connection& TFormDazivid::connectionFor(const QString& database)
     const QString word = database.trimmed().toLower();
     if (word == QLatin1String("tmp"))
         return Tmp;
-    if (word == QLatin1String("local"))
+    if (word == QLatin1String("local") || word == QLatin1String("zivaralocal"))
         return ZivaraLocal;
     if (word == QLatin1String("captura"))
         return ZivaraCaptura;
+    if (word == QLatin1String("pastaempresa"))
+        return PastaEmpresa;
     return ZivaraRede;
 }
 

@@ -141,8 +141,7 @@ TMenuPrincipal::~TMenuPrincipal()
     TimerPocketCaixa->stop();
     TimerPocketRuzavir->stop();
     ReativaTimer->stop();
-    if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
-        ui::runGuarded([] { Screens::open(QStringLiteral("MicroTerminal.Fechar")); });
+    ui::runGuarded([] { Screens::openIfPublished(QStringLiteral("MicroTerminal.Fechar")); });
     if (MenuPrincipal == this)
         MenuPrincipal = nullptr;
 }
@@ -419,8 +418,7 @@ void TMenuPrincipal::EntradaSenha()
     TimerPocketRuzavir->stop();
     TimerPocketCaixa->stop();
     ReativaTimer->stop();
-    if (Screens::has(QStringLiteral("MicroTerminal.Fechar")))
-        ui::runGuarded([] { Screens::open(QStringLiteral("MicroTerminal.Fechar")); });
+    ui::runGuarded([] { Screens::openIfPublished(QStringLiteral("MicroTerminal.Fechar")); });
     // 3.-4.
     const bool busca = ComandoInicial.toUpper() == QLatin1String("BUSCA");
     setAdditionalButtonsEnabled(false);
@@ -691,14 +689,14 @@ void TMenuPrincipal::AssimilaConfig()
     }
 
     // The fiscal printer's driver.
-    if (hasFiscalPrinter() && Screens::has(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")))
-        ui::runGuarded([] { Screens::open(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
+    if (hasFiscalPrinter())
+        ui::runGuarded([] { Screens::openIfPublished(QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
 
     // The restaurant's terminals and handhelds, only with its tab shown.
     if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {
         const QString terminal = localConfig(QStringLiteral("MicroTerminal"));
-        if (!terminal.isEmpty() && Screens::has(QStringLiteral("MicroTerminal.Abrir")))
-            ui::runGuarded([terminal] { Screens::open(QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
+        if (!terminal.isEmpty())
+            ui::runGuarded([terminal] { Screens::openIfPublished(QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
         if (hub->HasLocalOption(QStringLiteral("tecnologiawireless")))
             TimerPocketRuzavir->start();
     }

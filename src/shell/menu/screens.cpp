@@ -16,7 +16,33 @@ QHash<QString, Screens::Opener>& openers()
 
 void Screens::registerOpener(const QString& key, Opener opener) { openers().insert(key.toLower(), std::move(opener)); }
 
+void Screens::unregisterOpener(const QString& key) { openers().remove(key.toLower()); }
+
 bool Screens::has(const QString& key) { return openers().contains(key.toLower()); }
+
+Screens::Opener Screens::opener(const QString& key) { return openers().value(key.toLower()); }
+
+bool Screens::openIfPublished(const ScreenRequest& request)
+{
+    const Opener run = opener(request.key);
+    if (!run)
+        return false;
+    run(request);
+    return true;
+}
+
+ScopedOpener::ScopedOpener(const QString& key, Screens::Opener opener) : key_(key), previous_(Screens::opener(key))
+{
+    Screens::registerOpener(key, std::move(opener));
+}
+
+ScopedOpener::~ScopedOpener()
+{
+    if (previous_)
+        Screens::registerOpener(key_, std::move(previous_));
+    else
+        Screens::unregisterOpener(key_);
+}
 
 QStringList& Screens::standInsShown()
 {

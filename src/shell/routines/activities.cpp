@@ -3,6 +3,7 @@
 // the activity register is opened on a document's activity.
 #include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QRegularExpression>
 #include <QTimer>
@@ -246,12 +247,9 @@ int TFormDazivid::OpenActivityForObject(const QString& object, const QString& cu
             break;
         }
     }
-    if (activityRegisterOpener) {
-        if (!recno.isEmpty())
-            activityRegisterOpener(recno, QString(), QString());
-        else
-            activityRegisterOpener(QStringLiteral("0"), object, customer);
-    }
+    const QStringList args = recno.isEmpty() ? QStringList{QStringLiteral("0"), object, customer}
+                                             : QStringList{recno, QString(), QString()};
+    Screens::openIfPublished(QStringLiteral("TAtendimento.AbreAtividade"), args);
     return 1;
 }
 

@@ -1,4 +1,4 @@
-#include "admin/telas_admin.h"
+#include "admin/admin_api.h"
 #include "admin/apoio.h"
 #include "admin/senhaen.h"
 #include "shell/hub/dazivid.h"
@@ -13,7 +13,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TSenhaEntrada.EditarSenha"), [](const shell::ScreenRequest& r) {
         if (!shell::FormDazivid)
             return;
-        TSenhaEntrada dialog(r.parent);
+        internal::TSenhaEntrada dialog(r.parent);
         dialog.EditarSenha(r.args.value(0, QStringLiteral("Zivara Fiscal")), r.args.value(1), r.args.value(2),
                            r.args.value(4).toInt(), r.args.value(5).toUpper() != QLatin1String("BUSCA"));
     });
@@ -21,7 +21,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TApoioDazivid.CriaIcones"), [](const shell::ScreenRequest& r) {
         if (!shell::FormDazivid)
             return;
-        TApoioDazivid(*shell::FormDazivid).CriaIcones(r.args.value(0) == QLatin1String("1"));
+        internal::TApoioDazivid(*shell::FormDazivid).CriaIcones(r.args.value(0) == QLatin1String("1"));
     });
 }
 

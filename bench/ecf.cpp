@@ -1,0 +1,81 @@
+// The time the counter waits for each sold item on the simulated fiscal
+// printer: the whole ImprimaItem (driver, library facade, engine, state
+// rewrite; fixed waits at zero) and the bare library call.
+//   build/bench/bench_ecf
+#include "fiscal/fiscal_api.h"
+#include "fiscal/pacing.h"
+#include "platform/devices/ecf/bemafi32.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kCoupons = 40;
+constexpr int kItemsPerCoupon = 50;
+
+// Runs `sell` for every item of kCoupons coupons of kItemsPerCoupon items
+// and prints the median and the 99th percentile in microseconds.
+void measure(const char* label, const std::function<void()>& open, const std::function<void()>& sell,
+             const std::function<void()>& cancel)
+{
+    std::vector<double> us;
+    us.reserve(kCoupons * kItemsPerCoupon);
+    QElapsedTimer t;
+    for (int c = 0; c < kCoupons; ++c) {
+        open();
+        for (int i = 0; i < kItemsPerCoupon; ++i) {
+            t.start();
+            sell();
+            us.push_back(double(t.nsecsElapsed()) / 1000.0);
+        }
+        cancel();
+    }
+    std::sort(us.begin(), us.end());
+    std::printf("%-34s median %8.1f us   p99 %8.1f us   (%zu items)\n", label, us[us.size() / 2],
+                us[size_t(double(us.size()) * 0.99)], us.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+    fiscal::internal::setWaitScale(0);
+    QTemporaryDir folder, root;
+    ecf::simulator().setRoot(root.path());
+    ecf::simulator().reset(QStringLiteral("BE0000000000000000099"), QStringLiteral("Bematech - MP2100 TH FI"));
+
+    shell::TFormDazivid hub(folder.path());
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+    fiscal::FiscalSession session(hub);
+    fiscal::FiscalDriver& driver = *session.driver();
+    fiscal::SaleItem item;
+    item.code = QStringLiteral("7891234567890");
+    item.description = QStringLiteral("ARROZ TIPO 1 PACOTE 5 KG");
+    item.unit = QStringLiteral("UN");
+    item.quantity = 1.5;
+    item.unitPrice = 12.5;
+    item.forcedRegister = QStringLiteral("01");
+
+    measure("ImprimaItem (driver to file)", [&] { driver.openCoupon({}, {}, {}); }, [&] { driver.sellItem(item); },
+            [&] { driver.cancelCoupon(); });
+
+    const ecf::Bemafi32& lib = ecf::bemafi32();
+    measure("Bematech_FI_VendeItem (bare call)", [&] { lib.Bematech_FI_AbreCupom(""); },
+            [&] {
+                lib.Bematech_FI_VendeItem("7891234567890", "ARROZ TIPO 1 PACOTE 5 KG", "01", "F", "1500", 2, "12,50",
+                                          "$", "0,00");
+            },
+            [&] { lib.Bematech_FI_CancelaCupom(); });
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the communication area (the messenger, its alerts and pop-ups)
+// offers the rest of the program; the rest of the area lives in
+// comms::internal.
+
+class QWidget;
+
+namespace comms {
+
+// The messenger's list of users: created at start-up and kept for the run
+// (the caller owns it).
+QWidget* createMessengerList(QWidget* parent = nullptr);
+// Whether the list is open on the screen (captioned "Sinalo" while it is in
+// use).
+bool isMessengerListOpen();
+// Closes the list (the messaging module is off on this workstation).
+void closeMessengerList();
+// Closes the list and shows it again, so that it lists the user who has
+// just logged in.
+void reopenMessengerList();
+
+} // namespace comms

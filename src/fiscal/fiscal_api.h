@@ -1,0 +1,217 @@
+#pragma once
+// The fiscal printers: what other areas may call. One driver per run talks
+// to the printer of the workstation's configured model; the counters, the
+// fiscal front and the fiscal menu call it by role through FiscalDriver and
+// share the fiscal state of the run.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class QWidget;
+
+namespace db {
+class Query;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace fiscal {
+
+// The fiscal state shared by the front, the driver and the counters for the
+// whole run. Where the program's pieces use other names for a value, this
+// is its one name (the counter's running sale total is TotalItensVenda).
+struct FiscalState {
+    // The configured model (configgrl.ImpressoraFiscal) and its family:
+    // code and movement-file prefix ("03" and "bemate" for the Bematech
+    // library).
+    QString model;
+    QString familyCode;
+    QString filePrefix;
+
+    // Slot 1 cash, slots 2 to 12 the sale's payment forms (cfbalcao order).
+    std::array<double, 12> ValoresPagamento{};
+    double TotalItensVenda = 0;   // the sale's items (not returned, not excluded)
+    double TotalItensTroca = 0;   // the goods returned in exchange
+    QString NumeroVendaCupom;     // the counter's document number of the sale
+
+    int RetornoFiscal = 0;        // last code of the maker's library
+    int RetornoEcf = 0;
+    QString NumeroCupom;          // six digits
+    QString DataImpressora;       // ddmmyy
+    QString HoraImpressora;       // hhmmss
+    QString SerieFiscal;
+    QString EcfNumeroUsuario, EcfMfAdicional, EcfModelo, EcfMarca, EcfTipo;
+    QString PortaFiscalNome;      // "COM1" ..., or "Emul"
+    QString Fiscal01, Fiscal02, Fiscal03;
+    QString MensagemCupom4;
+    QString FormaPagamentoTroca;
+    QString Md5Programa, LinhaMd5;
+    QStringList LinhasComprovanteTef;
+    bool ImpressaoTefOk = false;
+
+    // Workstation options read once by the front.
+    bool ForneceTroco = false;
+    bool UseCodigoFabricante = false;
+
+    // The values the configuration load keeps (model, serial, port, coupon
+    // lines, exchange form) and the two workstation options.
+    void loadConfiguration(const shell::TFormDazivid& hub);
+};
+
+// What a driver asks of the fiscal front.
+class FiscalFront {
+public:
+    virtual ~FiscalFront() = default;
+    // Port opening with the identity and clock check for "Abrir Cupom".
+    virtual bool AbrePortaFiscal(const QString& operation) = 0;
+    // The identity and clock check.
+    virtual bool VerificaImpressoraFiscal() = 0;
+    // ValoresPagamento from the workstation's cfbalcao row.
+    virtual void PegaPagamentos() = 0;
+    // One printer datum by name.
+    virtual bool LeInformacaoFiscal(const QString& name, QString& value) = 0;
+};
+
+// The sale of one item, as the counters pass it.
+struct SaleItem {
+    QString code;
+    QString manufacturerCode;
+    QString unit;
+    double surchargePerUnit = 0;
+    double discountPerUnit = 0;
+    double unitPrice = 0;
+    double quantity = 0;
+    QString taxCode;          // the product's SitTrib
+    QString forcedRegister;   // estoque.codigoimpfiscal
+    QString description;
+};
+
+// The close of a coupon: up to twelve payment-form texts (printer codes or
+// descriptions; slot n of ValoresPagamento is paid under text n), the
+// discount, and the ledger rows of the document when the caller pays from
+// them (a query open on its recpag rows).
+struct CouponClose {
+    QString customer;
+    QString seller;
+    QStringList forms;
+    double discountPercent = 0;
+    double discountValue = 0;
+    QWidget* saleGrid = nullptr;
+    db::Query* ledgerRows = nullptr;
+};
+
+// What a model's driver can do beyond the coupon.
+struct DriverCapabilities {
+    bool linkedVoucher = false;
+    bool voucherReversal = false;
+    bool managementReport = false;
+    bool reportFromLines = false;
+    bool fiscalDay = false;
+    bool authentication = false;
+    bool memoryReadingToFile = false;
+    bool detailMemoryDownload = false;
+    bool cat52 = false;
+    bool registerEFile = false;
+    bool taxRateTable = false;
+    bool informationByName = false;
+};
+
+// One driver per run: the roles of every printer family. A role a model
+// lacks answers as its capability says (false, 0 or nothing).
+class FiscalDriver {
+public:
+    virtual ~FiscalDriver() = default;
+    virtual QString className() const = 0;
+    virtual DriverCapabilities capabilities() const = 0;
+
+    // Flags of the open linked voucher and management report.
+    bool VinculadoAberto = false;
+    bool GerencialAberto = false;
+
+    virtual bool openPort() = 0;
+    virtual void closePort() = 0;
+    virtual void formClose() = 0;
+    virtual void readDateTime() = 0;                 // DataImpressora, HoraImpressora
+    virtual QString readSerial() = 0;
+    virtual bool storeSerial() = 0;
+    virtual int programApplicationId() = 0;
+
+    virtual bool openCoupon(const QString& document, const QString& name, const QString& address) = 0;
+    virtual bool sellItem(const SaleItem& item) = 0;
+    // The failures below show their message and abort the caller quietly.
+    virtual void cancelItem(const QString& number) = 0;
+    virtual void closeCoupon(const CouponClose& close) = 0;
+    virtual void cancelCoupon() = 0;
+    virtual void readCouponNumber() = 0;             // NumeroCupom
+
+    virtual bool xReading() = 0;
+    virtual bool zReduction() = 0;
+    virtual bool openFiscalDay() = 0;
+    virtual bool withdrawCash(const QString& value) = 0;
+    virtual bool supplyCash(const QString& value, const QString& form) = 0;
+    virtual int openDrawer() = 0;
+    virtual bool authenticateDocument() = 0;
+
+    virtual bool openLinkedVoucher(const QString& form, const QString& value, const QString& coupon) = 0;
+    virtual int printLinkedVoucherLine(const QString& text) = 0;
+    virtual int closeLinkedVoucher() = 0;
+    virtual void reverseLinkedVoucher(const QString& cpf, const QString& name, const QString& address) = 0;
+    virtual void openManagementReport() = 0;
+    virtual int printManagementReportLine(const QString& text) = 0;
+    virtual void printManagementReport(const QString& text) = 0;
+    virtual int closeManagementReport() = 0;
+    virtual int printReportLines(const QStringList& lines) = 0;
+
+    virtual bool fiscalMemoryByReduction(const QString& first, const QString& last) = 0;
+    virtual bool fiscalMemoryByDate(const QString& first, const QString& last) = 0;
+    virtual bool fiscalMemoryByReductionToFile(const QString& first, const QString& last, const QString& flag) = 0;
+    virtual bool fiscalMemoryByDateToFile(const QString& first, const QString& last, const QString& flag) = 0;
+    virtual int type60AnalyticReport() = 0;
+    virtual int type60MasterReport() = 0;
+    virtual int dailySummary() = 0;
+
+    virtual QString taxRates() = 0;
+    virtual bool extendedStatusOk() = 0;
+    virtual bool isPrinterOn() = 0;
+    virtual bool lastCommandOk() = 0;
+    virtual bool decodeReturn(int code) = 0;
+    virtual QString information(const QString& name) = 0;
+    virtual QString downloadDetailMemory(const QString& first, const QString& last) = 0;
+    virtual void cat52File(const QString& folder, const QString& date) = 0;
+    virtual void registerEFile(const QString& first, const QString& last) = 0;
+    virtual void signFile(const QString& file) = 0;
+};
+
+// The fiscal work of one run: the state, the front the driver calls and
+// the configured model's driver (none for a model without one here).
+class FiscalSession {
+public:
+    // A session for the configured model of the hub's settings, with the
+    // front given (null: the built-in front, which reads the payments and
+    // the printer's data and passes the checks).
+    FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front = {});
+    ~FiscalSession();
+
+    FiscalState state;
+    FiscalFront& front() { return *front_; }
+    FiscalDriver* driver() { return driver_.get(); }
+    // Makes the driver of the model (replacing the one there is); false for
+    // a model this program has no driver for.
+    bool createDriver(const QString& model);
+
+private:
+    shell::TFormDazivid& hub_;
+    std::unique_ptr<FiscalFront> front_;
+    std::unique_ptr<FiscalDriver> driver_;
+};
+
+// Whether a model is served by the Bematech library (family "03").
+bool IsBematechLibraryModel(const QString& model);
+
+// ValoresPagamento from the workstation's cfbalcao row; the amounts keep
+// their values when the row cannot be read.
+void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state);
+
+} // namespace fiscal

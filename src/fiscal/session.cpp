@@ -1,0 +1,109 @@
+// The fiscal session of a run: the shared state, the built-in front and
+// the configured model's driver.
+#include "fiscal/bema2.h"
+#include "fiscal/fiscal_api.h"
+#include "fiscal/yanco.h"
+#include "platform/db/query.h"
+#include "platform/devices/ecf/engine.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+namespace fiscal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList& bematechLibraryModels()
+{
+    static const QStringList models{u"Bematech - MP2000 TH FI"_s, u"Yanco 8000"_s,
+                                    u"Bematech - MP2100 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
+                                    u"Bematech - MP4000 TH FI"_s, u"Bematech - MP6000 TH FI"_s,
+                                    u"Bematech - MP20-FI"_s,      u"Bematech - MP25-FI 2"_s,
+                                    u"Bematech - MP20-FI 2"_s};
+    return models;
+}
+
+// The front the drivers call until the fiscal front takes its place: the
+// port needs no opening, the identity and clock check passes, the payments
+// and the printer's data are read.
+class BuiltInFront : public FiscalFront {
+public:
+    BuiltInFront(shell::TFormDazivid& hub, FiscalSession& session) : hub_(hub), session_(session) {}
+    bool AbrePortaFiscal(const QString&) override { return true; }
+    bool VerificaImpressoraFiscal() override { return true; }
+    void PegaPagamentos() override { fiscal::PegaPagamentos(hub_, session_.state); }
+    bool LeInformacaoFiscal(const QString& name, QString& value) override
+    {
+        value.clear();
+        if (session_.state.familyCode == u"03"_s && session_.driver())
+            value = session_.driver()->information(name);
+        return true;
+    }
+
+private:
+    shell::TFormDazivid& hub_;
+    FiscalSession& session_;
+};
+
+} // namespace
+
+bool IsBematechLibraryModel(const QString& model) { return bematechLibraryModels().contains(model); }
+
+void FiscalState::loadConfiguration(const shell::TFormDazivid& hub)
+{
+    model = hub.setting(u"ImpressoraFiscal"_s);
+    SerieFiscal = hub.setting(u"identificacaofiscal"_s).trimmed();
+    PortaFiscalNome = hub.setting(u"PortaEcf"_s);
+    Fiscal01 = hub.setting(u"Fiscal01"_s);
+    Fiscal02 = hub.setting(u"Fiscal02"_s);
+    Fiscal03 = hub.setting(u"Fiscal03"_s);
+    MensagemCupom4.clear();
+    FormaPagamentoTroca = hub.setting(u"FormaPagamentoTroca"_s);
+    ForneceTroco = hub.HasLocalOption(u"ForneceTroco"_s);
+    UseCodigoFabricante = hub.HasLocalOption(u"UseCodigoFabricante"_s);
+}
+
+void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state)
+{
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+                               u"select Pagamento1,Pagamento2,Pagamento3,Pagamento4,pagamento5,pagamento6,Pagamento7,"
+                               u"Pagamento8,Pagamento9,Pagamento10,Pagamento11,Pagamento12 from cfbalcao limit 0,1"_s,
+                               false) ||
+        q.isEmpty())
+        return;
+    for (int i = 0; i < 12; ++i)
+        state.ValoresPagamento[size_t(i)] = shell::ParseFloatText(q.field(i).asString());
+}
+
+FiscalSession::FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front)
+    : hub_(hub), front_(std::move(front))
+{
+    if (!front_)
+        front_ = std::make_unique<BuiltInFront>(hub, *this);
+    state.loadConfiguration(hub);
+    createDriver(state.model);
+}
+
+FiscalSession::~FiscalSession() = default;
+
+bool FiscalSession::createDriver(const QString& model)
+{
+    driver_.reset();
+    state.model = model;
+    state.familyCode.clear();
+    state.filePrefix.clear();
+    if (!IsBematechLibraryModel(model))
+        return false;
+    state.familyCode = u"03"_s;
+    state.filePrefix = u"bemate"_s;
+    ecf::simulator().setConfiguredModel(model);
+    if (model == u"Bematech - MP20-FI 2"_s)
+        driver_ = std::make_unique<internal::TBema2Imp>(hub_, state, *front_);
+    else
+        driver_ = std::make_unique<internal::TYancoImp>(hub_, state, *front_);
+    return true;
+}
+
+} // namespace fiscal

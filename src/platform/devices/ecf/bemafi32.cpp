@@ -1,0 +1,348 @@
+#include "platform/devices/ecf/bemafi32.h"
+#include "platform/devices/ecf/fifamily.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include "platform/os/programfolder.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ecf {
+
+namespace {
+
+// The Bematech dialect of the family.
+struct BematechDialect {
+    static constexpr const char* prefix = "Bematech_FI_";
+    static int code(const Outcome& o)
+    {
+        switch (o.refusal) {
+        case Refusal::None: return 1;
+        case Refusal::NoAnswer: return 0;
+        case Refusal::Injected: return o.code;
+        case Refusal::BadParameter: return -2;
+        case Refusal::BadRegister: return -3;
+        case Refusal::FormMissing: return -24;
+        default: return 1;  // executed by the library; the status values tell the refusal
+        }
+    }
+    // "F": the quantity in thousandths ("1500" is 1,5) or with a decimal
+    // comma; "I": whole units.
+    static bool quantity(const char* type, const char* text, qint64& thousandths)
+    {
+        const QString t = fitext::in(type), q = fitext::in(text).trimmed();
+        if (t == QLatin1String("I")) {
+            bool ok = false;
+            thousandths = q.toLongLong(&ok) * 1000;
+            return ok;
+        }
+        if (t != QLatin1String("F"))
+            return false;
+        if (q.contains(QLatin1Char(',')))
+            return fitext::parseScaled(text, 3, thousandths);
+        bool ok = false;
+        thousandths = q.toLongLong(&ok);
+        return ok;
+    }
+};
+
+using Fi = FiFamily<BematechDialect>;
+
+// A library file name as the program passes it: a Windows path goes below
+// the drive root; a bare name is looked for in the program folder.
+QString libraryPath(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char('/')))
+        return n;
+    if (n.contains(QLatin1Char(':')) || n.startsWith(QLatin1Char('\\')))
+        return os::mapWindowsPath(n);
+    return os::findFileNoCase(os::programFolder(), n);
+}
+
+QDate readDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* format : {"dd/MM/yyyy", "ddMMyyyy", "ddMMyy", "dd/MM/yy"}) {
+        QDate d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid()) {
+            if (d.year() < 1950)
+                d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}
+
+// The documents of the detail memory between two dates ("1") or two COOs.
+std::vector<QJsonObject> documentsIn(const QString& type, const QString& first, const QString& last)
+{
+    std::vector<QJsonObject> list;
+    const bool byDate = type.trimmed() != QLatin1String("2");
+    const QDate d1 = readDate(first), d2 = readDate(last);
+    const int c1 = first.trimmed().toInt(), c2 = last.trimmed().toInt();
+    for (const QJsonObject& doc : Fi::engine().documents()) {
+        if (byDate) {
+            const QDate day = QDate::fromString(doc[QStringLiteral("date")].toString().left(10), Qt::ISODate);
+            if (d1.isValid() && d2.isValid() && (day < d1 || day > d2))
+                continue;
+        } else {
+            const int coo = doc[QStringLiteral("coo")].toInt();
+            if (coo < c1 || coo > c2)
+                continue;
+        }
+        list.push_back(doc);
+    }
+    return list;
+}
+
+// The downloaded memory: a header line with the identity, then the
+// documents, one JSON object a line.
+std::vector<QJsonObject> readDownload(const QString& path, QJsonObject& header)
+{
+    std::vector<QJsonObject> list;
+    const QStringList lines = os::readLines(path);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+        if (i == 0)
+            header = o;
+        else if (!o.isEmpty())
+            list.push_back(o);
+    }
+    return list;
+}
+
+QString digits(double amount, int width)
+{
+    return QStringLiteral("%1").arg(qRound64(amount * 100.0), width, 10, QLatin1Char('0'));
+}
+
+int DownloadMFD(const char* file, const char* type, const char* first, const char* last, const char* user)
+{
+    const QStringList args{fitext::in(file), fitext::in(type), fitext::in(first), fitext::in(last), fitext::in(user)};
+    return Fi::simple("DownloadMFD", args, [&]() -> Outcome {
+        const PrinterState& s = Fi::engine().state();
+        QStringList lines{QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("serial"), s.serial},
+                                                                        {QStringLiteral("brand"), s.brand},
+                                                                        {QStringLiteral("model"), s.modelCode},
+                                                                        {QStringLiteral("mfAdicional"), s.mfAdicional},
+                                                                        {QStringLiteral("user"), s.userNumber},
+                                                                        {QStringLiteral("cnpj"), s.cnpj}})
+                                                  .toJson(QJsonDocument::Compact))};
+        for (const QJsonObject& doc : documentsIn(fitext::in(type), fitext::in(first), fitext::in(last)))
+            lines << QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+        const QString path = libraryPath(fitext::in(file));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return os::writeLines(path, lines) ? Outcome{} : Outcome{Refusal::NotAllowed};
+    });
+}
+
+// The CAT 52 records of one day: E01 identity, E12 the day's Z, E14 each
+// coupon, E15 each item; written below the drive root.
+int GeraRegistrosCAT52MFD(const char* file, const char* date)
+{
+    return Fi::simple("GeraRegistrosCAT52MFD", {fitext::in(file), fitext::in(date)}, [&]() -> Outcome {
+        const QDate day = readDate(fitext::in(date));
+        if (!day.isValid())
+            return Fi::badParameter();
+        QJsonObject header;
+        const std::vector<QJsonObject> docs = readDownload(libraryPath(fitext::in(file)), header);
+        if (header.isEmpty())
+            return Outcome{Refusal::NotAllowed};
+        const QString serial = header[QStringLiteral("serial")].toString();
+        QStringList lines{QStringLiteral("E01") + serial.leftJustified(20) + header[QStringLiteral("brand")].toString().leftJustified(20) +
+                          header[QStringLiteral("model")].toString().leftJustified(20) + day.toString(QStringLiteral("yyyyMMdd"))};
+        for (const QJsonObject& doc : docs) {
+            const QString kind = doc[QStringLiteral("kind")].toString();
+            const QString coo = QStringLiteral("%1").arg(doc[QStringLiteral("coo")].toInt(), 6, 10, QLatin1Char('0'));
+            if (kind == QLatin1String("z"))
+                lines << QStringLiteral("E12") + serial.leftJustified(20) + coo +
+                             QStringLiteral("%1").arg(doc[QStringLiteral("crz")].toInt(), 6, 10, QLatin1Char('0')) +
+                             digits(doc[QStringLiteral("gross")].toDouble(), 14);
+            if (kind != QLatin1String("coupon"))
+                continue;
+            lines << QStringLiteral("E14") + serial.leftJustified(20) + coo +
+                         digits(doc[QStringLiteral("total")].toDouble(), 14) +
+                         (doc[QStringLiteral("cancelled")].toBool() ? QStringLiteral("S") : QStringLiteral("N"));
+            for (const QJsonValue& v : doc[QStringLiteral("items")].toArray()) {
+                const QJsonObject i = v.toObject();
+                lines << QStringLiteral("E15") + serial.leftJustified(20) + coo +
+                             QStringLiteral("%1").arg(i[QStringLiteral("number")].toInt(), 3, 10, QLatin1Char('0')) +
+                             i[QStringLiteral("code")].toString().leftJustified(14) +
+                             i[QStringLiteral("description")].toString().left(100).leftJustified(100) +
+                             i[QStringLiteral("register")].toString().leftJustified(7) +
+                             digits(i[QStringLiteral("total")].toDouble(), 13) +
+                             (i[QStringLiteral("cancelled")].toBool() ? QStringLiteral("S") : QStringLiteral("N"));
+            }
+        }
+        const QString path = os::mapWindowsPath(QStringLiteral("C:\\CAT52_%1_%2.txt")
+                                                    .arg(serial.right(6), day.toString(QStringLiteral("yyyyMMdd"))));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return os::writeLines(path, lines) ? Outcome{} : Outcome{Refusal::NotAllowed};
+    });
+}
+
+// A fiscal-memory reading into "RETORNO.TXT" of the drive root.
+int memoryToFile(const char* role, const char* first, const char* last, const char* flag)
+{
+    return Fi::simple(role, {fitext::in(first), fitext::in(last), fitext::in(flag)}, [&]() -> Outcome {
+        const PrinterState& s = Fi::engine().state();
+        QStringList lines{QStringLiteral("LEITURA DA MEMÓRIA FISCAL"), s.brand + QLatin1Char(' ') + s.modelCode,
+                          QStringLiteral("FAB:") + s.serial,
+                          QStringLiteral("DE %1 A %2").arg(fitext::in(first), fitext::in(last))};
+        for (const Reduction& z : s.reductions)
+            lines << QStringLiteral("%1 CRZ:%2 COO:%3 VB:%4 GT:%5")
+                         .arg(z.date.toString(QStringLiteral("dd/MM/yyyy")))
+                         .arg(z.crz, 4, 10, QLatin1Char('0'))
+                         .arg(z.coo, 6, 10, QLatin1Char('0'))
+                         .arg(Engine::money(z.gross), Engine::money(z.gt));
+        const QString path = os::mapWindowsPath(QStringLiteral("C:\\RETORNO.TXT"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return os::writeLines(path, lines) ? Outcome{} : Outcome{Refusal::NotAllowed};
+    });
+}
+int LeituraMemoriaFiscalSerialDataMFD(const char* first, const char* last, const char* flag)
+{
+    return memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last, flag);
+}
+int LeituraMemoriaFiscalSerialReducaoMFD(const char* first, const char* last, const char* flag)
+{
+    return memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last, flag);
+}
+
+// The day's summaries are printed as a management report.
+int summary(const char* role, const QString& title)
+{
+    return Fi::simple(role, {}, [&]() -> Outcome {
+        Engine& e = Fi::engine();
+        if (Outcome o = e.openReport(); !o.ok())
+            return o;
+        e.printLine(title);
+        e.printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(e.state().dayGross));
+        for (auto it = e.state().dayRegisters.begin(); it != e.state().dayRegisters.end(); ++it)
+            e.printLine(it.key() + QStringLiteral(": ") + Engine::money(qRound64(it.value().toDouble() * 100.0)));
+        return e.closeNonFiscal(QStringLiteral("report"));
+    });
+}
+int RelatorioTipo60Analitico() { return summary("RelatorioTipo60Analitico", QStringLiteral("TIPO 60 ANALITICO")); }
+int RelatorioTipo60Mestre() { return summary("RelatorioTipo60Mestre", QStringLiteral("TIPO 60 MESTRE")); }
+int MapaResumoMFD() { return summary("MapaResumoMFD", QStringLiteral("MAPA RESUMO")); }
+
+int BemaGeraRegistrosTipoE(const char* input, const char* output, const char* first, const char* last,
+                           const char* company, const char* address, const char* empty, const char* kind,
+                           const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                           const char*, const char*, const char*, const char*, const char*, const char*)
+{
+    const QStringList args{fitext::in(input),   fitext::in(output),  fitext::in(first), fitext::in(last),
+                           fitext::in(company), fitext::in(address), fitext::in(empty), fitext::in(kind)};
+    Engine& e = Fi::engine();
+    const QString fn = QStringLiteral("BemaGeraRegistrosTipoE");
+    Outcome o = e.begin(fn);
+    if (o.ok()) {
+        QJsonObject header;
+        const QString source = libraryPath(fitext::in(input));
+        std::vector<QJsonObject> docs = readDownload(source, header);
+        if (header.isEmpty()) {
+            // No download yet: the printer's own memory.
+            const PrinterState& s = e.state();
+            header = {{QStringLiteral("serial"), s.serial}, {QStringLiteral("brand"), s.brand},
+                      {QStringLiteral("model"), s.modelCode}, {QStringLiteral("mfAdicional"), s.mfAdicional},
+                      {QStringLiteral("user"), s.userNumber}, {QStringLiteral("cnpj"), s.cnpj}};
+            docs = documentsIn(fitext::in(kind) == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"),
+                               fitext::in(first), fitext::in(last));
+        }
+        const QString serial = header[QStringLiteral("serial")].toString().leftJustified(20);
+        QStringList lines{QStringLiteral("E01") + serial + header[QStringLiteral("mfAdicional")].toString().leftJustified(1) +
+                              QStringLiteral("ECF-IF ") + header[QStringLiteral("brand")].toString().leftJustified(20) +
+                              header[QStringLiteral("model")].toString().leftJustified(20),
+                          QStringLiteral("E02") + serial + header[QStringLiteral("cnpj")].toString().leftJustified(14) +
+                              fitext::in(company).leftJustified(40) + fitext::in(address).leftJustified(120)};
+        for (const QJsonObject& doc : docs) {
+            if (doc[QStringLiteral("kind")].toString() != QLatin1String("coupon"))
+                continue;
+            lines << QStringLiteral("E14") + serial +
+                         QStringLiteral("%1").arg(doc[QStringLiteral("ccf")].toInt(), 6, 10, QLatin1Char('0')) +
+                         QStringLiteral("%1").arg(doc[QStringLiteral("coo")].toInt(), 6, 10, QLatin1Char('0')) +
+                         doc[QStringLiteral("date")].toString().left(10).remove(QLatin1Char('-')) +
+                         digits(doc[QStringLiteral("total")].toDouble(), 14);
+        }
+        const QString target = libraryPath(fitext::in(output));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!os::writeLines(target, lines))
+            o = Outcome{Refusal::NotAllowed};
+    }
+    const int ret = BematechDialect::code(o);
+    e.logCall(fn, args, ret);
+    return ret;
+}
+
+} // namespace
+
+const Bemafi32& bemafi32()
+{
+    static const Bemafi32 table{
+        &Fi::AbreCupom,
+        &Fi::AbreCupomMFD,
+        &Fi::UsaUnidadeMedida,
+        &Fi::VendeItem,
+        &Fi::CancelaItemGenerico,
+        &Fi::CancelaCupom,
+        &Fi::IniciaFechamentoCupom,
+        &Fi::IniciaFechamentoCupomMFD,
+        &Fi::EfetuaFormaPagamento,
+        &Fi::TerminaFechamentoCupom,
+        &Fi::RetornoImpressora,
+        &Fi::RetornoImpressoraMFD,
+        &Fi::VerificaEstadoImpressora,
+        &Fi::VerificaImpressoraLigada,
+        &Fi::HabilitaDesabilitaRetornoEstendidoMFD,
+        &Fi::NumeroSerie,
+        &Fi::NumeroSerieMFD,
+        &Fi::NumeroCupom,
+        &Fi::DataHoraImpressora,
+        &Fi::MarcaModeloTipoImpressoraMFD,
+        &Fi::CNPJMFD,
+        &Fi::InscricaoEstadualMFD,
+        &Fi::VersaoFirmware,
+        &Fi::GrandeTotal,
+        &Fi::DataHoraGravacaoSWBasicoMFD,
+        &Fi::DadosUltimaReducaoMFD,
+        &Fi::RetornoAliquotas,
+        &Fi::ProgramaIdAplicativoMFD,
+        &Fi::LeituraX,
+        &Fi::ReducaoZ,
+        &Fi::AberturaDoDia,
+        &Fi::LeituraMemoriaFiscalData,
+        &Fi::LeituraMemoriaFiscalReducao,
+        &LeituraMemoriaFiscalSerialDataMFD,
+        &LeituraMemoriaFiscalSerialReducaoMFD,
+        &RelatorioTipo60Analitico,
+        &RelatorioTipo60Mestre,
+        &MapaResumoMFD,
+        &Fi::Suprimento,
+        &Fi::Sangria,
+        &Fi::AbreComprovanteNaoFiscalVinculadoMFD,
+        &Fi::UsaComprovanteNaoFiscalVinculado,
+        &Fi::FechaComprovanteNaoFiscalVinculado,
+        &Fi::EstornoNaoFiscalVinculadoMFD,
+        &Fi::AbreRelatorioGerencialMFD,
+        &Fi::RelatorioGerencial,
+        &Fi::RelatorioGerencialTEF,
+        &Fi::FechaRelatorioGerencial,
+        &Fi::AcionaGaveta,
+        &Fi::Autenticacao,
+        &Fi::FechaPortaSerial,
+        &DownloadMFD,
+        &GeraRegistrosCAT52MFD,
+    };
+    return table;
+}
+
+const BemaMfd2& bemaMfd2()
+{
+    static const BemaMfd2 table{&BemaGeraRegistrosTipoE};
+    return table;
+}
+
+} // namespace ecf

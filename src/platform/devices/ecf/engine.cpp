@@ -1,0 +1,1193 @@
+#include "platform/devices/ecf/engine.h"
+#include "platform/os/programfolder.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <sys/stat.h>
+
+namespace ecf {
+
+namespace {
+
+constexpr int kWidth = 48;
+
+QString line48(const QString& text) { return text.left(kWidth).leftJustified(kWidth); }
+QString rule() { return QString(kWidth, QLatin1Char('-')); }
+QString center(const QString& text)
+{
+    const QString t = text.left(kWidth);
+    return (QString((kWidth - t.size()) / 2, QLatin1Char(' ')) + t).leftJustified(kWidth);
+}
+// Text on the left and an amount on the right of one line.
+QString leftRight(const QString& left, const QString& right)
+{
+    const int room = kWidth - int(right.size());
+    return left.left(std::max(0, room - 1)).leftJustified(room) + right;
+}
+
+QString isoDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+QDate dateFrom(const QJsonValue& v) { return QDate::fromString(v.toString(), Qt::ISODate); }
+QString isoMoment(const QDateTime& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString(); }
+QDateTime momentFrom(const QJsonValue& v)
+{
+    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+double centsToNumber(qint64 cents) { return double(cents) / 100.0; }
+qint64 numberToCents(const QJsonValue& v) { return qRound64(v.toDouble() * 100.0); }
+
+QJsonArray paymentsJson(const std::vector<Payment>& list)
+{
+    QJsonArray a;
+    for (const Payment& p : list)
+        a.append(QJsonObject{{QStringLiteral("form"), p.form}, {QStringLiteral("amount"), centsToNumber(p.amount)}});
+    return a;
+}
+std::vector<Payment> paymentsFrom(const QJsonValue& v)
+{
+    std::vector<Payment> list;
+    for (const QJsonValue& p : v.toArray())
+        list.push_back({p[QStringLiteral("form")].toString(), numberToCents(p[QStringLiteral("amount")])});
+    return list;
+}
+
+QJsonObject itemJson(const Item& i)
+{
+    return {{QStringLiteral("number"), i.number},
+            {QStringLiteral("code"), i.code},
+            {QStringLiteral("description"), i.description},
+            {QStringLiteral("register"), i.reg},
+            {QStringLiteral("unit"), i.unit},
+            {QStringLiteral("quantity"), double(i.quantity) / 1000.0},
+            {QStringLiteral("unitPrice"), double(i.unitPrice) / 1000.0},
+            {QStringLiteral("discount"), centsToNumber(i.discount)},
+            {QStringLiteral("total"), centsToNumber(i.total)},
+            {QStringLiteral("cancelled"), i.cancelled}};
+}
+Item itemFrom(const QJsonObject& o)
+{
+    Item i;
+    i.number = o[QStringLiteral("number")].toInt();
+    i.code = o[QStringLiteral("code")].toString();
+    i.description = o[QStringLiteral("description")].toString();
+    i.reg = o[QStringLiteral("register")].toString();
+    i.unit = o[QStringLiteral("unit")].toString();
+    i.quantity = qRound64(o[QStringLiteral("quantity")].toDouble() * 1000.0);
+    i.unitPrice = qRound64(o[QStringLiteral("unitPrice")].toDouble() * 1000.0);
+    i.discount = numberToCents(o[QStringLiteral("discount")]);
+    i.total = numberToCents(o[QStringLiteral("total")]);
+    i.cancelled = o[QStringLiteral("cancelled")].toBool();
+    return i;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    // A temporary file renamed over the old one: a reader never sees half a
+    // file, and a killed program leaves the last whole state.
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile f(temporary);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.close();
+        QFile::remove(temporary);
+        return false;
+    }
+    f.close();
+    return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(bytes);
+}
+
+} // namespace
+
+// ==================================================================== model table
+
+ModelInfo modelInfo(const QString& model)
+{
+    const QString m = model.trimmed();
+    if (m == QLatin1String("Yanco 8000"))
+        return {QStringLiteral("YANCO"), QStringLiteral("8000"), 15, QString()};
+    if (m == QLatin1String("Bematech - MP20-FI") || m == QLatin1String("Bematech - MP20-FI 2"))
+        return {QStringLiteral("BEMATECH"), QStringLiteral("MP20FI"), 15, QString()};
+    if (m == QLatin1String("Bematech - MP25-FI 2"))
+        return {QStringLiteral("BEMATECH"), QStringLiteral("MP25FI"), 20, QString()};
+    if (m.startsWith(QLatin1String("Bematech - MP"))) {
+        // "Bematech - MP2100 TH FI" names itself "MP-2100 TH FI".
+        QString code = m.mid(int(qstrlen("Bematech - ")));
+        code.insert(2, QLatin1Char('-'));
+        return {QStringLiteral("BEMATECH"), code, 20, QStringLiteral(" ")};
+    }
+    if (m.isEmpty())
+        return {QStringLiteral("BEMATECH"), QStringLiteral("MP-2100 TH FI"), 20, QStringLiteral(" ")};
+    const QStringList words = m.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {words.value(0).toUpper(), words.mid(1).join(QLatin1Char(' ')).toUpper(), 20, QString()};
+}
+
+// ==================================================================== documents
+
+qint64 Document::itemsTotal() const
+{
+    qint64 sum = 0;
+    for (const Item& i : items)
+        if (!i.cancelled)
+            sum += i.net();
+    return sum;
+}
+
+qint64 Document::paid() const
+{
+    qint64 sum = 0;
+    for (const Payment& p : payments)
+        sum += p.amount;
+    return sum;
+}
+
+// ==================================================================== state file
+
+QJsonObject PrinterState::toJson() const
+{
+    QJsonArray rateList, formList, reductionList, itemList;
+    for (const Rate& r : rates)
+        rateList.append(QJsonObject{{QStringLiteral("register"), r.reg}, {QStringLiteral("rate"), r.rate},
+                                    {QStringLiteral("iss"), r.iss}});
+    for (const Form& f : forms)
+        formList.append(QJsonObject{{QStringLiteral("name"), f.name}, {QStringLiteral("linkable"), f.linkable}});
+    for (const Reduction& z : reductions)
+        reductionList.append(QJsonObject{{QStringLiteral("crz"), z.crz},
+                                         {QStringLiteral("coo"), z.coo},
+                                         {QStringLiteral("cro"), z.cro},
+                                         {QStringLiteral("date"), isoDate(z.date)},
+                                         {QStringLiteral("made"), isoMoment(z.made)},
+                                         {QStringLiteral("gt"), centsToNumber(z.gt)},
+                                         {QStringLiteral("gross"), centsToNumber(z.gross)}});
+    for (const Item& i : doc.items)
+        itemList.append(itemJson(i));
+    QJsonObject document;
+    if (!doc.kind.isEmpty())
+        document = QJsonObject{{QStringLiteral("kind"), doc.kind},
+                               {QStringLiteral("coo"), doc.coo},
+                               {QStringLiteral("ccf"), doc.ccf},
+                               {QStringLiteral("started"), isoMoment(doc.started)},
+                               {QStringLiteral("customerDocument"), doc.customerDocument},
+                               {QStringLiteral("customerName"), doc.customerName},
+                               {QStringLiteral("customerAddress"), doc.customerAddress},
+                               {QStringLiteral("items"), itemList},
+                               {QStringLiteral("closing"), doc.closing},
+                               {QStringLiteral("adjustment"), centsToNumber(doc.adjustment)},
+                               {QStringLiteral("payments"), paymentsJson(doc.payments)},
+                               {QStringLiteral("lines"), QJsonArray::fromStringList(doc.lines)},
+                               {QStringLiteral("form"), doc.form},
+                               {QStringLiteral("amount"), centsToNumber(doc.amount)},
+                               {QStringLiteral("total"), centsToNumber(doc.total())}};
+    QString dayState = QStringLiteral("none");
+    if (dayDate.isValid())
+        dayState = QStringLiteral("open");
+    else if (lastZDate.isValid())
+        dayState = QStringLiteral("closed");
+    return {{QStringLiteral("serial"), serial},
+            {QStringLiteral("model"), model},
+            {QStringLiteral("brand"), brand},
+            {QStringLiteral("modelCode"), modelCode},
+            {QStringLiteral("type"), type},
+            {QStringLiteral("firmware"), firmware},
+            {QStringLiteral("firmwareDate"), isoMoment(firmwareDate)},
+            {QStringLiteral("mfAdicional"), mfAdicional},
+            {QStringLiteral("userNumber"), userNumber},
+            {QStringLiteral("cnpj"), cnpj},
+            {QStringLiteral("ie"), ie},
+            {QStringLiteral("application"), application},
+            {QStringLiteral("clockOffset"), double(clockOffset)},
+            {QStringLiteral("coo"), coo},
+            {QStringLiteral("ccf"), ccf},
+            {QStringLiteral("gnf"), gnf},
+            {QStringLiteral("grg"), grg},
+            {QStringLiteral("cdc"), cdc},
+            {QStringLiteral("crz"), crz},
+            {QStringLiteral("cro"), cro},
+            {QStringLiteral("gt"), centsToNumber(gt)},
+            {QStringLiteral("day"),
+             QJsonObject{{QStringLiteral("state"), dayState},
+                         {QStringLiteral("date"), isoDate(dayDate)},
+                         {QStringLiteral("lastZ"), isoDate(lastZDate)},
+                         {QStringLiteral("gross"), centsToNumber(dayGross)},
+                         {QStringLiteral("discounts"), centsToNumber(dayDiscounts)},
+                         {QStringLiteral("surcharges"), centsToNumber(daySurcharges)},
+                         {QStringLiteral("cancellations"), centsToNumber(dayCancellations)},
+                         {QStringLiteral("registers"), dayRegisters}}},
+            {QStringLiteral("document"), doc.kind.isEmpty() ? QJsonValue() : QJsonValue(document)},
+            {QStringLiteral("lastCoupon"),
+             QJsonObject{{QStringLiteral("coo"), lastCouponCoo},
+                         {QStringLiteral("total"), centsToNumber(lastCouponTotal)},
+                         {QStringLiteral("cancelled"), lastCouponCancelled},
+                         {QStringLiteral("payments"), paymentsJson(lastCouponPayments)}}},
+            {QStringLiteral("lastDocumentCoo"), lastDocumentCoo},
+            {QStringLiteral("rates"), rateList},
+            {QStringLiteral("forms"), formList},
+            {QStringLiteral("reductions"), reductionList}};
+}
+
+PrinterState PrinterState::fromJson(const QJsonObject& o)
+{
+    PrinterState s;
+    s.serial = o[QStringLiteral("serial")].toString();
+    s.model = o[QStringLiteral("model")].toString();
+    s.brand = o[QStringLiteral("brand")].toString();
+    s.modelCode = o[QStringLiteral("modelCode")].toString();
+    s.type = o[QStringLiteral("type")].toString(s.type);
+    s.firmware = o[QStringLiteral("firmware")].toString(s.firmware);
+    s.firmwareDate = momentFrom(o[QStringLiteral("firmwareDate")]);
+    s.mfAdicional = o[QStringLiteral("mfAdicional")].toString();
+    s.userNumber = o[QStringLiteral("userNumber")].toString(s.userNumber);
+    s.cnpj = o[QStringLiteral("cnpj")].toString(s.cnpj);
+    s.ie = o[QStringLiteral("ie")].toString(s.ie);
+    s.application = o[QStringLiteral("application")].toString();
+    s.clockOffset = qint64(o[QStringLiteral("clockOffset")].toDouble());
+    s.coo = o[QStringLiteral("coo")].toInt();
+    s.ccf = o[QStringLiteral("ccf")].toInt();
+    s.gnf = o[QStringLiteral("gnf")].toInt();
+    s.grg = o[QStringLiteral("grg")].toInt();
+    s.cdc = o[QStringLiteral("cdc")].toInt();
+    s.crz = o[QStringLiteral("crz")].toInt();
+    s.cro = o[QStringLiteral("cro")].toInt(1);
+    s.gt = numberToCents(o[QStringLiteral("gt")]);
+    const QJsonObject day = o[QStringLiteral("day")].toObject();
+    s.dayDate = dateFrom(day[QStringLiteral("date")]);
+    s.lastZDate = dateFrom(day[QStringLiteral("lastZ")]);
+    s.dayGross = numberToCents(day[QStringLiteral("gross")]);
+    s.dayDiscounts = numberToCents(day[QStringLiteral("discounts")]);
+    s.daySurcharges = numberToCents(day[QStringLiteral("surcharges")]);
+    s.dayCancellations = numberToCents(day[QStringLiteral("cancellations")]);
+    s.dayRegisters = day[QStringLiteral("registers")].toObject();
+    const QJsonObject d = o[QStringLiteral("document")].toObject();
+    s.doc.kind = d[QStringLiteral("kind")].toString();
+    s.doc.coo = d[QStringLiteral("coo")].toInt();
+    s.doc.ccf = d[QStringLiteral("ccf")].toInt();
+    s.doc.started = momentFrom(d[QStringLiteral("started")]);
+    s.doc.customerDocument = d[QStringLiteral("customerDocument")].toString();
+    s.doc.customerName = d[QStringLiteral("customerName")].toString();
+    s.doc.customerAddress = d[QStringLiteral("customerAddress")].toString();
+    for (const QJsonValue& i : d[QStringLiteral("items")].toArray())
+        s.doc.items.push_back(itemFrom(i.toObject()));
+    s.doc.closing = d[QStringLiteral("closing")].toBool();
+    s.doc.adjustment = numberToCents(d[QStringLiteral("adjustment")]);
+    s.doc.payments = paymentsFrom(d[QStringLiteral("payments")]);
+    for (const QJsonValue& l : d[QStringLiteral("lines")].toArray())
+        s.doc.lines << l.toString();
+    s.doc.form = d[QStringLiteral("form")].toString();
+    s.doc.amount = numberToCents(d[QStringLiteral("amount")]);
+    const QJsonObject last = o[QStringLiteral("lastCoupon")].toObject();
+    s.lastCouponCoo = last[QStringLiteral("coo")].toInt();
+    s.lastCouponTotal = numberToCents(last[QStringLiteral("total")]);
+    s.lastCouponCancelled = last[QStringLiteral("cancelled")].toBool();
+    s.lastCouponPayments = paymentsFrom(last[QStringLiteral("payments")]);
+    s.lastDocumentCoo = o[QStringLiteral("lastDocumentCoo")].toInt();
+    for (const QJsonValue& r : o[QStringLiteral("rates")].toArray())
+        s.rates.push_back({r[QStringLiteral("register")].toString(), r[QStringLiteral("rate")].toString(),
+                           r[QStringLiteral("iss")].toBool()});
+    for (const QJsonValue& f : o[QStringLiteral("forms")].toArray())
+        s.forms.push_back({f[QStringLiteral("name")].toString(), f[QStringLiteral("linkable")].toBool()});
+    for (const QJsonValue& z : o[QStringLiteral("reductions")].toArray())
+        s.reductions.push_back({z[QStringLiteral("crz")].toInt(), z[QStringLiteral("coo")].toInt(),
+                                z[QStringLiteral("cro")].toInt(), dateFrom(z[QStringLiteral("date")]),
+                                momentFrom(z[QStringLiteral("made")]), numberToCents(z[QStringLiteral("gt")]),
+                                numberToCents(z[QStringLiteral("gross")])});
+    return s;
+}
+
+QJsonObject Faults::toJson() const
+{
+    QJsonArray failList;
+    for (const Fail& f : fails)
+        failList.append(QJsonObject{{QStringLiteral("fn"), f.fn}, {QStringLiteral("n"), f.n},
+                                    {QStringLiteral("code"), f.code}, {QStringLiteral("seen"), f.seen}});
+    return {{QStringLiteral("off"), off},
+            {QStringLiteral("paperOut"), paperOut},
+            {QStringLiteral("paperLow"), paperLow},
+            {QStringLiteral("silent"), silent},
+            {QStringLiteral("zPending"), zPending},
+            {QStringLiteral("memoryFull"), memoryFull},
+            {QStringLiteral("foreignSerial"), foreignSerial},
+            {QStringLiteral("fail"), failList}};
+}
+
+Faults Faults::fromJson(const QJsonObject& o)
+{
+    Faults f;
+    f.off = o[QStringLiteral("off")].toBool();
+    f.paperOut = o[QStringLiteral("paperOut")].toBool();
+    f.paperLow = o[QStringLiteral("paperLow")].toBool();
+    f.silent = o[QStringLiteral("silent")].toInt();
+    f.zPending = o[QStringLiteral("zPending")].toBool();
+    f.memoryFull = o[QStringLiteral("memoryFull")].toBool();
+    f.foreignSerial = o[QStringLiteral("foreignSerial")].toString();
+    for (const QJsonValue& v : o[QStringLiteral("fail")].toArray())
+        f.fails.push_back({v[QStringLiteral("fn")].toString(), v[QStringLiteral("n")].toInt(),
+                           v[QStringLiteral("code")].toInt(), v[QStringLiteral("seen")].toInt()});
+    return f;
+}
+
+bool Faults::any() const
+{
+    return off || paperOut || paperLow || silent > 0 || zPending || memoryFull || !foreignSerial.isEmpty() ||
+           !fails.empty();
+}
+
+// ==================================================================== engine
+
+QString Engine::defaultRoot()
+{
+    const QString env = qEnvironmentVariable("ZIVARA_ECFSIM");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return os::inFolder(os::programFolder(), QStringLiteral("ecfsim"));
+}
+
+Engine::Engine(QString root) : root_(std::move(root)) {}
+
+void Engine::setRoot(const QString& root)
+{
+    root_ = root;
+    serial_.clear();
+    stateStamp_ = {};
+    faultsStamp_ = {};
+    connectedStamp_ = {};
+}
+
+Engine::FileStamp Engine::stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+}
+
+QString Engine::printerFolder() const { return root_ + QLatin1Char('/') + serial_; }
+
+QString Engine::connectedSerial() const
+{
+    QFile f(root_ + QStringLiteral("/connected"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+QString Engine::newSerial(const ModelInfo& info) const
+{
+    // The maker's letters and digits, as long as the model's serial.
+    QString serial = info.brand.left(2);
+    while (serial.size() < info.serialWidth)
+        serial += QChar(QLatin1Char('0' + char(QRandomGenerator::global()->bounded(10))));
+    return serial;
+}
+
+void Engine::ensurePrinter()
+{
+    const FileStamp stamp = stampOf(root_ + QStringLiteral("/connected"));
+    if (!(stamp == connectedStamp_) || serial_.isEmpty()) {
+        connectedStamp_ = stamp;
+        const QString serial = connectedSerial();
+        if (serial != serial_) {
+            serial_ = serial;
+            stateStamp_ = {};
+            faultsStamp_ = {};
+        }
+    }
+    if (serial_.isEmpty() || !QFile::exists(statePath())) {
+        const QString model = configuredModel_.isEmpty() ? QStringLiteral("Bematech - MP2100 TH FI") : configuredModel_;
+        reset(serial_.isEmpty() ? newSerial(modelInfo(model)) : serial_, model);
+    }
+}
+
+bool Engine::load(const QString& serial)
+{
+    serial_ = serial.isEmpty() ? connectedSerial() : serial;
+    connectedStamp_ = stampOf(root_ + QStringLiteral("/connected"));
+    if (serial_.isEmpty() || !QFile::exists(statePath()))
+        return false;
+    stateStamp_ = {};
+    faultsStamp_ = {};
+    reloadIfChanged();
+    readFaults();
+    return true;
+}
+
+void Engine::reloadIfChanged()
+{
+    const FileStamp stamp = stampOf(statePath());
+    if (stamp == stateStamp_)
+        return;
+    QFile f(statePath());
+    if (f.open(QIODevice::ReadOnly))
+        state_ = PrinterState::fromJson(QJsonDocument::fromJson(f.readAll()).object());
+    stateStamp_ = stamp;
+}
+
+void Engine::readFaults()
+{
+    const FileStamp stamp = stampOf(faultsPath());
+    if (stamp == faultsStamp_)
+        return;
+    faultsStamp_ = stamp;
+    faults_ = {};
+    QFile f(faultsPath());
+    if (f.open(QIODevice::ReadOnly))
+        faults_ = Faults::fromJson(QJsonDocument::fromJson(f.readAll()).object());
+}
+
+void Engine::writeFaults()
+{
+    QDir().mkpath(printerFolder());
+    writeAtomically(faultsPath(), QJsonDocument(faults_.toJson()).toJson());
+    faultsStamp_ = stampOf(faultsPath());
+}
+
+void Engine::setFaults(const Faults& faults)
+{
+    faults_ = faults;
+    writeFaults();
+}
+
+void Engine::save()
+{
+    QDir().mkpath(printerFolder());
+    writeAtomically(statePath(), QJsonDocument(state_.toJson()).toJson(QJsonDocument::Compact));
+    stateStamp_ = stampOf(statePath());
+}
+
+void Engine::connect(const QString& serial)
+{
+    QDir().mkpath(root_);
+    writeAtomically(root_ + QStringLiteral("/connected"), serial.toUtf8() + '\n');
+    serial_ = serial;
+    connectedStamp_ = stampOf(root_ + QStringLiteral("/connected"));
+    stateStamp_ = {};
+    faultsStamp_ = {};
+    if (QFile::exists(statePath())) {
+        reloadIfChanged();
+        readFaults();
+    }
+}
+
+void Engine::reset(const QString& serial, const QString& model)
+{
+    const ModelInfo info = modelInfo(model);
+    serial_ = serial;
+    QDir(printerFolder()).removeRecursively();
+    QDir().mkpath(printerFolder());
+    state_ = PrinterState();
+    state_.serial = serial;
+    state_.model = model;
+    state_.brand = info.brand;
+    state_.modelCode = info.modelCode;
+    state_.mfAdicional = info.mfAdicional;
+    state_.firmwareDate = QDateTime(QDate(2009, 3, 2), QTime(10, 30, 0));
+    // A printer leaves the shop programmed with the usual rates and forms.
+    state_.rates = {{QStringLiteral("01"), QStringLiteral("1800"), false},
+                    {QStringLiteral("02"), QStringLiteral("1200"), false},
+                    {QStringLiteral("03"), QStringLiteral("0700"), false},
+                    {QStringLiteral("04"), QStringLiteral("2500"), false},
+                    {QStringLiteral("05"), QStringLiteral("0500"), true}};
+    state_.forms = {{QStringLiteral("Dinheiro"), false},
+                    {QStringLiteral("Cartao"), true},
+                    {QStringLiteral("TROCA"), false}};
+    faults_ = {};
+    save();
+    writeFaults();
+    connect(serial);
+}
+
+void Engine::setClockOffset(qint64 seconds)
+{
+    state_.clockOffset = seconds;
+    save();
+}
+
+QDateTime Engine::clock() const
+{
+    return QDateTime::currentDateTime().addSecs(state_.clockOffset);
+}
+
+QString Engine::serialAnswer() const
+{
+    return faults_.foreignSerial.isEmpty() ? state_.serial : faults_.foreignSerial;
+}
+
+bool Engine::zPending() const
+{
+    return faults_.zPending || (state_.dayDate.isValid() && state_.dayDate < clock().date());
+}
+
+// ------------------------------------------------------------------ calls
+
+Outcome Engine::begin(const QString& fn, bool statusRead)
+{
+    ensurePrinter();
+    reloadIfChanged();
+    readFaults();
+    if (!statusRead)
+        status_ = {};
+    if (faults_.off)
+        return refuse(Refusal::NoAnswer);
+    if (faults_.silent > 0) {
+        --faults_.silent;
+        writeFaults();
+        return refuse(Refusal::NoAnswer);
+    }
+    for (auto it = faults_.fails.begin(); it != faults_.fails.end(); ++it) {
+        if (it->fn.compare(fn, Qt::CaseInsensitive) != 0)
+            continue;
+        if (++it->seen >= it->n) {
+            const int code = it->code;
+            faults_.fails.erase(it);
+            writeFaults();
+            Outcome o{Refusal::Injected, code};
+            status_.st2 = 1;
+            return o;
+        }
+        writeFaults();
+        break;
+    }
+    if (faults_.paperLow)
+        status_.st1 |= 0x40;
+    return {};
+}
+
+void Engine::setNoAnswerStatus() { status_ = {0, 0, 0, 0}; }
+
+Outcome Engine::refuse(Refusal r)
+{
+    if (r == Refusal::NoAnswer) {
+        setNoAnswerStatus();
+        return {r};
+    }
+    // The command was not executed; the bits tell why.
+    status_.st2 |= 0x01;
+    switch (r) {
+    case Refusal::PaperOut: status_.st1 |= 0x80; break;
+    case Refusal::BadParameter: status_.st2 |= 0x80; break;
+    case Refusal::MemoryFull: status_.st2 |= 0x40; break;
+    case Refusal::BadRegister: status_.st2 |= 0x10; break;
+    case Refusal::ItemCancelled: status_.st2 |= 0x04; break;
+    case Refusal::DocumentOpen: status_.st1 |= 0x02; break;
+    case Refusal::ZPending: status_.st3 = 66; break;
+    case Refusal::DayClosed: status_.st3 = 67; break;
+    default: status_.st3 = 1; break;
+    }
+    if (faults_.paperLow)
+        status_.st1 |= 0x40;
+    return {r};
+}
+
+Outcome Engine::done()
+{
+    if (state_.doc.kind == QLatin1String("coupon"))
+        status_.st1 |= 0x02;
+    save();
+    return {};
+}
+
+void Engine::logCall(const QString& fn, const QStringList& args, int ret, const QJsonObject& extra)
+{
+    if (serial_.isEmpty())
+        return;
+    QJsonObject line{{QStringLiteral("fn"), fn},
+                     {QStringLiteral("args"), QJsonArray::fromStringList(args)},
+                     {QStringLiteral("ret"), ret},
+                     {QStringLiteral("ack"), status_.ack},
+                     {QStringLiteral("st1"), status_.st1},
+                     {QStringLiteral("st2"), status_.st2},
+                     {QStringLiteral("st3"), status_.st3}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        line.insert(it.key(), it.value());
+    appendBytes(callsPath(), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void Engine::appendJournal(const QStringList& lines)
+{
+    appendBytes(journalPath(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+void Engine::appendMemory(const QJsonObject& doc)
+{
+    appendBytes(memoryPath(), QJsonDocument(doc).toJson(QJsonDocument::Compact) + '\n');
+}
+
+std::vector<QJsonObject> Engine::documents() const
+{
+    std::vector<QJsonObject> list;
+    QFile f(memoryPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return list;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (!line.isEmpty())
+            list.push_back(QJsonDocument::fromJson(line).object());
+    }
+    return list;
+}
+
+QString Engine::money(qint64 cents)
+{
+    const bool negative = cents < 0;
+    const qint64 a = negative ? -cents : cents;
+    QString whole = QString::number(a / 100);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') +
+           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Engine::quantity(qint64 thousandths)
+{
+    return QString::number(thousandths / 1000) + QLatin1Char(',') +
+           QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// ------------------------------------------------------------------ the fiscal day
+
+Outcome Engine::fiscalDocumentCheck()
+{
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    if (faults_.memoryFull)
+        return refuse(Refusal::MemoryFull);
+    if (zPending())
+        return refuse(Refusal::ZPending);
+    if (state_.lastZDate.isValid() && state_.lastZDate == clock().date())
+        return refuse(Refusal::DayClosed);
+    return {};
+}
+
+void Engine::openDayIfNeeded()
+{
+    if (!state_.dayDate.isValid())
+        state_.dayDate = clock().date();
+}
+
+void Engine::countDocument(bool fiscal)
+{
+    ++state_.coo;
+    if (!fiscal)
+        ++state_.gnf;
+    state_.lastDocumentCoo = state_.coo;
+}
+
+QStringList Engine::couponHeader(const QString& title) const
+{
+    const QDateTime now = clock();
+    QStringList lines{rule(), center(state_.brand + QLatin1Char(' ') + state_.modelCode),
+                      line48(QStringLiteral("CNPJ:") + state_.cnpj + QStringLiteral(" IE:") + state_.ie)};
+    const QString counters = state_.doc.kind == QLatin1String("coupon")
+                                 ? QStringLiteral("CCF:%1 COO:%2")
+                                       .arg(state_.doc.ccf, 6, 10, QLatin1Char('0'))
+                                       .arg(state_.doc.coo, 6, 10, QLatin1Char('0'))
+                                 : QStringLiteral("COO:%1").arg(state_.coo, 6, 10, QLatin1Char('0'));
+    lines << leftRight(now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), counters) << center(title) << rule();
+    return lines;
+}
+
+QStringList Engine::couponBlock() const
+{
+    QStringList lines;
+    for (const Item& i : state_.doc.items) {
+        lines << line48(QStringLiteral("%1 %2 %3").arg(i.number, 3, 10, QLatin1Char('0')).arg(i.code, i.description));
+        lines << leftRight(QStringLiteral("    %1 %2 X %3  %4")
+                               .arg(quantity(i.quantity), i.unit.isEmpty() ? QStringLiteral("UN") : i.unit,
+                                    money(qRound64(double(i.unitPrice) / 10.0)), i.reg),
+                           money(i.total));
+        if (i.discount)
+            lines << leftRight(QStringLiteral("    desconto item %1").arg(i.number, 3, 10, QLatin1Char('0')),
+                               money(-i.discount));
+        if (i.cancelled)
+            lines << leftRight(QStringLiteral("    ITEM %1 CANCELADO").arg(i.number, 3, 10, QLatin1Char('0')),
+                               money(-i.net()));
+    }
+    return lines;
+}
+
+// ------------------------------------------------------------------ coupon
+
+Outcome Engine::openCoupon(const QString& document, const QString& name, const QString& address)
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (Outcome o = fiscalDocumentCheck(); !o.ok())
+        return o;
+    openDayIfNeeded();
+    countDocument(true);
+    ++state_.ccf;
+    state_.doc = Document();
+    state_.doc.kind = QStringLiteral("coupon");
+    state_.doc.coo = state_.coo;
+    state_.doc.ccf = state_.ccf;
+    state_.doc.started = clock();
+    state_.doc.customerDocument = document;
+    state_.doc.customerName = name;
+    state_.doc.customerAddress = address;
+    return done();
+}
+
+Outcome Engine::sellItem(Item item)
+{
+    if (state_.doc.kind != QLatin1String("coupon"))
+        return refuse(Refusal::NoDocument);
+    if (state_.doc.closing)
+        return refuse(Refusal::NotClosing);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    if (item.quantity <= 0 || item.unitPrice < 0 || item.discount < 0)
+        return refuse(Refusal::BadParameter);
+    // The register: a fixed one, the number of a programmed rate, or a rate.
+    const QString reg = item.reg.trimmed().toUpper();
+    static const QStringList fixed{QStringLiteral("FF"), QStringLiteral("II"), QStringLiteral("NN"),
+                                   QStringLiteral("SF"), QStringLiteral("SI"), QStringLiteral("SN")};
+    QString known;
+    if (fixed.contains(reg)) {
+        known = reg;
+    } else {
+        bool number = false;
+        const int index = reg.toInt(&number);
+        if (number && reg.size() <= 2 && index >= 1 && index <= int(state_.rates.size()))
+            known = state_.rates[size_t(index - 1)].reg;
+        else if (number && reg.size() == 4)
+            for (const Rate& r : state_.rates)
+                if (r.rate == reg)
+                    known = r.reg;
+    }
+    if (known.isEmpty())
+        return refuse(Refusal::BadRegister);
+    item.reg = known;
+    item.total = item.quantity * item.unitPrice / 10000;  // truncated to cents
+    if (item.discount > item.total)
+        return refuse(Refusal::BadParameter);
+    item.number = int(state_.doc.items.size()) + 1;
+    state_.doc.items.push_back(item);
+    return done();
+}
+
+Outcome Engine::cancelItem(int number)
+{
+    if (state_.doc.kind != QLatin1String("coupon"))
+        return refuse(Refusal::NoDocument);
+    if (state_.doc.closing)
+        return refuse(Refusal::NotClosing);
+    if (number < 1 || number > int(state_.doc.items.size()))
+        return refuse(Refusal::BadItem);
+    Item& item = state_.doc.items[size_t(number - 1)];
+    if (item.cancelled)
+        return refuse(Refusal::ItemCancelled);
+    item.cancelled = true;
+    state_.dayCancellations += item.net();
+    return done();
+}
+
+Outcome Engine::cancelCoupon()
+{
+    if (state_.doc.kind == QLatin1String("coupon")) {
+        QStringList lines = couponHeader(QStringLiteral("CUPOM FISCAL"));
+        lines << couponBlock() << rule() << leftRight(QStringLiteral("CUPOM CANCELADO"), money(state_.doc.total()));
+        appendJournal(lines);
+        state_.dayCancellations += state_.doc.itemsTotal();
+        QJsonObject memo{{QStringLiteral("kind"), QStringLiteral("coupon")},
+                         {QStringLiteral("coo"), state_.doc.coo},
+                         {QStringLiteral("ccf"), state_.doc.ccf},
+                         {QStringLiteral("date"), isoMoment(state_.doc.started)},
+                         {QStringLiteral("total"), centsToNumber(state_.doc.total())},
+                         {QStringLiteral("cancelled"), true}};
+        appendMemory(memo);
+        state_.lastCouponCoo = state_.doc.coo;
+        state_.lastCouponTotal = state_.doc.total();
+        state_.lastCouponPayments.clear();
+        state_.lastCouponCancelled = true;
+        state_.doc = Document();
+        return done();
+    }
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    // The last coupon, when it is the last document and was not cancelled.
+    if (state_.lastCouponCoo == 0 || state_.lastCouponCancelled || state_.lastDocumentCoo != state_.lastCouponCoo)
+        return refuse(Refusal::NotAllowed);
+    countDocument(true);
+    state_.dayCancellations += state_.lastCouponTotal;
+    state_.lastCouponCancelled = true;
+    appendJournal(couponHeader(QStringLiteral("CANCELAMENTO")) +
+                  QStringList{leftRight(QStringLiteral("COO DO CUPOM CANCELADO: %1")
+                                            .arg(state_.lastCouponCoo, 6, 10, QLatin1Char('0')),
+                                        money(state_.lastCouponTotal))});
+    appendMemory({{QStringLiteral("kind"), QStringLiteral("cancellation")},
+                  {QStringLiteral("coo"), state_.coo},
+                  {QStringLiteral("date"), isoMoment(clock())},
+                  {QStringLiteral("cancelledCoo"), state_.lastCouponCoo}});
+    return done();
+}
+
+Outcome Engine::startClosing(qint64 adjustment)
+{
+    if (state_.doc.kind != QLatin1String("coupon"))
+        return refuse(Refusal::NoDocument);
+    if (state_.doc.closing)
+        return refuse(Refusal::NotClosing);
+    if (state_.doc.itemsTotal() <= 0 || state_.doc.itemsTotal() + adjustment <= 0)
+        return refuse(Refusal::NotAllowed);
+    state_.doc.closing = true;
+    state_.doc.adjustment = adjustment;
+    return done();
+}
+
+Outcome Engine::pay(const QString& form, qint64 amount)
+{
+    if (state_.doc.kind != QLatin1String("coupon"))
+        return refuse(Refusal::NoDocument);
+    if (amount <= 0)
+        return refuse(Refusal::BadParameter);
+    // A payment without a totalising starts it, with no discount.
+    if (!state_.doc.closing) {
+        if (state_.doc.itemsTotal() <= 0)
+            return refuse(Refusal::NotClosing);
+        state_.doc.closing = true;
+    }
+    const QString name = form.trimmed();
+    auto it = std::find_if(state_.forms.begin(), state_.forms.end(),
+                           [&](const Form& f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == state_.forms.end())
+        return refuse(Refusal::FormMissing);
+    state_.doc.payments.push_back({it->name, amount});
+    return done();
+}
+
+Outcome Engine::endClosing(const QString& message)
+{
+    if (state_.doc.kind != QLatin1String("coupon"))
+        return refuse(Refusal::NoDocument);
+    if (!state_.doc.closing)
+        return refuse(Refusal::NotClosing);
+    const qint64 total = state_.doc.total();
+    const qint64 paid = state_.doc.paid();
+    if (paid < total)
+        return refuse(Refusal::Underpaid);
+
+    QStringList lines = couponHeader(QStringLiteral("CUPOM FISCAL"));
+    lines << couponBlock() << rule();
+    if (state_.doc.adjustment < 0)
+        lines << leftRight(QStringLiteral("DESCONTO"), money(state_.doc.adjustment));
+    else if (state_.doc.adjustment > 0)
+        lines << leftRight(QStringLiteral("ACRESCIMO"), money(state_.doc.adjustment));
+    lines << leftRight(QStringLiteral("TOTAL R$"), money(total));
+    for (const Payment& p : state_.doc.payments)
+        lines << leftRight(p.form, money(p.amount));
+    if (paid > total)
+        lines << leftRight(QStringLiteral("TROCO R$"), money(paid - total));
+    lines << rule();
+    // The message: lines of 48 characters, as the program sends them.
+    for (int i = 0; i < message.size(); i += kWidth)
+        lines << line48(message.mid(i, kWidth));
+    lines << rule()
+          << line48(state_.brand + QLatin1Char(' ') + state_.modelCode + QStringLiteral(" FAB:") + state_.serial);
+    appendJournal(lines);
+
+    QJsonArray items;
+    for (const Item& i : state_.doc.items) {
+        items.append(itemJson(i));
+        if (!i.cancelled) {
+            const QString key = i.reg;
+            state_.dayRegisters[key] = state_.dayRegisters[key].toDouble() + centsToNumber(i.net());
+        }
+    }
+    appendMemory({{QStringLiteral("kind"), QStringLiteral("coupon")},
+                  {QStringLiteral("coo"), state_.doc.coo},
+                  {QStringLiteral("ccf"), state_.doc.ccf},
+                  {QStringLiteral("date"), isoMoment(state_.doc.started)},
+                  {QStringLiteral("items"), items},
+                  {QStringLiteral("adjustment"), centsToNumber(state_.doc.adjustment)},
+                  {QStringLiteral("total"), centsToNumber(total)},
+                  {QStringLiteral("payments"), paymentsJson(state_.doc.payments)},
+                  {QStringLiteral("customerDocument"), state_.doc.customerDocument},
+                  {QStringLiteral("cancelled"), false}});
+
+    const qint64 gross = state_.doc.itemsTotal();
+    state_.gt += gross;
+    state_.dayGross += gross;
+    if (state_.doc.adjustment < 0)
+        state_.dayDiscounts -= state_.doc.adjustment;
+    else
+        state_.daySurcharges += state_.doc.adjustment;
+    state_.lastCouponCoo = state_.doc.coo;
+    state_.lastCouponPayments = state_.doc.payments;
+    state_.lastCouponTotal = total;
+    state_.lastCouponCancelled = false;
+    state_.doc = Document();
+    return done();
+}
+
+// ------------------------------------------------------------------ readings
+
+Outcome Engine::xReading()
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    if (!zPending() && !(state_.lastZDate.isValid() && state_.lastZDate == clock().date()))
+        openDayIfNeeded();
+    countDocument(false);
+    QStringList lines = couponHeader(QStringLiteral("LEITURA X"));
+    lines << leftRight(QStringLiteral("VENDA BRUTA DIÁRIA"), money(state_.dayGross))
+          << leftRight(QStringLiteral("GT"), money(state_.gt)) << rule();
+    appendJournal(lines);
+    return done();
+}
+
+Outcome Engine::openDay()
+{
+    if (Outcome o = fiscalDocumentCheck(); !o.ok())
+        return o;
+    return xReading();
+}
+
+Outcome Engine::zReduction()
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    if (faults_.memoryFull)
+        return refuse(Refusal::MemoryFull);
+    const QDate today = clock().date();
+    if (state_.lastZDate.isValid() && state_.lastZDate == today && !zPending())
+        return refuse(Refusal::DayClosed);
+    countDocument(false);
+    ++state_.crz;
+    Reduction z;
+    z.crz = state_.crz;
+    z.coo = state_.coo;
+    z.cro = state_.cro;
+    // An injected pending Z stands for the day before.
+    z.date = state_.dayDate.isValid() ? state_.dayDate : faults_.zPending ? today.addDays(-1) : today;
+    z.made = clock();
+    z.gt = state_.gt;
+    z.gross = state_.dayGross;
+    state_.reductions.push_back(z);
+    QStringList lines = couponHeader(QStringLiteral("REDUÇÃO Z"));
+    lines << leftRight(QStringLiteral("MOVIMENTO DO DIA"), z.date.toString(QStringLiteral("dd/MM/yyyy")))
+          << leftRight(QStringLiteral("CRZ"), QString::number(z.crz))
+          << leftRight(QStringLiteral("VENDA BRUTA DIÁRIA"), money(state_.dayGross))
+          << leftRight(QStringLiteral("CANCELAMENTOS"), money(state_.dayCancellations))
+          << leftRight(QStringLiteral("DESCONTOS"), money(state_.dayDiscounts))
+          << leftRight(QStringLiteral("GT"), money(state_.gt)) << rule();
+    appendJournal(lines);
+    appendMemory({{QStringLiteral("kind"), QStringLiteral("z")},
+                  {QStringLiteral("coo"), state_.coo},
+                  {QStringLiteral("crz"), z.crz},
+                  {QStringLiteral("date"), isoDate(z.date)},
+                  {QStringLiteral("gt"), centsToNumber(z.gt)},
+                  {QStringLiteral("gross"), centsToNumber(z.gross)}});
+    // A pending Z closes the earlier day and leaves today free; a Z made on
+    // its own day closes today.
+    const bool earlierDay = z.date < today;
+    state_.lastZDate = earlierDay ? z.date : today;
+    state_.dayDate = QDate();
+    state_.dayGross = state_.dayDiscounts = state_.daySurcharges = state_.dayCancellations = 0;
+    state_.dayRegisters = {};
+    if (faults_.zPending) {
+        faults_.zPending = false;
+        writeFaults();
+    }
+    return done();
+}
+
+Outcome Engine::memoryReading(const QString& what)
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    countDocument(false);
+    QStringList lines = couponHeader(QStringLiteral("LEITURA DA MEMÓRIA FISCAL"));
+    lines << line48(what);
+    for (const Reduction& z : state_.reductions)
+        lines << leftRight(QStringLiteral("%1 CRZ %2").arg(z.date.toString(QStringLiteral("dd/MM/yyyy"))).arg(z.crz),
+                           money(z.gross));
+    lines << rule();
+    appendJournal(lines);
+    return done();
+}
+
+// ------------------------------------------------------------------ non-fiscal documents
+
+Outcome Engine::cashMovement(bool withdrawal, qint64 amount, const QString& form)
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (Outcome o = fiscalDocumentCheck(); !o.ok())
+        return o;
+    if (amount <= 0)
+        return refuse(Refusal::BadParameter);
+    openDayIfNeeded();
+    countDocument(false);
+    QStringList lines = couponHeader(QStringLiteral("COMPROVANTE NÃO FISCAL"));
+    lines << leftRight(withdrawal ? QStringLiteral("SANGRIA") : QStringLiteral("SUPRIMENTO"), money(amount));
+    if (!form.trimmed().isEmpty())
+        lines << line48(form.trimmed());
+    lines << rule();
+    appendJournal(lines);
+    return done();
+}
+
+Outcome Engine::openLinkedVoucher(const QString& form, qint64 amount, int coo)
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    // Only right after the coupon, for a linkable form it was paid with.
+    if (state_.lastCouponCoo == 0 || state_.lastCouponCancelled || state_.lastDocumentCoo != state_.lastCouponCoo ||
+        (coo > 0 && coo != state_.lastCouponCoo))
+        return refuse(Refusal::NotLinkable);
+    bool linkable = false;
+    for (const Payment& p : state_.lastCouponPayments)
+        if (p.form.compare(form.trimmed(), Qt::CaseInsensitive) == 0)
+            for (const Form& f : state_.forms)
+                if (f.name == p.form && f.linkable)
+                    linkable = true;
+    if (!linkable)
+        return refuse(Refusal::NotLinkable);
+    countDocument(false);
+    ++state_.cdc;
+    state_.doc = Document();
+    state_.doc.kind = QStringLiteral("linked");
+    state_.doc.coo = state_.coo;
+    state_.doc.started = clock();
+    state_.doc.form = form.trimmed();
+    state_.doc.amount = amount;
+    return done();
+}
+
+Outcome Engine::reverseLinkedVoucher()
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (state_.cdc == 0)
+        return refuse(Refusal::NotAllowed);
+    countDocument(false);
+    appendJournal(couponHeader(QStringLiteral("ESTORNO DE COMPROVANTE DE CRÉDITO OU DÉBITO")) << rule());
+    return done();
+}
+
+Outcome Engine::openReport()
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    countDocument(false);
+    ++state_.grg;
+    state_.doc = Document();
+    state_.doc.kind = QStringLiteral("report");
+    state_.doc.coo = state_.coo;
+    state_.doc.started = clock();
+    return done();
+}
+
+Outcome Engine::printLine(const QString& text)
+{
+    if (state_.doc.kind != QLatin1String("linked") && state_.doc.kind != QLatin1String("report"))
+        return refuse(Refusal::NoDocument);
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    for (const QString& l : t.split(QLatin1Char('\n')))
+        state_.doc.lines << l;
+    if (t.endsWith(QLatin1Char('\n')))
+        state_.doc.lines.removeLast();
+    return done();
+}
+
+Outcome Engine::closeNonFiscal(const QString& kind)
+{
+    if (state_.doc.kind != kind)
+        return refuse(Refusal::NoDocument);
+    const bool linked = kind == QLatin1String("linked");
+    QStringList lines = couponHeader(linked ? QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO")
+                                            : QStringLiteral("RELATÓRIO GERENCIAL"));
+    if (linked)
+        lines << leftRight(state_.doc.form, money(state_.doc.amount));
+    for (const QString& l : state_.doc.lines)
+        lines << line48(l);
+    lines << rule();
+    appendJournal(lines);
+    appendMemory({{QStringLiteral("kind"), kind},
+                  {QStringLiteral("coo"), state_.doc.coo},
+                  {QStringLiteral("date"), isoMoment(state_.doc.started)},
+                  {QStringLiteral("lines"), QJsonArray::fromStringList(state_.doc.lines)}});
+    state_.doc = Document();
+    return done();
+}
+
+Outcome Engine::openDrawer()
+{
+    return done();
+}
+
+Outcome Engine::authenticate()
+{
+    if (faults_.paperOut)
+        return refuse(Refusal::PaperOut);
+    appendJournal({line48(QStringLiteral("AUTENTICAÇÃO %1 COO:%2")
+                              .arg(clock().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                              .arg(state_.coo, 6, 10, QLatin1Char('0')))});
+    return done();
+}
+
+bool Engine::programRate(const QString& rate, bool iss)
+{
+    QString digits = rate.trimmed();
+    if (digits.contains(QLatin1Char(','))) {
+        const QStringList parts = digits.split(QLatin1Char(','));
+        digits = parts.value(0).rightJustified(2, QLatin1Char('0')) + parts.value(1).leftJustified(2, QLatin1Char('0'));
+    }
+    bool number = false;
+    digits.toInt(&number);
+    if (!number || digits.size() != 4 || state_.rates.size() >= 16)
+        return false;
+    state_.rates.push_back({QStringLiteral("%1").arg(state_.rates.size() + 1, 2, 10, QLatin1Char('0')), digits, iss});
+    save();
+    return true;
+}
+
+bool Engine::programForm(const QString& name, bool linkable)
+{
+    const QString n = name.trimmed().left(16);
+    if (n.isEmpty() || state_.forms.size() >= 20)
+        return false;
+    for (Form& f : state_.forms)
+        if (f.name.compare(n, Qt::CaseInsensitive) == 0) {
+            f.linkable = linkable;
+            save();
+            return true;
+        }
+    state_.forms.push_back({n, linkable});
+    save();
+    return true;
+}
+
+void Engine::setApplication(const QString& name)
+{
+    state_.application = name;
+    save();
+}
+
+Engine& simulator()
+{
+    static Engine engine;
+    return engine;
+}
+
+} // namespace ecf

@@ -1,0 +1,272 @@
+// The simulated fiscal printer: its refusals, its files and the ecfsim tool.
+#include "platform/devices/ecf/engine.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace ecf;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Engine_ : public ::testing::Test {
+public:
+    QTemporaryDir root;
+    Engine engine{root.path()};
+    void SetUp() override { engine.reset(QStringLiteral("BE0000000000000000001"), QStringLiteral("Bematech - MP2100 TH FI")); }
+
+    Outcome call(const std::function<Outcome()>& op)
+    {
+        const Outcome begun = engine.begin(QStringLiteral("test"));
+        return begun.ok() ? op() : begun;
+    }
+    Item item(const QString& reg, qint64 quantity = 1000, qint64 price = 10000)
+    {
+        Item i;
+        i.code = QStringLiteral("1");
+        i.description = QStringLiteral("ARROZ");
+        i.reg = reg;
+        i.quantity = quantity;
+        i.unitPrice = price;
+        return i;
+    }
+    void sell(const QString& reg = QStringLiteral("01"))
+    {
+        ASSERT_TRUE(call([&] { return engine.sellItem(item(reg)); }).ok());
+    }
+};
+
+TEST_F(Engine_, RefusesWhatAPrinterRefusesAndKeepsItsState)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Engine_&)> before;
+        std::function<Outcome(Engine&)> refused;
+        Refusal why;
+    };
+    const std::vector<Case> cases{
+        {"item without a coupon", [](Engine_&) {}, [](Engine& e) { return e.sellItem(Item{0, "1", "X", "01", {}, 1000, 1000}); },
+         Refusal::NoDocument},
+        {"item on an unprogrammed register",
+         [](Engine_& t) { t.call([&] { return t.engine.openCoupon({}, {}, {}); }); },
+         [](Engine& e) { return e.sellItem(Item{0, "1", "X", "09", {}, 1000, 1000}); }, Refusal::BadRegister},
+        {"item cancelled twice",
+         [](Engine_& t) {
+             t.call([&] { return t.engine.openCoupon({}, {}, {}); });
+             t.sell();
+             t.call([&] { return t.engine.cancelItem(1); });
+         },
+         [](Engine& e) { return e.cancelItem(1); }, Refusal::ItemCancelled},
+        {"close underpaid",
+         [](Engine_& t) {
+             t.call([&] { return t.engine.openCoupon({}, {}, {}); });
+             t.sell();
+             t.call([&] { return t.engine.startClosing(0); });
+             t.call([&] { return t.engine.pay(QStringLiteral("Dinheiro"), 999); });
+         },
+         [](Engine& e) { return e.endClosing({}); }, Refusal::Underpaid},
+        {"payment under a form not programmed",
+         [](Engine_& t) {
+             t.call([&] { return t.engine.openCoupon({}, {}, {}); });
+             t.sell();
+         },
+         [](Engine& e) { return e.pay(QStringLiteral("CHEQUE"), 1000); }, Refusal::FormMissing},
+        {"coupon after the day's Z", [](Engine_& t) { t.call([&] { return t.engine.zReduction(); }); },
+         [](Engine& e) { return e.openCoupon({}, {}, {}); }, Refusal::DayClosed},
+        {"linked voucher without a linkable payment",
+         [](Engine_& t) {
+             t.call([&] { return t.engine.openCoupon({}, {}, {}); });
+             t.sell();
+             t.call([&] { return t.engine.pay(QStringLiteral("Dinheiro"), 1000); });
+             t.call([&] { return t.engine.endClosing({}); });
+         },
+         [](Engine& e) { return e.openLinkedVoucher(QStringLiteral("Dinheiro"), 1000, 0); }, Refusal::NotLinkable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.before(*this);
+        const QByteArray before = fileBytes(engine.statePath());
+        const Outcome o = call([&] { return c.refused(engine); });
+        EXPECT_EQ(o.refusal, c.why);
+        EXPECT_EQ(engine.status().st2 & 1, 1);
+        EXPECT_EQ(fileBytes(engine.statePath()), before);
+    }
+}
+
+TEST_F(Engine_, ZRaisesTheReductionCounterAndClosesTheDay)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    sell();
+    ASSERT_TRUE(call([&] { return engine.pay(QStringLiteral("Dinheiro"), 1000); }).ok());
+    ASSERT_TRUE(call([&] { return engine.endClosing({}); }).ok());
+    const int coo = engine.state().coo;
+    ASSERT_TRUE(call([&] { return engine.zReduction(); }).ok());
+    EXPECT_EQ(engine.state().crz, 1);
+    EXPECT_EQ(engine.state().coo, coo + 1);
+    EXPECT_EQ(engine.state().gt, 1000);
+    EXPECT_EQ(engine.state().reductions.back().gross, 1000);
+    EXPECT_EQ(call([&] { return engine.zReduction(); }).refusal, Refusal::DayClosed);
+}
+
+TEST_F(Engine_, AnEarlierOpenDayAsksForItsZFirst)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    ASSERT_TRUE(call([&] { return engine.cancelCoupon(); }).ok());
+    engine.setClockOffset(86400);  // the next day, with yesterday's movement
+    EXPECT_EQ(call([&] { return engine.openCoupon({}, {}, {}); }).refusal, Refusal::ZPending);
+    ASSERT_TRUE(call([&] { return engine.zReduction(); }).ok());
+    EXPECT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+}
+
+TEST_F(Engine_, ReadsTheStateAgainWhenAnotherProcessChangedIt)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    Engine other(root.path());
+    ASSERT_TRUE(other.load());
+    ASSERT_TRUE(other.begin(QStringLiteral("test")).ok());
+    ASSERT_TRUE(other.sellItem(item(QStringLiteral("02"))).ok());
+    ASSERT_TRUE(call([&] { return engine.sellItem(item(QStringLiteral("01"))); }).ok());
+    ASSERT_EQ(engine.state().doc.items.size(), 2u);
+    EXPECT_EQ(engine.state().doc.items[0].reg, QStringLiteral("02"));
+}
+
+TEST_F(Engine_, FaultsAnswerAsThePrinterWould)
+{
+    Faults f;
+    f.fails.push_back({QStringLiteral("Bematech_FI_VendeItem"), 2, -2, 0});
+    f.silent = 1;
+    engine.setFaults(f);
+    EXPECT_EQ(engine.begin(QStringLiteral("x")).refusal, Refusal::NoAnswer);
+    EXPECT_EQ(engine.status().ack, 0);
+    EXPECT_TRUE(engine.begin(QStringLiteral("Bematech_FI_VendeItem")).ok());
+    const Outcome second = engine.begin(QStringLiteral("Bematech_FI_VendeItem"));
+    EXPECT_EQ(second.refusal, Refusal::Injected);
+    EXPECT_EQ(second.code, -2);
+    EXPECT_TRUE(engine.begin(QStringLiteral("Bematech_FI_VendeItem")).ok());  // once only
+
+    f = {};
+    f.foreignSerial = QStringLiteral("XX123");
+    f.paperOut = true;
+    engine.setFaults(f);
+    ASSERT_TRUE(engine.begin(QStringLiteral("x")).ok());
+    EXPECT_EQ(engine.serialAnswer(), QStringLiteral("XX123"));
+    EXPECT_EQ(engine.openCoupon({}, {}, {}).refusal, Refusal::PaperOut);
+    EXPECT_EQ(engine.status().st1 & 0x80, 0x80);
+}
+
+// ------------------------------------------------------------------ the tool
+
+class Tool : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString program = qEnvironmentVariable("ZIVARA_ECFSIM_TOOL");
+
+    int run(const QStringList& args, QString* output = nullptr)
+    {
+        QProcess p;
+        p.start(program, QStringList{QStringLiteral("--root"), root.path()} + args);
+        p.waitForFinished(20000);
+        if (output)
+            *output = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitCode();
+    }
+    QJsonObject state(const QString& serial)
+    {
+        return QJsonDocument::fromJson(fileBytes(root.path() + QLatin1Char('/') + serial + QStringLiteral("/state.json")))
+            .object();
+    }
+    QJsonObject faults(const QString& serial)
+    {
+        return QJsonDocument::fromJson(fileBytes(root.path() + QLatin1Char('/') + serial + QStringLiteral("/faults.json")))
+            .object();
+    }
+};
+
+TEST_F(Tool, EveryVerbWorksOnItsRoot)
+{
+    ASSERT_FALSE(program.isEmpty());
+    QString out;
+    EXPECT_EQ(run({QStringLiteral("--help")}, &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("state.json")) && out.contains(QStringLiteral("calls.jsonl")));
+    EXPECT_NE(run({QStringLiteral("show")}), 0);  // no printer yet
+
+    ASSERT_EQ(run({QStringLiteral("reset"), QStringLiteral("SER1"), QStringLiteral("--model"), QStringLiteral("Yanco 8000")}), 0);
+    ASSERT_EQ(run({QStringLiteral("reset"), QStringLiteral("SER2"), QStringLiteral("--model"),
+                   QStringLiteral("Bematech - MP2100 TH FI")}),
+              0);
+    EXPECT_EQ(fileBytes(root.path() + QStringLiteral("/connected")).trimmed(), "SER2");
+    EXPECT_EQ(run({QStringLiteral("connect"), QStringLiteral("SER1")}), 0);
+    EXPECT_EQ(fileBytes(root.path() + QStringLiteral("/connected")).trimmed(), "SER1");
+    EXPECT_NE(run({QStringLiteral("connect"), QStringLiteral("NOPE")}), 0);
+
+    EXPECT_EQ(run({QStringLiteral("program"), QStringLiteral("rate"), QStringLiteral("18,00")}), 0);
+    EXPECT_EQ(run({QStringLiteral("program"), QStringLiteral("form"), QStringLiteral("CHEQUE"), QStringLiteral("--linkable")}), 0);
+    const QJsonObject s = state(QStringLiteral("SER1"));
+    EXPECT_EQ(s[QStringLiteral("model")].toString(), QStringLiteral("Yanco 8000"));
+    EXPECT_EQ(s[QStringLiteral("rates")].toArray().last()[QStringLiteral("rate")].toString(), QStringLiteral("1800"));
+    EXPECT_TRUE(s[QStringLiteral("forms")].toArray().last()[QStringLiteral("linkable")].toBool());
+
+    EXPECT_EQ(run({QStringLiteral("clock"), QStringLiteral("+15m")}), 0);
+    EXPECT_EQ(state(QStringLiteral("SER1"))[QStringLiteral("clockOffset")].toInt(), 900);
+    EXPECT_EQ(run({QStringLiteral("clock"), QStringLiteral("-1d")}), 0);
+    EXPECT_EQ(state(QStringLiteral("SER1"))[QStringLiteral("clockOffset")].toInt(), -86400);
+    EXPECT_EQ(run({QStringLiteral("clock"), QDateTime::currentDateTime().addSecs(7200).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))}), 0);
+    EXPECT_NEAR(state(QStringLiteral("SER1"))[QStringLiteral("clockOffset")].toInt(), 7200, 5);
+    EXPECT_NE(run({QStringLiteral("clock"), QStringLiteral("tomorrow")}), 0);
+
+    struct FaultCase {
+        QStringList args;
+        const char* key;
+        QJsonValue value;
+    };
+    const std::vector<FaultCase> faultCases{
+        {{QStringLiteral("off")}, "off", true},
+        {{QStringLiteral("paper-out")}, "paperOut", true},
+        {{QStringLiteral("paper-low")}, "paperLow", true},
+        {{QStringLiteral("silent"), QStringLiteral("3")}, "silent", 3},
+        {{QStringLiteral("z-pending")}, "zPending", true},
+        {{QStringLiteral("mf-full")}, "memoryFull", true},
+        {{QStringLiteral("foreign-serial"), QStringLiteral("OTHER")}, "foreignSerial", QStringLiteral("OTHER")},
+    };
+    for (const FaultCase& c : faultCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(run(QStringList{QStringLiteral("fault")} + c.args), 0);
+        EXPECT_EQ(faults(QStringLiteral("SER1"))[QLatin1String(c.key)], c.value);
+    }
+    EXPECT_EQ(run({QStringLiteral("fault"), QStringLiteral("fail"), QStringLiteral("Bematech_FI_VendeItem"),
+                   QStringLiteral("2"), QStringLiteral("-3")}),
+              0);
+    const QJsonObject fail = faults(QStringLiteral("SER1"))[QStringLiteral("fail")].toArray().first().toObject();
+    EXPECT_EQ(fail[QStringLiteral("fn")].toString(), QStringLiteral("Bematech_FI_VendeItem"));
+    EXPECT_EQ(fail[QStringLiteral("n")].toInt(), 2);
+    EXPECT_EQ(fail[QStringLiteral("code")].toInt(), -3);
+    EXPECT_NE(run({QStringLiteral("fault"), QStringLiteral("melted")}), 0);
+    EXPECT_EQ(run({QStringLiteral("fault"), QStringLiteral("clear")}), 0);
+    EXPECT_FALSE(faults(QStringLiteral("SER1"))[QStringLiteral("off")].toBool());
+
+    EXPECT_EQ(run({QStringLiteral("show")}, &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("\"serial\": \"SER1\"")));
+    EXPECT_EQ(run({QStringLiteral("show"), QStringLiteral("SER2")}, &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("\"serial\": \"SER2\"")));
+
+    // The journal shows what the printer printed.
+    Engine engine(root.path());
+    ASSERT_TRUE(engine.load());
+    ASSERT_TRUE(engine.begin(QStringLiteral("x")).ok());
+    ASSERT_TRUE(engine.xReading().ok());
+    EXPECT_EQ(run({QStringLiteral("journal")}, &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("LEITURA X")));
+}
+
+} // namespace
