@@ -44,17 +44,19 @@ const char* const kServiceHeader = ZIVARA_HEADER_START
     "Serie varchar(5); Natureza varchar(5); TipoServico varchar(20); Operador varchar(40); Destinatario varchar(60); "
     "Km int; Emissao datetime; " ZIVARA_PRINTER_COLUMNS;
 
+} // namespace
+
 // A document without an issue time takes that of its cash-book row: the
 // first 14 characters of the cash-book document are the document number.
 // Always on the network table, whichever side was built.
 void fillSaleIssueTimes(BuildContext& ctx)
 {
+    if (!ctx.networkTablesExist({QStringLiteral("venda"), QStringLiteral("caixa")}))
+        return;
     ctx.hub.ExecNetworkSql(QStringLiteral(
         "update venda inner join caixa on venda.numero=substring(caixa.documento,1,14) and venda.empresa=caixa.empresa "
         "set venda.emissao=caixa.datahoraemissao where venda.emissao is null"));
 }
-
-} // namespace
 
 void registerCommercialTables(TableCatalog& catalog)
 {

@@ -18,14 +18,6 @@ void addCounterRow(BuildContext& ctx)
     ctx.insertRowsIfEmpty(QStringLiteral("AnoAtual,NumDocumento,NumNotaFiscal"), {{year, QStringLiteral("0"), QStringLiteral("0")}});
 }
 
-// A sale without an issue time takes that of its cash-book row.
-void fillSaleIssueTimes(BuildContext& ctx)
-{
-    ctx.hub.ExecNetworkSql(QStringLiteral(
-        "update venda inner join caixa on venda.numero=substring(caixa.documento,1,14) and venda.empresa=caixa.empresa "
-        "set venda.emissao=caixa.datahoraemissao where venda.emissao is null"));
-}
-
 // Production items: lines without a number go, the old kinds "2" and "0"
 // become "Z" and "3". Always on the network table, whichever side was built.
 void cleanProductionItems(BuildContext& ctx)

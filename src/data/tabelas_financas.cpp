@@ -107,7 +107,8 @@ void registerFinanceTables(TableCatalog& catalog)
                               "Cliente varchar(60); FormaPagamento varchar(40); Documento varchar(20); "
                               "NumeroDocumento varchar(30); Valor double(16,4); Vendedor varchar(40); Desconto double(16,4); "
                               "Operador varchar(40); NumeroCaixa varchar(2)"),
-                 .indexes = {{QStringLiteral("CaixaEmpDoc"), QStringLiteral("Empresa,Documento")}, {QStringLiteral("CaixaData"), QStringLiteral("DataEmissao")}}});
+                 .indexes = {{QStringLiteral("CaixaEmpDoc"), QStringLiteral("Empresa,Documento")}, {QStringLiteral("CaixaData"), QStringLiteral("DataEmissao")}},
+                 .after = fillSaleIssueTimes});
     catalog.add({.registryName = QStringLiteral("caixahst"),
                  .table = QStringLiteral("caixahst"),
                  .selector = QStringLiteral("Rede"),

@@ -68,15 +68,17 @@ void registerSupplierTables(TableCatalog& catalog)
                             u"RegistraPontoEletronico varchar(1); "_s
                      + shiftColumns() + u"; observacao text"_s,
                  .indexes = {{u"recno"_s, u"Primary"_s}, {u"Nome"_s, u"Nome"_s}},
-                 // A salesperson and a waiter in a table that has nobody.
+                 // A salesperson and a waiter in a table that has nobody;
+                 // the kinds typed in the register go to the functions.
                  .after = [](BuildContext& ctx) {
-                     if (!ctx.hub.IsNetworkTableEmpty(u"vendedor"_s, u"recno"_s, QString()))
-                         return;
-                     const QString columns = u"nome,apelido,percentual,Email,cidade,estado,tipo,situacaosaude"_s;
-                     ctx.insertRows(columns, {{u"VENDEDOR"_s, u"VENDEDOR"_s, u"2"_s, QString(), u"SÃO PAULO"_s,
-                                               u"SÃO PAULO"_s, u"VENDEDOR"_s, u"NORMAL"_s}});
-                     ctx.insertRows(columns, {{u"GARÇOM"_s, u"GARÇOM"_s, u"2"_s, QString(), u"SÃO PAULO"_s, u"SÃO PAULO"_s,
-                                               u"GARÇOM"_s, u"NORMAL"_s}});
+                     if (ctx.hub.IsNetworkTableEmpty(u"vendedor"_s, u"recno"_s, QString())) {
+                         const QString columns = u"nome,apelido,percentual,Email,cidade,estado,tipo,situacaosaude"_s;
+                         ctx.insertRows(columns, {{u"VENDEDOR"_s, u"VENDEDOR"_s, u"2"_s, QString(), u"SÃO PAULO"_s,
+                                                   u"SÃO PAULO"_s, u"VENDEDOR"_s, u"NORMAL"_s}});
+                         ctx.insertRows(columns, {{u"GARÇOM"_s, u"GARÇOM"_s, u"2"_s, QString(), u"SÃO PAULO"_s,
+                                                   u"SÃO PAULO"_s, u"GARÇOM"_s, u"NORMAL"_s}});
+                     }
+                     fillFunctionsFromStaff(ctx);
                  }});
 
     // The "Rotinas de Trabalho" lists of a vendedor row (Registro).

@@ -90,10 +90,23 @@ void addFunctions(BuildContext& ctx)
         insertNetworkRows(ctx, QStringLiteral("funcao"), QStringLiteral("descricao"),
                           oneColumn({QStringLiteral("COMPRADOR"), QStringLiteral("VENDEDOR"), QStringLiteral("REVENDEDOR"),
                                      QStringLiteral("MÃO DE OBRA"), QStringLiteral("FUNCIONÁRIO"), QStringLiteral("GARÇOM")}));
+    fillFunctionsFromStaff(ctx);
+}
+
+} // namespace
+
+// Each function typed in the salesperson register that the function table
+// lacks, once.
+void fillFunctionsFromStaff(BuildContext& ctx)
+{
+    if (!ctx.networkTablesExist({QStringLiteral("funcao"), QStringLiteral("vendedor")}))
+        return;
     ctx.hub.ExecNetworkSql(QStringLiteral(
         "insert into funcao (descricao) select v.tipo from vendedor v where v.tipo<>'' and v.tipo is not null "
         "and not exists (select 1 from funcao f where f.descricao=v.tipo) group by v.tipo"));
 }
+
+namespace {
 
 void addHealthPlan(BuildContext& ctx)
 {

@@ -99,6 +99,14 @@ int BuildContext::insertRowsIfEmpty(const QString& columns, const QList<QStringL
     return isEmpty() ? insertRows(columns, rows) : 0;
 }
 
+bool BuildContext::networkTablesExist(const QStringList& tables)
+{
+    for (const QString& t : tables)
+        if (!hub.TableExists(hub.ZivaraRede, QStringLiteral("select 1 from ") + t + QStringLiteral(" limit 0,0")))
+            return false;
+    return true;
+}
+
 // ------------------------------------------------------------------ the generic builder
 
 void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender)

@@ -72,6 +72,9 @@ struct BuildContext {
     int insertRows(const QString& columns, const QList<QStringList>& rows, const QString& table = QString());
     // Inserts the rows only when the table is empty.
     int insertRowsIfEmpty(const QString& columns, const QList<QStringList>& rows);
+    // Whether every named network table exists, asked quietly. A fix-up
+    // that reads another table waits until that table is built.
+    bool networkTablesExist(const QStringList& tables);
 };
 
 // Runs one definition through the schema engine.
@@ -95,5 +98,10 @@ private:
 
 // The catalogue, filled once with every definition of the program.
 const TableCatalog& catalog();
+
+// Fix-ups that read a second table. The builders of both tables run them,
+// so that whichever of the two is built last does the work.
+void fillSaleIssueTimes(BuildContext& ctx);      // venda from caixa
+void fillFunctionsFromStaff(BuildContext& ctx);  // funcao from vendedor
 
 } // namespace data

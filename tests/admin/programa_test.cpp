@@ -16,6 +16,7 @@
 #include "shell/routines/text.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,6 +111,22 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     EXPECT_EQ(program.state(), QProcess::Running);
     for (const char* name : {"imtrue.bmp", "saida.bmp", "gravar.bmp", "balcao.bmp", "fornec.bmp", "logocaixa.bmp"})
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/bmp/") + QLatin1String(name))) << name;
+    // The first start wrote no failed statement to the audit log.
+    const QString log = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
+    if (programValue(port, QStringLiteral("balcao"),
+                     QStringLiteral("select count(*) from information_schema.tables where table_schema='balcao' and table_name='")
+                         + log + QLatin1Char('\''))
+        == QLatin1String("1")) {
+        EXPECT_EQ(programValue(port, QStringLiteral("balcao"),
+                               QStringLiteral("select concat('ok:', coalesce(group_concat(concat(operacao, ': ', detalhe) "
+                                              "separator '\n'), '')) from ")
+                                   + log
+                                   + QStringLiteral(" where operacao like 'Executa Sql%' or operacao like 'System Open%' "
+                                                    "or operacao like 'Localizar%' or operacao like 'Cria%Sql' "
+                                                    "or operacao like 'Indexa Sql' or operacao = 'ERRO' "
+                                                    "or detalhe like '%doesn''t exist%'")),
+                  QStringLiteral("ok:"));
+    }
     // Nobody logged in: no session row, no session marker.
     EXPECT_EQ(programValue(port, QStringLiteral("balcao"), QStringLiteral("select count(*) from usuario")), QStringLiteral("0"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ZIVARAFISCAL.txt")));

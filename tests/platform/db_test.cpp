@@ -88,6 +88,86 @@ TEST_F(DbTest, ReconnectsOnceAfterALostConnection)
     EXPECT_EQ(id.field(1).asString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
 }
 
+// Ends the test connection's session from another one, as a server restart
+// or a network fault would.
+void killSession(db::Connection& conn)
+{
+    db::Query id(&conn);
+    ASSERT_TRUE(id.open(QStringLiteral("select connection_id()")));
+    db::Connection killer;
+    killer.host = testServerHost();
+    killer.port = testServerPort();
+    ASSERT_TRUE(killer.connect());
+    ASSERT_TRUE(killer.execute(QStringLiteral("kill %1").arg(id.field(0).asInteger())).ok);
+}
+
+TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table lost (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
+    struct Case {
+        const char* sql;
+        bool rows;
+        bool sentAgain;
+    };
+    const Case cases[] = {
+        {"select count(*) from lost", true, true},
+        {"/* note */ (select 1)", true, true},
+        {"show tables", true, true},
+        {"start transaction", false, true},
+        {"insert into lost (n) values (1)", false, false},
+        {"update lost set n = n + 1", false, false},
+        {"select last_insert_id()", true, false},
+        {"select @total", true, false},
+        {"select n from lost for update", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        killSession(conn);
+        db::Query q(&conn);
+        const bool ok = c.rows ? q.open(QLatin1String(c.sql)) : q.exec(QLatin1String(c.sql));
+        EXPECT_EQ(ok, c.sentAgain);
+        if (!c.sentAgain)
+            EXPECT_TRUE(conn.lastErrorIsLostServer()) << conn.lastErrorNumber();
+        // The next statement finds a new session.
+        EXPECT_TRUE(conn.execute(QStringLiteral("rollback")).ok);
+        EXPECT_TRUE(q.open(QStringLiteral("select count(*) from lost")));
+        EXPECT_EQ(q.field(0).asInteger(), 0) << "no write was sent twice or half";
+    }
+}
+
+TEST_F(DbTest, ATransactionLostWithItsSessionWritesNothing)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table lostt (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
+    auto rows = [&] {
+        db::Query q(&conn);
+        return q.open(QStringLiteral("select coalesce(group_concat(n order by n), '') from lostt")) ? q.field(0).asString()
+                                                                                               : QStringLiteral("?");
+    };
+    // Commit: every statement after the loss fails, the commit too.
+    ASSERT_TRUE(conn.execute(QStringLiteral("start transaction")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into lostt (n) values (1)")).ok);
+    killSession(conn);
+    EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostt (n) values (2)")).ok);
+    EXPECT_TRUE(conn.lastErrorIsLostServer());
+    db::Query read(&conn);
+    EXPECT_FALSE(read.open(QStringLiteral("select count(*) from lostt"))) << "a read inside the lost transaction";
+    EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostt (n) values (3)")).ok);
+    EXPECT_FALSE(conn.execute(QStringLiteral("commit")).ok);
+    EXPECT_EQ(rows(), QString());
+
+    // Rollback: the caller's failure path ends it, and the next transaction
+    // works on the new session.
+    ASSERT_TRUE(conn.execute(QStringLiteral("begin")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into lostt (n) values (4)")).ok);
+    killSession(conn);
+    EXPECT_FALSE(conn.execute(QStringLiteral("update lostt set n = 5")).ok);
+    EXPECT_TRUE(conn.execute(QStringLiteral("rollback")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("start transaction")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into lostt (n) values (6)")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("commit")).ok);
+    EXPECT_EQ(rows(), QStringLiteral("6"));
+}
+
 TEST_F(DbTest, NavigationAndRecordNumbers)
 {
     db::Query q(&conn);

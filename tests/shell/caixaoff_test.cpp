@@ -29,6 +29,10 @@ protected:
 
         folder_ = std::make_unique<TestProgramFolder>(QStringLiteral("cx"));
         folder_->writeLocation(QStringLiteral("REDE IPSERVIDOR=127.0.0.1:%1  IPLOCAL=10.9.9.9").arg(server_->port()));
+        // The shop's server lets the workstation in through its account.
+        ASSERT_TRUE(server_->openToWorkstations({}, QStringLiteral("cx-senha"), {folder_->base()})) << qPrintable(server_->lastError());
+        folder_->writeFile(QStringLiteral("varsql.ini"),
+                           "senha:" + shell::TFormDazivid::EncodeStoredPassword(QStringLiteral("cx-senha")).toLatin1() + "\r\n");
         hub_ = std::make_unique<shell::TFormDazivid>(folder_->path());
         hub_->statusPanelOnCreate = false;
         ASSERT_TRUE(hub_->FormCreate());
@@ -162,6 +166,31 @@ TEST_F(CaixaOff, LoadReplacesTheReferenceTablesAfterReadingThem)
         errorShown = errorShown || box.caption == QStringLiteral("Arquivo Incorreto !!!");
     EXPECT_TRUE(errorShown);
     EXPECT_FALSE(hub_->isVisible());
+}
+
+TEST_F(CaixaOff, ACopyThatFailsGivesTheLocalTableBack)
+{
+    ASSERT_TRUE(hub_ && hub_->created());
+    server(QStringLiteral("delete from estoque"));
+    local(QStringLiteral("delete from estoque"));
+    // More rows than one batch, the last batch refused by the workstation's
+    // unique key: the first batch was written and must go again with the
+    // delete that came before it.
+    QStringList rows;
+    for (int i = 0; i < 250; ++i)
+        rows << QStringLiteral("('LOJA','%1')").arg(i == 240 ? 10 : i, 3, 10, QLatin1Char('0'));
+    server(QStringLiteral("insert into estoque (empresa,codigo) values ") + rows.join(QLatin1Char(',')));
+    local(QStringLiteral("insert into estoque (empresa,codigo) values ('LOJA','OLD1'), ('LOJA','OLD2')"));
+    local(QStringLiteral("alter table estoque add unique index unico_teste (empresa, codigo)"));
+
+    shell::CargaDados(*hub_, QStringLiteral("Balcao"));
+    EXPECT_EQ(list(hub_->ZivaraLocal, QStringLiteral("estoque"), QStringLiteral("codigo")), QStringLiteral("OLD1,OLD2"));
+    EXPECT_EQ(localValue(QStringLiteral("select @@in_transaction")), QStringLiteral("0")) << "the transaction was ended";
+    local(QStringLiteral("alter table estoque drop index unico_teste"));
+
+    // Without the refusal the same load replaces the table.
+    shell::CargaDados(*hub_, QStringLiteral("Balcao"));
+    EXPECT_EQ(localValue(QStringLiteral("select count(*) from estoque")), QStringLiteral("250"));
 }
 
 TEST_F(CaixaOff, UnloadMovesExactlyTheRowsThatReachedTheServer)

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "testserver.h"
+#include "platform/db/localserver.h"
 #include "platform/os/files.h"
 #include "platform/os/machine.h"
 #include "platform/ui/messagebox.h"
@@ -68,11 +69,20 @@ TEST_F(NetworkLocation, WorkstationChoiceNeedsAnAddressThatAnswers)
         hub.IpServidor->setText(QStringLiteral("127.0.0.1:1"));
         hub.GravarRede->click();  // nothing answers there: refused
         hub.IpServidor->setText(QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
+        hub.GravarRede->click();  // no database password: the server refuses
+        folder.writeFile(QStringLiteral("varsql.ini"),
+                         "senha:" + TFormDazivid::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
         hub.GravarRede->click();
     });
+    ASSERT_TRUE(db::LocalServer(QString(), testServerPort()).openToWorkstations({}, QStringLiteral("s3nha"), {folder.base()}));
     hub.ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
-    EXPECT_EQ(captionsShown(), (QStringList{QStringLiteral("Atenção"), QStringLiteral("Erro de Acesso a Rede (02C)!!!")}));
+    serverExec(QStringLiteral("drop user if exists 'zivara'@'%'"));
+    EXPECT_EQ(captionsShown(), (QStringList{QStringLiteral("Atenção"), QStringLiteral("Erro de Acesso a Rede (02C)!!!"),
+                                            QStringLiteral("Acesso Recusado pelo Servidor")}));
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("É Necessário colocar o Endereço IP do Servidor"));
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("ainda não foi definida")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("Senha do Banco de Dados")));
+    EXPECT_EQ(hub.ZivaraRede.user, QStringLiteral("zivara"));
     const QString line = os::readFirstLine(folder.file(QStringLiteral("Zivara.ini"))).value_or(QString());
     EXPECT_EQ(line, QStringLiteral("REDE IPSERVIDOR=127.0.0.1:%1  IPLOCAL=").arg(testServerPort()) + hub.setting(QStringLiteral("IpLocal")));
     EXPECT_EQ(TFormDazivid::ParseServerAddress(line), QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
@@ -164,6 +174,92 @@ TEST_F(NetworkLocation, SimOpensTheSetupWindowAndTheSavedLocationIsUsed)
     EXPECT_TRUE(hub.FormCreate());
     EXPECT_EQ(hub.setting(QStringLiteral("TipoMicro")), QStringLiteral("UNICO"));
     EXPECT_EQ(os::readFirstLine(folder.file(QStringLiteral("Zivara.ini"))).value_or(QString()), QStringLiteral("LOCAL IP"));
+}
+
+// Connects to the test server as the workstations' account.
+bool connectAsWorkstation(db::Connection& c, const QString& database, const QString& password)
+{
+    c.host = testServerHost();
+    c.port = testServerPort();
+    c.user = QStringLiteral("zivara");
+    c.password = password;
+    c.database = database;
+    c.connectTimeoutSeconds = 2;
+    return c.connect();
+}
+
+bool workstationLogsIn(const QString& database, const QString& password)
+{
+    db::Connection c;
+    return connectAsWorkstation(c, database, password);
+}
+
+TEST_F(NetworkLocation, WorkstationsReachTheServerOnlyThroughTheirAccount)
+{
+    TestProgramFolder server;
+    TestProgramFolder other;
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(server.base())));
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(other.base())));
+    // What an older version left: root open to the network without a password.
+    ASSERT_TRUE(serverExec(QStringLiteral("create user if not exists 'root'@'%'")));
+
+    // The server starts without a database password: root stays on this
+    // machine and no workstation account exists.
+    server.writeLocation(QStringLiteral("SERVIDOR IP"));
+    {
+        TFormDazivid hub(server.path());
+        ASSERT_TRUE(hub.FormCreate());
+        ASSERT_EQ(hub.setting(QStringLiteral("TipoMicro")), QStringLiteral("SERVIDOR"));
+    }
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.user where host = '%' and user in ('root', 'zivara')")),
+              QStringLiteral("0"));
+
+    // With a password the account reaches the program's databases and
+    // nothing else.
+    db::LocalServer local(QString(), testServerPort());
+    ASSERT_TRUE(local.openToWorkstations({}, QStringLiteral("s3nha"), {server.base()})) << qPrintable(local.lastError());
+    {
+        db::Connection c;
+        ASSERT_TRUE(connectAsWorkstation(c, server.base(), QStringLiteral("s3nha"))) << qPrintable(c.lastErrorText());
+        EXPECT_TRUE(c.execute(QStringLiteral("create table t (recno int)")).ok);
+        EXPECT_TRUE(c.execute(QStringLiteral("insert into t values (1)")).ok);
+        EXPECT_FALSE(c.execute(QStringLiteral("create table `%1`.t (recno int)").arg(other.base())).ok);
+        EXPECT_FALSE(c.execute(QStringLiteral("create database `%1x`").arg(other.base())).ok);
+        db::Query q(&c);
+        EXPECT_FALSE(q.open(QStringLiteral("select user from mysql.user")));
+        EXPECT_FALSE(workstationLogsIn(server.base(), QString())) << "never without the password";
+    }
+
+    // A workstation with the password file logs in as that account.
+    TestProgramFolder station;
+    station.writeLocation(QStringLiteral("REDE IPSERVIDOR=127.0.0.1:%1  IPLOCAL=10.9.9.9").arg(testServerPort()));
+    // The station's folder has a name of its own; its network database is the server's.
+    {
+        TFormDazivid hub(station.path());
+        hub.ZivaraRede.database = server.base();
+        station.writeFile(QStringLiteral("varsql.ini"),
+                          "senha:" + TFormDazivid::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
+        hub.setSetting(QStringLiteral("IpServidor"), QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
+        hub.setSetting(QStringLiteral("IpLocal"), QStringLiteral("10.9.9.9"));
+        hub.ReadDatabasePasswordFile();
+        EXPECT_EQ(hub.ZivaraRede.user, QStringLiteral("zivara"));
+        EXPECT_EQ(hub.ZivaraLocal.user, QStringLiteral("root")) << "the workstation's own server keeps its account";
+        hub.ZivaraRede.host = hub.setting(QStringLiteral("IpServidor"));
+        EXPECT_TRUE(hub.ZivaraRede.connect()) << qPrintable(hub.ZivaraRede.lastErrorText());
+    }
+
+    // Without a password the workstation is told what to do; "Não" ends it.
+    QFile::remove(station.file(QStringLiteral("varsql.ini")));
+    ASSERT_TRUE(local.openToWorkstations({}, QString(), {server.base()}));
+    EXPECT_FALSE(workstationLogsIn(server.base(), QStringLiteral("s3nha"))) << "the account went with the password";
+    {
+        TFormDazivid hub(station.path());
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        EXPECT_THROW(hub.FormCreate(), ui::EndProgram);
+        ASSERT_EQ(captionsShown(), QStringList{QStringLiteral("Acesso Recusado pelo Servidor")});
+        EXPECT_EQ(ui::MessageBoxScript::shown()[0].kind, QStringLiteral("?"));
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("Supervisor deve definir a senha")));
+    }
 }
 
 TEST_F(NetworkLocation, PasswordFileForms)

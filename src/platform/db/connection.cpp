@@ -2,6 +2,7 @@
 #include <mysql.h>
 #include <errmsg.h>
 #include <QtCore/QByteArray>
+#include <QtCore/QStringList>
 
 namespace db {
 
@@ -14,7 +15,118 @@ LibraryInit& library()
     static LibraryInit init;
     return init;
 }
+
+std::function<void(Connection&)>& lostServerHandler()
+{
+    static std::function<void(Connection&)> handler;
+    return handler;
+}
+
+enum class StatementKind { Read, Write, Begin, Commit, Rollback };
+
+// The first words of a statement in lower case, past blanks, comments and
+// opening parentheses.
+QStringList leadingWords(const QString& sql, int count)
+{
+    QStringList words;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n && words.size() < count) {
+        const QChar c = sql.at(i);
+        if (c.isSpace() || c == QLatin1Char('(')) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (sql.mid(i, 2) == QLatin1String("--") || c == QLatin1Char('#')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype start = i;
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
+                ++i;
+            words << sql.mid(start, i - start).toLower();
+        } else {
+            break;
+        }
+    }
+    return words;
+}
+
+StatementKind statementKind(const QString& sql)
+{
+    const QStringList words = leadingWords(sql, 2);
+    const QString first = words.value(0);
+    const QString second = words.value(1);
+    if (first == QLatin1String("begin") || (first == QLatin1String("start") && second == QLatin1String("transaction")))
+        return StatementKind::Begin;
+    if (first == QLatin1String("commit"))
+        return StatementKind::Commit;
+    if (first == QLatin1String("rollback") && second != QLatin1String("to"))
+        return StatementKind::Rollback;
+    static const QStringList reads{QStringLiteral("select"),  QStringLiteral("show"), QStringLiteral("describe"),
+                                   QStringLiteral("desc"),    QStringLiteral("explain"), QStringLiteral("with"),
+                                   QStringLiteral("help")};
+    if (!reads.contains(first))
+        return StatementKind::Write;
+    // A read that locks, writes a file or leans on the session's own state
+    // (user variables, the last insert id) would mean something else on a
+    // new session: it is no plain read.
+    const QString lower = sql.toLower();
+    if (QString(lower).remove(QLatin1String("@@")).contains(QLatin1Char('@')))
+        return StatementKind::Write;
+    for (const char* mark : {"last_insert_id", "found_rows", "row_count", "for update", "lock in share mode",
+                             "get_lock", "release_lock", "outfile", "dumpfile", "nextval", "setval"})
+        if (lower.contains(QLatin1String(mark)))
+            return StatementKind::Write;
+    return StatementKind::Read;
+}
+
+QString lostTransactionText()
+{
+    return QStringLiteral("A ligação com o servidor de banco de dados caiu durante a transação; o servidor a desfez.");
+}
+
 } // namespace
+
+bool Connection::isLostServerError(int number)
+{
+    switch (number) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_IPSOCK_ERROR:
+    case CR_UNKNOWN_HOST:
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_HANDSHAKE_ERR:
+    case CR_SERVER_LOST:
+    case 1053:  // server shutdown in progress
+    case 1927:  // connection was killed
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Connection::setLostServerHandler(std::function<void(Connection&)> handler)
+{
+    lostServerHandler() = std::move(handler);
+}
+
+void Connection::reportLostServer()
+{
+    if (lastErrorIsLostServer() && lostServerHandler())
+        lostServerHandler()(*this);
+}
+
+bool Connection::inTransaction() const
+{
+    if (!handle_)
+        return false;
+    unsigned int status = 0;
+    if (mariadb_get_infov(handle_, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
+        return false;
+    return (status & SERVER_STATUS_IN_TRANS) != 0 || (status & SERVER_STATUS_AUTOCOMMIT) == 0;
+}
 
 QString tcpHost(const QString& host)
 {
@@ -95,6 +207,7 @@ bool Connection::connectCreatingDatabase()
 
 void Connection::disconnect()
 {
+    transactionLost_ = false;
     if (handle_) {
         mysql_close(handle_);
         handle_ = nullptr;
@@ -113,28 +226,60 @@ void Connection::setError(int number, const QString& text)
     lastErrorText_ = text;
 }
 
-bool Connection::reconnectIfLost()
-{
-    const int err = lastErrorNumber_;
-    if (err != CR_SERVER_GONE_ERROR && err != CR_SERVER_LOST)
-        return false;
-    return connect();
-}
-
 bool Connection::runQuery(const QString& sql)
 {
-    if (!handle_ && !connect())
+    const StatementKind kind = statementKind(sql);
+    if (transactionLost_) {
+        // What is left of a transaction that died with its session.
+        if (kind == StatementKind::Begin || kind == StatementKind::Rollback) {
+            transactionLost_ = false;
+        } else {
+            if (kind == StatementKind::Commit)
+                transactionLost_ = false;
+            setError(CR_SERVER_LOST, lostTransactionText());
+            return false;
+        }
+    }
+    if (!handle_ && !connect()) {
+        reportLostServer();
         return false;
+    }
+    const bool wasInTransaction = inTransaction();
     const QByteArray text = sql.toUtf8();
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
+        setError(0, {});
+        return true;
+    }
+    recordError();
+    if (!lastErrorIsLostServer())
+        return false;
+
+    // The session is gone: a new one serves the statements that follow.
+    const int lostNumber = lastErrorNumber_;
+    const QString lostText = lastErrorText_;
+    const bool reconnected = connect();
+    bool sendAgain = false;
+    if (wasInTransaction) {
+        // The server rolled the transaction back with the session.
+        sendAgain = kind == StatementKind::Rollback;
+        transactionLost_ = reconnected && kind != StatementKind::Commit && kind != StatementKind::Rollback;
+    } else {
+        // A write may have been done before the connection broke.
+        sendAgain = kind != StatementKind::Write;
+    }
+    if (reconnected && sendAgain) {
         if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
             setError(0, {});
             return true;
         }
         recordError();
-        if (attempt == 0 && !reconnectIfLost())
-            return false;
+        reportLostServer();
+        return false;
     }
+    setError(lostNumber, wasInTransaction && kind != StatementKind::Rollback
+                             ? lostText + QStringLiteral("\n") + lostTransactionText()
+                             : lostText);
+    reportLostServer();
     return false;
 }
 

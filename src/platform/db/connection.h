@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct st_mysql;
@@ -16,7 +17,13 @@ struct ExecResult {
 
 // One session with a MariaDB server. Every session talks utf8mb4 and runs
 // with sql_mode NO_ENGINE_SUBSTITUTION. A statement that finds the
-// connection lost reconnects once and is tried again.
+// connection lost reconnects once; it is sent again only when it is a read
+// outside a transaction. A write may have reached the server before the
+// connection broke, so it fails with the lost-connection error and the
+// caller's own failure handling decides. A transaction dies with its
+// session (the server rolls it back): every later statement of it fails
+// until the caller ends it with "rollback" (which then succeeds) or
+// "commit" (which fails), so no part of it is written on the new session.
 class Connection {
 public:
     explicit Connection(QString name = {});
@@ -44,6 +51,14 @@ public:
 
     int lastErrorNumber() const { return lastErrorNumber_; }
     const QString& lastErrorText() const { return lastErrorText_; }
+    // The last error says the server could not be reached or the session
+    // was lost (as opposed to a statement the server refused).
+    bool lastErrorIsLostServer() const { return isLostServerError(lastErrorNumber_); }
+    static bool isLostServerError(int number);
+
+    // Called whenever a statement or a connect of any connection fails
+    // because the server is away; the program shows its notice from here.
+    static void setLostServerHandler(std::function<void(Connection&)> handler);
 
     // The value between single quotes, escaped by the client library.
     QString quote(const QString& value) const;
@@ -55,10 +70,12 @@ public:
     void setError(int number, const QString& text);
 
 private:
-    bool reconnectIfLost();
+    bool inTransaction() const;
+    void reportLostServer();
 
     QString name_;
     st_mysql* handle_ = nullptr;
+    bool transactionLost_ = false;
     int lastErrorNumber_ = 0;
     QString lastErrorText_;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/localserver.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -181,23 +182,90 @@ bool LocalServer::stop(int waitSeconds)
     return false;
 }
 
-bool LocalServer::allowNetworkRoot(const QString& password)
+namespace {
+
+// A database name in a grant, where "_" and "%" would be wildcards.
+QString grantDatabase(const QString& name)
 {
-    Connection c(QStringLiteral("grant"));
+    QString n = name.toLower();
+    n.remove(QLatin1Char('`'));
+    n.replace(QLatin1Char('_'), QStringLiteral("\\_")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+bool connectAsRoot(Connection& c, unsigned port, const QString& password)
+{
     c.host = QStringLiteral("127.0.0.1");
-    c.port = port_;
+    c.port = port;
+    c.user = QStringLiteral("root");
     c.password = password;
-    if (!c.connect()) {
+    return c.connect();
+}
+
+} // namespace
+
+bool LocalServer::openToWorkstations(const QString& rootPassword, const QString& password, const QStringList& databases)
+{
+    lastError_.clear();
+    Connection c(QStringLiteral("grant"));
+    if (!connectAsRoot(c, port_, rootPassword)) {
         lastError_ = c.lastErrorText();
         return false;
     }
-    const QString who = QStringLiteral("'root'@'%'");
-    bool ok = c.execute(QStringLiteral("CREATE USER IF NOT EXISTS ") + who + QStringLiteral(" IDENTIFIED BY ")
-                        + c.quote(password)).ok;
-    ok = ok && c.execute(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO ") + who + QStringLiteral(" WITH GRANT OPTION")).ok;
-    if (!ok)
-        lastError_ = c.lastErrorText();
+    auto run = [&](const QString& sql) {
+        if (c.execute(sql).ok)
+            return true;
+        if (lastError_.isEmpty())
+            lastError_ = c.lastErrorText();
+        return false;
+    };
+    bool ok = true;
+    // Accounts that let anybody in from the network without a password.
+    Query open(&c);
+    if (open.open(QStringLiteral("select user, host from mysql.user where user = 'root' and host like '%\\%%' "
+                                 "and authentication_string = '' and plugin in ('', 'mysql_native_password')"))) {
+        for (open.first(); !open.eof(); open.next())
+            ok = run(QStringLiteral("DROP USER IF EXISTS ") + c.quote(open.field(0).asString()) + QLatin1Char('@')
+                     + c.quote(open.field(1).asString()))
+                && ok;
+    } else {
+        lastError_ = open.lastErrorText();
+        ok = false;
+    }
+    // Anonymous accounts of named hosts would shadow the workstation account.
+    if (open.open(QStringLiteral("select host from mysql.user where user = ''")))
+        for (open.first(); !open.eof(); open.next())
+            ok = run(QStringLiteral("DROP USER IF EXISTS ''@") + c.quote(open.field(0).asString())) && ok;
+    open.close();
+
+    const QString account = c.quote(workstationUser()) + QStringLiteral("@'%'");
+    if (password.isEmpty())
+        return run(QStringLiteral("DROP USER IF EXISTS ") + account) && ok;
+    ok = run(QStringLiteral("CREATE USER IF NOT EXISTS ") + account + QStringLiteral(" IDENTIFIED BY ") + c.quote(password)) && ok;
+    ok = run(QStringLiteral("ALTER USER ") + account + QStringLiteral(" IDENTIFIED BY ") + c.quote(password)) && ok;
+    // Rights given by older versions on every database go.
+    ok = run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + account) && ok;
+    for (const QString& database : databases)
+        ok = run(QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(database) + QStringLiteral(".* TO ") + account) && ok;
     return ok;
+}
+
+bool LocalServer::setRootPassword(const QString& rootPassword, const QString& password)
+{
+    lastError_.clear();
+    Connection c(QStringLiteral("grant"));
+    if (!connectAsRoot(c, port_, rootPassword)) {
+        lastError_ = c.lastErrorText();
+        return false;
+    }
+    QStringList accounts;
+    for (const char* host : {"localhost", "127.0.0.1", "::1"})
+        accounts << QStringLiteral("'root'@") + c.quote(QLatin1String(host)) + QStringLiteral(" IDENTIFIED BY ") + c.quote(password);
+    if (!c.execute(QStringLiteral("ALTER USER IF EXISTS ") + accounts.join(QStringLiteral(", "))).ok) {
+        lastError_ = c.lastErrorText();
+        return false;
+    }
+    return true;
 }
 
 } // namespace db

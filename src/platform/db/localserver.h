@@ -41,9 +41,16 @@ public:
     // The process id in the pid file, 0 when none.
     qint64 pid() const;
 
-    // Grants the server's root user access from the other machines of the
-    // shop (the server role).
-    bool allowNetworkRoot(const QString& password = {});
+    // The account through which the shop's other machines reach this server
+    // (the server role): `zivara`@`%` with the database password and every
+    // right on the named databases, none elsewhere. Root is never opened to
+    // the network: root and anonymous accounts of any other host that need
+    // no password are dropped. Without a password no network account is
+    // left, and workstations are refused. `rootPassword` logs in here.
+    bool openToWorkstations(const QString& rootPassword, const QString& password, const QStringList& databases);
+    static QString workstationUser() { return QStringLiteral("zivara"); }
+    // Gives root's accounts of this machine the password.
+    bool setRootPassword(const QString& rootPassword, const QString& password);
 
     const QString& lastError() const { return lastError_; }
 

@@ -1,4 +1,5 @@
 #include "shell/hub/dazivid.h"
+#include "shell/hub/lostserver.h"
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
@@ -55,6 +56,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     TempoFilme->setObjectName(QStringLiteral("TempoFilme"));
 
     buildPanels();
+    lostServer = new LostServerWatch(*this);
 
     ui::setMessageBoxHooks({[this] { return settings.integer(QStringLiteral("Altura")); },
                             [this](QWidget* form) { TipoVideo(form); },
@@ -70,6 +72,8 @@ TFormDazivid::~TFormDazivid()
     releaseCurrentSettings(&settings);
     ui::setMessageBoxHooks({});
 }
+
+bool TFormDazivid::serverAway() const { return lostServer && lostServer->away(); }
 
 QString TFormDazivid::inProgramFolder(const QString& name) const { return os::inFolder(programFolder_, name); }
 
@@ -162,10 +166,10 @@ bool TFormDazivid::FormCreate()
     // 17. The country profile.
     LoadCountryProfile();
 
-    // The server this machine starts is reached by the other machines when
-    // it is the shop's server.
+    // The shop's server lets the workstations in through their own account,
+    // with the database password, and only then.
     if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
-        db::LocalServer(programFolder_, os::databasePort()).allowNetworkRoot(ZivaraLocal.password);
+        openToWorkstations(ZivaraLocal.password);
 
     // The server program must be installed on every machine.
     if (db::LocalServer::serverProgram().isEmpty()) {

@@ -22,6 +22,8 @@ class QListWidget;
 
 namespace shell {
 
+class LostServerWatch;
+
 // The hub of the program: one instance for the whole run. It holds the
 // database connections, the global settings, the option and rights lists,
 // the hub's timers, and the services every screen calls. It never shows as a
@@ -102,6 +104,11 @@ public:
     void ZivaraRedeAfterConnect();
     // Connects the network connection and runs its after-connect step.
     bool ConnectNetwork();
+    // On the shop's server: the workstations' account with the database
+    // password, on the program's databases (none without a password).
+    bool openToWorkstations(const QString& password);
+    // The set-up window opens on its database-password page.
+    void ShowPasswordSetup();
     // The raw first line of the database-password file, kept for the run.
     QString rawPasswordLine() const { return rawPasswordLine_; }
     // The location line of "Zivara.ini" (empty when the file is missing).
@@ -110,6 +117,12 @@ public:
 
     // ---------------------------------------------------------- server clock
     void ReadServerDate();
+
+    // ---------------------------------------------------------- lost server
+    // The database server stopped answering: one notice, no table repair or
+    // creation and the audit rows kept until a retry finds it back.
+    LostServerWatch* lostServer = nullptr;
+    bool serverAway() const;
 
     // ---------------------------------------------------------- queries and statements
     db::Query QuerySqlRede{&ZivaraRede};
@@ -582,6 +595,8 @@ private:
     QString programFolder_;
     QString baseName_;
     bool networkSetupSaved_ = false;
+    bool passwordPageFirst_ = false;
+    int setupWindowTop() const;
     QString rawPasswordLine_;
     QString localPassword_;
     bool created_ = false;

@@ -166,20 +166,19 @@ void TFormDazivid::BtGravarSenhaClick()
     os::writeLines(os::findFileNoCase(programFolder(), QStringLiteral("varsql.ini")),
                    {QStringLiteral("senha:") + EncodeStoredPassword(password)});
 
-    // On the machine that holds the database server, its accounts take the
-    // password; the server is stopped so that the next start finds the new
-    // password in force.
+    // On the machine that holds the database server, root's accounts of this
+    // machine and the workstations' account take the password (root is never
+    // opened to the network); the server is stopped so that the next start
+    // finds the new password in force.
     if (IpServidor->isHidden()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ShowStatusPanel(QStringLiteral("Grant"));
-        for (const char* account : {"zivara", "root", "zivara@localhost", "root@localhost"}) {
-            const QString head = QStringLiteral("Grant all on *.* to ") + QLatin1String(account)
-                + QStringLiteral(" identified by ");
-            if (!ZivaraLocal.execute(head + db::quote(password)).ok)
-                // The password itself stays out of the audit log.
-                WriteAuditLog(QStringLiteral("Executa Sql Local"), head + QStringLiteral("'***'") + crlf()
-                                                                       + ZivaraLocal.lastErrorText());
-        }
+        if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
+            openToWorkstations(password);
+        db::LocalServer server(programFolder(), ZivaraLocal.port);
+        if (!server.setRootPassword(ZivaraLocal.password, password))
+            // The password itself stays out of the audit log.
+            WriteAuditLog(QStringLiteral("Executa Sql Local"), QStringLiteral("senha do root") + crlf() + server.lastError());
         closeHubWindow();
         ShowStatusPanel(QStringLiteral("Stop no Banco de Dados"));
         db::LocalServer(programFolder(), ZivaraLocal.port).stop();

@@ -1,6 +1,7 @@
 // The monthly audit log: one row for every important action, refusal,
 // release, deletion, login, failed statement and configuration change.
 #include "shell/hub/dazivid.h"
+#include "shell/hub/lostserver.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -28,6 +29,9 @@ void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail
         qWarning().noquote() << "Zivara log:" << operation << text;
         return;
     }
+    // While the server is away the row waits for its return.
+    if (lostServer && lostServer->keepAuditRow(operation, text, user))
+        return;
     writingAuditLog_ = true;
     struct Reset {
         bool& flag;
@@ -36,6 +40,8 @@ void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail
 
     const QString table = auditTableName();
     if (!OpenLogQuery(QueryAs, ZivaraRede, QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0,1"))) {
+        if (lostServer && lostServer->keepAuditRow(operation, text, user))
+            return;
         qWarning().noquote() << "Zivara log:" << operation << text;
         return;
     }
@@ -60,7 +66,7 @@ void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail
         + (moment.isValid() ? db::sqlDateTime(moment) : QStringLiteral("now()")) + QLatin1Char(',')
         + db::quote(who) + QLatin1Char(',') + db::quote(op) + QLatin1Char(',') + db::quote(header + text)
         + QLatin1Char(',') + db::quote(setting(QStringLiteral("EmpresaPadrao"))) + QLatin1Char(')');
-    if (!ExecNetworkSql(sql))
+    if (!ExecNetworkSql(sql) && !(lostServer && lostServer->keepAuditRow(operation, text, user)))
         qWarning().noquote() << "Zivara log:" << operation << text;
 }
 

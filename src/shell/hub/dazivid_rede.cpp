@@ -37,6 +37,31 @@ constexpr auto kDynamicHost = "zivara.sytes.net";
 constexpr auto kDefaultLanServer = "192.168.0.1";
 constexpr auto kInternetTestHost = "www.zivara.com.br";
 
+// The server answered but did not let this machine in.
+bool refusedByServer(const db::Connection& c)
+{
+    const int e = c.lastErrorNumber();
+    return e == 1044 || e == 1045 || e == 1130 || e == 1698;
+}
+
+QString refusalText(const QString& address, bool passwordSet)
+{
+    const QString where = QStringLiteral("na página \"Senha do Banco de Dados\" da Configuração de Localização dos Dados");
+    if (!passwordSet)
+        return QStringLiteral("o Servidor de banco de dados [") + address
+            + QStringLiteral("] recusou o acesso desta estação porque a senha do banco de dados ainda não foi definida. "
+                             "Sem senha, o Servidor só atende a ele mesmo. O Supervisor deve definir a senha ")
+            + where + QStringLiteral(": primeiro no Servidor e depois nesta estação, com a mesma senha.");
+    return QStringLiteral("o Servidor de banco de dados [") + address
+        + QStringLiteral("] recusou a senha do banco de dados desta estação. O Supervisor deve gravar nesta estação, ") + where
+        + QStringLiteral(", a mesma senha definida no Servidor.");
+}
+
+QRect primaryScreenRect()
+{
+    return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+}
+
 QString locationFile(const TFormDazivid& hub)
 {
     return os::findFileNoCase(hub.programFolder(), QStringLiteral("Zivara.ini"));
@@ -122,6 +147,7 @@ void TFormDazivid::ReadDatabasePasswordFile()
     QString user = QStringLiteral("root");
     QString password;
     bool special = false;
+    bool userNamed = false;
 
     const QString path = os::findFileNoCase(programFolder(), QStringLiteral("varsql.ini"));
     if (QFile::exists(path)) {
@@ -141,6 +167,7 @@ void TFormDazivid::ReadDatabasePasswordFile()
             const QString decodedUser = DecodeStoredPassword(storedUser.left(200).trimmed()).trimmed();
             // A file with the password line alone keeps the user "root".
             user = decodedUser.isEmpty() ? QStringLiteral("root") : decodedUser;
+            userNamed = !decodedUser.isEmpty();
             setSetting(QStringLiteral("UsuarioRede"), user);
             setSetting(QStringLiteral("UsuarioLocal"), user);
         } else {
@@ -152,9 +179,14 @@ void TFormDazivid::ReadDatabasePasswordFile()
 
     const QString server = setting(QStringLiteral("IpServidor")).trimmed();
     if (!server.isEmpty() && server != setting(QStringLiteral("IpLocal")).trimmed()) {
+        // A workstation reaches the server through its own account unless the
+        // file names another user; root is never reached over the network.
+        if (!userNamed)
+            setSetting(QStringLiteral("UsuarioRede"), db::LocalServer::workstationUser());
         ZivaraRede.password = password;
         TmpRede.password = password;
         ZivaraRede.user = setting(QStringLiteral("UsuarioRede"));
+        TmpRede.user = ZivaraRede.user;
         return;
     }
     const QString localUser = setting(QStringLiteral("UsuarioLocal"));
@@ -169,6 +201,8 @@ void TFormDazivid::ReadDatabasePasswordFile()
 void TFormDazivid::ShowNetworkSetup(int top, const QString& mode)
 {
     PaginaConfig->setCurrentIndex(0);
+    const bool passwordPage = passwordPageFirst_;
+    passwordPageFirst_ = false;
     setSetting(QStringLiteral("NomeMicro"), os::hostName());
     setSetting(QStringLiteral("IpLocal"), os::firstIpAddress());
     LbNomeMicro->setText(QStringLiteral("Nome deste Micro na Rede =====> ") + setting(QStringLiteral("NomeMicro")));
@@ -212,9 +246,10 @@ void TFormDazivid::ShowNetworkSetup(int top, const QString& mode)
             return;
         }
     }
+    if (passwordPage)
+        PaginaConfig->setCurrentWidget(PgSenha);
     const QSize panel = PnConfigSql->sizeHint();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                         : QRect(0, 0, 1024, 768);
+    const QRect screen = primaryScreenRect();
     showPanelWindow(PnConfigSql, QStringLiteral("Configuração de Localização dos Dados"), true, panel.width(),
                     panel.height() + 20, (screen.width() - panel.width()) / 2, top, true, false);
 }
@@ -258,10 +293,20 @@ void TFormDazivid::GravarRedeClick()
         ui::quietAbort();
     }
     if (!address.isEmpty()) {
+        // The account and password this workstation will use.
+        const QString before = setting(QStringLiteral("IpServidor"));
+        setSetting(QStringLiteral("IpServidor"), address);
+        ReadDatabasePasswordFile();
+        setSetting(QStringLiteral("IpServidor"), before);
         ZivaraRede.host = address;
         ZivaraRede.database = baseName();
-        ZivaraRede.user = QStringLiteral("root");
         if (!ConnectNetwork()) {
+            if (refusedByServer(ZivaraRede)) {
+                ui::ShowMessageBox(withNickname(refusalText(address, !ZivaraRede.password.isEmpty())),
+                                   QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("OK"), 0, ui::clYellow);
+                IpServidor->setFocus();
+                ui::quietAbort();
+            }
             ui::ShowMessageBox(
                 QStringLiteral("Não consigo Acessar o Servidor de Endereço IP = [") + address
                     + QStringLiteral("], para resolver este problema execute os seguintes passos:\r\n\r\n"
@@ -345,6 +390,18 @@ void TFormDazivid::ApplyNetworkSetup()
                 ZivaraRede.disconnect();
                 return;
             }
+            if (refusedByServer(ZivaraRede)) {
+                const QString answer = ui::ShowMessageBox(
+                    withNickname(refusalText(server, !ZivaraRede.password.isEmpty()))
+                        + QStringLiteral("\r\n\r\nAbrir agora a Configuração de Localização dos Dados ?"),
+                    QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("?"), 0, ui::clYellow);
+                if (answer != QLatin1String("SIM")) {
+                    closeHubWindow();
+                    ui::endProgram(0);
+                }
+                ShowPasswordSetup();
+                ui::quietAbort();
+            }
             ui::ShowMessageBox(withNickname(ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02X) !!!"),
                                QStringLiteral("OK"), 0, ui::clRed);
             const QString answer = ui::ShowMessageBox(
@@ -365,11 +422,7 @@ void TFormDazivid::ApplyNetworkSetup()
                 closeHubWindow();
                 ui::endProgram(0);
             }
-            const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                                 : QRect(0, 0, 1024, 768);
-            const int top = (screen.height() - settings.integer(QStringLiteral("Altura")) - PnConfigSql->sizeHint().height()) / 2
-                + settings.integer(QStringLiteral("Altura"));
-            ShowNetworkSetup(top, QStringLiteral("EDICAO"));
+            ShowNetworkSetup(setupWindowTop(), QStringLiteral("EDICAO"));
             ui::quietAbort();
         }
         // Remote-server mode: the vendor's data server, found through the web.
@@ -465,6 +518,28 @@ void TFormDazivid::StartMySqlClient()
                                     + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
                        QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"), 0, ui::clRed);
     ui::quietAbort();
+}
+
+int TFormDazivid::setupWindowTop() const
+{
+    const int above = settings.integer(QStringLiteral("Altura"));
+    return (primaryScreenRect().height() - above - PnConfigSql->sizeHint().height()) / 2 + above;
+}
+
+void TFormDazivid::ShowPasswordSetup()
+{
+    passwordPageFirst_ = true;
+    ShowNetworkSetup(setupWindowTop(), QStringLiteral("EDICAO"));
+}
+
+bool TFormDazivid::openToWorkstations(const QString& password)
+{
+    db::LocalServer server(programFolder(), ZivaraLocal.port);
+    if (server.openToWorkstations(ZivaraLocal.password, password,
+                                  {baseName(), baseName() + QStringLiteral("tmp"), PastaEmpresa.database}))
+        return true;
+    WriteAuditLog(QStringLiteral("Acesso da Rede"), server.lastError());
+    return false;
 }
 
 bool TFormDazivid::IsInternetReachable()

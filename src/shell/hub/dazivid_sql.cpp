@@ -106,6 +106,9 @@ bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connectio
     query.sql = sql;
     if (query.open())
         return true;
+    // No repair while the server is away: nothing would reach it.
+    if (serverAway())
+        return false;
 
     QString table;
     if (!isMissingTable(query)) {
@@ -129,6 +132,8 @@ bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connectio
         const QString message = query.lastErrorText();
         const bool missing = isMissingTable(query);
         query.close();
+        if (serverAway())
+            return false;
         if (table.isEmpty()) {
             table = TableNameFromSql(sql);
             if (!missing && !repaired) {
@@ -181,7 +186,7 @@ bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, co
     if (query.open(sql))
         return true;
     const QString table = TableNameFromSql(sql);
-    if (table.contains(QLatin1String("tmp")))
+    if (table.contains(QLatin1String("tmp")) || serverAway())
         return false;
     for (int attempt = 1; attempt <= 5; ++attempt) {
         if (query.open(sql))
@@ -189,6 +194,8 @@ bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, co
         const QString message = query.lastErrorText();
         const bool missing = isMissingTable(query);
         query.close();
+        if (serverAway())
+            return false;
         if (attempt == 1) {
             const QString repair = QStringLiteral("repair Table ") + table;
             if (&connection == &ZivaraRede)
@@ -228,7 +235,7 @@ bool TFormDazivid::OpenQueryOnce(db::Query& query, db::Connection& connection, c
     query.setConnection(&connection);
     if (query.open(sql))
         return true;
-    if (showError) {
+    if (showError && !serverAway()) {
         ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf()
                                + query.lastErrorText() + QStringLiteral(", por favor Verifique."),
                            QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);

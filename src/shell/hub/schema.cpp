@@ -218,7 +218,7 @@ bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString
     const QString t = table.toLower();
     const bool logTable = !t.startsWith(QLatin1String("lg"));
     const QString path = where.database + QLatin1Char('/') + t + QStringLiteral(". Verifique.");
-    if (declaration_.empty())
+    if (declaration_.empty() || serverAway())
         return false;
 
     if (PnOrdenaArquivo->isVisible())
@@ -277,6 +277,9 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         TFormDazivid* hub;
         ~ClearAtEnd() { hub->ClearTableDefinition(); }
     } clearAtEnd{this};
+    // A table that cannot be read while the server is away is not missing.
+    if (serverAway())
+        return false;
 
     const QString t = table.toLower();
     const SchemaSide side = resolveSelector(selector);
@@ -426,6 +429,8 @@ void TFormDazivid::CreateIndex(const QString& selector, const QString& table, co
 
 void TFormDazivid::RebuildTable(const QString& name, bool withSender)
 {
+    if (serverAway())
+        return;
     // The entry of that name, and with it every workstation and scratch twin
     // whose name contains it, in slot order (a twin may stand before or after
     // its network table).

@@ -263,13 +263,15 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
             keep = QStringLiteral(" where not (") + pendingLedgerCondition(hub) + QLatin1Char(')');
 
         // One transaction: a copy that fails gives the local table back.
-        hub.ZivaraLocal.execute(QStringLiteral("start transaction"));
+        // Without a transaction the local table is not touched at all.
+        if (!hub.ExecLocalSql(QStringLiteral("start transaction")))
+            continue;
         bool ok = hub.ExecLocalSql(QStringLiteral("delete from ") + load.table + keep);
         if (ok && !server.isEmpty()) {
             RowCopier copier(hub, server, hub.ZivaraLocal, load.table);
             ok = copier.prepare() && copier.copyAll({});
         }
-        hub.ZivaraLocal.execute(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
+        hub.ExecLocalSql(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
         server.close();
     }
 

@@ -1,0 +1,113 @@
+// A database server that stops during a session and comes back: the user is
+// told once, nothing is repaired or created meanwhile, and the session goes
+// on when it answers again.
+#include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/localserver.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/lostserver.h"
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// The program's port points at a server of the test's own while it lives.
+class PortOverride {
+public:
+    explicit PortOverride(unsigned port) : old_(qgetenv("ZIVARA_PORTA"))
+    {
+        qputenv("ZIVARA_PORTA", QByteArray::number(port));
+    }
+    ~PortOverride() { qputenv("ZIVARA_PORTA", old_); }
+
+private:
+    QByteArray old_;
+};
+
+QString valueOf(db::Connection& c, const QString& sql)
+{
+    db::Query q(&c);
+    if (!q.open(sql))
+        return QStringLiteral("? ") + q.lastErrorText();
+    return q.isEmpty() ? QStringLiteral("?") : q.field(0).asString();
+}
+
+TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
+{
+    QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-lost-XXXXXX"));
+    db::LocalServer server(serverFolder.path(), freePort());
+    server.extraServerArguments = fastServerArguments();
+    ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    PortOverride port(server.port());
+    ui::MessageBoxScript::clear();
+    {
+        TestHub hub(QStringLiteral("lost"));
+        shell::TFormDazivid& h = *hub;
+        for (const auto& b : ui::MessageBoxScript::shown())
+            ADD_FAILURE() << qPrintable(b.caption + QStringLiteral(": ") + b.text);
+        ASSERT_TRUE(h.created());
+        h.lostServer->setRetryInterval(100);
+        h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        for (const char* table : {"usuario", "cliente"})
+            hub.dataModule()->runBuilder(QLatin1String(table), false);
+        ASSERT_TRUE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('ANTES')")));
+        h.WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("antes da queda"));
+        const QString rebuilds = QStringLiteral("select count(*) from ") + h.auditTableName()
+            + QStringLiteral(" where operacao like 'Reestrutura%'");
+        const QString rebuildsBefore = valueOf(h.ZivaraRede, rebuilds);
+        ui::MessageBoxScript::clear();
+
+        ASSERT_TRUE(server.stop());
+        // A stretch of the session without the server: clock ticks, reads
+        // (one of a table never built, which a present server would have
+        // created), a write and an audit row.
+        db::Query q;
+        for (int tick = 0; tick < 3; ++tick) {
+            h.RelogioTimer();
+            EXPECT_FALSE(h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from cliente"), true));
+            EXPECT_FALSE(h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from fornec"), true));
+            EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DURANTE')")));
+            h.WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("durante a queda %1").arg(tick));
+            QTest::qWait(300);
+        }
+        EXPECT_TRUE(h.serverAway());
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        const ui::ShownMessageBox notice = ui::MessageBoxScript::shown().front();
+        EXPECT_EQ(notice.caption, QStringLiteral("Servidor de Banco de Dados Inacessível"));
+        EXPECT_TRUE(notice.text.contains(QStringLiteral("não foi possível acessar o servidor de banco de dados")));
+        EXPECT_TRUE(notice.text.contains(QStringLiteral("tentar reconectar")));
+
+        ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+
+        // The session goes on where it stopped.
+        EXPECT_TRUE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DEPOIS')")));
+        EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select group_concat(fantasia order by recno) from cliente where fantasia <> 'CONSUMIDOR'")),
+                  QStringLiteral("ANTES,DEPOIS"));
+        const QString log = h.auditTableName();
+        EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from ") + log
+                                            + QStringLiteral(" where detalhe like '%durante a queda%'")),
+                  QStringLiteral("3"))
+            << "the audit rows of the outage were written on its return";
+        EXPECT_EQ(valueOf(h.ZivaraRede, rebuilds), rebuildsBefore)
+            << "no table was rebuilt while the server was away";
+        EXPECT_EQ(ui::MessageBoxScript::shown().size(), 1u) << "one notice for the whole outage";
+
+        // A second outage is told again.
+        ASSERT_TRUE(server.stop());
+        h.RelogioTimer();
+        EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('OUTRA')")));
+        QTest::qWait(200);
+        EXPECT_EQ(ui::MessageBoxScript::shown().size(), 2u);
+        ASSERT_TRUE(server.ensureRunning());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+    }
+    ui::MessageBoxScript::clear();
+    server.stop();
+}
+
+} // namespace
