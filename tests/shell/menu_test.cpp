@@ -234,8 +234,9 @@ TEST(ScreenTable, ScopedOpenersAndUnpublishedOperations)
 {
     const QString key = QStringLiteral("TTelaDeTeste.Operacao");
     QStringList ran;
+    testing_support::TestHub hub(QStringLiteral("scr"), false);
     shell::Screens::standInsShown().clear();
-    EXPECT_FALSE(shell::Screens::openIfPublished(key));
+    EXPECT_FALSE(shell::Screens::openIfPublished(*hub, key));
     {
         const shell::ScopedOpener first(key, [&](const shell::ScreenRequest& r) { ran << QStringLiteral("first ") + r.args.join(QLatin1Char(',')); });
         {
@@ -244,13 +245,13 @@ TEST(ScreenTable, ScopedOpenersAndUnpublishedOperations)
                 *r.answer = QStringLiteral("1");
             });
             QString answer;
-            EXPECT_TRUE(shell::Screens::openIfPublished(shell::ScreenRequest{key, {}, nullptr, &answer}));
+            EXPECT_TRUE(shell::Screens::openIfPublished(shell::ScreenRequest{*hub, key, {}, nullptr, &answer}));
             EXPECT_EQ(answer, QStringLiteral("1"));
         }
-        EXPECT_TRUE(shell::Screens::openIfPublished(key, {QStringLiteral("a"), QStringLiteral("b")}));
+        EXPECT_TRUE(shell::Screens::openIfPublished(*hub, key, {QStringLiteral("a"), QStringLiteral("b")}));
     }
     EXPECT_FALSE(shell::Screens::has(key));
-    EXPECT_FALSE(shell::Screens::openIfPublished(key));
+    EXPECT_FALSE(shell::Screens::openIfPublished(*hub, key));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("second"), QStringLiteral("first a,b")}));
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/routines/text.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QThread>

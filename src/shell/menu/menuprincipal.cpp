@@ -122,9 +122,9 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
     // The handheld polls are published operations of the counter and the
     // restaurant areas.
     connect(TimerPocketCaixa, &QTimer::timeout, this,
-            ui::guarded([] { Screens::openIfPublished(QStringLiteral("PollShopHandhelds")); }));
+            ui::guarded([this] { Screens::openIfPublished(hub_, QStringLiteral("PollShopHandhelds")); }));
     connect(TimerPocketRuzavir, &QTimer::timeout, this,
-            ui::guarded([] { Screens::openIfPublished(QStringLiteral("PollRestaurantHandhelds")); }));
+            ui::guarded([this] { Screens::openIfPublished(hub_, QStringLiteral("PollRestaurantHandhelds")); }));
     // A restaurant poll that ended abnormally does not leave the poll off.
     connect(ReativaTimer, &QTimer::timeout, this, ui::guarded([this] { TimerPocketRuzavir->start(); }));
 
