@@ -80,14 +80,13 @@ TEST_F(Installation, WritesTheFoldersAndEveryPictureTheScreensLoad)
         EXPECT_FALSE(QImage(hub->folder().file(QLatin1String(logo))).isNull()) << logo;
 
     // A sheet of every glyph, to look at.
-    QDir().mkpath(QStringLiteral("/tmp/zivara-shots"));
     QImage sheet(16 * 52, ((204 + 15) / 16) * 52, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
     for (int i = 0; i < admin::glyphFileNames().size(); ++i)
         p.drawImage(QPoint((i % 16) * 52 + 2, (i / 16) * 52 + 2), QImage(bmp() + QLatin1Char('/') + admin::glyphFileNames()[i]));
     p.end();
-    sheet.save(QStringLiteral("/tmp/zivara-shots/glyphs.png"));
+    sheet.save(screenshotPath(QStringLiteral("glyphs.png")));
 }
 
 TEST_F(Installation, NeverReplacesAPictureAlreadyThere)
