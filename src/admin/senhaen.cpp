@@ -100,12 +100,17 @@ QLineEdit* passwordField(const char* name, QWidget* parent)
     return edit;
 }
 
+// The size of senhagr.Apelido.
+constexpr int kNicknameLength = 40;
+
 QComboBox* nicknameField(const char* name, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // As long as a nickname of the users table can be.
+    box->lineEdit()->setMaxLength(kNicknameLength);
     box->setMinimumWidth(220);
     box->completer()->setCompletionMode(QCompleter::InlineCompletion);
     box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
@@ -324,8 +329,15 @@ void TSenhaEntrada::refuse(const QString& text, const QString& caption, QWidget*
 {
     ui::ShowMessageBox(text, caption, u"OK"_s, 0, colour);
     refused_ = true;
-    if (focus)
+    if (focus) {
+        // The refused text is selected, so that what the user types next
+        // replaces it.
         focus->setFocus();
+        if (auto* box = qobject_cast<QComboBox*>(focus))
+            box->lineEdit()->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->selectAll();
+    }
     ui::quietAbort();
 }
 
@@ -824,7 +836,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         if (sayings.open(u"select 1 from biblia limit 0,1"_s) && !sayings.isEmpty()) {
             sayings.close();
             QApplication::restoreOverrideCursor();
-            shell::Screens::open(u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this);
+            shell::Screens::open(u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this, u"Provérbios"_s);
             repaint();
         }
     }

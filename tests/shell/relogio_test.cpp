@@ -7,6 +7,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -43,6 +44,7 @@ protected:
         h().backupRoutine = [this](int mode, const QString& folder) {
             backups << mode;
             EXPECT_EQ(folder, h().programFolder());
+            return true;
         };
         backups.clear();
         ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from usuario")));
@@ -209,6 +211,7 @@ TEST_F(HubClock, ScheduledBackupRunsOnceADayAtItsTime)
         h().backupRoutine = [this](int mode, const QString&) {
             backups << mode;
             h().setSetting(QStringLiteral("DataHoraUltimoBackup"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+            return true;
         };
         QWidget backupWindow;
         backupWindow.setWindowTitle(QStringLiteral("Backup Automático de Arquivos"));
@@ -326,6 +329,65 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     EXPECT_FALSE(h().TempoFilme->isActive());
     h().idleFilmRoutine = nullptr;
     h().TempoFilme->setInterval(0);
+}
+
+TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
+{
+    shell::Screens::modalStandIns() = false;
+    shell::Screens::standInsShown().clear();
+    const QString yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(20, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString backupScreen = QStringLiteral("TBackupArq.BackupGenerico");
+
+    // Without the backup screen: an hour of minute ticks past the backup
+    // time shows its stand-in once, logs nothing and records nothing.
+    h().backupRoutine = nullptr;
+    h().scheduledBackupStandInShown = false;
+    for (const QString& last : {yesterday, QString()}) {
+        SCOPED_TRACE(last.isEmpty() ? "never backed up" : "last one yesterday");
+        shell::Screens::standInsShown().clear();
+        h().scheduledBackupStandInShown = false;
+        h().setSetting(QStringLiteral("HoraHint"), QStringLiteral("( Backup Programado 00:00 ) "));
+        h().setSetting(QStringLiteral("HoraBackup"), QStringLiteral("00:00"));
+        h().setSetting(QStringLiteral("DataHoraUltimoBackup"), last);
+        const int logged = auditRows(QStringLiteral("BACKUP PROGRAMADO"));
+        int ticks = 0;
+        QObject::connect(h().Relogio, &QTimer::timeout, h().Relogio, [&] {
+            if (++ticks >= 60)
+                h().Relogio->stop();
+        });
+        h().Relogio->setInterval(1);
+        h().Relogio->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 60; }, 60000));
+        QObject::disconnect(h().Relogio, &QTimer::timeout, h().Relogio, nullptr);
+        h().Relogio->setInterval(60000);
+        EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
+        EXPECT_EQ(h().setting(QStringLiteral("DataHoraUltimoBackup")), last);
+        EXPECT_EQ(shell::Screens::standInsShown(), QStringList{backupScreen});
+        ASSERT_TRUE(shell::Screens::lastStandIn());
+        EXPECT_TRUE(shell::Screens::lastStandIn()->windowTitle().contains(QStringLiteral("Backup")));
+    }
+
+    // A backup that failed is not logged either.
+    int runs = 0;
+    h().backupRoutine = [&](int, const QString&) {
+        ++runs;
+        return false;
+    };
+    const int logged = auditRows(QStringLiteral("BACKUP PROGRAMADO"));
+    h().RelogioTimer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
+
+    // At the end of the session, the automatic backup and "SIM" to the
+    // outside backup open the stand-in instead of doing nothing.
+    h().backupRoutine = nullptr;
+    shell::Screens::standInsShown().clear();
+    h().ListaConfigLocal = {QStringLiteral("backupautomatico")};
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    h().EndSession();
+    EXPECT_EQ(shell::Screens::standInsShown(), (QStringList{backupScreen, backupScreen}));
+    EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
+    shell::Screens::modalStandIns() = true;
 }
 
 } // namespace

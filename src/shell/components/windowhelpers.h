@@ -20,9 +20,9 @@ bool ActivateFormIfOpen(QWidget* form, Qt::WindowState state = Qt::WindowNoState
 // brought to the front. True when one matched.
 bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool close);
 
-// Opens the help window on a topic (the help screen registers itself).
+// Opens the help window on a topic ("THelpZivara.MontaHelp" in the screen
+// table; its stand-in while the help is not part of the program).
 void ShowHelpTopic(const QString& topic);
-void setHelpTopicOpener(std::function<void(const QString&)> opener);
 
 // Centres the grid's column titles in the given colours; the highlighted
 // column (when >= 0) gets green with white text.

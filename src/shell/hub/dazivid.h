@@ -214,8 +214,10 @@ public:
     void closeHubWindow();
     void restartIdleTimer();
 
+    // The central data module's stock recount ("Contagem de Estoque"), or
+    // its stand-in while the recount is not part of the program.
+    void runStockCount();
     // Routines of other parts of the program that the panels start.
-    std::function<void()> stockCountRoutine;      // central data module's stock count
     std::function<void()> stopFullTableBuild;     // Esc during the full table build
 
     // ---------------------------------------------------------- server clock, timers, end of session
@@ -268,7 +270,15 @@ public:
     // scheduled; on the program folder), the inactivity film, the task-alert
     // list (open, close), the messenger pop-up (its memo lines and the tag)
     // and the activity-alert generator.
-    std::function<void(int mode, const QString& folder)> backupRoutine;
+    // The backup answers whether it made one.
+    std::function<bool(int mode, const QString& folder)> backupRoutine;
+    // Runs the backup in the mode given; without the backup screen its
+    // stand-in, named by the caption, says so and no backup is made.
+    // Answers whether a backup was made.
+    bool runBackup(int mode, const QString& caption);
+    // Whether the scheduled backup's stand-in was shown in this run (it is
+    // shown once, not at every tick).
+    bool scheduledBackupStandInShown = false;
     std::function<void()> idleFilmRoutine;
     std::function<void()> openTaskAlertList;
     std::function<void()> closeTaskAlertList;

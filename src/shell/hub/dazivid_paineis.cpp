@@ -3,6 +3,7 @@
 #include "shell/hub/dazivid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -83,16 +84,20 @@ void TFormDazivid::ShowStockCount(const QString& mode, int horizontalOffset)
         return;
     const QString answer = ui::ShowMessageBox(QStringLiteral("Deseja fazer contagem de Estoque automatica ?"),
                                               QStringLiteral("Responda"), QStringLiteral("?"), 0, ui::clYellow, 60);
-    if (answer == QLatin1String("SIM") && stockCountRoutine)
-        stockCountRoutine();
+    if (answer == QLatin1String("SIM"))
+        runStockCount();
     closeHubWindow();
 }
 
 void TFormDazivid::ContagemEstoqueSigaClick()
 {
-    if (stockCountRoutine)
-        stockCountRoutine();
+    runStockCount();
     closeHubWindow();
+}
+
+void TFormDazivid::runStockCount()
+{
+    Screens::open(QStringLiteral("TGenericoDb.ContagemEstoque"), {}, nullptr, QStringLiteral("Contagem de Estoque"));
 }
 
 void TFormDazivid::ShowStatusPanel(const QString& text)

@@ -4,6 +4,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -114,10 +115,11 @@ void TFormDazivid::runScheduledBackup()
     const QDateTime now = QDateTime::fromString(setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
     if (!now.isValid())
         return;
-    // No record of a last backup counts as one long ago.
-    if (setting(QStringLiteral("DataHoraUltimoBackup")).isEmpty())
-        setSetting(QStringLiteral("DataHoraUltimoBackup"), FormatDateTimeText(now.addDays(-300)));
-    const QString last = setting(QStringLiteral("DataHoraUltimoBackup"));
+    // No record of a last backup counts as one long ago; the record itself
+    // only moves when a backup is made.
+    QString last = setting(QStringLiteral("DataHoraUltimoBackup"));
+    if (last.isEmpty())
+        last = FormatDateTimeText(now.addDays(-300));
     const int colon = int(last.indexOf(QLatin1Char(':')));
     QDate lastDate;
     TryTextToDate(colon >= 3 ? last.left(colon - 3).trimmed() : last.trimmed(), lastDate);
@@ -130,10 +132,25 @@ void TFormDazivid::runScheduledBackup()
     if (lastDate == QDate::currentDate())
         return;  // it ran today
 
-    if (backupRoutine)
-        backupRoutine(6, programFolder());
+    // Without the backup screen its stand-in says so once, not every minute.
+    if (!backupRoutine) {
+        if (scheduledBackupStandInShown)
+            return;
+        scheduledBackupStandInShown = true;
+    }
+    // Only a backup that was made is logged.
+    if (!runBackup(6, QStringLiteral("Backup Programado")))
+        return;
     WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + setting(QStringLiteral("NomeMicro"))
                                                            + QStringLiteral("  IP=") + setting(QStringLiteral("IpLocal")));
+}
+
+bool TFormDazivid::runBackup(int mode, const QString& caption)
+{
+    if (backupRoutine)
+        return backupRoutine(mode, programFolder());
+    Screens::open(QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), programFolder()}, nullptr, caption);
+    return false;
 }
 
 void TFormDazivid::BloqueioAtualizacaoTimer()
@@ -236,8 +253,8 @@ void TFormDazivid::TimerSaidaSinaloAlertaTimer()
 void TFormDazivid::EndSession()
 {
     QFile::remove(sessionMarkerPath());
-    if (HasLocalOption(QStringLiteral("backupautomatico")) && backupRoutine)
-        backupRoutine(3, programFolder());
+    if (HasLocalOption(QStringLiteral("backupautomatico")))
+        runBackup(3, QStringLiteral("Backup Automático"));
     AskExitBackup();
     Relogio->stop();
     // The session is over: its row no longer counts as a user at work.
@@ -254,8 +271,8 @@ void TFormDazivid::AskExitBackup()
                        "disquete, crie um disquete para cada dia da semana, se você usa o Sistema em rede o Backup tem que "
                        "ser feito pelo Servidor de Dados !!!, Gostaria de fazer backup para fora do computador Agora ?"),
         QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clRed);
-    if (answer == QLatin1String("SIM") && backupRoutine)
-        backupRoutine(1, programFolder());
+    if (answer == QLatin1String("SIM"))
+        runBackup(1, QStringLiteral("Backup"));
 }
 
 } // namespace shell

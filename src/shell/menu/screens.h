@@ -12,6 +12,7 @@ struct ScreenRequest {
     QString key;           // "Screen.Operation" or "Screen"
     QStringList args;
     QWidget* parent = nullptr;
+    QString caption;       // what the user knows it by: the caption of the button that opened it
 };
 
 // The published operations of the program's screens, by name. Each area
@@ -24,22 +25,27 @@ public:
     static bool has(const QString& key);
     // Runs the registered operation, or shows the stand-in.
     static void open(const ScreenRequest& request);
-    static void open(const QString& key, const QStringList& args = {}, QWidget* parent = nullptr)
+    static void open(const QString& key, const QStringList& args = {}, QWidget* parent = nullptr,
+                     const QString& caption = {})
     {
-        open(ScreenRequest{key, args, parent});
+        open(ScreenRequest{key, args, parent, caption});
     }
     // The screens opened as stand-ins, in order (for tests).
     static QStringList& standInsShown();
-    // Whether stand-ins are shown modally (off in tests).
+    // Whether stand-ins are shown modally (off in tests: the stand-in is
+    // then built but not shown, and kept as the last one).
     static bool& modalStandIns();
+    // The last stand-in built while they are not shown (for tests).
+    static QWidget* lastStandIn();
 };
 
-// The stand-in of a screen that is not available yet: it names the screen
-// and says so.
+// The stand-in of a screen that is not available yet: it names the screen as
+// the user knows it (the caption of the button that opened it, without its
+// accelerator mark) and says so.
 class TTelaIndisponivel : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TTelaIndisponivel(const QString& screen, QWidget* parent = nullptr);
+    explicit TTelaIndisponivel(const ScreenRequest& request, QWidget* parent = nullptr);
 };
 
 } // namespace shell
