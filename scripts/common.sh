@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev qt6-serialport-dev libgl-dev
   mariadb-server mariadb-client libmariadb-dev
-  libzip-dev libcurl4-openssl-dev libssl-dev libzint-dev libxlsxwriter-dev libjpeg-dev
+  libzip-dev libcurl4-openssl-dev pxlib-dev libssl-dev libzint-dev libxlsxwriter-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   cups-client fonts-dejavu-core
 )

@@ -82,21 +82,15 @@ QLabel* captionPanel(const QString& text, QWidget* parent)
     return label;
 }
 
-// A password field: each character shown as "#", typed in capitals.
+// A password field: each character shown as "#". It keeps the keys as
+// typed (an old password code may have been made from them); the password
+// is compared in capitals (NormalizeTypedPassword).
 QLineEdit* passwordField(const char* name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(u"QLineEdit { lineedit-password-character: 35; }"_s);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = NormalizeTypedPassword(text);
-        if (upper != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(cursor);
-        }
-    });
     return edit;
 }
 
@@ -157,9 +151,9 @@ const QString kVendorPhone = QString();
 
 QString NormalizeTypedPassword(const QString& typed) { return typed.toUpper(); }
 
-bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace)
+bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace, const QString& asTyped)
 {
-    const shell::PasswordCheck check = shell::CheckPassword(typed, stored);
+    const shell::PasswordCheck check = shell::CheckPassword(NormalizeTypedPassword(typed), stored, asTyped);
     if (replace)
         *replace = check.replace;
     return check.matches;
@@ -605,10 +599,11 @@ void TSenhaEntrada::SaidaClick()
 
 // ------------------------------------------------------------------ the login
 
-void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString& nickname, const QString& typed,
-                                        QWidget* nicknameField, QWidget* passwordField)
+void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString& nickname, QWidget* nicknameField,
+                                        QLineEdit* passwordField)
 {
     shell::TFormDazivid& hub = hubRef();
+    const QString typed = NormalizeTypedPassword(passwordField->text());
     QString stored;
     hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, stored, u"Senha"_s, nickname);
     if (stored.trimmed().isEmpty()) {
@@ -616,7 +611,7 @@ void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString&
         refuse(u"Nome de Usuário não Encontrado"_s, u"Atenção"_s, nicknameField, ui::clRed);
     }
     bool replace = false;
-    if (!StoredPasswordMatches(typed, stored, &replace)) {
+    if (!StoredPasswordMatches(typed, stored, &replace, passwordField->text())) {
         hub.WriteAuditLog(operation, u"Senha Incorreta"_s);
         refuse(nickname + u" Sua Senha não Confere..., Fale com seu Gerente."_s, u"Atenção"_s, passwordField,
                ui::clRed);
@@ -795,7 +790,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         createFirstSupervisor(nickname, password);
 
     // 5. The password.
-    checkStoredPassword(u"Senha"_s, nickname, password, ApelidoAcesso, SenhaAcesso);
+    checkStoredPassword(u"Senha"_s, nickname, ApelidoAcesso, SenhaAcesso);
 
     // 6.-7. The user's identity and rights.
     loadIdentity(nickname, password);
@@ -943,8 +938,7 @@ void TSenhaEntrada::saveNewPassword()
 {
     shell::TFormDazivid& hub = hubRef();
     const QString nickname = ApelidoNovo->currentText().trimmed();
-    checkStoredPassword(u"Senha Alterar"_s, nickname, NormalizeTypedPassword(SenhaAntiga->text()), ApelidoNovo,
-                        SenhaAntiga);
+    checkStoredPassword(u"Senha Alterar"_s, nickname, ApelidoNovo, SenhaAntiga);
     const QString newPassword = NormalizeTypedPassword(SenhaNova->text()).trimmed();
     const QString repeated = NormalizeTypedPassword(RepitaSenha->text()).trimmed();
     if (newPassword.isEmpty() && repeated.isEmpty()) {
@@ -970,8 +964,7 @@ void TSenhaEntrada::showStoredSignature()
 {
     shell::TFormDazivid& hub = hubRef();
     const QString nickname = ApelidoConfig->currentText().trimmed();
-    checkStoredPassword(u"Senha Alterar"_s, nickname, NormalizeTypedPassword(SenhaConfig->text()), ApelidoConfig,
-                        SenhaConfig);
+    checkStoredPassword(u"Senha Alterar"_s, nickname, ApelidoConfig, SenhaConfig);
     QString signature;
     hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, signature, u"EmailAssinatura"_s, nickname);
     EmailAssinatura->setText(signature);
@@ -982,8 +975,7 @@ void TSenhaEntrada::saveEmailSignature()
 {
     shell::TFormDazivid& hub = hubRef();
     const QString nickname = ApelidoConfig->currentText().trimmed();
-    checkStoredPassword(u"Senha Email"_s, nickname, NormalizeTypedPassword(SenhaConfig->text()), ApelidoConfig,
-                        SenhaConfig);
+    checkStoredPassword(u"Senha Email"_s, nickname, ApelidoConfig, SenhaConfig);
     const QString address = EmailAssinatura->text();
     if (!address.trimmed().isEmpty() && !shell::ValidateEmailAddress(address, u"Usuário="_s + nickname, u"S"_s)) {
         EmailAssinatura->setFocus();

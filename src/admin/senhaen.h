@@ -93,11 +93,12 @@ private:
     void showPanel(QFrame* panel, const QString& caption, QWidget* focus);
     QString loginCaption() const;
     [[noreturn]] void refuse(const QString& text, const QString& caption, QWidget* focus, ui::TColor colour);
-    // The stored password of a nickname checked as the login checks it;
-    // refusals of the audit operation `operation` (nickname unknown, wrong
-    // password) shown and logged, ending the event.
-    void checkStoredPassword(const QString& operation, const QString& nickname, const QString& typed,
-                             QWidget* nicknameField, QWidget* passwordField);
+    // The password typed in `passwordField` checked against the stored one
+    // of a nickname as the login checks it; refusals of the audit operation
+    // `operation` (nickname unknown, wrong password) shown and logged, ending
+    // the event.
+    void checkStoredPassword(const QString& operation, const QString& nickname, QWidget* nicknameField,
+                             QLineEdit* passwordField);
     void checkLastDate();
     void createFirstSupervisor(const QString& nickname, const QString& password);
     void loadIdentity(const QString& nickname, const QString& password);
@@ -114,11 +115,14 @@ private:
 };
 
 // The password typed in a field as every password of the program is
-// compared: in capitals (the fields turn what is typed into capitals).
+// compared: in capitals.
 QString NormalizeTypedPassword(const QString& typed);
-// Whether a typed password matches the stored text: a salted hash, or the
-// 20- or 10-character code of older versions. `replace` is set when the
-// stored text must be replaced by a hash of the typed password.
-bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace = nullptr);
+// Whether a typed password matches the stored text: a salted hash of its
+// capitals, or the 20- or 10-character code of older versions, made from the
+// password as typed (`asTyped`, the keys as pressed, when known) or in
+// capitals. `replace` is set when the stored text must be replaced by a hash
+// of the typed password's capitals.
+bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* replace = nullptr,
+                           const QString& asTyped = QString());
 
 } // namespace admin

@@ -141,7 +141,10 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
     const QString next = kind->wrap > 0
         ? u"if("_s + current + u">="_s + QString::number(kind->wrap) + u",1,"_s + current + u"+1)"_s
         : current + u"+1"_s;
-    const QString advance = u"update contador set anoatual="_s + db::quote(year) + u","_s + counter + u"=last_insert_id("_s
+    // Strict for this statement: a counter already at the top of its column
+    // is refused instead of being kept while the next value is handed out.
+    const QString advance = u"set statement sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION' for "
+                            u"update contador set anoatual="_s + db::quote(year) + u","_s + counter + u"=last_insert_id("_s
         + next + u")"_s + row;
 
     db::Query lookup(&hub_.ZivaraRede);

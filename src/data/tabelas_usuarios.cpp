@@ -66,7 +66,9 @@ QString sqlDateOf(const db::Field& field)
 
 // Carries the users of the running module's older user table into senhagr,
 // then drops that table and the sessions table; a run that finds no older
-// table changes nothing.
+// table changes nothing. When a user could not be written in full, both
+// tables stay and the next run tries again (a user already carried over is
+// only brought up to date).
 void mergeOlderUserTable(shell::TFormDazivid& hub)
 {
     const QString older = olderUserTable(hub.setting(u"NomeModulo"_s));
@@ -94,13 +96,15 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
                 flagColumns << i;
 
         db::Query found;
+        bool allReached = true;
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString nickname = rows.fieldByName(u"apelido"_s).asString();
             const QString where = u" where apelido="_s + db::quote(nickname);
 
             // A user already in senhagr keeps name, type and password.
+            bool reached = true;
             if (!hub.LocateFields(found, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, nickname, u"apelido"_s, QString()))
-                hub.ExecNetworkSql(u"insert into senhagr (apelido,nome,tipousuario,senha) VALUES ("_s + db::quote(nickname)
+                reached = hub.ExecNetworkSql(u"insert into senhagr (apelido,nome,tipousuario,senha) VALUES ("_s + db::quote(nickname)
                                    + u","_s + db::quote(rows.fieldByName(u"nome"_s).asString()) + u","_s
                                    + db::quote(rows.fieldByName(u"tipousuario"_s).asString()) + u","_s
                                    + db::quote(rows.fieldByName(u"senha"_s).asString()) + u")"_s);
@@ -111,7 +115,7 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
                     continue;
                 const QString value = rows.fieldByName(column).asString();
                 if (!value.isEmpty())
-                    hub.ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + db::quote(value) + where);
+                    reached = hub.ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + db::quote(value) + where) && reached;
             }
             if (rows.hasField(u"feriasinicio"_s)) {
                 for (const QString& column : {u"feriasinicio"_s, u"feriasfim"_s}) {
@@ -119,7 +123,8 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
                         continue;
                     const db::Field field = rows.fieldByName(column);
                     if (!field.asString().isEmpty())
-                        hub.ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + sqlDateOf(field) + where);
+                        reached = hub.ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + sqlDateOf(field) + where)
+                            && reached;
                 }
             }
 
@@ -143,7 +148,16 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
             QString text;
             for (const QString& line : rights)
                 text += line + u"\r\n"_s;
-            hub.ExecNetworkSql(u"update senhagr set direitos="_s + db::quote(text) + where);
+            reached = hub.ExecNetworkSql(u"update senhagr set direitos="_s + db::quote(text) + where) && reached;
+            if (!reached) {
+                allReached = false;
+                hub.WriteAuditLog(u"System Comando"_s,
+                                  u"Arquivo de Senha "_s + older + u" Usuário "_s + nickname + u" não incorporado !!!"_s);
+            }
+        }
+        if (!allReached) {
+            rows.close();
+            return;
         }
     }
     hub.ExecNetworkSqlQuietly(u"drop table "_s + older);

@@ -318,16 +318,29 @@ TEST_F(Login, ANicknameIsAsLongAsTheUsersTableKeepsIt)
     EXPECT_EQ(h().setting(QStringLiteral("ApelidoUsuario")), typed.left(40));
 }
 
+// Older versions made the code from the password as it was typed, so a
+// mixed-case password left a code of its own letters; it logs in once
+// (typed the same way) and is replaced by the hash of its capitals.
 TEST_F(Login, AnOldPasswordCodeIsAcceptedOnceAndReplacedByAHash)
 {
-    for (int length : {20, 10}) {
-        SCOPED_TRACE(length);
+    const struct {
+        const char* codeOf;
+        int length;
+        const char* typed;
+    } cases[] = {
+        {"5678", 20, "5678"},
+        {"5678", 10, "5678"},
+        {"Abc123", 20, "Abc123"},
+        {"SENHA", 20, "senha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codeOf);
         SetUp();
-        addUser(QStringLiteral("VELHO"), shell::EncodePassword(QStringLiteral("5678"), length));
-        EXPECT_TRUE(login([](TSenhaEntrada& d) { typeIn(d, QStringLiteral("VELHO"), QStringLiteral("5678")); }).concluded);
+        addUser(QStringLiteral("VELHO"), shell::EncodePassword(QLatin1String(c.codeOf), c.length));
+        EXPECT_TRUE(login([&](TSenhaEntrada& d) { typeIn(d, QStringLiteral("VELHO"), QLatin1String(c.typed)); }).concluded);
         const QString now = stored(QStringLiteral("VELHO"));
         EXPECT_TRUE(shell::IsPasswordHash(now)) << qPrintable(now);
-        EXPECT_TRUE(shell::VerifyPassword(QStringLiteral("5678"), now));
+        EXPECT_TRUE(shell::VerifyPassword(QString::fromLatin1(c.typed).toUpper(), now));
     }
 }
 

@@ -169,6 +169,40 @@ TEST_F(Numeracao, UnknownKindDrawsNothing)
               before);
 }
 
+// A counter the server does not advance draws no number: one at the top of
+// its column (a kind without wrap) would give the same number again, one
+// whose column is gone cannot be read. The failure is logged and raised.
+TEST_F(Numeracao, ACounterThatCannotAdvanceIsRefused)
+{
+    const struct {
+        const char* kind;
+        const char* table;
+        const char* column;
+        const char* breakIt;
+    } cases[] = {
+        {"ES", "estoque", "estoque", "update `%1`.contador set estoque=2147483647"},
+        {"CP", "", "compra", "alter table `%1`.contador drop compra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetUp();
+        setCounter(QStringLiteral("venda"), QStringLiteral("5"));
+        ASSERT_TRUE(serverExec(QString::fromLatin1(c.breakIt).arg(base())));
+        const QString before = serverValue(QStringLiteral("select concat_ws(',', anoatual, venda, estoque) from `%1`.contador").arg(base()));
+        const int logged = std::max(0, rowCount(base(), (*hub_)->auditTableName(),
+                                    QStringLiteral("where operacao='Executa Sql Rede' and detalhe like '%update contador%'")));
+        EXPECT_THROW(dm()->GeraNumero(QStringLiteral("LOJA"), QLatin1String(c.kind), QLatin1String(c.table)), db::Error);
+        EXPECT_EQ(serverValue(QStringLiteral("select concat_ws(',', anoatual, venda, estoque) from `%1`.contador").arg(base())),
+                  before);
+        EXPECT_EQ(rowCount(base(), (*hub_)->auditTableName(),
+                           QStringLiteral("where operacao='Executa Sql Rede' and detalhe like '%update contador%'")),
+                  logged + 1);
+    }
+    // The dropped column comes back for the tests that follow.
+    (*hub_)->forgetSchemaCache();
+    hub_->dataModule()->runBuilder(QStringLiteral("contador"), false);
+}
+
 // Two programs draw sale numbers from the same counter at the same moment,
 // each on its own connection: no number comes out twice.
 TEST_F(Numeracao, TwoWorkstationsNeverDrawTheSameNumber)

@@ -579,6 +579,32 @@ TEST_F(TabelasIIIaSenhas, OlderUsersAreCarriedOverOnceWithTheirRights)
     EXPECT_TRUE(exists("usuario"));
 }
 
+// A user the server refuses keeps the older table (and the sessions) in
+// place; the next build carries him over and only then drops it.
+TEST_F(TabelasIIIaSenhas, TheOlderTableStaysUntilEveryUserReachedTheNewOne)
+{
+    createOlder("senhavx");
+    ASSERT_TRUE(exec("insert into DB.senhavx (apelido,nome,tipousuario,senha,venda) values "
+                     "('ANA','Ana','NORMAL','1','T'),('RUIM','Rui','NORMAL','2','T')"));
+    ASSERT_TRUE(exec("create trigger DB.recusa_ruim before insert on DB.senhagr for each row begin "
+                     "if new.apelido = 'RUIM' then signal sqlstate '45000' set message_text = 'recusado'; end if; end"));
+    (*hub_)->setSetting("NomeModulo", "Zivara");
+    build(*hub_, "senhagr");
+    exec("drop trigger if exists DB.recusa_ruim");
+
+    EXPECT_EQ(value("select group_concat(apelido) from DB.senhagr"), "ANA");
+    EXPECT_TRUE(exists("senhavx"));
+    EXPECT_TRUE(exists("usuario"));
+    EXPECT_EQ(rowCount(base(), (*hub_)->auditTableName(),
+                       "where operacao='System Comando' and detalhe like '%senhavx Usuário RUIM não incorporado%'"),
+              1);
+
+    build(*hub_, "senhagr");
+    EXPECT_EQ(value("select group_concat(apelido order by apelido) from DB.senhagr"), "ANA,RUIM");
+    EXPECT_EQ(value("select direitos like '%{venda}[T]%' from DB.senhagr where apelido='RUIM'"), "1");
+    EXPECT_FALSE(exists("senhavx"));
+}
+
 TEST_F(TabelasIIIaSenhas, OnlyAnOlderTableThatExistsIsMergedAndDropped)
 {
     struct Case {

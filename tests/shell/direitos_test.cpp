@@ -69,6 +69,13 @@ TEST(PasswordModule, OldCodesAreAcceptedAndMarkedForReplacement)
     EXPECT_TRUE(right.matches);
     EXPECT_TRUE(right.replace);
     EXPECT_FALSE(shell::CheckPassword(QStringLiteral("4321"), code).matches);
+
+    // A code made from a mixed-case password: the keys as typed match it,
+    // the capitals alone do not; a code of capitals matches small letters.
+    const QString mixed = shell::EncodePassword(QStringLiteral("Abc1"), 20);
+    EXPECT_TRUE(shell::CheckPassword(QStringLiteral("ABC1"), mixed, QStringLiteral("Abc1")).replace);
+    EXPECT_FALSE(shell::CheckPassword(QStringLiteral("ABC1"), mixed).matches);
+    EXPECT_TRUE(shell::CheckPassword(QStringLiteral("abc1"), shell::EncodePassword(QStringLiteral("ABC1"), 20)).matches);
 }
 
 TEST(ReleaseFormula, OneTimeAnswers)

@@ -133,15 +133,6 @@ TLiberaSenha::TLiberaSenha(QWidget* parent) : QDialog(parent)
     panel->addWidget(PnMotivoLiberacao);
     PnMotivoLiberacao->hide();
 
-    // The password is typed in capitals, as every entry of the program.
-    connect(SenhaAutorizacaoSenha, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = SenhaAutorizacaoSenha->cursorPosition();
-            SenhaAutorizacaoSenha->setText(upper);
-            SenhaAutorizacaoSenha->setCursorPosition(cursor);
-        }
-    });
     connect(AutorizacaoSenhaSiga, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoSenhaSigaClick(); }));
     connect(AutorizacaoSenhaSaida, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoSenhaSaidaClick(); }));
 
@@ -212,7 +203,10 @@ void TLiberaSenha::AutorizacaoSenhaSigaClick()
     TFormDazivid& hub = *FormDazivid;
     if (reasonShown_ && MemoLiberacao->toPlainText().isEmpty())
         refuse(QStringLiteral("tem que preencher o Motivo !!!."), MemoLiberacao);
-    const QString typed = SenhaAutorizacaoSenha->text().trimmed();
+    // The password is compared in capitals, as every entry of the program;
+    // the keys as typed still match an old code made from them.
+    const QString asTyped = SenhaAutorizacaoSenha->text().trimmed();
+    const QString typed = asTyped.toUpper();
     if (typed.isEmpty())
         refuse(QStringLiteral("Senha não pode ficar em Branco !!! por favor Verifique."), SenhaAutorizacaoSenha);
     const QString nickname = ApelidoAutorizacaoSenha->currentText();
@@ -231,7 +225,7 @@ void TLiberaSenha::AutorizacaoSenhaSigaClick()
         if (answer.isEmpty() || typed != answer)
             refuse(QStringLiteral("Senha Incorreta !!! por favor Verifique."), SenhaAutorizacaoSenha);
     } else {
-        const PasswordCheck check = CheckPassword(typed, stored);
+        const PasswordCheck check = CheckPassword(typed, stored, asTyped);
         if (!check.matches)
             refuse(QStringLiteral("Senha Incorreta !!! por favor Verifique."), ApelidoAutorizacaoSenha);
         if (UpperCaseNoQuotes(CampoSenha) == QLatin1String("SUPERVISOR") && type.trimmed() != QLatin1String("SUPERVISOR"))

@@ -3,6 +3,7 @@
 // into line (missing columns added, undeclared ones dropped, text sizes
 // changed). Network and workstation tables use InnoDB, scratch tables MyISAM.
 #include "shell/hub/dazivid.h"
+#include "shell/hub/paradoxmigration.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include <QApplication>
@@ -286,9 +287,10 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
     const TableShape* shape = cachedShape(*side.connection, side.database, t);
     if (!shape) {
         showOn(label, QStringLiteral("Criando ") + path);
-        if (side.connection == &TmpRede)
-            return CreateTableFromDefinition(t, side.database, QStringLiteral("TmpRede"));
-        return CreateTableFromDefinition(t, side.database, side.network ? QStringLiteral("Rede") : QString());
+        const bool created = CreateTableFromDefinition(
+            t, side.database, side.connection == &TmpRede ? QStringLiteral("TmpRede") : side.network ? QStringLiteral("Rede") : QString());
+        MigrateOldParadoxTable(*this, selector, t, *side.connection);
+        return created;
     }
     showOn(label, QStringLiteral("Analisando ") + t);
     const TableShape existing = *shape;  // a copy: the cache changes below
@@ -394,6 +396,7 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
 
     if (recnoMissing || !adds.isEmpty() || !drops.isEmpty() || !changes.isEmpty())
         refreshShape(conn, side.database, t);
+    MigrateOldParadoxTable(*this, selector, t, conn);
     return result;
 }
 

@@ -88,7 +88,7 @@ QString EncodePassword(const QString& password, int length)
     return code.toUpper().left(std::max(length, 0));
 }
 
-PasswordCheck CheckPassword(const QString& typed, const QString& stored)
+PasswordCheck CheckPassword(const QString& typed, const QString& stored, const QString& asTyped)
 {
     PasswordCheck result;
     if (typed.trimmed().isEmpty() || stored.trimmed().isEmpty())
@@ -103,15 +103,22 @@ PasswordCheck CheckPassword(const QString& typed, const QString& stored)
     }
     if (!IsLegacyPasswordCode(stored))
         return result;  // a damaged hash matches nothing
-    // The codes of older versions: 20 characters, or the first 10 of them.
+    // The codes of older versions: 20 characters, or the first 10 of them,
+    // of the password as typed or in capitals.
     const QByteArray expected = stored.trimmed().toUtf8();
-    for (int width : {20, 10}) {
-        const QByteArray code = EncodePassword(typed.trimmed(), width).trimmed().toUtf8();
-        if (!code.isEmpty() && code.size() == expected.size()
-            && CRYPTO_memcmp(code.constData(), expected.constData(), size_t(code.size())) == 0) {
-            result.matches = true;
-            result.replace = true;
-            return result;
+    QStringList candidates{typed.trimmed()};
+    for (const QString& text : {typed.trimmed().toUpper(), asTyped.trimmed(), asTyped.trimmed().toUpper()})
+        if (!text.isEmpty() && !candidates.contains(text))
+            candidates << text;
+    for (const QString& candidate : candidates) {
+        for (int width : {20, 10}) {
+            const QByteArray code = EncodePassword(candidate, width).trimmed().toUtf8();
+            if (!code.isEmpty() && code.size() == expected.size()
+                && CRYPTO_memcmp(code.constData(), expected.constData(), size_t(code.size())) == 0) {
+                result.matches = true;
+                result.replace = true;
+                return result;
+            }
         }
     }
     return result;

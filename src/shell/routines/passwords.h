@@ -36,8 +36,12 @@ struct PasswordCheck {
     bool replace = false;
 };
 // Compares a typed password with the stored text (a hash or an old code).
-// An empty password or an empty stored text never matches.
-PasswordCheck CheckPassword(const QString& typed, const QString& stored);
+// `typed` is the password as the program compares it (in capitals, as the
+// fields take it); `asTyped`, when given, holds the keys as the user pressed
+// them. Older versions made their codes from the password as it was typed,
+// so an old code matches the code of the password as typed or of its
+// capitals. An empty password or an empty stored text never matches.
+PasswordCheck CheckPassword(const QString& typed, const QString& stored, const QString& asTyped = QString());
 // CheckPassword(...).matches
 bool VerifyPassword(const QString& typed, const QString& stored);
 
