@@ -273,9 +273,9 @@ public:
     // The backup answers whether it made one.
     std::function<bool(int mode, const QString& folder)> backupRoutine;
     // Runs the backup in the mode given; without the backup screen its
-    // stand-in, named by the caption, says so and no backup is made.
-    // Answers whether a backup was made.
-    bool runBackup(int mode, const QString& caption);
+    // stand-in, named by the caption, says so and no backup is made (a timer
+    // asks for it modeless). Answers whether a backup was made.
+    bool runBackup(int mode, const QString& caption, bool modeless = false);
     // Whether the scheduled backup's stand-in was shown in this run (it is
     // shown once, not at every tick).
     bool scheduledBackupStandInShown = false;

@@ -97,7 +97,10 @@ void TFormDazivid::ContagemEstoqueSigaClick()
 
 void TFormDazivid::runStockCount()
 {
-    Screens::open(QStringLiteral("TGenericoDb.ContagemEstoque"), {}, nullptr, QStringLiteral("Contagem de Estoque"));
+    // It may follow a question answered by its count-down: nothing waits.
+    ScreenRequest request{QStringLiteral("TGenericoDb.ContagemEstoque"), {}, nullptr, QStringLiteral("Contagem de Estoque")};
+    request.modeless = true;
+    Screens::open(request);
 }
 
 void TFormDazivid::ShowStatusPanel(const QString& text)

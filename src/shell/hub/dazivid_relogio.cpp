@@ -139,17 +139,19 @@ void TFormDazivid::runScheduledBackup()
         scheduledBackupStandInShown = true;
     }
     // Only a backup that was made is logged.
-    if (!runBackup(6, QStringLiteral("Backup Programado")))
+    if (!runBackup(6, QStringLiteral("Backup Programado"), true))
         return;
     WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + setting(QStringLiteral("NomeMicro"))
                                                            + QStringLiteral("  IP=") + setting(QStringLiteral("IpLocal")));
 }
 
-bool TFormDazivid::runBackup(int mode, const QString& caption)
+bool TFormDazivid::runBackup(int mode, const QString& caption, bool modeless)
 {
     if (backupRoutine)
         return backupRoutine(mode, programFolder());
-    Screens::open(QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), programFolder()}, nullptr, caption);
+    ScreenRequest request{QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), programFolder()}, nullptr, caption};
+    request.modeless = modeless;
+    Screens::open(request);
     return false;
 }
 

@@ -54,6 +54,14 @@ void Screens::open(const ScreenRequest& request)
         lastBuiltStandIn() = new TTelaIndisponivel(request, request.parent);
         return;
     }
+    if (request.modeless) {
+        auto* standIn = new TTelaIndisponivel(request, request.parent);
+        standIn->setAttribute(Qt::WA_DeleteOnClose);
+        standIn->setWindowModality(Qt::NonModal);
+        standIn->show();
+        standIn->raise();
+        return;
+    }
     TTelaIndisponivel standIn(request, request.parent);
     standIn.exec();
 }

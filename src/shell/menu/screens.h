@@ -13,6 +13,9 @@ struct ScreenRequest {
     QStringList args;
     QWidget* parent = nullptr;
     QString caption;       // what the user knows it by: the caption of the button that opened it
+    // Whether the caller goes on at once (a timer, or an answer given by a
+    // count-down): a stand-in then waits for nobody.
+    bool modeless = false;
 };
 
 // The published operations of the program's screens, by name. Each area
