@@ -79,12 +79,17 @@ QLineEdit* passwordField(const char* name, QWidget* parent)
     return edit;
 }
 
+// The size of senhagr.Apelido.
+constexpr int kNicknameLength = 40;
+
 QComboBox* nicknameField(const char* name, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // As long as a nickname of the users table can be.
+    box->lineEdit()->setMaxLength(kNicknameLength);
     box->setMinimumWidth(220);
     box->completer()->setCompletionMode(QCompleter::InlineCompletion);
     box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
@@ -301,8 +306,15 @@ void TSenhaEntrada::refuse(const QString& text, const QString& caption, QWidget*
 {
     ui::ShowMessageBox(text, caption, u"OK"_s, 0, colour);
     refused_ = true;
-    if (focus)
+    if (focus) {
+        // The refused text is selected, so that what the user types next
+        // replaces it.
         focus->setFocus();
+        if (auto* box = qobject_cast<QComboBox*>(focus))
+            box->lineEdit()->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->selectAll();
+    }
     ui::quietAbort();
 }
 
@@ -489,7 +501,7 @@ void TSenhaEntrada::keyPressEvent(QKeyEvent* event)
 {
     hub_.restartIdleTimer();
     if (event->key() == Qt::Key_F1) {
-        shell::ShowHelpTopic(u"COMOUSAR"_s);
+        shell::ShowHelpTopic(hub_, u"COMOUSAR"_s);
         return;
     }
     if (event->key() == Qt::Key_Escape) {
@@ -505,7 +517,7 @@ bool TSenhaEntrada::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::MouseButtonPress && widget
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        shell::ShowHelpTopic(widget->objectName());
+        shell::ShowHelpTopic(hub_, widget->objectName());
         return true;
     }
     if (event->type() != QEvent::KeyPress || !widget)
@@ -515,7 +527,7 @@ bool TSenhaEntrada::eventFilter(QObject* watched, QEvent* event)
         widget = box;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_F1) {
-        shell::ShowHelpTopic(u"COMOUSAR"_s);
+        shell::ShowHelpTopic(hub_, u"COMOUSAR"_s);
         return true;
     }
     if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter)
@@ -799,7 +811,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         if (sayings.open(u"select 1 from biblia limit 0,1"_s) && !sayings.isEmpty()) {
             sayings.close();
             QApplication::restoreOverrideCursor();
-            shell::Screens::open(hub_, u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this);
+            shell::Screens::open(hub_, u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this, u"Provérbios"_s);
             repaint();
         }
     }

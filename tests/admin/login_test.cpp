@@ -285,6 +285,39 @@ TEST_F(Login, RefusedAttemptsKeepTheDialogOpenAndAreLogged)
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("usuario")), 0);
 }
 
+TEST_F(Login, TheRetypedPasswordReplacesTheRefusedOne)
+{
+    addUser(QStringLiteral("ANA"), shell::HashPassword(QStringLiteral("1234")));
+    bool selected = false;
+    const Outcome o = login([&](TSenhaEntrada& d) {
+        typeIn(d, QStringLiteral("ANA"), QStringLiteral("4321"));
+        selected = d.focusWidget() == d.SenhaAcesso && d.SenhaAcesso->hasSelectedText()
+            && d.SenhaAcesso->selectionLength() == d.SenhaAcesso->text().size();
+        // The user just types the password again.
+        QTest::keyClicks(d.SenhaAcesso, QStringLiteral("1234"));
+        QTest::keyClick(d.SenhaAcesso, Qt::Key_Return);
+    });
+    EXPECT_TRUE(selected);
+    EXPECT_TRUE(o.concluded);
+    EXPECT_EQ(h().setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("ANA"));
+}
+
+TEST_F(Login, ANicknameIsAsLongAsTheUsersTableKeepsIt)
+{
+    // A first nickname typed longer than senhagr.Apelido holds.
+    const QString typed = QStringLiteral("MARIA APARECIDA DOS SANTOS FERREIRA DA SILVA");
+    ASSERT_GT(typed.size(), 40);
+    EXPECT_TRUE(login([&](TSenhaEntrada& d) {
+                    EXPECT_EQ(d.ApelidoAcesso->lineEdit()->maxLength(), 40);
+                    typeIn(d, typed, QStringLiteral("1234"));
+                }).concluded);
+    EXPECT_EQ(stored(typed.left(40), QStringLiteral("apelido")), typed.left(40));
+    // The same nickname typed again logs in.
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QString());
+    EXPECT_TRUE(login([&](TSenhaEntrada& d) { typeIn(d, typed, QStringLiteral("1234")); }).concluded);
+    EXPECT_EQ(h().setting(QStringLiteral("ApelidoUsuario")), typed.left(40));
+}
+
 // Older versions made the code from the password as it was typed, so a
 // mixed-case password left a code of its own letters; it logs in once
 // (typed the same way) and is replaced by the hash of its capitals.

@@ -5,7 +5,15 @@
 #include "platform/ui/quietabort.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/tabrows.h"
+#include "shell/hub/dazivid.h"
+#include "platform/db/sqltext.h"
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -91,7 +99,7 @@ TEST_F(MainMenu, EveryLaunchEntryOpensItsScreenOrTheStandIn)
 {
     // Buttons with their own behaviour that open no stand-in here.
     const QSet<QString> own = {QStringLiteral("BtMenuContagem"), QStringLiteral("BtMenuRede"), QStringLiteral("BtMenuRivuna"),
-                               QStringLiteral("BtMenuNovidade"), QStringLiteral("BtMenuBotao1"), QStringLiteral("BtMenuBotao2"),
+                               QStringLiteral("BtMenuBotao1"), QStringLiteral("BtMenuBotao2"),
                                QStringLiteral("BtMenuBotao3"), QStringLiteral("BtMenuBotao4"), QStringLiteral("BtMenuBotao5")};
     (*hub)->setSetting(QStringLiteral("caixacliente"), QStringLiteral("CONSUMIDOR"));
     (*hub)->setSetting(QStringLiteral("motoboypadrao"), QStringLiteral("GARÇOM"));
@@ -107,7 +115,20 @@ TEST_F(MainMenu, EveryLaunchEntryOpensItsScreenOrTheStandIn)
             expected = QStringLiteral("TCprContas");
         if (name == QLatin1String("BtMenuAcesso") || name == QLatin1String("BtMenuSaida"))
             expected = QStringLiteral("TSenhaEntrada.EditarSenha");
+        if (name == QLatin1String("BtMenuNovidade"))
+            expected = QStringLiteral("THelpZivara.MontaHelp");
         EXPECT_EQ(shell::Screens::standInsShown().first(), expected) << e.button;
+        // The stand-in names the screen by the button's caption.
+        if (name == QLatin1String("BtMenuNovidade") || expected == QLatin1String("TSenhaEntrada.EditarSenha"))
+            continue;
+        const QString caption = menu->button(name)->text().remove(QLatin1Char('&'));
+        QWidget* standIn = shell::Screens::lastStandIn();
+        ASSERT_TRUE(standIn) << e.button;
+        EXPECT_EQ(standIn->windowTitle(), caption) << e.button;
+        auto* text = standIn->findChild<QLabel*>(QStringLiteral("LbIndisponivel"));
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text().contains(QLatin1Char('"') + caption + QLatin1Char('"'))) << qPrintable(text->text());
+        EXPECT_FALSE(text->text().contains(expected.section(QLatin1Char('.'), 0, 0))) << qPrintable(text->text());
     }
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 }
@@ -211,9 +232,8 @@ TEST_F(MainMenu, RenderedAfterLogin)
     menu->VersaoSistema->setText(QStringLiteral("4.50.000-110"));
     menu->AssimilaConfig();
     menu->PgChange();
-    QDir().mkpath(QStringLiteral("/tmp/zivara-shots"));
     const QImage shot = menu->grab().toImage();
-    EXPECT_TRUE(shot.save(QStringLiteral("/tmp/zivara-shots/menu.png")));
+    EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("menu.png"))));
     // Every visible button of the active tab lies inside its page, apart
     // from the others.
     QWidget* page = menu->Pg->currentWidget();
@@ -254,6 +274,253 @@ TEST(ScreenTable, ScopedOpenersAndUnpublishedOperations)
     EXPECT_FALSE(shell::Screens::openIfPublished(*hub, key));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("second"), QStringLiteral("first a,b")}));
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+}
+
+int auditRows(shell::TFormDazivid& h)
+{
+    db::Query q(&h.ZivaraRede);
+    return q.open(QStringLiteral("select count(*) from ") + h.auditTableName()) && !q.isEmpty()
+        ? q.field(0).asInteger()
+        : -1;
+}
+
+TEST_F(MainMenu, ControlsWhoseScreenIsNotBuiltOpenTheStandIn)
+{
+    (*hub)->ListaDireitos << QStringLiteral("contagemver");
+    const int logged = auditRows(**hub);
+    struct Case {
+        const char* name;
+        std::function<void()> click;
+        const char* screen;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Contagem, then Siga on the stock-count panel",
+         [&] {
+             testing_support::whenShown([&] { QTest::mouseClick((*hub)->ContagemEstoqueSiga, Qt::LeftButton); }, 50);
+             menu->Pg->setCurrentWidget(menu->page(QStringLiteral("PgEstoque")));
+             QTest::mouseClick(menu->button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
+         },
+         "TGenericoDb.ContagemEstoque", "Contagem de Estoque"},
+        {"the upgrade's stock-count offer answered Sim",
+         [&] {
+             ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+             (*hub)->ShowStockCount(QStringLiteral("NORMAL"), 0);
+         },
+         "TGenericoDb.ContagemEstoque", "Contagem de Estoque"},
+        {"F1 on the menu", [&] { QTest::keyClick(menu.get(), Qt::Key_F1); }, "THelpZivara.MontaHelp", "F1 - Help"},
+        {"F1 - Help button", [&] { QTest::mouseClick(menu->button(QStringLiteral("BtMenuNovidade")), Qt::LeftButton); },
+         "THelpZivara.MontaHelp", "F1 - Help"},
+        {"right button on a launcher button",
+         [&] { QTest::mousePress(menu->button(QStringLiteral("BtMenuNovidade")), Qt::RightButton); },
+         "THelpZivara.MontaHelp", "F1 - Help"},
+    };
+    menu->button(QStringLiteral("BtMenuNovidade"))->setEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::Screens::standInsShown().clear();
+        ui::MessageBoxScript::clear();
+        ui::runGuarded(c.click);
+        EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QLatin1String(c.screen)});
+        ASSERT_TRUE(shell::Screens::lastStandIn());
+        EXPECT_EQ(shell::Screens::lastStandIn()->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
+    }
+    EXPECT_EQ(auditRows(**hub), logged) << "nothing written";
+}
+
+TEST_F(MainMenu, TelephonePanelFollowsTheMouse)
+{
+    shell::TFormDazivid& h = **hub;
+    h.TempoTelefone->setInterval(20);
+    menu->PnTelefone->show();
+    menu->MemoTelefone->setPlainText(QStringLiteral("Suporte: (11) 5555-0000\nVendas: (11) 5555-0001"));
+    const int closed = menu->PnTelefone->height();
+    const int open = closed + 2 * 20 + 40;
+
+    // Resting on the title unfolds it after the telephone timer.
+    QTest::mouseMove(menu->Pntel, menu->Pntel->rect().center());
+    EXPECT_TRUE(h.TempoTelefone->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->PnTelefone->height() == open; }, 2000));
+    EXPECT_TRUE(menu->MemoTelefone->isVisible());
+    EXPECT_FALSE(h.TempoTelefone->isActive());
+
+    // The background folds it back and stops a pending unfold.
+    QTest::mouseMove(menu->Pntel, menu->Pntel->rect().center());
+    QTest::mouseMove(menu->ImagemFundo, menu->ImagemFundo->rect().center());
+    EXPECT_EQ(menu->PnTelefone->height(), closed);
+    EXPECT_FALSE(menu->MemoTelefone->isVisible());
+    EXPECT_FALSE(h.TempoTelefone->isActive());
+
+    // A click on the title unfolds it at once.
+    QTest::mouseClick(menu->Pntel, Qt::LeftButton);
+    EXPECT_EQ(menu->PnTelefone->height(), open);
+    QTest::mouseMove(menu->ImagemFundo, menu->ImagemFundo->rect().topRight() + QPoint(-5, 5));
+    EXPECT_EQ(menu->PnTelefone->height(), closed);
+    h.TempoTelefone->setInterval(1500);
+}
+
+// The tabs as a new workstation shows them: all network areas on but one.
+class MenuTabs : public MainMenu {
+protected:
+    void SetUp() override
+    {
+        MainMenu::SetUp();
+        (*hub)->ListaConfigRede.clear();
+        for (const char* o : {"zivarafiscalvisiveloficina", "zivarafiscalvisivelruzavir", "zivarafiscalvisivelcaixa",
+                              "zivarafiscalvisivelcinelar", "zivarafiscalvisivelpetrax", "zivarafiscalvisivelestoque",
+                              "zivarafiscalvisivelcobranca"})
+            (*hub)->ListaConfigRede << QLatin1String(o);
+        // Every right, so that hidden buttons would be enabled if reached.
+        for (const shell::LaunchEntry& e : shell::launchTable())
+            if (*e.right)
+                (*hub)->ListaDireitos << QString::fromLatin1(e.right).toLower();
+        menu->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+    }
+    void TearDown() override
+    {
+        (*hub)->ListaConfigRede.clear();
+        (*hub)->ListaConfigLocal.clear();
+        MainMenu::TearDown();
+    }
+    void options(bool multiLine)
+    {
+        (*hub)->ListaConfigLocal = multiLine ? QStringList{QStringLiteral("menumultilinha")} : QStringList{};
+        menu->showTabsByOptions();
+        QCoreApplication::processEvents();
+    }
+    int index(const char* page) const { return menu->Pg->indexOf(menu->page(QLatin1String(page))); }
+    QList<int> shownTabs() const
+    {
+        QList<int> shown;
+        for (int i = 0; i < menu->Pg->count(); ++i)
+            if (menu->Pg->isTabVisible(i))
+                shown << i;
+        return shown;
+    }
+    // Brings the tab into the one-row bar's view with its scroll buttons.
+    bool scrollTo(int i)
+    {
+        QTabBar* bar = menu->Pg->tabBar();
+        QList<QToolButton*> arrows = bar->findChildren<QToolButton*>();
+        std::sort(arrows.begin(), arrows.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+        const int arrowsLeft = arrows.isEmpty() || !arrows.first()->isVisible() ? bar->width() : arrows.first()->x();
+        for (int tries = 0; tries < 40; ++tries) {
+            const QRect r = bar->tabRect(i);
+            if (r.left() >= 0 && r.right() < arrowsLeft)
+                return true;
+            if (arrows.size() < 2)
+                return false;
+            QTest::mouseClick(r.left() < 0 ? arrows.first() : arrows.last(), Qt::LeftButton);
+        }
+        return false;
+    }
+};
+
+TEST_F(MenuTabs, EveryShownTabCanBeClickedAndTheWindowFitsTheScreen)
+{
+    for (const QSize screen : {QSize(1280, 800), QSize(1024, 768)}) {
+        for (const bool multiLine : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(multiLine ? "rows" : "scroll").toStdString());
+            options(multiLine);
+            menu->resize(screen);
+            QCoreApplication::processEvents();
+            EXPECT_LE(menu->minimumSizeHint().width(), screen.width());
+            EXPECT_LE(menu->minimumSizeHint().height(), screen.height());
+            EXPECT_EQ(menu->width(), screen.width());
+            EXPECT_EQ(menu->PgRows->isVisible(), multiLine);
+            EXPECT_EQ(menu->Pg->tabBar()->isVisible(), !multiLine);
+            if (multiLine)
+                EXPECT_GE(menu->PgRows->rowCount(), 2);
+            for (const int i : shownTabs()) {
+                menu->Pg->setCurrentIndex(i == 0 ? 1 : 0);
+                QPoint at;
+                QWidget* bar;
+                if (multiLine) {
+                    bar = menu->PgRows;
+                    const QRect r = menu->PgRows->tabRect(i);
+                    ASSERT_FALSE(r.isEmpty()) << i;
+                    EXPECT_TRUE(menu->PgRows->rect().contains(r)) << i;
+                    at = r.center();
+                } else {
+                    bar = menu->Pg->tabBar();
+                    ASSERT_TRUE(scrollTo(i)) << i;
+                    at = menu->Pg->tabBar()->tabRect(i).center();
+                }
+                QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+                EXPECT_EQ(menu->Pg->currentIndex(), i) << qPrintable(menu->Pg->tabText(i));
+            }
+        }
+    }
+    // The rows as the user sees them.
+    options(true);
+    menu->resize(1024, 768);
+    QCoreApplication::processEvents();
+    menu->grab().save(screenshotPath(QStringLiteral("menu-1024x768.png")));
+    menu->resize(1280, 800);
+    QCoreApplication::processEvents();
+    menu->grab().save(screenshotPath(QStringLiteral("menu-1280x800.png")));
+}
+
+TEST_F(MenuTabs, HiddenTabsAreOutOfReach)
+{
+    (*hub)->ListaConfigRede.removeAll(QStringLiteral("zivarafiscalvisivelcobranca"));
+    const int hidden = index("PgCobranca");
+    const int financeiro = index("PgFinanceiro");  // hidden: no option
+    for (const bool multiLine : {true, false}) {
+        SCOPED_TRACE(multiLine ? "rows" : "scroll");
+        options(multiLine);
+        EXPECT_FALSE(menu->Pg->isTabVisible(hidden));
+        QWidget* keys = multiLine ? static_cast<QWidget*>(menu->PgRows) : menu->Pg->tabBar();
+        keys->setFocus();
+        // Round the tabs by Ctrl+Tab, both ways, and along them by arrows.
+        QSet<int> reached;
+        menu->Pg->setCurrentIndex(0);
+        for (int k = 0; k < 2 * menu->Pg->count(); ++k) {
+            QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
+            reached << menu->Pg->currentIndex();
+        }
+        for (int k = 0; k < 2 * menu->Pg->count(); ++k) {
+            QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+            reached << menu->Pg->currentIndex();
+        }
+        menu->Pg->setCurrentIndex(0);
+        for (int k = 0; k < menu->Pg->count(); ++k) {
+            QTest::keyClick(keys, Qt::Key_Right);
+            reached << menu->Pg->currentIndex();
+        }
+        for (int k = 0; k < menu->Pg->count(); ++k) {
+            QTest::keyClick(keys, Qt::Key_Left);
+            reached << menu->Pg->currentIndex();
+        }
+        const QList<int> shown = shownTabs();
+        EXPECT_EQ(reached, QSet<int>(shown.begin(), shown.end()));
+        EXPECT_FALSE(reached.contains(hidden));
+        EXPECT_FALSE(reached.contains(financeiro));
+
+        // The tab's accelerator ("&8") finds only the shown one of the two
+        // tabs that share it.
+        menu->Pg->setCurrentIndex(0);
+        QTest::keyClick(menu.get(), Qt::Key_8, Qt::AltModifier);
+        EXPECT_NE(menu->Pg->currentIndex(), hidden);
+        EXPECT_NE(menu->Pg->currentIndex(), financeiro);
+
+        // No mouse: a hidden tab has no place in the bar.
+        if (multiLine)
+            EXPECT_TRUE(menu->PgRows->tabRect(hidden).isEmpty());
+
+        // The accelerators of the hidden tabs' buttons do nothing.
+        shell::Screens::standInsShown().clear();
+        menu->Pg->setCurrentIndex(index("PgRelatorio"));
+        for (const char* b : {"BtMenuPagar", "BtMenuRecebido", "BtMenuBanco"}) {
+            menu->button(QLatin1String(b))->setEnabled(true);
+            const QKeySequence key = QKeySequence::mnemonic(menu->button(QLatin1String(b))->text());
+            QTest::keySequence(menu.get(), key);
+            EXPECT_FALSE(menu->button(QLatin1String(b))->isEnabled()) << b;
+        }
+        EXPECT_TRUE(shell::Screens::standInsShown().isEmpty()) << qPrintable(shell::Screens::standInsShown().join(u','));
+    }
 }
 
 } // namespace

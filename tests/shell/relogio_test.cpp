@@ -47,6 +47,8 @@ protected:
         h().ListaConfigLocal.clear();
         backupScreen.emplace(QStringLiteral("TBackupArq.BackupGenerico"), [this](const shell::ScreenRequest& r) {
             backups << r.args.value(0).toInt();
+            if (r.answer)
+                *r.answer = QStringLiteral("1");
             EXPECT_EQ(r.args.value(1), h().programFolder());
         });
         backups.clear();
@@ -215,6 +217,8 @@ TEST_F(HubClock, ScheduledBackupRunsOnceADayAtItsTime)
         backupScreen.emplace(QStringLiteral("TBackupArq.BackupGenerico"), [this](const shell::ScreenRequest& r) {
             backups << r.args.value(0).toInt();
             h().setSetting(QStringLiteral("DataHoraUltimoBackup"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+            if (r.answer)
+                *r.answer = QStringLiteral("1");
         });
         QWidget backupWindow;
         backupWindow.setWindowTitle(QStringLiteral("Backup Automático de Arquivos"));
@@ -386,6 +390,62 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
     h().Relogio->stop();
     h().ShowStatusPanel(QString());
     h().closeHubWindow();
+}
+
+TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
+{
+    shell::Screens::modalStandIns() = false;
+    shell::Screens::standInsShown().clear();
+    const QString yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(20, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString backupKey = QStringLiteral("TBackupArq.BackupGenerico");
+
+    // Without the backup screen: an hour of minute ticks past the backup
+    // time shows its stand-in once, logs nothing and records nothing.
+    backupScreen.reset();
+    h().scheduledBackupStandInShown = false;
+    for (const QString& last : {yesterday, QString()}) {
+        SCOPED_TRACE(last.isEmpty() ? "never backed up" : "last one yesterday");
+        shell::Screens::standInsShown().clear();
+        h().scheduledBackupStandInShown = false;
+        h().setSetting(QStringLiteral("HoraHint"), QStringLiteral("( Backup Programado 00:00 ) "));
+        h().setSetting(QStringLiteral("HoraBackup"), QStringLiteral("00:00"));
+        h().setSetting(QStringLiteral("DataHoraUltimoBackup"), last);
+        const int logged = auditRows(QStringLiteral("BACKUP PROGRAMADO"));
+        int ticks = 0;
+        QObject::connect(h().Relogio, &QTimer::timeout, h().Relogio, [&] {
+            if (++ticks >= 60)
+                h().Relogio->stop();
+        });
+        h().Relogio->setInterval(1);
+        h().Relogio->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 60; }, 60000));
+        QObject::disconnect(h().Relogio, &QTimer::timeout, h().Relogio, nullptr);
+        h().Relogio->setInterval(60000);
+        EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
+        EXPECT_EQ(h().setting(QStringLiteral("DataHoraUltimoBackup")), last);
+        EXPECT_EQ(shell::Screens::standInsShown(), QStringList{backupKey});
+        ASSERT_TRUE(shell::Screens::lastStandIn());
+        EXPECT_TRUE(shell::Screens::lastStandIn()->windowTitle().contains(QStringLiteral("Backup")));
+    }
+
+    // A backup that failed is not logged either.
+    int runs = 0;
+    backupScreen.emplace(backupKey, [&](const shell::ScreenRequest&) { ++runs; });
+    const int logged = auditRows(QStringLiteral("BACKUP PROGRAMADO"));
+    h().RelogioTimer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
+
+    // At the end of the session, the automatic backup and "SIM" to the
+    // outside backup open the stand-in instead of doing nothing.
+    backupScreen.reset();
+    shell::Screens::standInsShown().clear();
+    h().ListaConfigLocal = {QStringLiteral("backupautomatico")};
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    h().EndSession();
+    EXPECT_EQ(shell::Screens::standInsShown(), (QStringList{backupKey, backupKey}));
+    EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
+    shell::Screens::modalStandIns() = true;
 }
 
 } // namespace

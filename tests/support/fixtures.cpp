@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ TestHub::~TestHub()
 {
     data_.reset();
     hub_.reset();
+}
+
+QString screenshotPath(const QString& fileName)
+{
+    static const QString kept = qEnvironmentVariable("ZIVARA_SHOTS");
+    static QTemporaryDir temporary;
+    const QString folder = kept.isEmpty() ? temporary.path() : kept;
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName);
 }
 
 QByteArray readFileBytes(const QString& path)

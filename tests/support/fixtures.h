@@ -57,6 +57,11 @@ bool serverExec(const QString& sql);
 // The first value of a query on the test server (empty on failure).
 QString serverValue(const QString& sql);
 
+// Where a test saves a picture of a screen to be looked at: a temporary
+// folder of the test run, removed at its end, or the folder named by
+// ZIVARA_SHOTS when it is set (to keep them).
+QString screenshotPath(const QString& fileName);
+
 // Runs `action` after the current modal window has shown (for driving a
 // dialog that `exec`s): the action runs once the event loop is idle.
 void whenShown(std::function<void()> action, int delayMs = 0);

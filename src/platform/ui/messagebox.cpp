@@ -5,13 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <memory>
 
 namespace ui {
 
@@ -27,11 +31,16 @@ constexpr int kPictureWidth = 59;
 constexpr int kAnswerStripHeight = 47;
 constexpr int kFocusSimTag = 50000;
 
-QSize screenSize()
+// Room kept between a box and the screen's edges, and the window title's
+// height, which the box's own size does not include.
+constexpr int kScreenMargin = 10;
+constexpr int kTitleBarHeight = 30;
+
+QRect screenArea()
 {
     if (QScreen* s = QGuiApplication::primaryScreen())
-        return s->geometry().size();
-    return {1024, 768};
+        return s->availableGeometry();
+    return {0, 0, 1024, 768};
 }
 
 QLabel* picture(QWidget* parent, QStyle::StandardPixmap which, const char* name)
@@ -59,6 +68,28 @@ QPushButton* answerButton(QWidget* parent, const QString& caption, int width, co
     return b;
 }
 
+// The memo's text laid out by the memo's own layout in a memo of the given
+// width (wrapped when the width is above 0): its size in pixels, margins
+// included.
+QSizeF renderedText(const QTextEdit* memo, int memoWidth)
+{
+    const std::unique_ptr<QTextDocument> doc(memo->document()->clone());
+    doc->setDefaultFont(memo->font());
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(memoWidth > 0 ? memo->wordWrapMode() : QTextOption::NoWrap);
+    doc->setDefaultTextOption(option);
+    doc->setTextWidth(memoWidth > 0 ? memoWidth : -1);
+    return doc->size();
+}
+
+int textHeight(const QTextEdit* memo, int memoWidth)
+{
+    return int(std::ceil(renderedText(memo, memoWidth).height()));
+}
+
+// The width a memo needs to show its text unwrapped (and the cursor).
+int textWidth(const QTextEdit* memo) { return int(std::ceil(renderedText(memo, 0).width())) + 2; }
+
 } // namespace
 
 void setMessageBoxHooks(MessageBoxHooks h) { hooks() = std::move(h); }
@@ -81,7 +112,7 @@ TDisplayZivara::TDisplayZivara(QWidget* parent) : QDialog(parent)
     Interrogacao = picture(PnMensagem, QStyle::SP_MessageBoxQuestion, "Interrogacao");
     Exclamacao = picture(PnMensagem, QStyle::SP_MessageBoxWarning, "Exclamacao");
 
-    MemoMensagem = new QPlainTextEdit(PnMensagem);
+    MemoMensagem = new QTextEdit(PnMensagem);
     MemoMensagem->setObjectName(QStringLiteral("MemoMensagem"));
     MemoMensagem->setReadOnly(true);
     MemoMensagem->setFrameShape(QFrame::NoFrame);
@@ -185,35 +216,37 @@ void TDisplayZivara::layOut(const QString& text, const QString& caption, const Q
     // 3. the answer starts as "NAO"
     Resposta->setText(QStringLiteral("NAO"));
 
-    // 4. the text below an empty line
+    // 4. the text below an empty line; Lb, in the memo's font, measures it
     MemoMensagem->setPlainText(QLatin1Char('\n') + text + QLatin1Char('\n'));
+    Lb->setFont(MemoMensagem->font());
     Lb->setText(text);
     Lb->adjustSize();
 
-    // 5. size by the length of the message
-    const int length = int(text.size());
+    // 5.-8. size from the rendered text. A short message is as wide as its
+    // longest line; a long one starts at 410 pixels of text and widens while
+    // it would take more than half the screen's height. The box is as tall as
+    // the wrapped text; the screen is the limit, and only a text that cannot
+    // fit the screen scrolls.
+    const QRect screen = screenArea();
+    const int chrome = kPictureWidth + Borda->width();
+    const int maxWidth = std::max(200, screen.width() - 2 * kScreenMargin);
+    const int maxHeight = std::max(120, screen.height() - kTitleBarHeight - 2 * kScreenMargin);
     int width;
-    int lines;
-    if (length >= 80) {
+    if (text.size() >= 80) {
         width = kPictureWidth + 410;
-        lines = length / 70 + 2;
+        const int widest = std::min(maxWidth, std::max(width, screen.width() * 3 / 4));
+        while (width < widest && textHeight(MemoMensagem, width - chrome) + kAnswerStripHeight > maxHeight / 2)
+            width = std::min(widest, width + 80);
     } else {
-        width = Lb->sizeHint().width() + kPictureWidth + 30;
-        lines = 2;
+        width = textWidth(MemoMensagem) + chrome;
     }
-
-    // 6.-7.
     PnMensagem->show();
     if (kind == QLatin1String("?"))
         width = std::max(width, 200);
     if (mode > 0 && mode != 5000)
         width = std::max(width, 600);
-
-    // 8. height
-    const QSize screen = screenSize();
-    int height = lines * 19 + kAnswerStripHeight + 23;
-    if (screen.width() > 800)
-        height = lines * 25 + kAnswerStripHeight + 40;
+    width = std::min(width, maxWidth);
+    const int height = std::min(maxHeight, textHeight(MemoMensagem, width - chrome) + kAnswerStripHeight);
 
     // 9. caption and buttons
     setWindowTitle(caption);
@@ -235,9 +268,11 @@ void TDisplayZivara::layOut(const QString& text, const QString& caption, const Q
     }
     placeControls();
 
-    // 11. position
+    // 11. position, never off the screen
     const int offset = hooks().verticalOffset ? hooks().verticalOffset() : 0;
-    move((screen.width() - width) / 2, offset / 2 + (screen.height() - height - 20) / 2);
+    const int top = offset / 2 + (screen.height() - height - 20) / 2;
+    move(screen.x() + (screen.width() - width) / 2,
+         screen.y() + std::clamp(top, 0, std::max(0, screen.height() - height - kTitleBarHeight)));
 
     // 12. mode
     if (mode == 5000) {

@@ -8,7 +8,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -53,7 +53,7 @@ public:
     QFrame* PnMensagem;
     QLabel* Interrogacao;
     QLabel* Exclamacao;
-    QPlainTextEdit* MemoMensagem;
+    QTextEdit* MemoMensagem;
     QWidget* Borda;
     QWidget* PnResposta;
     QPushButton* BtSim;

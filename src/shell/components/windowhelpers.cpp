@@ -1,4 +1,5 @@
 #include "shell/components/windowhelpers.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -11,12 +12,6 @@
 namespace shell {
 
 namespace {
-std::function<void(const QString&)>& helpOpener()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
-
 // Lock state from the keyboard LEDs of the machine; off when unknown.
 bool ledOn(const char* suffix)
 {
@@ -90,12 +85,9 @@ bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool c
     return found;
 }
 
-void setHelpTopicOpener(std::function<void(const QString&)> opener) { helpOpener() = std::move(opener); }
-
-void ShowHelpTopic(const QString& topic)
+void ShowHelpTopic(TFormDazivid& hub, const QString& topic)
 {
-    if (helpOpener())
-        helpOpener()(topic);
+    Screens::open(hub, QStringLiteral("THelpZivara.MontaHelp"), {topic}, QApplication::activeWindow(), QStringLiteral("F1 - Help"));
 }
 
 void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleFontColour, int highlighted)

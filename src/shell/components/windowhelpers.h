@@ -9,6 +9,8 @@ class QStatusBar;
 
 namespace shell {
 
+class TFormDazivid;
+
 // Centres one of a screen's panels in an area and, with `show`, shows it and
 // focuses `focus` (errors of a hidden control ignored).
 void ShowCenteredPanel(QWidget* panel, QWidget* focus, int areaWidth, int areaHeight, bool show);
@@ -20,9 +22,9 @@ bool ActivateFormIfOpen(QWidget* form, Qt::WindowState state = Qt::WindowNoState
 // brought to the front. True when one matched.
 bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool close);
 
-// Opens the help window on a topic (the help screen registers itself).
-void ShowHelpTopic(const QString& topic);
-void setHelpTopicOpener(std::function<void(const QString&)> opener);
+// Opens the help window on a topic ("THelpZivara.MontaHelp" in the screen
+// table; its stand-in while the help is not part of the program).
+void ShowHelpTopic(TFormDazivid& hub, const QString& topic);
 
 // Centres the grid's column titles in the given colours; the highlighted
 // column (when >= 0) gets green with white text.

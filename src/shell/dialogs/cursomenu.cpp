@@ -142,7 +142,7 @@ QString TCursoMenu::lessonFile() const
     return hub_.inProgramFolder(QStringLiteral("curso/") + lesson() + QStringLiteral(".avi"));
 }
 
-void TCursoMenu::Comofunciona1Click() { ShowHelpTopic(Comofunciona1->toolTip()); }
+void TCursoMenu::Comofunciona1Click() { ShowHelpTopic(hub_, Comofunciona1->toolTip()); }
 
 void TCursoMenu::Cursoaudiovisual1Click()
 {

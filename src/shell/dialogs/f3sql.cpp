@@ -543,7 +543,7 @@ bool TF3AjudaSql::eventFilter(QObject* watched, QEvent* event)
                 QObject* control = watched;
                 while (control && (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))))
                     control = control->parent();
-                ShowHelpTopic(control ? control->objectName() : QString());
+                ShowHelpTopic(hub_, control ? control->objectName() : QString());
                 handled = true;
             } else if (watched == LbTitulo && mouse->button() == Qt::LeftButton) {
                 dragging_ = true;

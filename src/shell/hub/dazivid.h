@@ -227,8 +227,10 @@ public:
     void closeHubWindow();
     void restartIdleTimer();
 
+    // The central data module's stock recount ("Contagem de Estoque"), or
+    // its stand-in while the recount is not part of the program.
+    void runStockCount();
     // Routines of other parts of the program that the panels start.
-    std::function<void()> stockCountRoutine;      // central data module's stock count
     std::function<void()> stopFullTableBuild;     // Esc during the full table build
 
     // ---------------------------------------------------------- server clock, timers, end of session
@@ -284,6 +286,16 @@ public:
     // "TSinaloAgendamentoTarefas.Fechar" (the task-alert list) and
     // "TSinaloDisplay" {its four memo lines; the tag} (the messenger pop-up).
     // The activity-alert generator:
+    // The backup is the published operation "TBackupArq.BackupGenerico"
+    // {mode: 1 to removable media, 3 at exit, 6 scheduled; the program
+    // folder}; it answers "1" when it made one.
+    // Runs the backup in the mode given; without the backup screen its
+    // stand-in, named by the caption, says so and no backup is made (a timer
+    // asks for it modeless). Answers whether a backup was made.
+    bool runBackup(int mode, const QString& caption, bool modeless = false);
+    // Whether the scheduled backup's stand-in was shown in this run (it is
+    // shown once, not at every tick).
+    bool scheduledBackupStandInShown = false;
     std::function<void()> activityAlertGenerator;
 
     // ---------------------------------------------------------- rights and supervisor release

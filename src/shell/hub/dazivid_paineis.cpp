@@ -4,6 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -74,16 +75,23 @@ void TFormDazivid::ShowStockCount(const QString& mode, int horizontalOffset)
         return;
     const QString answer = ui::ShowMessageBox(QStringLiteral("Deseja fazer contagem de Estoque automatica ?"),
                                               QStringLiteral("Responda"), QStringLiteral("?"), 0, ui::clYellow, 60);
-    if (answer == QLatin1String("SIM") && stockCountRoutine)
-        stockCountRoutine();
+    if (answer == QLatin1String("SIM"))
+        runStockCount();
     closeHubWindow();
 }
 
 void TFormDazivid::ContagemEstoqueSigaClick()
 {
-    if (stockCountRoutine)
-        stockCountRoutine();
+    runStockCount();
     closeHubWindow();
+}
+
+void TFormDazivid::runStockCount()
+{
+    // It may follow a question answered by its count-down: nothing waits.
+    ScreenRequest request{*this, QStringLiteral("TGenericoDb.ContagemEstoque"), {}, nullptr, nullptr, QStringLiteral("Contagem de Estoque")};
+    request.modeless = true;
+    Screens::open(request);
 }
 
 void TFormDazivid::ShowStatusPanel(const QString& text)

@@ -115,10 +115,11 @@ void TFormDazivid::runScheduledBackup()
     const QDateTime now = QDateTime::fromString(setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
     if (!now.isValid())
         return;
-    // No record of a last backup counts as one long ago.
-    if (setting(QStringLiteral("DataHoraUltimoBackup")).isEmpty())
-        setSetting(QStringLiteral("DataHoraUltimoBackup"), FormatDateTimeText(now.addDays(-300)));
-    const QString last = setting(QStringLiteral("DataHoraUltimoBackup"));
+    // No record of a last backup counts as one long ago; the record itself
+    // only moves when a backup is made.
+    QString last = setting(QStringLiteral("DataHoraUltimoBackup"));
+    if (last.isEmpty())
+        last = FormatDateTimeText(now.addDays(-300));
     const int colon = int(last.indexOf(QLatin1Char(':')));
     QDate lastDate;
     TryTextToDate(colon >= 3 ? last.left(colon - 3).trimmed() : last.trimmed(), lastDate);
@@ -131,9 +132,28 @@ void TFormDazivid::runScheduledBackup()
     if (lastDate == QDate::currentDate())
         return;  // it ran today
 
-    Screens::openIfPublished(*this, QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("6"), programFolder()});
+    // Without the backup screen its stand-in says so once, not every minute.
+    if (!Screens::has(QStringLiteral("TBackupArq.BackupGenerico"))) {
+        if (scheduledBackupStandInShown)
+            return;
+        scheduledBackupStandInShown = true;
+    }
+    // Only a backup that was made is logged.
+    if (!runBackup(6, QStringLiteral("Backup Programado"), true))
+        return;
     WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + setting(QStringLiteral("NomeMicro"))
                                                            + QStringLiteral("  IP=") + setting(QStringLiteral("IpLocal")));
+}
+
+bool TFormDazivid::runBackup(int mode, const QString& caption, bool modeless)
+{
+    // The backup screen answers "1" when it made the backup; without it the
+    // stand-in says so and nothing is made.
+    QString answer;
+    ScreenRequest request{*this, QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), programFolder()},
+                          nullptr, &answer, caption, modeless};
+    Screens::open(request);
+    return answer == QLatin1String("1");
 }
 
 void TFormDazivid::BloqueioAtualizacaoTimer()
@@ -241,7 +261,7 @@ void TFormDazivid::EndSession()
 {
     QFile::remove(sessionMarkerPath());
     if (HasLocalOption(QStringLiteral("backupautomatico")))
-        Screens::openIfPublished(*this, QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("3"), programFolder()});
+        runBackup(3, QStringLiteral("Backup Automático"));
     AskExitBackup();
     Relogio->stop();
     // The session is over: its row no longer counts as a user at work.
@@ -259,7 +279,7 @@ void TFormDazivid::AskExitBackup()
                        "ser feito pelo Servidor de Dados !!!, Gostaria de fazer backup para fora do computador Agora ?"),
         QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clRed);
     if (answer == QLatin1String("SIM"))
-        Screens::openIfPublished(*this, QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("1"), programFolder()});
+        runBackup(1, QStringLiteral("Backup"));
 }
 
 } // namespace shell

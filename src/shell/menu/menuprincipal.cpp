@@ -10,6 +10,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/components/marketing.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/tabrows.h"
 #include "shell/routines/text.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace shell {
 
@@ -91,6 +93,14 @@ QLabel* statusLabel(QWidget* parent, const char* name)
     l->setMargin(3);
     return l;
 }
+
+// The caption the screens opened meanwhile are named by.
+struct CaptionScope {
+    QString& slot;
+    QString previous;
+    CaptionScope(QString& s, const QString& caption) : slot(s), previous(std::exchange(s, caption)) {}
+    ~CaptionScope() { slot = previous; }
+};
 
 const LaunchEntry* entryOf(const QString& button)
 {
@@ -158,7 +168,13 @@ void TMenuPrincipal::buildForm()
     top->setSpacing(2);
     Pg = new QTabWidget(MenuGeral);
     Pg->setObjectName(QStringLiteral("Pg"));
+    // Scroll buttons keep the window as narrow as the screen whatever the
+    // captions; the rows replace the bar when the workstation asks for them.
     Pg->tabBar()->setUsesScrollButtons(true);
+    Pg->tabBar()->setExpanding(false);
+    PgRows = new TabRows(Pg, MenuGeral);
+    PgRows->hide();
+    top->addWidget(PgRows);
     top->addWidget(Pg);
 
     PnMicro = new QFrame(MenuGeral);
@@ -195,6 +211,7 @@ void TMenuPrincipal::buildForm()
         ImagemFundo->setPalette(p);
     }
     ImagemFundo->installEventFilter(this);
+    ImagemFundo->setMouseTracking(true);
     ImagemFundo->setMinimumSize(1, 1);
     column->addWidget(ImagemFundo, 1);
 
@@ -216,6 +233,9 @@ void TMenuPrincipal::buildForm()
     PnTelefone = new QFrame(ImagemFundo);
     PnTelefone->setObjectName(QStringLiteral("PnTelefone"));
     PnTelefone->setFrameShape(QFrame::StyledPanel);
+    // The mouse on the open panel does not reach the background (which
+    // folds it).
+    PnTelefone->setAttribute(Qt::WA_NoMousePropagation);
     auto* tel = new QVBoxLayout(PnTelefone);
     tel->setContentsMargins(0, 0, 0, 0);
     PnTopo = new QFrame(PnTelefone);
@@ -223,10 +243,12 @@ void TMenuPrincipal::buildForm()
     PnTopo->setFixedHeight(24);
     auto* topo = new QHBoxLayout(PnTopo);
     topo->setContentsMargins(4, 0, 4, 0);
-    auto* pntel = new QLabel(QStringLiteral("Telefones"), PnTopo);
-    pntel->setObjectName(QStringLiteral("Pntel"));
-    pntel->setToolTip(QStringLiteral("Aguarde 2 Segundos"));
-    topo->addWidget(pntel);
+    Pntel = new QLabel(QStringLiteral("Telefones"), PnTopo);
+    Pntel->setObjectName(QStringLiteral("Pntel"));
+    Pntel->setToolTip(QStringLiteral("Aguarde 2 Segundos"));
+    Pntel->setMouseTracking(true);
+    Pntel->installEventFilter(this);
+    topo->addWidget(Pntel);
     tel->addWidget(PnTopo);
     MemoTelefone = new QTextEdit(PnTelefone);
     MemoTelefone->setObjectName(QStringLiteral("MemoTelefone"));
@@ -250,6 +272,7 @@ void TMenuPrincipal::buildPages()
         row->addStretch();
         tabs->addTab(page, caption);
         page->installEventFilter(this);
+        page->setMouseTracking(true);
         return page;
     };
     for (const PageDef& p : kPages)
@@ -276,6 +299,7 @@ void TMenuPrincipal::buildPages()
         auto* row = static_cast<QHBoxLayout*>(p->layout());
         row->insertWidget(row->count() - 1, b);
         b->installEventFilter(this);
+        b->setMouseTracking(true);
         const QString name = QLatin1String(e.button);
         connect(b, &QToolButton::clicked, this, ui::guarded([this, name] { runButton(name); }));
     }
@@ -434,7 +458,8 @@ void TMenuPrincipal::EntradaSenha()
 
     // 7. The price look-up alone.
     if (busca) {
-        Screens::open(hub_, QStringLiteral("TBuscaProduto"), {}, this);
+        const CaptionScope caption(openingCaption_, button(QStringLiteral("BtMenuConsulta"))->text());
+        openFor(QStringLiteral("TBuscaProduto"), {});
         return;
     }
     // 8. Nobody logged in: back to the login.
@@ -449,10 +474,44 @@ void TMenuPrincipal::EntradaSenha()
     VersaoSistema->setText(VersaoPrograma);
     Horario->setText(hub->setting(QStringLiteral("DataHoraDisplay")));
 
-    // 9. Tabs in several rows.
-    Pg->tabBar()->setExpanding(false);
-    Pg->tabBar()->setUsesScrollButtons(!hub->HasLocalOption(QStringLiteral("menumultilinha")));
-    // 10. Tabs by the network options.
+    // 9.-10.
+    showTabsByOptions();
+    // 11.
+    AssimilaConfig();
+    // 12. The offline till.
+    if (hub->HasLocalOption(QStringLiteral("caixaoff"))) {
+        hub->setSetting(QStringLiteral("UltimaCarga"),
+                        hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
+                                              QStringLiteral("ultimacarga")));
+        if (!hub->setting(QStringLiteral("IpServidor")).trimmed().isEmpty()) {
+            CargaDados(*hub, QStringLiteral("Caixa"), this);
+            DescargaDados(*hub, QStringLiteral("Caixa"), this, [hub] { hub->runStockCount(); });
+        } else {
+            hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
+        }
+    }
+    // 13.
+    setAdditionalButtonsEnabled(true);
+    button(QStringLiteral("BtMenuInternet"))->setEnabled(hub->UserHasRight(QStringLiteral("webacesso")));
+    button(QStringLiteral("BtMenuAgendaTelefone"))->setEnabled(hub->UserHasRight(QStringLiteral("agendaver")));
+    // 14.
+    hub->ShowStatusPanel(QString());
+    repaint();
+    PgChange();
+    if (PgRows->isVisible())
+        PgRows->setFocus();
+    else
+        Pg->setFocus();
+}
+
+void TMenuPrincipal::showTabsByOptions()
+{
+    TFormDazivid* hub = &hub_;
+    if (!hub)
+        return;
+    // Tabs in several rows.
+    setMultiLineTabs(hub->HasLocalOption(QStringLiteral("menumultilinha")));
+    // Tabs by the network options.
     struct Visible {
         const char* option;
         const char* pages[2];
@@ -469,33 +528,23 @@ void TMenuPrincipal::EntradaSenha()
     };
     for (const Visible& v : visible) {
         const bool on = hub->HasNetworkOption(QLatin1String(v.option));
+        // A hidden tab is out of reach: no key, click or accelerator of its
+        // own or of its buttons gets to it.
         for (const char* p : v.pages)
-            if (p)
-                Pg->setTabVisible(Pg->indexOf(page(QLatin1String(p))), on);
+            if (p) {
+                const int index = Pg->indexOf(page(QLatin1String(p)));
+                Pg->setTabEnabled(index, on);
+                Pg->setTabVisible(index, on);
+            }
     }
-    // 11.
-    AssimilaConfig();
-    // 12. The offline till.
-    if (hub->HasLocalOption(QStringLiteral("caixaoff"))) {
-        hub->setSetting(QStringLiteral("UltimaCarga"),
-                        hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
-                                              QStringLiteral("ultimacarga")));
-        if (!hub->setting(QStringLiteral("IpServidor")).trimmed().isEmpty()) {
-            CargaDados(*hub, QStringLiteral("Caixa"), this);
-            DescargaDados(*hub, QStringLiteral("Caixa"), this, recountStockAfterUnload);
-        } else {
-            hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
-        }
-    }
-    // 13.
-    setAdditionalButtonsEnabled(true);
-    button(QStringLiteral("BtMenuInternet"))->setEnabled(hub->UserHasRight(QStringLiteral("webacesso")));
-    button(QStringLiteral("BtMenuAgendaTelefone"))->setEnabled(hub->UserHasRight(QStringLiteral("agendaver")));
-    // 14.
-    hub->ShowStatusPanel(QString());
-    repaint();
-    PgChange();
-    Pg->setFocus();
+    PgRows->refresh();
+}
+
+void TMenuPrincipal::setMultiLineTabs(bool on)
+{
+    Pg->tabBar()->setVisible(!on);
+    PgRows->setVisible(on);
+    PgRows->refresh();
 }
 
 void TMenuPrincipal::closeEvent(QCloseEvent* event)
@@ -517,11 +566,13 @@ void TMenuPrincipal::keyPressEvent(QKeyEvent* event)
         EntradaSenha();
         return;
     case Qt::Key_F1:
-        ShowHelpTopic(QStringLiteral("COMOUSAR"));
+        ShowHelpTopic(hub_, QStringLiteral("COMOUSAR"));
         return;
-    case Qt::Key_F2:
-        Screens::open(hub_, QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
+    case Qt::Key_F2: {
+        const CaptionScope caption(openingCaption_, button(QStringLiteral("BtMenuDireitoAutoral"))->text());
+        openFor(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")});
         return;
+    }
     default:
         QMainWindow::keyPressEvent(event);
     }
@@ -534,12 +585,28 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
         ImagemFundo->setPixmap(logo.isNull() ? backgroundPicture(ImagemFundo->size())
                                              : logo.scaled(ImagemFundo->size(), Qt::KeepAspectRatio));
     }
+    if (watched == Pntel) {
+        // The telephone panel unfolds when the mouse rests on its title, at
+        // once when the title is clicked.
+        if (event->type() == QEvent::MouseMove) {
+            if (!hub_.TempoTelefone->isActive())
+                hub_.TempoTelefone->start();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton && Pntel->rect().contains(e->position().toPoint()))
+                hub_.TempoTelefoneTimer();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseMove)
         MouseMove();
     if (event->type() == QEvent::MouseButtonPress) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::RightButton && qobject_cast<QToolButton*>(watched)) {
-            ShowHelpTopic(watched->objectName());
+            ShowHelpTopic(hub_, watched->objectName());
             return true;
         }
         if (watched == ImagemFundo && e->button() == Qt::LeftButton)
@@ -550,11 +617,15 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
 
 void TMenuPrincipal::MouseMove()
 {
+    hub_.TempoTelefone->stop();
     hub_.restartIdleTimer();
+    // The telephone panel folds back to its title strip, a pixel at a time.
     const int closed = PnTopo->height() + 2 * PnTelefone->frameWidth();
-    if (PnTelefone->height() > closed)
-        PnTelefone->setFixedHeight(std::max(closed, PnTelefone->height() - 1));
-    MemoTelefone->setVisible(PnTelefone->height() > closed);
+    while (PnTelefone->height() > closed) {
+        PnTelefone->setFixedHeight(PnTelefone->height() - 1);
+        PnTelefone->repaint();
+    }
+    MemoTelefone->hide();
 }
 
 // ------------------------------------------------------------------ tabs and rights
@@ -625,6 +696,7 @@ void TMenuPrincipal::AssimilaConfig()
     } else {
         Pg->setTabText(companyTab, QStringLiteral("&7 Configure"));
     }
+    PgRows->refresh();
 
     // The workshop's object button by the kind of service business.
     struct Kind {
@@ -695,11 +767,18 @@ void TMenuPrincipal::AssimilaConfig()
 
 // ------------------------------------------------------------------ the buttons
 
+void TMenuPrincipal::openFor(const QString& key, const QStringList& args)
+{
+    Screens::open(hub_, key, args, this, openingCaption_);
+}
+
 void TMenuPrincipal::runButton(const QString& name)
 {
     const LaunchEntry* e = entryOf(name);
     if (!e)
         return;
+    const QToolButton* b = button(name);
+    const CaptionScope caption(openingCaption_, b ? b->text() : QString::fromUtf8(e->caption));
     switch (e->pattern) {
     case '-':
         return;
@@ -717,12 +796,12 @@ void TMenuPrincipal::runButton(const QString& name)
 void TMenuPrincipal::openScreen(const LaunchEntry& e)
 {
     const ui::WaitCursor wait;
-    Screens::open(hub_, QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))}, this);
+    openFor(QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))});
 }
 
 void TMenuPrincipal::financeiro(const QString& ledgerType)
 {
-    Screens::open(hub_, QStringLiteral("TCprContas"), {ledgerType}, this);
+    openFor(QStringLiteral("TCprContas"), {ledgerType});
 }
 
 void TMenuPrincipal::special(const QString& name)
@@ -749,7 +828,7 @@ void TMenuPrincipal::special(const QString& name)
                 ui::quietAbort();
             }
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
-            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")}, this);
+            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
         });
     } else if (name == QLatin1String("BtMenuBalcao") || name == QLatin1String("BtBalcaoCinelar")) {
         if (hasFiscalPrinter())
@@ -757,7 +836,7 @@ void TMenuPrincipal::special(const QString& name)
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         withButtonOff([&] {
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Balcão"));
-            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")}, this);
+            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")});
         });
     } else if (name == QLatin1String("BtMenuExpedicao")) {
         if (hasFiscalPrinter()) {
@@ -767,12 +846,12 @@ void TMenuPrincipal::special(const QString& name)
         }
         withButtonOff([&] {
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Expedição"));
-            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")}, this);
+            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")});
         });
     } else if (name == QLatin1String("BtMenuCaixaPetrax")) {
         withButtonOff([&] {
             hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Petrax"));
-            Screens::open(hub_, QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")}, this);
+            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")});
         });
     } else if (name == QLatin1String("BtMenuCaixaCinelar")) {
         withButtonOff([&] {
@@ -781,15 +860,15 @@ void TMenuPrincipal::special(const QString& name)
                                    QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 ui::quietAbort();
             }
-            Screens::open(hub_, QStringLiteral("TCnBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()}, this);
+            openFor(QStringLiteral("TCnBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()});
         });
     } else if (name == QLatin1String("BtMenuConsulta")) {
-        Screens::open(hub_, QStringLiteral("TBuscaProduto"), {}, this);
+        openFor(QStringLiteral("TBuscaProduto"), {});
     } else if (name == QLatin1String("BtMenuMovimento")) {
         const bool hideBudget = hasFiscalPrinter() && hub->setting(QStringLiteral("VersaoEspecial")) == QLatin1String("PAF");
-        Screens::open(hub_, QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()}, this);
+        openFor(QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()});
     } else if (name == QLatin1String("Historico")) {
-        Screens::open(hub_, QStringLiteral("TEstoqueSaida.HistoricoClick"), {}, this);
+        openFor(QStringLiteral("TEstoqueSaida.HistoricoClick"), {});
     } else if (name == QLatin1String("BtMenuContagem")) {
         hub->ShowStockCount(QStringLiteral("MODAL"), 0);
         repaint();
@@ -825,7 +904,7 @@ void TMenuPrincipal::special(const QString& name)
             }
             hub->ShowStatusPanel(fastFood ? QStringLiteral("Ativando Fast Food") : QStringLiteral("Ativando Salão"));
             hub->ShowStatusPanel(QString());
-            Screens::open(hub_, fastFood ? QStringLiteral("TRestaurante.AtendimentoFastFood") : QStringLiteral("TRestaurante.AtendimentoMesas"), {}, this);
+            openFor(fastFood ? QStringLiteral("TRestaurante.AtendimentoFastFood") : QStringLiteral("TRestaurante.AtendimentoMesas"), {});
         });
     } else if (name == QLatin1String("BtMenuVeiculos") || name == QLatin1String("BtMenuVeiculo")) {
         const bool workshop = name == QLatin1String("BtMenuVeiculos");
@@ -835,13 +914,13 @@ void TMenuPrincipal::special(const QString& name)
             rights << (hub->UserHasRight(prefix + QLatin1String(action)) ? QStringLiteral("T") : QStringLiteral("F"));
         if (workshop)
             rights << QStringLiteral("Filtrar ") + b->text().mid(1) << hub->setting(QStringLiteral("EmpresaPadrao"));
-        Screens::open(hub_, workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights, this);
+        openFor(workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights);
     } else if (name == QLatin1String("BtMenuGrafico")) {
         hub->WriteAuditLog(QStringLiteral("Graficos"), QStringLiteral("Graficos do Lumbrix"));
-        Screens::open(hub_, QStringLiteral("TGraficos"), {}, this);
+        openFor(QStringLiteral("TGraficos"), {});
     } else if (name == QLatin1String("BtMenuConfig")) {
         hub->WriteAuditLog(QStringLiteral("Configuração"), QStringLiteral("Configuração Global"));
-        Screens::open(hub_, QStringLiteral("TConfiguracaoGlobal.MontaTela"), {}, this);
+        openFor(QStringLiteral("TConfiguracaoGlobal.MontaTela"), {});
         AssimilaConfig();
     } else if (name == QLatin1String("BtMenuRivuna")) {
         if (!QFile::exists(hub->inProgramFolder(QStringLiteral("Rivuna")))) {
@@ -849,7 +928,7 @@ void TMenuPrincipal::special(const QString& name)
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             ui::quietAbort();
         }
-        Screens::open(hub_, QStringLiteral("TAutoria.MostraRivuna"), {QStringLiteral("MATRIZ")}, this);
+        openFor(QStringLiteral("TAutoria.MostraRivuna"), {QStringLiteral("MATRIZ")});
     } else if (name == QLatin1String("BtMenuRede")) {
         const QScreen* s = QGuiApplication::primaryScreen();
         const int height = s ? s->geometry().height() : 768;
@@ -865,21 +944,21 @@ void TMenuPrincipal::special(const QString& name)
             }
         }
     } else if (name == QLatin1String("BtMenuDurediv")) {
-        Screens::open(hub_, QStringLiteral("TAtendimento.MostraTela"), {hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("0")}, this);
+        openFor(QStringLiteral("TAtendimento.MostraTela"), {hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("0")});
     } else if (name == QLatin1String("BtMenuAcesso") || name == QLatin1String("BtMenuSaida")) {
         EntradaSenha();
     } else if (name == QLatin1String("BtMenuAgendaTelefone")) {
-        Screens::open(hub_, QStringLiteral("TAgenda"), {QString::number(MenuGeral->height())}, this);
+        openFor(QStringLiteral("TAgenda"), {QString::number(MenuGeral->height())});
     } else if (name == QLatin1String("BtMenuPonto")) {
-        Screens::open(hub_, QStringLiteral("TPontoEletronico"), {}, this);
+        openFor(QStringLiteral("TPontoEletronico"), {});
     } else if (name == QLatin1String("BtMenuVisita")) {
-        Screens::open(hub_, QStringLiteral("TAgendaVisita.EditarCliente"), {hub->setting(QStringLiteral("NomeUsuarioCompleto"))}, this);
+        openFor(QStringLiteral("TAgendaVisita.EditarCliente"), {hub->setting(QStringLiteral("NomeUsuarioCompleto"))});
     } else if (name == QLatin1String("BtMenuNovidade")) {
-        ShowHelpTopic(QString());
+        ShowHelpTopic(hub_, QString());
     } else if (name == QLatin1String("BtMenuCalculadora")) {
-        Screens::open(hub_, QStringLiteral("ShowCalculator"), {QStringLiteral("M")}, this);
+        openFor(QStringLiteral("ShowCalculator"), {QStringLiteral("M")});
     } else if (name == QLatin1String("BtMenuDireitoAutoral")) {
-        Screens::open(hub_, QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")}, this);
+        openFor(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")});
     }
 }
 
@@ -889,8 +968,9 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
 {
     TFormDazivid* hub = &hub_;
     const ui::WaitCursor wait;
+    const CaptionScope caption(openingCaption_, kind);
     if (kind == QStringLiteral("Cobrança")) {
-        Screens::open(hub_, QStringLiteral("TCobranca.EditarCobranca"), {key}, this);
+        openFor(QStringLiteral("TCobranca.EditarCobranca"), {key});
     } else if (kind == QStringLiteral("Produção")) {
         ui::ShowMessageBox(withNickname(QStringLiteral("Módulo de Produção não disponivel nessa versão !!!")),
                            QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
@@ -903,7 +983,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
                 {QStringLiteral("5"), QStringLiteral("Comiss Pagar")}, {QStringLiteral("6"), QStringLiteral("Comiss Paga")},
                 {QStringLiteral("8"), QStringLiteral("Perdido")}};
             const QString type = types.value(q.field(0).asString().trimmed());
-            Screens::open(hub_, QStringLiteral("TCprContas"), {type, key}, this);
+            openFor(QStringLiteral("TCprContas"), {type, key});
         } else if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("hstconta"), QStringLiteral("recno"), key, QStringLiteral("tipo"), QString())) {
             ui::ShowMessageBox(withNickname(QStringLiteral("este registro está no Arquivo de Histórico e não pode ser Alterado !!!")),
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
@@ -924,7 +1004,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
             for (const auto& p : prefixes)
                 if (number.contains(QLatin1String(p[0])))
                     args << QLatin1String(p[1]);
-            Screens::open(hub_, QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args, this);
+            openFor(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args);
         } else {
             ui::ShowMessageBox(withNickname(QStringLiteral("Registro não encontrado !!!")), QStringLiteral("Atenção  !!!"),
                                QStringLiteral("OK"), 0, ui::clRed);

@@ -14,6 +14,7 @@ class QTextEdit;
 namespace shell {
 
 class TFormDazivid;
+class TabRows;
 
 // One button of the launcher: its tab, name, caption, the right that
 // enables it, how it opens its screen, and what it opens.
@@ -44,6 +45,12 @@ public:
     void EntradaSenha();
     // Enables the buttons of the active tab by the user's rights.
     void PgChange();
+    // The tabs as the options say: in rows (workstation option
+    // "menumultilinha") and the business areas' tabs shown or hidden by the
+    // network options.
+    void showTabsByOptions();
+    // Pg's tabs in rows or in one row with scroll buttons.
+    void setMultiLineTabs(bool on);
     // Applies the configuration (after each login and the configuration screen).
     void AssimilaConfig();
     // Opens the record of a kind ("Cobrança", "Produção", "Financeiro",
@@ -63,6 +70,9 @@ public:
 
     QWidget* MenuGeral = nullptr;
     QTabWidget* Pg = nullptr;
+    // The tabs of Pg in rows (workstation option "menumultilinha"); Pg's own
+    // one-row bar, with scroll buttons, is shown otherwise.
+    TabRows* PgRows = nullptr;
     QTabWidget* PgAdicionais = nullptr;
     QFrame* PnMicro = nullptr;
     QLabel* NomeUsuario = nullptr;
@@ -81,6 +91,7 @@ public:
     QLabel* ImagemFundo = nullptr;
     QFrame* PnTelefone = nullptr;
     QFrame* PnTopo = nullptr;
+    QLabel* Pntel = nullptr;
     QTextEdit* MemoTelefone = nullptr;
     QTimer* TimerPocketCaixa = nullptr;
     QTimer* TimerPocketRuzavir = nullptr;
@@ -89,8 +100,6 @@ public:
     // The command lines of the five customer buttons.
     QStringList ExecBotao{QString(), QString(), QString(), QString(), QString()};
 
-    // The stock recount after the offline till's unload.
-    std::function<void()> recountStockAfterUnload;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,6 +115,8 @@ private:
     void FormShow();
     void loadPictures();
     void openScreen(const LaunchEntry& entry);
+    // Opens a screen (or its stand-in) named by the control that asked for it.
+    void openFor(const QString& key, const QStringList& args);
     void special(const QString& buttonName);
     void financeiro(const QString& ledgerType);
     bool hasFiscalPrinter() const;
@@ -116,6 +127,7 @@ private:
     bool shownOnce_ = false;
     bool activatedOnce_ = false;
     bool insideLogin_ = false;
+    QString openingCaption_;
 };
 
 extern TMenuPrincipal* MenuPrincipal;

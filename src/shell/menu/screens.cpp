@@ -1,5 +1,6 @@
 #include "shell/menu/screens.h"
 #include <QHash>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,6 +57,16 @@ bool& Screens::modalStandIns()
     return modal;
 }
 
+namespace {
+QPointer<QWidget>& lastBuiltStandIn()
+{
+    static QPointer<QWidget> last;
+    return last;
+}
+} // namespace
+
+QWidget* Screens::lastStandIn() { return lastBuiltStandIn(); }
+
 void Screens::open(const ScreenRequest& request)
 {
     const auto it = openers().constFind(request.key.toLower());
@@ -64,19 +75,33 @@ void Screens::open(const ScreenRequest& request)
         return;
     }
     standInsShown() << request.key;
-    if (!modalStandIns())
+    if (!modalStandIns()) {
+        delete lastBuiltStandIn();
+        lastBuiltStandIn() = new TTelaIndisponivel(request, request.parent);
         return;
-    TTelaIndisponivel standIn(request.key, request.parent);
+    }
+    if (request.modeless) {
+        auto* standIn = new TTelaIndisponivel(request, request.parent);
+        standIn->setAttribute(Qt::WA_DeleteOnClose);
+        standIn->setWindowModality(Qt::NonModal);
+        standIn->show();
+        standIn->raise();
+        return;
+    }
+    TTelaIndisponivel standIn(request, request.parent);
     standIn.exec();
 }
 
-TTelaIndisponivel::TTelaIndisponivel(const QString& screen, QWidget* parent) : ui::Screen(parent)
+TTelaIndisponivel::TTelaIndisponivel(const ScreenRequest& request, QWidget* parent) : ui::Screen(parent)
 {
     setObjectName(QStringLiteral("TelaIndisponivel"));
-    const QString name = screen.section(QLatin1Char('.'), 0, 0);
+    // Named as the user knows it; a request without a caption names its screen.
+    QString name = QString(request.caption).remove(QLatin1Char('&')).simplified();
+    if (name.isEmpty())
+        name = request.key.section(QLatin1Char('.'), 0, 0);
     setWindowTitle(name);
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("A tela %1 ainda não está disponível nesta versão do sistema.").arg(name), this);
+    auto* text = new QLabel(QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(name), this);
     text->setObjectName(QStringLiteral("LbIndisponivel"));
     text->setWordWrap(true);
     QFont f = text->font();

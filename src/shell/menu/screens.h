@@ -17,6 +17,10 @@ struct ScreenRequest {
     QWidget* parent = nullptr;
     // Where an operation that answers leaves its answer (may be null).
     QString* answer = nullptr;
+    QString caption;       // what the user knows it by: the caption of the button that opened it
+    // Whether the caller goes on at once (a timer, or an answer given by a
+    // count-down): a stand-in then waits for nobody.
+    bool modeless = false;
 };
 
 // The published operations of the program's screens, by name. Each area
@@ -32,9 +36,10 @@ public:
     static Opener opener(const QString& key);
     // Runs the registered operation, or shows the stand-in.
     static void open(const ScreenRequest& request);
-    static void open(TFormDazivid& hub, const QString& key, const QStringList& args = {}, QWidget* parent = nullptr)
+    static void open(TFormDazivid& hub, const QString& key, const QStringList& args = {}, QWidget* parent = nullptr,
+                     const QString& caption = {})
     {
-        open(ScreenRequest{hub, key, args, parent});
+        open(ScreenRequest{hub, key, args, parent, nullptr, caption});
     }
     // Runs the operation when an area published it and does nothing
     // otherwise (for the services a screen offers to the hub's timers and
@@ -47,8 +52,11 @@ public:
     }
     // The screens opened as stand-ins, in order (for tests).
     static QStringList& standInsShown();
-    // Whether stand-ins are shown modally (off in tests).
+    // Whether stand-ins are shown modally (off in tests: the stand-in is
+    // then built but not shown, and kept as the last one).
     static bool& modalStandIns();
+    // The last stand-in built while they are not shown (for tests).
+    static QWidget* lastStandIn();
 };
 
 // An operation registered for the life of the object; the one it replaced
@@ -65,12 +73,13 @@ private:
     Screens::Opener previous_;
 };
 
-// The stand-in of a screen that is not available yet: it names the screen
-// and says so.
+// The stand-in of a screen that is not available yet: it names the screen as
+// the user knows it (the caption of the button that opened it, without its
+// accelerator mark) and says so.
 class TTelaIndisponivel : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TTelaIndisponivel(const QString& screen, QWidget* parent = nullptr);
+    explicit TTelaIndisponivel(const ScreenRequest& request, QWidget* parent = nullptr);
 };
 
 } // namespace shell
