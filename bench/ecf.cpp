@@ -3,7 +3,7 @@
 // rewrite; fixed waits at zero) and the bare library call.
 //   build/bench/bench_ecf
 #include "fiscal/fiscal_api.h"
-#include "fiscal/pacing.h"
+#include "platform/ui/pacing.h"
 #include "platform/devices/ecf/bemafi32.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/application.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
-    fiscal::internal::setWaitScale(0);
+    ui::setPacingScale(0);
     QTemporaryDir folder, root;
     ecf::simulator().setRoot(root.path());
     ecf::simulator().reset(QStringLiteral("BE0000000000000000099"), QStringLiteral("Bematech - MP2100 TH FI"));

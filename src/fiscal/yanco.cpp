@@ -1,5 +1,5 @@
 #include "fiscal/yanco.h"
-#include "fiscal/pacing.h"
+#include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -132,7 +132,7 @@ void TYancoImp::DataHora()
     lib_.Bematech_FI_DataHoraImpressora(date.data(), time.data());
     state_.DataImpressora = fromBuffer(date);
     state_.HoraImpressora = fromBuffer(time);
-    fixedWait(900);
+    ui::pause(900);
 }
 
 void TYancoImp::LeCupomYanco()
@@ -494,7 +494,7 @@ void TYancoImp::RelatorioCAT52(const QString&, const QString& date)
     // download.
     QString file;
     DownloadMFD(date, date, file);
-    fixedWait(3000);
+    ui::pause(3000);
     state_.RetornoFiscal = lib_.Bematech_FI_GeraRegistrosCAT52MFD(cp(file).constData(), cp(date).constData());
 }
 

@@ -3,7 +3,7 @@
 #include "fixtures.h"
 #include "fiscal/bema2.h"
 #include "fiscal/fiscal_api.h"
-#include "fiscal/pacing.h"
+#include "platform/ui/pacing.h"
 #include "fiscal/yanco.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
@@ -50,7 +50,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        internal::setWaitScale(0);
+        ui::setPacingScale(0);
         hub = new TestHub(QStringLiteral("ecf"), false);
         db = hub->folder().base();
         // The library's own files: the program folder and the drive root.
