@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     hub->setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
     hub->CorSolidaColor = 0xA00000;
     hub->CorSolidaFontColor = 0xFFFFFF;
-    hub->activityAlertGenerator = [hub] { hub->GenerateActivityAlerts(); };
+    hub->clock().activityAlertGenerator = [hub] { hub->GenerateActivityAlerts(); };
 
     splash->advance(3);
     splash->setCaptionSuffix(QString());

@@ -480,7 +480,7 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
     EXPECT_EQ(setting("EmpresaPadrao"), QStringLiteral("MATRIZ"));
     EXPECT_EQ(value(QStringLiteral("configgrl"), QStringLiteral("empresalocal")), QString());
     EXPECT_EQ(setting("ChaveAssinatura1").size(), 256);
-    EXPECT_EQ(hub().TempoFilme->interval(), 120000);
+    EXPECT_EQ(hub().clock().TempoFilme->interval(), 120000);
 
     // The other way round: an option off, the messenger off, a port, one
     // decimal (the display format stays), the company's own discount.

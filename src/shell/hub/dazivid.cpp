@@ -31,7 +31,10 @@
 namespace shell {
 
 TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
-    : QDialog(parent), programFolder_(programFolder), baseName_(os::databaseBaseName(programFolder))
+    : QDialog(parent), auditLog_(std::make_unique<AuditLog>(*this)), sql_(std::make_unique<SqlHelpers>(*this)),
+      clock_(std::make_unique<Clock>(*this)),
+      programFolder_(programFolder),
+      baseName_(os::databaseBaseName(programFolder))
 {
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -52,8 +55,6 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     PastaEmpresa.database = QStringLiteral("Empresa");
     initReserveConnection();
 
-    TempoFilme = new QTimer(this);
-    TempoFilme->setObjectName(QStringLiteral("TempoFilme"));
 
     buildPanels();
     lostServer = new LostServerWatch(*this);
@@ -491,14 +492,6 @@ void TFormDazivid::closeEvent(QCloseEvent* event)
 {
     FormClose();
     QDialog::closeEvent(event);
-}
-
-void TFormDazivid::restartIdleTimer()
-{
-    if (!TempoFilme || TempoFilme->interval() <= 0)
-        return;
-    TempoFilme->stop();
-    TempoFilme->start();
 }
 
 } // namespace shell

@@ -2,12 +2,16 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shell/hub/tableregistry.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/clock.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -35,6 +39,14 @@ public:
     // `programFolder` is the folder every path is built from.
     explicit TFormDazivid(const QString& programFolder, QWidget* parent = nullptr);
     ~TFormDazivid() override;
+
+    // ---------------------------------------------------------- managers
+    // The hub hands out its parts; code that needs one part includes that
+    // part's header (and takes it from here). The routines below keep their
+    // given names as one-line forwards to these parts.
+    AuditLog& auditLog() const { return *auditLog_; }
+    SqlHelpers& sql() const { return *sql_; }
+    Clock& clock() const { return *clock_; }
 
     // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
@@ -116,7 +128,25 @@ public:
     static QString ParseServerAddress(const QString& line);
 
     // ---------------------------------------------------------- server clock
-    void ReadServerDate();
+    // Clock (clock.h)
+    void ReadServerDate() { return this->clock().ReadServerDate(); }
+    void restartIdleTimer() { return this->clock().restartIdleTimer(); }
+    QString ReadServerTimestamp() { return this->clock().ReadServerTimestamp(); }
+    void ReadServerDate(QString& date) { return this->clock().ReadServerDate(date); }
+    void StopAllTimers() { return this->clock().StopAllTimers(); }
+    void RelogioTimer() { return this->clock().RelogioTimer(); }
+    void BloqueioAtualizacaoTimer() { return this->clock().BloqueioAtualizacaoTimer(); }
+    void TempoAlertaTimer() { return this->clock().TempoAlertaTimer(); }
+    void AtivadorTimer() { return this->clock().AtivadorTimer(); }
+    void TimerSinaloTimer() { return this->clock().TimerSinaloTimer(); }
+    void TimerSaidaSinaloAlertaTimer() { return this->clock().TimerSaidaSinaloAlertaTimer(); }
+    void TempoFilmeTimer() { return this->clock().TempoFilmeTimer(); }
+    void TempoTelefoneTimer() { return this->clock().TempoTelefoneTimer(); }
+    void TempoInternetTimer() { return this->clock().TempoInternetTimer(); }
+    void ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag) { return this->clock().ShowMessengerPopup(line1, line2, line3, tag); }
+    void EndSession() { return this->clock().EndSession(); }
+    void AskExitBackup() { return this->clock().AskExitBackup(); }
+    bool runBackup(int mode, const QString& caption, bool modeless = false) { return this->clock().runBackup(mode, caption, modeless); }
 
     // ---------------------------------------------------------- lost server
     // The database server stopped answering: one notice, no table repair or
@@ -125,14 +155,6 @@ public:
     bool serverAway() const;
 
     // ---------------------------------------------------------- queries and statements
-    db::Query QuerySqlRede{&ZivaraRede};
-    db::Query QueryRede{&ZivaraRede};
-    db::Query QueryLocal{&ZivaraLocal};
-    db::Query QueryTmp{&Tmp};
-    db::Query QueryCaptura{&ZivaraCaptura};
-    db::Query QueryAs{&ZivaraRede};
-    db::Query QueryBusca{&ZivaraRede};
-    db::Query QueryExiste{&ZivaraRede};
 
     // The rebuild gate of the self-repair: a missing table is rebuilt at the
     // first failure only when the program is not older than the database.
@@ -140,45 +162,40 @@ public:
     qint64 recordedVersionNumber = 0;
     bool rebuildGateHolds() const { return programVersionNumber >= recordedVersionNumber; }
 
-    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
-    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql);
-    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
-    bool ExecNetworkSql(const QString& sql);
-    bool ExecNetworkSqlQuietly(const QString& sql);
-    bool ExecLocalSql(const QString& sql);
-    bool ExecLocalSqlQuietly(const QString& sql);
-    void ExecTmpSql(const QString& sql);
-    void ExecTmpSqlQuietly(const QString& sql);
-    void ExecCaptureSql(const QString& sql);
-    bool TableExists(db::Connection& connection, const QString& sql);
-    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
-    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,
-                           const QString& filter);
-    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys,
-                      const QString& values, const QString& fields, const QString& where);
-    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
-                             const QString& values, const QString& field);
-    QString QueryFirstValue(const QString& sql);
-    QString SelectTextNetwork(const QString& sql);
-    QString SelectTextLocal(const QString& sql);
-    double SumField(const QString& table, const QString& field, const QString& where, const QString& database);
-    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields);
-    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where);
-    void ClearWorkTable(const QString& table, const QString& database);
-    QString NewTempTableName();
-    int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
-    // The connection a database word names, in any letter case: "tmp",
-    // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
-    // "zivararede" and any other word name the network database.
-    db::Connection& connectionFor(const QString& database);
+    // SqlHelpers (sqlhelpers.h)
+    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError) { return this->sql().OpenQueryRetrying(query, connection, sql, showError); }
+    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql) { return this->sql().OpenLogQuery(query, connection, sql); }
+    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError) { return this->sql().OpenQueryOnce(query, connection, sql, showError); }
+    bool ExecNetworkSql(const QString& sql) { return this->sql().ExecNetworkSql(sql); }
+    bool ExecNetworkSqlQuietly(const QString& sql) { return this->sql().ExecNetworkSqlQuietly(sql); }
+    bool ExecLocalSql(const QString& sql) { return this->sql().ExecLocalSql(sql); }
+    bool ExecLocalSqlQuietly(const QString& sql) { return this->sql().ExecLocalSqlQuietly(sql); }
+    void ExecTmpSql(const QString& sql) { return this->sql().ExecTmpSql(sql); }
+    void ExecTmpSqlQuietly(const QString& sql) { return this->sql().ExecTmpSqlQuietly(sql); }
+    void ExecCaptureSql(const QString& sql) { return this->sql().ExecCaptureSql(sql); }
+    bool TableExists(db::Connection& connection, const QString& sql) { return this->sql().TableExists(connection, sql); }
+    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values) { return this->sql().LocateRow(query, table, keys, values); }
+    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values, const QString& filter) { return this->sql().LocateRowFiltered(query, table, keys, values, filter); }
+    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys, const QString& values, const QString& fields, const QString& where) { return this->sql().LocateFields(query, connection, table, keys, values, fields, where); }
+    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys, const QString& values, const QString& field) { return this->sql().LookupFieldValue(table, connection, keys, values, field); }
+    QString QueryFirstValue(const QString& sql) { return this->sql().QueryFirstValue(sql); }
+    QString SelectTextNetwork(const QString& sql) { return this->sql().SelectTextNetwork(sql); }
+    QString SelectTextLocal(const QString& sql) { return this->sql().SelectTextLocal(sql); }
+    double SumField(const QString& table, const QString& field, const QString& where, const QString& database) { return this->sql().SumField(table, field, where, database); }
+    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields) { return this->sql().IsTableEmptyIn(table, database, fields); }
+    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where) { return this->sql().IsNetworkTableEmpty(table, fields, where); }
+    void ClearWorkTable(const QString& table, const QString& database) { return this->sql().ClearWorkTable(table, database); }
+    QString NewTempTableName() { return this->sql().NewTempTableName(); }
+    int FindRecordPosition(const QString& sql, const QString& field, const QString& value) { return this->sql().FindRecordPosition(sql, field, value); }
+    db::Connection& connectionFor(const QString& database) { return this->sql().connectionFor(database); }
     // The scratch-table qualifier: the scratch database's name and a point.
     QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
 
     // ---------------------------------------------------------- audit log
-    void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString());
-    void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
-    // The month's audit table for the working date: "lg" + MM + YYYY.
-    QString auditTableName() const;
+    // AuditLog (auditlog.h)
+    void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString()) { return this->auditLog().WriteAuditLog(operation, detail, user); }
+    void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber) { return this->auditLog().LogRecordChanges(query, table, label, recordNumber); }
+    QString auditTableName() const { return this->auditLog().auditTableName(); }
 
     // ---------------------------------------------------------- schema engine
     TableRegistry tableRegistry;
@@ -225,7 +242,6 @@ public:
     void PlaySoundFile(const QString& path);
     // Closes the hub window and hides every panel.
     void closeHubWindow();
-    void restartIdleTimer();
 
     // The central data module's stock recount ("Contagem de Estoque"), or
     // its stand-in while the recount is not part of the program.
@@ -235,68 +251,6 @@ public:
 
     // ---------------------------------------------------------- server clock, timers, end of session
     // (section: clock)
-    // The server's clock. ReadServerTimestamp sets DataDisplay,
-    // DataHoraDisplay and HoraDisplay from "select localtimestamp" and gives
-    // the timestamp as "dd/mm/yy hh:mm:ss"; a failure throws db::Error.
-    // ReadServerDate does the same without raising errors and gives the date
-    // part ("dd/mm/yy"); `date` and the settings stay as they were when the
-    // server could not be read.
-    QString ReadServerTimestamp();
-    void ReadServerDate(QString& date);
-    // Disables the nine timers of the hub.
-    void StopAllTimers();
-    void RelogioTimer();
-    void BloqueioAtualizacaoTimer();
-    void TempoAlertaTimer();
-    void AtivadorTimer();
-    void TimerSinaloTimer();
-    void TimerSaidaSinaloAlertaTimer();
-    void TempoFilmeTimer();
-    void TempoTelefoneTimer();
-    void TempoInternetTimer();
-    void ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag);
-    // The end of the session when the program ends: the session marker, the
-    // backups asked for, the clock and the user's session row.
-    void EndSession();
-    void AskExitBackup();
-    // The hub's timers, stopped until the login (or their owners) start
-    // them, with their stored intervals (tests shorten them). TempoFilme is
-    // with the controls below.
-    QTimer* Relogio = newHubTimer("Relogio", 60000, &TFormDazivid::RelogioTimer);
-    QTimer* BloqueioAtualizacao = newHubTimer("BloqueioAtualizacao", 50000, &TFormDazivid::BloqueioAtualizacaoTimer);
-    QTimer* TempoAlerta = newHubTimer("TempoAlerta", 300000, &TFormDazivid::TempoAlertaTimer);
-    QTimer* Ativador = newHubTimer("Ativador", 1000000, &TFormDazivid::AtivadorTimer);
-    QTimer* TimerSinalo = newHubTimer("TimerSinalo", 3000, &TFormDazivid::TimerSinaloTimer);
-    QTimer* TimerSaidaSinaloAlerta =
-        newHubTimer("TimerSaidaSinaloAlerta", 250000, &TFormDazivid::TimerSaidaSinaloAlertaTimer);
-    QTimer* TempoTelefone = newHubTimer("TempoTelefone", 1500, &TFormDazivid::TempoTelefoneTimer);
-    QTimer* TempoInternet = newHubTimer("TempoInternet", 20000, &TFormDazivid::TempoInternetTimer);
-    // The tag of TimerSinalo: the sender's position in the messenger list,
-    // set by the messenger with the message.
-    int TimerSinaloTag = 0;
-    // Whether the messaging module is active (the login sets it from the
-    // workstation option "sinaloativo"); the messenger and alert handlers do
-    // nothing while it is false.
-    bool SinaloAtivo = true;
-    // The screens the timers and the end of the session start are published
-    // operations of their areas (shell::Screens), run when the area is part
-    // of the program: "TBackupArq.BackupGenerico" {mode: 1 to removable
-    // media, 3 at exit, 6 scheduled; the program folder}, "TMktFilme.PlayRandomFilm"
-    // (the inactivity film), "TSinaloAgendamentoTarefas" and
-    // "TSinaloAgendamentoTarefas.Fechar" (the task-alert list) and
-    // "TSinaloDisplay" {its four memo lines; the tag} (the messenger pop-up).
-    // The activity-alert generator:
-    // The backup is the published operation "TBackupArq.BackupGenerico"
-    // {mode: 1 to removable media, 3 at exit, 6 scheduled; the program
-    // folder}; it answers "1" when it made one.
-    // Runs the backup in the mode given; without the backup screen its
-    // stand-in, named by the caption, says so and no backup is made (a timer
-    // asks for it modeless). Answers whether a backup was made.
-    bool runBackup(int mode, const QString& caption, bool modeless = false);
-    // Whether the scheduled backup's stand-in was shown in this run (it is
-    // shown once, not at every tick).
-    bool scheduledBackupStandInShown = false;
-    std::function<void()> activityAlertGenerator;
 
     // ---------------------------------------------------------- rights and supervisor release
     // (section: rights)
@@ -535,7 +489,6 @@ public:
     QPushButton* CheckBoxSiga = nullptr;
     QPushButton* CheckBoxSaida = nullptr;
 
-    QTimer* TempoFilme = nullptr;
 
     // The colours of the theme panel `CorSolida`.
     ui::TColor CorSolidaColor = 0xA00000;
@@ -546,6 +499,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class AuditLog;
+    friend class SqlHelpers;
+    friend class Clock;
+    std::unique_ptr<AuditLog> auditLog_;
+    std::unique_ptr<SqlHelpers> sql_;
+    std::unique_ptr<Clock> clock_;
+
     void buildPanels();
     void loadButtonGlyphs();
     void buildNetworkPanel();
@@ -583,12 +543,8 @@ private:
         QString size;
     };
     std::vector<ColumnDeclaration> declaration_;
-    bool writingAuditLog_ = false;
 
     // (section-private: clock)
-    QTimer* newHubTimer(const char* name, int intervalMs, void (TFormDazivid::*handler)());
-    void setServerClock(const QDateTime& now);
-    void runScheduledBackup();
     // (section-private: rights)
     void buildPasswordPage();
     // (section-private: printing)
@@ -624,10 +580,6 @@ QString ModuleCode(int number);
 // The scale factor of the screens on a display of the given size.
 double TipoVideoFactor(const QSize& screen);
 
-// Routines of the query layer that stand apart from the hub.
-bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql);
-QString TableNameFromSql(const QString& sql);
-QString ReplaceQuotes(const QString& sql);
 
 
 } // namespace shell

@@ -106,13 +106,13 @@ void TFormDazivid::LookupPasswordByKey(const QString& table, const QString& /*da
                                        QString& value, const QString& resultColumn, const QString& keyValue)
 {
     value.clear();
-    QueryRede.close();
-    QueryRede.setConnection(&ZivaraRede);
-    if (QueryRede.open(QStringLiteral("select ") + keyColumn + QLatin1Char(',') + resultColumn + QStringLiteral(" from ")
+    this->sql().QueryRede.close();
+    this->sql().QueryRede.setConnection(&ZivaraRede);
+    if (this->sql().QueryRede.open(QStringLiteral("select ") + keyColumn + QLatin1Char(',') + resultColumn + QStringLiteral(" from ")
                        + table.toLower() + QStringLiteral(" where ") + keyColumn + QLatin1Char('=') + db::quote(keyValue))
-        && !QueryRede.isEmpty())
-        value = QueryRede.field(1).asString();
-    QueryRede.close();
+        && !this->sql().QueryRede.isEmpty())
+        value = this->sql().QueryRede.field(1).asString();
+    this->sql().QueryRede.close();
 }
 
 // ------------------------------------------------------------------ database password
@@ -136,9 +136,6 @@ void TFormDazivid::buildPasswordPage()
     ui::installFocusColours(SenhaBD);
     connect(BtGravarSenha, &QPushButton::clicked, this, ui::guarded([this] { BtGravarSenhaClick(); }));
     connect(PaginaConfig, &QTabWidget::currentChanged, this, ui::guarded([this](int index) { PaginaConfigChange(index); }));
-
-    // The inactivity film of the idle timer (which exists by now).
-    connect(TempoFilme, &QTimer::timeout, this, ui::guarded([this] { TempoFilmeTimer(); }));
 }
 
 void TFormDazivid::PaginaConfigChange(int index)

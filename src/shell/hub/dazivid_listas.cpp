@@ -193,12 +193,12 @@ void TFormDazivid::FillComboDistinct(QComboBox* box, db::Connection& connection,
     sql += QStringLiteral(" order by ") + field.toLower();
     if (clearFirst)
         box->clear();
-    if (OpenQueryRetrying(QueryRede, connection, sql, true))
-        for (QueryRede.first(); !QueryRede.eof(); QueryRede.next()) {
-            const QString value = QueryRede.field(0).asString();
+    if (OpenQueryRetrying(this->sql().QueryRede, connection, sql, true))
+        for (this->sql().QueryRede.first(); !this->sql().QueryRede.eof(); this->sql().QueryRede.next()) {
+            const QString value = this->sql().QueryRede.field(0).asString();
             box->addItem(capitalise ? CapitalizeWords(value) : value);
         }
-    QueryRede.close();
+    this->sql().QueryRede.close();
 }
 
 void TFormDazivid::FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
@@ -208,11 +208,11 @@ void TFormDazivid::FillCheckListDistinct(QListWidget* box, db::Connection& conne
         QString sql = QStringLiteral("select distinct ") + field + QStringLiteral(" from ") + table.toLower();
         if (!where.isEmpty())
             sql += QStringLiteral("  where ") + where;
-        if (!OpenQueryRetrying(QueryAs, connection, sql, true))
+        if (!OpenQueryRetrying(this->sql().QueryAs, connection, sql, true))
             return;
         int position = 0;
-        for (QueryAs.first(); !QueryAs.eof(); QueryAs.next(), ++position) {
-            const QString value = QueryAs.field(0).asString();
+        for (this->sql().QueryAs.first(); !this->sql().QueryAs.eof(); this->sql().QueryAs.next(), ++position) {
+            const QString value = this->sql().QueryAs.field(0).asString();
             if (box->findItems(value, Qt::MatchExactly).isEmpty()) {
                 auto* item = new QListWidgetItem(value, box);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -220,7 +220,7 @@ void TFormDazivid::FillCheckListDistinct(QListWidget* box, db::Connection& conne
             if (QListWidgetItem* item = box->item(position))
                 item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
         }
-        QueryAs.close();
+        this->sql().QueryAs.close();
     } catch (...) {
         // Any failure ends the filling silently.
     }
@@ -234,22 +234,22 @@ void TFormDazivid::FillComboFromTable(QComboBox* box, db::Connection& connection
     if (!where.isEmpty())
         sql += where.toLower().contains(QLatin1String("where")) ? QLatin1Char(' ') + where : QStringLiteral(" where ") + where;
     sql += (QStringLiteral(" order by ") + field + QLatin1Char(' ') + orderSuffix).toLower();
-    if (OpenQueryRetrying(QueryAs, connection, sql, true)) {
+    if (OpenQueryRetrying(this->sql().QueryAs, connection, sql, true)) {
         if (clearFirst)
             box->clear();
         if (addBlankItem)
             box->addItem(QStringLiteral(" "));
         QString previous;
         bool first = true;
-        for (QueryAs.first(); !QueryAs.eof(); QueryAs.next()) {
-            const QString value = QueryAs.field(0).asString();
+        for (this->sql().QueryAs.first(); !this->sql().QueryAs.eof(); this->sql().QueryAs.next()) {
+            const QString value = this->sql().QueryAs.field(0).asString();
             if ((first || value != previous) && box->findText(value, Qt::MatchExactly) < 0)
                 box->addItem(value);
             previous = value;
             first = false;
         }
     }
-    QueryAs.close();
+    this->sql().QueryAs.close();
 }
 
 // ------------------------------------------------------------------ sums and counts

@@ -266,8 +266,8 @@ double TFormDazivid::ConvertToDollars(double amount, const QDate& date)
 void TFormDazivid::GetClientPriceList(const QString& customer, QString& priceCode)
 {
     priceCode.clear();
-    if (LocateRow(QueryBusca, QStringLiteral("cliente"), QStringLiteral("fantasia"), customer))
-        priceCode = QueryBusca.fieldByName(QStringLiteral("Preco")).asString();
+    if (LocateRow(this->sql().QueryBusca, QStringLiteral("cliente"), QStringLiteral("fantasia"), customer))
+        priceCode = this->sql().QueryBusca.fieldByName(QStringLiteral("Preco")).asString();
 }
 
 int TFormDazivid::ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode,

@@ -499,9 +499,9 @@ int TFormDazivid::GetLastRecno(db::Query* dataset, const QString& table, const Q
 
 void TFormDazivid::ClearTable(const QString& table)
 {
-    QueryRede.close();
-    QueryRede.exec(QStringLiteral("delete from ") + table.toLower());
-    QueryRede.close();
+    this->sql().QueryRede.close();
+    this->sql().QueryRede.exec(QStringLiteral("delete from ") + table.toLower());
+    this->sql().QueryRede.close();
 }
 
 } // namespace shell

@@ -589,8 +589,8 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
         // The telephone panel unfolds when the mouse rests on its title, at
         // once when the title is clicked.
         if (event->type() == QEvent::MouseMove) {
-            if (!hub_.TempoTelefone->isActive())
-                hub_.TempoTelefone->start();
+            if (!hub_.clock().TempoTelefone->isActive())
+                hub_.clock().TempoTelefone->start();
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -617,7 +617,7 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
 
 void TMenuPrincipal::MouseMove()
 {
-    hub_.TempoTelefone->stop();
+    hub_.clock().TempoTelefone->stop();
     hub_.restartIdleTimer();
     // The telephone panel folds back to its title strip, a pixel at a time.
     const int closed = PnTopo->height() + 2 * PnTelefone->frameWidth();
