@@ -58,8 +58,8 @@ QLabel* captionPanel(const shell::TFormDazivid& hub, const QString& text, QWidge
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(22);
     QPalette p = label->palette();
-    p.setColor(QPalette::Window, ui::toQColor(hub.CorSolidaColor));
-    p.setColor(QPalette::WindowText, ui::toQColor(hub.CorSolidaFontColor));
+    p.setColor(QPalette::Window, ui::toQColor(hub.panels().CorSolidaColor));
+    p.setColor(QPalette::WindowText, ui::toQColor(hub.panels().CorSolidaFontColor));
     label->setPalette(p);
     QFont f = label->font();
     f.setBold(true);
@@ -482,7 +482,7 @@ void TSenhaEntrada::showEvent(QShowEvent* event)
 void TSenhaEntrada::FormShow()
 {
     shell::TFormDazivid& hub = hub_;
-    QPixmap title = hub.ImagemAlerta ? hub.ImagemAlerta->pixmap() : QPixmap();
+    QPixmap title = shell::Panels::of(hub).titlePicture();
     if (title.isNull())
         title = programPicture(hub_, u"bmp/lg.bmp"_s);
     ImZivara->setPixmap(title);

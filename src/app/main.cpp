@@ -72,8 +72,8 @@ int main(int argc, char** argv)
         return end.code;
     }
     hub->setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
-    hub->CorSolidaColor = 0xA00000;
-    hub->CorSolidaFontColor = 0xFFFFFF;
+    hub->panels().CorSolidaColor = 0xA00000;
+    hub->panels().CorSolidaFontColor = 0xFFFFFF;
     hub->clock().activityAlertGenerator = [hub] { hub->GenerateActivityAlerts(); };
 
     splash->advance(3);

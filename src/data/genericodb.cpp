@@ -39,14 +39,14 @@ TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(pa
     SenhaGr.sql = QStringLiteral("select foto from senhagr");
 
     // Esc on the hub stops a running walk after its current table.
-    hub.stopFullTableBuild = [this] { stopWalk = true; };
+    hub.panels().stopFullTableBuild = [this] { stopWalk = true; };
 }
 
 TGenericoDb::~TGenericoDb()
 {
     if (GenericoDb == this)
         GenericoDb = nullptr;
-    hub_.stopFullTableBuild = nullptr;
+    hub_.panels().stopFullTableBuild = nullptr;
     hub_.tableRegistry.clear();
 }
 
@@ -104,8 +104,8 @@ void TGenericoDb::CadastrosCreate()
 void TGenericoDb::walk(const std::function<bool(const QString&)>& take, bool senderForAll)
 {
     stopWalk = false;
-    hub_.Progresso->setMaximum(shell::TableRegistry::kSlots);
-    hub_.Progresso->setValue(0);
+    hub_.panels().setRepairTableRange(shell::TableRegistry::kSlots);
+    hub_.panels().setRepairTablePosition(0);
     for (const shell::TableRegistry::Entry& e : hub_.tableRegistry.entries()) {
         if (stopWalk)
             break;

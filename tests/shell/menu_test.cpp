@@ -297,7 +297,7 @@ TEST_F(MainMenu, ControlsWhoseScreenIsNotBuiltOpenTheStandIn)
     const Case cases[] = {
         {"Contagem, then Siga on the stock-count panel",
          [&] {
-             testing_support::whenShown([&] { QTest::mouseClick((*hub)->ContagemEstoqueSiga, Qt::LeftButton); }, 50);
+             testing_support::whenShown([&] { QTest::mouseClick((*hub)->findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
              menu->Pg->setCurrentWidget(menu->page(QStringLiteral("PgEstoque")));
              QTest::mouseClick(menu->button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
          },

@@ -5,6 +5,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
@@ -47,6 +48,7 @@ public:
     AuditLog& auditLog() const { return *auditLog_; }
     SqlHelpers& sql() const { return *sql_; }
     Clock& clock() const { return *clock_; }
+    Panels& panels() const { return *panels_; }
 
     // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
@@ -234,20 +236,17 @@ public:
     void forgetSchemaCache();
 
     // ---------------------------------------------------------- panels
-    void AskObservation(const QString& caption, ui::TColor colour, int top);
-    void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition);
-    void ShowStockCount(const QString& mode, int horizontalOffset);
-    void ShowStatusPanel(const QString& text);
-    void ShowRepairProgressWindow(const QString& subject, const QString& action, int top);
-    void PlaySoundFile(const QString& path);
+    // Panels (panels.h)
+    void AskObservation(const QString& caption, ui::TColor colour, int top) { return this->panels().AskObservation(caption, colour, top); }
+    void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition) { return this->panels().ShowProgressWindow(caption, maximum, stepMaximum, stepPosition); }
+    void ShowStockCount(const QString& mode, int horizontalOffset) { return this->panels().ShowStockCount(mode, horizontalOffset); }
+    void ShowStatusPanel(const QString& text) { return this->panels().ShowStatusPanel(text); }
+    void ShowRepairProgressWindow(const QString& subject, const QString& action, int top) { return this->panels().ShowRepairProgressWindow(subject, action, top); }
+    void PlaySoundFile(const QString& path) { return this->panels().PlaySoundFile(path); }
+    void runStockCount() { return this->panels().runStockCount(); }
     // Closes the hub window and hides every panel.
     void closeHubWindow();
 
-    // The central data module's stock recount ("Contagem de Estoque"), or
-    // its stand-in while the recount is not part of the program.
-    void runStockCount();
-    // Routines of other parts of the program that the panels start.
-    std::function<void()> stopFullTableBuild;     // Esc during the full table build
 
     // ---------------------------------------------------------- server clock, timers, end of session
     // (section: clock)
@@ -453,46 +452,8 @@ public:
     QPushButton* GravarRede = nullptr;
     QPushButton* SaidaRede = nullptr;
 
-    QFrame* PnObservacao = nullptr;
-    QLabel* LbObservacao = nullptr;
-    QPlainTextEdit* MemoDescricao = nullptr;
-    QPushButton* MemoObservacaoSiga = nullptr;
-    QPushButton* MemoObservacaoSaida = nullptr;
-
-    QFrame* PnProgresso = nullptr;
-    QProgressBar* GProgresso = nullptr;
-    QProgressBar* Passo = nullptr;
-
-    QFrame* PnContagemEstoque = nullptr;
-    QProgressBar* ProgressoContagem = nullptr;
-    QProgressBar* EtapaContagem = nullptr;
-    QPushButton* ContagemEstoqueSiga = nullptr;
-    QPushButton* ContagemEstoqueSaida = nullptr;
-
-    QFrame* PnAlerta = nullptr;
-    QLabel* ImagemAlerta = nullptr;
-    QLabel* AlertaLabel = nullptr;
-
-    QFrame* PnOrdenaArquivo = nullptr;
-    QProgressBar* Progresso = nullptr;
-    QProgressBar* ReparandoProgresso = nullptr;
-    QProgressBar* ProgressoTotal = nullptr;
-    QLabel* Ordenando = nullptr;
-    QPushButton* OrdenaSiga = nullptr;
-    QPushButton* OrdenaSaida = nullptr;
-
-    QFrame* PnCheck = nullptr;
-    QLabel* LbFiltro = nullptr;
-    QListWidget* BoxCheck = nullptr;
-    QPushButton* CheckBoxNenhum = nullptr;
-    QPushButton* CheckBoxTodos = nullptr;
-    QPushButton* CheckBoxSiga = nullptr;
-    QPushButton* CheckBoxSaida = nullptr;
 
 
-    // The colours of the theme panel `CorSolida`.
-    ui::TColor CorSolidaColor = 0xA00000;
-    ui::TColor CorSolidaFontColor = 0xFFFFFF;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -502,9 +463,11 @@ private:
     friend class AuditLog;
     friend class SqlHelpers;
     friend class Clock;
+    friend class Panels;
     std::unique_ptr<AuditLog> auditLog_;
     std::unique_ptr<SqlHelpers> sql_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Panels> panels_;
 
     void buildPanels();
     void loadButtonGlyphs();
@@ -513,11 +476,6 @@ private:
     // Turns the hub into a small window showing `panel` alone.
     void showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height, int left,
                          int top, bool modal, bool onTop);
-    void SaidaGeral(QObject* sender);
-    void OrdenaSaidaClick();
-    void MemoObservacaoSigaClick();
-    void ContagemEstoqueSigaClick();
-    void CheckBoxSaidaClick();
     void FormClose();
 
     void initReserveConnection();

@@ -142,7 +142,7 @@ void TFormDazivid::buildPrinterPanel()
         v->addLayout(h);
         connect(SigaDefineImpressora, &QPushButton::clicked, this, ui::guarded([this] { SigaDefineImpressoraClick(); }));
         connect(SaidaDefineImpressora, &QPushButton::clicked, this,
-                ui::guarded([this] { SaidaGeral(SaidaDefineImpressora); }));
+                ui::guarded([this] { closeHubWindow(); }));
     }
 
     // Roll printers on a port of their own, named in the program folder.

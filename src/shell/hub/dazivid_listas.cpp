@@ -101,8 +101,7 @@ void TFormDazivid::AppendTmpTableToNetwork(const QString& scratchTable, const QS
             if (!isRecno(Query2.fieldDef(i).name))
                 copyField(Query2.field(i), Query1);
         Query2.post();
-        GProgresso->setValue(Query1.recNo());
-        PnProgresso->repaint();
+        panels().setProgressPosition(Query1.recNo());
     }
     Query1.close();
     Query2.close();
@@ -141,10 +140,8 @@ void TFormDazivid::CopyRecordsToTable(db::Query& source, db::Connection& connect
     }
     for (source.first(); !source.eof(); source.next()) {
         copyRecord(withRecno);
-        if (PnProgresso->isVisible()) {
-            GProgresso->setValue(source.recNo());
-            PnProgresso->repaint();
-        }
+        if (panels().progressWindowShown())
+            panels().setProgressPosition(source.recNo());
     }
     Query1.close();
 }

@@ -96,7 +96,7 @@ void TFormDazivid::buildPricePanel()
 
     connect(SaidaPreco, &QPushButton::clicked, this, ui::guarded([this] {
                 PnPreco->hide();
-                SaidaGeral(SaidaPreco);
+                closeHubWindow();
             }));
 }
 
@@ -137,7 +137,7 @@ void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
     // The grid of the prices the customer may have.
     auto* titlePanel = TituloPreco->parentWidget();
     QPalette tp = titlePanel->palette();
-    tp.setColor(QPalette::Window, ui::toQColor(CorSolidaColor));
+    tp.setColor(QPalette::Window, ui::toQColor(panels().CorSolidaColor));
     titlePanel->setPalette(tp);
     DbgPreco->setColumnWidth(0, 50);
     DbgPreco->setColumnWidth(1, 150);

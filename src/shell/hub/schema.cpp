@@ -221,8 +221,8 @@ bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString
     if (declaration_.empty() || serverAway())
         return false;
 
-    if (PnOrdenaArquivo->isVisible())
-        Progresso->setValue(std::min(Progresso->value() + 1, Progresso->maximum()));
+    if (panels().repairWindowShown())
+        panels().advanceRepairTable();
     else if (statusPanelOnCreate)
         ShowStatusPanel(QStringLiteral("Criando ") + t);
 
@@ -262,7 +262,7 @@ bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString
                                QStringLiteral("OK"), 0, ui::clRed, 20);
         }
     }
-    if (!PnOrdenaArquivo->isVisible() && statusPanelOnCreate)
+    if (!panels().repairWindowShown() && statusPanelOnCreate)
         ShowStatusPanel({});
     refreshShape(*where.connection, where.database, t);
     return ok;

@@ -379,8 +379,8 @@ void TMenuPrincipal::FormShow()
     // The status strip takes the program's solid colour.
     for (QLabel* l : {Horario, VersaoSistema, NumeroSerie, IpServidor, IpCliente, NomeUsuario}) {
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, ui::toQColor(hub->CorSolidaColor));
-        p.setColor(QPalette::WindowText, ui::toQColor(hub->CorSolidaFontColor));
+        p.setColor(QPalette::Window, ui::toQColor(hub->panels().CorSolidaColor));
+        p.setColor(QPalette::WindowText, ui::toQColor(hub->panels().CorSolidaFontColor));
         l->setPalette(p);
     }
     loadPictures();
