@@ -263,9 +263,9 @@ TEST_F(TabelasIComerciais, SecondBuildChangesNothing)
     QStringList before;
     for (const Documented& d : kTables)
         before << fingerprint(*hub, d);
-    (*hub)->schemaStatementCount = 0;
+    (*hub)->schema().schemaStatementCount = 0;
     buildAll(*hub);
-    EXPECT_EQ((*hub)->schemaStatementCount, 0);
+    EXPECT_EQ((*hub)->schema().schemaStatementCount, 0);
     for (size_t i = 0; i < kTables.size(); ++i)
         EXPECT_EQ(fingerprint(*hub, kTables[i]), before[int(i)]) << kTables[i].registry;
 }

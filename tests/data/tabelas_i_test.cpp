@@ -70,9 +70,9 @@ void expectSecondBuildChangesNothing(const TestHub& hub, const std::vector<Docum
     QStringList before;
     for (const Documented& d : tables)
         before << fingerprint(hub, d);
-    hub->schemaStatementCount = 0;
+    hub->schema().schemaStatementCount = 0;
     buildAll(hub, tables);
-    EXPECT_EQ(hub->schemaStatementCount, 0) << "no structure statement on an up-to-date table";
+    EXPECT_EQ(hub->schema().schemaStatementCount, 0) << "no structure statement on an up-to-date table";
     for (size_t i = 0; i < tables.size(); ++i)
         EXPECT_EQ(fingerprint(hub, tables[i]), before[int(i)]) << tables[i].table;
 }

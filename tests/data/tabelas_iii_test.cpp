@@ -374,10 +374,10 @@ TEST_F(TabelasIIIaTodas, ASecondBuildAddsNoRowAndChangesNoStructure)
     QHash<QString, int> before;
     for (const Expected& t : documentedTables())
         before[t.registryName] = rowCount(database(t), tableName(t));
-    (*hub_)->schemaStatementCount = 0;
+    (*hub_)->schema().schemaStatementCount = 0;
     for (const Expected& t : documentedTables())
         build(*hub_, t.registryName);
-    EXPECT_EQ((*hub_)->schemaStatementCount, 0) << "a second build altered a table";
+    EXPECT_EQ((*hub_)->schema().schemaStatementCount, 0) << "a second build altered a table";
     for (const Expected& t : documentedTables()) {
         if (t.registryName != QLatin1String("lg")) {
             EXPECT_EQ(rowCount(database(t), tableName(t)), before[t.registryName]) << qPrintable(t.registryName);

@@ -400,7 +400,7 @@ protected:
     {
         for (const Expected& e : expectedTables()) {
             const QString name = QLatin1String(e.registryName);
-            if (const shell::TableRegistry::Entry* entry = (*hub_)->tableRegistry.find(name))
+            if (const shell::TableRegistry::Entry* entry = (*hub_)->schema().tableRegistry.find(name))
                 entry->build(name.startsWith(QLatin1String("loc\\")));
         }
     }
@@ -424,7 +424,7 @@ TEST_F(TabelasIIIb, EveryTableHasItsRegistryEntry)
         const data::TableDef* def = data::catalog().definition(name);
         ASSERT_NE(def, nullptr) << e.registryName;
         EXPECT_EQ(def->table, QLatin1String(e.table)) << e.registryName;
-        EXPECT_NE((*hub_)->tableRegistry.find(name), nullptr) << e.registryName;
+        EXPECT_NE((*hub_)->schema().tableRegistry.find(name), nullptr) << e.registryName;
     }
 }
 

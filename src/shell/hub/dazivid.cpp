@@ -34,6 +34,9 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     : QDialog(parent), auditLog_(std::make_unique<AuditLog>(*this)), sql_(std::make_unique<SqlHelpers>(*this)),
       clock_(std::make_unique<Clock>(*this)),
       panels_(std::make_unique<Panels>(*this)),
+      schema_(std::make_unique<SchemaEngine>(*this)),
+      lists_(std::make_unique<DatasetLists>(*this)),
+      rights_(std::make_unique<Rights>(*this)),
       programFolder_(programFolder),
       baseName_(os::databaseBaseName(programFolder))
 {

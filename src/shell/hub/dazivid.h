@@ -6,6 +6,9 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/panels.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
@@ -49,6 +52,9 @@ public:
     SqlHelpers& sql() const { return *sql_; }
     Clock& clock() const { return *clock_; }
     Panels& panels() const { return *panels_; }
+    SchemaEngine& schema() const { return *schema_; }
+    DatasetLists& lists() const { return *lists_; }
+    Rights& rights() const { return *rights_; }
 
     // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
@@ -200,40 +206,18 @@ public:
     QString auditTableName() const { return this->auditLog().auditTableName(); }
 
     // ---------------------------------------------------------- schema engine
-    TableRegistry tableRegistry;
-    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString());
-    void ClearTableDefinition();
-    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
-                            QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
-    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
-    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
-                     const QString& fieldsOrPrimary);
-    void RebuildTable(const QString& name, bool withSender);
-    void DropLeftoverTempTables();
-    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field);
-    void ClearTable(const QString& table);
-    // Where a selector word places a table.
-    struct SchemaSide {
-        QString database;
-        db::Connection* connection = nullptr;
-        bool network = false;
-        bool scratch = false;
-    };
-    SchemaSide resolveSelector(const QString& selector);
-    // Statements the schema engine ran since the counter was last cleared
-    // (for measuring and checking an up-to-date run).
-    int schemaStatementCount = 0;
-    // Whether a single table creation shows "Criando ..." in the status
-    // window (with its one-second pause); the full builds show their own
-    // progress window instead.
-    bool statusPanelOnCreate = true;
-    // Tables that a network and a workstation definition both build in one
-    // database (a single machine or the server): neither definition drops
-    // or narrows what the other declares.
-    QSet<QString> sharedTables;
-    // Forgets what the schema engine knows of the tables of the databases
-    // (after tables were changed behind its back).
-    void forgetSchemaCache();
+    // SchemaEngine (schemaengine.h)
+    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString()) { return this->schema().RegisterColumnDefinition(name, type, size); }
+    void ClearTableDefinition() { return this->schema().ClearTableDefinition(); }
+    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr, QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr) { return this->schema().SyncTableStructure(selector, table, label, gauge, gauge2); }
+    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side) { return this->schema().CreateTableFromDefinition(table, database, side); }
+    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields, const QString& fieldsOrPrimary) { return this->schema().CreateIndex(selector, table, nameOrFields, fieldsOrPrimary); }
+    void RebuildTable(const QString& name, bool withSender) { return this->schema().RebuildTable(name, withSender); }
+    void DropLeftoverTempTables() { return this->schema().DropLeftoverTempTables(); }
+    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field) { return this->schema().GetLastRecno(dataset, table, field); }
+    void ClearTable(const QString& table) { return this->schema().ClearTable(table); }
+    SchemaEngine::SchemaSide resolveSelector(const QString& selector) { return this->schema().resolveSelector(selector); }
+    void forgetSchemaCache() { return this->schema().forgetSchemaCache(); }
 
     // ---------------------------------------------------------- panels
     // Panels (panels.h)
@@ -253,19 +237,10 @@ public:
 
     // ---------------------------------------------------------- rights and supervisor release
     // (section: rights)
-    // Whether the logged user holds the right key (any letter case).
-    bool UserHasRight(const QString& key) const;
-    // Lets another user who holds the right key (supervisors only for the
-    // key "Supervisor") release an action on the spot, by his password or by
-    // his formula's answer to a random challenge. True when released; every
-    // release, failed attempt and insufficient discount limit is logged.
-    bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText,
-                               bool showReason, ui::TColor colour, double discount);
-    // `value` := the result column of the row of `table` (network database)
-    // whose key column equals the key value; empty when there is none. The
-    // database word is not used.
-    void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value,
-                             const QString& resultColumn, const QString& keyValue);
+    // Rights (rights.h)
+    bool UserHasRight(const QString& key) const { return this->rights().UserHasRight(key); }
+    bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText, bool showReason, ui::TColor colour, double discount) { return this->rights().AuthorizeBySupervisor(caption, rightKey, logText, showReason, colour, discount); }
+    void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value, const QString& resultColumn, const QString& keyValue) { return this->rights().LookupPasswordByKey(table, database, keyColumn, value, resultColumn, keyValue); }
     // The database-password page of the database-location panel.
     QWidget* PgSenha = nullptr;
     QLineEdit* SenhaBD = nullptr;
@@ -321,49 +296,31 @@ public:
 
     // ---------------------------------------------------------- dataset, list and copy helpers
     // (section: datasets)
-    // Hub queries of the copies and field lists (bound per call).
-    db::Query Query1{&ZivaraRede};
-    db::Query Query2{&ZivaraRede};
-    // Copies: one row into the row that Condition selects (a new row when
-    // none); a scratch table appended to a network table; the current record
-    // (Mode "1") or every record of Source into Table, Field1/Field2 set to
-    // Value1/Value2, `recno` copied only with Mode "0".
-    void CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table,
-                             const QString& condition);
-    void AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable, const QString& condition);
-    void CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table, const QString& field1,
-                            const QString& value1, const QString& field2, const QString& value2, const QString& mode);
-    // The field names of a table joined by ","; ForCopy writes null for
-    // `recno` (for insert ... select between tables of one layout).
-    QString FieldList(const QString& table, const QString& database);
-    QString FieldListForCopy(const QString& table, const QString& database);
-    // Lists filled from a column. Where "Primeira Maiuscula" in
-    // FillComboDistinct means no filter and capitalised items.
-    void FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
-                           const QString& where, bool clearFirst);
-    void FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
-                               const QString& field, const QString& where, bool checked);
-    void FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
-                            const QString& where, const QString& orderSuffix, bool addBlankItem, bool clearFirst);
-    // Plain routines on datasets, lists, memos and open forms.
-    static QString PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix);
-    static double SumFieldValues(db::Query& query, const QString& field);
-    static int CountRecords(db::Query& dataset);
-    // Takes the handlers of a query off (one query at a time) and puts them
-    // back; the new-record handler stays.
-    static void SuspendQueryEvents(db::Query& query);
-    static void RestoreQueryEvents(db::Query& query);
-    static bool HasCheckedItem(const QListWidget* list);
-    static void SelectListItemByPrefix(QListWidget* list, const QString& text);
-    static bool ContainsListItem(const QListWidget* list, const QString& text);
-    static int FindListBoxItem(const QListWidget* list, const QString& text);
-    static int FindMemoLine(const QStringList& lines, const QString& text);
-    static int FindMemoLine(const QPlainTextEdit* memo, const QString& text);
-    static bool MemoTextRepeats(const QStringList& lines, const QString& text);
-    static bool MemoTextRepeats(const QPlainTextEdit* memo, const QString& text);
-    static bool IsFormCaptionOpen(const QString& caption);
-    static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items);
-    static void FocusControlSafely(QWidget* control);
+    // DatasetLists (datasetlists.h)
+    void CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table, const QString& condition) { return this->lists().CopyRowToConnection(source, connection, table, condition); }
+    void AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable, const QString& condition) { return this->lists().AppendTmpTableToNetwork(scratchTable, networkTable, condition); }
+    void CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table, const QString& field1, const QString& value1, const QString& field2, const QString& value2, const QString& mode) { return this->lists().CopyRecordsToTable(source, connection, table, field1, value1, field2, value2, mode); }
+    QString FieldList(const QString& table, const QString& database) { return this->lists().FieldList(table, database); }
+    QString FieldListForCopy(const QString& table, const QString& database) { return this->lists().FieldListForCopy(table, database); }
+    void FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table, const QString& field, const QString& where, bool clearFirst) { return this->lists().FillComboDistinct(box, connection, table, field, where, clearFirst); }
+    void FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table, const QString& field, const QString& where, bool checked) { return this->lists().FillCheckListDistinct(box, connection, table, field, where, checked); }
+    void FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table, const QString& field, const QString& where, const QString& orderSuffix, bool addBlankItem, bool clearFirst) { return this->lists().FillComboFromTable(box, connection, table, field, where, orderSuffix, addBlankItem, clearFirst); }
+    static QString PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix) { return DatasetLists::PrefixedFieldList(query, includeRecno, prefix); }
+    static double SumFieldValues(db::Query& query, const QString& field) { return DatasetLists::SumFieldValues(query, field); }
+    static int CountRecords(db::Query& dataset) { return DatasetLists::CountRecords(dataset); }
+    static void SuspendQueryEvents(db::Query& query) { return DatasetLists::SuspendQueryEvents(query); }
+    static void RestoreQueryEvents(db::Query& query) { return DatasetLists::RestoreQueryEvents(query); }
+    static bool HasCheckedItem(const QListWidget* list) { return DatasetLists::HasCheckedItem(list); }
+    static void SelectListItemByPrefix(QListWidget* list, const QString& text) { return DatasetLists::SelectListItemByPrefix(list, text); }
+    static bool ContainsListItem(const QListWidget* list, const QString& text) { return DatasetLists::ContainsListItem(list, text); }
+    static int FindListBoxItem(const QListWidget* list, const QString& text) { return DatasetLists::FindListBoxItem(list, text); }
+    static int FindMemoLine(const QStringList& lines, const QString& text) { return DatasetLists::FindMemoLine(lines, text); }
+    static int FindMemoLine(const QPlainTextEdit* memo, const QString& text) { return DatasetLists::FindMemoLine(memo, text); }
+    static bool MemoTextRepeats(const QStringList& lines, const QString& text) { return DatasetLists::MemoTextRepeats(lines, text); }
+    static bool MemoTextRepeats(const QPlainTextEdit* memo, const QString& text) { return DatasetLists::MemoTextRepeats(memo, text); }
+    static bool IsFormCaptionOpen(const QString& caption) { return DatasetLists::IsFormCaptionOpen(caption); }
+    static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items) { return DatasetLists::IndexOfTextIgnoreCase(text, items); }
+    static void FocusControlSafely(QWidget* control) { return DatasetLists::FocusControlSafely(control); }
 
     // ---------------------------------------------------------- text files and fiscal totals
     // (section: textfiles)
@@ -464,10 +421,15 @@ private:
     friend class SqlHelpers;
     friend class Clock;
     friend class Panels;
+    friend class SchemaEngine;
+    friend class DatasetLists;
     std::unique_ptr<AuditLog> auditLog_;
     std::unique_ptr<SqlHelpers> sql_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Panels> panels_;
+    std::unique_ptr<SchemaEngine> schema_;
+    std::unique_ptr<DatasetLists> lists_;
+    std::unique_ptr<Rights> rights_;
 
     void buildPanels();
     void loadButtonGlyphs();
@@ -479,28 +441,6 @@ private:
     void FormClose();
 
     void initReserveConnection();
-    void buildSchemaCache(db::Connection& connection, const QString& database);
-    bool schemaExec(db::Connection& connection, const QString& sql);
-    struct ExistingColumn {
-        QString name;
-        QString type;
-        int size = 0;
-    };
-    struct TableShape {
-        std::vector<ExistingColumn> columns;
-        QStringList indexes;
-        bool hasPrimaryKey = false;
-    };
-    // database -> table -> shape; filled per database on first need.
-    QHash<QString, QHash<QString, TableShape>> schemaCache_;
-    const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
-    void refreshShape(db::Connection& connection, const QString& database, const QString& table);
-    struct ColumnDeclaration {
-        QString name;
-        QString type;
-        QString size;
-    };
-    std::vector<ColumnDeclaration> declaration_;
 
     // (section-private: clock)
     // (section-private: rights)
