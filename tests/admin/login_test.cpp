@@ -426,7 +426,7 @@ TEST_F(Login, AUserWithTwoVisibleCompaniesGetsTheirFilter)
                                        + QStringLiteral("','ANA')")));
     ASSERT_TRUE(login([](TSenhaEntrada& d) { typeIn(d, QStringLiteral("ANA"), QStringLiteral("1234")); }).concluded);
     EXPECT_EQ(hub->dataModule()->FiltroEmpresaVisivel, QStringLiteral("(Empresa='FILIAL2' or Empresa='MATRIZ')"));
-    EXPECT_EQ(h().EmpresaVisivel, QStringList({QStringLiteral("FILIAL2"), QStringLiteral("MATRIZ")}));
+    EXPECT_EQ(h().prices().EmpresaVisivel, QStringList({QStringLiteral("FILIAL2"), QStringLiteral("MATRIZ")}));
     EXPECT_EQ(hub->dataModule()->EmpresaGrupo,
               QStringList({QStringLiteral("FILIAL1"), QStringLiteral("FILIAL2"), QStringLiteral("MATRIZ")}));
 }

@@ -111,13 +111,13 @@ TEST_F(Companies, VisibleCompaniesFollowTheUsersRows)
         visible(QStringLiteral("ANA"), c.rows);
         visible(QStringLiteral("OUTRO"), {QStringLiteral("LOJA9")});
         h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
-        h().EmpresaVisivel = {QStringLiteral("VELHA")};
+        h().prices().EmpresaVisivel = {QStringLiteral("VELHA")};
         dm().EmpresaAcesso();
 
         QStringList sortedGroup = c.group;
         sortedGroup.sort();
         EXPECT_EQ(dm().EmpresaGrupo, sortedGroup);
-        EXPECT_EQ(h().EmpresaVisivel, c.visible);
+        EXPECT_EQ(h().prices().EmpresaVisivel, c.visible);
         QStringList sortedVisible = c.visible;
         sortedVisible.sort();
         EXPECT_EQ(scratchRows(), sortedVisible);
@@ -132,11 +132,11 @@ TEST_F(Companies, ANicknameWithAQuoteSelectsOnlyItsOwnRows)
     visible(QStringLiteral("ANA"), {QStringLiteral("LOJA1")});
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("D'AVILA"));
     dm().EmpresaAcesso();
-    EXPECT_EQ(h().EmpresaVisivel, QStringList{QStringLiteral("LOJA2")});
+    EXPECT_EQ(h().prices().EmpresaVisivel, QStringList{QStringLiteral("LOJA2")});
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("X' or apelido<>'"));
     dm().EmpresaAcesso();
     // No row of his own: every company, and no statement failed.
-    EXPECT_EQ(h().EmpresaVisivel, QStringList({QStringLiteral("LOJA1"), QStringLiteral("LOJA2")}));
+    EXPECT_EQ(h().prices().EmpresaVisivel, QStringList({QStringLiteral("LOJA1"), QStringLiteral("LOJA2")}));
     EXPECT_EQ(rowCount(hub->folder().base(), h().auditTableName()), 0);
 }
 

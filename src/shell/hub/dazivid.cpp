@@ -37,6 +37,8 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
       schema_(std::make_unique<SchemaEngine>(*this)),
       lists_(std::make_unique<DatasetLists>(*this)),
       rights_(std::make_unique<Rights>(*this)),
+      printers_(std::make_unique<Printers>(*this)),
+      prices_(std::make_unique<Prices>(*this)),
       programFolder_(programFolder),
       baseName_(os::databaseBaseName(programFolder))
 {
@@ -289,11 +291,11 @@ void TFormDazivid::buildNetworkPanel()
 void TFormDazivid::buildPanels()
 {
     buildNetworkPanel();
-    buildPricePanel();
+    prices().build();
     buildPasswordPage();
 
     panels().build();
-    buildPrinterPanel();
+    printers().build();
 }
 
 void TFormDazivid::showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height,

@@ -9,6 +9,8 @@
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/prices.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
@@ -55,6 +57,8 @@ public:
     SchemaEngine& schema() const { return *schema_; }
     DatasetLists& lists() const { return *lists_; }
     Rights& rights() const { return *rights_; }
+    Printers& printers() const { return *printers_; }
+    Prices& prices() const { return *prices_; }
 
     // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
@@ -250,49 +254,24 @@ public:
 
     // ---------------------------------------------------------- printers, raw printing, report output
     // (section: printing)
-    // The raw-text printer of receipts and tickets, and the volume data of
-    // the program's disk.
-    class TRAWPrinter* PrintDos = nullptr;
-    class TDiskCaps* NumeroSerie = nullptr;
-    // The printer choice: the installed printers, trimmed and upper case,
-    // in the order of the printer list.
-    QFrame* EscolherImpressora = nullptr;
-    QComboBox* NomeImpressora = nullptr;
-    QPushButton* SigaDefineImpressora = nullptr;
-    QPushButton* SaidaDefineImpressora = nullptr;
-    // Column captions and their fields: "[CLIENTE] (cliente)" ...
-    QStringList CampoConversao;
-    // The paper of the current printer into the paper settings (mm).
-    void StorePrinterPaperSize();
-    // Mode "F": the line and a line break to the report text file; any other
-    // mode: one line on the raw printer `PrintDos`.
-    void WriteOutputLine(const QString& mode, const QString& line);
-    // The report text file of WriteOutputLine: opened (created or emptied)
-    // and closed by its callers.
-    bool OpenReportTextFile(const QString& path);
-    void CloseReportTextFile();
-    // The machine's default printer becomes the current printer; its name
-    // is kept in `NomeImpressoraPadrao`.
-    void CheckInstalledPrinters();
-    bool CheckPrinterInstalled();
-    // The printer at `ImpressoraNova` (-1: the machine's default) becomes
-    // the program's current printer.
-    void ApplyChosenPrinter();
-    void LoadPrinterNames();
-    void RestoreConfiguredPrinter();
-    void ShowPrinterChoice();
-    void SelectPrinterByName(const QString& name);
-    bool PrinterExists(const QString& name, const QString& warn);
-    bool CopyFileReporting(const QString& source, const QString& destination);
-    QString GetFieldForCaption(const QString& caption) const;
-    // Adds the files of a name or mask to a zip; the masks given before for
-    // the same zip are added again. False when the zip could not be written.
-    bool AddToZip(const QString& fileOrMask, const QString& zipFile);
-    // Extracts folder + name into the destination, overwriting; false when
-    // the archive could not be read or an entry not written.
-    bool ExtractZip(const QString& folder, const QString& name, const QString& destination);
-    // The index of the current printer in the printer list (-1 when none).
-    int currentPrinterIndex() const;
+    // Printers (printers.h)
+    void StorePrinterPaperSize() { return this->printers().StorePrinterPaperSize(); }
+    void WriteOutputLine(const QString& mode, const QString& line) { return this->printers().WriteOutputLine(mode, line); }
+    bool OpenReportTextFile(const QString& path) { return this->printers().OpenReportTextFile(path); }
+    void CloseReportTextFile() { return this->printers().CloseReportTextFile(); }
+    void CheckInstalledPrinters() { return this->printers().CheckInstalledPrinters(); }
+    bool CheckPrinterInstalled() { return this->printers().CheckPrinterInstalled(); }
+    void ApplyChosenPrinter() { return this->printers().ApplyChosenPrinter(); }
+    void LoadPrinterNames() { return this->printers().LoadPrinterNames(); }
+    void RestoreConfiguredPrinter() { return this->printers().RestoreConfiguredPrinter(); }
+    void ShowPrinterChoice() { return this->printers().ShowPrinterChoice(); }
+    void SelectPrinterByName(const QString& name) { return this->printers().SelectPrinterByName(name); }
+    bool PrinterExists(const QString& name, const QString& warn) { return this->printers().PrinterExists(name, warn); }
+    bool CopyFileReporting(const QString& source, const QString& destination) { return this->printers().CopyFileReporting(source, destination); }
+    QString GetFieldForCaption(const QString& caption) const { return this->printers().GetFieldForCaption(caption); }
+    bool AddToZip(const QString& fileOrMask, const QString& zipFile) { return this->printers().AddToZip(fileOrMask, zipFile); }
+    bool ExtractZip(const QString& folder, const QString& name, const QString& destination) { return this->printers().ExtractZip(folder, name, destination); }
+    int currentPrinterIndex() const { return this->printers().currentPrinterIndex(); }
 
     // ---------------------------------------------------------- dataset, list and copy helpers
     // (section: datasets)
@@ -368,32 +347,15 @@ public:
     // The time-clock rows of every day of the working month for an employee
     // who has no row on `date` ("dd/mm/yyyy").
     void PrepareTimeClockMonth(const QString& nickname, const QString& date);
-    // The price choice panel.
-    QFrame* PnPreco = nullptr;
-    QLabel* TituloPreco = nullptr;
-    QPushButton* SaidaPreco = nullptr;
-    class TSortGrid* DbgPreco = nullptr;
-    // The companies the logged user may see (filled at login).
-    QStringList EmpresaVisivel;
-    // The price of the product for the customer's price code, chosen by the
-    // user when the code lets him choose; left in `PrecoEscolhido`.
-    void ChoosePrice(db::Query& product, const QString& priceCode);
-    // Key handler of the price grid; true when the key was used.
-    bool DbgPrecoKeyPress(QKeyEvent* event);
-    double AddAdministrationFee(const QString& paymentForm, const QString& database, double price);
-    double ConvertToDollars(double amount, const QDate& date);
-    void GetClientPriceList(const QString& customer, QString& priceCode);
-    // The product confirmation dialog of the counter, the published operation
-    // "TConfirmaProduto" {EdEmpresa; PnEscolhaProduto; PnEscolhaCodigo;
-    // PnEscolhaCodigoFornecedor, empty when it and LbCodigoFabrica are
-    // hidden; PnEscolhaPreco}, answers "1" when the operator accepts the
-    // product; 1 then, else 0 (also when the counter is not part of the
-    // program).
-    int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price,
-                       const QString& company);
-    void FiltrarEmpresa(const db::Query& dataset, bool& accept);
-    // Attaches FiltrarEmpresa as the dataset's record filter and filters.
-    void FilterVisibleCompanies(db::Query& dataset);
+    // Prices (prices.h)
+    void ChoosePrice(db::Query& product, const QString& priceCode) { return this->prices().ChoosePrice(product, priceCode); }
+    bool DbgPrecoKeyPress(QKeyEvent* event) { return this->prices().DbgPrecoKeyPress(event); }
+    double AddAdministrationFee(const QString& paymentForm, const QString& database, double price) { return this->prices().AddAdministrationFee(paymentForm, database, price); }
+    double ConvertToDollars(double amount, const QDate& date) { return this->prices().ConvertToDollars(amount, date); }
+    void GetClientPriceList(const QString& customer, QString& priceCode) { return this->prices().GetClientPriceList(customer, priceCode); }
+    int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price, const QString& company) { return this->prices().ConfirmProduct(code, name, supplierCode, price, company); }
+    void FiltrarEmpresa(const db::Query& dataset, bool& accept) { return this->prices().FiltrarEmpresa(dataset, accept); }
+    void FilterVisibleCompanies(db::Query& dataset) { return this->prices().FilterVisibleCompanies(dataset); }
 
     // ---------------------------------------------------------- controls
     QTabWidget* PaginaConfig = nullptr;
@@ -423,6 +385,8 @@ private:
     friend class Panels;
     friend class SchemaEngine;
     friend class DatasetLists;
+    friend class Printers;
+    friend class Prices;
     std::unique_ptr<AuditLog> auditLog_;
     std::unique_ptr<SqlHelpers> sql_;
     std::unique_ptr<Clock> clock_;
@@ -430,6 +394,8 @@ private:
     std::unique_ptr<SchemaEngine> schema_;
     std::unique_ptr<DatasetLists> lists_;
     std::unique_ptr<Rights> rights_;
+    std::unique_ptr<Printers> printers_;
+    std::unique_ptr<Prices> prices_;
 
     void buildPanels();
     void loadButtonGlyphs();
@@ -446,17 +412,10 @@ private:
     // (section-private: rights)
     void buildPasswordPage();
     // (section-private: printing)
-    void buildPrinterPanel();
-    void SigaDefineImpressoraClick();
-    QString zipFile_;
-    QStringList zipSpecs_;
     // (section-private: datasets)
     // (section-private: textfiles)
     // (section-private: prices)
     // (section-private: services)
-    void buildPricePanel();
-    QString formatPrice(double value) const;
-    void takeGridPrice(int row);
 
     QString programFolder_;
     QString baseName_;
