@@ -416,9 +416,10 @@ TEST_F(Bematech, StoringTheSerial)
     EXPECT_EQ(value(QStringLiteral("select count(*) from %1.impfiscal")), QStringLiteral("0"));
     EXPECT_EQ(twin.information(QStringLiteral("crz")), QString());
 
+    // The MP4000 is served as the MP2000.
     FiscalDriver& mp4000 = printer(QStringLiteral("Bematech - MP4000 TH FI"));
-    EXPECT_EQ(mp4000.readSerial(), QString());
-    EXPECT_FALSE(mp4000.storeSerial());
+    EXPECT_EQ(mp4000.readSerial(), printerState().serial);
+    EXPECT_TRUE(mp4000.storeSerial());
 }
 
 TEST_F(Bematech, PrinterDataByName)
