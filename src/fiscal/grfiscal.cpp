@@ -33,15 +33,12 @@ struct StatusPanel {
     void hide() { hub.ShowStatusPanel(QString()); }
 };
 
-const QStringList& bematechRegisters()
+QStringList numberedCodes(int first, int last)
 {
-    static const QStringList codes = [] {
-        QStringList c;
-        for (int i = 1; i <= 20; ++i)
-            c << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        return c;
-    }();
-    return codes;
+    QStringList c;
+    for (int i = first; i <= last; ++i)
+        c << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return c;
 }
 
 // ------------------------------------------------------------------ data by name
@@ -127,6 +124,44 @@ bool rateProgrammed(const QString& codigo, const QString& table, const QStringLi
     for (int i = 0; !found && i < counted && i < registerCodes.size(); ++i)
         found = codigo == registerCodes[i];
     return found;
+}
+
+bool epsonRateProgrammed(const QString& codigo, const QString& table)
+{
+    const QString rates = table.trimmed();
+    for (qsizetype at = 0; at + 6 <= rates.size(); at += 6) {
+        const QString entry = rates.mid(at, 6);
+        const QString rate = entry.mid(2, 4);
+        const double value = rate.toInt() / 100.0;
+        if (codigo == entry.left(2).toUpper() || codigo == u"I"_s || codigo == u"F"_s || codigo == rate ||
+            codigo == twoDigitRate(value) || codigo == shell::FormatNumberText(value, 2))
+            return true;
+    }
+    return false;
+}
+
+bool listRateProgrammed(const QString& codigo, const QString& list, const QStringList& registerCodes)
+{
+    const int counted = int(list.trimmed().count(QLatin1Char(';')));
+    for (int i = 0; i < counted && i < registerCodes.size(); ++i)
+        if (codigo == registerCodes[i])
+            return true;
+    return false;
+}
+
+QStringList registerCodes(Branch branch)
+{
+    switch (branch) {
+    case Branch::Daruma:
+        return {u"TA"_s, u"TB"_s, u"TC"_s, u"TD"_s, u"TE"_s, u"TF"_s, u"TG"_s, u"TH"_s, u"TJ"_s, u"TK"_s,
+                u"TL"_s, u"TM"_s, u"TN"_s, u"TO"_s, u"TP"_s, u"TQ"_s, u"TR"_s, u"TS"_s, u"TT"_s, u"TU"_s};
+    case Branch::ElginFit:
+        return numberedCodes(0, 19);
+    case Branch::UranoFit:
+        return numberedCodes(0, 16);
+    default:
+        return numberedCodes(1, 20);
+    }
 }
 
 bool darumaItem(const QString& nome, DarumaItem& item)
@@ -485,14 +520,30 @@ void FrontRoutines::PegaPagamentos() { fiscal::PegaPagamentos(hub_, state()); }
 bool FrontRoutines::AliquotaImpressora(const QString& codigo)
 {
     bool found = true;
-    switch (branchFor(Op::Rates, model())) {
+    const Branch branch = branchFor(Op::Rates, model());
+    FiscalDriver* driver = session_->driver();
+    switch (branch) {
     case Branch::Yanco:
     case Branch::Bema2: {
         QString rates;
         bematech().RetornaAliquotaImpressora(rates);
-        found = rateProgrammed(codigo, rates, bematechRegisters());
+        found = rateProgrammed(codigo, rates, registerCodes(branch));
         break;
     }
+    // The other makers' tables, read by their drivers.
+    case Branch::Daruma:
+    case Branch::ElginFit:
+        if (driver)
+            found = rateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
+        break;
+    case Branch::UranoFit:
+        if (driver)
+            found = listRateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
+        break;
+    case Branch::Epson:
+        if (driver)
+            found = epsonRateProgrammed(codigo, driver->taxRates());
+        break;
     default:
         break;
     }

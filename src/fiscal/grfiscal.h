@@ -100,6 +100,16 @@ private:
 // "7,00", or as the register code of one of the rates counted.
 bool rateProgrammed(const QString& codigo, const QString& table, const QStringList& registerCodes);
 
+// The same on a table of six-character entries, register code and rate
+// ("T11800"): the code, "I" and "F" count as well; a code that matches no
+// entry is refused.
+bool epsonRateProgrammed(const QString& codigo, const QString& table);
+// A list of rates with ";" after each: only the register codes of the rates
+// counted.
+bool listRateProgrammed(const QString& codigo, const QString& list, const QStringList& registerCodes);
+// The register codes of the rate tables, by the printer family's branch.
+QStringList registerCodes(Branch branch);
+
 // The Daruma library's information item and answer size for a datum's name,
 // and its answer's treatment.
 struct DarumaItem {

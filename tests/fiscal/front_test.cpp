@@ -295,6 +295,21 @@ TEST_F(Front, AShortStoredSerialStaysWhenThePrinterDoesNotAnswer)
     EXPECT_EQ(TGrRotinaFiscal::instance()->routines().state().SerieFiscal, QStringLiteral("BE0123456789012"));
 }
 
+TEST_F(Front, InThePafModeTheActivationReadsThePrintersIdentity)
+{
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    h().setSetting(QStringLiteral("Modelo_Ecf"), QStringLiteral("ANTIGO"));
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(h().setting(QStringLiteral("Modelo_Ecf")).trimmed(), QStringLiteral("MP-2100 TH FI"));
+    EXPECT_EQ(h().setting(QStringLiteral("Marca_Ecf")).trimmed(), QStringLiteral("BEMATECH"));
+    EXPECT_EQ(front.state().EcfTipo.trimmed(), QStringLiteral("ECF-IF"));
+    // Outside it the loaded values stay.
+    h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+    h().setSetting(QStringLiteral("Modelo_Ecf"), QStringLiteral("ANTIGO"));
+    login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(h().setting(QStringLiteral("Modelo_Ecf")), QStringLiteral("ANTIGO"));
+}
+
 TEST_F(Front, OneFrontPerRunAndANewDriverAtEachLogin)
 {
     FrontRoutines& first = login(QStringLiteral("Bematech - MP2100 TH FI"));
@@ -488,6 +503,23 @@ TEST(FiscalRates, ACodeIsARateOrTheRegisterOfACountedRate)
     for (const Case& c : cases)
         EXPECT_EQ(rateProgrammed(QLatin1String(c.code), QLatin1String(c.table), registers), c.found)
             << c.table << " / " << c.code;
+}
+
+TEST(FiscalRates, TheOtherMakersTables)
+{
+    const QStringList daruma = registerCodes(Branch::Daruma);
+    EXPECT_EQ(daruma.size(), 20);
+    EXPECT_FALSE(daruma.contains(QStringLiteral("TI")));
+    EXPECT_EQ(daruma.indexOf(QStringLiteral("TJ")), 8);
+    const QStringList urano = registerCodes(Branch::UranoFit);
+    EXPECT_TRUE(listRateProgrammed(QStringLiteral("00"), QStringLiteral("1800;1200;"), urano));
+    EXPECT_TRUE(listRateProgrammed(QStringLiteral("01"), QStringLiteral("1800;1200;"), urano));
+    EXPECT_FALSE(listRateProgrammed(QStringLiteral("02"), QStringLiteral("1800;1200;"), urano));
+    EXPECT_FALSE(listRateProgrammed(QStringLiteral("18,00"), QStringLiteral("1800;1200;"), urano));
+    for (const char* code : {"T1", "I", "F", "1800", "18,00", "07,00", "7,00"})
+        EXPECT_TRUE(epsonRateProgrammed(QLatin1String(code), QStringLiteral("t11800T20700"))) << code;
+    for (const char* code : {"T3", "12,00", "18"})
+        EXPECT_FALSE(epsonRateProgrammed(QLatin1String(code), QStringLiteral("t11800T20700"))) << code;
 }
 
 TEST_F(Front, AnUnprogrammedRateIsRefusedWithItsMessage)
