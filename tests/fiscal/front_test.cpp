@@ -2,6 +2,7 @@
 // serial, the identity and clock check, the rate check, the coupon of a
 // stored sale and the printer's data by name.
 #include "fixtures.h"
+#include "fiscaltables.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/models.h"
@@ -36,67 +37,29 @@ int lineCount(const QString& path)
     return int(f.readAll().count('\n'));
 }
 
-class Front : public ::testing::Test {
+class Front : public fiscal_testing::FiscalDatabaseTest {
 protected:
-    static TestHub* hub;
-    static QString db;
-    QTemporaryDir root;
-
     static void SetUpTestSuite()
     {
-        ui::setPacingScale(0);
-        hub = new TestHub(QStringLiteral("front"), false);
-        db = hub->folder().base();
-        qputenv("ZIVARA_PASTA", hub->folder().path().toUtf8());
-        qputenv("ZIVARA_DRIVE", (hub->folder().path() + QStringLiteral("/drive")).toUtf8());
-        for (const QString& sql : {
-                 QStringLiteral("create table %1.configgrl (recno int primary key auto_increment, identificacaofiscal "
-                                "varchar(100), Tipo_Ecf varchar(10), Marca_Ecf varchar(30), Modelo_Ecf varchar(20), "
-                                "Numero_Usuario varchar(20), mf_adicional varchar(1))"),
-                 QStringLiteral("create table %1.impfiscal (recno int primary key auto_increment, empresa varchar(15), "
-                                "NumeroSerie varchar(20), NumeroFabricacao varchar(20), mf_adicional varchar(1), "
-                                "Modelo_Ecf varchar(20), Numero_Usuario varchar(20), ContadorReinicio varchar(6), GT "
-                                "varchar(20))"),
-                 QStringLiteral("create table %1.cfbalcao (recno int primary key auto_increment, Pagamento1 double, "
-                                "Pagamento2 double, Pagamento3 double, Pagamento4 double, Pagamento5 double, "
-                                "Pagamento6 double, Pagamento7 double, Pagamento8 double, Pagamento9 double, "
-                                "Pagamento10 double, Pagamento11 double, Pagamento12 double)"),
-                 QStringLiteral("create table %1.tributo (recno int primary key auto_increment, codigo varchar(4), "
-                                "codigofiscal varchar(5))"),
-                 QStringLiteral("insert into %1.tributo (codigo, codigofiscal) values ('18', '01')"),
-                 QStringLiteral("create table %1.cliente (recno int primary key auto_increment, fantasia varchar(40), "
-                                "endereco varchar(60), bairro varchar(30), cidade varchar(30), cgc varchar(20), cpf "
-                                "varchar(20), uf varchar(2))"),
-                 QStringLiteral("create table %1.venda (recno int primary key auto_increment, Numero varchar(20), "
-                                "Empresa varchar(15), Cliente varchar(40), Vendedor varchar(40), DescontoTotal double)"),
-                 QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, Numero varchar(20), "
-                                "Empresa varchar(15), Codigo varchar(20), CodigoFornecedor varchar(20), Descricao "
-                                "varchar(40), SitTrib varchar(4), Unidade varchar(3), Qtde double, PrecoVenda double, "
-                                "VlDesconto double, VlAcrescimo double, Desconto double, Acrescimo double, Tipo "
-                                "varchar(1))"),
-                 QStringLiteral("create table %1.lg%2 (recno int primary key auto_increment, Sistema varchar(20), "
-                                "Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe text, Empresa "
-                                "varchar(15))"),
-             })
-            ASSERT_TRUE(serverExec(sql.contains(QLatin1String("%2")) ? sql.arg(db, (*hub)->auditTableName().mid(2))
-                                                                  : sql.arg(db)))
-                << sql.toStdString();
-        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
-        (*hub)->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        openDatabase(
+            QStringLiteral("front"), QStringLiteral("('18', '01')"),
+            {QStringLiteral("create table %1.venda (recno int primary key auto_increment, Numero varchar(20), Empresa "
+                            "varchar(15), Cliente varchar(40), Vendedor varchar(40), DescontoTotal double)"),
+             QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, Numero varchar(20), "
+                            "Empresa varchar(15), Codigo varchar(20), CodigoFornecedor varchar(20), Descricao "
+                            "varchar(40), SitTrib varchar(4), Unidade varchar(3), Qtde double, PrecoVenda double, "
+                            "VlDesconto double, VlAcrescimo double, Desconto double, Acrescimo double, Tipo "
+                            "varchar(1))")});
+        ASSERT_TRUE(serverExec(QStringLiteral("create table %1.%2 (recno int primary key auto_increment, Sistema "
+                                              "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), "
+                                              "Detalhe text, Empresa varchar(15))")
+                                   .arg(db, (*hub)->auditTableName())));
         (*hub)->setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
         fiscal::registerScreens();
     }
-    static void TearDownTestSuite()
-    {
-        qunsetenv("ZIVARA_PASTA");
-        qunsetenv("ZIVARA_DRIVE");
-        delete hub;
-        hub = nullptr;
-    }
     void SetUp() override
     {
-        ui::MessageBoxScript::clear();
-        ecf::simulator().setRoot(root.path());
+        FiscalDatabaseTest::SetUp();
         for (const char* table : {"configgrl", "impfiscal", "cfbalcao", "venda", "vendadet"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal) values ('')").arg(db));
@@ -151,8 +114,6 @@ protected:
     }
 };
 
-TestHub* Front::hub = nullptr;
-QString Front::db;
 
 // ==================================================================== the model table and its dispatch
 
