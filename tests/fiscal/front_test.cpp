@@ -219,6 +219,7 @@ TEST_F(Front, TheSystemFoldersFileTakesTheFlagToo)
     ASSERT_TRUE(os::writeLines(systemIni, {QStringLiteral("[MFD]"), QStringLiteral("Impressora=0")}));
     login(QStringLiteral("Bematech - MP3000 TH FI"));
     EXPECT_EQ(os::readLines(systemIni), (QStringList{QStringLiteral("[MFD]"), QStringLiteral("Impressora=1")}));
+    EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("Bemafi32.ini"))));
     QFile::remove(systemIni);
 }
 
