@@ -240,7 +240,7 @@ QString tableNumber(const SaveContext& c) { return shell::FormatZeroPadded(shell
 void mesasNumero(SaveContext& c)
 {
     if (rowExists(c.hub(), c.hub().ZivaraRede, QStringLiteral("mesas"), QStringLiteral("mesa"), tableNumber(c),
-                  QStringLiteral(" and empresa=") + db::quote(c.text("empresa")) + QStringLiteral(" and recno<>") + db::quote(c.recno())))
+                  QStringLiteral(" and coalesce(empresa,'')=") + db::quote(c.text("empresa")) + QStringLiteral(" and recno<>") + db::quote(c.recno())))
         c.refuse(QStringLiteral(", Número de Mesa já existe, Verifique !!!"), Focus::Field, "MESA");
 }
 

@@ -129,15 +129,18 @@ TEST_F(Cascades, OneCasePerCascadeRenamesEveryTargetThatHoldsTheOldText)
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.dataset));
         fresh({c.table, c.target});
-        exec(QStringLiteral("insert into ") + c.table + QStringLiteral(" (") + c.key + QStringLiteral(") values ('ANTIGO')"));
+        // Short texts: units have three characters.
+        const QString seed = c.dataset.startsWith(QLatin1String("Ccusto")) ? QStringLiteral(", tipox") : QString();
+        exec(QStringLiteral("insert into ") + c.table + QStringLiteral(" (") + c.key + seed + QStringLiteral(") values ('AA1'")
+             + (seed.isEmpty() ? QString() : QStringLiteral(", 'A'")) + QStringLiteral(")"));
         exec(QStringLiteral("insert into ") + c.target + QStringLiteral(" (") + c.targetColumn
-             + QStringLiteral(") values ('ANTIGO'), ('OUTRO')"));
-        ASSERT_TRUE(rename(c.dataset, c.key, QStringLiteral("ANTIGO"), QStringLiteral("NOVO"))) << qPrintable(lastMessage());
+             + QStringLiteral(") values ('AA1'), ('OO1')"));
+        ASSERT_TRUE(rename(c.dataset, c.key, QStringLiteral("AA1"), QStringLiteral("NN1"))) << qPrintable(lastMessage());
         EXPECT_EQ(value(QStringLiteral("select count(*) from ") + c.target + QStringLiteral(" where ") + c.targetColumn
-                        + QStringLiteral("='NOVO'")),
+                        + QStringLiteral("='NN1'")),
                   QStringLiteral("1"));
         EXPECT_EQ(value(QStringLiteral("select count(*) from ") + c.target + QStringLiteral(" where ") + c.targetColumn
-                        + QStringLiteral("='OUTRO'")),
+                        + QStringLiteral("='OO1'")),
                   QStringLiteral("1"));
     }
 }

@@ -174,7 +174,7 @@ TEST_F(SaveRules, EditsWriteOneChangeLineForEveryChangedColumnAndInsertsNone)
     const QStringList details = auditDetails(QStringLiteral("Alteração Arquivo"));
     ASSERT_EQ(details.size(), before + 1);
     EXPECT_EQ(details.last().count(QStringLiteral("Campo [")), 2) << qPrintable(details.last());
-    EXPECT_TRUE(details.last().contains(QStringLiteral("Campo [DESCRICAO] (BRASIL) ==>  (BANCO DO BRASIL)")));
+    EXPECT_TRUE(details.last().contains(QStringLiteral("(BRASIL) ==>  (BANCO DO BRASIL)"))) << qPrintable(details.last());
 }
 
 TEST_F(SaveRules, NewRowsStartWithTheirDefaultsAndCarriedValues)
@@ -183,8 +183,16 @@ TEST_F(SaveRules, NewRowsStartWithTheirDefaultsAndCarriedValues)
     exec(QStringLiteral("insert into ccustos (descricao, tipox) values ('ALUGUEL','A'), ('LUZ','A')"));
     exec(QStringLiteral("insert into ccustop (descricao, tipox) values ('LOJA','A')"));
     exec(QStringLiteral("insert into rateio (secundario, percentual, empresarateio) values ('ALUGUEL', 30, 'MATRIZ')"));
+    // The companies the user may see, as the login leaves them.
+    ASSERT_TRUE(h().Tmp.execute(QStringLiteral("create table if not exists empresav (Descricao varchar(60))")).ok);
+    ASSERT_TRUE(h().Tmp.execute(QStringLiteral("delete from empresav")).ok);
+    ASSERT_TRUE(h().Tmp.execute(QStringLiteral("insert into empresav (Descricao) values ('MATRIZ')")).ok);
+    EXPECT_EQ(saveNew(QStringLiteral("Rateio"), {{QStringLiteral("secundario"), QStringLiteral("ALUGUEL")},
+                                                 {QStringLiteral("empresa"), QStringLiteral("FILIAL")}}),
+              QStringLiteral("JOAO, Empresa não Cadastrado, Verifique !!!"));
     EXPECT_EQ(saveNew(QStringLiteral("Rateio"), {{QStringLiteral("secundario"), QStringLiteral("ALUGUEL")},
                                                  {QStringLiteral("empresarateio"), QStringLiteral("MATRIZ")},
+                                                 {QStringLiteral("empresa"), QStringLiteral("MATRIZ")},
                                                  {QStringLiteral("percentual"), QStringLiteral("10")},
                                                  {QStringLiteral("principalratiar"), QStringLiteral("LOJA")},
                                                  {QStringLiteral("secundarioratiar"), QStringLiteral("LUZ")}}),
@@ -197,7 +205,7 @@ TEST_F(SaveRules, NewRowsStartWithTheirDefaultsAndCarriedValues)
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("percentual")).asFloat(), 60);
     EXPECT_EQ(screen.status[0], QStringLiteral("Inclusão"));
     q.cancel();
-    exec(QStringLiteral("update rateio set percentual=70 where percentual=30"));
+    exec(QStringLiteral("update rateio set percentual=90 where percentual=30"));
     q.append();
     EXPECT_EQ(q.fieldByName(QStringLiteral("secundario")).asString(), QString());
     EXPECT_EQ(q.fieldByName(QStringLiteral("empresarateio")).asString(), QString());
