@@ -382,9 +382,17 @@ void TTabela::Inserir(db::Query& d)
                 continue;
             const QString key = v.value ? QString::fromUtf8(v.value) : QString();
             const db::Field f = d.fieldByName(fieldName);
+            // A default its validator refuses stays empty; the others are
+            // still given.
+            const auto assign = [&](const QString& text) {
+                try {
+                    setFieldValue(d, fieldName, text);
+                } catch (const ui::QuietAbort&) {
+                }
+            };
             switch (v.kind) {
-            case DefaultKind::Constant: setFieldValue(d, fieldName, key); break;
-            case DefaultKind::Nickname: setFieldValue(d, fieldName, hub_.setting(QStringLiteral("ApelidoUsuario"))); break;
+            case DefaultKind::Constant: assign(key); break;
+            case DefaultKind::Nickname: assign(hub_.setting(QStringLiteral("ApelidoUsuario"))); break;
             case DefaultKind::ServerNow: {
                 QDateTime now;
                 if (shell::TryTextToDateTime(hub_.setting(QStringLiteral("DataHoraDisplay")), now))
@@ -395,10 +403,10 @@ void TTabela::Inserir(db::Query& d)
             }
             case DefaultKind::Now: f.setAsDateTime(QDateTime::currentDateTime()); break;
             case DefaultKind::NowPlus30Days: f.setAsDateTime(QDateTime::currentDateTime().addDays(30)); break;
-            case DefaultKind::Carried: setFieldValue(d, fieldName, carried(key)); break;
+            case DefaultKind::Carried: assign(carried(key)); break;
             case DefaultKind::CarriedIfSet:
                 if (!carried(key).isEmpty())
-                    setFieldValue(d, fieldName, carried(key));
+                    assign(carried(key));
                 break;
             case DefaultKind::Hook: break;
             }
