@@ -210,41 +210,45 @@ void kitValorValidate(ValidatorContext& c)
 
 } // namespace
 
-void runValidator(TTabela& module, db::Query& d, const QString& dataset, const QString& validator, bool& emptied)
+namespace {
+
+struct NamedValidator {
+    const char* name;
+    const char* field;
+    Validator run;
+};
+
+const NamedValidator kValidators[] = {
+    {"Sint60AEMPRESAValidate", "EMPRESA", sint60aEmpresa},
+    {"ConvenioUsPLANOSAUDEValidate", "PLANOSAUDE", convenioUsPlano},
+    {"ConvenioTIPOValidate", "TIPO", convenioTipo},
+    {"ConvenioTABELAPROCEDIMENTOValidate", "TABELAPROCEDIMENTO", convenioTabela},
+    {"ConvenioINDICERELACIONADOValidate", "INDICERELACIONADO", convenioIndice},
+    {"CliDescfantasiaValidate", "fantasia", cliDescFantasia},
+    {"KitPrimaCODIGOValidate", "CODIGO", kitPrimaCodigo},
+    {"KitPrimaCODIGOPRODUTOValidate", "CODIGOPRODUTO", kitPrimaCodigoProduto},
+    {"KittipoprecoValidate", "tipopreco", kitTipoPrecoValidate},
+    {"KitVALORValidate", "VALOR", kitValorValidate},
+};
+
+const NamedValidator* findValidator(const QString& name)
 {
-    struct Named {
-        const char* name;
-        const char* field;
-        Validator run;
-    };
-    static const Named validators[] = {
-        {"Sint60AEMPRESAValidate", "EMPRESA", sint60aEmpresa},
-        {"ConvenioUsPLANOSAUDEValidate", "PLANOSAUDE", convenioUsPlano},
-        {"ConvenioTIPOValidate", "TIPO", convenioTipo},
-        {"ConvenioTABELAPROCEDIMENTOValidate", "TABELAPROCEDIMENTO", convenioTabela},
-        {"ConvenioINDICERELACIONADOValidate", "INDICERELACIONADO", convenioIndice},
-        {"CliDescfantasiaValidate", "fantasia", cliDescFantasia},
-        {"KitPrimaCODIGOValidate", "CODIGO", kitPrimaCodigo},
-        {"KitPrimaCODIGOPRODUTOValidate", "CODIGOPRODUTO", kitPrimaCodigoProduto},
-        {"KittipoprecoValidate", "tipopreco", kitTipoPrecoValidate},
-        {"KitVALORValidate", "VALOR", kitValorValidate},
-    };
-    for (const Named& v : validators)
-        if (validator == QLatin1String(v.name)) {
-            ValidatorContext c{module, d, dataset, QString::fromUtf8(v.field), emptied};
-            v.run(c);
-            return;
-        }
+    for (const NamedValidator& v : kValidators)
+        if (name == QLatin1String(v.name))
+            return &v;
+    return nullptr;
 }
 
-bool knownValidator(const QString& name)
+} // namespace
+
+void runValidator(TTabela& module, db::Query& d, const QString& dataset, const QString& validator, bool& emptied)
 {
-    for (const char* n : {"Sint60AEMPRESAValidate", "ConvenioUsPLANOSAUDEValidate", "ConvenioTIPOValidate",
-                          "ConvenioTABELAPROCEDIMENTOValidate", "ConvenioINDICERELACIONADOValidate", "CliDescfantasiaValidate",
-                          "KitPrimaCODIGOValidate", "KitPrimaCODIGOPRODUTOValidate", "KittipoprecoValidate", "KitVALORValidate"})
-        if (name == QLatin1String(n))
-            return true;
-    return false;
+    if (const NamedValidator* v = findValidator(validator)) {
+        ValidatorContext c{module, d, dataset, QString::fromUtf8(v->field), emptied};
+        v->run(c);
+    }
 }
+
+bool knownValidator(const QString& name) { return findValidator(name) != nullptr; }
 
 } // namespace lookup::internal

@@ -27,6 +27,21 @@ QHash<QString, QString>& carryValues()
     return values;
 }
 
+// The database-wait cursor of the screen while a handler runs.
+struct WaitCursor {
+    LookupScreen* screen;
+    explicit WaitCursor(LookupScreen* s) : screen(s)
+    {
+        if (screen)
+            screen->setWaitCursor(true);
+    }
+    ~WaitCursor()
+    {
+        if (screen)
+            screen->setWaitCursor(false);
+    }
+};
+
 // Restores the events of a query when it leaves scope.
 struct QuietEvents {
     db::Query& q;
@@ -300,6 +315,22 @@ void restoreValue(const db::Field& f, const SavedValue& v)
         f.setAsString(v.text);
 }
 
+// The field's validator after an assignment; a refusal undoes the
+// assignment unless the validator emptied the field itself.
+void validateField(TTabela& module, db::Query& d, const DatasetRuntime& r, const LookupField* f, const SavedValue& before)
+{
+    if (!f || f->validator.isEmpty())
+        return;
+    bool emptied = false;
+    try {
+        runValidator(module, d, r.name, f->validator, emptied);
+    } catch (const ui::QuietAbort&) {
+        if (!emptied)
+            restoreValue(d.fieldByName(f->name), before);
+        throw;
+    }
+}
+
 } // namespace
 
 void TTabela::setFieldText(db::Query& d, const QString& name, const QString& typed)
@@ -313,16 +344,7 @@ void TTabela::setFieldText(db::Query& d, const QString& name, const QString& typ
         return;
     if (!f || f->rule != TextRule::KitVALORSetText && f->rule != TextRule::DataValida && f->rule != TextRule::DataHoraValida)
         field.setAsString(text);
-    if (f && !f->validator.isEmpty()) {
-        bool emptied = false;
-        try {
-            runValidator(*this, d, r.name, f->validator, emptied);
-        } catch (const ui::QuietAbort&) {
-            if (!emptied)
-                restoreValue(field, before);
-            throw;
-        }
-    }
+    validateField(*this, d, r, f, before);
 }
 
 void TTabela::setFieldValue(db::Query& d, const QString& name, const QString& value)
@@ -332,16 +354,7 @@ void TTabela::setFieldValue(db::Query& d, const QString& name, const QString& va
     const SavedValue before = saveValue(field);
     field.setAsString(value);
     const LookupField* f = r.field(name);
-    if (f && !f->validator.isEmpty()) {
-        bool emptied = false;
-        try {
-            runValidator(*this, d, r.name, f->validator, emptied);
-        } catch (const ui::QuietAbort&) {
-            if (!emptied)
-                restoreValue(field, before);
-            throw;
-        }
-    }
+    validateField(*this, d, r, f, before);
 }
 
 void TTabela::post(db::Query& d)
@@ -530,16 +543,7 @@ void TTabela::AntesGravar(db::Query& d)
 void TTabela::Gravado(db::Query& d)
 {
     DatasetRuntime& r = runtime(d);
-    if (screen_)
-        screen_->setWaitCursor(true);
-    struct Normal {
-        LookupScreen* s;
-        ~Normal()
-        {
-            if (s)
-                s->setWaitCursor(false);
-        }
-    } normal{screen_};
+    WaitCursor wait(screen_);
     auto carry = [&](bool afterCascade) {
         for (const CarryDef& c : carryDefs())
             if (c.afterCascade == afterCascade && r.name.compare(QLatin1String(c.dataset), Qt::CaseInsensitive) == 0)
@@ -680,16 +684,7 @@ void TTabela::AntesExcluir(db::Query& d)
 {
     if (screen_ && !screen_->deleteOffered())
         ui::quietAbort();
-    if (screen_)
-        screen_->setWaitCursor(true);
-    struct Normal {
-        LookupScreen* s;
-        ~Normal()
-        {
-            if (s)
-                s->setWaitCursor(false);
-        }
-    } normal{screen_};
+    WaitCursor wait(screen_);
     DeleteContext c{{*this, d, nameOf(d)}};
     runDeleteGuards(c);
 }

@@ -41,6 +41,7 @@ bool applyTextRule(TTabela& module, db::Query& d, const LookupField& f, QString&
 // Runs a field's validator after an assignment; sets `emptied` when the
 // validator emptied the field itself.
 void runValidator(TTabela& module, db::Query& d, const QString& dataset, const QString& validator, bool& emptied);
+bool knownValidator(const QString& name);
 // Message box of the module: caption "Atenção", kind "OK", colour red
 // unless told.
 void showMessage(const QString& text, const QString& kind = QStringLiteral("OK"), const QString& caption = QString(),

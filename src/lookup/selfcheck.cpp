@@ -2,16 +2,12 @@
 // program: every table, field, rule reference, cascade target and guard
 // column that a definition names exists.
 #include "lookup/lookup_api.h"
-#include "lookup/lookupdefs.h"
+#include "lookup/runtime.h"
 #include "data/tabledef.h"
 
 namespace lookup {
 
 using namespace internal;
-
-namespace internal {
-bool knownValidator(const QString& name);
-}
 
 namespace {
 

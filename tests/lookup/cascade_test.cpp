@@ -103,7 +103,20 @@ TEST_F(Cascades, AFailingStatementUndoesTheRenameWholeAndSaysSo)
     EXPECT_EQ(module->dataset(QStringLiteral("Grupo")).fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("BEBIDAS"));
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("a alteração foi desfeita"))) << qPrintable(lastMessage());
     EXPECT_TRUE(auditDetails(QStringLiteral("Executa Sql Rede")).last().contains(QStringLiteral("recusado")));
-    // The connection is usable and not left in a transaction.
+    EXPECT_EQ(value(QStringLiteral("select @@in_transaction")), QStringLiteral("0"));
+
+    // The row's own statement fails: what was begun is rolled back too.
+    exec(QStringLiteral("create trigger grupo_recusa before update on grupo for each row "
+                        "signal sqlstate '45000' set message_text = 'grupo recusado'"));
+    db::Query& q = open(QStringLiteral("Grupo"));
+    q.edit();
+    module->setFieldText(q, QStringLiteral("DESCRICAO"), QStringLiteral("FRIAS"));
+    EXPECT_THROW(module->post(q), db::Error);
+    exec(QStringLiteral("drop trigger grupo_recusa"));
+    EXPECT_EQ(value(QStringLiteral("select @@in_transaction")), QStringLiteral("0"));
+    q.cancel();
+
+    // The connection is usable and the rename goes through now.
     ASSERT_TRUE(rename(QStringLiteral("Grupo"), QStringLiteral("DESCRICAO"), QStringLiteral("BEBIDAS"), QStringLiteral("FRIAS")));
     EXPECT_EQ(value(QStringLiteral("select grupo from grusub")), QStringLiteral("FRIAS"));
 }

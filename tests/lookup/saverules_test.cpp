@@ -175,6 +175,18 @@ TEST_F(SaveRules, EditsWriteOneChangeLineForEveryChangedColumnAndInsertsNone)
     ASSERT_EQ(details.size(), before + 1);
     EXPECT_EQ(details.last().count(QStringLiteral("Campo [")), 2) << qPrintable(details.last());
     EXPECT_TRUE(details.last().contains(QStringLiteral("(BRASIL) ==>  (BANCO DO BRASIL)"))) << qPrintable(details.last());
+
+    // A table whose declared fields lack recno is logged by its recno all the same.
+    fresh({QStringLiteral("titulo10")});
+    exec(QStringLiteral("insert into titulo10 (descricao) values ('LISO')"));
+    const QString recno = value(QStringLiteral("select recno from titulo10"));
+    db::Query& t = open(QStringLiteral("Titulo10"));
+    ASSERT_TRUE(runs([&] {
+        t.edit();
+        module->setFieldText(t, QStringLiteral("DESCRICAO"), QStringLiteral("LISTRADO"));
+        module->post(t);
+    })) << qPrintable(lastMessage());
+    EXPECT_TRUE(auditDetails(QStringLiteral("Alteração Arquivo")).last().contains(QStringLiteral("(Reg=") + recno + QLatin1Char(')')));
 }
 
 TEST_F(SaveRules, NewRowsStartWithTheirDefaultsAndCarriedValues)
