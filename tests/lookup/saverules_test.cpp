@@ -95,6 +95,59 @@ TEST_F(SaveRules, FormaPagAcceptsOnlyItsOwnWordsFlagsAndCardNetworks)
     EXPECT_EQ(value(QStringLiteral("select count(*) from formapag")), QStringLiteral("3"));
 }
 
+TEST_F(SaveRules, TableOfRowsAndTheirMessages)
+{
+    fresh({QStringLiteral("categoria"), QStringLiteral("unidade"), QStringLiteral("envelope"), QStringLiteral("obscoz"),
+           QStringLiteral("conta"), QStringLiteral("banco"), QStringLiteral("extra1"), QStringLiteral("kit"),
+           QStringLiteral("estoque")});
+    exec(QStringLiteral("insert into unidade (descricao) values ('UN')"));
+    exec(QStringLiteral("insert into envelope (numero, usado) values (10, 'N')"));
+    exec(QStringLiteral("insert into obscoz (codigo, descricao) values ('1', 'SEM SAL')"));
+    exec(QStringLiteral("insert into extra1 (descricao) values ('NACIONAL')"));
+    exec(QStringLiteral("insert into estoque (codigo, codigofornecedor) values ('500', 'F500')"));
+    using Row = std::vector<std::pair<QString, QString>>;
+    struct Case {
+        QString dataset;
+        Row row;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("Categoria"), {{QStringLiteral("categoria"), QStringLiteral("LANCAMENTO")}, {QStringLiteral("diasemana"), QStringLiteral("sábado")}}, {}},
+        {QStringLiteral("Categoria"), {{QStringLiteral("categoria"), QStringLiteral("LANCAMENTO")}, {QStringLiteral("diasemana"), QStringLiteral("SABADO")}},
+         QStringLiteral("JOAO, o dia da Semana tem que ser [Segunda ou Terça ou Quarta ou TODOS..] Verifique !!!")},
+        {QStringLiteral("Unidade"), {{QStringLiteral("DESCRICAO"), QStringLiteral("CX")}, {QStringLiteral("UNIDADE"), QStringLiteral("PC")}},
+         QStringLiteral("JOAO, a Unidade Relacionada não existe !!!")},
+        {QStringLiteral("Unidade"), {{QStringLiteral("DESCRICAO"), QStringLiteral("CX")}, {QStringLiteral("UNIDADE"), QStringLiteral("UN")}}, {}},
+        {QStringLiteral("Envelope"), {{QStringLiteral("numero"), QStringLiteral("10")}, {QStringLiteral("usado"), QStringLiteral("N")}},
+         QStringLiteral("JOAO, este número já existe não é possível duplicar !!!")},
+        {QStringLiteral("Envelope"), {{QStringLiteral("numero"), QStringLiteral("11")}, {QStringLiteral("usado"), QStringLiteral("X")}},
+         QStringLiteral("JOAO, o campo usado só pode ser prenchido com [S ou N] !!!")},
+        {QStringLiteral("ObsCoz"), {{QStringLiteral("codigo"), QStringLiteral("1")}, {QStringLiteral("descricao"), QStringLiteral("SEM GELO")}},
+         QStringLiteral("JOAO, já existe uma observação com esse código, verifique !!!")},
+        {QStringLiteral("ObsCoz"), {{QStringLiteral("codigo"), QStringLiteral("2")}}, QStringLiteral("JOAO, a descrição não pode ficar em branco.")},
+        {QStringLiteral("Extra1"), {{QStringLiteral("DESCRICAO"), QStringLiteral("NACIONAL")}}, QStringLiteral("JOAO, Esta Descrição já existe !!!")},
+        {QStringLiteral("Conta"), {{QStringLiteral("CLIENTECONTA"), QStringLiteral("CAIXA")}, {QStringLiteral("NOMEBANCO"), QStringLiteral("ITAU")}},
+         QStringLiteral("JOAO, Nome do Banco não Cadastrado, Verifique na Tabela de Bancos.")},
+        {QStringLiteral("Kit"), {{QStringLiteral("KITCODIGO"), QStringLiteral("F500")}, {QStringLiteral("CODIGOPRODUTO"), QStringLiteral("500")}},
+         QStringLiteral("JOAO, já existe um produto com esse Código de Fabrica impossível aceitar.")},
+        {QStringLiteral("Kit"), {{QStringLiteral("KITCODIGO"), QStringLiteral("K1")}, {QStringLiteral("CODIGOPRODUTO"), QStringLiteral("501")}},
+         QStringLiteral("JOAO, não existe produto com esse Código interno impossível aceitar.")},
+        {QStringLiteral("Kit"), {{QStringLiteral("KITCODIGO"), QStringLiteral("K1")}, {QStringLiteral("CODIGOPRODUTO"), QStringLiteral("500")},
+                                 {QStringLiteral("tipopreco"), QStringLiteral("9")}},
+         QStringLiteral("JOAO, Tipo de Preço invalido, verifique !!!")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(saveNew(c.dataset, c.row), c.expected) << qPrintable(c.dataset + QLatin1Char(' ') + c.row.back().second);
+    EXPECT_EQ(value(QStringLiteral("select relacao from unidade where descricao='CX'")), QStringLiteral("1"));
+
+    // An account of an unknown type is saved after the informative message.
+    exec(QStringLiteral("delete from conta"));
+    EXPECT_EQ(saveNew(QStringLiteral("Conta"), {{QStringLiteral("CLIENTECONTA"), QStringLiteral("CAIXA")}, {QStringLiteral("TIPO"), QStringLiteral("X")}}),
+              QString());
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, use Tipo (C) para Conta Corrente ,(I) para Investimentos, (S) Sigilosa !!!"));
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, QStringLiteral("Informátivo"));
+    EXPECT_EQ(value(QStringLiteral("select tipo from conta")), QStringLiteral("X"));
+}
+
 TEST_F(SaveRules, RowsCanBeSavedAgainUnderTheirOwnUniqueName)
 {
     fresh({QStringLiteral("tipocli"), QStringLiteral("titulo01")});
