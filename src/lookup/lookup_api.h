@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <vector>
 

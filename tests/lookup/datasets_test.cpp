@@ -88,8 +88,9 @@ TEST_F(Datasets, CompanyColumnsFollowTheCompanySetting)
 {
     EXPECT_FALSE(module->fieldVisible(QStringLiteral("Kit"), QStringLiteral("empresa")));
     EXPECT_FALSE(module->fieldVisible(QStringLiteral("KitPrima"), QStringLiteral("EMPRESABAIXA")));
-    EXPECT_FALSE(module->fieldVisible(QStringLiteral("Bordero"), QStringLiteral("EMPRESA")) == false
-                 && module->fieldVisible(QStringLiteral("Sint60A"), QStringLiteral("EMPRESA")));
+    // The other company columns keep their declared visibility.
+    EXPECT_TRUE(module->fieldVisible(QStringLiteral("Bordero"), QStringLiteral("EMPRESA")));
+    EXPECT_FALSE(module->fieldVisible(QStringLiteral("Sint60A"), QStringLiteral("EMPRESA")));
     h().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
     module = std::make_unique<lookup::TTabela>(h(), &screen);
     h().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
