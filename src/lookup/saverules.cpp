@@ -187,11 +187,13 @@ void intervencaoSerial(SaveContext& c)
 
 namespace {
 
+// Company columns are compared null-safe: a single-company installation
+// leaves them empty or null alike.
 // The stock row of a company and code, left open in q.
 bool stockRow(SaveContext& c, db::Query& q, const QString& company, const QString& code)
 {
     return c.hub().OpenQueryRetrying(q, c.hub().ZivaraRede,
-                                     QStringLiteral("select TipoProduto, Descricao from estoque where Empresa=") + db::quote(company)
+                                     QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=") + db::quote(company)
                                          + QStringLiteral(" and Codigo=") + db::quote(code),
                                      false)
         && !q.isEmpty();
@@ -214,7 +216,7 @@ void kitPrimaProdutos(SaveContext& c)
         c.refuse(QStringLiteral(", Código da Matéria Prima / Seerviço não pode Ficar em Branco, Verifique !!!"), Focus::Field, "CODIGO");
     if (rowExists(c.hub(), c.hub().ZivaraRede, QStringLiteral("kitprima"), QStringLiteral("CodigoProduto"), product,
                   QStringLiteral(" and Codigo=") + db::quote(code) + QStringLiteral(" and recno<>") + db::quote(c.recno())
-                      + QStringLiteral(" and empresa=") + db::quote(company)))
+                      + QStringLiteral(" and coalesce(empresa,'')=") + db::quote(company)))
         c.refuse(QStringLiteral(", já está cadastrado, Verifique !!!"), Focus::Field, "CODIGO");
     if (!stockRow(c, q, c.text("EMPRESABAIXA"), code))
         c.refuse(QStringLiteral(", Não existe este Matéria Prima / Serviço no cadastro de Estoque com este código, Verifique !!!"),

@@ -148,6 +148,53 @@ TEST_F(SaveRules, TableOfRowsAndTheirMessages)
     EXPECT_EQ(value(QStringLiteral("select tipo from conta")), QStringLiteral("X"));
 }
 
+TEST_F(SaveRules, RulesThatReadOtherTablesAndDatasets)
+{
+    fresh({QStringLiteral("intervencao"), QStringLiteral("cliente"), QStringLiteral("veiculos"), QStringLiteral("correio"),
+           QStringLiteral("kitprima"), QStringLiteral("estoque"), QStringLiteral("prisec"), QStringLiteral("ccustop"),
+           QStringLiteral("ccustos")});
+    exec(QStringLiteral("insert into cliente (fantasia) values ('ZE'), ('ANA')"));
+    exec(QStringLiteral("insert into veiculos (placa, cliente) values ('BE0101', 'ANA')"));
+    exec(QStringLiteral("insert into estoque (empresa, codigo, tipoproduto, descricao) values "
+                        "('', '100', 'Produto', 'BOLO'), ('', '200', 'Matéria Prima', 'FARINHA'), ('', '300', 'Produto', 'FORMA')"));
+    exec(QStringLiteral("insert into ccustop (descricao, tipox) values ('VENDAS', 'R')"));
+    exec(QStringLiteral("insert into ccustos (descricao, tipox) values ('ALUGUEL', 'D')"));
+    using Row = std::vector<std::pair<QString, QString>>;
+    struct Case {
+        QString dataset;
+        Row row;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("Intervencao"), {{QStringLiteral("cliente"), QStringLiteral("ZE")}, {QStringLiteral("placa"), QStringLiteral("XX9")}},
+         QStringLiteral("JOAO, Serial não Cadastrado na Tabela de Seriais de Impressora. Verifique !!!")},
+        {QStringLiteral("Intervencao"), {{QStringLiteral("cliente"), QStringLiteral("ZE")}, {QStringLiteral("placa"), QStringLiteral("BE0101")}},
+         QStringLiteral("JOAO, Serial Cadastrado para [ANA] diferente de [ZE] Verifique !!!")},
+        {QStringLiteral("Intervencao"), {{QStringLiteral("cliente"), QStringLiteral("ANA")}, {QStringLiteral("placa"), QStringLiteral("BE0101")}}, {}},
+        {QStringLiteral("Correio"),
+         {{QStringLiteral("fantasia"), QStringLiteral("ZE")}, {QStringLiteral("objeto"), QStringLiteral("CAIXA")},
+          {QStringLiteral("meio"), QStringLiteral("SEDEX")}, {QStringLiteral("documento"), QStringLiteral("1")},
+          {QStringLiteral("datahoraconfirmacao"), QStringLiteral("01/02/2026 10:00")}},
+         QStringLiteral("JOAO, Data da confirmação preenchida sem Quem Confirmou !!!")},
+        {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("200")}},
+         QStringLiteral("JOAO, o código escolhido  é de uma Matéria Prima, Verifique !!!")},
+        {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("300")}},
+         QStringLiteral("JOAO, o código escolhido não é de uma Matéria Prima / Serviço , Verifique !!!")},
+        {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("200")}}, {}},
+        {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("200")}},
+         QStringLiteral("JOAO, já está cadastrado, Verifique !!!")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(saveNew(c.dataset, c.row), c.expected) << qPrintable(c.dataset + QLatin1Char(' ') + c.row.back().second);
+
+    // A pair of a revenue centre and an expense account, as the two
+    // datasets stand, is refused.
+    open(QStringLiteral("Ccustop"));
+    open(QStringLiteral("CcustoS"));
+    EXPECT_EQ(saveNew(QStringLiteral("PriSec"), {{QStringLiteral("PRINCIPAL"), QStringLiteral("VENDAS")},
+                                                 {QStringLiteral("SECUNDARIO"), QStringLiteral("ALUGUEL")}}),
+              QStringLiteral("JOAO, Centro de Resultado Tipo (Receita) e Centro de Resultado Tipo (Despesa), Resolva este Conflito !!!"));
+}
+
 TEST_F(SaveRules, RowsCanBeSavedAgainUnderTheirOwnUniqueName)
 {
     fresh({QStringLiteral("tipocli"), QStringLiteral("titulo01")});
