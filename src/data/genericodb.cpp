@@ -1,6 +1,7 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
 #include <QProgressBar>
 
 namespace data {
@@ -40,6 +41,7 @@ TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(pa
 
     // Esc on the hub stops a running walk after its current table.
     hub.stopFullTableBuild = [this] { stopWalk = true; };
+    registerRecountOpeners();
 }
 
 TGenericoDb::~TGenericoDb()
