@@ -79,15 +79,17 @@ void fill(shell::TFormDazivid& hub, int products, int lines)
             const QString lot = p % 10 == 0 ? QStringLiteral("'L%1'").arg(p % 3) : QStringLiteral("null");
             const QString charged = (l == 5 && p % 5 == 0) ? QStringLiteral("'DEPOSITO'") : QStringLiteral("''");
             (archived ? detailHistory : details)
-                << QStringLiteral("('%1','LOJA','%2','%3',%4,'%5','%6',%7,%8,%9)")
-                       .arg(number, code(p), QStringLiteral("PRODUTO"))
+                << QStringLiteral("('%1','LOJA','%2','%3',%4,'%5','%6',%7,%8,%9,'%10')")
+                       .arg(number, code(p), date)
                        .arg(1 + (d + l) % 5)
                        .arg(QLatin1String(kinds[k]), unit, lot, charged)
-                       .arg(2 + p % 89);
+                       .arg(2 + p % 89)
+                       .arg(QStringLiteral("PRODUTO"));
         }
     }
     const QString header = QStringLiteral(" (numero,empresa,tipo,data,cupomfiscal) values ");
-    const QString detail = QStringLiteral(" (numero,empresa,codigo,descricao,qtde,tipo,unidade,lote,empresabaixa,precovenda) values ");
+    const QString detail = QStringLiteral(" (numero,empresa,codigo,data,qtde,tipo,unidade,lote,empresabaixa,precovenda,descricao) "
+                                          "values ");
     insertRows(hub, QStringLiteral("insert into venda") + header, headers);
     insertRows(hub, QStringLiteral("insert into movihst") + header, history);
     insertRows(hub, QStringLiteral("insert into vendadet") + detail, details);
@@ -127,7 +129,18 @@ int main(int argc, char** argv)
         t.restart();
         dm.ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));
         std::printf("ContagemNova (recount from movements): %.2f s\n", seconds(t));
+        // The time of each step, read from the captions the recount shows.
+        QString step;
+        QElapsedTimer stepTimer;
+        const bool verbose = qEnvironmentVariableIsSet("BENCH_STEPS");
+        QObject::connect(&h, &QWidget::windowTitleChanged, [&](const QString& title) {
+            if (verbose && !step.isEmpty() && stepTimer.elapsed() >= 100)
+                std::printf("  %6.2f s  %s\n", double(stepTimer.elapsed()) / 1000, qPrintable(step));
+            step = title;
+            stepTimer.restart();
+        });
         t.restart();
+        stepTimer.start();
         dm.ContagemEstoque();
         std::printf("ContagemEstoque (full repair and recount): %.2f s\n", seconds(t));
         t.restart();

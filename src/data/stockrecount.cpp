@@ -20,6 +20,10 @@ namespace data {
 
 namespace {
 
+// The recount may follow the upgrade's question answered by its count-down,
+// with nobody at the screen: its closing messages answer themselves.
+constexpr int kAnswersItselfAfter = 60;
+
 const QString kEntryKinds = QStringLiteral("('2','4','7','B','Z','F')");
 const QString kExitKinds = QStringLiteral("('1','5','6','8','U','A')");
 
@@ -123,7 +127,7 @@ bool TGenericoDb::takeRecountLock()
     ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario"))
                            + QStringLiteral(", já existe uma Contagem de Estoque em andamento em outro computador da rede. "
                                             "Aguarde o término dela e tente novamente !!!"),
-                       QStringLiteral("Contagem em Andamento"), QStringLiteral("OK"), 0, ui::clRed);
+                       QStringLiteral("Contagem em Andamento"), QStringLiteral("OK"), 0, ui::clRed, kAnswersItselfAfter);
     return false;
 }
 
@@ -515,7 +519,7 @@ bool TGenericoDb::ContagemEstoque()
                                + QStringLiteral(", Foram Detectados Registros perdidos em seus arquivos, estes registros foram "
                                                 "colocados no arquivo de Log, Qtde=")
                                + QString::number(lost) + QStringLiteral(" !!! Duração da Contagem = ") + elapsed,
-                       QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
+                       QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow, kAnswersItselfAfter);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // of the stock-count window, and the one-recount-at-a-time lock.
 #include "routine_fixture.h"
 #include "platform/db/connection.h"
+#include "shell/menu/screens.h"
 #include "testserver.h"
 
 using namespace testing_support;
@@ -158,7 +159,10 @@ TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
         EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("999")) << "nothing touched";
     }
     other.disconnect();
-    EXPECT_TRUE(dm().ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")));
+    // Free again: the offline till's recount, as the hub starts it by name.
+    shell::Screens::standInsShown().clear();
+    shell::Screens::open(h(), QStringLiteral("TGenericoDb.ContagemNova"), {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("0"));
 }
 
