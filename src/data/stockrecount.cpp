@@ -371,17 +371,14 @@ bool TGenericoDb::ContagemEstoque()
                  {"osdet", "os", "Analisando Registros Fragmentados Ordem de Serviço", "Colocando Data Produtos Ordem de Serviço"},
                  {"osdethst", "oshst", "Analisando Registros Fragmentados Ordem de Serviço Histórico",
                   "Colocando Data Produtos Ordem de Serviço Histórico"}};
+    // One statement per table: a line without a document gets no date.
     for (const auto& d : dated) {
         showStep(hub, QString::fromUtf8(d.clearing));
-        hub.ExecNetworkSql(QStringLiteral("update ") + QLatin1String(d.lines) + QStringLiteral(" set data=null"));
-    }
-    for (const auto& d : dated) {
         showStep(hub, QString::fromUtf8(d.filling));
         const QString l = QLatin1String(d.lines);
         const QString h = QLatin1String(d.header);
-        hub.ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" inner join ") + h + QStringLiteral(" on ") + l
-                           + QStringLiteral(".numero=") + h + QStringLiteral(".numero and ") + l + QStringLiteral(".empresa=")
-                           + h + QStringLiteral(".empresa set ") + l + QStringLiteral(".data=") + h + QStringLiteral(".data"));
+        hub.ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h
+                           + QStringLiteral(" h on l.numero=h.numero and l.empresa=h.empresa set l.data=h.data"));
     }
 
     // Lines without a document: written to the audit log, counted, deleted.
