@@ -73,14 +73,14 @@ TEST_F(TabelasIIIbAjustes, NullSequenceOfATreatmentItemBecomesEmptyTheHistoryIsN
 
 TEST_F(TabelasIIIbAjustes, HomologationTakesTheWorkersCurrentJobTitle)
 {
-    // Without the worker register the fix-up fails and is logged; the table
-    // is built all the same.
+    // Without the worker register the fix-up waits for it: the table is
+    // built and no failed statement is logged.
     run(QStringLiteral("drop table if exists `db`.trabalhador"));
     build("sindicatohomologacao");
     EXPECT_TRUE(tableExists(base(), QStringLiteral("sindicatohomologacao")));
-    EXPECT_GE(rowCount(base(), (*hub_)->auditTableName(),
+    EXPECT_EQ(rowCount(base(), (*hub_)->auditTableName(),
                        QStringLiteral("where operacao = 'Executa Sql Rede' and detalhe like '%sindicatohomologacao%'")),
-              1);
+              0);
 
     run(QStringLiteral("create table `db`.trabalhador (recno int auto_increment primary key, nome varchar(60), "
                        "funcao varchar(20))"));
