@@ -1,7 +1,6 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include "shell/hub/dazivid.h"
-#include "shell/menu/screens.h"
 #include <QProgressBar>
 
 namespace data {

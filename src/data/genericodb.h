@@ -3,13 +3,11 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
-#include <vector>
 
 class QWidget;
 
 namespace shell {
 class TFormDazivid;
-class ScopedOpener;
 }
 
 namespace data {
@@ -219,9 +217,9 @@ private:
     void releaseRecountLock();
     int recountDepth_ = 0;
     // The stock-count window's recount and the offline till's, published
-    // for the hub while the data module lives.
+    // by name for the hub of this data module while it lives.
     void registerRecountOpeners();
-    std::vector<std::unique_ptr<shell::ScopedOpener>> recountOpeners_;
+    std::shared_ptr<void> recountOpeners_;
     shell::TFormDazivid& hub_;
 };
 

@@ -522,16 +522,52 @@ bool TGenericoDb::ContagemEstoque()
 
 // ================================================================== the stock-count window and the offline till
 
+namespace {
+
+// The data modules alive, each with its hub: a published recount runs on the
+// data module of the hub that asks for it.
+std::vector<TGenericoDb*>& liveModules()
+{
+    static std::vector<TGenericoDb*> modules;
+    return modules;
+}
+
+TGenericoDb* moduleOf(const shell::TFormDazivid& hub)
+{
+    for (TGenericoDb* dm : liveModules())
+        if (&dm->hub() == &hub)
+            return dm;
+    return nullptr;
+}
+
+const QString kFullRecount = QStringLiteral("TGenericoDb.ContagemEstoque");
+const QString kRecount = QStringLiteral("TGenericoDb.ContagemNova");
+
+} // namespace
+
 void TGenericoDb::registerRecountOpeners()
 {
-    recountOpeners_.push_back(std::make_unique<shell::ScopedOpener>(
-        QStringLiteral("TGenericoDb.ContagemEstoque"), [this](const shell::ScreenRequest&) { ContagemEstoque(); }));
-    // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
-    recountOpeners_.push_back(std::make_unique<shell::ScopedOpener>(
-        QStringLiteral("TGenericoDb.ContagemNova"), [this](const shell::ScreenRequest& r) {
-            ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2), r.args.value(3),
-                         r.args.value(4), r.args.value(5));
-        }));
+    if (liveModules().empty()) {
+        shell::Screens::registerOpener(kFullRecount, [](const shell::ScreenRequest& r) {
+            if (TGenericoDb* dm = moduleOf(r.hub))
+                dm->ContagemEstoque();
+        });
+        // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
+        shell::Screens::registerOpener(kRecount, [](const shell::ScreenRequest& r) {
+            if (TGenericoDb* dm = moduleOf(r.hub))
+                dm->ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
+                                 r.args.value(3), r.args.value(4), r.args.value(5));
+        });
+    }
+    liveModules().push_back(this);
+    recountOpeners_ = std::shared_ptr<void>(this, [](void* module) {
+        auto& modules = liveModules();
+        modules.erase(std::remove(modules.begin(), modules.end(), static_cast<TGenericoDb*>(module)), modules.end());
+        if (modules.empty()) {
+            shell::Screens::unregisterOpener(kFullRecount);
+            shell::Screens::unregisterOpener(kRecount);
+        }
+    });
 }
 
 } // namespace data

@@ -15,10 +15,10 @@ protected:
     {
         RoutineTest::SetUp();
         clear({QStringLiteral("recpag")});
-        h().setSetting(QStringLiteral("CartaoPrincipal"), QStringLiteral("VENDAS"));
-        h().setSetting(QStringLiteral("CartaoSecundario"), QStringLiteral("TAXAS"));
+        hub().setSetting(QStringLiteral("CartaoPrincipal"), QStringLiteral("VENDAS"));
+        hub().setSetting(QStringLiteral("CartaoSecundario"), QStringLiteral("TAXAS"));
     }
-    void TearDown() override { h().ListaConfigRede.clear(); }
+    void TearDown() override { hub().ListaConfigRede.clear(); }
     static bool pay(const QString& document, const QString& fee)
     {
         return dm().LancaTransacaoCartao(document, QStringLiteral("LOJA"), QStringLiteral("D'Ávila"), QStringLiteral("VISA"),
@@ -46,7 +46,7 @@ TEST_F(CardLedger, FeeRowOnlyWithoutTheFullValueOption)
 
 TEST_F(CardLedger, FullValueRowWhileTheDocumentHasNoLedgerRow)
 {
-    h().ListaConfigRede = {QStringLiteral("vidaclientebaixacartaovalorcheio")};
+    hub().ListaConfigRede = {QStringLiteral("vidaclientebaixacartaovalorcheio")};
     EXPECT_TRUE(pay(QStringLiteral("VN-00000001/24"), QStringLiteral("2,35")));
     EXPECT_TRUE(pay(QStringLiteral("VN-00000001/24"), QStringLiteral("1")));
     EXPECT_EQ(ledger(), (QStringList{
@@ -60,7 +60,7 @@ TEST_F(CardLedger, FullValueRowWhileTheDocumentHasNoLedgerRow)
 
 TEST_F(CardLedger, BothRowsOrNone)
 {
-    h().ListaConfigRede = {QStringLiteral("vidaclientebaixacartaovalorcheio")};
+    hub().ListaConfigRede = {QStringLiteral("vidaclientebaixacartaovalorcheio")};
     // The caller's transaction: the rows are its own to keep or undo.
     run(QStringLiteral("start transaction"));
     EXPECT_TRUE(pay(QStringLiteral("VN-00000001/24"), QStringLiteral("2")));

@@ -57,8 +57,8 @@ TEST_F(CreditChecks, OverdueOrWrittenOffDebtsNeedARelease)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.customer) + " " + c.configured + "/" + c.days);
         ui::MessageBoxScript::clear();
-        h().setSetting(QStringLiteral("DiasAtrasoBloqueio"), QLatin1String(c.configured));
-        h().setSetting(QStringLiteral("ClienteLiberado"), QStringLiteral("T"));
+        hub().setSetting(QStringLiteral("DiasAtrasoBloqueio"), QLatin1String(c.configured));
+        hub().setSetting(QStringLiteral("ClienteLiberado"), QStringLiteral("T"));
         if (c.asks)
             refuseRelease();
         QWidget screen;
@@ -66,7 +66,7 @@ TEST_F(CreditChecks, OverdueOrWrittenOffDebtsNeedARelease)
         const bool goesOn = dm().BloqueioCliente(QString::fromUtf8(c.customer), QStringLiteral("liberacliente"),
                                                  QLatin1String(c.days), &screen);
         EXPECT_EQ(goesOn, !c.asks);
-        EXPECT_EQ(h().setting(QStringLiteral("ClienteLiberado")), c.asks ? QStringLiteral("F") : QStringLiteral("T"));
+        EXPECT_EQ(hub().setting(QStringLiteral("ClienteLiberado")), c.asks ? QStringLiteral("F") : QStringLiteral("T"));
         EXPECT_EQ(screen.pos(), QPoint(40, 50)) << "the screen is back in its place";
         if (!c.asks) {
             EXPECT_TRUE(boxTexts().isEmpty());
@@ -111,7 +111,7 @@ TEST_F(CreditChecks, SaleBelowTheMinimumProfitNeedsARelease)
 {
     clear({QStringLiteral("estoque"), QStringLiteral("vendadet")});
     runLocal(QStringLiteral("delete from itbalcao"));
-    h().setSetting(QStringLiteral("lucrominimovenda"), QStringLiteral("25,00"));
+    hub().setSetting(QStringLiteral("lucrominimovenda"), QStringLiteral("25,00"));
     run(QStringLiteral("insert into estoque (empresa,codigo,precocompra) values ('LOJA','A',10), ('LOJA','B',10), ('LOJA','C',0)"));
     // 10 % and 30 %: 20 % on average. A line without quantity and a product
     // without a purchase price do not count.

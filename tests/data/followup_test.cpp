@@ -25,7 +25,7 @@ TEST_F(FollowUp, StepsOfConcludedActivitiesMoveToTheHistory)
     const QString odd = QStringLiteral("Cliente D'Ávila: 50% pago; \"ok\" \\ `fim`");
     run(QStringLiteral("insert into andamat (numero,atendente,inicio,andamento) values "
                        "('AT-1','ANA','2024-03-01 08:00:00','aberta'), "
-                       "('AT-2','ANA','2024-03-01 09:00:00',") + h().ZivaraRede.quote(odd) + QStringLiteral("), "
+                       "('AT-2','ANA','2024-03-01 09:00:00',") + hub().ZivaraRede.quote(odd) + QStringLiteral("), "
                        "('AT-2','BIA','2024-03-01 10:00:00','dois'), ('AT-2','BIA',null,'tres'), "
                        "('AT-3','ANA','2024-03-01 11:00:00','sem atividade'), ('AT-4','ANA','2024-03-01 12:00:00','quatro')"));
     // The history refuses the steps of AT-4: they stay for the next run.

@@ -19,7 +19,7 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
 {
     clear({QStringLiteral("kitprima"), QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("estoque"),
            QStringLiteral("fornec"), QStringLiteral("vendedor")});
-    h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
     run(QStringLiteral("insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values "
                        "('LOJA','PAO','FARINHA',2,'DEPOSITO'), ('LOJA','BOLO','FARINHA',0.5,'DEPOSITO'), "
                        "('LOJA','BOLO','OVO',3,'DEPOSITO')"));

@@ -44,8 +44,8 @@ TEST_F(RestaurantTables, TodaysOpenSalesMarkTheirTables)
     sale(QStringLiteral("VN-00000007/24"), QStringLiteral("030"), QString());
 
     // The builder seeds the tables 001 to 100 as free and then recovers.
-    h().ExecNetworkSql(QStringLiteral("drop table if exists mesas"));
-    h().forgetSchemaCache();
+    hub().ExecNetworkSql(QStringLiteral("drop table if exists mesas"));
+    hub().forgetSchemaCache();
     dm().runBuilder(QStringLiteral("mesas"), false);
     EXPECT_EQ(value(QStringLiteral("select count(*) from mesas where mesa between '001' and '100'")), QStringLiteral("100"));
     EXPECT_EQ(tableStates(), (QStringList{

@@ -1,8 +1,9 @@
 #pragma once
-// A hub and data module of their own for a suite of data-module routines,
-// with the tables the suite names built once, and short helpers to write and
+// A hub and data module of their own for a suite of data-module routines
+// (databases named by the suite's prefix), with the tables the suite names
+// built once, and short helpers to write and
 // read rows of the network (and workstation) database.
-#include "fixtures.h"
+#include "hubtest.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
@@ -14,26 +15,23 @@
 namespace testing_support {
 
 template <typename Suite>
-class RoutineTest : public ::testing::Test {
-protected:
+class RoutineTest : public HubTest {
+public:
     static void SetUpTestSuite()
     {
-        hub_ = std::make_unique<TestHub>(Suite::prefix());
+        createHub(Suite::prefix());
         for (const QString& table : Suite::tables())
             dm().runBuilder(table, table.startsWith(QLatin1String("loc\\")) || table.startsWith(QLatin1String("tmp\\")));
-        h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ana"));
-        h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/03/2024"));
-        h().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("10/03/2024 14:30:00"));
+        hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ana"));
+        hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/03/2024"));
+        hub().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("10/03/2024 14:30:00"));
     }
-    static void TearDownTestSuite() { hub_.reset(); }
-    void SetUp() override { ui::MessageBoxScript::clear(); }
 
-    static shell::TFormDazivid& h() { return **hub_; }
-    static data::TGenericoDb& dm() { return *hub_->dataModule(); }
+protected:
 
     // Runs statements on the network database (the test fails on an error).
-    static void run(const QString& sql) { exec(h().ZivaraRede, sql); }
-    static void runLocal(const QString& sql) { exec(h().ZivaraLocal, sql); }
+    static void run(const QString& sql) { exec(hub().ZivaraRede, sql); }
+    static void runLocal(const QString& sql) { exec(hub().ZivaraLocal, sql); }
     static void exec(db::Connection& c, const QString& sql)
     {
         db::Query q(&c);
@@ -43,7 +41,7 @@ protected:
     // server text: numbers with a decimal point).
     static QStringList rows(const QString& sql, bool local = false)
     {
-        db::Query q(local ? &h().ZivaraLocal : &h().ZivaraRede);
+        db::Query q(local ? &hub().ZivaraLocal : &hub().ZivaraRede);
         if (!q.open(sql))
             return {QStringLiteral("ERROR ") + q.lastErrorText()};
         QStringList out;
@@ -73,13 +71,12 @@ protected:
     static QStringList audit(const QString& operation)
     {
         QStringList out;
-        for (const QString& d : rows(QStringLiteral("select detalhe from ") + h().auditTableName()
-                                     + QStringLiteral(" where operacao=") + h().ZivaraRede.quote(operation)))
+        for (const QString& d : rows(QStringLiteral("select detalhe from ") + hub().auditTableName()
+                                     + QStringLiteral(" where operacao=") + hub().ZivaraRede.quote(operation)))
             out << d.section(QStringLiteral("\r\n"), 1, -1);
         return out;
     }
 
-    static inline std::unique_ptr<TestHub> hub_;
 };
 
 } // namespace testing_support

@@ -33,7 +33,7 @@ protected:
             if (t != QLatin1String("unidade"))
                 run(QStringLiteral("delete from ") + t);
         run(QStringLiteral("update unidade set relacao=12,unidade='UN' where descricao='CX'"));
-        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
     }
     static void product(const QString& code, const QString& company = QStringLiteral("LOJA"),
                         const QString& kind = QStringLiteral("Produto"))
@@ -144,7 +144,7 @@ TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
     db::Connection other;
     other.port = testServerPort();
     other.host = QStringLiteral("127.0.0.1");
-    other.database = hub_->folder().base();
+    other.database = base();
     ASSERT_TRUE(other.connect());
     db::Query lock(&other);
     ASSERT_TRUE(lock.open(QStringLiteral("select get_lock(concat(database(),'.contagem'),0)")));
@@ -158,12 +158,12 @@ TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
                                                          "da rede. Aguarde o término dela e tente novamente !!!")});
         EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("999")) << "nothing touched";
     }
-    other.disconnect();
+    ASSERT_TRUE(lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))")));
     // Free again: the offline till's recount, as the hub starts it by name.
     shell::Screens::standInsShown().clear();
-    shell::Screens::open(h(), QStringLiteral("TGenericoDb.ContagemNova"), {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
+    shell::Screens::open(hub(), QStringLiteral("TGenericoDb.ContagemNova"), {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
-    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("0"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("0")) << qPrintable(boxTexts().join(QLatin1Char('\n')));
 }
 
 TEST_F(StockRecount, FullRecountRepairsAndRecounts)
@@ -196,9 +196,9 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
     run(QStringLiteral("insert into vendadet (numero,empresa,codigo,qtde,tipo,unidade,precovenda) values "
                        "('VN-00000009/24','LOJA','P',4,'1','UN',1234.5)"));
 
-    h().setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
+    hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
     ASSERT_TRUE(dm().ContagemEstoque());
-    EXPECT_EQ(h().setting(QStringLiteral("Decimais")), QStringLiteral("3")) << "restored";
+    EXPECT_EQ(hub().setting(QStringLiteral("Decimais")), QStringLiteral("3")) << "restored";
 
     EXPECT_EQ(rows(QStringLiteral("select numero,tipo from vendadet where codigo='SER' or tipo='R' order by recno")),
               (QStringList{QStringLiteral("CP-00000001/24|2"), QStringLiteral("VN-00000001/24|1"),

@@ -14,7 +14,7 @@ public:
 TEST_F(StockReturn, QuantityBackAndSerialsReleased)
 {
     clear({QStringLiteral("vendadet"), QStringLiteral("estoque"), QStringLiteral("serievn")});
-    h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
     run(QStringLiteral("insert into estoque (empresa,codigo,saldo,tipoproduto) values "
                        "('D''ÁVILA','P1',10,'Produto'), ('D''ÁVILA','SERV',5,'Serviço'), ('D''ÁVILA','SERV2',5,'SERVIÇO'), "
                        "('D''ÁVILA','P2',1.005,'Produto'), ('OUTRA','P1',10,'Produto')"));

@@ -54,7 +54,7 @@ TEST_F(TaxTotals, TotalsOfADocument)
                                "values ('LOJA','%1','%2',%3,%4,%5,%6,%7,%8)")
                     .arg(number, QLatin1String(l.code))
                     .arg(l.total).arg(l.icms).arg(l.reduction).arg(l.mva).arg(l.substitution).arg(l.ipi));
-        h().setSetting(QStringLiteral("CalcularIcmsRetido"), c.ipiInSubstitution ? QStringLiteral("T") : QStringLiteral("F"));
+        hub().setSetting(QStringLiteral("CalcularIcmsRetido"), c.ipiInSubstitution ? QStringLiteral("T") : QStringLiteral("F"));
         dm().CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), number);
         EXPECT_NEAR(dm().BaseIcmsCalculada, c.base, 1e-9);
         EXPECT_NEAR(dm().ValorIcmsCalculado, c.amount, 1e-9);
