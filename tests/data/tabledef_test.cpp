@@ -83,6 +83,14 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
 
         if (t.indexes)
             EXPECT_EQ(serverIndexes(database, table), QString::fromLatin1(t.indexes));
+        if (t.rows >= 0)
+            EXPECT_EQ(rowCount(database, table), t.rows) << "default rows";
+
+        // Scratch tables on MyISAM, the others on InnoDB.
+        EXPECT_EQ(serverValue(QStringLiteral("select engine from information_schema.tables where table_schema = %1 "
+                                             "and table_name = %2")
+                                  .arg(db::quote(database), db::quote(table.toLower()))),
+                  t.db == Db::Scratch ? QStringLiteral("MyISAM") : QStringLiteral("InnoDB"));
 
         // Recno, where it comes first, is the auto-increment key.
         const bool recnoFirst = !reference.isEmpty() && reference.first().startsWith(QLatin1String("recno "));

@@ -49,12 +49,16 @@ QString tableOf(const TestHub& hub, const ReferenceTable& table)
     return *table.table ? QString::fromLatin1(table.table) : hub->auditTableName();
 }
 
+void buildTable(TestHub& hub, const QString& registryName)
+{
+    hub.dataModule()->runBuilder(registryName, registryName.startsWith(QLatin1String("loc\\"))
+                                                   || registryName.startsWith(QLatin1String("tmp\\")));
+}
+
 void buildTables(TestHub& hub, const std::vector<ReferenceTable>& tables)
 {
-    for (const ReferenceTable& t : tables) {
-        const QString name = QString::fromLatin1(t.registry);
-        hub.dataModule()->runBuilder(name, name.startsWith(QLatin1String("loc\\")) || name.startsWith(QLatin1String("tmp\\")));
-    }
+    for (const ReferenceTable& t : tables)
+        buildTable(hub, QString::fromLatin1(t.registry));
 }
 
 } // namespace testing_support

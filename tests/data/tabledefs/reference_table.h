@@ -24,6 +24,9 @@ struct ReferenceTable {
     // The indexes besides the primary key, "name(col,col) name(col)" in
     // lower case sorted by name ("" for none), or kUnchecked.
     const char* indexes;
+    // The rows a first build puts into an empty database, or -1 where not
+    // compared.
+    int rows = -1;
 };
 
 // The tables one source file defines, named after it.
@@ -70,5 +73,6 @@ QString tableOf(const TestHub& hub, const ReferenceTable& table);
 // Builds the tables as the full build does: through the registry,
 // workstation and scratch entries with a sender, the others without.
 void buildTables(TestHub& hub, const std::vector<ReferenceTable>& tables);
+void buildTable(TestHub& hub, const QString& registryName);
 
 } // namespace testing_support

@@ -22,7 +22,7 @@ const std::vector<ReferenceTable>& tabelasCarneTables()
          "Tot3Top int; Tot3Width int; Tot4Left int; Tot4Top int; Tot4Width int; Val1Left int; "
          "Val1Top int; Val1Width int; Val2Left int; Val2Top int; Val2Width int; Val3Left int; "
          "Val3Top int; Val3Width int; Val4Left int; Val4Top int; Val4Width int",
-         ""},
+         "", 1},
         {"loc\\impcarne", Db::Main, "impcarne", 29,
          "recno int; Cli1 varchar(60); end1 varchar(100); emi1 date; ven1 date; doc1 varchar(40); "
          "tot1 double(16,4); val1 double(16,4); Cli2 varchar(60); end2 varchar(100); emi2 date; "
@@ -30,7 +30,7 @@ const std::vector<ReferenceTable>& tabelasCarneTables()
          "end3 varchar(100); emi3 date; ven3 date; doc3 varchar(40); tot3 double(16,4); "
          "val3 double(16,4); Cli4 varchar(60); end4 varchar(100); emi4 date; ven4 date; doc4 varchar(40); "
          "tot4 double(16,4); val4 double(16,4)",
-         ""},
+         "", 0},
     };
     return tables;
 }

@@ -29,7 +29,7 @@ const std::vector<ReferenceTable>& tabelasClientesTables()
          "Pai varchar(60); Mae varchar(60); Credito double(10,2); Preco varchar(1); DiasBloqueio int; "
          "DiasJuros int; Civil varchar(25); Codigo varchar(10); Matriz varchar(60); digital blob; "
          "Atualizado datetime",
-         kUnchecked},
+         kUnchecked, 1},
         {"clipot", Db::Main, "clipot", 56,
          "Recno int; Empresa varchar(15); Inclusao datetime; Contato datetime; TipoCli varchar(20); "
          "Fantasia varchar(60); Nome varchar(60); Apelido varchar(20); FoneComercial varchar(40); "
@@ -45,7 +45,7 @@ const std::vector<ReferenceTable>& tabelasClientesTables()
          "CidadeComercial varchar(30); ClienteDesde date; Credito double(10,2); Preco varchar(1); "
          "DiasBloqueio int; DiasJuros int; Vencimento tinyint; Juros double(5,2); Multa double(5,2); "
          "Codigo varchar(10); Ciente varchar(20); Situacao varchar(30)",
-         "fantasia(fantasia) nome(nome)"},
+         "fantasia(fantasia) nome(nome)", 0},
         {"clistdby", Db::Main, "clistdby", 34,
          "Recno int; Empresa varchar(15); Inclusao datetime; Contato datetime; TipoCli varchar(20); "
          "Fantasia varchar(60); Nome varchar(60); Apelido varchar(20); FoneComercial varchar(30); "
@@ -56,7 +56,7 @@ const std::vector<ReferenceTable>& tabelasClientesTables()
          "Cep varchar(12); Estado varchar(40); UF varchar(2); InscricaoMunicipal varchar(20); "
          "Observacao blob; Extra1 varchar(20); Extra2 varchar(20); Atividade varchar(20); "
          "Situacao varchar(30)",
-         kUnchecked},
+         kUnchecked, 0},
         {"climkt", Db::Main, "climkt", 27,
          "Recno int; Nome varchar(60); Tipo varchar(20); Empresa varchar(15); ContatoNome varchar(30); "
          "TelefoneComercial varchar(30); TelefoneResidencial varchar(30); Celular varchar(30); "
@@ -65,7 +65,7 @@ const std::vector<ReferenceTable>& tabelasClientesTables()
          "Cep varchar(12); Estado varchar(30); UF varchar(2); Ligacao date; Observacao blob; "
          "Extra1 varchar(20); Extra2 varchar(20); Atividade varchar(20); Situacao varchar(30); "
          "CPF varchar(14); CGC varchar(20)",
-         kUnchecked},
+         kUnchecked, 0},
         {"clicont", Db::Main, "clicont", 60,
          "Recno int; Empresa varchar(15); Cliente varchar(60); Inicio date; Termino date; "
          "UltimaCompra date; DiaVencimento int; Valor double(16,4); Tipo varchar(60); "
@@ -83,12 +83,12 @@ const std::vector<ReferenceTable>& tabelasClientesTables()
          "DataAssinaturaContratoPrevisao date; DataInstalacao date; DataInstalacaoPrevisao date; "
          "DataAtividade date; DataAtividadePrevisao date; Perfil blob; PerfilAtualizou date; "
          "LinkContrato varchar(100); LinkAcordoP varchar(100); LinkAcordoR varchar(100)",
-         kUnchecked},
+         kUnchecked, 0},
         {"contat", Db::Main, "contat", 12,
          "Recno int; Setor varchar(30); Fantasia varchar(60); Cargo varchar(30); Contato varchar(50); "
          "Aniversario varchar(5); Telefone varchar(30); Email varchar(60); Endereco varchar(60); "
          "Bairro varchar(30); Cep varchar(12); msg char(1)",
-         kUnchecked},
+         kUnchecked, 0},
     };
     return tables;
 }

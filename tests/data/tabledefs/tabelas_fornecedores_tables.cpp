@@ -14,7 +14,7 @@ const std::vector<ReferenceTable>& tabelasFornecedoresTables()
          "FoneResidencial varchar(30); FoneComercial varchar(30); Fax varchar(20); Email varchar(60); "
          "ClienteDesde date; Atividade varchar(20); DiasPagar1 .. DiasPagar6 int; Desconto double(8,2); "
          "ccustop varchar(30); ccustos varchar(30); DadosBancarios varchar(40)",
-         "cliente(fantasia) nome(nome)"},
+         "cliente(fantasia) nome(nome)", 1},
         {"forneccontato", Db::Main, "forneccontato", 11,
          "Recno int; Registro int; Cargo varchar(30); Contato varchar(50); Aniversario varchar(5); "
          "Telefone varchar(30); Email varchar(60); Endereco varchar(60); Bairro varchar(30); "
@@ -38,7 +38,7 @@ const std::vector<ReferenceTable>& tabelasFornecedoresTables()
          "SexEntradaturnodois time; SexSaidaturnodois time; SabEntradaturnoum time; SabSaidaturnoum time; "
          "SabEntradaturnodois time; SabSaidaturnodois time; DomEntradaturnoum time; DomSaidaturnoum time; "
          "DomEntradaturnodois time; DomSaidaturnodois time; observacao text",
-         kUnchecked},
+         kUnchecked, 2},
         {"vendedoratividade", Db::Main, "vendedoratividade", 3,
          "Recno int; Registro int; NomeAtividade varchar(70)",
          kUnchecked},
@@ -58,7 +58,7 @@ const std::vector<ReferenceTable>& tabelasFornecedoresTables()
          "ExibirAgendaVisita varchar(1); Contacorrente varchar(100); Credito double(16,4); ordem int; "
          "Graduacao int; diasmaximodebito double(16,4); Atividade varchar(20); Contato varchar(20); "
          "FaturaRevenda char(1)",
-         kUnchecked},
+         kUnchecked, 0},
         {"trabalhador", Db::Main, "trabalhador", 34,
          "Recno int; Nome varchar(60); Companhia varchar(60); Sede varchar(15); Historico blob; "
          "Identidade varchar(20); CPF varchar(14); Nascimento date; Endereco varchar(60); "
@@ -69,7 +69,7 @@ const std::vector<ReferenceTable>& tabelasFornecedoresTables()
          "Fax varchar(20); Email varchar(60); Sexo varchar(1); Foto longblob; Funcao varchar(20); "
          "Salario double(16,2); ContribuicaoSindical double(16,2); CargoCipa varchar(20); Admissao date; "
          "Demissao date; taxa varchar(1)",
-         kUnchecked},
+         kUnchecked, 0},
     };
     return tables;
 }

@@ -9,11 +9,11 @@ const std::vector<ReferenceTable>& tabelasMensageiroTables()
         {"conversa", Db::Main, "conversa", 6,
          "Recno int; usuarioorigem varchar(40); usuariodestino varchar(40); DataHoraEnviado datetime; "
          "DataHoraRecebido datetime; assunto longblob",
-         "usuarioorigem(usuarioorigem)"},
+         "usuarioorigem(usuarioorigem)", 0},
         {"conversahst", Db::Main, "conversahst", 6,
          "Recno int; usuarioorigem varchar(40); usuariodestino varchar(40); DataHoraEnviado datetime; "
          "DataHoraRecebido datetime; assunto longblob",
-         "usuarioorigem(usuarioorigem)"},
+         "usuarioorigem(usuarioorigem)", 0},
         {"selecao", Db::Main, "selecao", 108,
          "Recno int; Empresa varchar(15); Nome varchar(60); Numero varchar(15); Foto longblob; "
          "DataCadastro date; EmpresaAtual varchar(40); Situacao varchar(25); Origem varchar(15); "
@@ -52,7 +52,7 @@ const std::vector<ReferenceTable>& tabelasMensageiroTables()
          "HabilidadeTempo3Inicio date; HabilidadeTempo3Fim date; HabilidadeCargo4 varchar(30); "
          "HabilidadeTempo4Inicio date; HabilidadeTempo4Fim date; HabilidadeCargo5 varchar(30); "
          "HabilidadeTempo5Inicio date; HabilidadeTempo5Fim date; ExperienciaDescritiva blob",
-         ""},
+         "", 0},
         {"intervencao", Db::Main, "intervencao", 73,
          "Recno int; Numero varchar(15); cliente varchar(60); Placa varchar(25); "
          "TipoEquipamento varchar(10); Coo1 varchar(20); Coo2 varchar(20); Cro1 varchar(20); "
@@ -71,13 +71,13 @@ const std::vector<ReferenceTable>& tabelasMensageiroTables()
          "Cor1 .. Cor6 varchar(20); Local varchar(40); DataInicio date; DataFim date; "
          "Motivo varchar(250); Tecnico varchar(40); TecnicoExecutor varchar(40); "
          "EpromEtiqueta varchar(20); EpromVersao varchar(20)",
-         ""},
+         "", 0},
         {"tmp\\precos", Db::Scratch, "precos", 21,
          "NomeDisplay varchar(30); Venda01 .. Venda10 double(16,4); Adesao01 .. Adesao10 double(16,4)",
-         ""},
+         "", 0},
         {"tmp\\precocontrato", Db::Scratch, "precocontrato", 11,
          "tipo varchar(20); Pr01 .. Pr10 double(16,4)",
-         ""},
+         "", 0},
     };
     return tables;
 }

@@ -42,7 +42,7 @@ const std::vector<ReferenceTable>& tabelasNotaservicoTables()
          "inssvalor double(16,4); inssaliquota double(16,4); Pisvalor double(16,4); "
          "Pisaliquota double(16,4); Cofinsvalor double(16,4); Cofinsaliquota double(16,4); "
          "Csllvalor double(16,4); Csllaliquota double(16,4)",
-         ""},
+         "", 1},
         {"loc\\impnfs", Db::Main, "impnfs", -1,
          "NumeroNota varchar(8); Numero varchar(18); Cliente varchar(60); CPFCGC varchar(20); "
          "Emissao date; Endereco varchar(50); Vendedor varchar(20); Bairro varchar(30); CEP varchar(12); "
@@ -67,7 +67,7 @@ const std::vector<ReferenceTable>& tabelasNotaservicoTables()
          "inssaliquota double(16,4); Pisvalor double(16,4); Pisaliquota double(16,4); "
          "Cofinsvalor double(16,4); Cofinsaliquota double(16,4); Csllvalor double(16,4); "
          "Csllaliquota double(16,4)",
-         ""},
+         "", 0},
     };
     return tables;
 }

@@ -40,7 +40,7 @@ const std::vector<ReferenceTable>& tabelasSindicatoTables()
          "avisoprevio date; data date; situacao varchar(20); tipo varchar(20); valor double(10,2); "
          "dataresalva date; valorresalva double(10,2); prazo int; atendente varchar(20); "
          "local varchar(60); observacao blob",
-         ""},
+         "", 0},
         {"sindicatolicitacao", Db::Main, "sindicatolicitacao", 17,
          "Recno int; orgao varchar(40); categoria varchar(30); tipoobra varchar(60); subsede varchar(20); "
          "localobra varchar(40); empresa varchar(60); data date; finalizado date; edital varchar(40); "
