@@ -3,6 +3,7 @@
 #include "admin/admin_api.h"
 #include "comms/comms_api.h"
 #include "data/genericodb.h"
+#include "fiscal/fiscal_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     // The screens of each area, by name.
     admin::registerScreens();
     comms::registerScreens();
+    fiscal::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

@@ -40,6 +40,7 @@ TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(pa
 
     // Esc on the hub stops a running walk after its current table.
     hub.panels().stopFullTableBuild = [this] { stopWalk = true; };
+    registerRecountOpeners();
 }
 
 TGenericoDb::~TGenericoDb()

@@ -2,6 +2,9 @@
 #include "platform/db/query.h"
 #include <QObject>
 #include <QStringList>
+#include <memory>
+
+class QWidget;
 
 namespace shell {
 class TFormDazivid;
@@ -129,6 +132,70 @@ public:
     QString FiltroEmpresaVisivel;
     static QString CompanyFilter(const QStringList& companies);
 
+    // ---------------------------------------------------------- sale checks, stock and fuel recounts
+    // Tax totals of one document's lines (`vendadet` or `osdet`) for the
+    // customer (display name) of the document; the five totals are left in
+    // the variables below, zeroed at each call.
+    void CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa, const QString& numero);
+    double BaseIcmsCalculada = 0;
+    double ValorIcmsCalculado = 0;
+    double BaseSubstituicaoCalculada = 0;
+    double ValorSubstituicaoCalculado = 0;
+    double ValorIpiCalculado = 0;
+
+    // Refuses an operation for a customer with overdue (beyond the days
+    // given, else the configured tolerance) or written-off debts unless a
+    // releaser allows it; false when refused (ClienteLiberado is then "F").
+    // `tela` is moved out of sight while the release is asked.
+    bool BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela);
+    // Warns when a unit price leaves less than the margin of the product's group.
+    void ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda);
+    // Asks for a release when the average margin of a sale ("itbalcao": the
+    // sale open at this counter) is below the configured minimum; a refusal
+    // ends the caller's operation with a quiet abort.
+    void ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa);
+
+    // The ledger rows of one card payment: the administration fee and, with
+    // the full-value option, the transaction's value while the document has
+    // no ledger row. Joins the caller's transaction when there is one;
+    // false when a row could not be written (own transaction rolled back).
+    bool LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
+                              const QString& formaPagamento, const QString& vencimento, const QString& contaTaxa,
+                              const QString& valorTaxa, const QString& valorTotal);
+
+    // The restaurant's tables take their state from today's open sales.
+    void RecuperaMesas();
+
+    // Gives a document line's quantity back to stock and releases its
+    // product's serials on the document, in one transaction (the caller's
+    // when there is one). True when nothing failed (an unknown line changes
+    // nothing and is no failure).
+    bool DevolverEstoque(const QString& tabela, const QString& recno);
+
+    // Stock recounts. One recount at a time in the whole network: a second
+    // one is refused with a message and the call returns false.
+    // ContagemNova: the balances of `tabela` ("estoque" or a work copy)
+    // rebuilt from every movement line up to `dataLimite` ('yyyy-mm-dd').
+    bool ContagemNova(const QString& tabela, const QString& dataLimite, const QString& tipos = QString(),
+                      const QString& modo = QString(), const QString& filtro = QString(),
+                      const QString& codigo = QString());
+    // The full repair and recount of the stock-count window.
+    bool ContagemEstoque();
+    // The fuel tanks, their documents' totals, the daily tank book and the
+    // tank products' balances in `tabela`.
+    bool ContagemPetraxNova(const QString& tabela, const QString& dataLimite = QString(),
+                            const QString& modo = QString());
+    // The activity tables' upkeep run by the full recount.
+    void AjustandoDurediv();
+
+    // The raw materials of a sale's kit products leave stock as internal
+    // exits, one document per sale line; false when a document failed.
+    bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data);
+
+    // Why the last of the writers above failed, for a caller whose
+    // transaction it joined (the caller rolls back and then logs it).
+    QString lastWriteError;
+
     // Datasets on the main tables.
     db::Query Empresa, EmpresaV, HstRecPag, Estoque, Venda, Contador, Validade, Versao, VendaDet, MovTanque,
         Cliente, FormaPag, ImpNF, RecPag, Kit, Saldo, ConfigSenha, SenhaGr, OficialFree;
@@ -141,6 +208,18 @@ public:
 
 private:
     void walk(const std::function<bool(const QString&)>& take, bool senderForAll);
+    // The recounts: the body of ContagemNova (batches only in a run that
+    // zeroed them) and the network-wide lock around them.
+    void recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos, const QString& modo,
+                          const QString& filtro, const QString& codigo, bool batches);
+    void recountFuel(const QString& tabela);
+    bool takeRecountLock();
+    void releaseRecountLock();
+    int recountDepth_ = 0;
+    // The stock-count window's recount and the offline till's, published
+    // by name for the hub of this data module while it lives.
+    void registerRecountOpeners();
+    std::shared_ptr<void> recountOpeners_;
     shell::TFormDazivid& hub_;
 };
 

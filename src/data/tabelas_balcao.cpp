@@ -1,4 +1,5 @@
 // Table definitions: counter, restaurant and device tables.
+#include "data/genericodb.h"
 #include "data/tabledef.h"
 
 namespace data {
@@ -64,6 +65,7 @@ void addRestaurantTables(BuildContext& ctx)
         rows << QStringList{QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("L"), QStringLiteral(""),
                             QStringLiteral("N")};
     ctx.insertRows(QStringLiteral("mesa,situacao,empresa,fumante"), rows);
+    ctx.dataModule.RecuperaMesas();
 }
 
 void addKitchenRemarks(BuildContext& ctx)

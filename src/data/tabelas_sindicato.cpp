@@ -61,7 +61,8 @@ void registerUnionTables(TableCatalog& catalog)
                        "cargo varchar(20); funcao varchar(20); mandato date; fimmandato date; livre text")));
 
     // A homologation carries the worker's current job title from the worker
-    // register at every build; a worker not in the register keeps his.
+    // register at every build; a worker not in the register keeps his. The
+    // step waits until the worker register is built.
     TableDef homologacao = unionTable(
         "sindicatohomologacao",
         QStringLiteral("sede varchar(15); empresa varchar(60); trabalhador varchar(60); funcao varchar(20); "
@@ -69,6 +70,8 @@ void registerUnionTables(TableCatalog& catalog)
                        "dataresalva date; valorresalva double(10,2); prazo int; atendente varchar(20); "
                        "local varchar(60); observacao blob"));
     homologacao.after = [](BuildContext& ctx) {
+        if (!ctx.networkTablesExist({QStringLiteral("trabalhador")}))
+            return;
         ctx.exec(QStringLiteral(
             "update sindicatohomologacao inner join trabalhador on sindicatohomologacao.Trabalhador=trabalhador.nome "
             "set sindicatohomologacao.funcao=trabalhador.funcao"));

@@ -178,6 +178,9 @@ public:
     virtual bool lastCommandOk() = 0;
     virtual bool decodeReturn(int code) = 0;
     virtual QString information(const QString& name) = 0;
+    // One information item of the printer by its number, in an answer of
+    // that size (the drivers whose library is asked so; empty otherwise).
+    virtual QString informationItem(const QString& /*index*/, const QString& /*size*/) { return {}; }
     virtual QString downloadDetailMemory(const QString& first, const QString& last) = 0;
     virtual void cat52File(const QString& folder, const QString& date) = 0;
     virtual void registerEFile(const QString& first, const QString& last) = 0;
@@ -192,6 +195,9 @@ public:
     // front given (null: the built-in front, which reads the payments and
     // the printer's data and passes the checks).
     FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front = {});
+    // A session whose front is the caller's, which outlives it; the driver
+    // is made now or left to createDriver.
+    FiscalSession(shell::TFormDazivid& hub, FiscalFront& front, bool createNow);
     ~FiscalSession();
 
     FiscalState state;
@@ -203,7 +209,8 @@ public:
 
 private:
     shell::TFormDazivid& hub_;
-    std::unique_ptr<FiscalFront> front_;
+    std::unique_ptr<FiscalFront> ownFront_;
+    FiscalFront* front_ = nullptr;
     std::unique_ptr<FiscalDriver> driver_;
 };
 
@@ -213,5 +220,45 @@ bool IsBematechLibraryModel(const QString& model);
 // ValoresPagamento from the workstation's cfbalcao row; the amounts keep
 // their values when the row cannot be read.
 void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state);
+
+// ------------------------------------------------------------ the fiscal front
+// The screen "Rotinas Genéricas Fiscais" (TGrRotinaFiscal), one per run. The
+// screen table holds "TGrRotinaFiscal.AtivaImpressoraFiscal", which the main
+// menu runs after each login with a model configured (it makes the front
+// the first time and starts the configured model's driver), and
+// "TGrRotinaFiscal.CapturaSerial" (answer "S" when the serial was stored).
+void registerScreens();
+
+// The front's operations. They run on the run's front; called before any
+// activation, on the hub's configured model. A model that an operation does
+// not serve gets that operation's default answer.
+bool CapturaSerial(shell::TFormDazivid& hub);
+// Opens the printer's port; for "Abrir Cupom" the identity and clock check
+// runs first (not with an empty stored serial).
+bool AbrePortaFiscal(shell::TFormDazivid& hub, const QString& operacao);
+void FechaPortaFiscal(shell::TFormDazivid& hub);
+// The printer is the workstation's, and its date and clock agree.
+bool VerificaImpressoraFiscal(shell::TFormDazivid& hub);
+bool IsFiscalPrinterOn(shell::TFormDazivid& hub);
+// The printer's extended status; 0 is a printer in error.
+int CheckFiscalPrinterStatus(shell::TFormDazivid& hub);
+bool IsSwedaModel(shell::TFormDazivid& hub);
+// Whether a tax rate or register code is programmed in the printer (its
+// message shown when not).
+bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo);
+// The stored sale as an open coupon with all its lines; a refusal shows its
+// message and aborts the caller quietly. TotalizaCupom closes it with the
+// printer's codes of the sale's payment forms 1 to 4.
+void ImprimeCupomVenda(shell::TFormDazivid& hub, const QString& numero);
+void TotalizaCupom(shell::TFormDazivid& hub, const QString& numero, const QString& forma1, const QString& forma2,
+                   const QString& forma3, const QString& forma4);
+// The item number on the coupon of a sale line, zero-padded to the width.
+QString GetItemPosition(shell::TFormDazivid& hub, int recnoLinha, int largura, const QString& numero);
+// "0" for an empty text, then zeros in front up to the width.
+QString PadWithZeros(const QString& texto, int largura);
+// One printer datum by its name ("numeroserie", "gt", "crz" ...).
+QString LeInformacaoFiscal(shell::TFormDazivid& hub, const QString& nome);
+// The fiscal work of the run (null before the first activation).
+FiscalSession* currentSession();
 
 } // namespace fiscal

@@ -78,12 +78,21 @@ void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state)
 }
 
 FiscalSession::FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front)
-    : hub_(hub), front_(std::move(front))
+    : hub_(hub), ownFront_(std::move(front))
 {
-    if (!front_)
-        front_ = std::make_unique<BuiltInFront>(hub, *this);
+    if (!ownFront_)
+        ownFront_ = std::make_unique<BuiltInFront>(hub, *this);
+    front_ = ownFront_.get();
     state.loadConfiguration(hub);
     createDriver(state.model);
+}
+
+FiscalSession::FiscalSession(shell::TFormDazivid& hub, FiscalFront& front, bool createNow)
+    : hub_(hub), front_(&front)
+{
+    state.loadConfiguration(hub);
+    if (createNow)
+        createDriver(state.model);
 }
 
 FiscalSession::~FiscalSession() = default;

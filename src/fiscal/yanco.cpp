@@ -48,8 +48,11 @@ QString TYancoImp::model() const { return state_.model; }
 
 bool TYancoImp::isModel(std::initializer_list<const char*> names) const
 {
+    // The MP4000 is served as the MP2000 is.
+    const QString served =
+        state_.model == u"Bematech - MP4000 TH FI"_s ? u"Bematech - MP2000 TH FI"_s : state_.model;
     for (const char* n : names)
-        if (state_.model == QLatin1String(n))
+        if (served == QLatin1String(n))
             return true;
     return false;
 }
@@ -300,7 +303,9 @@ QString TYancoImp::information(const QString& name)
 bool TYancoImp::VerificaImpressoraLigada()
 {
     state_.RetornoFiscal = lib_.Bematech_FI_VerificaImpressoraLigada();
-    return state_.RetornoFiscal >= 0;
+    // 1: the printer answers; 0 (no communication) and the library's
+    // negative codes (-6: off) do not.
+    return state_.RetornoFiscal > 0;
 }
 
 bool TYancoImp::RetornaErroExtendido()

@@ -1,6 +1,7 @@
 // The Bematech-library drivers on the simulated printer: coupons, the calls
 // they make, the close's payment order, failures and the serial store.
 #include "fixtures.h"
+#include "fiscaltables.h"
 #include "fiscal/bema2.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/ui/pacing.h"
@@ -41,56 +42,17 @@ QStringList argsOf(const QJsonObject& call)
     return args;
 }
 
-class Bematech : public ::testing::Test {
+class Bematech : public fiscal_testing::FiscalDatabaseTest {
 protected:
-    static TestHub* hub;
-    static QString db;
-    QTemporaryDir root;
     std::unique_ptr<FiscalSession> session;
 
     static void SetUpTestSuite()
     {
-        ui::setPacingScale(0);
-        hub = new TestHub(QStringLiteral("ecf"), false);
-        db = hub->folder().base();
-        // The library's own files: the program folder and the drive root.
-        qputenv("ZIVARA_PASTA", hub->folder().path().toUtf8());
-        qputenv("ZIVARA_DRIVE", (hub->folder().path() + QStringLiteral("/drive")).toUtf8());
-        for (const QString& sql : {
-                 QStringLiteral("create table %1.configgrl (recno int primary key auto_increment, identificacaofiscal "
-                                "varchar(100), Tipo_Ecf varchar(10), Marca_Ecf varchar(30), Modelo_Ecf varchar(20), "
-                                "Numero_Usuario varchar(20), mf_adicional varchar(1))"),
-                 QStringLiteral("create table %1.impfiscal (recno int primary key auto_increment, empresa varchar(15), "
-                                "NumeroSerie varchar(20), NumeroFabricacao varchar(20), mf_adicional varchar(1), "
-                                "Modelo_Ecf varchar(20), Numero_Usuario varchar(20), ContadorReinicio varchar(6), GT "
-                                "varchar(20))"),
-                 QStringLiteral("create table %1.cfbalcao (recno int primary key auto_increment, Pagamento1 double, "
-                                "Pagamento2 double, Pagamento3 double, Pagamento4 double, Pagamento5 double, "
-                                "Pagamento6 double, Pagamento7 double, Pagamento8 double, Pagamento9 double, "
-                                "Pagamento10 double, Pagamento11 double, Pagamento12 double)"),
-                 QStringLiteral("create table %1.tributo (recno int primary key auto_increment, codigo varchar(4), "
-                                "codigofiscal varchar(5))"),
-                 QStringLiteral("insert into %1.tributo (codigo, codigofiscal) values ('T18', 'T18'), ('07', '07'), "
-                                "('F', 'FF')"),
-                 QStringLiteral("create table %1.cliente (recno int primary key auto_increment, fantasia varchar(40), "
-                                "endereco varchar(60), bairro varchar(30), cidade varchar(30), cgc varchar(20), cpf "
-                                "varchar(20), uf varchar(2))"),
-             })
-            ASSERT_TRUE(serverExec(sql.arg(db))) << sql.toStdString();
-        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
-        (*hub)->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
-    }
-    static void TearDownTestSuite()
-    {
-        qunsetenv("ZIVARA_PASTA");
-        qunsetenv("ZIVARA_DRIVE");
-        delete hub;
-        hub = nullptr;
+        openDatabase(QStringLiteral("ecf"), QStringLiteral("('T18', 'T18'), ('07', '07'), ('F', 'FF')"));
     }
     void SetUp() override
     {
-        ui::MessageBoxScript::clear();
-        ecf::simulator().setRoot(root.path());
+        FiscalDatabaseTest::SetUp();
         serverExec(QStringLiteral("delete from %1.configgrl").arg(db));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal) values ('')").arg(db));
         serverExec(QStringLiteral("delete from %1.impfiscal").arg(db));
@@ -156,8 +118,6 @@ protected:
         return texts;
     }
 };
-TestHub* Bematech::hub = nullptr;
-QString Bematech::db;
 
 TEST_F(Bematech, ACouponWithChangeOnTheMp2100)
 {
@@ -416,9 +376,10 @@ TEST_F(Bematech, StoringTheSerial)
     EXPECT_EQ(value(QStringLiteral("select count(*) from %1.impfiscal")), QStringLiteral("0"));
     EXPECT_EQ(twin.information(QStringLiteral("crz")), QString());
 
+    // The MP4000 is served as the MP2000.
     FiscalDriver& mp4000 = printer(QStringLiteral("Bematech - MP4000 TH FI"));
-    EXPECT_EQ(mp4000.readSerial(), QString());
-    EXPECT_FALSE(mp4000.storeSerial());
+    EXPECT_EQ(mp4000.readSerial(), printerState().serial);
+    EXPECT_TRUE(mp4000.storeSerial());
 }
 
 TEST_F(Bematech, PrinterDataByName)

@@ -295,19 +295,6 @@ TEST_F(MainMenu, ControlsWhoseScreenIsNotBuiltOpenTheStandIn)
         const char* title;
     };
     const Case cases[] = {
-        {"Contagem, then Siga on the stock-count panel",
-         [&] {
-             testing_support::whenShown([&] { QTest::mouseClick((*hub)->findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
-             menu->Pg->setCurrentWidget(menu->page(QStringLiteral("PgEstoque")));
-             QTest::mouseClick(menu->button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
-         },
-         "TGenericoDb.ContagemEstoque", "Contagem de Estoque"},
-        {"the upgrade's stock-count offer answered Sim",
-         [&] {
-             ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-             (*hub)->ShowStockCount(QStringLiteral("NORMAL"), 0);
-         },
-         "TGenericoDb.ContagemEstoque", "Contagem de Estoque"},
         {"F1 on the menu", [&] { QTest::keyClick(menu.get(), Qt::Key_F1); }, "THelpZivara.MontaHelp", "F1 - Help"},
         {"F1 - Help button", [&] { QTest::mouseClick(menu->button(QStringLiteral("BtMenuNovidade")), Qt::LeftButton); },
          "THelpZivara.MontaHelp", "F1 - Help"},
@@ -327,6 +314,43 @@ TEST_F(MainMenu, ControlsWhoseScreenIsNotBuiltOpenTheStandIn)
         EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
     }
     EXPECT_EQ(auditRows(**hub), logged) << "nothing written";
+}
+
+TEST_F(MainMenu, TheStockCountWindowRunsTheFullRecount)
+{
+    (*hub)->ListaDireitos << QStringLiteral("contagemver");
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"Contagem, then Siga on the stock-count panel",
+         [&] {
+             testing_support::whenShown([&] { QTest::mouseClick((*hub)->findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
+             menu->Pg->setCurrentWidget(menu->page(QStringLiteral("PgEstoque")));
+             QTest::mouseClick(menu->button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
+         }},
+        {"the upgrade's stock-count offer answered Sim",
+         [&] {
+             ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+             (*hub)->ShowStockCount(QStringLiteral("NORMAL"), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::Screens::standInsShown().clear();
+        ui::MessageBoxScript::clear();
+        ui::runGuarded(c.start);
+        EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+        QStringList texts;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            texts << b.text;
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.last().startsWith(QStringLiteral("maria, Contagem Concluída com Sucesso !!!"))
+                    || texts.last().startsWith(QStringLiteral("maria, Foram Detectados Registros perdidos")))
+            << qPrintable(texts.join(QLatin1Char('\n')));
+        EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
+    }
 }
 
 TEST_F(MainMenu, TelephonePanelFollowsTheMouse)

@@ -110,6 +110,12 @@ QString serverValue(const QString& sql)
     return q.field(0).asString();
 }
 
+QStringList serverRows(const QString& sql)
+{
+    const QString text = serverValue(QStringLiteral("select group_concat(x separator '\\n') from (") + sql + QStringLiteral(") r"));
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
 void whenShown(std::function<void()> action, int delayMs)
 {
     QTimer::singleShot(delayMs, [action = std::move(action)] { ui::runGuarded(action); });

@@ -52,6 +52,10 @@ private:
 // The bytes of a file (empty when it cannot be read).
 QByteArray readFileBytes(const QString& path);
 
+// The rows of a query on the test server, the fields of each joined by "|"
+// (the query names its one column `x`).
+QStringList serverRows(const QString& sql);
+
 // Runs an SQL statement on the test server as root; false on failure.
 bool serverExec(const QString& sql);
 // The first value of a query on the test server (empty on failure).

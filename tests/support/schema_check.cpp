@@ -54,6 +54,12 @@ QString serverIndexNames(const QString& database, const QString& table)
                            .arg(db::quote(database), db::quote(table.toLower())));
 }
 
+QString serverJoined(const QString& database, const QString& table, const QString& expression, const QString& order)
+{
+    return serverValue(QStringLiteral("select group_concat(%1 order by %2 separator '|') from `%3`.`%4`")
+                           .arg(expression, order, database, table.toLower()));
+}
+
 bool tableExists(const QString& database, const QString& table)
 {
     return serverValue(QStringLiteral("select count(*) from information_schema.tables where table_schema = %1 and table_name = %2")

@@ -19,6 +19,11 @@ QStringList documentedColumns(const QString& text);
 // comma-separated in order.
 QString serverIndexNames(const QString& database, const QString& table);
 
+// The values of an expression over a table's rows, in the given order,
+// joined by "|".
+QString serverJoined(const QString& database, const QString& table, const QString& expression,
+                     const QString& order = QStringLiteral("recno"));
+
 // Whether a table exists in a database of the test server.
 bool tableExists(const QString& database, const QString& table);
 // Number of rows of a table (-1 when it cannot be read).

@@ -203,7 +203,14 @@ void Panels::hideProgressWindow() { PnProgresso->hide(); }
 void Panels::hideStockCountWindow() { PnContagemEstoque->hide(); }
 void Panels::setStockCountRange(int maximum) { ProgressoContagem->setMaximum(maximum); }
 void Panels::setStockCountPosition(int position) { ProgressoContagem->setValue(position); }
-void Panels::advanceStockCountStep() { EtapaContagem->setValue(EtapaContagem->value() + 1); }
+void Panels::advanceStockCountStep()
+{
+    if (EtapaContagem->value() < EtapaContagem->maximum())
+        EtapaContagem->setValue(EtapaContagem->value() + 1);
+}
+bool Panels::stockCountWindowShown() const { return PnContagemEstoque && PnContagemEstoque->isVisible(); }
+void Panels::setStockCountStepRange(int maximum) { EtapaContagem->setMaximum(maximum); }
+void Panels::setStockCountStep(int step) { EtapaContagem->setValue(step); }
 bool Panels::repairWindowShown() const { return PnOrdenaArquivo && PnOrdenaArquivo->isVisible(); }
 int Panels::repairWindowHeight() const { return PnOrdenaArquivo->sizeHint().height(); }
 void Panels::setRepairText(const QString& text)

@@ -56,6 +56,9 @@ public:
     void setStockCountRange(int maximum);
     void setStockCountPosition(int position);
     void advanceStockCountStep();
+    bool stockCountWindowShown() const;
+    void setStockCountStepRange(int maximum);
+    void setStockCountStep(int step);
     // The table repair window: its text line, the table bar and the row bar.
     bool repairWindowShown() const;
     int repairWindowHeight() const;

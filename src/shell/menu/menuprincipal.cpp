@@ -485,7 +485,12 @@ void TMenuPrincipal::EntradaSenha()
                                               QStringLiteral("ultimacarga")));
         if (!hub->setting(QStringLiteral("IpServidor")).trimmed().isEmpty()) {
             CargaDados(*hub, QStringLiteral("Caixa"), this);
-            DescargaDados(*hub, QStringLiteral("Caixa"), this, [hub] { hub->runStockCount(); });
+            // The server's balances rebuilt from every movement once the
+            // till's sales arrived.
+            DescargaDados(*hub, QStringLiteral("Caixa"), this, [hub] {
+                Screens::open(*hub, QStringLiteral("TGenericoDb.ContagemNova"),
+                              {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
+            });
         } else {
             hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
         }

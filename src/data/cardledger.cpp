@@ -1,0 +1,68 @@
+// The ledger rows of a card payment: the card administrator's fee as a paid
+// row and, with the full-value option, the transaction's value as a
+// received row.
+#include "data/genericodb.h"
+#include "data/joinedtransaction.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+namespace data {
+
+bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
+                                       const QString& formaPagamento, const QString& vencimento,
+                                       const QString& contaTaxa, const QString& valorTaxa, const QString& valorTotal)
+{
+    shell::TFormDazivid& hub = hub_;
+    const QString today = shell::FormatSqlDate(hub.setting(QStringLiteral("DataDisplay")));
+    const QString due = shell::FormatSqlDate(vencimento);
+    const QString now = shell::FormatSqlDateTime(hub.setting(QStringLiteral("DataHoraDisplay")));
+    const bool fullValue = hub.HasNetworkOption(QStringLiteral("vidaclientebaixacartaovalorcheio"));
+
+    auto row = [&](const QString& kind, const QString& history, const QString& paid, const QString& entryKind,
+                   const QString& account, const QString& amountText) {
+        const QString amount = db::sqlNumber(shell::ParseFloatText(amountText));
+        return QStringLiteral("insert into recpag (Documento,Empresa,DataDocumento,Cliente,Tipo,CustoPrincipal,CustoSecundario,"
+                              "Historico,FormaPagamento,Datavencimento,datapagamento,NumeroDocumento,TipoLancamento,"
+                              "Conciliado,ClienteConta,Operador,DataHoraAtualizado,ValorPrevisto,valorreal) values (")
+            + QStringList{db::quote(documento),
+                          db::quote(empresa),
+                          today,
+                          db::quote(cliente),
+                          db::quote(kind),
+                          db::quote(hub.setting(QStringLiteral("CartaoPrincipal"))),
+                          db::quote(hub.setting(QStringLiteral("CartaoSecundario"))),
+                          db::quote(history),
+                          db::quote(formaPagamento),
+                          due,
+                          paid,
+                          QStringLiteral("''"),
+                          db::quote(entryKind),
+                          QStringLiteral("'SIM'"),
+                          db::quote(account),
+                          db::quote(hub.setting(QStringLiteral("ApelidoUsuario"))),
+                          now,
+                          amount,
+                          amount}
+                  .join(QLatin1Char(','))
+            + QLatin1Char(')');
+    };
+
+    return internal::runWrite(*this, QStringLiteral("Executa Sql Rede"), [&](internal::WriteStatements& w) {
+        if (fullValue) {
+            db::Query ledger(&w.connection());
+            if (!ledger.open(QStringLiteral("select recno from recpag where Documento=") + db::quote(documento)
+                             + QStringLiteral(" and Empresa=") + db::quote(empresa) + QStringLiteral(" limit 0,1"))) {
+                w.fail(ledger.lastErrorText());
+                return;
+            }
+            if (ledger.isEmpty())
+                w.exec(row(QStringLiteral("4"), QStringLiteral("Valor total da transação do Cartão"), today,
+                           QStringLiteral("NORMAL"), QStringLiteral("XXX-XXX-XXX-XXX"), valorTotal));
+        }
+        w.exec(row(QStringLiteral("3"), QStringLiteral("taxa de administração de cartao de crédito"), due,
+                   QStringLiteral("DISTRIBUIDO"), contaTaxa, valorTaxa));
+    });
+}
+
+} // namespace data

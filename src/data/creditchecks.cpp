@@ -1,0 +1,152 @@
+// The checks that guard a sale before it is posted: a customer's overdue or
+// written-off debts, a product's margin against its group, and the average
+// margin of a whole sale.
+#include "data/genericodb.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QPoint>
+#include <QWidget>
+
+namespace data {
+
+namespace {
+
+// The purchase price of a product of a company (0 when it is not found).
+double purchasePrice(shell::TFormDazivid& hub, const QString& code, const QString& company, QString* group = nullptr)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               QStringLiteral("select precocompra,grupo from estoque where Codigo=") + db::quote(code)
+                                   + QStringLiteral(" and Empresa=") + db::quote(company) + QStringLiteral(" limit 0,1"),
+                               false)
+        || q.isEmpty())
+        return 0;
+    if (group)
+        *group = q.field(1).asString();
+    return shell::ParseFloatText(q.field(0).asString());
+}
+
+bool anyRow(shell::TFormDazivid& hub, const QString& sql)
+{
+    db::Query q(&hub.ZivaraRede);
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+}
+
+} // namespace
+
+bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela)
+{
+    shell::TFormDazivid& hub = hub_;
+    const qint64 days = shell::ParseIntegerText(dias);
+    const qint64 configured = shell::ParseIntegerText(hub.setting(QStringLiteral("DiasAtrasoBloqueio")));
+    const QString nickname = hub.setting(QStringLiteral("ApelidoUsuario"));
+    const QString customer = QStringLiteral("select recno from recpag where Cliente=") + db::quote(cliente);
+
+    QString key;
+    QString auditText;
+    if (configured <= 0 && days <= 0) {
+        // Without a tolerance only the debts written off count.
+        if (!anyRow(hub, customer + QStringLiteral(" and Tipo='8' limit 0,1")))
+            return true;
+        ui::ShowMessageBox(nickname + QStringLiteral(" Cliente com pendência Financeira em Fundos Perdidos . Será necessário "
+                                                     "entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
+                           QStringLiteral("Cliente em Débito !!!"), QStringLiteral("OK"), 0, ui::clYellow);
+        key = QStringLiteral("Supervisor");
+        auditText = QStringLiteral("Liberada Venda / Pedido para o Cliente(a) ") + cliente + QStringLiteral(" Fundos Perdidos !!!");
+    } else {
+        const qint64 tolerance = days > 0 ? days : configured;
+        const QDate limit = shell::ParseDateText(hub.setting(QStringLiteral("DataDisplay"))).addDays(-tolerance);
+        if (!anyRow(hub, customer + QStringLiteral(" and (Tipo='2' or Tipo='8') and DataVencimento<") + db::sqlDate(limit)
+                             + QStringLiteral(" limit 0,1")))
+            return true;
+        const QString how = chave.toUpper() == QLatin1String("SUPERVISOR")
+            ? QStringLiteral(". Será necessário entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!")
+            : QStringLiteral(". Será necessário entrar com a Senha de liberação ou desistir da Operação. Tecle (Enter) !!!");
+        ui::ShowMessageBox(nickname + QStringLiteral(" Cliente com pendência Financeira em aberto maior que a qtde de ")
+                               + QStringLiteral("dias Suportavel que é = ") + QString::number(tolerance) + how,
+                           QStringLiteral("Cliente em Débito !!!"), QStringLiteral("OK"), 0, ui::clYellow);
+        key = chave;
+        auditText = QStringLiteral("Liberada Negociação para o Cliente(a) ") + cliente;
+    }
+
+    // The calling screen steps aside while the release is asked.
+    const QPoint place = tela ? tela->pos() : QPoint();
+    if (tela)
+        tela->move(place.x(), -20000);
+    const bool released = hub.AuthorizeBySupervisor(QStringLiteral("Liberação de Cliente"), key, auditText, false,
+                                                    ui::clYellow, 0);
+    if (tela)
+        tela->move(place);
+    if (released)
+        return true;
+    hub.setSetting(QStringLiteral("ClienteLiberado"), QStringLiteral("F"));
+    return false;
+}
+
+void TGenericoDb::ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda)
+{
+    shell::TFormDazivid& hub = hub_;
+    QString group;
+    const double purchase = purchasePrice(hub, codigo, empresa, &group);
+    if (group.isEmpty() || purchase <= 0)
+        return;
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               QStringLiteral("select margemlucro from grupo where descricao=") + db::quote(group)
+                                   + QStringLiteral(" limit 0,1"),
+                               false)
+        || q.isEmpty())
+        return;
+    const double groupMargin = shell::ParseFloatText(q.field(0).asString());
+    if (groupMargin <= 0)
+        return;
+    const double margin = (precoVenda - purchase) / purchase * 100;
+    if (margin < groupMargin)
+        ui::ShowMessageBox(hub.setting(QStringLiteral("ApelidoUsuario"))
+                               + QStringLiteral(", a margem de lucro desse produto está inferior a margem definida na tabela de grupo !!!"),
+                           QStringLiteral("Atenção !!!"), QStringLiteral("OK"), 0, ui::clYellow);
+}
+
+void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa)
+{
+    shell::TFormDazivid& hub = hub_;
+    const bool counter = numero == QLatin1String("itbalcao");
+    db::Connection& connection = counter ? hub.ZivaraLocal : hub.ZivaraRede;
+    const QString sql = counter ? QStringLiteral("select codigo,total,qtde from itbalcao")
+                                : QStringLiteral("select codigo,total,qtde from vendadet where Numero=") + db::quote(numero)
+            + QStringLiteral(" and Empresa=") + db::quote(empresa);
+    db::Query lines(&connection);
+    double sumOfMargins = 0;
+    int counted = 0;
+    if (hub.OpenQueryRetrying(lines, connection, sql, false)) {
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const double quantity = shell::ParseFloatText(lines.field(2).asString());
+            // A line without quantity has no unit price to compare.
+            if (quantity == 0)
+                continue;
+            const double purchase = purchasePrice(hub, lines.field(0).asString(), empresa);
+            if (purchase <= 0)
+                continue;
+            const double unit = shell::ParseFloatText(lines.field(1).asString()) / quantity;
+            sumOfMargins += (unit - purchase) / purchase * 100;
+            ++counted;
+        }
+    }
+    lines.close();
+
+    const double average = sumOfMargins / (counted > 0 ? counted : 1);
+    if (average >= shell::ParseFloatText(hub.setting(QStringLiteral("lucrominimovenda"))))
+        return;
+    const QString text = QStringLiteral("Liberada Venda com lucro abaixo da configuração.\r\nCliente:") + cliente
+        + QStringLiteral("\r\nNúmero:") + numero + QStringLiteral(" Lucro de ") + shell::FormatNumberText(average, 2)
+        + QStringLiteral("%");
+    if (!hub.AuthorizeBySupervisor(QStringLiteral("Liberação de Venda Lucro Baixo"), QStringLiteral("liberavendalucroabaixo"),
+                                   text, false, ui::clYellow, 0))
+        ui::quietAbort();
+}
+
+} // namespace data

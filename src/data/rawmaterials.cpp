@@ -1,0 +1,126 @@
+// The raw materials of a sale's kit products leave stock: one internal-exit
+// document (kind "5", number "SI") per sale line whose product has raw
+// materials, with one line per raw material found in stock.
+#include "data/genericodb.h"
+#include "data/joinedtransaction.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <algorithm>
+
+namespace data {
+
+namespace {
+
+const QString kSupplier = QStringLiteral("SAIDA MATERIA PRIMA");
+const QString kStaff = QStringLiteral("ZIVARA");
+
+bool anyRow(shell::TFormDazivid& hub, const QString& sql)
+{
+    db::Query q(&hub.ZivaraRede);
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+}
+
+QString values(const QStringList& items) { return QStringLiteral(" values (") + items.join(QLatin1Char(',')) + QLatin1Char(')'); }
+
+} // namespace
+
+bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data)
+{
+    shell::TFormDazivid& hub = hub_;
+    lastWriteError.clear();
+    if (hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
+        return true;
+    db::Query lines(&hub.ZivaraRede);
+    if (!hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                               QStringLiteral("select recno,empresa,codigo,descricao,qtde from vendadet where numero=")
+                                   + db::quote(numero) + QStringLiteral(" and empresa=") + db::quote(empresa)
+                                   + QStringLiteral(" order by recno"),
+                               false))
+        return false;
+    const QString date = shell::FormatSqlDate(data);
+    const int places = std::max(0, shell::MoneyDecimals());
+
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString company = lines.field(1).asString();
+        const double lineQuantity = shell::ParseFloatText(lines.field(4).asString());
+        if (!anyRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kSupplier) + QStringLiteral(" limit 0,1")))
+            hub.ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
+                               + values({db::quote(kSupplier), db::quote(kSupplier), QStringLiteral("'BOM'"), db::quote(company),
+                                         QStringLiteral("'ESTOQUE'"), QStringLiteral("'INTERNO'"), QStringLiteral("'XX'"),
+                                         QStringLiteral("'INTERNO'")}));
+        if (!anyRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kStaff) + QStringLiteral(" limit 0,1")))
+            hub.ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
+                               + values({db::quote(kStaff), db::quote(kStaff), db::quote(company)}));
+
+        struct KitRow {
+            QString material;
+            double quantity;
+            QString supplyingCompany;
+        };
+        QList<KitRow> kit;
+        {
+            db::Query q(&hub.ZivaraRede);
+            if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                       QStringLiteral("select codigo,qtde,empresabaixa from kitprima where empresa=")
+                                           + db::quote(company) + QStringLiteral(" and CodigoProduto=")
+                                           + db::quote(lines.field(2).asString()) + QStringLiteral(" order by recno"),
+                                       false))
+                return false;
+            for (q.first(); !q.eof(); q.next())
+                kit.append({q.field(0).asString(), shell::ParseFloatText(q.field(1).asString()), q.field(2).asString()});
+        }
+        if (kit.isEmpty())
+            continue;
+
+        // The number is drawn before the document is written.
+        QString exitNumber;
+        try {
+            exitNumber = GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+        } catch (const db::Error& e) {
+            lastWriteError = e.what();
+            hub.WriteAuditLog(QStringLiteral("Baixa Materia Prima"), lastWriteError);
+            return false;
+        }
+        if (exitNumber.isEmpty())
+            return false;
+
+        const QString saleLine = QString::number(lines.field(0).asInteger());
+        const bool written = internal::runWrite(*this, QStringLiteral("Baixa Materia Prima"), [&](internal::WriteStatements& w) {
+            w.exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Data,Cliente,Vendedor,Placa,Observacao)")
+                   + values({db::quote(exitNumber), db::quote(company), QStringLiteral("'5'"), date, db::quote(kSupplier),
+                             db::quote(kStaff), db::quote(numero + QLatin1Char('(') + saleLine + QLatin1Char(')')),
+                             db::quote(lines.field(3).asString())}));
+            for (const KitRow& k : kit) {
+                db::Query stock(&w.connection());
+                if (!stock.open(QStringLiteral("select recno,descricao,codigofornecedor,unidade,precocusto,precocompra "
+                                               "from estoque where codigo=")
+                                + db::quote(k.material) + QStringLiteral(" and empresa=") + db::quote(k.supplyingCompany)
+                                + QStringLiteral(" limit 0,1"))) {
+                    w.fail(stock.lastErrorText());
+                    return;
+                }
+                if (stock.isEmpty())
+                    continue;
+                const double used = k.quantity * lineQuantity;
+                const double cost = stock.field(4).asFloat();
+                const double price = cost > 0 ? cost : stock.field(5).asFloat();
+                w.exec(QStringLiteral("update estoque set Saldo=truncate(round(coalesce(Saldo,0)-") + db::sqlNumber(used)
+                       + QStringLiteral(",9),") + QString::number(places) + QStringLiteral(") where recno=")
+                       + QString::number(stock.field(0).asInteger()));
+                w.exec(QStringLiteral("insert into vendadet (Tipo,Empresa,Numero,Data,Codigo,Descricao,CodigoFornecedor,Unidade,"
+                                      "Detalhada,Qtde,EmpresaBaixa,PrecoVenda,Total)")
+                       + values({QStringLiteral("'5'"), db::quote(company), db::quote(exitNumber), date, db::quote(k.material),
+                                 db::quote(stock.field(1).asString()), db::quote(stock.field(2).asString()),
+                                 db::quote(stock.field(3).asString()), db::quote(stock.field(1).asString()),
+                                 db::sqlNumber(used), db::quote(k.supplyingCompany), db::sqlNumber(price),
+                                 db::sqlNumber(price * k.quantity * lineQuantity)}));
+            }
+        });
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,564 @@
+// The stock recounts: the balances of a stock table rebuilt from every
+// movement line, and the full repair-and-recount of the stock-count window.
+// The recounts share fixed work tables on the network database, so one
+// lock of the database server lets only one of them run in the whole
+// network at a time.
+#include "data/genericodb.h"
+#include "data/joinedtransaction.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QDateTime>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace data {
+
+namespace {
+
+// The recount may follow the upgrade's question answered by its count-down,
+// with nobody at the screen: its closing messages answer themselves.
+constexpr int kAnswersItselfAfter = 60;
+
+const QString kEntryKinds = QStringLiteral("('2','4','7','B','Z','F')");
+const QString kExitKinds = QStringLiteral("('1','5','6','8','U','A')");
+
+// The window caption and the step gauge of the stock-count window.
+void showStep(shell::TFormDazivid& hub, const QString& caption)
+{
+    hub.setWindowTitle(caption);
+    hub.panels().advanceStockCountStep();
+}
+
+// Sums movement lines of the work copy per product, company and unit into a
+// scratch table and applies them to the stock table: first the sums in the
+// stock row's own unit, then (when converting) the sums in a packaging unit,
+// multiplied by its factor, on the rows of its base unit. A sum applied in
+// its own unit is not converted again, so each line counts once.
+class GroupApplier {
+public:
+    GroupApplier(shell::TFormDazivid& hub, QString stockTable, QString workTable)
+        : hub_(hub), stock_(std::move(stockTable)), work_(std::move(workTable))
+    {
+    }
+
+    void apply(const QString& condition, const QString& quantity, const QString& companyColumn, bool add, bool convert)
+    {
+        const QString sums = add ? QStringLiteral("saldomais") : QStringLiteral("saldomenos");
+        const QString sign = add ? QStringLiteral("+") : QStringLiteral("-");
+        hub_.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
+        hub_.ExecNetworkSql(QStringLiteral("create table ") + sums
+                            + QStringLiteral(" (codigo varchar(30), empresa varchar(30), unidade varchar(20), qtde double, "
+                                             "fator double not null default 0, key grupo (codigo,empresa,unidade)) "
+                                             "engine=MyISAM"));
+        hub_.ExecNetworkSql(QStringLiteral("insert into ") + sums + QStringLiteral(" (codigo,empresa,unidade,qtde) select codigo,")
+                            + companyColumn + QStringLiteral(",unidade,sum(") + quantity + QStringLiteral(") from ") + work_
+                            + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,") + companyColumn
+                            + QStringLiteral(",unidade"));
+        const QString sameRow = QStringLiteral(" t.codigo=s.codigo and t.empresa=s.empresa and t.unidade=s.unidade");
+        hub_.ExecNetworkSql(QStringLiteral("update ") + stock_ + QStringLiteral(" t inner join ") + sums
+                            + QStringLiteral(" s on") + sameRow + QStringLiteral(" set t.saldo=t.saldo") + sign
+                            + QStringLiteral("s.qtde"));
+        if (!convert)
+            return;
+        hub_.ExecNetworkSql(QStringLiteral("update ") + sums
+                            + QStringLiteral(" s inner join (select descricao,max(relacao) as relacao,max(unidade) as unidade "
+                                             "from unidade group by descricao) u on s.unidade=u.descricao "
+                                             "set s.unidade=u.unidade,s.fator=u.relacao where not exists (select 1 from ")
+                            + stock_ + QStringLiteral(" t where") + sameRow + QLatin1Char(')'));
+        hub_.ExecNetworkSql(QStringLiteral("update ") + stock_
+                            + QStringLiteral(" t inner join (select codigo,empresa,unidade,sum(qtde*fator) as qtde from ")
+                            + sums + QStringLiteral(" where fator<>0 group by codigo,empresa,unidade) s on") + sameRow
+                            + QStringLiteral(" set t.saldo=t.saldo") + sign + QStringLiteral("s.qtde"));
+    }
+
+    // Batch balances: the lines' own quantities per product, company and batch.
+    void applyBatches(const QString& condition, bool add)
+    {
+        const QString sums = add ? QStringLiteral("saldomais") : QStringLiteral("saldomenos");
+        hub_.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
+        hub_.ExecNetworkSql(QStringLiteral("create table ") + sums
+                            + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
+                            + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"));
+        hub_.ExecNetworkSql(QStringLiteral("update validade v inner join ") + sums
+                            + QStringLiteral(" s on v.codigo=s.codigo and v.empresa=s.empresa and v.lote=s.lote "
+                                             "set v.saldo=coalesce(v.saldo,0)")
+                            + (add ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral("s.qtde"));
+    }
+
+private:
+    shell::TFormDazivid& hub_;
+    QString stock_;
+    QString work_;
+};
+
+// FISCAL mode: only the lines of documents with an invoice or a fiscal
+// coupon stay in the work copy.
+void keepFiscalLines(shell::TFormDazivid& hub, const QString& work, const QString& header, const QString& marker)
+{
+    hub.ExecNetworkSql(QStringLiteral("update ") + work + QStringLiteral(" w inner join ") + header
+                       + QStringLiteral(" h on w.empresa=h.empresa and w.numero=h.numero set w.") + marker
+                       + QStringLiteral("='X' where h.nf<>'' or h.cupomfiscal<>''"));
+    hub.ExecNetworkSql(QStringLiteral("delete from ") + work + QStringLiteral(" where ") + marker
+                       + QStringLiteral(" is null or ") + marker + QStringLiteral("<>'X'"));
+}
+
+} // namespace
+
+// ================================================================== the lock
+
+bool TGenericoDb::takeRecountLock()
+{
+    if (recountDepth_ > 0) {
+        ++recountDepth_;
+        return true;
+    }
+    db::Query lock(&hub_.ZivaraRede);
+    if (lock.open(QStringLiteral("select get_lock(concat(database(),'.contagem'),0)")) && !lock.isEmpty()
+        && lock.field(0).asInteger() == 1) {
+        recountDepth_ = 1;
+        return true;
+    }
+    ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario"))
+                           + QStringLiteral(", já existe uma Contagem de Estoque em andamento em outro computador da rede. "
+                                            "Aguarde o término dela e tente novamente !!!"),
+                       QStringLiteral("Contagem em Andamento"), QStringLiteral("OK"), 0, ui::clRed, kAnswersItselfAfter);
+    return false;
+}
+
+void TGenericoDb::releaseRecountLock()
+{
+    if (recountDepth_ <= 0 || --recountDepth_ > 0)
+        return;
+    db::Query lock(&hub_.ZivaraRede);
+    lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))"));
+}
+
+namespace {
+
+// Holds the recount lock for a scope.
+template <typename Module>
+class RecountScope {
+public:
+    RecountScope(Module& dm, bool (Module::*take)(), void (Module::*release)()) : dm_(dm), release_(release)
+    {
+        held_ = (dm.*take)();
+    }
+    ~RecountScope()
+    {
+        if (held_)
+            (dm_.*release_)();
+    }
+    bool held() const { return held_; }
+
+private:
+    Module& dm_;
+    void (Module::*release_)();
+    bool held_ = false;
+};
+
+} // namespace
+
+// ================================================================== recount from movements
+
+bool TGenericoDb::ContagemNova(const QString& tabela, const QString& dataLimite, const QString& tipos,
+                               const QString& modo, const QString& filtro, const QString& codigo)
+{
+    if (!internal::isPlainTableName(tabela))
+        return false;
+    RecountScope<TGenericoDb> lock(*this, &TGenericoDb::takeRecountLock, &TGenericoDb::releaseRecountLock);
+    if (!lock.held())
+        return false;
+    // Batch balances are rebuilt only by the full recount, which zeroes
+    // them first: a recount of a work copy or after the offline till's
+    // upload would count the same lines twice.
+    recountMovements(tabela, dataLimite, tipos, modo, filtro, codigo, false);
+    return true;
+}
+
+void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos,
+                                   const QString& modo, const QString& filtro, const QString& codigo, bool batches)
+{
+    shell::TFormDazivid& hub = hub_;
+    hub.ExecNetworkSqlQuietly(QStringLiteral("update ") + tabela + QStringLiteral(" set Saldo=0"));
+    showStep(hub, QStringLiteral("Contando Estoque"));
+    hub.ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
+    const QString places = QString::number(std::max(0, shell::MoneyDecimals()));
+    QStringList rounding;
+    for (const char* price : {"precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"})
+        rounding << QLatin1String(price) + QStringLiteral("=round(") + QLatin1String(price) + QLatin1Char(',') + places
+                + QLatin1Char(')');
+    hub.ExecNetworkSql(QStringLiteral("update estoque set ") + rounding.join(QLatin1Char(',')));
+
+    const bool fiscal = modo == QLatin1String("FISCAL");
+    QString products;
+    if (!codigo.isEmpty())
+        products += QStringLiteral(" and Codigo=") + db::quote(codigo);
+    if (!filtro.isEmpty())
+        products += QStringLiteral(" and ") + filtro;
+    const QString counted = QStringLiteral("data<=") + db::quote(dataLimite) + products;
+    const QString work = hub.NewTempTableName();
+    GroupApplier groups(hub, tabela, work);
+
+    // A work copy of a movement table, restricted to the kinds asked for.
+    auto copy = [&](const QString& table) {
+        showStep(hub, QStringLiteral("Contando Estoque [") + table + QLatin1Char(']'));
+        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+        QString sql = QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select * from ") + table;
+        if (!tipos.isEmpty())
+            sql += QStringLiteral(" where (") + table + QStringLiteral(".tipo in ") + tipos + QStringLiteral(") ");
+        hub.ExecNetworkSql(sql);
+    };
+
+    // Raw materials of production orders: every line goes out, in the stock
+    // row's own unit.
+    for (const auto& [table, header] : {std::pair{QStringLiteral("matphst"), QStringLiteral("prodhst")},
+                                        std::pair{QStringLiteral("matprima"), QStringLiteral("producao")}}) {
+        if (hub.IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
+            continue;
+        copy(table);
+        hub.ExecNetworkSql(QStringLiteral("alter table ") + work + QStringLiteral(" add index empnum (empresa,numero)"));
+        if (fiscal)
+            keepFiscalLines(hub, work, header, QStringLiteral("item"));
+        groups.apply(counted, QStringLiteral("qtde"), QStringLiteral("empresa"), false, false);
+        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+    }
+
+    // Service orders: only the lines of kind 0 go out; a line with an area
+    // counts area times quantity.
+    for (const auto& [table, header] : {std::pair{QStringLiteral("osdethst"), QStringLiteral("oshst")},
+                                        std::pair{QStringLiteral("osdet"), QStringLiteral("os")}}) {
+        if (hub.IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
+            continue;
+        copy(table);
+        if (fiscal)
+            keepFiscalLines(hub, work, header, QStringLiteral("contagem"));
+        groups.apply(QStringLiteral("tipo='0' and metroquadrado>0 and ") + counted, QStringLiteral("metroquadrado*qtde"),
+                     QStringLiteral("empresa"), false, true);
+        groups.apply(QStringLiteral("tipo='0' and (metroquadrado<=0 or metroquadrado is null) and ") + counted,
+                     QStringLiteral("qtde"), QStringLiteral("empresa"), false, true);
+        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+    }
+
+    // Sales, purchases and the other movements, and production items.
+    const struct {
+        QString table;
+        QString header;
+        bool production;
+    } movements[] = {{QStringLiteral("dethst"), QStringLiteral("movihst"), false},
+                     {QStringLiteral("vendadet"), QStringLiteral("venda"), false},
+                     {QStringLiteral("prodthst"), QStringLiteral("prodhst"), true},
+                     {QStringLiteral("produtos"), QStringLiteral("producao"), true}};
+    for (const auto& m : movements) {
+        if (hub.IsNetworkTableEmpty(m.table, QStringLiteral("recno"), QString()))
+            continue;
+        copy(m.table);
+        if (fiscal && !m.production)
+            keepFiscalLines(hub, work, m.header, QStringLiteral("contagem"));
+        // A production item comes in once it has been produced.
+        const QString entries = QStringLiteral("tipo in ") + kEntryKinds
+            + (m.production ? QStringLiteral(" and DataConclusao is not null") : QString()) + QStringLiteral(" and ")
+            + counted;
+        const QString exits = QStringLiteral("tipo in ") + kExitKinds + QStringLiteral(" and ") + counted;
+        if (batches) {
+            groups.applyBatches(entries, true);
+            groups.applyBatches(exits, false);
+        }
+        groups.apply(entries, QStringLiteral("qtde"), QStringLiteral("empresa"), true, true);
+        groups.apply(exits + QStringLiteral(" and (empresabaixa='' or empresabaixa is null)"), QStringLiteral("qtde"),
+                     QStringLiteral("empresa"), false, true);
+        // Exits charged to another company lower that company's stock.
+        groups.apply(exits + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"), QStringLiteral("empresabaixa"),
+                     false, false);
+        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+    }
+
+    hub.ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set Saldo=0 where tipoproduto='Serviço'"));
+    hub.ExecNetworkSql(QStringLiteral("drop table if exists saldomais"));
+    hub.ExecNetworkSql(QStringLiteral("drop table if exists saldomenos"));
+}
+
+// ================================================================== full recount
+
+bool TGenericoDb::ContagemEstoque()
+{
+    shell::TFormDazivid& hub = hub_;
+    RecountScope<TGenericoDb> lock(*this, &TGenericoDb::takeRecountLock, &TGenericoDb::releaseRecountLock);
+    if (!lock.held())
+        return false;
+
+    const QDateTime start = QDateTime::currentDateTime();
+    hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem de Estoque"));
+    hub.panels().setStockCountStepRange(75);
+    hub.panels().setStockCountStep(1);
+    // Six decimals while the recount runs (the price rounding keeps them).
+    const QString savedDecimals = hub.setting(QStringLiteral("Decimais"));
+    struct RestoreDecimals {
+        shell::TFormDazivid& hub;
+        QString value;
+        ~RestoreDecimals() { hub.setSetting(QStringLiteral("Decimais"), value); }
+    } restoreDecimals{hub, savedDecimals};
+    hub.setSetting(QStringLiteral("Decimais"), QStringLiteral("6"));
+    ui::WaitCursor cursor;
+    int lost = 0;
+
+    DefinindoNumeracao();
+    AjustandoDurediv();
+
+    showStep(hub, QStringLiteral("Zerando Saldo de Validade"));
+    hub.ExecNetworkSql(QStringLiteral("update validade set Saldo=0"));
+
+    // Document kinds from the headers and the number prefixes; lines of kind
+    // "R" keep theirs.
+    for (const char* sql :
+         {"update vendadet inner join venda on vendadet.numero=venda.numero and vendadet.empresa=venda.empresa "
+          "set vendadet.tipo=venda.tipo where vendadet.tipo<>'R' and vendadet.tipo<>'X'",
+          "update os set Tipo='0' where numero like 'OS%'", "update osdet set Tipo='0' where numero like 'OS%'",
+          "update vendadet set Tipo='1' where tipo<>'7' and tipo<>'X' and numero like 'VN%' and vendadet.tipo<>'R'",
+          "update vendadet set Tipo='2' where numero like 'CP%' and vendadet.tipo<>'R'",
+          "update vendadet set Tipo='4' where numero like 'EI%' and vendadet.tipo<>'R'",
+          "update vendadet set Tipo='5' where numero like 'SI%' and vendadet.tipo<>'R'"}) {
+        showStep(hub, QStringLiteral("Ajustando Tipo de Movimento"));
+        hub.ExecNetworkSql(QLatin1String(sql));
+    }
+
+    // The lookup tables get every value in use.
+    const struct {
+        const char* caption;
+        const char* source;
+        const char* column;
+        const char* lookup;
+    } lookups[] = {{"Montando Tabela de Extra 1", "estoque", "estoqueextra1", "extra1"},
+                   {"Montando Tabela de Extra 2", "estoque", "estoqueextra2", "extra2"},
+                   {"Montando Tabela de Extra 3", "estoque", "estoqueextra3", "extra3"},
+                   {"Montando Função em Vendedor", "vendedor", "tipo", "funcao"},
+                   {"Montando Grupo", "estoque", "grupo", "grupo"},
+                   {"Montando Sub Grupo", "estoque", "subgrupo", "subgrupo"},
+                   {"Montando Unidade", "estoque", "unidade", "unidade"}};
+    for (const auto& l : lookups) {
+        showStep(hub, QString::fromUtf8(l.caption));
+        const QString work = hub.NewTempTableName();
+        const QString column = QLatin1String(l.column);
+        QString sql = QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select distinct ") + column
+            + QStringLiteral(" as descricao from ") + QLatin1String(l.source) + QStringLiteral(" where ") + column
+            + QStringLiteral(" is not null and trim(") + column + QStringLiteral(")<>''");
+        if (column == QLatin1String("tipo"))
+            sql += QStringLiteral(" and ") + column + QStringLiteral(" not like '%''%'");
+        hub.ExecNetworkSql(sql);
+        hub.ExecNetworkSql(QStringLiteral("insert into ") + QLatin1String(l.lookup) + QStringLiteral(" (descricao) select w.descricao from ")
+                           + work + QStringLiteral(" w where not exists (select 1 from ") + QLatin1String(l.lookup)
+                           + QStringLiteral(" l where l.descricao=w.descricao)"));
+        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+    }
+
+    // The lines take their document's date; a line without a document has
+    // none and is never counted.
+    const struct {
+        const char* lines;
+        const char* header;
+        const char* clearing;
+        const char* filling;
+    } dated[] = {{"vendadet", "venda", "Analisando Registros Fragmentados Venda ", "Colocando Data Produtos Venda "},
+                 {"dethst", "movihst", "Analisando Registros Fragmentados Venda Histórico",
+                  "Colocando Data Produtos Venda Histórico"},
+                 {"osdet", "os", "Analisando Registros Fragmentados Ordem de Serviço", "Colocando Data Produtos Ordem de Serviço"},
+                 {"osdethst", "oshst", "Analisando Registros Fragmentados Ordem de Serviço Histórico",
+                  "Colocando Data Produtos Ordem de Serviço Histórico"}};
+    // One statement per table: a line without a document gets no date.
+    for (const auto& d : dated) {
+        showStep(hub, QString::fromUtf8(d.clearing));
+        showStep(hub, QString::fromUtf8(d.filling));
+        const QString l = QLatin1String(d.lines);
+        const QString h = QLatin1String(d.header);
+        hub.ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h
+                           + QStringLiteral(" h on l.numero=h.numero and l.empresa=h.empresa set l.data=h.data"));
+    }
+
+    // Lines without a document: written to the audit log, counted, deleted.
+    const int places = std::max(0, shell::MoneyDecimals());
+    for (const auto& [lines, header] : {std::pair{"vendadet", "venda"}, std::pair{"dethst", "movihst"},
+                                        std::pair{"osdet", "os"}, std::pair{"osdethst", "oshst"},
+                                        std::pair{"matprima", "produtos"}}) {
+        const QString l = QLatin1String(lines);
+        const QString h = QLatin1String(header);
+        hub.ExecNetworkSql(QStringLiteral("delete from ") + h + QStringLiteral(" where numero is null or numero=''"));
+        QString match = QStringLiteral(" on l.numero=h.numero and l.empresa=h.empresa");
+        if (l == QLatin1String("matprima"))
+            match += QStringLiteral(" and l.item=h.item");
+        hub.ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h + QStringLiteral(" h") + match
+                           + QStringLiteral(" set l.contagem=if(h.numero is null,'1',' ')"));
+        db::Query orphans(&hub.ZivaraRede);
+        if (!hub.OpenQueryRetrying(orphans, hub.ZivaraRede,
+                                   QStringLiteral("select codigo,empresa,numero,qtde,precovenda from ") + l
+                                       + QStringLiteral(" where contagem='1' order by recno"),
+                                   false))
+            continue;
+        hub.panels().setStockCountRange(std::max(1, orphans.recordCount()));
+        int row = 0;
+        for (orphans.first(); !orphans.eof(); orphans.next()) {
+            ++lost;
+            hub.setWindowTitle(QStringLiteral("Produtos sem Movimento ") + l + QLatin1Char('=') + QString::number(lost));
+            hub.panels().setStockCountPosition(++row);
+            const QString company = orphans.field(1).asString();
+            hub.WriteAuditLog(QStringLiteral("Fragmento"),
+                              QStringLiteral("Cod:") + orphans.field(0).asString()
+                                  + (company.isEmpty() ? QString() : QStringLiteral("  Empresa:") + company)
+                                  + QStringLiteral("   Numero:") + orphans.field(2).asString() + QStringLiteral("  Qtde:")
+                                  + orphans.field(3).asString() + QStringLiteral("  Valor Unitario:")
+                                  + shell::FormatNumberText(orphans.field(4).asFloat(), places));
+        }
+        if (!orphans.isEmpty())
+            hub.ExecNetworkSql(QStringLiteral("delete from ") + l + QStringLiteral(" where contagem='1'"));
+    }
+
+    hub.ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where tipo='1' or tipo='6' and data=")
+                       + shell::FormatSqlDate(hub.setting(QStringLiteral("DataDisplay"))));
+    hub.ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
+    hub.ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));
+    hub.ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
+
+    recountMovements(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), QString(), QString(), QString(), QString(), true);
+
+    // Serial numbers: what was bought, less what went out, plus what came back.
+    if (!hub.IsNetworkTableEmpty(QStringLiteral("seriecp"), QStringLiteral("recno"), QString())) {
+        showStep(hub, QStringLiteral("Contagem de Número de Série Compra"));
+        hub.ExecNetworkSql(QStringLiteral("delete from serie"));
+        hub.ExecNetworkSql(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) "
+                                          "select Empresa,Numero,Codigo,CodigoBarra from seriecp"));
+        runBuilder(QStringLiteral("serievn"), false);
+        runBuilder(QStringLiteral("seriecp"), false);
+        for (const char* table : {"serievn", "seriecp"}) {
+            const QString t = QLatin1String(table);
+            hub.ExecNetworkSql(QStringLiteral("update ") + t + QStringLiteral(" set contagem='0'"));
+            hub.ExecNetworkSql(QStringLiteral("update ") + t
+                               + QStringLiteral(" s inner join vendadet v on s.numero=v.numero and s.empresa=v.empresa "
+                                                "and s.codigo=v.codigo set s.contagem='1'"));
+        }
+        for (const auto& [table, label] : {std::pair{"serievn", " Serial Saída:"}, std::pair{"seriecp", " Serial Entrada:"}}) {
+            const QString t = QLatin1String(table);
+            db::Query orphans(&hub.ZivaraRede);
+            if (!hub.OpenQueryRetrying(orphans, hub.ZivaraRede,
+                                       QStringLiteral("select codigobarra,codigo,empresa,numero from ") + t
+                                           + QStringLiteral(" where contagem='0' order by recno"),
+                                       false))
+                continue;
+            const QString crlf = QStringLiteral("\r\n");
+            for (orphans.first(); !orphans.eof(); orphans.next()) {
+                ++lost;
+                hub.setWindowTitle(QStringLiteral("Serial sem Movimento ") + t + QLatin1Char('=') + QString::number(lost));
+                hub.WriteAuditLog(QStringLiteral("Fragmento"),
+                                  QString::fromUtf8(label) + orphans.field(0).asString() + crlf + QStringLiteral(" Código:")
+                                      + orphans.field(1).asString() + crlf + QStringLiteral(" Empresa:")
+                                      + orphans.field(2).asString() + crlf + QStringLiteral(" Número:")
+                                      + orphans.field(3).asString() + crlf);
+            }
+            if (!orphans.isEmpty())
+                hub.ExecNetworkSql(QStringLiteral("delete from ") + t + QStringLiteral(" where contagem='0'"));
+        }
+        for (const char* table : {"vendadet", "dethst", "osdet", "osdethst"}) {
+            const QString t = QLatin1String(table);
+            showStep(hub, QStringLiteral("Contagem de Número de Série [") + t + QLatin1Char(']'));
+            db::Query lines(&hub.ZivaraRede);
+            if (!hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                                       QStringLiteral("select empresa,codigo,codigofornecedor,tipo,numero from ") + t
+                                           + QStringLiteral(" where codigofornecedor<>'' order by recno"),
+                                       false))
+                continue;
+            hub.panels().setStockCountRange(std::max(1, lines.recordCount()));
+            int row = 0;
+            for (lines.first(); !lines.eof(); lines.next()) {
+                hub.panels().setStockCountPosition(++row);
+                const QString kind = lines.field(3).asString().toUpper();
+                const QString company = db::quote(lines.field(0).asString());
+                const QString product = db::quote(lines.field(1).asString());
+                const QString serial = db::quote(lines.field(2).asString());
+                if (kind.size() == 1 && QStringLiteral("1658A").contains(kind))
+                    hub.ExecNetworkSql(QStringLiteral("delete from serie where empresa=") + company + QStringLiteral(" and codigo=")
+                                       + product + QStringLiteral(" and codigobarra=") + serial
+                                       + QStringLiteral(" order by recno limit 1"));
+                else if (kind.size() == 1 && QStringLiteral("7B4").contains(kind))
+                    hub.ExecNetworkSql(QStringLiteral("insert into serie (empresa,codigo,codigobarra,numero) values (") + company
+                                       + QLatin1Char(',') + product + QLatin1Char(',') + serial + QLatin1Char(',')
+                                       + db::quote(lines.field(4).asString()) + QLatin1Char(')'));
+            }
+        }
+    }
+    hub.ExecNetworkSql(QStringLiteral("update serie inner join serievn on serie.codigo=serievn.codigo and serie.empresa=serievn.empresa "
+                                      "set serie.codigobarra='...' where serie.codigobarra=serievn.codigobarra"));
+    hub.ExecNetworkSql(QStringLiteral("delete from serie where codigobarra='...'"));
+
+    hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Duração da Contagem = ") + shell::FormatElapsedSince(start));
+
+    if (!hub.IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
+        ContagemPetraxNova(QStringLiteral("estoque"));
+
+    hub.setWindowTitle(QStringLiteral("Contagem de Estoque"));
+    hub.panels().setStockCountStep(0);
+    hub.panels().setStockCountPosition(0);
+    hub.setSetting(QStringLiteral("Decimais"), savedDecimals);
+    const QString elapsed = shell::FormatElapsedSince(start);
+    const QString nickname = hub.setting(QStringLiteral("ApelidoUsuario"));
+    ui::ShowMessageBox(lost == 0 ? nickname + QStringLiteral(", Contagem Concluída com Sucesso !!! Duração da Contagem = ") + elapsed
+                                 : nickname
+                               + QStringLiteral(", Foram Detectados Registros perdidos em seus arquivos, estes registros foram "
+                                                "colocados no arquivo de Log, Qtde=")
+                               + QString::number(lost) + QStringLiteral(" !!! Duração da Contagem = ") + elapsed,
+                       QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow, kAnswersItselfAfter);
+    return true;
+}
+
+// ================================================================== the stock-count window and the offline till
+
+namespace {
+
+// The data modules alive, each with its hub: a published recount runs on the
+// data module of the hub that asks for it.
+std::vector<TGenericoDb*>& liveModules()
+{
+    static std::vector<TGenericoDb*> modules;
+    return modules;
+}
+
+TGenericoDb* moduleOf(const shell::TFormDazivid& hub)
+{
+    for (TGenericoDb* dm : liveModules())
+        if (&dm->hub() == &hub)
+            return dm;
+    return nullptr;
+}
+
+const QString kFullRecount = QStringLiteral("TGenericoDb.ContagemEstoque");
+const QString kRecount = QStringLiteral("TGenericoDb.ContagemNova");
+
+} // namespace
+
+void TGenericoDb::registerRecountOpeners()
+{
+    if (liveModules().empty()) {
+        shell::Screens::registerOpener(kFullRecount, [](const shell::ScreenRequest& r) {
+            if (TGenericoDb* dm = moduleOf(r.hub))
+                dm->ContagemEstoque();
+        });
+        // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
+        shell::Screens::registerOpener(kRecount, [](const shell::ScreenRequest& r) {
+            if (TGenericoDb* dm = moduleOf(r.hub))
+                dm->ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
+                                 r.args.value(3), r.args.value(4), r.args.value(5));
+        });
+    }
+    liveModules().push_back(this);
+    recountOpeners_ = std::shared_ptr<void>(this, [](void* module) {
+        auto& modules = liveModules();
+        modules.erase(std::remove(modules.begin(), modules.end(), static_cast<TGenericoDb*>(module)), modules.end());
+        if (modules.empty()) {
+            shell::Screens::unregisterOpener(kFullRecount);
+            shell::Screens::unregisterOpener(kRecount);
+        }
+    });
+}
+
+} // namespace data

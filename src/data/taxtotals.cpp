@@ -1,0 +1,103 @@
+// The tax totals of one commercial document: ICMS base and amount, the
+// substitution base and amount, and the IPI amount.
+#include "data/genericodb.h"
+#include "data/joinedtransaction.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <cmath>
+
+namespace data {
+
+void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
+                              const QString& numero)
+{
+    shell::TFormDazivid& hub = hub_;
+    BaseIcmsCalculada = 0;
+    ValorIcmsCalculado = 0;
+    BaseSubstituicaoCalculada = 0;
+    ValorSubstituicaoCalculado = 0;
+    ValorIpiCalculado = 0;
+    if (!internal::isPlainTableName(tabela))
+        return;
+
+    db::Query lines(&hub.ZivaraRede);
+    if (!hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                               QStringLiteral("select mva,IcmsSubstituicao,Total,vlipi,Icms,empresa,codigo,reducaobase from ")
+                                   + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
+                                   + QStringLiteral(" and numero=") + db::quote(numero),
+                               false))
+        return;
+
+    // The MVA of the customer's state, for lines without their own.
+    QString stateMva;
+    db::Query lookup(&hub.ZivaraRede);
+    if (hub.LocateFields(lookup, hub.ZivaraRede, QStringLiteral("cliente"), QStringLiteral("fantasia"), cliente,
+                         QStringLiteral("uf"), QString())) {
+        const QString uf = lookup.field(0).asString();
+        if (hub.LocateFields(lookup, hub.ZivaraRede, QStringLiteral("estado"), QStringLiteral("codigo"), uf,
+                             QStringLiteral("mva"), QString()))
+            stateMva = lookup.field(0).asString();
+    }
+    lookup.close();
+
+    const bool ipiInSubstitution = hub.setting(QStringLiteral("CalcularIcmsRetido")) == QLatin1String("T");
+    double firstRate = 0;
+    double sumOfRates = 0;
+    int ratedLines = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const double total = shell::ParseFloatText(lines.field(2).asString());
+        const double ipi = shell::ParseFloatText(lines.field(3).asString());
+        const double substitutionRate = shell::ParseFloatText(lines.field(1).asString());
+        const double rate = shell::ParseFloatText(lines.field(4).asString());
+
+        if (substitutionRate > 0) {
+            const double mva = shell::PickFirstPositiveAmount(lines.field(0).asString(), stateMva);
+            const double value = total + (ipiInSubstitution ? ipi : 0);
+            const double base = value + value * mva;
+            BaseSubstituicaoCalculada += base;
+            ValorSubstituicaoCalculado += substitutionRate * base / 100;
+        }
+        if (rate > 0) {
+            if (ratedLines == 0)
+                firstRate = rate;
+            sumOfRates += rate;
+            ++ratedLines;
+            if (hub.OpenQueryRetrying(lookup, hub.ZivaraRede,
+                                      QStringLiteral("select BaseCalculoIcmsFixa from estoque where Empresa=")
+                                          + db::quote(lines.field(5).asString()) + QStringLiteral(" and Codigo=")
+                                          + db::quote(lines.field(6).asString()) + QStringLiteral(" limit 0,1"),
+                                      false)
+                && !lookup.isEmpty()) {
+                const double fixedBase = shell::ParseFloatText(lookup.field(0).asString());
+                const double reduction = shell::ParseFloatText(lines.field(7).asString());
+                if (fixedBase > 0) {
+                    BaseIcmsCalculada += fixedBase;
+                    ValorIcmsCalculado += rate * fixedBase / 100;
+                } else if (reduction > 0) {
+                    const double reduced = total - reduction / 100 * total;
+                    BaseIcmsCalculada += reduced;
+                    ValorIcmsCalculado += reduced * rate / 100;
+                } else {
+                    BaseIcmsCalculada += total;
+                    ValorIcmsCalculado += rate * total / 100;
+                }
+            }
+            lookup.close();
+        }
+        ValorIpiCalculado += ipi;
+    }
+    lines.close();
+
+    if (BaseIcmsCalculada < 0)
+        BaseIcmsCalculada = 0;
+    // One rate on every line: the amount is taken once, on the rounded base.
+    if (ratedLines > 0 && std::fabs(sumOfRates / ratedLines - firstRate) < 1e-9)
+        ValorIcmsCalculado = shell::RoundToDecimals(firstRate * shell::RoundToDecimals(BaseIcmsCalculada) / 100);
+    if (BaseIcmsCalculada == 0)
+        ValorIcmsCalculado = 0;
+    if (BaseSubstituicaoCalculada == 0)
+        ValorSubstituicaoCalculado = 0;
+}
+
+} // namespace data

@@ -1,0 +1,829 @@
+#include "fiscal/grfiscal.h"
+#include "fiscal/bema2.h"
+#include "fiscal/yanco.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fiscal::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TGrRotinaFiscal* theFront = nullptr;
+
+// Hides the hub's status panel when the operation ends, however it ends.
+struct StatusPanel {
+    shell::TFormDazivid& hub;
+    explicit StatusPanel(shell::TFormDazivid& h, const QString& text) : hub(h) { hub.ShowStatusPanel(text); }
+    ~StatusPanel() { hub.ShowStatusPanel(QString()); }
+    void show(const QString& text) { hub.ShowStatusPanel(text); }
+    void hide() { hub.ShowStatusPanel(QString()); }
+};
+
+QStringList numberedCodes(int first, int last)
+{
+    QStringList c;
+    for (int i = first; i <= last; ++i)
+        c << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return c;
+}
+
+// ------------------------------------------------------------------ data by name
+
+enum class Treatment { Unchanged, Trimmed, MfAdicional, Date, Time, GrandTotal, FirstCoupon, Serial };
+
+struct InformationRow {
+    const char* name;
+    const char* darumaIndex;
+    const char* darumaSize;
+    Treatment treatment;
+    bool bematech;  // the Bematech library is asked (else the answer is empty)
+};
+
+const InformationRow kInformation[] = {
+    {"tipoecf", "79", "7", Treatment::Unchanged, true},
+    {"marcaecf", "80", "20", Treatment::Unchanged, true},
+    {"modeloecf", "81", "20", Treatment::Trimmed, true},
+    {"versaosb", "83", "6", Treatment::Unchanged, true},
+    {"cnpjusuario", "90", "20", Treatment::Unchanged, true},
+    {"numerousuario", "94", "2", Treatment::Trimmed, false},
+    {"ieusuario", "91", "20", Treatment::Unchanged, true},
+    {"mfadicional", "78", "21", Treatment::MfAdicional, true},
+    {"numeroserie", "", "", Treatment::Serial, true},
+    {"datasb", "85", "14", Treatment::Date, true},
+    {"horasb", "85", "14", Treatment::Time, true},
+    {"numerosequencialecf", "107", "3", Treatment::Unchanged, false},
+    {"numfab", "78", "20", Treatment::Unchanged, true},
+    {"gt", "1", "18", Treatment::GrandTotal, true},
+    {"cooinicial", "140", "1164", Treatment::FirstCoupon, false},
+    {"coofinal", "26", "6", Treatment::Trimmed, false},
+    {"ccf", "30", "6", Treatment::Trimmed, false},
+    {"gnf", "28", "6", Treatment::Trimmed, false},
+    {"cdc", "45", "4", Treatment::Trimmed, false},
+    {"grg", "33", "6", Treatment::Trimmed, false},
+    {"gti", "2", "18", Treatment::Unchanged, false},
+    {"crz", "24", "4", Treatment::Trimmed, true},
+    {"cro", "23", "4", Treatment::Unchanged, false},
+    {"ccf_cvc_cbp", "30", "6", Treatment::Trimmed, false},
+};
+
+const InformationRow* informationRow(const QString& nome)
+{
+    const QString n = nome.toLower();
+    for (const InformationRow& row : kInformation)
+        if (n == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
+QString twoDigitRate(double value)
+{
+    QString text = shell::FormatNumberText(value, 2);
+    if (text.indexOf(QLatin1Char(',')) < 2)
+        text.prepend(QLatin1Char('0'));
+    return text;
+}
+
+QString programFile(shell::TFormDazivid& hub, const QString& name) { return hub.inProgramFolder(name); }
+
+} // namespace
+
+// ==================================================================== plain rules
+
+bool rateProgrammed(const QString& codigo, const QString& table, const QStringList& registerCodes)
+{
+    const QString rates = table.trimmed();
+    QString gathered;
+    int counted = 0;
+    bool found = false;
+    for (const QChar c : rates) {
+        if (c == QLatin1Char(',') && gathered.isEmpty())
+            continue;
+        gathered += c;
+        if (gathered.size() < 4)
+            continue;
+        const double value = gathered.toInt() / 100.0;
+        if (codigo == gathered || codigo == twoDigitRate(value) || codigo == shell::FormatNumberText(value, 2))
+            found = true;
+        ++counted;
+        gathered.clear();
+    }
+    for (int i = 0; !found && i < counted && i < registerCodes.size(); ++i)
+        found = codigo == registerCodes[i];
+    return found;
+}
+
+bool epsonRateProgrammed(const QString& codigo, const QString& table)
+{
+    const QString rates = table.trimmed();
+    for (qsizetype at = 0; at + 6 <= rates.size(); at += 6) {
+        const QString entry = rates.mid(at, 6);
+        const QString rate = entry.mid(2, 4);
+        const double value = rate.toInt() / 100.0;
+        if (codigo == entry.left(2).toUpper() || codigo == u"I"_s || codigo == u"F"_s || codigo == rate ||
+            codigo == twoDigitRate(value) || codigo == shell::FormatNumberText(value, 2))
+            return true;
+    }
+    return false;
+}
+
+bool listRateProgrammed(const QString& codigo, const QString& list, const QStringList& registerCodes)
+{
+    const int counted = int(list.trimmed().count(QLatin1Char(';')));
+    for (int i = 0; i < counted && i < registerCodes.size(); ++i)
+        if (codigo == registerCodes[i])
+            return true;
+    return false;
+}
+
+QStringList registerCodes(Branch branch)
+{
+    switch (branch) {
+    case Branch::Daruma:
+        return {u"TA"_s, u"TB"_s, u"TC"_s, u"TD"_s, u"TE"_s, u"TF"_s, u"TG"_s, u"TH"_s, u"TJ"_s, u"TK"_s,
+                u"TL"_s, u"TM"_s, u"TN"_s, u"TO"_s, u"TP"_s, u"TQ"_s, u"TR"_s, u"TS"_s, u"TT"_s, u"TU"_s};
+    case Branch::ElginFit:
+        return numberedCodes(0, 19);
+    case Branch::UranoFit:
+        return numberedCodes(0, 16);
+    default:
+        return numberedCodes(1, 20);
+    }
+}
+
+bool darumaItem(const QString& nome, DarumaItem& item)
+{
+    const InformationRow* row = informationRow(nome);
+    if (!row || !*row->darumaIndex)
+        return false;
+    item = {QLatin1String(row->darumaIndex), QLatin1String(row->darumaSize)};
+    return true;
+}
+
+QString darumaTreatment(const QString& nome, const QString& answer)
+{
+    const InformationRow* row = informationRow(nome);
+    if (!row)
+        return {};
+    const QString t = answer.trimmed();
+    switch (row->treatment) {
+    case Treatment::Unchanged:
+    case Treatment::Serial:
+        return answer;
+    case Treatment::Trimmed:
+        return t;
+    case Treatment::MfAdicional:
+        return t.size() >= 21 ? t.mid(20, 1) : QString();
+    case Treatment::Date:
+        return answer.mid(0, 8);
+    case Treatment::Time:
+        return answer.mid(8, 6);
+    case Treatment::GrandTotal:
+        return t.left(t.size() - 2) + u","_s + t.right(2);
+    case Treatment::FirstCoupon:
+        return t.mid(935, 6);
+    }
+    return {};
+}
+
+bool bematechAnswers(const QString& nome)
+{
+    const InformationRow* row = informationRow(nome);
+    return row && row->bematech;
+}
+
+bool writeMfdFlag(const QString& path, const QString& value)
+{
+    if (!QFile::exists(path))
+        return false;
+    QStringList lines = os::readLines(path);
+    const QString entry = u"Impressora="_s + value;
+    int section = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].trimmed().compare(u"[MFD]"_s, Qt::CaseInsensitive) == 0) {
+            section = i;
+            break;
+        }
+    if (section < 0) {
+        lines << u"[MFD]"_s << entry;
+        return os::writeLines(path, lines);
+    }
+    int end = section + 1;
+    for (; end < lines.size() && !lines[end].trimmed().startsWith(QLatin1Char('[')); ++end) {
+        const QString key = lines[end].section(QLatin1Char('='), 0, 0).trimmed();
+        if (lines[end].contains(QLatin1Char('=')) && key.compare(u"Impressora"_s, Qt::CaseInsensitive) == 0) {
+            lines[end] = entry;
+            return os::writeLines(path, lines);
+        }
+    }
+    // After the section's last entry, before its trailing blank lines.
+    while (end > section + 1 && lines[end - 1].trimmed().isEmpty())
+        --end;
+    lines.insert(end, entry);
+    return os::writeLines(path, lines);
+}
+
+// ==================================================================== the front's routines
+
+FrontRoutines::FrontRoutines(shell::TFormDazivid& hub)
+    : hub_(hub), session_(std::make_unique<FiscalSession>(hub, *this, true))
+{
+}
+
+FrontRoutines::~FrontRoutines() = default;
+
+TYancoImp& FrontRoutines::bematech()
+{
+    if (auto* driver = dynamic_cast<TYancoImp*>(session_->driver()))
+        return *driver;
+    if (!library_) {
+        ecf::simulator().setConfiguredModel(model());
+        if (model() == u"Bematech - MP20-FI 2"_s)
+            library_ = std::make_unique<TBema2Imp>(hub_, state(), *this);
+        else
+            library_ = std::make_unique<TYancoImp>(hub_, state(), *this);
+    }
+    return *library_;
+}
+
+void FrontRoutines::message(const QString& text, const QString& caption, const QString& kind, int colour) const
+{
+    ui::ShowMessageBox(text, caption, kind, 0, ui::TColor(colour));
+}
+
+QString FrontRoutines::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+
+QString FrontRoutines::company() const { return hub_.setting(u"EmpresaPadrao"_s); }
+
+void FrontRoutines::storeIdentification(const QString& serial)
+{
+    state().SerieFiscal = serial;
+    hub_.setSetting(u"identificacaofiscal"_s, serial);
+    db::Query row;
+    if (!hub_.OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, true) ||
+        row.isEmpty())
+        return;
+    try {
+        row.edit();
+        row.fieldByName(u"IdentificacaoFiscal"_s).setAsString(serial);
+        row.post();
+    } catch (const db::Error& e) {
+        hub_.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
+        row.cancel();
+    }
+}
+
+// ------------------------------------------------------------------ activation
+
+void FrontRoutines::AtivaImpressoraFiscal()
+{
+    // A new login: the configuration just loaded, a new driver, and the
+    // serial comparison due again. The brand's code and file prefix stay
+    // when the new model sets none.
+    const QString previousCode = state().familyCode;
+    const QString previousPrefix = state().filePrefix;
+    library_.reset();
+    session_ = std::make_unique<FiscalSession>(hub_, *this, false);
+    VerificarSerialFiscal = true;
+    state().familyCode = previousCode;
+    state().filePrefix = previousPrefix;
+    if (model().isEmpty())
+        return;
+
+    ConfiguraVariaveis();
+    const ModelRow* row = rowFor(Op::Activation, model());
+    const Branch branch = row ? row->branch(Op::Activation) : Branch::None;
+    // The library reads its settings file when its driver starts.
+    if (branch == Branch::Yanco || branch == Branch::Bema2)
+        SetBemafiMfdFlag();
+    session_->createDriver(model());
+    state().familyCode = row && *row->familyCode ? QString::fromLatin1(row->familyCode) : previousCode;
+    state().filePrefix = row && *row->filePrefix ? QString::fromLatin1(row->filePrefix) : previousPrefix;
+    // The Daruma printers' identity check and signature keys at activation
+    // come with their driver.
+
+    // In the PAF-ECF mode the printer's identity data are read again.
+    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+        const std::pair<const char*, QString*> data[] = {{"marcaecf", &state().EcfMarca},
+                                                         {"numerousuario", &state().EcfNumeroUsuario},
+                                                         {"modeloecf", &state().EcfModelo},
+                                                         {"tipoecf", &state().EcfTipo},
+                                                         {"mfadicional", &state().EcfMfAdicional}};
+        const char* columns[] = {"Marca_Ecf", "Numero_Usuario", "Modelo_Ecf", "Tipo_Ecf", "mf_adicional"};
+        for (size_t i = 0; i < std::size(data); ++i) {
+            const QString value = LeInformacaoFiscal(QLatin1String(data[i].first));
+            if (value.trimmed().isEmpty())
+                continue;  // a printer that does not answer leaves the values
+            *data[i].second = value;
+            hub_.setSetting(QLatin1String(columns[i]), value);
+        }
+    }
+}
+
+void FrontRoutines::ConfiguraVariaveis()
+{
+    state().ForneceTroco = hub_.HasLocalOption(u"ForneceTroco"_s);
+    state().UseCodigoFabricante = hub_.HasLocalOption(u"UseCodigoFabricante"_s);
+}
+
+void FrontRoutines::SetBemafiMfdFlag()
+{
+    const ModelRow* row = rowFor(Op::Activation, model());
+    const QString flag = row ? QString::fromLatin1(row->mfdFlag) : QString();
+    if (flag.isEmpty())
+        return;
+    writeMfdFlag(os::findFileNoCase(hub_.programFolder(), u"Bemafi32.ini"_s), flag);
+    writeMfdFlag(os::findFileNoCase(os::mapWindowsPath(u"C:\\Windows\\system32"_s), u"Bemafi32.ini"_s), flag);
+    if (flag == u"1"_s)
+        StoreBematechSerialNumber();
+}
+
+void FrontRoutines::StoreBematechSerialNumber()
+{
+    const QString stored = state().SerieFiscal;
+    if (stored.trimmed().isEmpty() || stored.size() > 15)
+        return;
+    QString serial;
+    bematech().PegaNumeroSerie(serial);
+    serial = serial.left(30).trimmed();
+    // A printer that does not answer leaves the stored serial as it is.
+    if (!serial.isEmpty())
+        storeIdentification(serial);
+}
+
+bool FrontRoutines::CapturaSerial()
+{
+    bool stored = true;
+    switch (branchFor(Op::CaptureSerial, model())) {
+    case Branch::None:
+        break;
+    case Branch::Yanco:
+    case Branch::Bema2:
+        stored = bematech().GravaNumeroSerie();
+        break;
+    case Branch::YancoApp:
+        stored = bematech().GravaNumeroSerie();
+        bematech().ProgramaMensagem();
+        break;
+    default:
+        // Refused, or a model whose driver this program does not have:
+        // nothing was read, so nothing is reported as stored.
+        stored = false;
+        break;
+    }
+    hub_.setSetting(u"identificacaofiscal"_s, state().SerieFiscal);
+    if (stored)
+        message(nickname(u", Número de Série da Impressora Fiscal Armazenado com Sucesso !!!"_s), u"Sucesso"_s,
+                u"OK"_s, ui::clGreen);
+    else
+        message(nickname(u", Não foi possível armazenar Número de Série, operaçao abortada  !!!"_s),
+                u"Comunicação Falhou"_s, u"OK"_s, ui::clRed);
+    return stored;
+}
+
+// ------------------------------------------------------------------ port, identity, clock
+
+bool FrontRoutines::AbrePortaFiscal(const QString& operacao)
+{
+    if (!state().SerieFiscal.trimmed().isEmpty() && operacao == u"Abrir Cupom"_s && model() != u"Epson TM-T81FII"_s &&
+        !VerificaImpressoraFiscal())
+        return false;
+    // The Bematech library opens its port by itself; the other makers'
+    // port steps come with their drivers.
+    return true;
+}
+
+void FrontRoutines::FechaPortaFiscal()
+{
+    switch (branchFor(Op::ClosePort, model())) {
+    case Branch::Yanco:
+    case Branch::Bema2:
+        bematech().FechaPorta();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrontRoutines::VerificaImpressoraFiscal()
+{
+    hub_.ReadServerDate();
+    switch (branchFor(Op::Check, model())) {
+    case Branch::Yanco:
+    case Branch::Bema2:
+        return bematechCheck();
+    default:
+        return true;
+    }
+}
+
+bool FrontRoutines::bematechCheck()
+{
+    TYancoImp& library = bematech();
+    const QString stored = state().SerieFiscal;
+    if (VerificarSerialFiscal) {
+        QString serial;
+        library.PegaNumeroSerie(serial);
+        if (serial.left(int(stored.size())).trimmed() != stored) {
+            message(nickname(u", A Impressora Fiscal não é a mesma da Instalação !!!"_s), u"Atenção"_s, u"OK"_s,
+                    ui::clYellow);
+            return false;
+        }
+        VerificarSerialFiscal = false;
+    }
+
+    state().DataImpressora = QString(6, QLatin1Char(' '));
+    state().HoraImpressora = QString(6, QLatin1Char(' '));
+    library.DataHora();
+    const QString d = state().DataImpressora;
+    const QString printerDate = d.mid(0, 2) + u"/"_s + d.mid(2, 2) + u"/20"_s + d.mid(4, 2);
+    const QString expected = shell::FormatDateText(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
+    if (printerDate != expected) {
+        message(nickname(u", A data da Impressora ["_s + printerDate + u"] está diferente da Data do Micro ["_s +
+                         expected + u"] não é possível continuar !!!"_s),
+                u"Operação Incorreta"_s, u"OK"_s, ui::clYellow);
+        return false;
+    }
+    const QString h = state().HoraImpressora;
+    bool hoursOk = false, minutesOk = false;
+    const int hours = h.mid(0, 2).toInt(&hoursOk);
+    const int minutes = h.mid(2, 2).toInt(&minutesOk);
+    if (!hoursOk || !minutesOk)
+        return clockCheck(QString(), -1, -1);
+    return clockCheck(h.mid(0, 2) + u":"_s + h.mid(2, 2), hours, minutes);
+}
+
+bool FrontRoutines::clockCheck(const QString& printerTimeText, int hours, int minutes)
+{
+    const QTime printer(hours, minutes);
+    if (!printer.isValid()) {
+        // A printer time that is no time of day: the printer is not
+        // understood.
+        message(nickname(u", não foi possível comunicar com a Impressora, impossível continuar !!! !!!"_s),
+                u"Operação Incorreta"_s, u"OK"_s, ui::clYellow);
+        return false;
+    }
+    const QTime here = workstationTime();
+    const double days = std::abs(printer.msecsSinceStartOfDay() - here.msecsSinceStartOfDay()) / 86400000.0;
+    if (days < 0.0104)
+        return true;
+    message(nickname(u", Existe uma diferença de + de 15 minutos permitida por lei entre a hora da Impressora Fiscal ["_s +
+                     printerTimeText + u"] e o Computador ["_s + here.toString(u"hh:mm:ss"_s) +
+                     u"], resolva este conflito, não é possível continuar !!!"_s),
+            u"Operação Incorreta"_s, u"OK"_s, ui::clYellow);
+    return false;
+}
+
+bool FrontRoutines::IsFiscalPrinterOn()
+{
+    switch (branchFor(Op::PrinterOn, model())) {
+    case Branch::Yanco:
+    case Branch::Bema2:
+        return bematech().VerificaImpressoraLigada();
+    default:
+        return true;
+    }
+}
+
+int FrontRoutines::CheckFiscalPrinterStatus()
+{
+    switch (branchFor(Op::Status, model())) {
+    case Branch::Yanco:
+    case Branch::Bema2:
+        return bematech().RetornaErroExtendido() ? 1 : 0;
+    default:
+        // A model without a status of its own, or whose driver this program
+        // does not have, is taken as ready.
+        return 1;
+    }
+}
+
+bool FrontRoutines::IsSwedaModel() const { return inList(model(), QLatin1String(kSwedaList)); }
+
+// ------------------------------------------------------------------ coupon of a stored sale
+
+void FrontRoutines::PegaPagamentos() { fiscal::PegaPagamentos(hub_, state()); }
+
+bool FrontRoutines::AliquotaImpressora(const QString& codigo)
+{
+    bool found = true;
+    const Branch branch = branchFor(Op::Rates, model());
+    FiscalDriver* driver = session_->driver();
+    switch (branch) {
+    case Branch::Yanco:
+    case Branch::Bema2: {
+        QString rates;
+        bematech().RetornaAliquotaImpressora(rates);
+        found = rateProgrammed(codigo, rates, registerCodes(branch));
+        break;
+    }
+    // The other makers' tables, read by their drivers.
+    case Branch::Daruma:
+    case Branch::ElginFit:
+        if (driver)
+            found = rateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
+        break;
+    case Branch::UranoFit:
+        if (driver)
+            found = listRateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
+        break;
+    case Branch::Epson:
+        if (driver)
+            found = epsonRateProgrammed(codigo, driver->taxRates());
+        break;
+    default:
+        break;
+    }
+    if (!found)
+        message(u"A alíquota \""_s + codigo + u"\" não está programada na impressora fiscal"_s, u"Alíquota"_s, u"OK"_s,
+                ui::clRed);
+    return found;
+}
+
+void FrontRoutines::ImprimeCupomVenda(const QString& numero)
+{
+    // The marker of the open coupon, through a temporary file.
+    const QString temporary = programFile(hub_, u"cupom.txt"_s);
+    const QString marker = programFile(hub_, u"txt/cupom.txt"_s);
+    if (os::writeLines(temporary, {u"abriu"_s})) {
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        QFile::remove(marker);
+        QFile::copy(temporary, marker);
+        QFile::remove(temporary);
+    }
+
+    StatusPanel status(hub_, u"Abrindo Cupom Fiscal"_s);
+    const Branch branch = branchFor(Op::Coupon, model());
+    bool opened = false;
+    if (branch == Branch::Yanco || branch == Branch::Bema2)
+        opened = bematech().AbrirCupom(QString(), QString(), QString());
+    status.hide();
+    if (!opened) {
+        message(nickname(u", não foi possível Abrir Cupom !!!"_s), u"Alerta"_s, u"ERRO"_s, ui::clRed);
+        QFile::remove(marker);
+        ui::quietAbort();
+    }
+
+    db::Query lines;
+    hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
+                           u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s +
+                               db::quote(company()) + u" order by recno"_s,
+                           true);
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        if (lines.fieldByName(u"Codigo"_s).asString() != u"REPIQUE"_s) {
+            status.show(u"Imprimindo Item "_s + lines.fieldByName(u"Descricao"_s).asString());
+            bool sold = false;
+            if (branch == Branch::Yanco || branch == Branch::Bema2)
+                sold = bematech().ImprimaItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    QString(), lines.fieldByName(u"VlAcrescimo"_s).asFloat(),
+                    lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
+                    lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"SitTrib"_s).asString(), QString(),
+                    lines.fieldByName(u"Descricao"_s).asString());
+            if (!sold) {
+                // The coupon stays open on the printer, and so does its
+                // marker: the caller must not close a partial coupon.
+                status.hide();
+                message(nickname(u", não foi possível Lançar o item !!!"_s), u"Alerta"_s, u"ERRO"_s, ui::clRed);
+                ui::quietAbort();
+            }
+        }
+        if (lines.fieldByName(u"Tipo"_s).asString() == u"R"_s) {
+            const QString item = GetItemPosition(int(lines.fieldByName(u"Recno"_s).asInteger()), 3, numero);
+            if (branchFor(Op::CancelItem, model()) == Branch::Yanco ||
+                branchFor(Op::CancelItem, model()) == Branch::Bema2)
+                bematech().CancelaItemYanco(item);
+        }
+    }
+}
+
+QString FrontRoutines::GetItemPosition(int recnoLinha, int largura, const QString& numero)
+{
+    // The lines sold, in the order they were printed: a REPIQUE line is not
+    // printed and takes no item number.
+    db::Query lines;
+    hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
+                           u"select recno,codigo from vendadet where numero="_s + db::quote(numero) +
+                               u" and empresa="_s + db::quote(company()) + u" order by recno"_s,
+                           true);
+    qint64 position = 0;
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        if (lines.field(1).asString() != u"REPIQUE"_s)
+            ++position;
+        if (lines.field(0).asInteger() == recnoLinha)
+            break;
+    }
+    return shell::FormatZeroPadded(position, largura);
+}
+
+void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, const QString& forma2,
+                                  const QString& forma3, const QString& forma4)
+{
+    StatusPanel status(hub_, u"Totalizando Cupom Fiscal"_s);
+    db::Query sale;
+    hub_.OpenQueryRetrying(sale, hub_.ZivaraRede,
+                           u"select * from venda where Numero="_s + db::quote(numero) + u" and Empresa="_s +
+                               db::quote(company()),
+                           true);
+    CouponClose close;
+    close.forms = {forma1, forma2, forma3, forma4};
+    if (sale.isOpen() && !sale.isEmpty()) {
+        close.customer = sale.fieldByName(u"Cliente"_s).asString();
+        close.seller = sale.fieldByName(u"Vendedor"_s).asString();
+        close.discountValue = shell::ParseFloatText(sale.fieldByName(u"DescontoTotal"_s).asString());
+        close.discountPercent = close.discountValue;
+    }
+    switch (branchFor(Op::Close, model())) {
+    case Branch::Yanco:
+    case Branch::Bema2:
+        bematech().FecharCupom(close);
+        break;
+    default:
+        break;
+    }
+    hub_.WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + numero + u"]"_s);
+    // What a failed copy of the marker may have left; the marker itself is
+    // the caller's to delete after its posting.
+    QFile::remove(programFile(hub_, u"cupom.txt"_s));
+}
+
+// ------------------------------------------------------------------ data by name
+
+bool FrontRoutines::LeInformacaoFiscal(const QString& nome, QString& valor)
+{
+    valor.clear();
+    const InformationRow* row = informationRow(nome);
+    if (!row)
+        return true;
+    const QString n = QLatin1String(row->name);
+    const QString code = state().familyCode;
+    FiscalDriver* driver = session_->driver();
+    if (code == u"25"_s && driver) {
+        valor = row->treatment == Treatment::Serial
+                    ? driver->readSerial()
+                    : darumaTreatment(n, driver->informationItem(QLatin1String(row->darumaIndex),
+                                                                 QLatin1String(row->darumaSize)));
+    }
+    if (code == u"03"_s && row->bematech)
+        valor = bematech().information(n);
+    if (code == u"07"_s && driver)
+        valor = driver->information(n);
+    return true;
+}
+
+QString FrontRoutines::LeInformacaoFiscal(const QString& nome)
+{
+    QString valor;
+    LeInformacaoFiscal(nome, valor);
+    return valor;
+}
+
+// ==================================================================== the screen
+
+TGrRotinaFiscal::TGrRotinaFiscal(shell::TFormDazivid& hub) : ui::Screen(nullptr), routines_(hub)
+{
+    setObjectName(u"GrRotinaFiscal"_s);
+    setWindowTitle(u"Rotinas Genéricas Fiscais"_s);
+    theFront = this;
+}
+
+TGrRotinaFiscal::~TGrRotinaFiscal()
+{
+    if (theFront == this)
+        theFront = nullptr;
+}
+
+TGrRotinaFiscal* TGrRotinaFiscal::instance() { return theFront; }
+
+} // namespace fiscal::internal
+
+// ==================================================================== the area's entry points
+
+namespace fiscal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs an operation on the run's front, or on routines made for the hub's
+// configured model when no activation made one.
+template <class F>
+auto onFront(shell::TFormDazivid& hub, F operation)
+{
+    if (internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance())
+        return operation(front->routines());
+    internal::FrontRoutines routines(hub);
+    return operation(routines);
+}
+
+} // namespace
+
+void registerScreens()
+{
+    shell::Screens::registerOpener(u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s, [](const shell::ScreenRequest& r) {
+        internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
+        if (!front) {
+            front = new internal::TGrRotinaFiscal(r.hub);
+            // The front lives until the end of the run, before the hub's.
+            if (QCoreApplication::instance())
+                QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, front,
+                                 [front] { delete front; });
+        }
+        front->AtivaImpressoraFiscal();
+    });
+    shell::Screens::registerOpener(u"TGrRotinaFiscal.CapturaSerial"_s, [](const shell::ScreenRequest& r) {
+        const bool stored = CapturaSerial(r.hub);
+        if (r.answer)
+            *r.answer = stored ? u"S"_s : u"N"_s;
+    });
+}
+
+bool CapturaSerial(shell::TFormDazivid& hub)
+{
+    return onFront(hub, [](internal::FrontRoutines& f) { return f.CapturaSerial(); });
+}
+
+bool AbrePortaFiscal(shell::TFormDazivid& hub, const QString& operacao)
+{
+    return onFront(hub, [&](internal::FrontRoutines& f) { return f.AbrePortaFiscal(operacao); });
+}
+
+void FechaPortaFiscal(shell::TFormDazivid& hub)
+{
+    onFront(hub, [](internal::FrontRoutines& f) { f.FechaPortaFiscal(); });
+}
+
+bool VerificaImpressoraFiscal(shell::TFormDazivid& hub)
+{
+    return onFront(hub, [](internal::FrontRoutines& f) { return f.VerificaImpressoraFiscal(); });
+}
+
+bool IsFiscalPrinterOn(shell::TFormDazivid& hub)
+{
+    return onFront(hub, [](internal::FrontRoutines& f) { return f.IsFiscalPrinterOn(); });
+}
+
+int CheckFiscalPrinterStatus(shell::TFormDazivid& hub)
+{
+    return onFront(hub, [](internal::FrontRoutines& f) { return f.CheckFiscalPrinterStatus(); });
+}
+
+bool IsSwedaModel(shell::TFormDazivid& hub)
+{
+    return onFront(hub, [](internal::FrontRoutines& f) { return f.IsSwedaModel(); });
+}
+
+bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo)
+{
+    return onFront(hub, [&](internal::FrontRoutines& f) { return f.AliquotaImpressora(codigo); });
+}
+
+void ImprimeCupomVenda(shell::TFormDazivid& hub, const QString& numero)
+{
+    onFront(hub, [&](internal::FrontRoutines& f) { f.ImprimeCupomVenda(numero); });
+}
+
+void TotalizaCupom(shell::TFormDazivid& hub, const QString& numero, const QString& forma1, const QString& forma2,
+                   const QString& forma3, const QString& forma4)
+{
+    onFront(hub, [&](internal::FrontRoutines& f) { f.TotalizaCupom(numero, forma1, forma2, forma3, forma4); });
+}
+
+QString GetItemPosition(shell::TFormDazivid& hub, int recnoLinha, int largura, const QString& numero)
+{
+    return onFront(hub, [&](internal::FrontRoutines& f) { return f.GetItemPosition(recnoLinha, largura, numero); });
+}
+
+QString PadWithZeros(const QString& texto, int largura)
+{
+    QString text = texto.isEmpty() ? u"0"_s : texto;
+    while (text.size() < largura)
+        text.prepend(QLatin1Char('0'));
+    return text;
+}
+
+QString LeInformacaoFiscal(shell::TFormDazivid& hub, const QString& nome)
+{
+    return onFront(hub, [&](internal::FrontRoutines& f) { return f.LeInformacaoFiscal(nome); });
+}
+
+FiscalSession* currentSession()
+{
+    internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
+    return front ? &front->routines().session() : nullptr;
+}
+
+} // namespace fiscal

@@ -1,0 +1,129 @@
+#pragma once
+// The fiscal front: it activates the configured model's driver after each
+// login and routes the fiscal operations of the counters to it by model.
+#include "fiscal/fiscal_api.h"
+#include "fiscal/models.h"
+#include "platform/ui/screen.h"
+#include <QTime>
+#include <functional>
+#include <memory>
+
+namespace fiscal::internal {
+
+class TYancoImp;
+
+// The front's routines, without the screen: the run's front holds one, and
+// an operation called before any activation runs on one made for the hub's
+// configured model.
+class FrontRoutines : public FiscalFront {
+public:
+    explicit FrontRoutines(shell::TFormDazivid& hub);
+    ~FrontRoutines() override;
+
+    FiscalSession& session() { return *session_; }
+    FiscalState& state() { return session_->state; }
+    QString model() const { return session_->state.model; }
+    shell::TFormDazivid& hub() { return hub_; }
+
+    // The Bematech library's serial comparison is still due in this login.
+    bool VerificarSerialFiscal = true;
+    // The workstation's own clock (the clock check compares with it).
+    std::function<QTime()> workstationTime = [] { return QTime::currentTime(); };
+
+    // ------------------------------------------------ activation and serial
+    void AtivaImpressoraFiscal();
+    void ConfiguraVariaveis();
+    void SetBemafiMfdFlag();
+    void StoreBematechSerialNumber();
+    bool CapturaSerial();
+
+    // ------------------------------------------------ port, identity, clock
+    bool AbrePortaFiscal(const QString& operacao) override;
+    void FechaPortaFiscal();
+    bool VerificaImpressoraFiscal() override;
+    bool IsFiscalPrinterOn();
+    int CheckFiscalPrinterStatus();
+    bool IsSwedaModel() const;
+
+    // ------------------------------------------------ coupon of a stored sale
+    void PegaPagamentos() override;
+    bool AliquotaImpressora(const QString& codigo);
+    void ImprimeCupomVenda(const QString& numero);
+    void TotalizaCupom(const QString& numero, const QString& forma1, const QString& forma2, const QString& forma3,
+                       const QString& forma4);
+    QString GetItemPosition(int recnoLinha, int largura, const QString& numero);
+
+    // ------------------------------------------------ data by name
+    bool LeInformacaoFiscal(const QString& nome, QString& valor) override;
+    QString LeInformacaoFiscal(const QString& nome);
+
+private:
+    // The driver of the Bematech library: the session's, else one made for
+    // the call (the library keeps no state of its own per driver).
+    TYancoImp& bematech();
+    void message(const QString& text, const QString& caption, const QString& kind, int colour) const;
+    QString nickname(const QString& text) const;
+    void storeIdentification(const QString& serial);
+    QString company() const;
+    bool bematechCheck();
+    bool clockCheck(const QString& printerTimeText, int hours, int minutes);
+
+    shell::TFormDazivid& hub_;
+    std::unique_ptr<FiscalSession> session_;
+    std::unique_ptr<TYancoImp> library_;
+};
+
+// The screen "Rotinas Genéricas Fiscais": one per run, made by the first
+// activation and kept until the end of the run.
+class TGrRotinaFiscal : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TGrRotinaFiscal(shell::TFormDazivid& hub);
+    ~TGrRotinaFiscal() override;
+
+    // The run's front (null before the first activation).
+    static TGrRotinaFiscal* instance();
+
+    FrontRoutines& routines() { return routines_; }
+    void AtivaImpressoraFiscal() { routines_.AtivaImpressoraFiscal(); }
+    bool CapturaSerial() { return routines_.CapturaSerial(); }
+    void PegaPagamentos() { routines_.PegaPagamentos(); }
+
+private:
+    FrontRoutines routines_;
+};
+
+// ------------------------------------------------ plain rules, by themselves
+
+// Whether a tax code is programmed in a printer's table of four-digit rates
+// (commas between them): as the four digits, as the rate written "07,00" or
+// "7,00", or as the register code of one of the rates counted.
+bool rateProgrammed(const QString& codigo, const QString& table, const QStringList& registerCodes);
+
+// The same on a table of six-character entries, register code and rate
+// ("T11800"): the code, "I" and "F" count as well; a code that matches no
+// entry is refused.
+bool epsonRateProgrammed(const QString& codigo, const QString& table);
+// A list of rates with ";" after each: only the register codes of the rates
+// counted.
+bool listRateProgrammed(const QString& codigo, const QString& list, const QStringList& registerCodes);
+// The register codes of the rate tables, by the printer family's branch.
+QStringList registerCodes(Branch branch);
+
+// The Daruma library's information item and answer size for a datum's name,
+// and its answer's treatment.
+struct DarumaItem {
+    QString index;
+    QString size;
+};
+bool darumaItem(const QString& nome, DarumaItem& item);
+QString darumaTreatment(const QString& nome, const QString& answer);
+// Whether the Bematech library answers a datum of that name (empty
+// otherwise, without a call).
+bool bematechAnswers(const QString& nome);
+
+// Key "Impressora" of section "MFD" in an existing settings file; false when
+// the file does not exist (it is not created).
+bool writeMfdFlag(const QString& path, const QString& value);
+
+} // namespace fiscal::internal

@@ -1,0 +1,233 @@
+// Stock balances rebuilt from the movement lines, the full repair-and-recount
+// of the stock-count window, and the one-recount-at-a-time lock.
+#include "routine_fixture.h"
+#include "platform/db/connection.h"
+#include "shell/menu/screens.h"
+#include "testserver.h"
+
+using namespace testing_support;
+
+namespace {
+
+class StockRecount : public RoutineTest<StockRecount> {
+public:
+    static QString prefix() { return QStringLiteral("recont"); }
+    static QStringList tables()
+    {
+        return {QStringLiteral("estoque"),  QStringLiteral("unidade"),  QStringLiteral("validade"), QStringLiteral("venda"),
+                QStringLiteral("vendadet"), QStringLiteral("movihst"),  QStringLiteral("dethst"),   QStringLiteral("os"),
+                QStringLiteral("osdet"),    QStringLiteral("oshst"),    QStringLiteral("osdethst"), QStringLiteral("matprima"),
+                QStringLiteral("matphst"),  QStringLiteral("producao"), QStringLiteral("prodhst"),  QStringLiteral("produtos"),
+                QStringLiteral("prodthst"), QStringLiteral("serie"),    QStringLiteral("seriecp"),  QStringLiteral("serievn"),
+                QStringLiteral("moviment"), QStringLiteral("grupo"),    QStringLiteral("subgrupo"), QStringLiteral("extra1"),
+                QStringLiteral("extra2"),   QStringLiteral("extra3"),   QStringLiteral("funcao"),   QStringLiteral("vendedor"),
+                QStringLiteral("atendcli"), QStringLiteral("concluid"), QStringLiteral("andamat"),  QStringLiteral("andamhs"),
+                QStringLiteral("senhagr"),  QStringLiteral("contador")};
+    }
+
+protected:
+    void SetUp() override
+    {
+        RoutineTest::SetUp();
+        for (const QString& t : tables())
+            if (t != QLatin1String("unidade"))
+                run(QStringLiteral("delete from ") + t);
+        run(QStringLiteral("update unidade set relacao=12,unidade='UN' where descricao='CX'"));
+        hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    }
+    static void product(const QString& code, const QString& company = QStringLiteral("LOJA"),
+                        const QString& kind = QStringLiteral("Produto"))
+    {
+        run(QStringLiteral("insert into estoque (empresa,codigo,unidade,saldo,tipoproduto) values ('%1','%2','UN',999,'%3')")
+                .arg(company, code, kind));
+    }
+    // A document header and its lines: {code, quantity, kind, unit, extra columns}.
+    static void document(const QString& header, const QString& lines, const QString& number, const QString& kind,
+                         const QString& date, const QStringList& lineValues, const QString& headerExtra = QString())
+    {
+        run(QStringLiteral("insert into %1 (numero,empresa,tipo,data%2) values ('%3','LOJA','%4','%5'%6)")
+                .arg(header, headerExtra.isEmpty() ? QString() : QStringLiteral(",") + headerExtra.section(QLatin1Char('='), 0, 0),
+                     number, kind, date,
+                     headerExtra.isEmpty() ? QString() : QStringLiteral(",") + headerExtra.section(QLatin1Char('='), 1)));
+        for (const QString& v : lineValues)
+            run(QStringLiteral("insert into %1 (numero,empresa,data,codigo,qtde,tipo,unidade) values ('%2','LOJA','%3',%4)")
+                    .arg(lines, number, date, v));
+    }
+    static QString balance(const QString& code, const QString& company = QStringLiteral("LOJA"))
+    {
+        return value(QStringLiteral("select saldo from estoque where codigo='%1' and empresa='%2'").arg(code, company));
+    }
+};
+
+TEST_F(StockRecount, BalancesFromTheMovements)
+{
+    for (const char* code : {"COMPRA", "CAIXA", "OS", "TIPOS", "FISC", "EB", "FARINHA", "PRODUZ", "LOTE"})
+        product(QLatin1String(code));
+    product(QStringLiteral("EB"), QStringLiteral("DEPOSITO"));
+    product(QStringLiteral("SERV"), QStringLiteral("LOJA"), QStringLiteral("Serviço"));
+    run(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','LOTE','L1',50)"));
+
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("CP-00000001/24"), QStringLiteral("2"),
+             QStringLiteral("2024-01-05"), {QStringLiteral("'COMPRA',10,'2','UN'"), QStringLiteral("'SERV',4,'2','UN'")});
+    document(QStringLiteral("movihst"), QStringLiteral("dethst"), QStringLiteral("VN-00000001/23"), QStringLiteral("1"),
+             QStringLiteral("2024-03-01"),
+             {QStringLiteral("'COMPRA',3,'1','UN'"), QStringLiteral("'CAIXA',1,'1','CX'"), QStringLiteral("'CAIXA',5,'1','ZZ'")});
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("OR-00000001/24"), QStringLiteral("3"),
+             QStringLiteral("2024-03-01"),
+             {QStringLiteral("'TIPOS',5,'3','UN'"), QStringLiteral("'TIPOS',5,'C','UN'"), QStringLiteral("'TIPOS',2,'6','UN'")});
+    // Only the sale with a coupon counts in FISCAL mode.
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("VN-00000002/24"), QStringLiteral("1"),
+             QStringLiteral("2024-03-01"), {QStringLiteral("'FISC',1,'1','UN'")});
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("VN-00000003/24"), QStringLiteral("1"),
+             QStringLiteral("2024-03-01"), {QStringLiteral("'FISC',2,'1','UN'")}, QStringLiteral("cupomfiscal='123'"));
+    // An exit charged to another company.
+    run(QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade,empresabaixa) values "
+                       "('VN-00000003/24','LOJA','2024-03-01','EB',4,'1','UN','DEPOSITO')"));
+    // Batches.
+    run(QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade,lote) values "
+                       "('CP-00000001/24','LOJA','2024-01-05','LOTE',10,'2','UN','L1'), "
+                       "('VN-00000003/24','LOJA','2024-03-01','LOTE',3,'1','UN','L1')"));
+    document(QStringLiteral("os"), QStringLiteral("osdet"), QStringLiteral("OS-00000001/24"), QStringLiteral("0"),
+             QStringLiteral("2024-03-01"), {QStringLiteral("'OS',3,'0','UN'"), QStringLiteral("'OS',1,'0','UN'"),
+                                            QStringLiteral("'OS',7,'1','UN'")});
+    run(QStringLiteral("update osdet set metroquadrado=2 where qtde=3"));
+    run(QStringLiteral("update osdet set metroquadrado=5 where qtde=1"));
+    // Production: raw materials go out; an item comes in once produced.
+    run(QStringLiteral("insert into matprima (numero,empresa,item,data,codigo,qtde,unidade) values "
+                       "('PR-00000001/24','LOJA','1','2024-03-01','FARINHA',1.5,'UN')"));
+    run(QStringLiteral("insert into produtos (numero,empresa,item,data,codigo,qtde,unidade,tipo,dataconclusao) values "
+                       "('PR-00000001/24','LOJA','1','2024-03-01','PRODUZ',5,'UN','Z','2024-03-02 10:00:00'), "
+                       "('PR-00000001/24','LOJA','2','2024-03-01','PRODUZ',7,'UN','Z',null)"));
+
+    // "CODE" or "CODE@COMPANY" and the balance expected.
+    struct Case {
+        const char* name;
+        const char* limit;
+        const char* mode;
+        std::vector<std::pair<const char*, const char*>> balances;
+    };
+    const Case cases[] = {
+        {"every line",
+         "9999-12-30",
+         "",
+         {{"COMPRA", "7"}, {"CAIXA", "-12"}, {"OS", "-11"}, {"TIPOS", "-2"}, {"FISC", "-3"}, {"EB", "0"}, {"EB@DEPOSITO", "-4"},
+          {"FARINHA", "-1,5"}, {"PRODUZ", "5"}, {"SERV", "0"}, {"LOTE", "7"}}},
+        {"up to a date", "2024-02-01", "", {{"COMPRA", "10"}, {"CAIXA", "0"}, {"LOTE", "10"}, {"EB@DEPOSITO", "0"}}},
+        {"fiscal documents only",
+         "9999-12-30",
+         "FISCAL",
+         {{"FISC", "-2"}, {"COMPRA", "0"}, {"PRODUZ", "5"}, {"OS", "0"}, {"FARINHA", "0"}, {"EB@DEPOSITO", "-4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dm().ContagemNova(QStringLiteral("estoque"), QLatin1String(c.limit), QString(), QLatin1String(c.mode)));
+        for (const auto& [product, expected] : c.balances) {
+            const QString p = QLatin1String(product);
+            EXPECT_EQ(balance(p.section(QLatin1Char('@'), 0, 0),
+                              p.contains(QLatin1Char('@')) ? p.section(QLatin1Char('@'), 1) : QStringLiteral("LOJA")),
+                      QLatin1String(expected))
+                << product;
+        }
+    }
+    // Only the full recount rebuilds batches: it zeroes them first.
+    EXPECT_EQ(value(QStringLiteral("select saldo from validade")), QStringLiteral("50"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from information_schema.tables where table_schema=database() and "
+                                   "(table_name like 'saldom%' or table_name like 'tmp%')")),
+              QStringLiteral("0"))
+        << "work tables dropped";
+}
+
+TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
+{
+    product(QStringLiteral("P"));
+    // Another workstation's recount holds the lock.
+    db::Connection other;
+    other.port = testServerPort();
+    other.host = QStringLiteral("127.0.0.1");
+    other.database = base();
+    ASSERT_TRUE(other.connect());
+    db::Query lock(&other);
+    ASSERT_TRUE(lock.open(QStringLiteral("select get_lock(concat(database(),'.contagem'),0)")));
+    ASSERT_EQ(lock.field(0).asInteger(), 1);
+
+    for (auto recount : {std::function<bool()>([] { return dm().ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")); }),
+                         std::function<bool()>([] { return dm().ContagemEstoque(); })}) {
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(recount());
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("ana, já existe uma Contagem de Estoque em andamento em outro computador "
+                                                         "da rede. Aguarde o término dela e tente novamente !!!")});
+        EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("999")) << "nothing touched";
+    }
+    ASSERT_TRUE(lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))")));
+    // Free again: the offline till's recount, as the hub starts it by name.
+    shell::Screens::standInsShown().clear();
+    shell::Screens::open(hub(), QStringLiteral("TGenericoDb.ContagemNova"), {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("0")) << qPrintable(boxTexts().join(QLatin1Char('\n')));
+}
+
+TEST_F(StockRecount, FullRecountRepairsAndRecounts)
+{
+    product(QStringLiteral("SER"));
+    product(QStringLiteral("P"));
+    run(QStringLiteral("update estoque set grupo='BEBIDAS',estoqueextra3='AZUL'"));
+    run(QStringLiteral("insert into vendedor (nome,tipo) values ('JOSE','CHEF D''OEUVRE'), ('MARIA','GERENTE')"));
+    run(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','P','L1',99)"));
+
+    // Two serials bought; S1 sold; S2 sold and given back.
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("CP-00000001/24"), QStringLiteral("2"),
+             QStringLiteral("2024-01-05"), {QStringLiteral("'SER',2,'2','UN'")});
+    run(QStringLiteral("insert into vendadet (numero,empresa,codigo,qtde,tipo,unidade,lote) values "
+                       "('CP-00000001/24','LOJA','P',10,'2','UN','L1')"));
+    run(QStringLiteral("insert into seriecp (empresa,numero,codigo,codigobarra) values "
+                       "('LOJA','CP-00000001/24','SER','S1'), ('LOJA','CP-00000001/24','SER','S2')"));
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("VN-00000001/24"), QStringLiteral("1"),
+             QStringLiteral("2024-02-01"), {});
+    run(QStringLiteral("insert into vendadet (numero,empresa,codigo,qtde,tipo,unidade,codigofornecedor,lote) values "
+                       "('VN-00000001/24','LOJA','SER',1,'1','UN','S1',null), ('VN-00000001/24','LOJA','SER',1,'1','UN','S2',null), "
+                       "('VN-00000001/24','LOJA','P',3,'1','UN','','L1'), ('VN-00000001/24','LOJA','P',1,'R','UN','',null)"));
+    run(QStringLiteral("insert into serievn (empresa,numero,codigo,codigobarra) values ('LOJA','VN-00000001/24','SER','S1')"));
+    // A return numbered as a sale keeps its kind, as its header has it.
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("VN-00000002/24"), QStringLiteral("7"),
+             QStringLiteral("2024-02-02"), {});
+    run(QStringLiteral("insert into vendadet (numero,empresa,codigo,qtde,tipo,unidade,codigofornecedor) values "
+                       "('VN-00000002/24','LOJA','SER',1,'7','UN','S2')"));
+    // A line whose document is gone.
+    run(QStringLiteral("insert into vendadet (numero,empresa,codigo,qtde,tipo,unidade,precovenda) values "
+                       "('VN-00000009/24','LOJA','P',4,'1','UN',1234.5)"));
+
+    hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
+    ASSERT_TRUE(dm().ContagemEstoque());
+    EXPECT_EQ(hub().setting(QStringLiteral("Decimais")), QStringLiteral("3")) << "restored";
+
+    EXPECT_EQ(rows(QStringLiteral("select numero,tipo from vendadet where codigo='SER' or tipo='R' order by recno")),
+              (QStringList{QStringLiteral("CP-00000001/24|2"), QStringLiteral("VN-00000001/24|1"),
+                           QStringLiteral("VN-00000001/24|1"), QStringLiteral("VN-00000001/24|R"),
+                           QStringLiteral("VN-00000002/24|7")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VN-00000009/24'")), QStringLiteral("0"));
+    EXPECT_EQ(audit(QStringLiteral("Fragmento")),
+              QStringList{QStringLiteral("Cod:P  Empresa:LOJA   Numero:VN-00000009/24  Qtde:4  Valor Unitario:1.234,500000")});
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().last().startsWith(QStringLiteral(
+        "ana, Foram Detectados Registros perdidos em seus arquivos, estes registros foram colocados no arquivo de Log, Qtde=1 "
+        "!!! Duração da Contagem = ")))
+        << qPrintable(boxTexts().last());
+
+    EXPECT_EQ(rows(QStringLiteral("select codigobarra from serie")), QStringList{QStringLiteral("S2")});
+    EXPECT_EQ(balance(QStringLiteral("SER")), QStringLiteral("1"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("7"));
+    EXPECT_EQ(value(QStringLiteral("select saldo from validade")), QStringLiteral("7"));
+    EXPECT_EQ(rows(QStringLiteral("select descricao from grupo where descricao='BEBIDAS'")).size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select descricao from extra3 where descricao='AZUL'")).size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select descricao from funcao where descricao like 'CHEF%' or descricao='GERENTE'")),
+              QStringList{QStringLiteral("GERENTE")});
+
+    // A second run finds nothing lost and changes no balance.
+    ui::MessageBoxScript::clear();
+    ASSERT_TRUE(dm().ContagemEstoque());
+    EXPECT_TRUE(boxTexts().last().startsWith(QStringLiteral("ana, Contagem Concluída com Sucesso !!! Duração da Contagem = ")));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("7"));
+    EXPECT_EQ(value(QStringLiteral("select saldo from validade")), QStringLiteral("7"));
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The tax totals of a document from its lines.
+#include "routine_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class TaxTotals : public RoutineTest<TaxTotals> {
+public:
+    static QString prefix() { return QStringLiteral("tax"); }
+    static QStringList tables()
+    {
+        return {QStringLiteral("vendadet"), QStringLiteral("estoque"), QStringLiteral("cliente"), QStringLiteral("estado")};
+    }
+};
+
+TEST_F(TaxTotals, TotalsOfADocument)
+{
+    clear({QStringLiteral("vendadet"), QStringLiteral("estoque"), QStringLiteral("cliente"), QStringLiteral("estado")});
+    run(QStringLiteral("insert into estoque (empresa,codigo,basecalculoicmsfixa) values ('LOJA','P1',0),('LOJA','FIXO',50)"));
+    // The customer's state gives its MVA to lines without their own.
+    run(QStringLiteral("insert into cliente (fantasia,uf) values ('D''Ávila','SP')"));
+    run(QStringLiteral("insert into estado (codigo,mva) values ('SP',0.5)"));
+
+    struct Line {
+        const char* code;
+        double total, icms, reduction, mva, substitution, ipi;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        bool ipiInSubstitution;
+        double base, amount, substitutionBase, substitutionAmount, ipi;
+    };
+    const Case cases[] = {
+        {"one rate: once on the rounded base", {{"P1", 10, 18, 0, 0, 0, 0}, {"P1", 20, 18, 0, 0, 0, 0}}, false, 30, 5.40, 0, 0, 0},
+        {"two rates: the unrounded line sum", {{"P1", 10.05, 7, 0, 0, 0, 0}, {"P1", 20.07, 17, 0, 0, 0, 0}}, false, 30.12,
+         10.05 * 0.07 + 20.07 * 0.17, 0, 0, 0},
+        {"rates averaging the first count as one", {{"P1", 10, 12, 0, 0, 0, 0}, {"P1", 10, 7, 0, 0, 0, 0}, {"P1", 10, 17, 0, 0, 0, 0}},
+         false, 30, 3.60, 0, 0, 0},
+        {"base reduction", {{"P1", 100, 18, 20, 0, 0, 0}}, false, 80, 14.40, 0, 0, 0},
+        {"fixed base whatever the line value", {{"FIXO", 999, 10, 0, 0, 0, 0}}, false, 50, 5, 0, 0, 0},
+        {"product not found: no ICMS", {{"NENHUM", 100, 18, 0, 0, 0, 0}}, false, 0, 0, 0, 0, 0},
+        {"substitution with the line's MVA, IPI outside", {{"P1", 100, 0, 0, 0.4, 18, 10}}, false, 0, 0, 140, 25.20, 10},
+        {"substitution with the IPI inside", {{"P1", 100, 0, 0, 0.4, 18, 10}}, true, 0, 0, 154, 27.72, 10},
+        {"substitution with the state's MVA", {{"P1", 100, 0, 0, 0, 10, 0}}, false, 0, 0, 150, 15, 0},
+    };
+    int document = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("VN-%1/24").arg(++document, 8, 10, QLatin1Char('0'));
+        for (const Line& l : c.lines)
+            run(QStringLiteral("insert into vendadet (empresa,numero,codigo,total,icms,reducaobase,mva,icmssubstituicao,vlipi) "
+                               "values ('LOJA','%1','%2',%3,%4,%5,%6,%7,%8)")
+                    .arg(number, QLatin1String(l.code))
+                    .arg(l.total).arg(l.icms).arg(l.reduction).arg(l.mva).arg(l.substitution).arg(l.ipi));
+        hub().setSetting(QStringLiteral("CalcularIcmsRetido"), c.ipiInSubstitution ? QStringLiteral("T") : QStringLiteral("F"));
+        dm().CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), number);
+        EXPECT_NEAR(dm().BaseIcmsCalculada, c.base, 1e-9);
+        EXPECT_NEAR(dm().ValorIcmsCalculado, c.amount, 1e-9);
+        EXPECT_NEAR(dm().BaseSubstituicaoCalculada, c.substitutionBase, 1e-9);
+        EXPECT_NEAR(dm().ValorSubstituicaoCalculado, c.substitutionAmount, 1e-9);
+        EXPECT_NEAR(dm().ValorIpiCalculado, c.ipi, 1e-9);
+    }
+
+    // A document of another company, or none at all, leaves every total at 0.
+    dm().CalculaIcms(QStringLiteral("vendadet"), QString(), QStringLiteral("OUTRA"), QStringLiteral("VN-00000001/24"));
+    EXPECT_EQ(dm().BaseIcmsCalculada + dm().ValorIcmsCalculado + dm().BaseSubstituicaoCalculada
+                  + dm().ValorSubstituicaoCalculado + dm().ValorIpiCalculado,
+              0);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The workstation and network tables the fiscal drivers and the front read,
+// made in a test database, and the library's files pointed at its program
+// folder.
+#include "fixtures.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "shell/hub/dazivid.h"
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace fiscal_testing {
+
+// The tables, with the tax codes given as (codigo, codigofiscal) rows.
+inline QStringList fiscalTables(const QString& taxCodes)
+{
+    return {
+        QStringLiteral("create table %1.configgrl (recno int primary key auto_increment, identificacaofiscal "
+                       "varchar(100), Tipo_Ecf varchar(10), Marca_Ecf varchar(30), Modelo_Ecf varchar(20), "
+                       "Numero_Usuario varchar(20), mf_adicional varchar(1))"),
+        QStringLiteral("create table %1.impfiscal (recno int primary key auto_increment, empresa varchar(15), "
+                       "NumeroSerie varchar(20), NumeroFabricacao varchar(20), mf_adicional varchar(1), "
+                       "Modelo_Ecf varchar(20), Numero_Usuario varchar(20), ContadorReinicio varchar(6), GT "
+                       "varchar(20))"),
+        QStringLiteral("create table %1.cfbalcao (recno int primary key auto_increment, Pagamento1 double, "
+                       "Pagamento2 double, Pagamento3 double, Pagamento4 double, Pagamento5 double, "
+                       "Pagamento6 double, Pagamento7 double, Pagamento8 double, Pagamento9 double, "
+                       "Pagamento10 double, Pagamento11 double, Pagamento12 double)"),
+        QStringLiteral("create table %1.tributo (recno int primary key auto_increment, codigo varchar(4), "
+                       "codigofiscal varchar(5))"),
+        QStringLiteral("insert into %1.tributo (codigo, codigofiscal) values ") + taxCodes,
+        QStringLiteral("create table %1.cliente (recno int primary key auto_increment, fantasia varchar(40), "
+                       "endereco varchar(60), bairro varchar(30), cidade varchar(30), cgc varchar(20), cpf "
+                       "varchar(20), uf varchar(2))"),
+    };
+}
+
+// The library's own files: the program folder and the drive root.
+inline void pointLibraryAt(const testing_support::TestHub& hub)
+{
+    qputenv("ZIVARA_PASTA", hub.folder().path().toUtf8());
+    qputenv("ZIVARA_DRIVE", (hub.folder().path() + QStringLiteral("/drive")).toUtf8());
+}
+
+// A suite on a test database with the fiscal tables, the library's files in
+// its program folder, and a new simulated printer root for each test.
+class FiscalDatabaseTest : public ::testing::Test {
+protected:
+    static inline testing_support::TestHub* hub = nullptr;
+    static inline QString db;
+    QTemporaryDir root;
+
+    // The tables, the tax codes and the suite's own tables ("%1." is the
+    // database).
+    static void openDatabase(const QString& prefix, const QString& taxCodes, const QStringList& more = {})
+    {
+        ui::setPacingScale(0);
+        hub = new testing_support::TestHub(prefix, false);
+        db = hub->folder().base();
+        pointLibraryAt(*hub);
+        for (const QString& sql : fiscalTables(taxCodes) + more)
+            ASSERT_TRUE(testing_support::serverExec(sql.arg(db))) << sql.toStdString();
+        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
+        (*hub)->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    }
+    static void TearDownTestSuite()
+    {
+        qunsetenv("ZIVARA_PASTA");
+        qunsetenv("ZIVARA_DRIVE");
+        delete hub;
+        hub = nullptr;
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::clear();
+        ecf::simulator().setRoot(root.path());
+    }
+};
+
+} // namespace fiscal_testing

@@ -1,0 +1,648 @@
+// The fiscal front on the simulated printer: the activation by model, the
+// serial, the identity and clock check, the rate check, the coupon of a
+// stored sale and the printer's data by name.
+#include "fixtures.h"
+#include "fiscaltables.h"
+#include "fiscal/fiscal_api.h"
+#include "fiscal/grfiscal.h"
+#include "fiscal/models.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace fiscal;
+using namespace fiscal::internal;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+int lineCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return int(f.readAll().count('\n'));
+}
+
+class Front : public fiscal_testing::FiscalDatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        openDatabase(
+            QStringLiteral("front"), QStringLiteral("('18', '01')"),
+            {QStringLiteral("create table %1.venda (recno int primary key auto_increment, Numero varchar(20), Empresa "
+                            "varchar(15), Cliente varchar(40), Vendedor varchar(40), DescontoTotal double)"),
+             QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, Numero varchar(20), "
+                            "Empresa varchar(15), Codigo varchar(20), CodigoFornecedor varchar(20), Descricao "
+                            "varchar(40), SitTrib varchar(4), Unidade varchar(3), Qtde double, PrecoVenda double, "
+                            "VlDesconto double, VlAcrescimo double, Desconto double, Acrescimo double, Tipo "
+                            "varchar(1))")});
+        ASSERT_TRUE(serverExec(QStringLiteral("create table %1.%2 (recno int primary key auto_increment, Sistema "
+                                              "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), "
+                                              "Detalhe text, Empresa varchar(15))")
+                                   .arg(db, (*hub)->auditTableName())));
+        (*hub)->setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+        fiscal::registerScreens();
+    }
+    void SetUp() override
+    {
+        FiscalDatabaseTest::SetUp();
+        for (const char* table : {"configgrl", "impfiscal", "cfbalcao", "venda", "vendadet"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal) values ('')").arg(db));
+        for (const char* name : {"Bemafi32.ini", "cupom.txt", "txt/cupom.txt"})
+            QFile::remove(h().inProgramFolder(QLatin1String(name)));
+        h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+    }
+    void TearDown() override { delete TGrRotinaFiscal::instance(); }
+
+    static shell::TFormDazivid& h() { return **hub; }
+    // A new printer of the model connected, the model configured with the
+    // serial stored, and the activation of the login.
+    FrontRoutines& login(const QString& model, const QString& stored = {}, const QString& serial = {})
+    {
+        const int width = ecf::modelInfo(model).serialWidth;
+        ecf::simulator().reset(serial.isEmpty() ? QStringLiteral("BE0123456789012345678901").left(width) : serial,
+                               model);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+        h().setSetting(QStringLiteral("identificacaofiscal"), stored);
+        serverExec(QStringLiteral("update %1.configgrl set identificacaofiscal='%2'").arg(db, stored));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        return TGrRotinaFiscal::instance()->routines();
+    }
+    QString printerSerial() { return ecf::simulator().state().serial; }
+    QString storedSerial() { return serverValue(QStringLiteral("select identificacaofiscal from %1.configgrl").arg(db)); }
+    const ui::ShownMessageBox& lastBox()
+    {
+        static const ui::ShownMessageBox none;
+        const auto& shown = ui::MessageBoxScript::shown();
+        return shown.empty() ? none : shown.back();
+    }
+    // The printer's clock at that time of today.
+    void printerClockAt(const QTime& time)
+    {
+        ecf::simulator().setClockOffset(
+            QDateTime::currentDateTime().secsTo(QDateTime(QDate::currentDate(), time)));
+    }
+    void faults(const std::function<void(ecf::Faults&)>& change)
+    {
+        ecf::Faults f = ecf::simulator().faults();
+        change(f);
+        ecf::simulator().setFaults(f);
+    }
+    void saleLine(const QString& number, const QString& code, const QString& description, const QString& type,
+                  double quantity, double price, int recno = 0)
+    {
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.vendadet (recno,Numero,Empresa,Codigo,CodigoFornecedor,"
+                                              "Descricao,SitTrib,Qtde,PrecoVenda,VlDesconto,VlAcrescimo,Tipo) values "
+                                              "(%2,'%3','LOJA','%4','','%5','18',%6,%7,0,0,'%8')")
+                                   .arg(db, recno ? QString::number(recno) : QStringLiteral("null"), number, code,
+                                        description, QString::number(quantity), QString::number(price), type)));
+    }
+};
+
+
+// ==================================================================== the model table and its dispatch
+
+TEST(FiscalModels, EveryConfiguredNameHasOneRow)
+{
+    QStringList names;
+    for (const ModelRow& row : modelTable())
+        names << QLatin1String(row.name);
+    EXPECT_EQ(names.size(), 24);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    for (const ModelRow& row : modelTable())
+        EXPECT_EQ(rowFor(Op::Check, QLatin1String(row.name)), &row) << row.name;
+}
+
+TEST(FiscalModels, NamesMeetBranchesByEqualityThenByListPiece)
+{
+    struct Case {
+        Op op;
+        const char* model;
+        Branch branch;
+    } cases[] = {
+        // The MP20-FI is served by its own routines although its name is a
+        // piece of the MP20-FI 2's.
+        {Op::Coupon, "Bematech - MP20-FI", Branch::Mp20Fi},
+        {Op::Coupon, "Bematech - MP20-FI 2", Branch::Bema2},
+        {Op::Coupon, "Bematech - MP4000 TH FI", Branch::Yanco},
+        {Op::Check, "Sweda IFS-7000 I", Branch::Sweda},
+        {Op::Close, "Mecaf", Branch::ElginIf500},
+        {Op::CaptureSerial, "Bematech - MP20-FI 2 R", Branch::Refuse},
+        {Op::Status, "Urano 1EFC", Branch::One},
+        // A name no row holds meets a branch whose list holds it as a piece.
+        {Op::Check, "Sweda IF ST1", Branch::Sweda},
+        {Op::Check, "ST200", Branch::Sweda},
+        {Op::Check, "Impressora X", Branch::None},
+        {Op::Check, "", Branch::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(branchFor(c.op, QLatin1String(c.model)), c.branch) << c.model;
+}
+
+// ==================================================================== activation
+
+TEST_F(Front, ActivationSetsTheFamilyTheMfdFlagAndTheDriver)
+{
+    struct Case {
+        const char* model;
+        const char* code;
+        const char* prefix;
+        const char* flag;  // the ini's value after the activation
+        const char* driver;
+    } cases[] = {
+        {"Bematech - MP2100 TH FI", "03", "bemate", "1", "TYancoImp"},
+        {"Bematech - MP4000 TH FI", "03", "bemate", "1", "TYancoImp"},
+        {"Yanco 8000", "03", "bemate", "0", "TYancoImp"},
+        {"Bematech - MP20-FI", "03", "bemate", "0", "TYancoImp"},
+        {"Bematech - MP20-FI 2", "03", "bemate", "0", "TBema2Imp"},
+        // Models of other brands leave the file alone; their drivers come
+        // with their own work.
+        {"Bematech - MP20-FI 2 R", "", "", "7", ""},
+        {"Daruma FS345", "25", "080805", "7", ""},
+        {"Sweda IF ST200", "07", "sweda", "7", ""},
+    };
+    const QString ini = h().inProgramFolder(QStringLiteral("Bemafi32.ini"));
+    const QString systemIni = h().inProgramFolder(QStringLiteral("drive/Windows/system32/Bemafi32.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        delete TGrRotinaFiscal::instance();
+        ASSERT_TRUE(os::writeLines(ini, {QStringLiteral("[Sistema]"), QStringLiteral("Porta=COM1"), QStringLiteral("[MFD]"),
+                                         QStringLiteral("Impressora=7"), QString(), QStringLiteral("[Outra]"),
+                                         QStringLiteral("x=1")}));
+        FrontRoutines& front = login(QLatin1String(c.model));
+        EXPECT_EQ(front.state().familyCode, QLatin1String(c.code));
+        EXPECT_EQ(front.state().filePrefix, QLatin1String(c.prefix));
+        EXPECT_EQ(os::readLines(ini), (QStringList{QStringLiteral("[Sistema]"), QStringLiteral("Porta=COM1"),
+                                                   QStringLiteral("[MFD]"), QStringLiteral("Impressora=") + QLatin1String(c.flag),
+                                                   QString(), QStringLiteral("[Outra]"), QStringLiteral("x=1")}));
+        EXPECT_FALSE(QFile::exists(systemIni));
+        FiscalDriver* driver = front.session().driver();
+        EXPECT_EQ(driver ? driver->className() : QString(), QLatin1String(c.driver));
+    }
+}
+
+TEST_F(Front, TheMfdFlagGoesIntoAnExistingFileOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bemafi32.ini"));
+    EXPECT_FALSE(writeMfdFlag(path, QStringLiteral("1")));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(os::writeLines(path, {QStringLiteral("[Sistema]"), QStringLiteral("Porta=COM2")}));
+    EXPECT_TRUE(writeMfdFlag(path, QStringLiteral("1")));
+    EXPECT_EQ(os::readLines(path), (QStringList{QStringLiteral("[Sistema]"), QStringLiteral("Porta=COM2"),
+                                                QStringLiteral("[MFD]"), QStringLiteral("Impressora=1")}));
+    ASSERT_TRUE(os::writeLines(path, {QStringLiteral("[mfd]"), QStringLiteral("Outro=2")}));
+    EXPECT_TRUE(writeMfdFlag(path, QStringLiteral("0")));
+    EXPECT_EQ(os::readLines(path),
+              (QStringList{QStringLiteral("[mfd]"), QStringLiteral("Outro=2"), QStringLiteral("Impressora=0")}));
+}
+
+TEST_F(Front, TheSystemFoldersFileTakesTheFlagToo)
+{
+    const QString systemIni = h().inProgramFolder(QStringLiteral("drive/Windows/system32/Bemafi32.ini"));
+    QDir().mkpath(QFileInfo(systemIni).absolutePath());
+    ASSERT_TRUE(os::writeLines(systemIni, {QStringLiteral("[MFD]"), QStringLiteral("Impressora=0")}));
+    login(QStringLiteral("Bematech - MP3000 TH FI"));
+    EXPECT_EQ(os::readLines(systemIni), (QStringList{QStringLiteral("[MFD]"), QStringLiteral("Impressora=1")}));
+    EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("Bemafi32.ini"))));
+    QFile::remove(systemIni);
+}
+
+TEST_F(Front, AShortStoredSerialIsReplacedByThePrintersOnTheMfdModels)
+{
+    struct Case {
+        const char* model;
+        QString stored;
+        bool replaced;
+    } cases[] = {
+        {"Bematech - MP2100 TH FI", QStringLiteral("BE0123456789012"), true},     // 15
+        {"Bematech - MP2000 TH FI", QStringLiteral("BE01234567890123"), false},   // 16
+        {"Bematech - MP2000 TH FI", QString(), false},
+        {"Yanco 8000", QStringLiteral("YA0000000000001"), false},                 // flag 0: no upgrade
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        delete TGrRotinaFiscal::instance();
+        FrontRoutines& front = login(QLatin1String(c.model), c.stored);
+        const QString expected = c.replaced ? printerSerial() : c.stored;
+        EXPECT_EQ(front.state().SerieFiscal, expected);
+        EXPECT_EQ(h().setting(QStringLiteral("identificacaofiscal")), expected);
+        EXPECT_EQ(storedSerial(), expected);
+    }
+    EXPECT_EQ(QString(printerSerial()).size(), 15);  // the Yanco's own width
+}
+
+TEST_F(Front, AShortStoredSerialStaysWhenThePrinterDoesNotAnswer)
+{
+    ecf::simulator().reset(QStringLiteral("BE0123456789012345678"), QStringLiteral("Bematech - MP2100 TH FI"));
+    faults([](ecf::Faults& f) { f.off = true; });
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+    h().setSetting(QStringLiteral("identificacaofiscal"), QStringLiteral("BE0123456789012"));
+    shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal"));
+    EXPECT_EQ(TGrRotinaFiscal::instance()->routines().state().SerieFiscal, QStringLiteral("BE0123456789012"));
+}
+
+TEST_F(Front, InThePafModeTheActivationReadsThePrintersIdentity)
+{
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    h().setSetting(QStringLiteral("Modelo_Ecf"), QStringLiteral("ANTIGO"));
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(h().setting(QStringLiteral("Modelo_Ecf")).trimmed(), QStringLiteral("MP-2100 TH FI"));
+    EXPECT_EQ(h().setting(QStringLiteral("Marca_Ecf")).trimmed(), QStringLiteral("BEMATECH"));
+    EXPECT_EQ(front.state().EcfTipo.trimmed(), QStringLiteral("ECF-IF"));
+    // Outside it the loaded values stay.
+    h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+    h().setSetting(QStringLiteral("Modelo_Ecf"), QStringLiteral("ANTIGO"));
+    login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(h().setting(QStringLiteral("Modelo_Ecf")), QStringLiteral("ANTIGO"));
+}
+
+TEST_F(Front, OneFrontPerRunAndANewDriverAtEachLogin)
+{
+    FrontRoutines& first = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    TGrRotinaFiscal* screen = TGrRotinaFiscal::instance();
+    EXPECT_EQ(screen->windowTitle(), u("Rotinas Genéricas Fiscais"));
+    EXPECT_EQ(fiscal::currentSession(), &first.session());
+    first.VerificarSerialFiscal = false;
+    FrontRoutines& second = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(TGrRotinaFiscal::instance(), screen);
+    EXPECT_TRUE(second.VerificarSerialFiscal);
+    ASSERT_NE(second.session().driver(), nullptr);
+    // A later model of a brand without a code keeps the earlier one's.
+    FrontRoutines& third = login(QStringLiteral("Epson TM-T81FII"));
+    EXPECT_EQ(third.state().familyCode, QStringLiteral("03"));
+    EXPECT_EQ(third.session().driver(), nullptr);
+}
+
+// ==================================================================== serial capture
+
+TEST_F(Front, CapturingTheSerialStoresItAndSaysSo)
+{
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    QString answer;
+    shell::Screens::openIfPublished(
+        shell::ScreenRequest{h(), QStringLiteral("TGrRotinaFiscal.CapturaSerial"), {}, nullptr, &answer});
+    EXPECT_EQ(answer, QStringLiteral("S"));
+    EXPECT_EQ(storedSerial(), printerSerial());
+    EXPECT_EQ(front.state().SerieFiscal, printerSerial());
+    EXPECT_EQ(h().setting(QStringLiteral("identificacaofiscal")), printerSerial());
+    EXPECT_EQ(lastBox().text, u("Ana, Número de Série da Impressora Fiscal Armazenado com Sucesso !!!"));
+    EXPECT_EQ(lastBox().caption, QStringLiteral("Sucesso"));
+    EXPECT_EQ(lastBox().colour, ui::clGreen);
+    EXPECT_EQ(ecf::simulator().state().application, QStringLiteral("ZivaraFi versao 4.50"));
+}
+
+TEST_F(Front, ASerialThatCannotBeStoredIsReportedAsAFailure)
+{
+    const QString failure = u("Ana, Não foi possível armazenar Número de Série, operaçao abortada  !!!");
+    struct Case {
+        const char* model;
+        bool off;
+        bool stored;
+    } cases[] = {
+        {"Bematech - MP2100 TH FI", true, false},
+        {"Bematech - MP4000 TH FI", false, true},   // as the MP2000
+        {"Bematech - MP20-FI 2", false, true},
+        {"Bematech - MP20-FI 2 R", false, false},   // the restaurant's routines hold no serial here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        ui::MessageBoxScript::clear();
+        serverExec(QStringLiteral("update %1.configgrl set identificacaofiscal=''").arg(db));
+        login(QLatin1String(c.model));
+        faults([&](ecf::Faults& f) { f.off = c.off; });
+        EXPECT_EQ(fiscal::CapturaSerial(h()), c.stored);
+        EXPECT_EQ(storedSerial(), c.stored ? printerSerial() : QString());
+        if (c.stored)
+            continue;
+        EXPECT_EQ(lastBox().text, failure);
+        EXPECT_EQ(lastBox().caption, u("Comunicação Falhou"));
+        EXPECT_EQ(lastBox().colour, ui::clRed);
+    }
+}
+
+// ==================================================================== identity and clock
+
+TEST_F(Front, TheClockMayDifferByLessThanFifteenMinutesByTimeOfDay)
+{
+    const QString m3 = u("Ana, Existe uma diferença de + de 15 minutos permitida por lei entre a hora da Impressora "
+                         "Fiscal [%1] e o Computador [%2], resolva este conflito, não é possível continuar !!!");
+    struct Case {
+        QTime printer;
+        QTime workstation;
+        bool passes;
+        const char* printerText;
+    } cases[] = {
+        {QTime(10, 15, 20), QTime(10, 0, 2), true, ""},
+        {QTime(10, 15, 20), QTime(10, 0, 1), false, "10:15"},
+        {QTime(10, 15, 40), QTime(10, 1, 0), true, ""},       // the printer's seconds are dropped
+        {QTime(10, 0, 10), QTime(10, 14, 58), true, ""},
+        {QTime(10, 0, 10), QTime(10, 15, 0), false, "10:00"},
+        {QTime(23, 59, 10), QTime(0, 1, 0), false, "23:59"},  // times of day, not moments
+    };
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer.toString().toStdString() + " " + c.workstation.toString().toStdString());
+        ui::MessageBoxScript::clear();
+        printerClockAt(c.printer);
+        front.workstationTime = [&] { return c.workstation; };
+        EXPECT_EQ(fiscal::VerificaImpressoraFiscal(h()), c.passes);
+        if (c.passes) {
+            EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+            continue;
+        }
+        EXPECT_EQ(lastBox().text, m3.arg(QLatin1String(c.printerText), c.workstation.toString(QStringLiteral("hh:mm:ss"))));
+        EXPECT_EQ(lastBox().caption, u("Operação Incorreta"));
+    }
+}
+
+TEST_F(Front, APrinterDateOtherThanTheServersIsRefused)
+{
+    FrontRoutines& front = login(QStringLiteral("Yanco 8000"));
+    ecf::simulator().setClockOffset(-86400);
+    EXPECT_FALSE(front.VerificaImpressoraFiscal());
+    const QString printerDate = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString serverDate = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(lastBox().text, u("Ana, A data da Impressora [") + printerDate +
+                                  u("] está diferente da Data do Micro [") + serverDate +
+                                  u("] não é possível continuar !!!"));
+}
+
+TEST_F(Front, AForeignPrinterIsRefusedUntilTheFirstMatchOfTheLogin)
+{
+    const QString serial = QStringLiteral("BE012345678901234567");
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"), serial, serial);
+    faults([](ecf::Faults& f) { f.foreignSerial = QStringLiteral("XX9999999999999999999"); });
+    EXPECT_FALSE(fiscal::AbrePortaFiscal(h(), QStringLiteral("Abrir Cupom")));
+    EXPECT_EQ(lastBox().text, u("Ana, A Impressora Fiscal não é a mesma da Instalação !!!"));
+    EXPECT_EQ(lastBox().caption, u("Atenção"));
+    EXPECT_TRUE(front.VerificarSerialFiscal);
+
+    faults([](ecf::Faults& f) { f.foreignSerial.clear(); });
+    EXPECT_TRUE(fiscal::VerificaImpressoraFiscal(h()));
+    EXPECT_FALSE(front.VerificarSerialFiscal);
+    // Later checks of the login compare the date and the clock only.
+    faults([](ecf::Faults& f) { f.foreignSerial = QStringLiteral("XX9999999999999999999"); });
+    EXPECT_TRUE(fiscal::VerificaImpressoraFiscal(h()));
+}
+
+TEST_F(Front, AnEmptyStoredSerialSkipsTheCheckAtTheCouponsOpening)
+{
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    printerClockAt(QTime(12, 0, 0));
+    front.workstationTime = [] { return QTime(9, 0, 0); };
+    EXPECT_TRUE(fiscal::AbrePortaFiscal(h(), QStringLiteral("Abrir Cupom")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    // A direct check still looks at the clock.
+    EXPECT_FALSE(fiscal::VerificaImpressoraFiscal(h()));
+    // Other operations' names only label the call.
+    front.state().SerieFiscal = printerSerial();
+    EXPECT_TRUE(fiscal::AbrePortaFiscal(h(), QStringLiteral("Tef")));
+    EXPECT_FALSE(fiscal::AbrePortaFiscal(h(), QStringLiteral("Abrir Cupom")));
+}
+
+TEST_F(Front, ThePrinterStatusByModel)
+{
+    FrontRoutines& front = login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_TRUE(front.IsFiscalPrinterOn());
+    EXPECT_EQ(front.CheckFiscalPrinterStatus(), 1);
+    faults([](ecf::Faults& f) { f.off = true; });
+    EXPECT_FALSE(front.IsFiscalPrinterOn());
+    EXPECT_EQ(front.CheckFiscalPrinterStatus(), 0);
+    EXPECT_FALSE(front.IsSwedaModel());
+
+    // Models without a status of their own are taken as ready.
+    FrontRoutines& mp25 = login(QStringLiteral("Bematech - MP25-FI 2"));
+    faults([](ecf::Faults& f) { f.off = true; });
+    EXPECT_EQ(mp25.CheckFiscalPrinterStatus(), 1);
+    EXPECT_FALSE(mp25.IsFiscalPrinterOn());
+    FrontRoutines& sweda = login(QStringLiteral("Sweda IFS-7000 I"));
+    EXPECT_TRUE(sweda.IsSwedaModel());
+}
+
+TEST_F(Front, WithoutAModelEveryOperationGivesItsDefault)
+{
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QString());
+    EXPECT_FALSE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.Nada")));
+    EXPECT_TRUE(fiscal::VerificaImpressoraFiscal(h()));
+    EXPECT_TRUE(fiscal::IsFiscalPrinterOn(h()));
+    EXPECT_EQ(fiscal::CheckFiscalPrinterStatus(h()), 1);
+    EXPECT_TRUE(fiscal::AliquotaImpressora(h(), QStringLiteral("99")));
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("numeroserie")), QString());
+    EXPECT_EQ(TGrRotinaFiscal::instance(), nullptr);
+}
+
+// ==================================================================== rates
+
+TEST(FiscalRates, ACodeIsARateOrTheRegisterOfACountedRate)
+{
+    const QStringList registers{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
+    struct Case {
+        const char* table;
+        const char* code;
+        bool found;
+    } cases[] = {
+        {"1800,1200", "18,00", true},  {"1800,1200", "01", true},     {"1800,1200", "02", true},
+        {"1800,1200", "18", false},    {"1800,1200", "03", false},    {"1800,1200", "1800", true},
+        {"0700", "07,00", true},       {"0700", "7,00", true},        {"0700", "0700", true},
+        {"0700", "7", false},          {"   1800,1200    ", "02", true}, {"", "01", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rateProgrammed(QLatin1String(c.code), QLatin1String(c.table), registers), c.found)
+            << c.table << " / " << c.code;
+}
+
+TEST(FiscalRates, TheOtherMakersTables)
+{
+    const QStringList daruma = registerCodes(Branch::Daruma);
+    EXPECT_EQ(daruma.size(), 20);
+    EXPECT_FALSE(daruma.contains(QStringLiteral("TI")));
+    EXPECT_EQ(daruma.indexOf(QStringLiteral("TJ")), 8);
+    const QStringList urano = registerCodes(Branch::UranoFit);
+    EXPECT_TRUE(listRateProgrammed(QStringLiteral("00"), QStringLiteral("1800;1200;"), urano));
+    EXPECT_TRUE(listRateProgrammed(QStringLiteral("01"), QStringLiteral("1800;1200;"), urano));
+    EXPECT_FALSE(listRateProgrammed(QStringLiteral("02"), QStringLiteral("1800;1200;"), urano));
+    EXPECT_FALSE(listRateProgrammed(QStringLiteral("18,00"), QStringLiteral("1800;1200;"), urano));
+    for (const char* code : {"T1", "I", "F", "1800", "18,00", "07,00", "7,00"})
+        EXPECT_TRUE(epsonRateProgrammed(QLatin1String(code), QStringLiteral("t11800T20700"))) << code;
+    for (const char* code : {"T3", "12,00", "18"})
+        EXPECT_FALSE(epsonRateProgrammed(QLatin1String(code), QStringLiteral("t11800T20700"))) << code;
+}
+
+TEST_F(Front, AnUnprogrammedRateIsRefusedWithItsMessage)
+{
+    login(QStringLiteral("Bematech - MP20-FI 2"));
+    // The printer holds two rates only.
+    QFile file(ecf::simulator().statePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray rates = state[QStringLiteral("rates")].toArray();
+    while (rates.size() > 2)
+        rates.removeLast();
+    state[QStringLiteral("rates")] = rates;
+    ASSERT_TRUE(os::writeBytes(ecf::simulator().statePath(), QJsonDocument(state).toJson()));
+
+    EXPECT_TRUE(fiscal::AliquotaImpressora(h(), QStringLiteral("18,00")));
+    EXPECT_TRUE(fiscal::AliquotaImpressora(h(), QStringLiteral("01")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    for (const char* code : {"18", "03"}) {
+        EXPECT_FALSE(fiscal::AliquotaImpressora(h(), QLatin1String(code)));
+        EXPECT_EQ(lastBox().text, u("A alíquota \"") + QLatin1String(code) + u("\" não está programada na impressora fiscal"));
+        EXPECT_EQ(lastBox().caption, u("Alíquota"));
+        EXPECT_EQ(lastBox().colour, ui::clRed);
+    }
+}
+
+// ==================================================================== the coupon of a stored sale
+
+TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
+{
+    login(QStringLiteral("Bematech - MP2100 TH FI"));
+    const QString number = QStringLiteral("VN-000007/26");
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.venda (Numero,Empresa,Cliente,Vendedor,DescontoTotal) "
+                                          "values ('%2','LOJA','','VENDEDOR',0)")
+                               .arg(db, number)));
+    saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("R"), 1, 10, 30);
+    saleLine(number, QStringLiteral("REPIQUE"), QStringLiteral("REPIQUE"), QStringLiteral("C"), 1, 0, 31);
+    saleLine(number, QStringLiteral("B2"), QStringLiteral("FEIJAO"), QStringLiteral("C"), 2, 5, 32);
+    saleLine(QStringLiteral("VN-000008/26"), QStringLiteral("C3"), QStringLiteral("OUTRA"), QStringLiteral("C"), 1, 1);
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cfbalcao (Pagamento1) values (10)").arg(db)));
+
+    EXPECT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }));
+    EXPECT_EQ(os::readLines(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))), QStringList{QStringLiteral("abriu")});
+    const auto& items = ecf::simulator().state().doc.items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].code, QStringLiteral("A1"));
+    EXPECT_TRUE(items[0].cancelled);
+    EXPECT_EQ(items[1].code, QStringLiteral("B2"));
+    EXPECT_FALSE(items[1].cancelled);
+
+    os::writeLines(h().inProgramFolder(QStringLiteral("cupom.txt")), {QStringLiteral("abriu")});
+    fiscal::TotalizaCupom(h(), number, QStringLiteral("Dinheiro"), QString(), QString(), QString());
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    QFile journal(ecf::simulator().journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QString paper = QString::fromUtf8(journal.readAll());
+    EXPECT_TRUE(paper.contains(QStringLiteral("001 A1 ARROZ")));
+    EXPECT_TRUE(paper.contains(QStringLiteral("ITEM 001 CANCELADO")));
+    EXPECT_TRUE(paper.contains(QStringLiteral("002 B2 FEIJAO")));
+    EXPECT_FALSE(paper.contains(QStringLiteral("REPIQUE")));
+    EXPECT_FALSE(paper.contains(QStringLiteral("OUTRA")));
+    EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("cupom.txt"))));
+    EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.%2 where Operacao='VENDA' and Detalhe like "
+                                         "'%Gerou Venda [VN-000007/26]'")
+                              .arg(db, h().auditTableName())),
+              QStringLiteral("1"));
+}
+
+TEST_F(Front, TheItemNumberCountsTheLinesSoldInTheirOrder)
+{
+    login(QStringLiteral("Yanco 8000"));
+    const QString number = QStringLiteral("VN-0'9/26");  // a quote reaches SQL quoted
+    saleLine(QStringLiteral("VN-0''9/26"), QStringLiteral("B2"), QStringLiteral("B"), QStringLiteral("R"), 1, 1, 20);
+    saleLine(QStringLiteral("VN-0''9/26"), QStringLiteral("REPIQUE"), QStringLiteral("R"), QStringLiteral("C"), 1, 0, 5);
+    saleLine(QStringLiteral("VN-0''9/26"), QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("C"), 1, 1, 10);
+    EXPECT_EQ(fiscal::GetItemPosition(h(), 10, 3, number), QStringLiteral("001"));
+    EXPECT_EQ(fiscal::GetItemPosition(h(), 20, 3, number), QStringLiteral("002"));
+    EXPECT_EQ(fiscal::GetItemPosition(h(), 99, 4, number), QStringLiteral("0002"));
+}
+
+TEST_F(Front, ACouponThatDoesNotOpenLeavesNoMarker)
+{
+    login(QStringLiteral("Bematech - MP20-FI 2 R"));
+    EXPECT_FALSE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), QStringLiteral("VN-1/26")); }));
+    EXPECT_EQ(lastBox().text, u("Ana, não foi possível Abrir Cupom !!!"));
+    EXPECT_EQ(lastBox().caption, QStringLiteral("Alerta"));
+    EXPECT_EQ(lastBox().kind, QStringLiteral("ERRO"));
+    EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
+}
+
+TEST_F(Front, AnItemThatFailsKeepsTheMarkerAndStopsTheCaller)
+{
+    login(QStringLiteral("Bematech - MP2100 TH FI"));
+    const QString number = QStringLiteral("VN-2/26");
+    saleLine(number, QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("C"), 1, 1);
+    saleLine(number, QStringLiteral("B2"), QStringLiteral("B"), QStringLiteral("C"), 1, 1);
+    saleLine(number, QStringLiteral("C3"), QStringLiteral("C"), QStringLiteral("C"), 1, 1);
+    faults([](ecf::Faults& f) { f.fails.push_back({QStringLiteral("Bematech_FI_VendeItem"), 2, -2, 0}); });
+    bool totalised = false;
+    EXPECT_FALSE(ui::runGuarded([&] {
+        fiscal::ImprimeCupomVenda(h(), number);
+        totalised = true;
+    }));
+    EXPECT_FALSE(totalised);
+    EXPECT_EQ(lastBox().text, u("Ana, não foi possível Lançar o item !!!"));
+    EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_EQ(ecf::simulator().state().doc.items.size(), 1u);
+}
+
+TEST(FiscalPad, ZerosInFrontUpToTheWidth)
+{
+    EXPECT_EQ(fiscal::PadWithZeros(QString(), 4), QStringLiteral("0000"));
+    EXPECT_EQ(fiscal::PadWithZeros(QStringLiteral("12345"), 4), QStringLiteral("12345"));
+    EXPECT_EQ(fiscal::PadWithZeros(QStringLiteral("7"), 3), QStringLiteral("007"));
+}
+
+// ==================================================================== data by name
+
+TEST_F(Front, ThePrintersDataByNameOnTheBematechLibrary)
+{
+    login(QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("NumeroSerie")), printerSerial());
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("numeroserie")), printerSerial());
+    const int calls = lineCount(ecf::simulator().callsPath());
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("coofinal")), QString());
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("numerousuario")), QString());
+    EXPECT_EQ(lineCount(ecf::simulator().callsPath()), calls);
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("modelecf")), QString());
+    EXPECT_EQ(fiscal::LeInformacaoFiscal(h(), QStringLiteral("modeloecf")).trimmed(), QStringLiteral("MP-2100 TH FI"));
+}
+
+TEST(FiscalInformation, TheDarumaAnswersAreTreatedByName)
+{
+    struct Case {
+        const char* name;
+        QString answer;
+        QString result;
+    } cases[] = {
+        {"gt", QStringLiteral("123456789012345678"), QStringLiteral("1234567890123456,78")},
+        {"mfadicional", QStringLiteral("12345678901234567890 "), QString()},
+        {"mfadicional", QStringLiteral("12345678901234567890A"), QStringLiteral("A")},
+        {"datasb", QStringLiteral("01022009103000"), QStringLiteral("01022009")},
+        {"horasb", QStringLiteral("01022009103000"), QStringLiteral("103000")},
+        {"modeloecf", QStringLiteral(" FS600   "), QStringLiteral("FS600")},
+        {"marcaecf", QStringLiteral(" DARUMA "), QStringLiteral(" DARUMA ")},
+        {"cooinicial", QString(935, QLatin1Char('9')) + QStringLiteral("000123") + QString(223, QLatin1Char('9')),
+         QStringLiteral("000123")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(darumaTreatment(QLatin1String(c.name), c.answer), c.result) << c.name;
+    DarumaItem item;
+    ASSERT_TRUE(darumaItem(QStringLiteral("GT"), item));
+    EXPECT_EQ(item.index, QStringLiteral("1"));
+    EXPECT_EQ(item.size, QStringLiteral("18"));
+    EXPECT_FALSE(darumaItem(QStringLiteral("numeroserie"), item));
+    EXPECT_FALSE(darumaItem(QStringLiteral("modelecf"), item));
+    EXPECT_TRUE(bematechAnswers(QStringLiteral("crz")));
+    EXPECT_FALSE(bematechAnswers(QStringLiteral("cro")));
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+#include "hubtest.h"
+
+namespace testing_support {
+
+void HubTest::createHub(const QString& prefix, bool withDataModule)
+{
+    QString name = prefix;
+    if (name.isEmpty()) {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        name = suite ? QString::fromLatin1(suite->name()).toLower().left(10) : QStringLiteral("t");
+    }
+    hub_ = std::make_unique<TestHub>(name, withDataModule);
+}
+
+void HubTest::destroyHub() { hub_.reset(); }
+
+} // namespace testing_support
