@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace {
 
-// The columns of `empresa` as its documentation lists them, in order.
+// The reference column list of `empresa`, in order.
 const char* const kEmpresa =
     "Descricao varchar(15); Recno int; NumeroVenda int; NumeroCompra int; NumeroCompraConsignada int; "
     "NumeroOrcamento int; NumeroOrdemServico int; NumeroEntradaInterna int; NumeroSaidaInterna int; NumeroPedido int; "
@@ -71,15 +71,15 @@ protected:
 };
 TestHub* Companies::hub = nullptr;
 
-TEST_F(Companies, TableHasTheDocumentedColumnsAndNoDefaultRow)
+TEST_F(Companies, TableHasTheReferenceColumnsAndNoDefaultRow)
 {
-    const QStringList documented = documentedColumns(QLatin1String(kEmpresa));
-    EXPECT_EQ(documented.size(), 39);
-    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), documented);
+    const QStringList reference = referenceColumns(QLatin1String(kEmpresa));
+    EXPECT_EQ(reference.size(), 39);
+    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), reference);
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("empresa")), 0);
     // A second build adds nothing and changes nothing.
     dm().runBuilder(QStringLiteral("empresa"), false);
-    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), documented);
+    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), reference);
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("empresa")), 0);
 }
 

@@ -76,7 +76,7 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
             EXPECT_EQ(def->table.toLower(), table.toLower());
 
         // The columns in the reference's order and types, as many as it states.
-        const QStringList reference = documentedColumns(QString::fromLatin1(t.columns));
+        const QStringList reference = referenceColumns(QString::fromLatin1(t.columns));
         if (t.count >= 0)
             EXPECT_EQ(reference.size(), t.count) << "the reference list and its stated count differ";
         EXPECT_EQ(serverColumns(database, table), reference);
