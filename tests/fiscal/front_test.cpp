@@ -170,11 +170,10 @@ TEST_F(Front, ActivationSetsTheFamilyTheMfdFlagAndTheDriver)
         {"Yanco 8000", "03", "bemate", "0", "TYancoImp"},
         {"Bematech - MP20-FI", "03", "bemate", "0", "TYancoImp"},
         {"Bematech - MP20-FI 2", "03", "bemate", "0", "TBema2Imp"},
-        // Models of other brands leave the file alone; their drivers come
-        // with their own work.
+        // Models of other brands leave the file alone.
         {"Bematech - MP20-FI 2 R", "", "", "7", ""},
-        {"Daruma FS345", "25", "080805", "7", ""},
-        {"Sweda IF ST200", "07", "sweda", "7", ""},
+        {"Daruma FS345", "25", "080805", "7", "TDarumaImp"},
+        {"Sweda IF ST200", "07", "sweda", "7", "TSwedaTermicaImp"},
     };
     const QString ini = h().inProgramFolder(QStringLiteral("Bemafi32.ini"));
     const QString systemIni = h().inProgramFolder(QStringLiteral("drive/Windows/system32/Bemafi32.ini"));
