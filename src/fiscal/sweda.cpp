@@ -1,4 +1,5 @@
 #include "fiscal/sweda.h"
+#include "fiscal/identity.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -54,29 +55,7 @@ bool TSwedaTermicaImp::option(const char* name) const { return hub_.setting(QLat
 
 bool TSwedaTermicaImp::RetornoSweda(const QString& label, int code)
 {
-    QString text;
-    switch (code) {
-    case 0: text = u", Erro de Comunicação !!!"_s; break;
-    case -1: text = u", Erro de Execução na Função. Verifique !!!"_s; break;
-    case -2: text = u", Parâmetro Inválido. Verifique !!!"_s; break;
-    case -3: text = u", Alíquota não programada. Verifique !!!"_s; break;
-    case -4: text = u", Arquivo BemaFI32.INI não encontrado, ele deve ficar no System do windows. Verifique !!!"_s; break;
-    case -5: text = u", Erro ao Abrir a Porta de Comunicação !!!"_s; break;
-    case -6: text = u", Impressora Desligada ou Desconectada !!!"_s; break;
-    case -7: text = u", Banco Não Cadastrado no Arquivo BemaFI32.ini !!!"_s; break;
-    case -8: text = u", Erro ao Criar ou Gravar no Arquivo Retorno.txt ou status.txt !!!"_s; break;
-    case -18: text = u", Não foi possível abrir arquivo intpos.001 !!!"_s; break;
-    case -19: text = u", Parâmetro diferente !!!"_s; break;
-    case -20: text = u", Transação cancelada pelo Operador !!!"_s; break;
-    case -21: text = u", A Transação não foi aprovada !!!"_s; break;
-    case -22:
-    case -23: text = u", Não foi possível terminal a Impressão !!!"_s; break;
-    case -24: text = u", Forma de pagamento não programada !!!"_s; break;
-    case -25: text = u", Totalizador não fiscal não programado !!!"_s; break;
-    case -26: text = u", Transação já Efetuada !!!"_s; break;
-    case -28: text = u", Não há Informações para serem Impressas !!!"_s; break;
-    default: break;
-    }
+    const QString text = libraryReturnText(code);
     if (!text.isEmpty())
         ui::ShowMessageBox(nickname(u"["_s + label + u"]"_s + text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return code > 0;
@@ -175,54 +154,7 @@ bool TSwedaTermicaImp::GravaNumeroSerie()
     if (serial.isEmpty())
         return false;
     state_.SerieFiscal = serial.left(30).trimmed();
-    QString value;
-    front_.LeInformacaoFiscal(u"mfadicional"_s, value);
-    state_.EcfMfAdicional = value.trimmed();
-    front_.LeInformacaoFiscal(u"marcaecf"_s, state_.EcfMarca);
-    front_.LeInformacaoFiscal(u"modeloecf"_s, state_.EcfModelo);
-    front_.LeInformacaoFiscal(u"tipoecf"_s, state_.EcfTipo);
-    front_.LeInformacaoFiscal(u"numerousuario"_s, state_.EcfNumeroUsuario);
-    QString gt;
-    front_.LeInformacaoFiscal(u"gt"_s, gt);
-    gt = shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
-
-    db::Query config;
-    if (hub_.OpenQueryRetrying(config, hub_.ZivaraLocal,
-                               u"select recno,Tipo_Ecf,Marca_Ecf,identificacaofiscal,Numero_Usuario,mf_adicional,"
-                               u"Modelo_Ecf from configgrl"_s,
-                               false) &&
-        !config.isEmpty()) {
-        try {
-            config.edit();
-            config.fieldByName(u"IdentificacaoFiscal"_s).setAsString(state_.SerieFiscal);
-            config.fieldByName(u"mf_adicional"_s).setAsString(state_.EcfMfAdicional);
-            config.fieldByName(u"Modelo_Ecf"_s).setAsString(state_.EcfModelo);
-            config.fieldByName(u"Tipo_Ecf"_s).setAsString(state_.EcfTipo);
-            config.fieldByName(u"Marca_Ecf"_s).setAsString(state_.EcfMarca);
-            config.fieldByName(u"Numero_Usuario"_s).setAsString(state_.EcfNumeroUsuario);
-            config.post();
-        } catch (const db::Error& e) {
-            hub_.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
-            config.cancel();
-        }
-    }
-    QString crz;
-    front_.LeInformacaoFiscal(u"Crz"_s, crz);
-    db::Query existing;
-    hub_.OpenQueryRetrying(existing, hub_.ZivaraRede,
-                           u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s,
-                           false);
-    if (existing.isOpen() && existing.isEmpty()) {
-        QStringList values;
-        for (const QString& v : {hub_.setting(u"EmpresaPadrao"_s), serial, serial, state_.EcfMfAdicional,
-                                 state_.EcfModelo, state_.EcfNumeroUsuario, crz, gt})
-            values << db::quote(v);
-        db::Query insert(&hub_.ZivaraRede);
-        if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
-                         u"Numero_Usuario,ContadorReinicio,GT)  VALUES ("_s +
-                         values.join(u","_s) + u")"_s))
-            hub_.WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
-    }
+    storePrinterIdentity(hub_, state_, front_, serial);
     return true;
 }
 
