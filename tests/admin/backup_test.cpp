@@ -331,6 +331,7 @@ protected:
         }
         ASSERT_TRUE(panel.CopiarGenerico());
         before = rowsOf(base(), QStringLiteral("estoque"));
+        beforeVendedorcom = rowsOf(base(), QStringLiteral("vendedorcom"));
         serverExec(QStringLiteral("delete from `%1`.estoque where codigo=1").arg(base()));
         serverExec(QStringLiteral("insert into `%1`.vendedorcom (codigo) values (77)").arg(base()));
         changedEstoque = rowsOf(base(), QStringLiteral("estoque"));
@@ -341,7 +342,7 @@ protected:
         panel.prepare(2, folder().path());
         panel.DiretorioChange(day());
     }
-    QStringList before, changedEstoque, changedVendedorcom;
+    QStringList before, beforeVendedorcom, changedEstoque, changedVendedorcom;
 };
 
 TEST_F(Restore, ListsTheArchivesAndMarcarTudoTicksThem)
@@ -421,7 +422,7 @@ TEST_F(Restore, ADamagedArchiveLeavesTheTableAsItWas)
     panel.Siga->click();
     EXPECT_TRUE(shownTexts().contains(QStringLiteral("Erro na Descompactação: Fatal DLL Exception na Unidade Principal")));
     EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
-    EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")).size(), 3) << qPrintable(shownTexts().join('\n'));  // restored
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), beforeVendedorcom);  // restored
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
 }
 

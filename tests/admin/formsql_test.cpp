@@ -33,8 +33,7 @@ protected:
     void SetUp() override { hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("REDE")); }
     QStringList auditDetails()
     {
-        return serverRows(QStringLiteral("select substring_index(detalhe, ']\\r\\n', -1) x from `%1`.%2 where operacao='Comando Sql' "
-                                         "order by recno")
+        return serverRows(QStringLiteral("select cast(substring_index(detalhe, char(10), -1) as char) x from `%1`.%2 where operacao='Comando Sql'")
                               .arg(base(), hub().auditTableName()));
     }
     void typeAndRun(TFormSql& console, QPlainTextEdit* memo, const QString& text)
@@ -52,7 +51,7 @@ TEST_F(Console, EmptyMemoIsLoggedAndRunsNothing)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
     EXPECT_TRUE(console->Paginas->isTabVisible(0));
     EXPECT_EQ(console->Paginas->currentWidget(), console->MemoRede);
-    QTest::keyClick(console->MemoRede, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(console->MemoRede, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(auditDetails(), QStringList{"[Rede]"});
     EXPECT_TRUE(console->Historico->toPlainText().isEmpty());
     // The open console comes to the front instead of a second one.
