@@ -252,6 +252,7 @@ void TBackupArq::MostraArquivosZip()
         ListaArquivo->setItem(row, 1, new QTableWidgetItem(shell::FormatDateTimeText(f.lastModified())));
         ListaArquivo->setItem(row, 2, new QTableWidgetItem(br.toString(double(f.size()) / 1024.0, 'f', 2) + QStringLiteral(" Kb")));
     }
+    ListaArquivo->resizeColumnsToContents();
 }
 
 void TBackupArq::MontaBackup()
