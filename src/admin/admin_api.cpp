@@ -4,7 +4,6 @@
 #include "admin/backup/backuparq.h"
 #include "admin/backup/formsql.h"
 #include "admin/senhaen.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 
 namespace admin {
