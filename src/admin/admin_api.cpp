@@ -4,6 +4,7 @@
 #include "admin/backup/backuparq.h"
 #include "admin/backup/formsql.h"
 #include "admin/senhaen.h"
+#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 
 namespace admin {

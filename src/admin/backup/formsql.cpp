@@ -4,6 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -135,17 +136,17 @@ void TFormSql::ComandoSqlClick()
 
 void TFormSql::ExecutaSqlRedeX(const QString& statement)
 {
-    execute(hub_.QuerySqlRede, hub_.ZivaraRede, QStringLiteral("(Rede)"), statement);
+    execute(hub_.sql().QuerySqlRede, hub_.ZivaraRede, QStringLiteral("(Rede)"), statement);
 }
 
 void TFormSql::ExecutaSqlLocalX(const QString& statement)
 {
-    execute(hub_.QueryLocal, hub_.ZivaraLocal, QStringLiteral("(Local)"), statement);
+    execute(hub_.sql().QueryLocal, hub_.ZivaraLocal, QStringLiteral("(Local)"), statement);
 }
 
 void TFormSql::ExecutaSqlTmpX(const QString& statement)
 {
-    execute(hub_.QueryTmp, hub_.Tmp, QStringLiteral("(Tmp)"), statement);
+    execute(hub_.sql().QueryTmp, hub_.Tmp, QStringLiteral("(Tmp)"), statement);
 }
 
 void TFormSql::execute(db::Query& query, db::Connection& connection, const QString& prefix, const QString& statement)
