@@ -1,6 +1,10 @@
 #include "admin/admin_api.h"
 #include "admin/apoio.h"
+#include "admin/backup/arquivamento.h"
+#include "admin/backup/backuparq.h"
+#include "admin/backup/formsql.h"
 #include "admin/senhaen.h"
+#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 
 namespace admin {
@@ -17,6 +21,31 @@ void registerScreens()
     // The installation support at the hub's creation: {"1" to force}.
     shell::Screens::registerOpener(QStringLiteral("TApoioDazivid.CriaIcones"), [](const shell::ScreenRequest& r) {
         internal::TApoioDazivid(r.hub).CriaIcones(r.args.value(0) == QLatin1String("1"));
+    });
+    // The backup panel: {mode, base folder}; the menu's "&Backup" and
+    // "&Restaura" open it by their captions. Answers "1" when a backup was
+    // made.
+    shell::Screens::registerOpener(QStringLiteral("TBackupArq.BackupGenerico"), [](const shell::ScreenRequest& r) {
+        bool numeric = false;
+        int mode = r.args.value(0).toInt(&numeric);
+        if (!numeric)
+            mode = r.caption.contains(QStringLiteral("Restaura"), Qt::CaseInsensitive) ? 2 : 1;
+        const QString base = r.args.value(1).isEmpty() ? r.hub.programFolder() : r.args.value(1);
+        internal::TBackupArq panel(r.hub, r.parent);
+        const bool made = panel.BackupGenerico(mode, base);
+        if (r.answer)
+            *r.answer = made ? QStringLiteral("1") : QString();
+    });
+    // The archive screen: "Ar&quivar" sends rows to the history tables,
+    // "&Ativar" brings them back.
+    shell::Screens::registerOpener(QStringLiteral("TArquivamento.MostraArquivarAtivar"), [](const shell::ScreenRequest& r) {
+        const bool back = r.caption.contains(QStringLiteral("Ativar"), Qt::CaseInsensitive);
+        internal::TArquivamento screen(r.hub, r.parent);
+        screen.MostraArquivarAtivar(0, back ? QStringLiteral("Trazer do Histórico") : QStringLiteral("Enviar para Histórico"));
+    });
+    // The SQL console, not modal; an open one comes to the front.
+    shell::Screens::registerOpener(QStringLiteral("TFormSql"), [](const shell::ScreenRequest& r) {
+        internal::TFormSql::Mostra(r.hub, r.parent);
     });
 }
 

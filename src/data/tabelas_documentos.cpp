@@ -110,7 +110,7 @@ void registerDocumentTables(TableCatalog& catalog)
                               "CupomFiscal varchar(10); Serie varchar(5); Natureza varchar(5); Operador varchar(40); "
                               "Destinatario varchar(60); Emissao datetime; NumeroFabricacao varchar(20); "
                               "Numero_Usuario varchar(20); mf_adicional varchar(1); Modelo_Ecf varchar(20); "
-                              "ccf_cvc_cbp varchar(20)"),
+                              "ccf_cvc_cbp varchar(20); coo varchar(10)"),
                  .indexes = {{QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero")}, {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")}},
                  .after = fillSaleIssueTimes});
     catalog.add({.registryName = QStringLiteral("dethst"),

@@ -47,7 +47,7 @@ const std::vector<ReferenceTable>& tabelasDocumentosTables()
          "Producao int; Atendimento int; Devezi int; Seletor int; Consumo int; ProducaoOrcamento int; "
          "Bens int; estoque int; Atendido int; Pendente int; ClienteAtendendo int; ServicoAtendendo int",
          ""},
-        {"movihst", Db::Main, "movihst", 28,
+        {"movihst", Db::Main, "movihst", 29,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
          "Total double(16,4); Tipo varchar(1); Empresa varchar(15); DescontoTotal double(14,4); "
          "AcrescimoTotal double(14,4); NF varchar(25); Observacao blob; Comissao double(6,2); "
@@ -55,7 +55,7 @@ const std::vector<ReferenceTable>& tabelasDocumentosTables()
          "CupomFiscal varchar(10); Serie varchar(5); Natureza varchar(5); Operador varchar(40); "
          "Destinatario varchar(60); Emissao datetime; NumeroFabricacao varchar(20); "
          "Numero_Usuario varchar(20); mf_adicional varchar(1); Modelo_Ecf varchar(20); "
-         "ccf_cvc_cbp varchar(20)",
+         "ccf_cvc_cbp varchar(20); coo varchar(10)",
          "empnf(empresa,nf) empnum(empresa,numero)"},
         {"dethst", Db::Main, "dethst", 43,
          "Recno int; Numero varchar(15); Codigo varchar(11); Descricao varchar(80); "

@@ -1,0 +1,426 @@
+#include "admin/backup/arquivamento.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace admin::internal {
+
+namespace {
+
+const QString kBringBack = QStringLiteral("Trazer do Histórico");
+const QString kKeep = QStringLiteral(" ( Não Interrompa !!! )");
+
+QListWidget* checkList(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    for (const QString& text : items) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    return list;
+}
+
+QString joinedTerms(const QStringList& terms)
+{
+    return QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+TArquivamento::TArquivamento(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    setObjectName(QStringLiteral("Arquivamento"));
+    auto* layout = new QVBoxLayout(this);
+    Paginas = new QTabWidget(this);
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    ListaFinanceiro = checkList(this, "ListaFinanceiro",
+                                {QStringLiteral("Contas Pagas"), QStringLiteral("Contas Recebidas"), QStringLiteral("Comissões Pagas"),
+                                 QStringLiteral("Apenas Conciliado")});
+    ListaCaixa = checkList(this, "ListaCaixa", {QStringLiteral("Movimento de Caixa")});
+    ListaEstoque = checkList(
+        this, "ListaEstoque",
+        {QStringLiteral("Compra"), QStringLiteral("Devolução do Cliente"), QStringLiteral("Devolução pro Fornecedor"),
+         QStringLiteral("Entrada Interna"), QStringLiteral("Expedição"), QStringLiteral("Frete"), QStringLiteral("Nota Cancelada"),
+         QStringLiteral("Ordem de Serviço"), QStringLiteral("Pedido de Cliente"), QStringLiteral("Pedido pro Fornecedor"),
+         QStringLiteral("Saída Interna"), QStringLiteral("Transportes"), QStringLiteral("Venda")});
+    Paginas->addTab(ListaFinanceiro, QStringLiteral("Financeiro"));
+    Paginas->addTab(ListaCaixa, QStringLiteral("Caixa"));
+    Paginas->addTab(ListaEstoque, QStringLiteral("Estoque"));
+    Paginas->setCurrentWidget(ListaFinanceiro);
+    layout->addWidget(Paginas);
+
+    Periodo = new QGroupBox(QStringLiteral(" Período Conclusão "), this);
+    Periodo->setObjectName(QStringLiteral("Periodo"));
+    auto* dates = new QFormLayout(Periodo);
+    auto dateEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setInputMask(QStringLiteral("99/99/9999"));
+        return e;
+    };
+    HistoricoInicio = dateEdit("HistoricoInicio");
+    HistoricoFim = dateEdit("HistoricoFim");
+    dates->addRow(QStringLiteral("Início"), HistoricoInicio);
+    dates->addRow(QStringLiteral("Fim"), HistoricoFim);
+    CbEmpresaHst = new QComboBox(this);
+    CbEmpresaHst->setObjectName(QStringLiteral("CbEmpresaHst"));
+    auto* companyLabel = new QLabel(QStringLiteral("Empresa"), this);
+    companyLabel->setObjectName(QStringLiteral("LbEmpresaHst"));
+    dates->addRow(companyLabel, CbEmpresaHst);
+    layout->addWidget(Periodo);
+
+    auto* buttons = new QHBoxLayout;
+    Siga = new QPushButton(QStringLiteral("&Siga"), this);
+    Siga->setObjectName(QStringLiteral("Siga"));
+    Esc = new QPushButton(QStringLiteral("Esc"), this);
+    Esc->setObjectName(QStringLiteral("Esc"));
+    Siga->setAutoDefault(false);
+    Esc->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(Siga);
+    buttons->addWidget(Esc);
+    layout->addLayout(buttons);
+    setEscapeButton(Esc);
+    connect(Siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaHistoricoClick(); }); });
+    connect(Esc, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TArquivamento::prepare(int offset, const QString& caption)
+{
+    setWindowTitle(caption);
+    adjustSize();
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const int top = hub_.setting(QStringLiteral("Altura")).toInt();
+        const QRect r = s->availableGeometry();
+        move((r.width() - width()) / 2 + offset / 2, (r.height() - top - height()) / 2 + top);
+    }
+    // The user's visible companies, after a blank entry that means all.
+    hub_.FillComboFromTable(CbEmpresaHst, hub_.Tmp, QStringLiteral("empresav"), QStringLiteral("Descricao"), QString(), QString(),
+                            true, true);
+    const bool multi = hub_.setting(QStringLiteral("MultiEmpresa")) == QLatin1String("S");
+    CbEmpresaHst->setVisible(multi);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("LbEmpresaHst")))
+        label->setVisible(multi);
+}
+
+void TArquivamento::MostraArquivarAtivar(int offset, const QString& caption)
+{
+    prepare(offset, caption);
+    exec();
+}
+
+bool TArquivamento::bringingBack() const { return windowTitle() == kBringBack; }
+
+bool TArquivamento::ticked(QListWidget* list, const QString& item) const
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == item)
+            return list->item(i)->checkState() == Qt::Checked;
+    return false;
+}
+
+QString TArquivamento::period(const QString& column) const
+{
+    return column + QStringLiteral(">=") + shell::FormatSqlDate(HistoricoInicio->text()) + QStringLiteral(" and ") + column
+        + QStringLiteral("<=") + shell::FormatSqlDate(HistoricoFim->text());
+}
+
+QString TArquivamento::companyClause() const
+{
+    // The blank entry, an untouched or a hidden combo: every company.
+    const QString company = CbEmpresaHst->isHidden() ? QString() : CbEmpresaHst->currentText().trimmed();
+    return company.isEmpty() ? QString() : QStringLiteral(" and Empresa=") + hub_.ZivaraRede.quote(company);
+}
+
+void TArquivamento::refuse(const QString& text, QListWidget* list)
+{
+    ui::ShowMessageBox(text, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    list->setFocus();
+}
+
+void TArquivamento::SigaHistoricoClick()
+{
+    shell::ValidateDateText(HistoricoInicio->text(), QStringLiteral("a data Início"), HistoricoInicio);
+    shell::ValidateDateText(HistoricoFim->text(), QStringLiteral("a data Fim"), HistoricoFim);
+    FiltroHistorico.clear();
+    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString opening = nickname + QStringLiteral(", Você está realizando uma operação que requer toda a sua atenção, pois ");
+    const QString text = bringingBack()
+        ? opening + QStringLiteral("no Ativamento, todos os dados na faixa definida por você serão transferidos do Histórico para o Ativo. Posso Continuar ?")
+        : opening + QStringLiteral("no Arquivamento, todos os dados na faixa definida por você serão transferidos do Ativo para o Histórico. Posso Continuar ?");
+    if (ui::ShowMessageBox(text, QStringLiteral("Atenção"), QStringLiteral("ERRO1"), 0, ui::clYellow) == QLatin1String("NAO"))
+        return;
+    InicioHistorico = QDateTime::currentDateTime();
+    QWidget* page = Paginas->currentWidget();
+    if (page == ListaFinanceiro)
+        bringingBack() ? TrazerContas() : EnviarContas();
+    else if (page == ListaCaixa)
+        bringingBack() ? TrazerCaixa() : EnviarCaixa();
+    else if (page == ListaEstoque)
+        bringingBack() ? TrazerMovimento() : EnviarMovimento();
+}
+
+bool TArquivamento::MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
+                             const QString& deleting, QString& error, int* moved)
+{
+    db::Connection& c = hub_.ZivaraRede;
+    if (moved)
+        *moved = 0;
+    // The columns both tables have, in the target's order; Recno is new.
+    QStringList targetColumns, expressions;
+    {
+        db::Query columns(&c);
+        const QString sql = QStringLiteral("select lower(t.column_name) as c from information_schema.columns t join information_schema.columns s "
+                                           "on s.table_schema=t.table_schema and lower(s.column_name)=lower(t.column_name) and s.table_name=")
+            + c.quote(source) + QStringLiteral(" where t.table_schema=") + c.quote(c.database) + QStringLiteral(" and t.table_name=")
+            + c.quote(target) + QStringLiteral(" order by t.ordinal_position");
+        if (!columns.open(sql)) {
+            error = columns.lastErrorText();
+            return false;
+        }
+        for (columns.first(); !columns.eof(); columns.next()) {
+            const QString name = columns.fieldByName(QStringLiteral("c")).asString();
+            targetColumns << QLatin1Char('`') + name + QLatin1Char('`');
+            expressions << (name == QLatin1String("recno") ? QStringLiteral("null") : QLatin1Char('`') + name + QLatin1Char('`'));
+        }
+        if (targetColumns.isEmpty()) {
+            error = QStringLiteral("tabelas sem colunas em comum: ") + source + QStringLiteral(", ") + target;
+            return false;
+        }
+    }
+    auto fail = [&](const QString& why) {
+        error = why;
+        c.execute(QStringLiteral("rollback"));
+        return false;
+    };
+    if (!c.execute(QStringLiteral("start transaction")).ok) {
+        error = c.lastErrorText();
+        return false;
+    }
+    QStringList recnos;
+    {
+        db::Query rows(&c);
+        if (!rows.open(QStringLiteral("select recno from ") + source + QStringLiteral(" where ") + condition
+                       + QStringLiteral(" order by recno for update")))
+            return fail(rows.lastErrorText());
+        for (rows.first(); !rows.eof(); rows.next())
+            recnos << QString::number(rows.field(0).asInteger());
+    }
+    qint64 copied = 0, deleted = 0;
+    const QString columns = targetColumns.join(QLatin1Char(','));
+    const QString values = expressions.join(QLatin1Char(','));
+    hub_.ShowStatusPanel(copying);
+    for (qsizetype i = 0; i < recnos.size(); i += 5000) {
+        const QString in = recnos.mid(i, 5000).join(QLatin1Char(','));
+        const db::ExecResult r = c.execute(QStringLiteral("insert into ") + target + QStringLiteral(" (") + columns + QStringLiteral(") select ")
+                                           + values + QStringLiteral(" from ") + source + QStringLiteral(" where recno in (") + in
+                                           + QStringLiteral(") order by recno"));
+        if (!r.ok)
+            return fail(c.lastErrorText());
+        copied += qint64(r.affectedRows);
+    }
+    hub_.ShowStatusPanel(deleting);
+    for (qsizetype i = 0; i < recnos.size(); i += 5000) {
+        const db::ExecResult r = c.execute(QStringLiteral("delete from ") + source + QStringLiteral(" where recno in (")
+                                           + recnos.mid(i, 5000).join(QLatin1Char(',')) + QLatin1Char(')'));
+        if (!r.ok)
+            return fail(c.lastErrorText());
+        deleted += qint64(r.affectedRows);
+    }
+    if (copied != recnos.size() || deleted != recnos.size())
+        return fail(QStringLiteral("%1 linhas lidas, %2 copiadas, %3 apagadas").arg(recnos.size()).arg(copied).arg(deleted));
+    if (!c.execute(QStringLiteral("commit")).ok)
+        return fail(c.lastErrorText());
+    if (moved)
+        *moved = int(recnos.size());
+    return true;
+}
+
+void TArquivamento::run(const QString& startLine, const std::vector<Move>& moves, const QString& endText, const QString& success,
+                        bool elapsedInStartLine)
+{
+    const QString operation = bringingBack() ? QStringLiteral("Ativamento") : QStringLiteral("Arquivamento");
+    {
+        const ui::WaitCursor wait;
+        hub_.WriteAuditLog(operation, startLine + FiltroHistorico
+                                          + (elapsedInStartLine ? QStringLiteral("(Duração=") + shell::FormatElapsedSince(InicioHistorico)
+                                                                      + QLatin1Char(')')
+                                                                : QString()));
+        for (const Move& m : moves) {
+            QString error;
+            if (!MoveRows(m.source, m.target, FiltroHistorico, m.copying, m.deleting, error)) {
+                hub_.ShowStatusPanel(QString());
+                hub_.WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + m.source + QStringLiteral(" para ") + m.target
+                                                  + QStringLiteral(", nada foi apagado: ") + error + QStringLiteral(" Condição: ")
+                                                  + FiltroHistorico);
+                ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(", não foi possível transferir ")
+                                       + m.source + QStringLiteral(" para ") + m.target
+                                       + QStringLiteral(", nenhum registro desta tabela foi movido: ") + error
+                                       + QStringLiteral(", Operação Abortada !!!"),
+                                   QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+                return;
+            }
+        }
+        hub_.ShowStatusPanel(QString());
+    }
+    const QString elapsed = shell::FormatElapsedSince(InicioHistorico);
+    hub_.WriteAuditLog(operation, endText + FiltroHistorico + QStringLiteral("(Duração=") + elapsed + QLatin1Char(')'));
+    ui::ShowMessageBox(success, QStringLiteral("Sucesso (Duração=") + elapsed + QLatin1Char(')'), QStringLiteral("OK"));
+    close();
+}
+
+void TArquivamento::EnviarContas()
+{
+    QStringList kinds;
+    if (ticked(ListaFinanceiro, QStringLiteral("Contas Pagas")))
+        kinds << QStringLiteral("Tipo=3");
+    if (ticked(ListaFinanceiro, QStringLiteral("Contas Recebidas")))
+        kinds << QStringLiteral("Tipo=4");
+    if (ticked(ListaFinanceiro, QStringLiteral("Comissões Pagas")))
+        kinds << QStringLiteral("Tipo=6");
+    if (kinds.isEmpty())
+        return refuse(QStringLiteral("Defina primeiro o tipo de dados a Enviar para o Histórico (Pagas, Recebidas, Comissão), Operação Abortada !!!"),
+                      ListaFinanceiro);
+    FiltroHistorico = joinedTerms(kinds);
+    if (ticked(ListaFinanceiro, QStringLiteral("Apenas Conciliado")))
+        FiltroHistorico += QStringLiteral(" and Conciliado='SIM'");
+    FiltroHistorico += QStringLiteral(" and ") + period(QStringLiteral("DataPagamento")) + companyClause();
+    run(QStringLiteral("Começo do Arquivamento de Lançamentos de Contas Realizadas."),
+        {{QStringLiteral("Enviando Lançamento de Contas para Histórico - 1/2") + kKeep,
+          QStringLiteral("Apagando Lançamento de Contas do Ativo - 2/2") + kKeep, QStringLiteral("recpag"), QStringLiteral("hstconta")}},
+        QStringLiteral("Fim do Arquivamento de Lançamentos de Contas Realizadas."),
+        QStringLiteral("Arquivamento de Lançamentos de Contas Realizadas com Sucesso !!!"));
+}
+
+void TArquivamento::TrazerContas()
+{
+    QStringList kinds;
+    if (ticked(ListaFinanceiro, QStringLiteral("Contas Pagas")))
+        kinds << QStringLiteral("(Tipo=3 or Tipo=1)");
+    if (ticked(ListaFinanceiro, QStringLiteral("Contas Recebidas")))
+        kinds << QStringLiteral("(Tipo=4 or Tipo=2)");
+    if (ticked(ListaFinanceiro, QStringLiteral("Comissões Pagas")))
+        kinds << QStringLiteral("(Tipo=6 or Tipo=5)");
+    if (kinds.isEmpty())
+        return refuse(QStringLiteral("Defina primeiro o tipo de dados a Trazer do Histórico (Pagas, Recebidas, Comissão), Operação Abortada !!!"),
+                      ListaFinanceiro);
+    // Rows without a payment date come back with the period, of the chosen
+    // kinds and company only.
+    FiltroHistorico = joinedTerms(kinds) + QStringLiteral(" and ((DataPagamento between ")
+        + shell::FormatSqlDate(HistoricoInicio->text()) + QStringLiteral(" and ") + shell::FormatSqlDate(HistoricoFim->text())
+        + QStringLiteral(") or DataPagamento is null)") + companyClause();
+    run(QStringLiteral("Começo do Ativamento de Lançamentos de Contas Realizadas."),
+        {{QStringLiteral("Ativando Lançamento de Contas - 1/2") + kKeep,
+          QStringLiteral("Apagando Lançamento de Contas do Histórico - 2/2") + kKeep, QStringLiteral("hstconta"), QStringLiteral("recpag")}},
+        QStringLiteral("Fim do Ativamento de Lançamentos de Contas Realizadas."),
+        QStringLiteral("Ativamento de Lançamentos de Contas Realizada com Sucesso !!!"), true);
+}
+
+void TArquivamento::EnviarCaixa()
+{
+    if (!ticked(ListaCaixa, QStringLiteral("Movimento de Caixa")))
+        return refuse(QStringLiteral("Defina primeiro o tipo de dados a Enviar para o Histórico de Caixa, Operação Abortada !!!"), ListaCaixa);
+    FiltroHistorico = period(QStringLiteral("DataEmissao")) + companyClause();
+    run(QStringLiteral("Começo do Arquivamento de Movimento de Caixa."),
+        {{QStringLiteral("Enviando Movimento de Caixa para Histórico - 1/2") + kKeep,
+          QStringLiteral("Apagando Movimento de Caixa Ativo - 2/2") + kKeep, QStringLiteral("caixa"), QStringLiteral("caixahst")}},
+        QStringLiteral("Fim do Arquivamento de Movimento de Caixa."),
+        QStringLiteral("Arquivamento de Movimento de Caixa Realizada com Sucesso !!!"));
+}
+
+void TArquivamento::TrazerCaixa()
+{
+    if (!ticked(ListaCaixa, QStringLiteral("Movimento de Caixa")))
+        return refuse(QStringLiteral("Defina primeiro o tipo de dados para Trazer do Histórico de Caixa, Operação Abortada !!!"), ListaCaixa);
+    FiltroHistorico = period(QStringLiteral("DataEmissao")) + companyClause();
+    run(QStringLiteral("Começo do Ativamento de Movimento de Caixa."),
+        {{QStringLiteral("Ativando Movimento de Caixa - 1/2") + kKeep,
+          QStringLiteral("Apagando Movimento de Caixa do Histórico - 2/2") + kKeep, QStringLiteral("caixahst"), QStringLiteral("caixa")}},
+        QStringLiteral("Fim do Ativamento de Movimento de Caixa Histórico."),
+        QStringLiteral("Ativamento de Movimento de Caixa Histórico Realizada com Sucesso !!!"));
+}
+
+namespace {
+// The stock page's kinds, in the order their terms are joined.
+const std::pair<const char*, const char*> kStockKinds[] = {
+    {"Ordem de Serviço", "Tipo=0"},          {"Venda", "Tipo=1"},
+    {"Transportes", "Tipo='T'"},             {"Frete", "Tipo='S'"},
+    {"Compra", "Tipo=2"},                    {"Entrada Interna", "Tipo=4"},
+    {"Saída Interna", "Tipo=5"},             {"Pedido de Cliente", "Tipo=6"},
+    {"Devolução do Cliente", "Tipo=7"},      {"Devolução pro Fornecedor", "Tipo=8"},
+    {"Pedido pro Fornecedor", "Tipo=9"},     {"Nota Cancelada", "Tipo='C'"},
+    {"Expedição", "Tipo='E'"},
+};
+} // namespace
+
+void TArquivamento::movimento()
+{
+    QStringList kinds;
+    bool documents = false;
+    for (const auto& [item, term] : kStockKinds)
+        if (ticked(ListaEstoque, QString::fromUtf8(item))) {
+            kinds << QString::fromUtf8(term);
+            documents = documents || QLatin1String(term) != QLatin1String("Tipo=0");
+        }
+    if (kinds.isEmpty())
+        return refuse(QStringLiteral("Defina primeiro o tipo de dados (Venda, Compra, Pedido), Operação Abortada !!!"), ListaEstoque);
+    FiltroHistorico = joinedTerms(kinds) + QStringLiteral(" and ") + period(QStringLiteral("Data")) + companyClause();
+    const bool back = bringingBack();
+    std::vector<Move> moves;
+    if (ticked(ListaEstoque, QStringLiteral("Ordem de Serviço"))) {
+        const QString status = back ? QStringLiteral("Ativando Ordem de Serviço") + kKeep
+                                    : QStringLiteral("Enviando Ordem de Serviço para Histórico") + kKeep;
+        moves.push_back({status, status, back ? QStringLiteral("oshst") : QStringLiteral("os"), back ? QStringLiteral("os") : QStringLiteral("oshst")});
+        moves.push_back({status, status, back ? QStringLiteral("osdethst") : QStringLiteral("osdet"),
+                         back ? QStringLiteral("osdet") : QStringLiteral("osdethst")});
+    }
+    if (documents) {
+        if (back) {
+            moves.push_back({QStringLiteral("Enviando Cabeçalho da Venda Histórico para Ativo - 1/4") + kKeep,
+                             QStringLiteral("Apagando Cabeçalho da Venda Histórico - 2/4") + kKeep, QStringLiteral("movihst"),
+                             QStringLiteral("venda")});
+            moves.push_back({QStringLiteral("Enviando Detalhe da Venda Histórico para Ativo - 3/4") + kKeep,
+                             QStringLiteral("Apagando Detalhe da Venda Histórico - 4/4") + kKeep, QStringLiteral("dethst"),
+                             QStringLiteral("vendadet")});
+        } else {
+            moves.push_back({QStringLiteral("Enviando Cabeçalho da Venda para Histórico - 1/4") + kKeep,
+                             QStringLiteral("Apagando Cabeçalho da Venda do Ativo - 2/4") + kKeep, QStringLiteral("venda"),
+                             QStringLiteral("movihst")});
+            moves.push_back({QStringLiteral("Enviando Detalhe da Venda para Histórico - 3/4") + kKeep,
+                             QStringLiteral("Apagando Detalhe da Venda do Ativo - 4/4") + kKeep, QStringLiteral("vendadet"),
+                             QStringLiteral("dethst")});
+        }
+    }
+    if (back)
+        run(QStringLiteral("Começo do Ativamento de Movimento de Estoque."), moves,
+            QStringLiteral("Fim do Ativamento de Movimento de Estoque."),
+            QStringLiteral("Ativamento de Movimento de Estoque Realizado com Sucesso !!!"));
+    else
+        run(QStringLiteral("Começo do Arquivamento de Movimento de Estoque."), moves,
+            QStringLiteral("Fim do Arquivamento de Movimento de Estoque."),
+            QStringLiteral("Arquivamento de Movimento de Estoque Realizado com Sucesso !!!"), true);
+}
+
+void TArquivamento::EnviarMovimento() { movimento(); }
+
+void TArquivamento::TrazerMovimento() { movimento(); }
+
+} // namespace admin::internal

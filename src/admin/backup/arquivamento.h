@@ -1,0 +1,87 @@
+#pragma once
+// The archive screen: old ledger, cash-book and stock-movement rows moved to
+// their history tables ("Enviar para Histórico") and back ("Trazer do
+// Histórico"), by kind, period and company.
+#include "platform/ui/screen.h"
+#include <QDateTime>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace admin::internal {
+
+class TArquivamento : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TArquivamento(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+
+    // Sets the caption ("Enviar para Histórico" or "Trazer do Histórico"),
+    // places and fills the screen and shows it modally.
+    void MostraArquivarAtivar(int offset, const QString& caption);
+    // The same without the modal show.
+    void prepare(int offset, const QString& caption);
+    void SigaHistoricoClick();
+
+    // Moves the rows of `source` that meet `condition` into `target` on the
+    // network database in one transaction: the rows' Recnos are read under
+    // lock, the copy takes the columns both tables have (every row a new
+    // Recno in `target`) and the delete removes exactly those Recnos; it
+    // commits only when both counts match the rows read, else everything is
+    // rolled back and `error` says why. `copying` and `deleting` are shown in
+    // the hub's status panel before each statement.
+    bool MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
+                  const QString& deleting, QString& error, int* moved = nullptr);
+
+    QString FiltroHistorico;
+    QDateTime InicioHistorico;
+
+    QTabWidget* Paginas;
+    QListWidget* ListaFinanceiro;
+    QListWidget* ListaCaixa;
+    QListWidget* ListaEstoque;
+    QGroupBox* Periodo;
+    QLineEdit* HistoricoInicio;
+    QLineEdit* HistoricoFim;
+    QComboBox* CbEmpresaHst;
+    QPushButton* Siga;
+    QPushButton* Esc;
+
+private:
+    struct Move {
+        QString copying;
+        QString deleting;
+        QString source;
+        QString target;
+    };
+    bool bringingBack() const;
+    bool ticked(QListWidget* list, const QString& item) const;
+    QString period(const QString& column) const;
+    QString companyClause() const;
+    void refuse(const QString& text, QListWidget* list);
+    // The shared run: start line, moves in order (stopping at a failure),
+    // end line, success box and close.
+    void run(const QString& startLine, const std::vector<Move>& moves, const QString& endText, const QString& success,
+             bool elapsedInStartLine = false);
+
+    void EnviarContas();
+    void TrazerContas();
+    void EnviarCaixa();
+    void TrazerCaixa();
+    void EnviarMovimento();
+    void TrazerMovimento();
+    // The stock page in the screen's direction.
+    void movimento();
+
+    shell::TFormDazivid& hub_;
+};
+
+} // namespace admin::internal

@@ -1,0 +1,566 @@
+#include "admin/backup/backuparq.h"
+#include "admin/backup/dumps.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <set>
+
+namespace admin::internal {
+
+namespace {
+
+const QString kBackup = QStringLiteral("Backup de Arquivos");
+const QString kAutomatic = QStringLiteral("Backup Automático de Arquivos");
+const QString kRestore = QStringLiteral("Restaurar BackUp");
+const QString kMarkAll = QStringLiteral("Marcar Tudo");
+const QString kUnmarkAll = QStringLiteral("Desmarcar Tudo");
+
+QString withSlash(const QString& folder)
+{
+    QString f = QDir::cleanPath(folder);
+    return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
+}
+
+QString entryDescription(const QString& entry) { return entry.section(QLatin1Char(','), 0, 0); }
+QString entryDatabase(const QString& entry)
+{
+    const qsizetype comma = entry.indexOf(QLatin1Char(','));
+    const qsizetype hash = entry.indexOf(QLatin1Char('#'));
+    return entry.mid(comma + 1, hash - comma - 1).trimmed();
+}
+QString entryTable(const QString& entry)
+{
+    return entry.mid(entry.indexOf(QLatin1Char('#')) + 1, 30).trimmed().toLower();
+}
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+} // namespace
+
+TBackupArq::TBackupArq(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    setObjectName(QStringLiteral("BackupArq"));
+    setWindowTitle(QStringLiteral("Backup / Restaura"));
+    auto* main = new QVBoxLayout(this);
+    Titulo = new QLabel(QStringLiteral("Selecione os Arquivos"), this);
+    Titulo->setObjectName(QStringLiteral("Titulo"));
+    Titulo->setStyleSheet(QStringLiteral("font-weight: bold; background: navy; color: white; padding: 4px"));
+    main->addWidget(Titulo);
+
+    auto* middle = new QHBoxLayout;
+    Box = new QListWidget(this);
+    Box->setObjectName(QStringLiteral("Box"));
+    Box->setMinimumSize(380, 320);
+    middle->addWidget(Box, 3);
+
+    auto* right = new QVBoxLayout;
+    auto* location = new QLabel(QStringLiteral("Drive e o Diretório"), this);
+    location->setObjectName(QStringLiteral("LbLocal"));
+    right->addWidget(location);
+    Diretorio = new QLineEdit(this);
+    Diretorio->setObjectName(QStringLiteral("Diretorio"));
+    right->addWidget(Diretorio);
+    ListaArquivo = new QTableWidget(0, 3, this);
+    ListaArquivo->setObjectName(QStringLiteral("ListaArquivo"));
+    ListaArquivo->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Data"), QStringLiteral("Tamanho")});
+    ListaArquivo->horizontalHeader()->setStretchLastSection(true);
+    ListaArquivo->verticalHeader()->hide();
+    ListaArquivo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListaArquivo->setMinimumWidth(360);
+    right->addWidget(ListaArquivo);
+    middle->addLayout(right, 3);
+    main->addLayout(middle);
+
+    Atuando = new QLabel(this);
+    Atuando->setObjectName(QStringLiteral("Atuando"));
+    Atuando1 = new QLabel(this);
+    Atuando1->setObjectName(QStringLiteral("Atuando1"));
+    Gauge = new QProgressBar(this);
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setValue(0);
+    main->addWidget(Atuando);
+    main->addWidget(Atuando1);
+    main->addWidget(Gauge);
+
+    auto* buttons = new QHBoxLayout;
+    Marcar = new QPushButton(kUnmarkAll, this);
+    Marcar->setObjectName(QStringLiteral("Marcar"));
+    Siga = new QPushButton(QStringLiteral("&Siga"), this);
+    Siga->setObjectName(QStringLiteral("Siga"));
+    Siga->setToolTip(QStringLiteral("Executar"));
+    Esc = new QPushButton(QStringLiteral("Esc"), this);
+    Esc->setObjectName(QStringLiteral("Esc"));
+    Esc->setToolTip(QStringLiteral("Saída"));
+    buttons->addWidget(Marcar);
+    buttons->addStretch();
+    buttons->addWidget(Siga);
+    buttons->addWidget(Esc);
+    main->addLayout(buttons);
+    setEscapeButton(Esc);
+    for (QPushButton* b : {Marcar, Siga, Esc})
+        b->setAutoDefault(false);
+
+    connect(Marcar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { MarcarClick(); }); });
+    connect(Siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExecutaBackupClick(); }); });
+    connect(Esc, &QPushButton::clicked, this, [this] { SaidaGeral(); });
+    connect(Diretorio, &QLineEdit::returnPressed, this,
+            [this] { ui::runGuarded([this] { DiretorioChange(Diretorio->text()); }); });
+}
+
+QString TBackupArq::nickname() const { return hub_.setting(QStringLiteral("ApelidoUsuario")); }
+
+bool TBackupArq::isWorkstation() const
+{
+    const QString server = hub_.setting(QStringLiteral("IpServidor")).trimmed();
+    return !server.isEmpty() && hub_.setting(QStringLiteral("IpLocal")).trimmed() != server;
+}
+
+db::Connection& TBackupArq::connectionOf(const QString& database)
+{
+    if (database == hub_.ZivaraLocal.database && isWorkstation())
+        return hub_.ZivaraLocal;
+    return hub_.ZivaraRede;
+}
+
+QStringList TBackupArq::existingTables(db::Connection& connection)
+{
+    // The server says which tables there are.
+    QStringList out;
+    db::Query q(&connection);
+    if (q.open(QStringLiteral("select lower(table_name) as t from information_schema.tables where table_schema=")
+               + connection.quote(connection.database) + QStringLiteral(" and table_type='BASE TABLE'")))
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("t")).asString();
+    return out;
+}
+
+bool TBackupArq::holdsRows(db::Connection& connection, const QString& table)
+{
+    db::Query q(&connection);
+    return q.open(QStringLiteral("select 1 from ") + quoteName(table) + QStringLiteral(" limit 1")) && !q.isEmpty();
+}
+
+void TBackupArq::clearLists()
+{
+    Box->clear();
+    entries_.clear();
+}
+
+void TBackupArq::CriaBackup(const QString& entry)
+{
+    auto* item = new QListWidgetItem(entryDescription(entry), Box);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    entries_ << entry;
+}
+
+void TBackupArq::prepare(int mode, const QString& baseFolder)
+{
+    mode_ = mode;
+    base_ = QDir::cleanPath(baseFolder);
+    Atuando->clear();
+    Atuando1->clear();
+    Gauge->setValue(0);
+    day_ = dayFolderName(shell::ParseDateText(hub_.setting(QStringLiteral("DataDisplay"))));
+    QDir().mkpath(base_ + QStringLiteral("/backup/") + day_);
+    QDir().mkpath(base_ + QStringLiteral("/tmp/copia"));
+
+    if (mode_ == 2) {
+        setWindowTitle(kRestore);
+        Marcar->setText(kMarkAll);
+        DiretorioChange(base_ + QStringLiteral("/backup/"));
+        return;
+    }
+    setWindowTitle(mode_ == 1 ? kBackup : kAutomatic);
+    MontaBackup();
+    Marcar->setText(kUnmarkAll);
+    DiretorioChange(base_ + QStringLiteral("/backup/") + day_ + QLatin1Char('/'));
+    for (int i = 0; i < Box->count(); ++i)
+        Box->item(i)->setCheckState(Qt::Checked);
+}
+
+bool TBackupArq::BackupGenerico(int mode, const QString& baseFolder)
+{
+    prepare(mode, baseFolder);
+    exec();
+    return backupMade_;
+}
+
+void TBackupArq::showEvent(QShowEvent* event)
+{
+    ui::Screen::showEvent(event);
+    if (painted_)
+        return;
+    painted_ = true;
+    // The automatic modes run at once.
+    if (mode_ == 3 || mode_ == 6)
+        QTimer::singleShot(0, this, [this] { ui::runGuarded([this] { ExecutaBackupClick(); }); });
+}
+
+void TBackupArq::closeEvent(QCloseEvent* event)
+{
+    clearLists();
+    ui::Screen::closeEvent(event);
+}
+
+void TBackupArq::DiretorioChange(const QString& folder)
+{
+    const QString f = folder.trimmed();
+    chosen_ = f.isEmpty() ? QString() : withSlash(f);
+    Diretorio->setText(chosen_);
+    MostraArquivosZip();
+    if (mode_ == 2)
+        MontaRestaura();
+}
+
+void TBackupArq::MostraArquivosZip()
+{
+    ListaArquivo->setRowCount(0);
+    if (chosen_.isEmpty())
+        return;
+    const QFileInfoList files = QDir(chosen_).entryInfoList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    for (const QFileInfo& f : files) {
+        const int row = ListaArquivo->rowCount();
+        ListaArquivo->insertRow(row);
+        ListaArquivo->setItem(row, 0, new QTableWidgetItem(f.fileName()));
+        ListaArquivo->setItem(row, 1, new QTableWidgetItem(shell::FormatDateTimeText(f.lastModified())));
+        ListaArquivo->setItem(row, 2, new QTableWidgetItem(br.toString(double(f.size()) / 1024.0, 'f', 2) + QStringLiteral(" Kb")));
+    }
+    ListaArquivo->resizeColumnsToContents();
+}
+
+void TBackupArq::MontaBackup()
+{
+    const ui::WaitCursor wait;
+    clearLists();
+    const bool workstation = isWorkstation();
+    db::Connection& local = workstation ? hub_.ZivaraLocal : hub_.ZivaraRede;
+    const QStringList localTables = existingTables(local);
+    const QStringList networkTables = workstation ? QStringList() : existingTables(hub_.ZivaraRede);
+    db::Connection company(QStringLiteral("BackupEmpresa"));
+    copyAccount(hub_.ZivaraRede, company, hub_.PastaEmpresa.database);
+    const bool companyOpen = !workstation && company.connect();
+    const QStringList companyTables = companyOpen ? existingTables(company) : QStringList();
+
+    std::vector<CatalogueLine> lines = tableCatalogue();
+    for (const QString& log : monthlyLogTables(QDate::currentDate()))
+        if (networkTables.contains(log))
+            lines.push_back(parseCatalogueLine(QStringLiteral("(Ger - Log de Atividades Mês/Ano ") + log.mid(2, 2)
+                                               + QLatin1Char('/') + log.mid(4) + QStringLiteral(")   [")
+                                               + log.toUpper() + QStringLiteral("]      @R  <C>")));
+    for (const CatalogueLine& line : lines) {
+        const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
+        if (location != QLatin1Char('L'))
+            continue;
+        if (line.site) {
+            if (companyTables.contains(line.table))
+                CriaBackup(line.description + QLatin1Char(',') + company.database + QLatin1Char('#') + line.table);
+            continue;
+        }
+        db::Connection& c = line.location == QLatin1Char('L') ? local : hub_.ZivaraRede;
+        const QStringList& present = line.location == QLatin1Char('L') ? localTables : networkTables;
+        if (!present.contains(line.table) || !holdsRows(c, line.table))
+            continue;
+        CriaBackup(line.description + QLatin1Char(',') + c.database + QLatin1Char('#') + line.table);
+    }
+    Titulo->setText(QStringLiteral("Selecione os Arquivos Total = ") + QString::number(Box->count()));
+}
+
+void TBackupArq::MontaRestaura()
+{
+    const ui::WaitCursor wait;
+    clearLists();
+    if (chosen_.isEmpty())
+        return;
+    const bool workstation = isWorkstation();
+    std::vector<CatalogueLine> lines = tableCatalogue();
+    for (const QString& log : monthlyLogTables(shell::ParseDateText(hub_.setting(QStringLiteral("DataDisplay")))))
+        if (QFile::exists(chosen_ + log + QStringLiteral(".zip")))
+            lines.push_back(parseCatalogueLine(QStringLiteral("(Ger - Log de Atividades Mês/Ano ") + log.mid(2, 2)
+                                               + QLatin1Char('/') + log.mid(4) + QStringLiteral(")   [")
+                                               + log.toUpper() + QStringLiteral("]      @R  <C>")));
+    for (const CatalogueLine& line : lines) {
+        const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
+        if (location != QLatin1Char('L') || !QFile::exists(chosen_ + line.table + QStringLiteral(".zip")))
+            continue;
+        // Each table goes back into the database its line names.
+        const QString database = line.site ? hub_.PastaEmpresa.database
+            : line.location == QLatin1Char('L') ? hub_.ZivaraLocal.database
+                                                 : hub_.ZivaraRede.database;
+        CriaBackup(line.description + QLatin1Char(',') + database + QLatin1Char('#') + line.table);
+    }
+    Titulo->setText(QStringLiteral("Selecione os Arquivos Total = ") + QString::number(Box->count()));
+}
+
+void TBackupArq::MarcarClick()
+{
+    if (Marcar->text() == kUnmarkAll) {
+        Marcar->setText(kMarkAll);
+        for (int i = 0; i < Box->count(); ++i)
+            Box->item(i)->setCheckState(Qt::Unchecked);
+        return;
+    }
+    Marcar->setText(kUnmarkAll);
+    for (int i = 0; i < Box->count(); ++i)
+        if (mode_ != 2 || QFile::exists(chosen_ + entryTable(entries_.value(i)) + QStringLiteral(".zip")))
+            Box->item(i)->setCheckState(Qt::Checked);
+}
+
+bool TBackupArq::VerificaMarca()
+{
+    for (int i = 0; i < Box->count(); ++i)
+        if (Box->item(i)->checkState() == Qt::Checked)
+            return true;
+    ui::ShowMessageBox(nickname() + QStringLiteral(", não existe arquivos selecionados, ")
+                           + QStringLiteral("impossível continuar, operação não concluída !!!"),
+                       QStringLiteral("Arquivo não Selecionado"));
+    return false;
+}
+
+void TBackupArq::InibeBotao()
+{
+    Siga->setEnabled(false);
+    Esc->setEnabled(false);
+}
+
+void TBackupArq::AtivaBotao()
+{
+    Siga->setEnabled(true);
+    Esc->setEnabled(true);
+}
+
+void TBackupArq::SaidaGeral()
+{
+    if (Esc->isEnabled())
+        close();
+}
+
+void TBackupArq::ExecutaBackupClick()
+{
+    if (!VerificaMarca())
+        return;
+    if (chosen_.isEmpty()) {
+        ui::ShowMessageBox(nickname()
+                               + (mode_ == 2 ? QStringLiteral(", Você precisa me Dizer onde estão os Arquivos que quer Restaurar !!!")
+                                             : QStringLiteral(", Você precisa Escolher o Local de Destino do Backup !!!")),
+                           QStringLiteral("Atenção"));
+        return;
+    }
+    if (mode_ == 2) {
+        const QString answer = ui::ShowMessageBox(
+            nickname() + QStringLiteral(", Você está realizando uma operação Considerada Perigosa, pois ")
+                + QStringLiteral("os dados do Back-up vão sobrepor os dados dos seus arquivos atuais, ")
+                + QStringLiteral("não há com o que se preocupar desde que esteja certo do que vai fazer, ")
+                + QStringLiteral("portanto confirma recuperação de Arquivos ?"),
+            QStringLiteral("Operação Perigosa"), QStringLiteral("ERRO1"), 0, ui::clRed);
+        if (answer == QLatin1String("NAO"))
+            return;
+        InibeBotao();
+        RestaurarGenerico();
+        return;
+    }
+    InibeBotao();
+    const bool made = CopiarGenerico();
+    clearLists();
+    Atuando->clear();
+    Atuando1->clear();
+    AtivaBotao();
+    if (made) {
+        backupMade_ = true;
+        close();
+    }
+}
+
+bool TBackupArq::CopiarGenerico()
+{
+    const ui::WaitCursor wait;
+    Gauge->setMaximum(qMax(1, Box->count()));
+    bool all = true;
+    for (int i = 0; i < Box->count(); ++i) {
+        if (Box->item(i)->checkState() != Qt::Checked)
+            continue;
+        const QString entry = entries_.value(i);
+        const QString database = entryDatabase(entry);
+        const QString table = entryTable(entry);
+        const QString archive = table + QStringLiteral(".zip");
+        Atuando->setText(QStringLiteral("Copiando ") + database + QLatin1Char('.') + table);
+        Atuando1->setText(QStringLiteral("Para: ") + chosen_ + archive);
+        Atuando->repaint();
+        Atuando1->repaint();
+        QByteArray dump;
+        QString error;
+        const bool ok = dumpTable(connectionOf(database), database, table, dump, error)
+            && writeArchive(chosen_ + archive, table, dump, error);
+        if (!ok) {
+            all = false;
+            hub_.WriteAuditLog(QStringLiteral("BACKUP"),
+                               QStringLiteral("Backup não realizado: ") + database + QLatin1Char('.') + table
+                                   + QStringLiteral(" -> ") + chosen_ + archive + QStringLiteral(": ") + error);
+            ui::ShowMessageBox(
+                nickname() + QStringLiteral(", Não foi possível fazer o backup do Arquivo (") + archive + QStringLiteral(") ")
+                    + QStringLiteral("provavelmente ele esteja sendo usado por sua máquina ou outra estação da rede ou ainda ")
+                    + QStringLiteral("pode estar preso em alguma transação do Windows. Tente reiniciar o Trevamo e/ou peça ")
+                    + QStringLiteral("para outro usuário ficar na tela de entrada de Senha. Para o backup ser realizado corretamente ")
+                    + QStringLiteral("é necessário  que o Trevamo abra o arquivo de Forma Exclusiva."),
+                QStringLiteral("Atenção"));
+        }
+        Gauge->setValue(i + 1);
+    }
+    MostraArquivosZip();
+    // The clock retries a day whose backup did not complete.
+    if (!all)
+        return false;
+    const QString moment = hub_.setting(QStringLiteral("DataHoraDisplay"));
+    hub_.ExecLocalSql(QStringLiteral("update configgrl set ultimobackup=") + shell::FormatSqlDateTime(moment));
+    hub_.setSetting(QStringLiteral("DataHoraUltimoBackup"), moment);
+    return true;
+}
+
+bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)
+{
+    QByteArray dump;
+    if (!readArchive(chosen_ + table + QStringLiteral(".zip"), dump, error))
+        return false;
+    db::Connection& target = connectionOf(database);
+    // The dump loads into a scratch database first; the table is only
+    // swapped in once it loaded whole, after a safety dump of the one it
+    // replaces.
+    const QString scratch = database.left(50) + QStringLiteral("_restaura");
+    db::Connection admin(QStringLiteral("Restaura"));
+    copyAccount(target, admin, QString());
+    if (!admin.connect()) {
+        error = admin.lastErrorText();
+        return false;
+    }
+    auto dropScratch = [&] { admin.execute(QStringLiteral("drop database if exists ") + quoteName(scratch)); };
+    dropScratch();
+    if (!admin.execute(QStringLiteral("create database ") + quoteName(scratch)).ok) {
+        error = admin.lastErrorText();
+        return false;
+    }
+    {
+        db::Connection load(QStringLiteral("RestauraCarga"));
+        copyAccount(target, load, scratch);
+        if (!load.connect() || !loadDump(load, dump, error)) {
+            if (error.isEmpty())
+                error = load.lastErrorText();
+            dropScratch();
+            return false;
+        }
+    }
+    db::Query exists(&admin);
+    const bool present = exists.open(QStringLiteral("select 1 from information_schema.tables where table_schema=")
+                                     + admin.quote(database) + QStringLiteral(" and table_name=") + admin.quote(table))
+        && !exists.isEmpty();
+    exists.close();
+    QString sql;
+    if (present) {
+        QByteArray safety;
+        const QString folder = base_ + QStringLiteral("/backup/seguranca/")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('/');
+        if (!dumpTable(target, database, table, safety, error)
+            || !writeArchive(folder + table + QStringLiteral(".zip"), table, safety, error)) {
+            dropScratch();
+            return false;
+        }
+        sql = QStringLiteral("rename table ") + quoteName(database) + QLatin1Char('.') + quoteName(table) + QStringLiteral(" to ")
+            + quoteName(scratch) + QLatin1Char('.') + quoteName(table + QStringLiteral("_anterior")) + QStringLiteral(", ")
+            + quoteName(scratch) + QLatin1Char('.') + quoteName(table) + QStringLiteral(" to ") + quoteName(database)
+            + QLatin1Char('.') + quoteName(table);
+    } else {
+        sql = QStringLiteral("rename table ") + quoteName(scratch) + QLatin1Char('.') + quoteName(table) + QStringLiteral(" to ")
+            + quoteName(database) + QLatin1Char('.') + quoteName(table);
+    }
+    const bool swapped = admin.execute(sql).ok;
+    if (!swapped)
+        error = admin.lastErrorText();
+    dropScratch();
+    return swapped;
+}
+
+void TBackupArq::RestaurarGenerico()
+{
+    const QString answer = ui::ShowMessageBox(
+        nickname() + QStringLiteral(", Para Realizar a Restauração será necessário seguir os passos abaixo: ") + QStringLiteral("\r\n")
+            + QStringLiteral("1 - Se vc está em Rede todos os usuários tem que sair do sistema. ") + QStringLiteral("\r\n")
+            + QStringLiteral("2 - Ao final da Restauração o Sistema será desligado automaticamente."),
+        QStringLiteral("Atenção"), QStringLiteral("?"), 1234, ui::clYellow);
+    if (answer == QLatin1String("NAO")) {
+        AtivaBotao();
+        return;
+    }
+    hub_.StopAllTimers();
+    {
+        const ui::WaitCursor wait;
+        Gauge->setMaximum(qMax(1, Box->count()));
+        for (int i = 0; i < Box->count(); ++i) {
+            if (Box->item(i)->checkState() != Qt::Checked)
+                continue;
+            const QString entry = entries_.value(i);
+            const QString database = entryDatabase(entry);
+            const QString table = entryTable(entry);
+            const QString archive = table + QStringLiteral(".zip");
+            if (!QFile::exists(chosen_ + archive)) {
+                ui::ShowMessageBox(QStringLiteral("Atenção: ") + chosen_ + archive + QStringLiteral(" não encontrado, não Restaurado."),
+                                   QStringLiteral("Atenção"), QStringLiteral("OK"));
+                continue;
+            }
+            Atuando->setText(QStringLiteral("Restaurando ") + chosen_ + archive);
+            Atuando1->setText(QStringLiteral("Para: ") + database + QLatin1Char('.') + table);
+            Atuando->repaint();
+            Atuando1->repaint();
+            QByteArray probe;
+            QString error;
+            if (!readArchive(chosen_ + archive, probe, error)) {
+                hub_.WriteAuditLog(QStringLiteral("RESTAURA"), chosen_ + archive + QStringLiteral(": ") + error);
+                ui::ShowMessageBox(QStringLiteral("Erro na Descompactação: Fatal DLL Exception na Unidade Principal"),
+                                   QStringLiteral("Atenção"), QStringLiteral("OK"));
+                continue;
+            }
+            if (!restoreOne(database, table, error)) {
+                hub_.WriteAuditLog(QStringLiteral("RESTAURA"),
+                                   QStringLiteral("Restauração não realizada: ") + chosen_ + archive + QStringLiteral(": ") + error);
+                ui::ShowMessageBox(QStringLiteral("Atenção: ") + chosen_ + archive
+                                       + QStringLiteral(" não Restaurado, a tabela ficou como estava: ") + error,
+                                   QStringLiteral("Atenção"), QStringLiteral("OK"));
+            }
+            Gauge->setValue(i + 1);
+        }
+        clearLists();
+    }
+    // The next start brings every table to its definition.
+    QFile marker(base_ + QStringLiteral("/restaura.txt"));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.close();
+    ui::ShowMessageBox(nickname() + QStringLiteral(" O Sistema será Desligado agora, depois pode reativa-lo !!! Tecle (Enter)."),
+                       QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clYellow);
+    ui::endProgram(0);
+}
+
+} // namespace admin::internal

@@ -1,0 +1,112 @@
+#pragma once
+// The backup panel: one archive of a logical dump per table into the day's
+// folder (modes 1, 3 and 6), and the restore of such archives (mode 2).
+#include "platform/ui/screen.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class TFormDazivid;
+}
+namespace db {
+class Connection;
+}
+
+namespace admin::internal {
+
+// One line of the table catalogue.
+struct CatalogueLine {
+    QString text;         // "(Est - Produtos ...)   [ESTOQUE]   @R"
+    QString description;  // between the first "(" and the following ")"
+    QString table;        // lower case
+    QChar location;       // 'R' network, 'L' workstation
+    bool site = false;    // a table of the database "Empresa"
+};
+// The fixed catalogue, in order.
+const std::vector<CatalogueLine>& tableCatalogue();
+CatalogueLine parseCatalogueLine(const QString& text);
+// The monthly audit-log tables looked for from `reference`: for k = 0 to 30
+// the month 31·k days before it, "lg" + MM + YYYY.
+QStringList monthlyLogTables(const QDate& reference);
+// The day folder's name of a working date: yyyymmdd.
+QString dayFolderName(const QDate& day);
+
+class TBackupArq : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TBackupArq(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+
+    // Opens the panel in `mode` (1 backup, 2 restore, 3 and 6 automatic
+    // backup) on `baseFolder` and shows it modally. True when a backup was
+    // made (every ticked table archived).
+    bool BackupGenerico(int mode, const QString& baseFolder);
+    // The opening without the modal show (the first-paint work included),
+    // for callers that drive the panel themselves.
+    void prepare(int mode, const QString& baseFolder);
+
+    void MontaBackup();
+    void MontaRestaura();
+    void MarcarClick();
+    void ExecutaBackupClick();
+    void SaidaGeral();
+    // Sets the chosen folder (the directory list's change).
+    void DiretorioChange(const QString& folder);
+    void MostraArquivosZip();
+
+    // The backup run; true when every ticked table was archived.
+    bool CopiarGenerico();
+    void RestaurarGenerico();
+
+    bool backupMade() const { return backupMade_; }
+    QString chosenFolder() const { return chosen_; }
+    QStringList entries() const { return entries_; }
+
+    QLabel* Titulo;
+    QListWidget* Box;
+    QPushButton* Marcar;
+    QLineEdit* Diretorio;
+    QPushButton* Siga;
+    QPushButton* Esc;
+    QTableWidget* ListaArquivo;
+    QLabel* Atuando;
+    QLabel* Atuando1;
+    QProgressBar* Gauge;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CriaBackup(const QString& entry);
+    bool VerificaMarca();
+    void clearLists();
+    void InibeBotao();
+    void AtivaBotao();
+    bool isWorkstation() const;
+    QString nickname() const;
+    db::Connection& connectionOf(const QString& database);
+    QStringList existingTables(db::Connection& connection);
+    bool holdsRows(db::Connection& connection, const QString& table);
+    bool restoreOne(const QString& database, const QString& table, QString& error);
+
+    shell::TFormDazivid& hub_;
+    int mode_ = 0;
+    QString base_;
+    QString day_;
+    QString chosen_;
+    QStringList entries_;
+    bool painted_ = false;
+    bool backupMade_ = false;
+};
+
+} // namespace admin::internal

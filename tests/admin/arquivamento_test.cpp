@@ -1,0 +1,209 @@
+// The archive screen: rows of a period, kind and company moved between the
+// live tables and their history twins, one transaction per table pair.
+#include "hubtest.h"
+#include "admin/backup/arquivamento.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using admin::internal::TArquivamento;
+
+namespace {
+
+void tick(QListWidget* list, const QStringList& items)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(items.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+class Arquivamento : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("arq"));
+        for (const char* t : {"recpag", "hstconta", "caixa", "caixahst", "venda", "vendadet", "movihst", "dethst", "os", "osdet",
+                              "oshst", "osdethst"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+        serverExec(QStringLiteral("create table if not exists `%1`.empresav (recno int auto_increment primary key, documento varchar(60))")
+                       .arg(tmp()));
+        serverExec(QStringLiteral("delete from `%1`.empresav").arg(tmp()));
+        serverExec(QStringLiteral("insert into `%1`.empresav (documento) values ('A'), ('B')").arg(tmp()));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"recpag", "hstconta", "caixa", "caixahst", "venda", "vendadet", "movihst", "dethst", "os", "osdet",
+                              "oshst", "osdethst"})
+            serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), QString::fromLatin1(t)));
+        serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+        hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+        // The user's visible companies.
+        ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.empresav").arg(tmp())));
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.empresav (descricao) values ('A'), ('B')").arg(tmp())));
+    }
+    void prepare(TArquivamento& screen, bool back, const QString& company)
+    {
+        screen.prepare(0, back ? QStringLiteral("Trazer do Histórico") : QStringLiteral("Enviar para Histórico"));
+        screen.HistoricoInicio->setText(QStringLiteral("01/01/2006"));
+        screen.HistoricoFim->setText(QStringLiteral("31/01/2006"));
+        screen.CbEmpresaHst->setCurrentIndex(screen.CbEmpresaHst->findText(company));
+        ASSERT_EQ(screen.CbEmpresaHst->currentText(), company);
+    }
+    QStringList rows(const QString& table, const QString& columns)
+    {
+        return serverRows(QStringLiteral("select concat_ws('|', %1) x from `%2`.%3 order by recno").arg(columns, base(), table));
+    }
+    QString lastCaption() const
+    {
+        const auto& shown = ui::MessageBoxScript::shown();
+        return shown.empty() ? QString() : shown.back().caption;
+    }
+};
+
+TEST_F(Arquivamento, LedgerRowsOfTheKindsPeriodAndCompanyMoveWithNewRecnos)
+{
+    struct Case {
+        QStringList ticks;
+        QString filter;
+        QStringList moved;  // the documento of the rows that move
+    };
+    const Case cases[] = {
+        {{"Contas Pagas", "Comissões Pagas"},
+         "(Tipo=3 or Tipo=6) and DataPagamento>='2006-01-01' and DataPagamento<='2006-01-31' and Empresa='A'",
+         {"paga", "comissao", "paga conciliada"}},
+        {{"Contas Pagas", "Comissões Pagas", "Apenas Conciliado"},
+         "(Tipo=3 or Tipo=6) and Conciliado='SIM' and DataPagamento>='2006-01-01' and DataPagamento<='2006-01-31' and Empresa='A'",
+         {"paga conciliada"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ui::MessageBoxScript::clear();
+        serverExec(QStringLiteral("insert into `%1`.hstconta (recno, documento) values (500, 'antiga')").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.recpag (recno, tipo, empresa, datapagamento, conciliado, documento) values "
+                                  "(1, 3, 'A', '2006-01-10', 'NAO', 'paga'), (2, 6, 'A', '2006-01-31', null, 'comissao'), "
+                                  "(3, 3, 'A', '2006-01-20', 'SIM', 'paga conciliada'), (4, 4, 'A', '2006-01-15', 'SIM', 'recebida'), "
+                                  "(5, 3, 'B', '2006-01-10', 'SIM', 'outra empresa'), (6, 3, 'A', '2006-02-01', 'SIM', 'fevereiro'), "
+                                  "(7, 3, 'A', null, 'SIM', 'sem data')")
+                       .arg(base()));
+        TArquivamento screen(hub());
+        prepare(screen, false, QStringLiteral("A"));
+        tick(screen.ListaFinanceiro, c.ticks);
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        screen.Siga->click();
+
+        EXPECT_EQ(screen.FiltroHistorico, c.filter);
+        QStringList moved = serverRows(QStringLiteral("select documento x from `%1`.hstconta where recno>500 order by recno").arg(base()));
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.recpag").arg(base())), QString::number(7 - c.moved.size()));
+        EXPECT_TRUE(lastCaption().startsWith(QStringLiteral("Sucesso (Duração="))) << qPrintable(lastCaption());
+    }
+}
+
+TEST_F(Arquivamento, LedgerBringBackTakesUndatedRowsOfTheCompanyOnly)
+{
+    serverExec(QStringLiteral("insert into `%1`.hstconta (tipo, empresa, datapagamento, documento) values "
+                              "(1, 'A', null, 'aberta A'), (1, 'B', null, 'aberta B'), (3, 'A', '2006-01-05', 'paga A'), "
+                              "(3, 'A', '2005-12-31', 'dezembro'), (4, 'A', null, 'recebida A')")
+                   .arg(base()));
+    TArquivamento screen(hub());
+    prepare(screen, true, QStringLiteral("A"));
+    tick(screen.ListaFinanceiro, {"Contas Pagas"});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    screen.Siga->click();
+    EXPECT_EQ(screen.FiltroHistorico,
+              QStringLiteral("((Tipo=3 or Tipo=1)) and ((DataPagamento between '2006-01-01' and '2006-01-31') or DataPagamento is null)"
+                             " and Empresa='A'"));
+    EXPECT_EQ(rows("recpag", "documento"), (QStringList{"aberta A", "paga A"}));
+
+    // The blank entry: every company.
+    TArquivamento all(hub());
+    prepare(all, true, QStringLiteral(" "));
+    tick(all.ListaFinanceiro, {"Contas Pagas"});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    all.Siga->click();
+    EXPECT_FALSE(all.FiltroHistorico.contains(QStringLiteral("Empresa")));
+    EXPECT_EQ(rows("hstconta", "documento"), (QStringList{"dezembro", "recebida A"}));
+}
+
+TEST_F(Arquivamento, OnlyVendaMovesTheDocumentsAndBringsThemBackWithTheirCoo)
+{
+    serverExec(QStringLiteral("insert into `%1`.venda (numero, tipo, data, empresa, coo) values ('VN-1', '1', '2006-01-10', 'A', '004321'), "
+                              "('OR-1', '3', '2006-01-10', 'A', null)").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.vendadet (numero, tipo, data, empresa, codigo) values ('VN-1', '1', '2006-01-10', 'A', 'P1'), "
+                              "('VN-1', '1', '2006-01-10', 'A', 'P2')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.os (numero, tipo, data, empresa) values ('OS-1', '1', '2006-01-10', 'A')").arg(base()));
+    {
+        TArquivamento screen(hub());
+        prepare(screen, false, QStringLiteral("A"));
+        screen.Paginas->setCurrentWidget(screen.ListaEstoque);
+        tick(screen.ListaEstoque, {"Venda"});
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        screen.Siga->click();
+        EXPECT_EQ(rows("movihst", "numero, coo"), QStringList{"VN-1|004321"});
+        EXPECT_EQ(rows("dethst", "codigo"), (QStringList{"P1", "P2"}));
+        EXPECT_EQ(rows("venda", "numero"), QStringList{"OR-1"});
+        EXPECT_EQ(rows("os", "numero"), QStringList{"OS-1"});  // no service-order step
+        EXPECT_TRUE(rows("oshst", "numero").isEmpty());
+    }
+    TArquivamento back(hub());
+    prepare(back, true, QStringLiteral("A"));
+    back.Paginas->setCurrentWidget(back.ListaEstoque);
+    tick(back.ListaEstoque, {"Venda"});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    back.Siga->click();
+    EXPECT_EQ(rows("venda", "numero, ifnull(coo, '-')"), (QStringList{"OR-1|-", "VN-1|004321"}));
+    EXPECT_EQ(rows("vendadet", "codigo"), (QStringList{"P1", "P2"}));
+    EXPECT_TRUE(rows("movihst", "numero").isEmpty());
+}
+
+TEST_F(Arquivamento, AFailedCopyDeletesNothingAndShowsNoSuccess)
+{
+    serverExec(QStringLiteral("insert into `%1`.caixa (dataemissao, empresa) values ('2006-01-10', 'A'), ('2006-01-11', 'A')").arg(base()));
+    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.caixahst for each row "
+                                          "begin if new.dataemissao='2006-01-11' then signal sqlstate '45000' set message_text='falha forçada'; "
+                                          "end if; end")
+                               .arg(base())));
+    TArquivamento screen(hub());
+    prepare(screen, false, QStringLiteral("A"));
+    screen.Paginas->setCurrentWidget(screen.ListaCaixa);
+    tick(screen.ListaCaixa, {"Movimento de Caixa"});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    screen.Siga->click();
+    serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixa").arg(base())), QStringLiteral("2"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixahst").arg(base())), QStringLiteral("0"));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 2u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[1].text.contains(QStringLiteral("falha forçada")));
+    EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
+}
+
+TEST_F(Arquivamento, RefusalsRunNothing)
+{
+    serverExec(QStringLiteral("insert into `%1`.recpag (tipo, empresa, datapagamento) values (3, 'A', '2006-01-10')").arg(base()));
+    TArquivamento screen(hub());
+    prepare(screen, false, QStringLiteral("A"));
+    // Nothing ticked.
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    screen.Siga->click();
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text,
+              QStringLiteral("Defina primeiro o tipo de dados a Enviar para o Histórico (Pagas, Recebidas, Comissão), Operação Abortada !!!"));
+    // "NAO" to the question.
+    tick(screen.ListaFinanceiro, {"Contas Pagas"});
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    screen.Siga->click();
+    // A bad date.
+    screen.HistoricoFim->setText(QStringLiteral("32/13/2006"));
+    screen.Siga->click();
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.endsWith(QStringLiteral("a data Fim está Incorreta, por favor Verifique.")));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.recpag").arg(base())), QStringLiteral("1"));
+    screen.show();
+    screen.grab().save(screenshotPath(QStringLiteral("arquivamento.png")));
+}
+
+} // namespace

@@ -1,0 +1,429 @@
+// The backup panel and the restore: one archive of a table dump per table in
+// the working day's folder, and those archives loaded back.
+#include "hubtest.h"
+#include "admin/admin_api.h"
+#include "admin/backup/backuparq.h"
+#include "admin/backup/dumps.h"
+#include "platform/db/connection.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace testing_support;
+using admin::internal::TBackupArq;
+
+namespace {
+
+// The rows a dump must carry unchanged: quotes, backslash and accents, NULL
+// and zero dates, and a picture with every byte value.
+const char* kRows = "insert into `%1`.%2 (codigo, descricao, validade, foto) values "
+                    "(1, 'D''Ávila \\\\ ção', '2024-03-05', 0x00ff27225c0d0a1a),"
+                    "(2, null, null, null),"
+                    "(3, 'linha\\nnova', '0000-00-00', '')";
+
+void makeTable(const QString& database, const QString& table)
+{
+    ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(database, table)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.%2 (recno int auto_increment primary key, codigo int, "
+                                          "descricao varchar(60), validade date, foto longblob) engine=InnoDB")
+                               .arg(database, table)));
+    ASSERT_TRUE(serverExec(QString::fromUtf8(kRows).arg(database, table)));
+}
+
+QStringList rowsOf(const QString& database, const QString& table)
+{
+    return serverRows(QStringLiteral("select concat_ws('|', recno, codigo, ifnull(descricao,'<null>'), ifnull(validade,'<null>'), "
+                                     "ifnull(hex(foto),'<null>')) x from `%1`.%2 order by recno")
+                          .arg(database, table));
+}
+
+QStringList boxTables(const TBackupArq& panel)
+{
+    QStringList out;
+    for (const QString& e : panel.entries())
+        out << e.mid(e.indexOf(QLatin1Char('#')) + 1);
+    return out;
+}
+
+QStringList shownTexts()
+{
+    QStringList out;
+    for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+        out << b.text;
+    return out;
+}
+
+class Backup : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("bkp"));
+        admin::registerScreens();
+        // The audit log of the working month and the workstation's row.
+        serverExec(QStringLiteral("create table if not exists `%1`.lg032024 (recno int auto_increment primary key, Sistema varchar(20), "
+                                  "Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))")
+                       .arg(base()));
+        hub().RebuildTable(QStringLiteral("configgrl"), false);
+    }
+    void SetUp() override
+    {
+        hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("05/03/2024"));
+        hub().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("05/03/2024 10:30"));
+        hub().setSetting(QStringLiteral("IpServidor"), QString());
+        makeTable(base(), QStringLiteral("estoque"));
+        makeTable(base(), QStringLiteral("vendedorcom"));
+        serverExec(QStringLiteral("drop table if exists `%1`.grupo").arg(base()));
+        serverExec(QStringLiteral("create table `%1`.grupo (recno int primary key)").arg(base()));
+        QDir(folder().file(QStringLiteral("backup"))).removeRecursively();
+        admin::internal::useDumpProgram() = true;
+    }
+    QString day() const { return folder().file(QStringLiteral("backup/20240305/")); }
+};
+
+TEST(BackupCatalogue, LinesLocationsAndMonthlyLogs)
+{
+    const auto& lines = admin::internal::tableCatalogue();
+    ASSERT_EQ(lines.size(), 242u);
+    QStringList workstation, site;
+    for (const auto& l : lines) {
+        if (l.location == QLatin1Char('L'))
+            workstation << l.table;
+        if (l.site)
+            site << l.table;
+    }
+    EXPECT_EQ(workstation, (QStringList{"ajuste", "configcarne", "confignf", "confignsf", "configns", "configdp", "configgrl"}));
+    EXPECT_EQ(site, (QStringList{"modulo", "novidade", "topico", "util", "versao", "homologada"}));
+
+    const auto l = admin::internal::parseCatalogueLine(
+        QStringLiteral("(Est - Configuração de Nota Fiscal Produtos)                [CONFIGNF]        @L      <C>"));
+    EXPECT_EQ(l.description, QStringLiteral("Est - Configuração de Nota Fiscal Produtos"));
+    EXPECT_EQ(l.table, QStringLiteral("confignf"));
+    EXPECT_EQ(l.location, QLatin1Char('L'));
+
+    // 31-day steps: early March goes on to January.
+    const QStringList logs = admin::internal::monthlyLogTables(QDate(2024, 3, 2));
+    EXPECT_EQ(logs.size(), 31);
+    EXPECT_EQ(logs.mid(0, 2), (QStringList{"lg032024", "lg012024"}));
+    EXPECT_EQ(admin::internal::dayFolderName(QDate(2024, 3, 5)), QStringLiteral("20240305"));
+}
+
+TEST(BackupDump, StatementsSplitOutsideQuotesAndComments)
+{
+    const QStringList s = admin::internal::splitStatements(
+        "-- a comment; not a statement\n/*!40101 SET NAMES utf8mb4 */;\n"
+        "INSERT INTO `t` VALUES (1,'a;b\\';c',\"x;\"),(2,'it''s;');\n\nDROP TABLE `x;y`");
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], QStringLiteral("/*!40101 SET NAMES utf8mb4 */"));
+    EXPECT_EQ(s[1], QStringLiteral("INSERT INTO `t` VALUES (1,'a;b\\';c',\"x;\"),(2,'it''s;')"));
+    EXPECT_EQ(s[2], QStringLiteral("DROP TABLE `x;y`"));
+}
+
+// Both ways of dumping give the same rows in an empty database.
+TEST_F(Backup, DumpsLoadIntoAnEmptyDatabaseWithTheSameRows)
+{
+    const QString empty = base() + QStringLiteral("vazio");
+    for (bool program : {true, false}) {
+        SCOPED_TRACE(program ? "mariadb-dump" : "select");
+        ASSERT_TRUE(serverExec(QStringLiteral("drop database if exists `%1`").arg(empty)));
+        ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(empty)));
+        QByteArray dump;
+        QString error;
+        ASSERT_TRUE(program ? admin::internal::dumpTable(hub().ZivaraRede, base(), QStringLiteral("estoque"), dump, error)
+                            : admin::internal::dumpTableBySelect(hub().ZivaraRede, base(), QStringLiteral("estoque"), dump, error))
+            << qPrintable(error);
+        const QString zip = folder().file(QStringLiteral("d/estoque.zip"));
+        ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), dump, error)) << qPrintable(error);
+        QByteArray back;
+        ASSERT_TRUE(admin::internal::readArchive(zip, back, error)) << qPrintable(error);
+        EXPECT_EQ(back, dump);
+        db::Connection c;
+        admin::internal::copyAccount(hub().ZivaraRede, c, empty);
+        ASSERT_TRUE(c.connect());
+        ASSERT_TRUE(admin::internal::loadDump(c, back, error)) << qPrintable(error);
+        EXPECT_EQ(rowsOf(empty, QStringLiteral("estoque")), rowsOf(base(), QStringLiteral("estoque")));
+        EXPECT_EQ(rowsOf(empty, QStringLiteral("estoque")).value(0),
+                  QStringLiteral("1|1|D'Ávila \\ ção|2024-03-05|00FF27225C0D0A1A"));
+    }
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(empty));
+}
+
+TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
+{
+    const QString zip = folder().file(QStringLiteral("d2/estoque.zip"));
+    QString error;
+    ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), "SELECT 1;\n", error));
+    // The temporary name is taken: the write fails before the old archive is touched.
+    ASSERT_TRUE(QDir().mkpath(folder().file(QStringLiteral("d2/.estoque.zip.part/x"))));
+    EXPECT_FALSE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), "SELECT 2;\n", error));
+    QByteArray back;
+    ASSERT_TRUE(admin::internal::readArchive(zip, back, error));
+    EXPECT_EQ(back, QByteArray("SELECT 1;\n"));
+    // An archive without a dump (old server files) is no dump.
+    QFile::remove(zip);
+    QFile bad(zip);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK not really a zip");
+    bad.close();
+    EXPECT_FALSE(admin::internal::readArchive(zip, back, error));
+}
+
+TEST_F(Backup, ListsTablesThatExistAndHoldRows)
+{
+    TBackupArq panel(hub());
+    panel.prepare(1, folder().path());
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Backup de Arquivos"));
+    EXPECT_EQ(panel.chosenFolder(), day());
+    EXPECT_TRUE(QFileInfo(day()).isDir());
+    const QStringList tables = boxTables(panel);
+    EXPECT_TRUE(tables.contains(QStringLiteral("estoque")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("vendedorcom")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("grupo")));  // no row
+    EXPECT_FALSE(tables.contains(QStringLiteral("sindicatoviagem")));  // no table
+    EXPECT_EQ(panel.Titulo->text(), QStringLiteral("Selecione os Arquivos Total = ") + QString::number(tables.size()));
+    for (int i = 0; i < panel.Box->count(); ++i)
+        EXPECT_EQ(panel.Box->item(i)->checkState(), Qt::Checked);
+
+    // A workstation offers its own tables only.
+    hub().setSetting(QStringLiteral("IpServidor"), QStringLiteral("10.9.9.9"));
+    panel.MontaBackup();
+    const QStringList local = {"ajuste", "configcarne", "confignf", "confignsf", "configns", "configdp", "configgrl"};
+    for (const QString& t : boxTables(panel))
+        EXPECT_TRUE(local.contains(t)) << qPrintable(t);
+}
+
+TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
+{
+    serverExec(QStringLiteral("update `%1`.configgrl set ultimobackup=null").arg(base()));
+    TBackupArq panel(hub());
+    panel.prepare(1, folder().path());
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+
+    // Another connection goes on writing while the backup runs.
+    std::atomic<bool> stop{false};
+    std::atomic<int> inserted{0};
+    std::thread writer([&] {
+        db::Connection c;
+        admin::internal::copyAccount(hub().ZivaraRede, c, base());
+        if (!c.connect())
+            return;
+        while (!stop) {
+            if (c.execute(QStringLiteral("insert into vendedorcom (codigo, descricao) values (9, 'outra estação')")).ok)
+                ++inserted;
+        }
+    });
+    panel.Siga->setFocus();
+    QTest::keyClick(panel.Siga, Qt::Key_Space);
+    stop = true;
+    writer.join();
+    EXPECT_GT(inserted.load(), 0);
+
+    EXPECT_TRUE(panel.backupMade()) << qPrintable(shownTexts().join('\n'));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(shownTexts().isEmpty()) << qPrintable(shownTexts().join('\n'));
+    for (const QString& t : {QStringLiteral("estoque"), QStringLiteral("vendedorcom"), QStringLiteral("configgrl")})
+        EXPECT_TRUE(QFile::exists(day() + t + QStringLiteral(".zip"))) << qPrintable(t);
+    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("grupo.zip")));
+    EXPECT_TRUE(QDir(day()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(serverValue(QStringLiteral("select cast(ultimobackup as char) from `%1`.configgrl").arg(base())),
+              QStringLiteral("2024-03-05 10:30:00"));
+    EXPECT_EQ(hub().setting(QStringLiteral("DataHoraUltimoBackup")), QStringLiteral("05/03/2024 10:30"));
+
+    // A second backup that day replaces the archives.
+    serverExec(QStringLiteral("delete from `%1`.estoque where codigo=3").arg(base()));
+    TBackupArq again(hub());
+    again.prepare(1, folder().path());
+    again.ExecutaBackupClick();
+    QByteArray dump;
+    QString error;
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), dump, error));
+    EXPECT_TRUE(dump.contains("D'Ávila") || dump.contains("D\\'Ávila"));
+    EXPECT_FALSE(dump.contains("linha\\nnova"));
+}
+
+TEST_F(Backup, ATableThatCannotBeDumpedIsReportedAndTheDayIsNotRecorded)
+{
+    serverExec(QStringLiteral("update `%1`.configgrl set ultimobackup='2024-03-01 08:00:00'").arg(base()));
+    hub().setSetting(QStringLiteral("DataHoraUltimoBackup"), QStringLiteral("01/03/2024 08:00"));
+    TBackupArq panel(hub());
+    panel.prepare(1, folder().path());
+    panel.show();
+    // The table goes between the listing and the run.
+    serverExec(QStringLiteral("drop table `%1`.vendedorcom").arg(base()));
+    panel.Siga->click();
+
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral(", Não foi possível fazer o backup do Arquivo (vendedorcom.zip) ")));
+    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("vendedorcom.zip")));
+    EXPECT_EQ(serverValue(QStringLiteral("select cast(ultimobackup as char) from `%1`.configgrl").arg(base())),
+              QStringLiteral("2024-03-01 08:00:00"));
+    EXPECT_EQ(hub().setting(QStringLiteral("DataHoraUltimoBackup")), QStringLiteral("01/03/2024 08:00"));
+    EXPECT_FALSE(panel.backupMade());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where detalhe like '%%vendedorcom%%'").arg(base())),
+              QStringLiteral("1"));
+    panel.close();
+}
+
+TEST_F(Backup, NothingTickedStopsWithItsMessage)
+{
+    TBackupArq panel(hub());
+    panel.prepare(1, folder().path());
+    panel.MarcarClick();
+    EXPECT_EQ(panel.Marcar->text(), QStringLiteral("Marcar Tudo"));
+    panel.ExecutaBackupClick();
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Arquivo não Selecionado"));
+    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+}
+
+// The published operation: the automatic mode runs at once and answers "1";
+// "&Backup" and "&Restaura" open it by their captions.
+TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
+{
+    QString answer;
+    shell::Screens::open(shell::ScreenRequest{hub(), QStringLiteral("TBackupArq.BackupGenerico"),
+                                              {QStringLiteral("3"), folder().path()}, nullptr, &answer});
+    EXPECT_EQ(answer, QStringLiteral("1"));
+    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+
+    for (const auto& [caption, title] : {std::pair{"&Backup", "Backup de Arquivos"}, std::pair{"&Restaura", "Restaurar BackUp"}}) {
+        QString seen;
+        whenShown([&] {
+            auto* panel = qobject_cast<TBackupArq*>(QApplication::activeModalWidget());
+            if (panel) {
+                seen = panel->windowTitle();
+                panel->grab().save(screenshotPath(QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png")));
+                panel->Esc->click();
+            }
+        });
+        answer.clear();
+        shell::Screens::open(shell::ScreenRequest{hub(), QStringLiteral("TBackupArq.BackupGenerico"), {QStringLiteral("C")},
+                                                  nullptr, &answer, QString::fromUtf8(caption)});
+        EXPECT_EQ(seen, QString::fromUtf8(title));
+        EXPECT_TRUE(answer.isEmpty());
+    }
+}
+
+class Restore : public Backup {
+protected:
+    void SetUp() override
+    {
+        Backup::SetUp();
+        // Archives of the two tables, then the tables change.
+        TBackupArq panel(hub());
+        panel.prepare(1, folder().path());
+        for (int i = 0; i < panel.Box->count(); ++i) {
+            const QString t = panel.entries()[i].section('#', 1);
+            panel.Box->item(i)->setCheckState(t == "estoque" || t == "vendedorcom" ? Qt::Checked : Qt::Unchecked);
+        }
+        ASSERT_TRUE(panel.CopiarGenerico());
+        before = rowsOf(base(), QStringLiteral("estoque"));
+        beforeVendedorcom = rowsOf(base(), QStringLiteral("vendedorcom"));
+        serverExec(QStringLiteral("delete from `%1`.estoque where codigo=1").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.vendedorcom (codigo) values (77)").arg(base()));
+        changedEstoque = rowsOf(base(), QStringLiteral("estoque"));
+        changedVendedorcom = rowsOf(base(), QStringLiteral("vendedorcom"));
+    }
+    void open(TBackupArq& panel)
+    {
+        panel.prepare(2, folder().path());
+        panel.DiretorioChange(day());
+    }
+    QStringList before, beforeVendedorcom, changedEstoque, changedVendedorcom;
+};
+
+TEST_F(Restore, ListsTheArchivesAndMarcarTudoTicksThem)
+{
+    TBackupArq panel(hub());
+    open(panel);
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Restaurar BackUp"));
+    EXPECT_EQ(boxTables(panel), (QStringList{"estoque", "vendedorcom"}));
+    EXPECT_EQ(panel.Marcar->text(), QStringLiteral("Marcar Tudo"));
+    panel.MarcarClick();
+    for (int i = 0; i < panel.Box->count(); ++i)
+        EXPECT_EQ(panel.Box->item(i)->checkState(), Qt::Checked);
+    panel.show();
+    panel.grab().save(screenshotPath(QStringLiteral("restaura.png")));
+}
+
+TEST_F(Restore, NaoToEitherQuestionChangesNothing)
+{
+    for (const QStringList& answers : {QStringList{"NAO"}, QStringList{"SIM", "NAO"}}) {
+        ui::MessageBoxScript::clear();
+        for (const QString& a : answers)
+            ui::MessageBoxScript::queue(a);
+        TBackupArq panel(hub());
+        open(panel);
+        panel.MarcarClick();
+        panel.Siga->click();
+        EXPECT_EQ(int(ui::MessageBoxScript::shown().size()), answers.size());
+        EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Operação Perigosa"));
+        EXPECT_TRUE(panel.Siga->isEnabled());
+        EXPECT_FALSE(ui::programEndRequested());
+        EXPECT_FALSE(QFile::exists(folder().file(QStringLiteral("restaura.txt"))));
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
+    }
+}
+
+TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
+{
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TBackupArq panel(hub());
+    open(panel);
+    panel.MarcarClick();
+    // One archive is gone after the listing: the rest goes on.
+    QFile::remove(day() + QStringLiteral("vendedorcom.zip"));
+    panel.Siga->click();
+
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom);
+    const QStringList texts = shownTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Atenção: ") + day() + QStringLiteral("vendedorcom.zip não encontrado, não Restaurado.")))
+        << qPrintable(texts.join('\n'));
+    EXPECT_TRUE(texts.last().endsWith(QStringLiteral(" O Sistema será Desligado agora, depois pode reativa-lo !!! Tecle (Enter).")));
+    EXPECT_TRUE(ui::programEndRequested());
+    EXPECT_TRUE(QFile::exists(folder().file(QStringLiteral("restaura.txt"))));
+
+    // The table it replaced is kept as a safety dump.
+    QStringList safety;
+    QDirIterator it(folder().file(QStringLiteral("backup/seguranca")), {QStringLiteral("*.zip")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        safety << QFileInfo(it.next()).fileName();
+    EXPECT_EQ(safety, QStringList{"estoque.zip"});
+    QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+}
+
+TEST_F(Restore, ADamagedArchiveLeavesTheTableAsItWas)
+{
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TBackupArq panel(hub());
+    open(panel);
+    panel.MarcarClick();
+    QFile f(day() + QStringLiteral("estoque.zip"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("PK\x03\x04 damaged");
+    f.close();
+    panel.Siga->click();
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Erro na Descompactação: Fatal DLL Exception na Unidade Principal")));
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), beforeVendedorcom);  // restored
+    QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// The SQL console: every statement logged first, run on the page's
+// database, and listed in the history with its outcome.
+#include "hubtest.h"
+#include "admin/admin_api.h"
+#include "admin/backup/formsql.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using admin::internal::TFormSql;
+
+namespace {
+
+class Console : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("fsql"));
+        admin::registerScreens();
+        serverExec(QStringLiteral("create table if not exists `%1`.%2 (recno int auto_increment primary key, Sistema varchar(20), "
+                                  "Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))")
+                       .arg(base(), hub().auditTableName()));
+    }
+    void SetUp() override { hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("REDE")); }
+    QStringList auditDetails()
+    {
+        return serverRows(QStringLiteral("select cast(substring_index(detalhe, char(10), -1) as char) x from `%1`.%2 where operacao='Comando Sql'")
+                              .arg(base(), hub().auditTableName()));
+    }
+    void typeAndRun(TFormSql& console, QPlainTextEdit* memo, const QString& text)
+    {
+        memo->setFocus();
+        memo->setPlainText(text);
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    }
+};
+
+TEST_F(Console, EmptyMemoIsLoggedAndRunsNothing)
+{
+    serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), hub().auditTableName()));
+    QPointer<TFormSql> console = TFormSql::Mostra(hub());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+    EXPECT_TRUE(console->Paginas->isTabVisible(0));
+    EXPECT_EQ(console->Paginas->currentWidget(), console->MemoRede);
+    QTest::keyClick(console->MemoRede, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(auditDetails(), QStringList{"[Rede]"});
+    EXPECT_TRUE(console->Historico->toPlainText().isEmpty());
+    // The open console comes to the front instead of a second one.
+    EXPECT_EQ(TFormSql::Mostra(hub()), console.data());
+    console->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(console.isNull());
+}
+
+TEST_F(Console, StatementsRunInOrderAndErrorsShowInRed)
+{
+    serverExec(QStringLiteral("drop table if exists `%1`.consolet").arg(base()));
+    TFormSql* console = TFormSql::Mostra(hub());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+    // Enter alone neither runs nor breaks the line.
+    console->MemoRede->setFocus();
+    QTest::keyClicks(console->MemoRede, QStringLiteral("create table consolet (a int)"));
+    QTest::keyClick(console->MemoRede, Qt::Key_Return);
+    EXPECT_EQ(console->MemoRede->toPlainText(), QStringLiteral("create table consolet (a int)"));
+    EXPECT_TRUE(console->Historico->toPlainText().isEmpty());
+    QTest::keyClick(console->MemoRede, Qt::Key_Return, Qt::ControlModifier);
+    typeAndRun(*console, console->MemoRede, QStringLiteral("insert into consolet values (7)"));
+    EXPECT_EQ(serverValue(QStringLiteral("select a from `%1`.consolet").arg(base())), QStringLiteral("7"));
+
+    typeAndRun(*console, console->MemoRede, QStringLiteral("selec nada"));
+    const QStringList lines = console->Historico->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("(Rede)create table consolet (a int) [ok]"));
+    EXPECT_EQ(lines[1], QStringLiteral("(Rede)insert into consolet values (7) [ok]"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("(Rede)You have an error in your SQL syntax")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" [ erro ]")));
+    EXPECT_TRUE(console->Historico->toHtml().contains(QStringLiteral("color:#ff0000")));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Atenção !!!"));
+    EXPECT_TRUE(auditDetails().last().startsWith(QStringLiteral("You have an error")));
+    console->grab().save(screenshotPath(QStringLiteral("formsql.png")));
+    console->close();
+}
+
+TEST_F(Console, SingleMachineOffersNoNetworkPage)
+{
+    hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
+    shell::Screens::open(hub(), QStringLiteral("TFormSql"), {QStringLiteral("R")});
+    auto* console = qobject_cast<TFormSql*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr);
+    if (!console)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<TFormSql*>(w); c && c->isVisible())
+                console = c;
+    ASSERT_TRUE(console);
+    EXPECT_FALSE(console->Paginas->isTabVisible(0));
+    EXPECT_EQ(console->Paginas->currentWidget(), console->MemoLocal);
+    typeAndRun(*console, console->MemoLocal, QStringLiteral("select 1"));
+    EXPECT_EQ(console->Historico->toPlainText(), QStringLiteral("(Local)select 1 [ok]"));
+    console->close();
+}
+
+} // namespace
