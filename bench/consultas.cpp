@@ -85,7 +85,7 @@ void SchemaRunEmptyDatabase(benchmark::State& state)
         state.ResumeTiming();
         fresh->dataModule()->CriaTodosArquivos();
         state.PauseTiming();
-        state.counters["tables"] = double((*fresh)->tableRegistry.size());
+        state.counters["tables"] = double((*fresh)->schema().tableRegistry.size());
         fresh.reset();
         state.ResumeTiming();
     }
@@ -97,9 +97,9 @@ void SchemaRunUpToDate(benchmark::State& state)
     hub->dataModule()->CriaTodosArquivos();
     for (auto _ : state) {
         (*hub)->forgetSchemaCache();
-        (*hub)->schemaStatementCount = 0;
+        (*hub)->schema().schemaStatementCount = 0;
         hub->dataModule()->CriaTodosArquivos();
-        state.counters["statements"] = double((*hub)->schemaStatementCount);
+        state.counters["statements"] = double((*hub)->schema().schemaStatementCount);
     }
 }
 BENCHMARK(SchemaRunUpToDate)->Iterations(3)->Unit(benchmark::kMillisecond);

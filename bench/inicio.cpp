@@ -30,7 +30,7 @@ qint64 startToLogin(const QString& folder, std::unique_ptr<shell::TFormDazivid>&
     QElapsedTimer t;
     t.start();
     hub = std::make_unique<shell::TFormDazivid>(folder);
-    hub->statusPanelOnCreate = false;
+    hub->schema().statusPanelOnCreate = false;
     hub->FormCreate();
     dm = std::make_unique<data::TGenericoDb>(*hub);
     dm->CadastrosCreate();

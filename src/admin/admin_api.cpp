@@ -1,7 +1,6 @@
 #include "admin/admin_api.h"
 #include "admin/apoio.h"
 #include "admin/senhaen.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 
 namespace admin {

@@ -58,8 +58,8 @@ QLabel* captionPanel(const shell::TFormDazivid& hub, const QString& text, QWidge
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(22);
     QPalette p = label->palette();
-    p.setColor(QPalette::Window, ui::toQColor(hub.CorSolidaColor));
-    p.setColor(QPalette::WindowText, ui::toQColor(hub.CorSolidaFontColor));
+    p.setColor(QPalette::Window, ui::toQColor(hub.panels().CorSolidaColor));
+    p.setColor(QPalette::WindowText, ui::toQColor(hub.panels().CorSolidaFontColor));
     label->setPalette(p);
     QFont f = label->font();
     f.setBold(true);
@@ -470,7 +470,7 @@ void TSenhaEntrada::prepareMainWindow(const QString& version)
         }
     }
     row.close();
-    hub.Relogio->start();
+    hub.clock().Relogio->start();
 }
 
 void TSenhaEntrada::showEvent(QShowEvent* event)
@@ -482,14 +482,14 @@ void TSenhaEntrada::showEvent(QShowEvent* event)
 void TSenhaEntrada::FormShow()
 {
     shell::TFormDazivid& hub = hub_;
-    QPixmap title = hub.ImagemAlerta ? hub.ImagemAlerta->pixmap() : QPixmap();
+    QPixmap title = shell::Panels::of(hub).titlePicture();
     if (title.isNull())
         title = programPicture(hub_, u"bmp/lg.bmp"_s);
     ImZivara->setPixmap(title);
     concluded_ = false;
     hub.RelogioTimer();
-    if (hub.TempoFilme)
-        hub.TempoFilme->stop();
+    if (hub.clock().TempoFilme)
+        hub.clock().TempoFilme->stop();
     if (shell::MenuPrincipal)
         shell::MenuPrincipal->NomeUsuario->clear();
     setWindowTitle(PnEntradaSenha->isVisible() ? loginCaption() : windowTitle());
@@ -663,7 +663,7 @@ void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& passwor
     shell::TFormDazivid& hub = hub_;
     hub.setSetting(u"SenhaUsuario"_s, password);
     hub.ShowStatusPanel(u"Assimilando Direitos do Usuário"_s);
-    db::Query& q = hub.QueryRede;
+    db::Query q;
     QString rightsText;
     if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
                               u"select TipoUsuario,Apelido,nome,emailusuario,emailsenha,EmailAssinatura,setor,sexo,"
@@ -707,7 +707,7 @@ void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& passwor
 void TSenhaEntrada::registerSession()
 {
     shell::TFormDazivid& hub = hub_;
-    hub.Relogio->start();
+    hub.clock().Relogio->start();
     hub.ShowStatusPanel(u"Fazendo Carga de Usuários Ativos"_s);
     const QString nickname = setting(u"ApelidoUsuario"_s);
     const QString moment = sqlMoment();
@@ -781,8 +781,8 @@ void TSenhaEntrada::EntradaSenhaSiga()
     repaint();
     if (data::GenericoDb)
         data::GenericoDb->CarregaConfiguracao();
-    hub.SinaloAtivo = setting(u"sinaloativo"_s) != u"F"_s;
-    if (!hub.SinaloAtivo)
+    hub.clock().SinaloAtivo = setting(u"sinaloativo"_s) != u"F"_s;
+    if (!hub.clock().SinaloAtivo)
         ui::runGuarded([] { comms::closeMessengerList(); });  // the start-up owns it
 
     // 9. The session marker: one left behind means the last run did not end.
@@ -825,13 +825,12 @@ void TSenhaEntrada::EntradaSenhaSiga()
     // 13. The companies the user may see.
     if (data::GenericoDb)
         data::GenericoDb->EmpresaAcesso();
-    hub.QueryRede.close();
     hub.RelogioTimer();
     if (shell::MenuPrincipal)
         shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(u"ApelidoUsuario"_s));
 
     // 14. The messenger's list shows the new user.
-    if (comms::isMessengerListOpen() && hub.SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s)
+    if (comms::isMessengerListOpen() && hub.clock().SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s)
         ui::runGuarded([] { comms::reopenMessengerList(); });
 
     // 15. Session rows of users that no longer exist.
@@ -852,18 +851,18 @@ void TSenhaEntrada::EntradaSenhaSiga()
     }
 
     // 16. The alerts, while the messenger is in use.
-    if (hub.SinaloAtivo && comms::isMessengerListOpen()) {
+    if (hub.clock().SinaloAtivo && comms::isMessengerListOpen()) {
         ui::runGuarded([&hub] {
-            hub.Ativador->start();
-            hub.TempoAlerta->start();
+            hub.clock().Ativador->start();
+            hub.clock().TempoAlerta->start();
             if (!hub.IsNetworkTableEmpty(u"atendcli"_s, u"recno"_s, QString())) {
                 hub.ClearWorkTable(u"sinaloalerta"_s, u"local"_s);
                 hub.AtivadorTimer();
                 hub.TempoAlertaTimer();
             }
             // An inactivity time of nothing would play the film at once.
-            if (hub.TempoFilme && hub.TempoFilme->interval() > 0)
-                hub.TempoFilme->start();
+            if (hub.clock().TempoFilme && hub.clock().TempoFilme->interval() > 0)
+                hub.clock().TempoFilme->start();
         });
     }
 

@@ -77,9 +77,9 @@ int main(int argc, char** argv)
         return end.code;
     }
     hub->setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
-    hub->CorSolidaColor = 0xA00000;
-    hub->CorSolidaFontColor = 0xFFFFFF;
-    hub->activityAlertGenerator = [hub] { hub->GenerateActivityAlerts(); };
+    hub->panels().CorSolidaColor = 0xA00000;
+    hub->panels().CorSolidaFontColor = 0xFFFFFF;
+    hub->clock().activityAlertGenerator = [hub] { hub->GenerateActivityAlerts(); };
 
     splash->advance(3);
     splash->setCaptionSuffix(QString());

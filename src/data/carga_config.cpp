@@ -117,8 +117,8 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     hub.setSetting(u"ImpressoraPadraoPreConta"_s, row.text(u"ImpressoraPadraoPreConta"_s).trimmed());
     hub.setSetting(u"PontoBiometrico"_s, row.text(u"PontoBiometrico"_s).toUpper());
     hub.setSetting(u"NumeroCaixa"_s, row.text(u"NumeroCaixa"_s));
-    if (hub.TempoFilme)
-        hub.TempoFilme->setInterval(int(row.integer(u"DuracaoTelaInatividade"_s) * 1000));
+    if (hub.clock().TempoFilme)
+        hub.clock().TempoFilme->setInterval(int(row.integer(u"DuracaoTelaInatividade"_s) * 1000));
     hub.setSetting(u"PortaBalanca"_s, QString::number(row.integer(u"PortaBalanca"_s)));
     hub.setSetting(u"Balanca"_s, row.text(u"Balanca"_s));
     hub.setSetting(u"PortaBalancaP05"_s, QString::number(row.integer(u"PortaBalanca"_s)));

@@ -54,7 +54,7 @@ void TGenericoDb::VerificaDireitosNovos()
 
     if (!hub_.OpenQueryOnce(SenhaFree, hub_.ZivaraRede, u"select apelido,tipousuario,direitos from senhagr"_s, false))
         return;
-    const bool onWindow = hub_.PnOrdenaArquivo && hub_.PnOrdenaArquivo->isVisible();
+    const bool onWindow = shell::Panels::of(hub_).repairWindowShown();
     static const QRegularExpression lineEnd(u"\r\n|\n|\r"_s);
 
     // The rows are read first: the updates run on the same connection.
@@ -73,8 +73,7 @@ void TGenericoDb::VerificaDireitosNovos()
     for (const User& user : users) {
         const QString progress = u"Verificando Novos Direitos de "_s + user.nickname;
         if (onWindow) {
-            hub_.Ordenando->setText(progress);
-            hub_.Ordenando->repaint();
+            shell::Panels::of(hub_).setRepairText(progress);
         } else {
             hub_.ShowStatusPanel(progress);
         }

@@ -46,7 +46,7 @@ void TGenericoDb::EmpresaAcesso()
 {
     shell::TFormDazivid& hub = hub_;
     hub.ShowStatusPanel(u"Montando Empresa Local"_s);
-    hub.EmpresaVisivel.clear();
+    hub.prices().EmpresaVisivel.clear();
     EmpresaGrupo.clear();
     hub.ClearWorkTable(u"empresav"_s, u"tmp"_s);
 
@@ -64,13 +64,13 @@ void TGenericoDb::EmpresaAcesso()
                                   + db::quote(hub.setting(u"ApelidoUsuario"_s)),
                               true)) {
         if (own.isEmpty())
-            hub.EmpresaVisivel = EmpresaGrupo;
+            hub.prices().EmpresaVisivel = EmpresaGrupo;
         else
             for (own.first(); !own.eof(); own.next())
-                hub.EmpresaVisivel << own.field(0).asString();
+                hub.prices().EmpresaVisivel << own.field(0).asString();
         // The scratch list in one statement.
         QStringList values;
-        for (const QString& name : std::as_const(hub.EmpresaVisivel))
+        for (const QString& name : std::as_const(hub.prices().EmpresaVisivel))
             values << u"("_s + db::quote(name) + u")"_s;
         if (!values.isEmpty())
             hub.ExecTmpSql(u"insert ignore into empresav (descricao) VALUES "_s + values.join(u","_s));
@@ -79,7 +79,7 @@ void TGenericoDb::EmpresaAcesso()
     // Its next reader opens it on the new rows.
     EmpresaV.close();
 
-    FiltroEmpresaVisivel = CompanyFilter(hub.EmpresaVisivel);
+    FiltroEmpresaVisivel = CompanyFilter(hub.prices().EmpresaVisivel);
     hub.ShowStatusPanel(QString());
 }
 

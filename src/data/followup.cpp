@@ -56,8 +56,7 @@ void TGenericoDb::AjustandoDurediv()
             for (q.first(); !q.eof(); q.next(), ++steps)
                 concluded[q.field(1).asString()].append(q.field(0).asInteger());
     }
-    if (hub.ProgressoContagem)
-        hub.ProgressoContagem->setMaximum(std::max(1, steps));
+    hub.panels().setStockCountRange(std::max(1, steps));
     int done = 0;
     for (auto it = concluded.cbegin(); it != concluded.cend(); ++it) {
         const QString recnos = recnoList(it.value());
@@ -68,8 +67,7 @@ void TGenericoDb::AjustandoDurediv()
             w.exec(QStringLiteral("delete from andamat where recno in (") + recnos + QLatin1Char(')'));
         });
         done += int(it.value().size());
-        if (hub.ProgressoContagem)
-            hub.ProgressoContagem->setValue(done);
+        hub.panels().setStockCountPosition(done);
     }
     hub.ExecNetworkSql(QStringLiteral("delete from ") + work + QStringLiteral(" where local='H'"));
 

@@ -66,11 +66,10 @@ bool TGenericoDb::ContagemPetraxNova(const QString& tabela, const QString& /*dat
 void TGenericoDb::recountFuel(const QString& tabela)
 {
     shell::TFormDazivid& hub = hub_;
-    const bool openedWindow = !(hub.PnContagemEstoque && hub.PnContagemEstoque->isVisible());
+    const bool openedWindow = !hub.panels().stockCountWindowShown();
     if (openedWindow)
         hub.ShowStockCount(QStringLiteral("PETRAX"), 0);
-    if (hub.EtapaContagem)
-        hub.EtapaContagem->setValue(1);
+    hub.panels().setStockCountStep(1);
     hub.setWindowTitle(QStringLiteral("Contando Petrax"));
 
     // The tanks start empty, and so do their products.
@@ -157,13 +156,11 @@ void TGenericoDb::recountFuel(const QString& tabela)
                                   QStringLiteral("select tanque,data,material,iniciolitros,fimlitros,fimlitrosreal from encerra "
                                                  "order by data,recno"),
                                   false)) {
-            if (hub.ProgressoContagem)
-                hub.ProgressoContagem->setMaximum(std::max(1, closings.recordCount()));
+            hub.panels().setStockCountRange(std::max(1, closings.recordCount()));
             db::Query book(&hub.ZivaraLocal);
             int row = 0;
             for (closings.first(); !closings.eof(); closings.next()) {
-                if (hub.ProgressoContagem)
-                    hub.ProgressoContagem->setValue(++row);
+                hub.panels().setStockCountPosition(++row);
                 const double start = closings.field(3).asFloat();
                 const double end = closings.field(4).asFloat();
                 const double physical = closings.field(5).asFloat() - start;
@@ -201,7 +198,7 @@ void TGenericoDb::recountFuel(const QString& tabela)
                                        + tankProduct(tabela, q.field(0).asString(), q.field(1).asString()));
     }
     hub.ExecLocalSql(QStringLiteral("update movtanque set saldo=entrada-saida"));
-    if (openedWindow && hub.PnContagemEstoque)
+    if (openedWindow)
         hub.closeHubWindow();
 }
 

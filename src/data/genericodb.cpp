@@ -39,7 +39,7 @@ TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(pa
     SenhaGr.sql = QStringLiteral("select foto from senhagr");
 
     // Esc on the hub stops a running walk after its current table.
-    hub.stopFullTableBuild = [this] { stopWalk = true; };
+    hub.panels().stopFullTableBuild = [this] { stopWalk = true; };
     registerRecountOpeners();
 }
 
@@ -47,8 +47,8 @@ TGenericoDb::~TGenericoDb()
 {
     if (GenericoDb == this)
         GenericoDb = nullptr;
-    hub_.stopFullTableBuild = nullptr;
-    hub_.tableRegistry.clear();
+    hub_.panels().stopFullTableBuild = nullptr;
+    hub_.schema().tableRegistry.clear();
 }
 
 void TGenericoDb::runBuilder(const QString& registryName, bool withSender)
@@ -69,29 +69,29 @@ void TGenericoDb::CadastrosCreate()
 
     // The registry, in its fixed order; names whose definition is not part
     // of the program are skipped.
-    hub_.tableRegistry.clear();
+    hub_.schema().tableRegistry.clear();
     for (const QString& name : registryNames()) {
         if (!catalog().has(name))
             continue;
-        hub_.tableRegistry.add(name, [this, name](bool withSender) { runBuilder(name, withSender); });
+        hub_.schema().tableRegistry.add(name, [this, name](bool withSender) { runBuilder(name, withSender); });
     }
 
     // Where the workstation database is the network database, a workstation
     // twin and its network table are one table.
-    hub_.sharedTables.clear();
+    hub_.schema().sharedTables.clear();
     const bool oneDatabase = hub_.setting(QStringLiteral("IpServidor")).trimmed().isEmpty()
         || hub_.setting(QStringLiteral("CaixaOffAtivado")) == QLatin1String("T");
     if (oneDatabase) {
-        for (const shell::TableRegistry::Entry& e : hub_.tableRegistry.entries()) {
+        for (const shell::TableRegistry::Entry& e : hub_.schema().tableRegistry.entries()) {
             if (!e.name.startsWith(QLatin1String("loc\\")))
                 continue;
             const QString bare = e.name.mid(4);
             const TableDef* local = catalog().definition(e.name);
             const TableDef* network = catalog().definition(bare);
-            if (hub_.tableRegistry.find(bare))
-                hub_.sharedTables.insert(local ? local->table.toLower() : bare);
+            if (hub_.schema().tableRegistry.find(bare))
+                hub_.schema().sharedTables.insert(local ? local->table.toLower() : bare);
             if (network && local && network->table.toLower() != local->table.toLower())
-                hub_.sharedTables.insert(network->table.toLower());
+                hub_.schema().sharedTables.insert(network->table.toLower());
         }
     }
 
@@ -105,9 +105,9 @@ void TGenericoDb::CadastrosCreate()
 void TGenericoDb::walk(const std::function<bool(const QString&)>& take, bool senderForAll)
 {
     stopWalk = false;
-    hub_.Progresso->setMaximum(shell::TableRegistry::kSlots);
-    hub_.Progresso->setValue(0);
-    for (const shell::TableRegistry::Entry& e : hub_.tableRegistry.entries()) {
+    hub_.panels().setRepairTableRange(shell::TableRegistry::kSlots);
+    hub_.panels().setRepairTablePosition(0);
+    for (const shell::TableRegistry::Entry& e : hub_.schema().tableRegistry.entries()) {
         if (stopWalk)
             break;
         if (!take(e.name))

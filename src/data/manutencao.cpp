@@ -23,12 +23,6 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-void advance(QProgressBar* gauge)
-{
-    if (gauge)
-        gauge->setValue(gauge->value() + 1);
-}
-
 // The counter part of a document number: the eight characters after the
 // kind code and the hyphen ("VN-00000123/06" gives 123).
 qint64 counterPart(const QString& number) { return shell::ParseIntegerText(number.mid(3, 8)); }
@@ -156,8 +150,8 @@ bool mergeOptionTree(QStringList& tree, const QStringList& catalogue)
 // the status panel; true when the status panel was used.
 bool showOptionProgress(shell::TFormDazivid& hub, const QString& orderingText, const QString& statusText)
 {
-    if (hub.PnOrdenaArquivo && hub.PnOrdenaArquivo->isVisible()) {
-        hub.Ordenando->setText(orderingText);
+    if (hub.panels().repairWindowShown()) {
+        hub.panels().setRepairText(orderingText);
         return false;
     }
     hub.ShowStatusPanel(statusText);
@@ -179,10 +173,10 @@ void TGenericoDb::DefinindoNumeracao()
     hub.ExecNetworkSql(QStringLiteral("delete from seriecp where CodigoBarra='' or CodigoBarra is null"));
     hub.ExecNetworkSql(QStringLiteral("delete from serievn where CodigoBarra='' or CodigoBarra is null"));
     hub.ExecNetworkSql(QStringLiteral("delete from serie where CodigoBarra='' or CodigoBarra is null"));
-    advance(hub.EtapaContagem);
+    hub.panels().advanceStockCountStep();
     hub.ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
     hub.ExecNetworkSql(QStringLiteral("update estoque set peso=0 where (peso is null)"));
-    advance(hub.EtapaContagem);
+    hub.panels().advanceStockCountStep();
 
     // The new counter values; a counter whose select failed keeps its value.
     std::map<QString, qint64> counters;
@@ -270,8 +264,7 @@ void TGenericoDb::DefinindoNumeracao()
         hub.setWindowTitle(QStringLiteral("Verificando Numeração Multi Empresa"));
         db::Query companies;
         if (hub.OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {
-            if (hub.ProgressoContagem)
-                hub.ProgressoContagem->setMaximum(companies.recordCount());
+            hub.panels().setStockCountRange(companies.recordCount());
             struct CompanyKind {
                 const char* table;
                 const char* kind;
@@ -300,8 +293,7 @@ void TGenericoDb::DefinindoNumeracao()
                 if (!assignments.isEmpty())
                     hub.ExecNetworkSql(QStringLiteral("update empresa set ") + assignments.join(QLatin1Char(','))
                                        + QStringLiteral(" where descricao=") + db::quote(company));
-                if (hub.ProgressoContagem)
-                    hub.ProgressoContagem->setValue(companies.recNo());
+                hub.panels().setStockCountPosition(companies.recNo());
             }
         }
     }

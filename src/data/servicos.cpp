@@ -22,11 +22,11 @@ struct AccountSum {
 std::vector<AccountSum> accountSums(shell::TFormDazivid& hub, const QString& sql)
 {
     std::vector<AccountSum> out;
-    if (!hub.OpenQueryRetrying(hub.QueryBusca, hub.ZivaraRede, sql, false))
+    db::Query sums;
+    if (!hub.OpenQueryRetrying(sums, hub.ZivaraRede, sql, false))
         return out;
-    for (hub.QueryBusca.first(); !hub.QueryBusca.eof(); hub.QueryBusca.next())
-        out.push_back({hub.QueryBusca.field(0).asString(), hub.QueryBusca.field(1).asFloat()});
-    hub.QueryBusca.close();
+    for (sums.first(); !sums.eof(); sums.next())
+        out.push_back({sums.field(0).asString(), sums.field(1).asFloat()});
     return out;
 }
 
@@ -205,11 +205,11 @@ QString TGenericoDb::ProximoCodigoCliente()
 {
     shell::TFormDazivid& hub = hub_;
     qint64 code = 0;
-    if (hub.OpenQueryRetrying(hub.QueryBusca, hub.ZivaraRede,
+    db::Query last;
+    if (hub.OpenQueryRetrying(last, hub.ZivaraRede,
                               QStringLiteral("select codigo from cliente order by codigo desc limit 0,1"), false)
-        && !hub.QueryBusca.isEmpty())
-        code = shell::ParseIntegerText(hub.QueryBusca.field(0).asString());
-    hub.QueryBusca.close();
+        && !last.isEmpty())
+        code = shell::ParseIntegerText(last.field(0).asString());
     if (code < 0)
         code = 0;
     return shell::FormatZeroPadded(code + 1, 10);

@@ -31,8 +31,7 @@ const QString kExitKinds = QStringLiteral("('1','5','6','8','U','A')");
 void showStep(shell::TFormDazivid& hub, const QString& caption)
 {
     hub.setWindowTitle(caption);
-    if (hub.EtapaContagem && hub.EtapaContagem->value() < hub.EtapaContagem->maximum())
-        hub.EtapaContagem->setValue(hub.EtapaContagem->value() + 1);
+    hub.panels().advanceStockCountStep();
 }
 
 // Sums movement lines of the work copy per product, company and unit into a
@@ -294,10 +293,8 @@ bool TGenericoDb::ContagemEstoque()
 
     const QDateTime start = QDateTime::currentDateTime();
     hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem de Estoque"));
-    if (hub.EtapaContagem) {
-        hub.EtapaContagem->setMaximum(75);
-        hub.EtapaContagem->setValue(1);
-    }
+    hub.panels().setStockCountStepRange(75);
+    hub.panels().setStockCountStep(1);
     // Six decimals while the recount runs (the price rounding keeps them).
     const QString savedDecimals = hub.setting(QStringLiteral("Decimais"));
     struct RestoreDecimals {
@@ -400,14 +397,12 @@ bool TGenericoDb::ContagemEstoque()
                                        + QStringLiteral(" where contagem='1' order by recno"),
                                    false))
             continue;
-        if (hub.ProgressoContagem)
-            hub.ProgressoContagem->setMaximum(std::max(1, orphans.recordCount()));
+        hub.panels().setStockCountRange(std::max(1, orphans.recordCount()));
         int row = 0;
         for (orphans.first(); !orphans.eof(); orphans.next()) {
             ++lost;
             hub.setWindowTitle(QStringLiteral("Produtos sem Movimento ") + l + QLatin1Char('=') + QString::number(lost));
-            if (hub.ProgressoContagem)
-                hub.ProgressoContagem->setValue(++row);
+            hub.panels().setStockCountPosition(++row);
             const QString company = orphans.field(1).asString();
             hub.WriteAuditLog(QStringLiteral("Fragmento"),
                               QStringLiteral("Cod:") + orphans.field(0).asString()
@@ -473,12 +468,10 @@ bool TGenericoDb::ContagemEstoque()
                                            + QStringLiteral(" where codigofornecedor<>'' order by recno"),
                                        false))
                 continue;
-            if (hub.ProgressoContagem)
-                hub.ProgressoContagem->setMaximum(std::max(1, lines.recordCount()));
+            hub.panels().setStockCountRange(std::max(1, lines.recordCount()));
             int row = 0;
             for (lines.first(); !lines.eof(); lines.next()) {
-                if (hub.ProgressoContagem)
-                    hub.ProgressoContagem->setValue(++row);
+                hub.panels().setStockCountPosition(++row);
                 const QString kind = lines.field(3).asString().toUpper();
                 const QString company = db::quote(lines.field(0).asString());
                 const QString product = db::quote(lines.field(1).asString());
@@ -504,10 +497,8 @@ bool TGenericoDb::ContagemEstoque()
         ContagemPetraxNova(QStringLiteral("estoque"));
 
     hub.setWindowTitle(QStringLiteral("Contagem de Estoque"));
-    if (hub.EtapaContagem)
-        hub.EtapaContagem->setValue(0);
-    if (hub.ProgressoContagem)
-        hub.ProgressoContagem->setValue(0);
+    hub.panels().setStockCountStep(0);
+    hub.panels().setStockCountPosition(0);
     hub.setSetting(QStringLiteral("Decimais"), savedDecimals);
     const QString elapsed = shell::FormatElapsedSince(start);
     const QString nickname = hub.setting(QStringLiteral("ApelidoUsuario"));

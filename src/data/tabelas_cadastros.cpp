@@ -1,6 +1,5 @@
 // Table definitions: registers and small lookup tables.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
 
 namespace data {
 

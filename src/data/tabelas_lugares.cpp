@@ -23,8 +23,7 @@ void fillLookupFromCustomers(shell::TFormDazivid& hub, const QString& select, co
     db::Query customers;
     if (!hub.OpenQueryRetrying(customers, hub.ZivaraRede, select, false))
         return;
-    if (hub.ReparandoProgresso)
-        hub.ReparandoProgresso->setMaximum(customers.recordCount());
+    hub.panels().setRepairRowRange(customers.recordCount());
     db::Query found;
     for (customers.first(); !customers.eof(); customers.next()) {
         const QString recno = customers.fieldByName(u"recno"_s).asString();
@@ -46,8 +45,7 @@ void fillLookupFromCustomers(shell::TFormDazivid& hub, const QString& select, co
                                    + db::quote(clean) + u")"_s);
             found.close();
         }
-        if (hub.ReparandoProgresso)
-            hub.ReparandoProgresso->setValue(customers.recNo());
+        hub.panels().setRepairRowPosition(customers.recNo());
     }
     customers.close();
 }

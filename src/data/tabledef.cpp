@@ -119,10 +119,12 @@ void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender)
         selector = withSender ? QStringLiteral("Tmp") : QStringLiteral("TmpRede");
     for (const ColumnSpec& c : parseColumns(def.columns))
         hub.RegisterColumnDefinition(c.name, c.type, c.size);
-    if (def.progress)
-        hub.SyncTableStructure(selector, def.table, hub.Ordenando, hub.Progresso, hub.ReparandoProgresso);
-    else
+    if (def.progress) {
+        const shell::Panels::RepairGauges gauges = hub.panels().repairGauges();
+        hub.SyncTableStructure(selector, def.table, gauges.label, gauges.tables, gauges.rows);
+    } else {
         hub.SyncTableStructure(selector, def.table);
+    }
     for (const IndexSpec& i : def.indexes)
         hub.CreateIndex(selector, def.table, i.name, i.fields);
     if (def.after) {

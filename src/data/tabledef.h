@@ -24,7 +24,7 @@ struct ColumnSpec {
     QString size;
 };
 
-// Reads a column list written as the table's documentation writes it:
+// Reads a column list in its written notation:
 //   "Recno int; Numero varchar(15); Forma2 .. Forma4 varchar(30); Data date"
 // A run "Name2 .. Name4 type" stands for the numbered columns one after the
 // other; leading zeros of the first number set the width ("P01 .. P12").

@@ -1,6 +1,5 @@
 #include "fiscal/bema2.h"
 #include "platform/os/files.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
 
 namespace fiscal::internal {

@@ -228,7 +228,7 @@ TEST_F(Login, ALoginLeavesTheUserTheConfigurationTheSessionAndTheMarker)
     EXPECT_EQ(os::readFirstLine(hub->folder().file(QStringLiteral("lastdat.txt"))).value_or(QString()),
               h().setting(QStringLiteral("DataDisplay")));
     EXPECT_EQ(h().setting(QStringLiteral("DataBase")), h().setting(QStringLiteral("DataDisplay")));
-    EXPECT_TRUE(h().Relogio->isActive());
+    EXPECT_TRUE(h().clock().Relogio->isActive());
     EXPECT_EQ(audit(), QStringList{QStringLiteral("Senha | Acesso ao Sistema [ZIVARA FISCAL]")});
 
     // A second login of the same user updates his row; a user of a session
@@ -426,7 +426,7 @@ TEST_F(Login, AUserWithTwoVisibleCompaniesGetsTheirFilter)
                                        + QStringLiteral("','ANA')")));
     ASSERT_TRUE(login([](TSenhaEntrada& d) { typeIn(d, QStringLiteral("ANA"), QStringLiteral("1234")); }).concluded);
     EXPECT_EQ(hub->dataModule()->FiltroEmpresaVisivel, QStringLiteral("(Empresa='FILIAL2' or Empresa='MATRIZ')"));
-    EXPECT_EQ(h().EmpresaVisivel, QStringList({QStringLiteral("FILIAL2"), QStringLiteral("MATRIZ")}));
+    EXPECT_EQ(h().prices().EmpresaVisivel, QStringList({QStringLiteral("FILIAL2"), QStringLiteral("MATRIZ")}));
     EXPECT_EQ(hub->dataModule()->EmpresaGrupo,
               QStringList({QStringLiteral("FILIAL1"), QStringLiteral("FILIAL2"), QStringLiteral("MATRIZ")}));
 }
@@ -446,7 +446,7 @@ TEST_F(Login, EscEndsTheSessionAndTheProgram)
     EXPECT_FALSE(o.concluded);
     EXPECT_TRUE(o.ended);
     EXPECT_FALSE(QFile::exists(h().sessionMarkerPath()));
-    EXPECT_FALSE(h().Relogio->isActive());
+    EXPECT_FALSE(h().clock().Relogio->isActive());
     EXPECT_EQ(h().setting(QStringLiteral("ApelidoUsuario")), QString());
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("usuario"), QStringLiteral("where dataatividade is null")), 1);
     EXPECT_EQ(audit(), QStringList{QStringLiteral("Saída | Saída do Sistema Zivara Fiscal")});

@@ -112,8 +112,8 @@ protected:
     // one opens, and closes it.
     void idleTimerFires(const std::function<void(comms::internal::TMktFilme*)>& whileOpen)
     {
-        h().TempoFilme->setInterval(60000);
-        h().TempoFilme->start();
+        h().clock().TempoFilme->setInterval(60000);
+        h().clock().TempoFilme->start();
         bool seen = false;
         QTimer poll;
         poll.setInterval(5);
@@ -126,7 +126,7 @@ protected:
         poll.start();
         h().TempoFilmeTimer();
         poll.stop();
-        EXPECT_FALSE(h().TempoFilme->isActive()) << "the timer waits for the next restart";
+        EXPECT_FALSE(h().clock().TempoFilme->isActive()) << "the timer waits for the next restart";
     }
     static TestHub* hub;
 };

@@ -13,16 +13,16 @@ using namespace testing_support;
 
 namespace {
 
-struct Documented {
+struct ConfigTable {
     QString registryName;
     QString table;
     int count;
     QString columns;
 };
 
-const QList<Documented>& documentedTables()
+const QList<ConfigTable>& referenceTables()
 {
-    static const QList<Documented> tables = {
+    static const QList<ConfigTable> tables = {
         {"configgr", "configgr", 267,
          "Recno int; Versao varchar(15); VersaoDentalzivara varchar(15); VersaoQuorex varchar(15); "
          "VersaoEstoque varchar(15); VersaoZendaro varchar(15); VersaoProducao varchar(15); "
@@ -210,10 +210,10 @@ protected:
 };
 TestHub* ConfigRows::hub_ = nullptr;
 
-TEST_F(ConfigRows, ColumnsAsDocumented)
+TEST_F(ConfigRows, ColumnsAsTheReferenceListsThem)
 {
-    for (const Documented& t : documentedTables()) {
-        const QStringList expected = documentedColumns(t.columns);
+    for (const ConfigTable& t : referenceTables()) {
+        const QStringList expected = referenceColumns(t.columns);
         EXPECT_EQ(expected.size(), t.count) << qPrintable(t.registryName);
         EXPECT_EQ(serverColumns(base(), t.table), expected) << qPrintable(t.registryName);
         EXPECT_EQ(rowCount(base(), t.table), 1) << qPrintable(t.table);
@@ -480,7 +480,7 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
     EXPECT_EQ(setting("EmpresaPadrao"), QStringLiteral("MATRIZ"));
     EXPECT_EQ(value(QStringLiteral("configgrl"), QStringLiteral("empresalocal")), QString());
     EXPECT_EQ(setting("ChaveAssinatura1").size(), 256);
-    EXPECT_EQ(hub().TempoFilme->interval(), 120000);
+    EXPECT_EQ(hub().clock().TempoFilme->interval(), 120000);
 
     // The other way round: an option off, the messenger off, a port, one
     // decimal (the display format stays), the company's own discount.

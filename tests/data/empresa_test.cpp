@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace {
 
-// The columns of `empresa` as its documentation lists them, in order.
+// The reference column list of `empresa`, in order.
 const char* const kEmpresa =
     "Descricao varchar(15); Recno int; NumeroVenda int; NumeroCompra int; NumeroCompraConsignada int; "
     "NumeroOrcamento int; NumeroOrdemServico int; NumeroEntradaInterna int; NumeroSaidaInterna int; NumeroPedido int; "
@@ -71,15 +71,15 @@ protected:
 };
 TestHub* Companies::hub = nullptr;
 
-TEST_F(Companies, TableHasTheDocumentedColumnsAndNoDefaultRow)
+TEST_F(Companies, TableHasTheReferenceColumnsAndNoDefaultRow)
 {
-    const QStringList documented = documentedColumns(QLatin1String(kEmpresa));
-    EXPECT_EQ(documented.size(), 39);
-    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), documented);
+    const QStringList reference = referenceColumns(QLatin1String(kEmpresa));
+    EXPECT_EQ(reference.size(), 39);
+    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), reference);
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("empresa")), 0);
     // A second build adds nothing and changes nothing.
     dm().runBuilder(QStringLiteral("empresa"), false);
-    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), documented);
+    EXPECT_EQ(serverColumns(hub->folder().base(), QStringLiteral("empresa")), reference);
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("empresa")), 0);
 }
 
@@ -111,13 +111,13 @@ TEST_F(Companies, VisibleCompaniesFollowTheUsersRows)
         visible(QStringLiteral("ANA"), c.rows);
         visible(QStringLiteral("OUTRO"), {QStringLiteral("LOJA9")});
         h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
-        h().EmpresaVisivel = {QStringLiteral("VELHA")};
+        h().prices().EmpresaVisivel = {QStringLiteral("VELHA")};
         dm().EmpresaAcesso();
 
         QStringList sortedGroup = c.group;
         sortedGroup.sort();
         EXPECT_EQ(dm().EmpresaGrupo, sortedGroup);
-        EXPECT_EQ(h().EmpresaVisivel, c.visible);
+        EXPECT_EQ(h().prices().EmpresaVisivel, c.visible);
         QStringList sortedVisible = c.visible;
         sortedVisible.sort();
         EXPECT_EQ(scratchRows(), sortedVisible);
@@ -132,11 +132,11 @@ TEST_F(Companies, ANicknameWithAQuoteSelectsOnlyItsOwnRows)
     visible(QStringLiteral("ANA"), {QStringLiteral("LOJA1")});
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("D'AVILA"));
     dm().EmpresaAcesso();
-    EXPECT_EQ(h().EmpresaVisivel, QStringList{QStringLiteral("LOJA2")});
+    EXPECT_EQ(h().prices().EmpresaVisivel, QStringList{QStringLiteral("LOJA2")});
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("X' or apelido<>'"));
     dm().EmpresaAcesso();
     // No row of his own: every company, and no statement failed.
-    EXPECT_EQ(h().EmpresaVisivel, QStringList({QStringLiteral("LOJA1"), QStringLiteral("LOJA2")}));
+    EXPECT_EQ(h().prices().EmpresaVisivel, QStringList({QStringLiteral("LOJA1"), QStringLiteral("LOJA2")}));
     EXPECT_EQ(rowCount(hub->folder().base(), h().auditTableName()), 0);
 }
 

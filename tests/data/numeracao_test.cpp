@@ -260,7 +260,7 @@ TEST(NumeracaoConcorrente, DISABLED_Filho)
     location.close();
 
     shell::TFormDazivid hub(folder);
-    hub.statusPanelOnCreate = false;
+    hub.schema().statusPanelOnCreate = false;
     ASSERT_TRUE(hub.FormCreate());
     hub.setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/03/2024"));
     data::TGenericoDb dm(hub);

@@ -56,7 +56,7 @@ TEST(DataModule, StartWritesItsRowClearsScratchAndSetsMultiCompany)
         EXPECT_FALSE(tableExists(base, QStringLiteral("tmp999")));
         EXPECT_FALSE(tableExists(base + QStringLiteral("tmp"), QStringLiteral("tmp998")));
         EXPECT_EQ(rowCount(base, hub->auditTableName(), QStringLiteral("where operacao = 'Iniciando Systemas'")), 1);
-        EXPECT_GT(hub->tableRegistry.size(), 0);
+        EXPECT_GT(hub->schema().tableRegistry.size(), 0);
     }
     ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('LOJA')")));
     data::TGenericoDb dm(*hub);

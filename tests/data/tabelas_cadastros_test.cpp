@@ -49,7 +49,7 @@ TEST_F(TabelasCadastros, RemovedColumnComesBackAndAnUndeclaredOneGoes)
     hub().forgetSchemaCache();
     hub().RebuildTable(QStringLiteral("feriado"), false);
     EXPECT_EQ(serverColumns(base(), QStringLiteral("feriado")),
-              documentedColumns(QStringLiteral("`Recno` int; `DataFeriado` date; `Descricao` varchar(40)")));
+              referenceColumns(QStringLiteral("`Recno` int; `DataFeriado` date; `Descricao` varchar(40)")));
     EXPECT_EQ(serverRows(QStringLiteral("select dataferiado x from `%1`.feriado").arg(base())), QStringList{"2024-12-25"});
     EXPECT_EQ(rowCount(base(), hub().auditTableName(),
                        QStringLiteral("where operacao = 'Reestruturação Exclusão' and detalhe like '%[sobra]%'")),

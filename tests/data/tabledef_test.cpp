@@ -76,7 +76,7 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
             EXPECT_EQ(def->table.toLower(), table.toLower());
 
         // The columns in the reference's order and types, as many as it states.
-        const QStringList reference = documentedColumns(QString::fromLatin1(t.columns));
+        const QStringList reference = referenceColumns(QString::fromLatin1(t.columns));
         if (t.count >= 0)
             EXPECT_EQ(reference.size(), t.count) << "the reference list and its stated count differ";
         EXPECT_EQ(serverColumns(database, table), reference);
@@ -114,9 +114,9 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
     QStringList before;
     for (const ReferenceTable& t : tables)
         before << fingerprint(hub, t);
-    hub->schemaStatementCount = 0;
+    hub->schema().schemaStatementCount = 0;
     buildTables(hub, tables);
-    EXPECT_EQ(hub->schemaStatementCount, 0) << "no structure statement on an up-to-date table";
+    EXPECT_EQ(hub->schema().schemaStatementCount, 0) << "no structure statement on an up-to-date table";
     for (size_t i = 0; i < tables.size(); ++i)
         EXPECT_EQ(fingerprint(hub, tables[i]), before[int(i)]) << tables[i].registry;
 }

@@ -101,7 +101,7 @@ TEST_F(Versao, FreshSingleMachineBuildsEveryTableAndRecordsTheVersion)
     EXPECT_TRUE(check(QStringLiteral("4.50.000-110")));
     std::printf("[ timing ] full creation run of a fresh database: %lld ms\n", clock.elapsed());
     RecordProperty("full_creation_ms", int(clock.elapsed()));
-    std::printf("[ timing ] tables in the registry: %d\n", hub().tableRegistry.size());
+    std::printf("[ timing ] tables in the registry: %d\n", hub().schema().tableRegistry.size());
 
     for (const QString& name : data::catalog().registryNames()) {
         const data::TableDef* def = data::catalog().definition(name);
@@ -122,13 +122,13 @@ TEST_F(Versao, FreshSingleMachineBuildsEveryTableAndRecordsTheVersion)
 
 TEST_F(Versao, SameVersionStartsWithoutRestructuring)
 {
-    hub().schemaStatementCount = 0;
+    hub().schema().schemaStatementCount = 0;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(check(QStringLiteral("4.50.000-110")));
     std::printf("[ timing ] start with nothing to change: %lld ms\n", clock.elapsed());
     RecordProperty("unchanged_start_ms", int(clock.elapsed()));
-    EXPECT_EQ(hub().schemaStatementCount, 0);
+    EXPECT_EQ(hub().schema().schemaStatementCount, 0);
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 
     // Forced, every builder runs over tables that are up to date: nothing
@@ -138,7 +138,7 @@ TEST_F(Versao, SameVersionStartsWithoutRestructuring)
     EXPECT_TRUE(check(QStringLiteral("4.50.000-110")));
     std::printf("[ timing ] forced full run with nothing to change: %lld ms\n", clock.elapsed());
     RecordProperty("forced_unchanged_ms", int(clock.elapsed()));
-    EXPECT_EQ(hub().schemaStatementCount, 0);
+    EXPECT_EQ(hub().schema().schemaStatementCount, 0);
 }
 
 // A new build of the same base version: no full build, but the catalogues
@@ -147,9 +147,9 @@ TEST_F(Versao, NewBuildOfTheSameBaseUpdatesCataloguesOnly)
 {
     ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.configgr set configuracao=replace(configuracao, '{mudadiautil}', "
                                           "'{x}')").arg(base())));
-    hub().schemaStatementCount = 0;
+    hub().schema().schemaStatementCount = 0;
     EXPECT_TRUE(check(QStringLiteral("4.50.000-111")));
-    EXPECT_EQ(hub().schemaStatementCount, 0);
+    EXPECT_EQ(hub().schema().schemaStatementCount, 0);
     EXPECT_FALSE(boxShown(QStringLiteral("contagem de Estoque")));
     EXPECT_EQ(recorded(QStringLiteral("configgrl")), QStringLiteral("4.50.000-111"));
     EXPECT_EQ(rowCount(base(), QStringLiteral("configgr"), QStringLiteral("where configuracao like '%{mudadiautil}[T]%'")), 1);
@@ -179,11 +179,11 @@ TEST_F(Versao, ProgramOlderThanTheDatabase)
 {
     // Another module of the family recorded a newer version on this machine.
     ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.configgrl set versaoestoque='4.60.000-001'").arg(base())));
-    hub().schemaStatementCount = 0;
+    hub().schema().schemaStatementCount = 0;
     EXPECT_TRUE(check(QStringLiteral("4.50.000-110")));
     EXPECT_TRUE(boxShown(QStringLiteral("inferior a versão [4.60.000-001 ESTOQUE ] instalada neste micro")));
     EXPECT_FALSE(hub().rebuildGateHolds());
-    EXPECT_EQ(hub().schemaStatementCount, 0);
+    EXPECT_EQ(hub().schema().schemaStatementCount, 0);
     ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.configgrl set versaoestoque=null").arg(base())));
 
     // A workstation of another version group stops; an older one of the

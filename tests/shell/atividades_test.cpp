@@ -115,14 +115,14 @@ TEST_F(ServicosDoHub, PendingActivitiesBecomeAlerts)
         "Pendente Conclusão:Durediv:105:AT-5:BETO:ANA:2024-06-10 10:00:00");
     const QString columns = QStringLiteral("situacao,aplicativorelacionado,recnorelacionado,documento,responsavel,usuario,datahoraaviso");
     EXPECT_EQ(rows(QStringLiteral("sinaloalerta"), columns), expected);
-    EXPECT_EQ(hub().TempoAlerta->interval(), 5000);
-    EXPECT_TRUE(hub().Ativador->isActive());
+    EXPECT_EQ(hub().clock().TempoAlerta->interval(), 5000);
+    EXPECT_TRUE(hub().clock().Ativador->isActive());
 
     // A second run adds only the due follow-up again.
     hub().GenerateActivityAlerts();
     EXPECT_EQ(rows(QStringLiteral("sinaloalerta"), columns),
               expected + QStringLiteral("|Andamento Alerta:Andamento:3:AT-1:ANA:ANA:2024-06-10 10:00:00"));
-    hub().Ativador->stop();
+    hub().clock().Ativador->stop();
 }
 
 TEST_F(ServicosDoHub, ActivityOfARecordOpensTheRegister)

@@ -34,7 +34,7 @@ protected:
         folder_->writeFile(QStringLiteral("varsql.ini"),
                            "senha:" + shell::TFormDazivid::EncodeStoredPassword(QStringLiteral("cx-senha")).toLatin1() + "\r\n");
         hub_ = std::make_unique<shell::TFormDazivid>(folder_->path());
-        hub_->statusPanelOnCreate = false;
+        hub_->schema().statusPanelOnCreate = false;
         ASSERT_TRUE(hub_->FormCreate());
         ASSERT_EQ(hub_->setting(QStringLiteral("TipoMicro")), QStringLiteral("ESTACAO"));
         dm_ = std::make_unique<data::TGenericoDb>(*hub_);

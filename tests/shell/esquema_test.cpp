@@ -94,7 +94,7 @@ TEST_F(SchemaEngine, AlignsAnExistingTableAndKeepsItsData)
     next[2] = {"Valor", "double", "16,2"};
     next.removeLast();
     next.insert(2, {"Cidade", "varchar", "30"});
-    h().schemaStatementCount = 0;
+    h().schema().schemaStatementCount = 0;
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zalinha"), next));
     EXPECT_EQ(shape(base(), QStringLiteral("zalinha")),
               (QStringList{QStringLiteral("recno int(11) auto_increment key"), QStringLiteral("nome varchar(60)"),
@@ -105,9 +105,9 @@ TEST_F(SchemaEngine, AlignsAnExistingTableAndKeepsItsData)
     EXPECT_EQ(auditCount(QStringLiteral("Reestruturação de Tamanho"), QStringLiteral("%Campo [nome]%")), 1);
 
     // The same declaration again changes nothing and runs no statement.
-    h().schemaStatementCount = 0;
+    h().schema().schemaStatementCount = 0;
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zalinha"), next));
-    EXPECT_EQ(h().schemaStatementCount, 0);
+    EXPECT_EQ(h().schema().schemaStatementCount, 0);
 }
 
 TEST_F(SchemaEngine, ColumnRemovedByHandComesBack)
@@ -138,10 +138,10 @@ TEST_F(SchemaEngine, IndexesAreAddedOnceAndQuietlyKept)
 {
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zindice"), kCliente));
     h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
-    h().schemaStatementCount = 0;
+    h().schema().schemaStatementCount = 0;
     h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
     h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
-    EXPECT_EQ(h().schemaStatementCount, 0);
+    EXPECT_EQ(h().schema().schemaStatementCount, 0);
     EXPECT_EQ(serverValue(QStringLiteral("select group_concat(column_name order by seq_in_index) from information_schema.statistics "
                                          "where table_schema = %1 and table_name = 'zindice' and index_name = 'NomeData'")
                               .arg(db::quote(base()))),
@@ -164,16 +164,16 @@ TEST_F(SchemaEngine, AFailedChangeStillClearsTheDeclaration)
 TEST_F(SchemaEngine, RebuildByNameRunsTheTwins)
 {
     QStringList ran;
-    shell::TableRegistry saved = h().tableRegistry;
-    h().tableRegistry.clear();
+    shell::TableRegistry saved = h().schema().tableRegistry;
+    h().schema().tableRegistry.clear();
     for (const char* n : {"zvenda", "tmp\\zvenda", "loc\\zvendadet", "zvendadet", "zoutra"})
-        h().tableRegistry.add(QLatin1String(n), [&ran, n](bool s) { ran << QLatin1String(n) + (s ? QStringLiteral("+") : QString()); });
+        h().schema().tableRegistry.add(QLatin1String(n), [&ran, n](bool s) { ran << QLatin1String(n) + (s ? QStringLiteral("+") : QString()); });
     h().RebuildTable(QStringLiteral("zvenda"), true);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("zvenda+"), QStringLiteral("tmp\\zvenda+"), QStringLiteral("loc\\zvendadet+")}));
     ran.clear();
     h().RebuildTable(QStringLiteral("zvendadet"), false);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("loc\\zvendadet"), QStringLiteral("zvendadet")}));
-    h().tableRegistry = saved;
+    h().schema().tableRegistry = saved;
 }
 
 TEST_F(SchemaEngine, LeftoverScratchTablesAreDropped)

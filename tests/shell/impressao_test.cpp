@@ -69,7 +69,7 @@ protected:
     // One receipt as the counters print it.
     void printReceipt(const QStringList& lines)
     {
-        shell::TRAWPrinter& p = *h().PrintDos;
+        shell::TRAWPrinter& p = *h().printers().PrintDos;
         ASSERT_TRUE(p.GetDefaultPrinter());
         ASSERT_TRUE(p.BeginDoc());
         for (const QString& line : lines)
@@ -85,7 +85,7 @@ TestHub* Impressao::hub = nullptr;
 TEST_F(Impressao, ReceiptsGoToTheCurrentPrinterOneWholeJobEach)
 {
     EXPECT_EQ(h().setting(QStringLiteral("NomeImpressoraPadrao")), QStringLiteral("Cupom"));
-    shell::TRAWPrinter& p = *h().PrintDos;
+    shell::TRAWPrinter& p = *h().printers().PrintDos;
 
     // Nothing reaches the printer before the receipt ends.
     ASSERT_TRUE(p.GetDefaultPrinter());
@@ -131,7 +131,7 @@ TEST_F(Impressao, ReceiptsGoToTheCurrentPrinterOneWholeJobEach)
 TEST_F(Impressao, APrinterThatCannotTakeTheJobKeepsItsDocumentOpen)
 {
     print::setLocalPrinters({{QStringLiteral("Cupom"), dir.filePath(QStringLiteral("sem/pasta/cupom.prn"))}});
-    shell::TRAWPrinter& p = *h().PrintDos;
+    shell::TRAWPrinter& p = *h().printers().PrintDos;
     ASSERT_TRUE(p.GetDefaultPrinter());
     ASSERT_TRUE(p.BeginDoc());
     p.WriteLn(QStringLiteral("TESTE"));
@@ -185,11 +185,11 @@ TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
     QStringList offered;
     int shownIndex = -1;
     whenShown([&] {
-        for (int i = 0; i < h().NomeImpressora->count(); ++i)
-            offered << h().NomeImpressora->itemText(i);
-        shownIndex = h().NomeImpressora->currentIndex();
-        h().NomeImpressora->setCurrentIndex(1);
-        h().SigaDefineImpressora->click();
+        for (int i = 0; i < h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->count(); ++i)
+            offered << h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->itemText(i);
+        shownIndex = h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->currentIndex();
+        h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->setCurrentIndex(1);
+        h().findChild<QPushButton*>(QStringLiteral("SigaDefineImpressora"))->click();
     });
     h().ShowPrinterChoice();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CUPOM"), QStringLiteral("COZINHA")}));
@@ -200,8 +200,8 @@ TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
 
     // Esc leaves the current printer as it was.
     whenShown([&] {
-        h().NomeImpressora->setCurrentIndex(0);
-        h().SaidaDefineImpressora->click();
+        h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->setCurrentIndex(0);
+        h().findChild<QPushButton*>(QStringLiteral("SaidaDefineImpressora"))->click();
     });
     h().ShowPrinterChoice();
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
@@ -222,10 +222,10 @@ TEST_F(Impressao, ReportLinesGoToTheTextFileOrTheRawPrinter)
     h().CloseReportTextFile();
     EXPECT_EQ(readAll(file), QByteArray("Relat\xF3rio\r\n\r\n"));
 
-    ASSERT_TRUE(h().PrintDos->GetDefaultPrinter());
-    ASSERT_TRUE(h().PrintDos->BeginDoc());
+    ASSERT_TRUE(h().printers().PrintDos->GetDefaultPrinter());
+    ASSERT_TRUE(h().printers().PrintDos->BeginDoc());
     h().WriteOutputLine(QStringLiteral("P"), QStringLiteral("linha"));
-    ASSERT_TRUE(h().PrintDos->EndDoc());
+    ASSERT_TRUE(h().printers().PrintDos->EndDoc());
     EXPECT_EQ(readAll(cupom()), QByteArray("linha\n\r"));
 }
 
@@ -303,7 +303,7 @@ TEST_F(Impressao, ZipsCollectTheirMasksAndExtractOverwriting)
 
 TEST_F(Impressao, TheDiskComponentReadsTheVolumeAndWatchesOnlyRemovableDisks)
 {
-    shell::TDiskCaps& disk = *h().NumeroSerie;
+    shell::TDiskCaps& disk = *h().printers().NumeroSerie;
     int changes = 0;
     disk.OnDriveChanged = [&](QObject*) { ++changes; };
     disk.setDrive(dir.path());

@@ -84,7 +84,7 @@ TEST_F(DatasetHelpers, CopyRowOverwritesTheMatchOrAddsARow)
 
     h().CopyRowToConnection(source, h().ZivaraRede, QStringLiteral("zdest"), QStringLiteral("codigo='Z9'"));
     EXPECT_EQ(rows(QStringLiteral("zdest")).value(2), QStringLiteral("3|A1|Ana||10,5|07/03/24"));
-    EXPECT_TRUE(h().Query1.isOpen());
+    EXPECT_TRUE(h().lists().Query1.isOpen());
 }
 
 TEST_F(DatasetHelpers, CopyRecordsByMode)
@@ -105,7 +105,7 @@ TEST_F(DatasetHelpers, CopyRecordsByMode)
     EXPECT_EQ(rows(QStringLiteral("zdest")).mid(2),
               QStringList({QStringLiteral("3|A1|Ana|SAO PAULO|10,5|07/03/24"), QStringLiteral("4|B2|Beto|rio de janeiro|20|"),
                            QStringLiteral("5|C3|Cida|SAO PAULO|5,25|31/01/24")}));
-    EXPECT_FALSE(h().Query1.isOpen());
+    EXPECT_FALSE(h().lists().Query1.isOpen());
 
     // Mode "0": recno copied too.
     ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from zdest")));
@@ -124,15 +124,15 @@ TEST_F(DatasetHelpers, ScratchTableAppendedToNetworkTable)
     h().closeHubWindow();
     EXPECT_EQ(rows(QStringLiteral("zdest")),
               QStringList({QStringLiteral("1|T1|Tiago|||"), QStringLiteral("2|T2|O'Neil|||"), QStringLiteral("3|T3|Tais|||")}));
-    EXPECT_FALSE(h().Query1.isOpen());
-    EXPECT_FALSE(h().Query2.isOpen());
+    EXPECT_FALSE(h().lists().Query1.isOpen());
+    EXPECT_FALSE(h().lists().Query2.isOpen());
 }
 
 TEST_F(DatasetHelpers, FieldLists)
 {
     EXPECT_EQ(h().FieldList(QStringLiteral("ZCLI"), QStringLiteral("rede")), QStringLiteral("Recno,codigo,nome,cidade,valor,data"));
     EXPECT_EQ(h().FieldListForCopy(QStringLiteral("zcli"), QStringLiteral("Rede")), QStringLiteral("null,codigo,nome,cidade,valor,data"));
-    EXPECT_FALSE(h().Query2.isOpen());
+    EXPECT_FALSE(h().lists().Query2.isOpen());
     // The copy list serves an insert ... select between tables of one layout.
     ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zdest select ") + h().FieldListForCopy(QStringLiteral("zdest"), QStringLiteral("rede"))
                                    + QStringLiteral(" from zcli where cidade='SAO PAULO'")));

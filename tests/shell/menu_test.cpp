@@ -326,7 +326,7 @@ TEST_F(MainMenu, TheStockCountWindowRunsTheFullRecount)
     const Case cases[] = {
         {"Contagem, then Siga on the stock-count panel",
          [&] {
-             testing_support::whenShown([&] { QTest::mouseClick((*hub)->ContagemEstoqueSiga, Qt::LeftButton); }, 50);
+             testing_support::whenShown([&] { QTest::mouseClick((*hub)->findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
              menu->Pg->setCurrentWidget(menu->page(QStringLiteral("PgEstoque")));
              QTest::mouseClick(menu->button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
          }},
@@ -356,7 +356,7 @@ TEST_F(MainMenu, TheStockCountWindowRunsTheFullRecount)
 TEST_F(MainMenu, TelephonePanelFollowsTheMouse)
 {
     shell::TFormDazivid& h = **hub;
-    h.TempoTelefone->setInterval(20);
+    h.clock().TempoTelefone->setInterval(20);
     menu->PnTelefone->show();
     menu->MemoTelefone->setPlainText(QStringLiteral("Suporte: (11) 5555-0000\nVendas: (11) 5555-0001"));
     const int closed = menu->PnTelefone->height();
@@ -364,24 +364,24 @@ TEST_F(MainMenu, TelephonePanelFollowsTheMouse)
 
     // Resting on the title unfolds it after the telephone timer.
     QTest::mouseMove(menu->Pntel, menu->Pntel->rect().center());
-    EXPECT_TRUE(h.TempoTelefone->isActive());
+    EXPECT_TRUE(h.clock().TempoTelefone->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->PnTelefone->height() == open; }, 2000));
     EXPECT_TRUE(menu->MemoTelefone->isVisible());
-    EXPECT_FALSE(h.TempoTelefone->isActive());
+    EXPECT_FALSE(h.clock().TempoTelefone->isActive());
 
     // The background folds it back and stops a pending unfold.
     QTest::mouseMove(menu->Pntel, menu->Pntel->rect().center());
     QTest::mouseMove(menu->ImagemFundo, menu->ImagemFundo->rect().center());
     EXPECT_EQ(menu->PnTelefone->height(), closed);
     EXPECT_FALSE(menu->MemoTelefone->isVisible());
-    EXPECT_FALSE(h.TempoTelefone->isActive());
+    EXPECT_FALSE(h.clock().TempoTelefone->isActive());
 
     // A click on the title unfolds it at once.
     QTest::mouseClick(menu->Pntel, Qt::LeftButton);
     EXPECT_EQ(menu->PnTelefone->height(), open);
     QTest::mouseMove(menu->ImagemFundo, menu->ImagemFundo->rect().topRight() + QPoint(-5, 5));
     EXPECT_EQ(menu->PnTelefone->height(), closed);
-    h.TempoTelefone->setInterval(1500);
+    h.clock().TempoTelefone->setInterval(1500);
 }
 
 // The tabs as a new workstation shows them: all network areas on but one.

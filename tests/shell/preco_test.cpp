@@ -67,7 +67,7 @@ protected:
         h().ChoosePrice(q, code);
         return h().setting(QStringLiteral("PrecoEscolhido"));
     }
-    void key(const QString& k) { QTest::keyClicks(h().DbgPreco, k); }
+    void key(const QString& k) { QTest::keyClicks(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), k); }
 };
 TestHub* Prices::hub = nullptr;
 QString Prices::db;
@@ -98,10 +98,10 @@ TEST_F(Prices, TheGridListsThePricesAndKeysChoose)
 {
     QStringList rows;
     const QString resale = choose(2, QStringLiteral("0"), [&] {
-        EXPECT_TRUE(h().PnPreco->isVisible());
-        for (int r = 0; r < h().DbgPreco->RowCount(); ++r)
-            rows << h().DbgPreco->Cells(0, r) + QLatin1Char('|') + h().DbgPreco->Cells(1, r) + QLatin1Char('|')
-                    + h().DbgPreco->Cells(2, r);
+        EXPECT_TRUE(h().findChild<QFrame*>(QStringLiteral("PnPreco"))->isVisible());
+        for (int r = 0; r < h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->RowCount(); ++r)
+            rows << h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(0, r) + QLatin1Char('|') + h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(1, r) + QLatin1Char('|')
+                    + h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(2, r);
         key(QStringLiteral("3"));
     });
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Tipo|Nome|Preço"), QStringLiteral("1|Venda|     10,00"),
@@ -113,13 +113,13 @@ TEST_F(Prices, TheGridListsThePricesAndKeysChoose)
     // Enter takes the current row; Esc takes row 1; the "Esc" button
     // leaves the earlier price.
     EXPECT_EQ(ParseFloatText(choose(2, QStringLiteral("0"), [&] {
-                  QTest::keyClick(h().DbgPreco, Qt::Key_Down);
-                  QTest::keyClick(h().DbgPreco, Qt::Key_Return);
+                  QTest::keyClick(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Down);
+                  QTest::keyClick(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Return);
               })),
               9.0);
-    EXPECT_EQ(ParseFloatText(choose(2, QStringLiteral("0"), [&] { QTest::keyClick(h().DbgPreco, Qt::Key_Escape); })), 10.0);
+    EXPECT_EQ(ParseFloatText(choose(2, QStringLiteral("0"), [&] { QTest::keyClick(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Escape); })), 10.0);
     h().setSetting(QStringLiteral("PrecoEscolhido"), QStringLiteral("old"));
-    EXPECT_EQ(choose(2, QStringLiteral("0"), [&] { h().SaidaPreco->click(); }), QStringLiteral("old"));
+    EXPECT_EQ(choose(2, QStringLiteral("0"), [&] { h().findChild<QPushButton*>(QStringLiteral("SaidaPreco"))->click(); }), QStringLiteral("old"));
 }
 
 TEST_F(Prices, AZeroOrMissingRowCannotBeChosen)
@@ -158,7 +158,7 @@ TEST_F(Prices, CardFeeDollarsCustomerListAndCompanies)
 
     ASSERT_TRUE(serverExec(QStringLiteral("create table %1.itens (Empresa varchar(10), nome varchar(10))").arg(db)));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.itens values ('A','a1'),('B','b1'),('C','c1'),('A','a2')").arg(db)));
-    h().EmpresaVisivel = QStringList{QStringLiteral("A"), QStringLiteral("C")};
+    h().prices().EmpresaVisivel = QStringList{QStringLiteral("A"), QStringLiteral("C")};
     db::Query items(&h().ZivaraRede);
     ASSERT_TRUE(items.open(QStringLiteral("select * from itens")));
     h().FilterVisibleCompanies(items);

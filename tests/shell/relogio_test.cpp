@@ -94,8 +94,8 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
     h().setSetting(QStringLiteral("DataHoraDisplay"), QString());
 
     // Nobody logged in: the date settings follow the server, no row changes.
-    h().Relogio->setInterval(10);
-    h().Relogio->start();
+    h().clock().Relogio->setInterval(10);
+    h().clock().Relogio->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !h().setting(QStringLiteral("DataDisplay")).isEmpty(); }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(h().setting(QStringLiteral("DataDisplay")), value(QStringLiteral("select date_format(localtimestamp,'%d/%m/%Y')")));
@@ -107,11 +107,11 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return value(QStringLiteral("select count(*) from usuario where dataatividade is not null")) == QLatin1String("1"); },
         5000));
-    h().Relogio->stop();
+    h().clock().Relogio->stop();
     EXPECT_EQ(value(QStringLiteral("select date_format(dataatividade,'%d/%m/%Y %H:%i') from usuario where usuario='ANA'")),
               h().setting(QStringLiteral("DataHoraDisplay")));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
-    EXPECT_FALSE(h().BloqueioAtualizacao->isActive());
+    EXPECT_FALSE(h().clock().BloqueioAtualizacao->isActive());
 
     // The full timestamp keeps its time.
     EXPECT_EQ(h().ReadServerTimestamp().size(), 17);
@@ -122,14 +122,14 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
     unreachable.host = QStringLiteral("127.0.0.1");
     unreachable.port = 1;
     unreachable.connectTimeoutSeconds = 1;
-    h().QuerySqlRede.setConnection(&unreachable);
+    h().sql().QuerySqlRede.setConnection(&unreachable);
     h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("01/01/2001"));
     QString date = QStringLiteral("antes");
     h().ReadServerDate(date);
     EXPECT_EQ(date, QStringLiteral("antes"));
     EXPECT_EQ(h().setting(QStringLiteral("DataDisplay")), QStringLiteral("01/01/2001"));
     EXPECT_THROW(h().ReadServerTimestamp(), db::Error);
-    h().QuerySqlRede.setConnection(&h().ZivaraRede);
+    h().sql().QuerySqlRede.setConnection(&h().ZivaraRede);
     h().ReadServerDate(date);
     EXPECT_EQ(date, h().setting(QStringLiteral("DataDisplay")).left(6) + h().setting(QStringLiteral("DataDisplay")).mid(8));
 }
@@ -150,11 +150,11 @@ TEST_F(HubClock, MainMenuClockAndTelephonePanel)
     menu.PnTelefone->layout()->activate();
     menu.PnTopo->layout()->activate();
     const int folded = menu.PnTelefone->height();
-    h().TempoTelefone->setInterval(10);
-    h().TempoTelefone->start();
+    h().clock().TempoTelefone->setInterval(10);
+    h().clock().TempoTelefone->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.PnTelefone->height() > folded; }, 5000));
     EXPECT_EQ(menu.PnTelefone->height(), folded + 3 * 20 + 40);
-    EXPECT_FALSE(h().TempoTelefone->isActive());
+    EXPECT_FALSE(h().clock().TempoTelefone->isActive());
     EXPECT_FALSE(menu.MemoTelefone->isHidden());
 }
 
@@ -166,9 +166,9 @@ TEST_F(HubClock, UpdateOrderWarnsAndEndsTheSession)
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
 
-    h().BloqueioAtualizacao->setInterval(80);
-    h().Relogio->setInterval(10);
-    h().Relogio->start();
+    h().clock().BloqueioAtualizacao->setInterval(80);
+    h().clock().Relogio->setInterval(10);
+    h().clock().Relogio->start();
     ASSERT_TRUE(QTest::qWaitFor([] { return ui::programEndRequested(); }, 5000));
     h().StopAllTimers();
 
@@ -254,7 +254,7 @@ TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
         QFile marker(h().sessionMarkerPath());
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
         marker.close();
-        h().Relogio->start();
+        h().clock().Relogio->start();
         backups.clear();
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QLatin1String(c.answer));
@@ -265,7 +265,7 @@ TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
         EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Responda-me"));
         EXPECT_FALSE(QFile::exists(h().sessionMarkerPath()));
-        EXPECT_FALSE(h().Relogio->isActive());
+        EXPECT_FALSE(h().clock().Relogio->isActive());
         EXPECT_EQ(value(QStringLiteral("select count(*) from usuario where data is null and dataatividade is null")),
                   QStringLiteral("1"));
     }
@@ -273,8 +273,8 @@ TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
 
 TEST_F(HubClock, AlertAndMessengerTimers)
 {
-    const QList<QTimer*> timers = {h().Relogio, h().TempoAlerta, h().Ativador, h().TempoInternet, h().TempoFilme,
-                                   h().TempoTelefone, h().BloqueioAtualizacao, h().TimerSinalo, h().TimerSaidaSinaloAlerta};
+    const QList<QTimer*> timers = {h().clock().Relogio, h().clock().TempoAlerta, h().clock().Ativador, h().clock().TempoInternet, h().clock().TempoFilme,
+                                   h().clock().TempoTelefone, h().clock().BloqueioAtualizacao, h().clock().TimerSinalo, h().clock().TimerSaidaSinaloAlerta};
     for (QTimer* t : timers)
         t->start(600000);
     h().StopAllTimers();
@@ -286,19 +286,19 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     int listsOpened = 0;
     std::optional<shell::ScopedOpener> alertList;
     alertList.emplace(QStringLiteral("TSinaloAgendamentoTarefas"), [&](const shell::ScreenRequest&) { ++listsOpened; });
-    h().TempoAlerta->setInterval(10);
+    h().clock().TempoAlerta->setInterval(10);
 
     // Nothing pending: the timer keeps looking.
-    h().TempoAlerta->start();
+    h().clock().TempoAlerta->start();
     QTest::qWait(60);
-    EXPECT_TRUE(h().TempoAlerta->isActive());
+    EXPECT_TRUE(h().clock().TempoAlerta->isActive());
     EXPECT_EQ(listsOpened, 0);
     // A pending alert opens the list once; the list re-enables the timer.
     ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("insert into sinaloalerta () values ()")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return listsOpened > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(listsOpened, 1);
-    EXPECT_FALSE(h().TempoAlerta->isActive());
+    EXPECT_FALSE(h().clock().TempoAlerta->isActive());
     alertList.reset();
 
     // The messenger pop-up shows the sender and carries his tag.
@@ -310,21 +310,21 @@ TEST_F(HubClock, AlertAndMessengerTimers)
         tag = r.args.value(4).toInt();
     });
     h().setSetting(QStringLiteral("UsuarioMensagemSinalo"), QStringLiteral("DUDA"));
-    h().TimerSinaloTag = 7;
-    h().TimerSinalo->setInterval(10);
-    h().TimerSinalo->start();
+    h().clock().TimerSinaloTag = 7;
+    h().clock().TimerSinalo->setInterval(10);
+    h().clock().TimerSinalo->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tag >= 0; }, 5000));
     EXPECT_EQ(lines, QStringList({QString(), QStringLiteral("Mensagem"), QStringLiteral("de"), QStringLiteral("DUDA")}));
     EXPECT_EQ(tag, 7);
-    EXPECT_FALSE(h().TimerSinalo->isActive());
+    EXPECT_FALSE(h().clock().TimerSinalo->isActive());
 
     // With the messaging module off nothing shows.
-    h().SinaloAtivo = false;
+    h().clock().SinaloAtivo = false;
     tag = -1;
-    h().TimerSinalo->start();
+    h().clock().TimerSinalo->start();
     QTest::qWait(60);
     EXPECT_EQ(tag, -1);
-    h().SinaloAtivo = true;
+    h().clock().SinaloAtivo = true;
     popup.reset();
 
     // The idle timer asks for the film once and waits for the next restart;
@@ -333,12 +333,12 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     std::optional<shell::ScopedOpener> film;
     film.emplace(QStringLiteral("TMktFilme.PlayRandomFilm"), [&](const shell::ScreenRequest&) { ++films; });
     const QString module = h().setting(QStringLiteral("NomeModulo"));
-    h().TempoFilme->setInterval(10);
+    h().clock().TempoFilme->setInterval(10);
     h().restartIdleTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(films, 1);
-    EXPECT_FALSE(h().TempoFilme->isActive());
+    EXPECT_FALSE(h().clock().TempoFilme->isActive());
     for (const char* edition : {"Sinalo", "DEVEZI"}) {
         h().setSetting(QStringLiteral("NomeModulo"), QLatin1String(edition));
         h().TempoFilmeTimer();
@@ -346,7 +346,7 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     }
     h().setSetting(QStringLiteral("NomeModulo"), module);
     film.reset();
-    h().TempoFilme->setInterval(0);
+    h().clock().TempoFilme->setInterval(0);
 }
 
 // The progress and status windows pause in the middle of loads: the hub's
@@ -359,7 +359,7 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
     QObject context;
     int ticks = 0;
     int clicks = 0;
-    QObject::connect(h().Relogio, &QTimer::timeout, &context, [&] { ++ticks; });
+    QObject::connect(h().clock().Relogio, &QTimer::timeout, &context, [&] { ++ticks; });
     QObject::connect(&elsewhere, &QPushButton::clicked, &context, [&] { ++clicks; });
     const auto click = [&] {
         const QPointF centre = QRectF(elsewhere.rect()).center();
@@ -372,8 +372,8 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
 
     const double pace = ui::pacingScale();
     ui::setPacingScale(0.05); // the pauses of 2 s and 1 s take 100 and 50 ms
-    h().Relogio->setInterval(10);
-    h().Relogio->start();
+    h().clock().Relogio->setInterval(10);
+    h().clock().Relogio->start();
     click();
     h().ShowProgressWindow(QStringLiteral("Adicionando vendas"), 10, 0, 0);
     EXPECT_EQ(ticks, 0);
@@ -387,7 +387,7 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
-    h().Relogio->stop();
+    h().clock().Relogio->stop();
     h().ShowStatusPanel(QString());
     h().closeHubWindow();
 }
@@ -402,25 +402,25 @@ TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
     // Without the backup screen: an hour of minute ticks past the backup
     // time shows its stand-in once, logs nothing and records nothing.
     backupScreen.reset();
-    h().scheduledBackupStandInShown = false;
+    h().clock().scheduledBackupStandInShown = false;
     for (const QString& last : {yesterday, QString()}) {
         SCOPED_TRACE(last.isEmpty() ? "never backed up" : "last one yesterday");
         shell::Screens::standInsShown().clear();
-        h().scheduledBackupStandInShown = false;
+        h().clock().scheduledBackupStandInShown = false;
         h().setSetting(QStringLiteral("HoraHint"), QStringLiteral("( Backup Programado 00:00 ) "));
         h().setSetting(QStringLiteral("HoraBackup"), QStringLiteral("00:00"));
         h().setSetting(QStringLiteral("DataHoraUltimoBackup"), last);
         const int logged = auditRows(QStringLiteral("BACKUP PROGRAMADO"));
         int ticks = 0;
-        QObject::connect(h().Relogio, &QTimer::timeout, h().Relogio, [&] {
+        QObject::connect(h().clock().Relogio, &QTimer::timeout, h().clock().Relogio, [&] {
             if (++ticks >= 60)
-                h().Relogio->stop();
+                h().clock().Relogio->stop();
         });
-        h().Relogio->setInterval(1);
-        h().Relogio->start();
+        h().clock().Relogio->setInterval(1);
+        h().clock().Relogio->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 60; }, 60000));
-        QObject::disconnect(h().Relogio, &QTimer::timeout, h().Relogio, nullptr);
-        h().Relogio->setInterval(60000);
+        QObject::disconnect(h().clock().Relogio, &QTimer::timeout, h().clock().Relogio, nullptr);
+        h().clock().Relogio->setInterval(60000);
         EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
         EXPECT_EQ(h().setting(QStringLiteral("DataHoraUltimoBackup")), last);
         EXPECT_EQ(shell::Screens::standInsShown(), QStringList{backupKey});

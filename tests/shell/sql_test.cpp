@@ -35,7 +35,7 @@ protected:
     }
     void registerTestTable(const QString& name)
     {
-        h().tableRegistry.add(name, [this, name](bool) {
+        h().schema().tableRegistry.add(name, [this, name](bool) {
             h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("int"));
             h().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
             h().SyncTableStructure(QStringLiteral("Rede"), name);

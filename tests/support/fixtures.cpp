@@ -65,7 +65,7 @@ TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
     folder_.writeLocation(QStringLiteral("LOCAL IP"));
     hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
     // No status window at each single table creation.
-    hub_->statusPanelOnCreate = false;
+    hub_->schema().statusPanelOnCreate = false;
     bool created = false;
     try {
         created = hub_->FormCreate();

@@ -17,7 +17,7 @@ QStringList serverColumns(const QString& database, const QString& table)
     return out;
 }
 
-QStringList documentedColumns(const QString& text)
+QStringList referenceColumns(const QString& text)
 {
     QStringList out;
     for (const data::ColumnSpec& c : data::parseColumns(text)) {

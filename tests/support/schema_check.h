@@ -10,10 +10,10 @@ namespace testing_support {
 // Empty when the table does not exist.
 QStringList serverColumns(const QString& database, const QString& table);
 
-// The same lines from a column list written in the documentation's notation
-// ("Recno int; Nome varchar(40); P1 .. P3 int"), so that a test can compare
-// what the server built with what the documentation lists.
-QStringList documentedColumns(const QString& text);
+// The same lines from a reference column list ("Recno int; Nome
+// varchar(40); P1 .. P3 int"), so that a test can compare what the server
+// built with the columns the table must have.
+QStringList referenceColumns(const QString& text);
 
 // The names of a table's indexes other than its primary key, lower case,
 // comma-separated in order.

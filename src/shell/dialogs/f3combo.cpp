@@ -73,11 +73,11 @@ TF3ComboSql::TF3ComboSql(TFormDazivid& hub, QWidget* parent)
     Lista->viewport()->installEventFilter(this);
     Lista->viewport()->setMouseTracking(true);
 
-    if (hub_.ImagemAlerta && !hub_.ImagemAlerta->pixmap().isNull())
-        ImagemTitulo->setPixmap(hub_.ImagemAlerta->pixmap());
+    if (const QPixmap title = shell::Panels::of(hub_).titlePicture(); !title.isNull())
+        ImagemTitulo->setPixmap(title);
     QPalette hp = Panel1->palette();
-    hp.setColor(QPalette::Window, ui::toQColor(hub_.CorSolidaColor));
-    hp.setColor(QPalette::ButtonText, ui::toQColor(hub_.CorSolidaFontColor));
+    hp.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
+    hp.setColor(QPalette::ButtonText, ui::toQColor(hub_.panels().CorSolidaFontColor));
     Panel1->setPalette(hp);
     const QString closePicture = hub_.inProgramFolder(QStringLiteral("bmp/fecharinativo.bmp"));
     if (QFile::exists(closePicture)) {

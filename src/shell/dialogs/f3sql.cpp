@@ -186,13 +186,13 @@ TF3AjudaSql::TF3AjudaSql(TFormDazivid& hub, QWidget* parent)
     setEscapeButton(SaidaF2);
 
     // The title: the hub's alert picture and solid colours.
-    if (hub_.ImagemAlerta && !hub_.ImagemAlerta->pixmap().isNull())
-        ImagemTitulo->setPixmap(hub_.ImagemAlerta->pixmap());
+    if (const QPixmap title = shell::Panels::of(hub_).titlePicture(); !title.isNull())
+        ImagemTitulo->setPixmap(title);
     QPalette p = PnTitulo->palette();
-    p.setColor(QPalette::Window, ui::toQColor(hub_.CorSolidaColor));
+    p.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
     PnTitulo->setPalette(p);
     QPalette lp = LbTitulo->palette();
-    lp.setColor(QPalette::WindowText, ui::toQColor(hub_.CorSolidaFontColor));
+    lp.setColor(QPalette::WindowText, ui::toQColor(hub_.panels().CorSolidaFontColor));
     LbTitulo->setPalette(lp);
     BtFechar->setPalette(lp);
     const QIcon closeIcon = pictureIcon(hub_, QStringLiteral("fecharinativo.bmp"));
@@ -342,7 +342,7 @@ void TF3AjudaSql::MontaTelaSql(int searched)
     Label2->setGeometry(EditF2Aux->x(), kLabelTop, EditF2Aux->width(), 16);
     Label3->setGeometry(EditF2Aux1->x(), kLabelTop, EditF2Aux1->width(), 16);
 
-    ColorGridTitles(DbgF3, hub_.CorSolidaColor, ui::clWhite, searched);
+    ColorGridTitles(DbgF3, hub_.panels().CorSolidaColor, ui::clWhite, searched);
 }
 
 void TF3AjudaSql::showEvent(QShowEvent* event)

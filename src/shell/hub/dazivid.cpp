@@ -31,7 +31,16 @@
 namespace shell {
 
 TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
-    : QDialog(parent), programFolder_(programFolder), baseName_(os::databaseBaseName(programFolder))
+    : QDialog(parent), auditLog_(std::make_unique<AuditLog>(*this)), sql_(std::make_unique<SqlHelpers>(*this)),
+      clock_(std::make_unique<Clock>(*this)),
+      panels_(std::make_unique<Panels>(*this)),
+      schema_(std::make_unique<SchemaEngine>(*this)),
+      lists_(std::make_unique<DatasetLists>(*this)),
+      rights_(std::make_unique<Rights>(*this)),
+      printers_(std::make_unique<Printers>(*this)),
+      prices_(std::make_unique<Prices>(*this)),
+      programFolder_(programFolder),
+      baseName_(os::databaseBaseName(programFolder))
 {
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -52,8 +61,6 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     PastaEmpresa.database = QStringLiteral("Empresa");
     initReserveConnection();
 
-    TempoFilme = new QTimer(this);
-    TempoFilme->setObjectName(QStringLiteral("TempoFilme"));
 
     buildPanels();
     lostServer = new LostServerWatch(*this);
@@ -278,168 +285,17 @@ void TFormDazivid::buildNetworkPanel()
     connect(EsteMicroServidor, &QComboBox::currentTextChanged, this,
             ui::guarded([this](const QString&) { EsteMicroServidorChange(); }));
     connect(GravarRede, &QPushButton::clicked, this, ui::guarded([this] { GravarRedeClick(); }));
-    connect(SaidaRede, &QPushButton::clicked, this, ui::guarded([this] { SaidaGeral(SaidaRede); }));
+    connect(SaidaRede, &QPushButton::clicked, this, ui::guarded([this] { closeHubWindow(); }));
 }
 
 void TFormDazivid::buildPanels()
 {
     buildNetworkPanel();
-    buildPricePanel();
+    prices().build();
     buildPasswordPage();
 
-    // The note editor.
-    PnObservacao = newPanel("PnObservacao");
-    {
-        auto* v = new QVBoxLayout(PnObservacao);
-        LbObservacao = new QLabel(QStringLiteral("Descreva sua Observação"), PnObservacao);
-        LbObservacao->setObjectName(QStringLiteral("LbObservacao"));
-        LbObservacao->setAutoFillBackground(true);
-        LbObservacao->setAlignment(Qt::AlignCenter);
-        QFont f = LbObservacao->font();
-        f.setBold(true);
-        LbObservacao->setFont(f);
-        v->addWidget(LbObservacao);
-        MemoDescricao = new QPlainTextEdit(PnObservacao);
-        MemoDescricao->setObjectName(QStringLiteral("MemoDescricao"));
-        MemoDescricao->setMinimumSize(420, 160);
-        ui::installFocusColours(MemoDescricao);
-        v->addWidget(MemoDescricao);
-        auto* h = new QHBoxLayout;
-        h->addStretch();
-        MemoObservacaoSiga = new QPushButton(QStringLiteral("Siga"), PnObservacao);
-        MemoObservacaoSiga->setObjectName(QStringLiteral("MemoObservacaoSiga"));
-        MemoObservacaoSaida = new QPushButton(QStringLiteral("Esc"), PnObservacao);
-        MemoObservacaoSaida->setObjectName(QStringLiteral("MemoObservacaoSaida"));
-        h->addWidget(MemoObservacaoSiga);
-        h->addWidget(MemoObservacaoSaida);
-        v->addLayout(h);
-        connect(MemoObservacaoSiga, &QPushButton::clicked, this, ui::guarded([this] { MemoObservacaoSigaClick(); }));
-        connect(MemoObservacaoSaida, &QPushButton::clicked, this, ui::guarded([this] { SaidaGeral(MemoObservacaoSaida); }));
-    }
-
-    auto bar = [this](QWidget* parent, const char* name, int maximum) {
-        auto* b = new QProgressBar(parent);
-        b->setObjectName(QLatin1String(name));
-        b->setRange(0, maximum);
-        b->setValue(0);
-        QPalette p = b->palette();
-        p.setColor(QPalette::Highlight, QColor(28, 62, 100));
-        b->setPalette(p);
-        return b;
-    };
-
-    // The progress window.
-    PnProgresso = newPanel("PnProgresso");
-    {
-        auto* h = new QHBoxLayout(PnProgresso);
-        GProgresso = bar(PnProgresso, "GProgresso", 100);
-        GProgresso->setMinimumWidth(360);
-        Passo = bar(PnProgresso, "Passo", 6);
-        Passo->setFormat(QStringLiteral("%v/%m"));
-        Passo->setFixedWidth(80);
-        h->addWidget(GProgresso);
-        h->addWidget(Passo);
-    }
-
-    // The stock count window.
-    PnContagemEstoque = newPanel("PnContagemEstoque");
-    {
-        auto* v = new QVBoxLayout(PnContagemEstoque);
-        ProgressoContagem = bar(PnContagemEstoque, "ProgressoContagem", 100);
-        ProgressoContagem->setMinimumWidth(360);
-        EtapaContagem = bar(PnContagemEstoque, "EtapaContagem", 10);
-        v->addWidget(ProgressoContagem);
-        v->addWidget(EtapaContagem);
-        auto* h = new QHBoxLayout;
-        h->addStretch();
-        ContagemEstoqueSiga = new QPushButton(QStringLiteral("Siga"), PnContagemEstoque);
-        ContagemEstoqueSiga->setObjectName(QStringLiteral("ContagemEstoqueSiga"));
-        ContagemEstoqueSaida = new QPushButton(QStringLiteral("Esc"), PnContagemEstoque);
-        ContagemEstoqueSaida->setObjectName(QStringLiteral("ContagemEstoqueSaida"));
-        h->addWidget(ContagemEstoqueSiga);
-        h->addWidget(ContagemEstoqueSaida);
-        v->addLayout(h);
-        connect(ContagemEstoqueSiga, &QPushButton::clicked, this, ui::guarded([this] { ContagemEstoqueSigaClick(); }));
-        connect(ContagemEstoqueSaida, &QPushButton::clicked, this,
-                ui::guarded([this] { SaidaGeral(ContagemEstoqueSaida); }));
-    }
-
-    // The one-line status window.
-    PnAlerta = newPanel("PnAlerta");
-    {
-        ImagemAlerta = new QLabel(PnAlerta);
-        ImagemAlerta->setObjectName(QStringLiteral("ImagemAlerta"));
-        ImagemAlerta->setScaledContents(true);
-        AlertaLabel = new QLabel(PnAlerta);
-        AlertaLabel->setObjectName(QStringLiteral("AlertaLabel"));
-        QFont f = AlertaLabel->font();
-        f.setBold(true);
-        f.setPointSize(f.pointSize() + 2);
-        AlertaLabel->setFont(f);
-        AlertaLabel->setAlignment(Qt::AlignCenter);
-        PnAlerta->setFixedHeight(40);
-    }
-
-    // The table repair window.
-    PnOrdenaArquivo = newPanel("PnOrdenaArquivo");
-    {
-        auto* v = new QVBoxLayout(PnOrdenaArquivo);
-        Ordenando = new QLabel(PnOrdenaArquivo);
-        Ordenando->setObjectName(QStringLiteral("Ordenando"));
-        v->addWidget(Ordenando);
-        Progresso = bar(PnOrdenaArquivo, "Progresso", 5);
-        Progresso->setMinimumWidth(380);
-        ReparandoProgresso = bar(PnOrdenaArquivo, "ReparandoProgresso", 100);
-        ReparandoProgresso->setFixedHeight(6);
-        ReparandoProgresso->setTextVisible(false);
-        ProgressoTotal = bar(PnOrdenaArquivo, "ProgressoTotal", 6);
-        v->addWidget(Progresso);
-        v->addWidget(ReparandoProgresso);
-        v->addWidget(ProgressoTotal);
-        auto* h = new QHBoxLayout;
-        h->addStretch();
-        OrdenaSiga = new QPushButton(QStringLiteral("Siga"), PnOrdenaArquivo);
-        OrdenaSiga->setObjectName(QStringLiteral("OrdenaSiga"));
-        OrdenaSaida = new QPushButton(QStringLiteral("Esc"), PnOrdenaArquivo);
-        OrdenaSaida->setObjectName(QStringLiteral("OrdenaSaida"));
-        h->addWidget(OrdenaSiga);
-        h->addWidget(OrdenaSaida);
-        v->addLayout(h);
-        connect(OrdenaSaida, &QPushButton::clicked, this, ui::guarded([this] { OrdenaSaidaClick(); }));
-    }
-
-    // The check list.
-    PnCheck = newPanel("PnCheck");
-    {
-        auto* v = new QVBoxLayout(PnCheck);
-        LbFiltro = new QLabel(QStringLiteral("  Selecione"), PnCheck);
-        LbFiltro->setObjectName(QStringLiteral("LbFiltro"));
-        v->addWidget(LbFiltro);
-        BoxCheck = new QListWidget(PnCheck);
-        BoxCheck->setObjectName(QStringLiteral("BoxCheck"));
-        v->addWidget(BoxCheck);
-        auto* h = new QHBoxLayout;
-        CheckBoxNenhum = new QPushButton(QStringLiteral("Nenhum"), PnCheck);
-        CheckBoxNenhum->setObjectName(QStringLiteral("CheckBoxNenhum"));
-        CheckBoxTodos = new QPushButton(QStringLiteral("Todos"), PnCheck);
-        CheckBoxTodos->setObjectName(QStringLiteral("CheckBoxTodos"));
-        CheckBoxSiga = new QPushButton(QStringLiteral("Siga"), PnCheck);
-        CheckBoxSiga->setObjectName(QStringLiteral("CheckBoxSiga"));
-        CheckBoxSaida = new QPushButton(QStringLiteral("Esc"), PnCheck);
-        CheckBoxSaida->setObjectName(QStringLiteral("CheckBoxSaida"));
-        for (QPushButton* b : {CheckBoxNenhum, CheckBoxTodos, CheckBoxSiga, CheckBoxSaida})
-            h->addWidget(b);
-        v->addLayout(h);
-        auto setAll = [this](Qt::CheckState state) {
-            for (int i = 0; i < BoxCheck->count(); ++i)
-                BoxCheck->item(i)->setCheckState(state);
-        };
-        connect(CheckBoxNenhum, &QPushButton::clicked, this, ui::guarded([setAll] { setAll(Qt::Unchecked); }));
-        connect(CheckBoxTodos, &QPushButton::clicked, this, ui::guarded([setAll] { setAll(Qt::Checked); }));
-        connect(CheckBoxSiga, &QPushButton::clicked, this, ui::guarded([this] { PnCheck->hide(); accept(); }));
-        connect(CheckBoxSaida, &QPushButton::clicked, this, ui::guarded([this] { CheckBoxSaidaClick(); }));
-    }
-    buildPrinterPanel();
+    panels().build();
+    printers().build();
 }
 
 void TFormDazivid::showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height,
@@ -479,26 +335,28 @@ void TFormDazivid::closeHubWindow()
 
 void TFormDazivid::FormClose()
 {
-    for (QWidget* p : {static_cast<QWidget*>(PnConfigSql), static_cast<QWidget*>(PnProgresso),
-                       static_cast<QWidget*>(PnAlerta), static_cast<QWidget*>(PnObservacao),
-                       static_cast<QWidget*>(PnContagemEstoque)})
-        if (p)
-            p->hide();
+    if (PnConfigSql)
+        PnConfigSql->hide();
+    panels().hideAll();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+}
+
+void TFormDazivid::keyPressEvent(QKeyEvent* event)
+{
+    restartIdleTimer();
+    if (event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!panels().escapePressed() && PnConfigSql->isVisible())
+        closeHubWindow();
 }
 
 void TFormDazivid::closeEvent(QCloseEvent* event)
 {
     FormClose();
     QDialog::closeEvent(event);
-}
-
-void TFormDazivid::restartIdleTimer()
-{
-    if (!TempoFilme || TempoFilme->interval() <= 0)
-        return;
-    TempoFilme->stop();
-    TempoFilme->start();
 }
 
 } // namespace shell

@@ -2,12 +2,22 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shell/hub/tableregistry.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/prices.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -35,6 +45,20 @@ public:
     // `programFolder` is the folder every path is built from.
     explicit TFormDazivid(const QString& programFolder, QWidget* parent = nullptr);
     ~TFormDazivid() override;
+
+    // ---------------------------------------------------------- managers
+    // The hub hands out its parts; code that needs one part includes that
+    // part's header (and takes it from here). The routines below keep their
+    // given names as one-line forwards to these parts.
+    AuditLog& auditLog() const { return *auditLog_; }
+    SqlHelpers& sql() const { return *sql_; }
+    Clock& clock() const { return *clock_; }
+    Panels& panels() const { return *panels_; }
+    SchemaEngine& schema() const { return *schema_; }
+    DatasetLists& lists() const { return *lists_; }
+    Rights& rights() const { return *rights_; }
+    Printers& printers() const { return *printers_; }
+    Prices& prices() const { return *prices_; }
 
     // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
@@ -116,7 +140,25 @@ public:
     static QString ParseServerAddress(const QString& line);
 
     // ---------------------------------------------------------- server clock
-    void ReadServerDate();
+    // Clock (clock.h)
+    void ReadServerDate() { return this->clock().ReadServerDate(); }
+    void restartIdleTimer() { return this->clock().restartIdleTimer(); }
+    QString ReadServerTimestamp() { return this->clock().ReadServerTimestamp(); }
+    void ReadServerDate(QString& date) { return this->clock().ReadServerDate(date); }
+    void StopAllTimers() { return this->clock().StopAllTimers(); }
+    void RelogioTimer() { return this->clock().RelogioTimer(); }
+    void BloqueioAtualizacaoTimer() { return this->clock().BloqueioAtualizacaoTimer(); }
+    void TempoAlertaTimer() { return this->clock().TempoAlertaTimer(); }
+    void AtivadorTimer() { return this->clock().AtivadorTimer(); }
+    void TimerSinaloTimer() { return this->clock().TimerSinaloTimer(); }
+    void TimerSaidaSinaloAlertaTimer() { return this->clock().TimerSaidaSinaloAlertaTimer(); }
+    void TempoFilmeTimer() { return this->clock().TempoFilmeTimer(); }
+    void TempoTelefoneTimer() { return this->clock().TempoTelefoneTimer(); }
+    void TempoInternetTimer() { return this->clock().TempoInternetTimer(); }
+    void ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag) { return this->clock().ShowMessengerPopup(line1, line2, line3, tag); }
+    void EndSession() { return this->clock().EndSession(); }
+    void AskExitBackup() { return this->clock().AskExitBackup(); }
+    bool runBackup(int mode, const QString& caption, bool modeless = false) { return this->clock().runBackup(mode, caption, modeless); }
 
     // ---------------------------------------------------------- lost server
     // The database server stopped answering: one notice, no table repair or
@@ -125,14 +167,6 @@ public:
     bool serverAway() const;
 
     // ---------------------------------------------------------- queries and statements
-    db::Query QuerySqlRede{&ZivaraRede};
-    db::Query QueryRede{&ZivaraRede};
-    db::Query QueryLocal{&ZivaraLocal};
-    db::Query QueryTmp{&Tmp};
-    db::Query QueryCaptura{&ZivaraCaptura};
-    db::Query QueryAs{&ZivaraRede};
-    db::Query QueryBusca{&ZivaraRede};
-    db::Query QueryExiste{&ZivaraRede};
 
     // The rebuild gate of the self-repair: a missing table is rebuilt at the
     // first failure only when the program is not older than the database.
@@ -140,179 +174,77 @@ public:
     qint64 recordedVersionNumber = 0;
     bool rebuildGateHolds() const { return programVersionNumber >= recordedVersionNumber; }
 
-    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
-    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql);
-    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
-    bool ExecNetworkSql(const QString& sql);
-    bool ExecNetworkSqlQuietly(const QString& sql);
-    bool ExecLocalSql(const QString& sql);
-    bool ExecLocalSqlQuietly(const QString& sql);
-    void ExecTmpSql(const QString& sql);
-    void ExecTmpSqlQuietly(const QString& sql);
-    void ExecCaptureSql(const QString& sql);
-    bool TableExists(db::Connection& connection, const QString& sql);
-    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
-    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,
-                           const QString& filter);
-    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys,
-                      const QString& values, const QString& fields, const QString& where);
-    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
-                             const QString& values, const QString& field);
-    QString QueryFirstValue(const QString& sql);
-    QString SelectTextNetwork(const QString& sql);
-    QString SelectTextLocal(const QString& sql);
-    double SumField(const QString& table, const QString& field, const QString& where, const QString& database);
-    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields);
-    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where);
-    void ClearWorkTable(const QString& table, const QString& database);
-    QString NewTempTableName();
-    int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
-    // The connection a database word names, in any letter case: "tmp",
-    // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
-    // "zivararede" and any other word name the network database.
-    db::Connection& connectionFor(const QString& database);
+    // SqlHelpers (sqlhelpers.h)
+    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError) { return this->sql().OpenQueryRetrying(query, connection, sql, showError); }
+    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql) { return this->sql().OpenLogQuery(query, connection, sql); }
+    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError) { return this->sql().OpenQueryOnce(query, connection, sql, showError); }
+    bool ExecNetworkSql(const QString& sql) { return this->sql().ExecNetworkSql(sql); }
+    bool ExecNetworkSqlQuietly(const QString& sql) { return this->sql().ExecNetworkSqlQuietly(sql); }
+    bool ExecLocalSql(const QString& sql) { return this->sql().ExecLocalSql(sql); }
+    bool ExecLocalSqlQuietly(const QString& sql) { return this->sql().ExecLocalSqlQuietly(sql); }
+    void ExecTmpSql(const QString& sql) { return this->sql().ExecTmpSql(sql); }
+    void ExecTmpSqlQuietly(const QString& sql) { return this->sql().ExecTmpSqlQuietly(sql); }
+    void ExecCaptureSql(const QString& sql) { return this->sql().ExecCaptureSql(sql); }
+    bool TableExists(db::Connection& connection, const QString& sql) { return this->sql().TableExists(connection, sql); }
+    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values) { return this->sql().LocateRow(query, table, keys, values); }
+    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values, const QString& filter) { return this->sql().LocateRowFiltered(query, table, keys, values, filter); }
+    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys, const QString& values, const QString& fields, const QString& where) { return this->sql().LocateFields(query, connection, table, keys, values, fields, where); }
+    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys, const QString& values, const QString& field) { return this->sql().LookupFieldValue(table, connection, keys, values, field); }
+    QString QueryFirstValue(const QString& sql) { return this->sql().QueryFirstValue(sql); }
+    QString SelectTextNetwork(const QString& sql) { return this->sql().SelectTextNetwork(sql); }
+    QString SelectTextLocal(const QString& sql) { return this->sql().SelectTextLocal(sql); }
+    double SumField(const QString& table, const QString& field, const QString& where, const QString& database) { return this->sql().SumField(table, field, where, database); }
+    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields) { return this->sql().IsTableEmptyIn(table, database, fields); }
+    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where) { return this->sql().IsNetworkTableEmpty(table, fields, where); }
+    void ClearWorkTable(const QString& table, const QString& database) { return this->sql().ClearWorkTable(table, database); }
+    QString NewTempTableName() { return this->sql().NewTempTableName(); }
+    int FindRecordPosition(const QString& sql, const QString& field, const QString& value) { return this->sql().FindRecordPosition(sql, field, value); }
+    db::Connection& connectionFor(const QString& database) { return this->sql().connectionFor(database); }
     // The scratch-table qualifier: the scratch database's name and a point.
     QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
 
     // ---------------------------------------------------------- audit log
-    void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString());
-    void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
-    // The month's audit table for the working date: "lg" + MM + YYYY.
-    QString auditTableName() const;
+    // AuditLog (auditlog.h)
+    void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString()) { return this->auditLog().WriteAuditLog(operation, detail, user); }
+    void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber) { return this->auditLog().LogRecordChanges(query, table, label, recordNumber); }
+    QString auditTableName() const { return this->auditLog().auditTableName(); }
 
     // ---------------------------------------------------------- schema engine
-    TableRegistry tableRegistry;
-    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString());
-    void ClearTableDefinition();
-    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
-                            QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
-    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
-    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
-                     const QString& fieldsOrPrimary);
-    void RebuildTable(const QString& name, bool withSender);
-    void DropLeftoverTempTables();
-    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field);
-    void ClearTable(const QString& table);
-    // Where a selector word places a table.
-    struct SchemaSide {
-        QString database;
-        db::Connection* connection = nullptr;
-        bool network = false;
-        bool scratch = false;
-    };
-    SchemaSide resolveSelector(const QString& selector);
-    // Statements the schema engine ran since the counter was last cleared
-    // (for measuring and checking an up-to-date run).
-    int schemaStatementCount = 0;
-    // Whether a single table creation shows "Criando ..." in the status
-    // window (with its one-second pause); the full builds show their own
-    // progress window instead.
-    bool statusPanelOnCreate = true;
-    // Tables that a network and a workstation definition both build in one
-    // database (a single machine or the server): neither definition drops
-    // or narrows what the other declares.
-    QSet<QString> sharedTables;
-    // Forgets what the schema engine knows of the tables of the databases
-    // (after tables were changed behind its back).
-    void forgetSchemaCache();
+    // SchemaEngine (schemaengine.h)
+    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString()) { return this->schema().RegisterColumnDefinition(name, type, size); }
+    void ClearTableDefinition() { return this->schema().ClearTableDefinition(); }
+    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr, QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr) { return this->schema().SyncTableStructure(selector, table, label, gauge, gauge2); }
+    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side) { return this->schema().CreateTableFromDefinition(table, database, side); }
+    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields, const QString& fieldsOrPrimary) { return this->schema().CreateIndex(selector, table, nameOrFields, fieldsOrPrimary); }
+    void RebuildTable(const QString& name, bool withSender) { return this->schema().RebuildTable(name, withSender); }
+    void DropLeftoverTempTables() { return this->schema().DropLeftoverTempTables(); }
+    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field) { return this->schema().GetLastRecno(dataset, table, field); }
+    void ClearTable(const QString& table) { return this->schema().ClearTable(table); }
+    SchemaEngine::SchemaSide resolveSelector(const QString& selector) { return this->schema().resolveSelector(selector); }
+    void forgetSchemaCache() { return this->schema().forgetSchemaCache(); }
 
     // ---------------------------------------------------------- panels
-    void AskObservation(const QString& caption, ui::TColor colour, int top);
-    void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition);
-    void ShowStockCount(const QString& mode, int horizontalOffset);
-    void ShowStatusPanel(const QString& text);
-    void ShowRepairProgressWindow(const QString& subject, const QString& action, int top);
-    void PlaySoundFile(const QString& path);
+    // Panels (panels.h)
+    void AskObservation(const QString& caption, ui::TColor colour, int top) { return this->panels().AskObservation(caption, colour, top); }
+    void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition) { return this->panels().ShowProgressWindow(caption, maximum, stepMaximum, stepPosition); }
+    void ShowStockCount(const QString& mode, int horizontalOffset) { return this->panels().ShowStockCount(mode, horizontalOffset); }
+    void ShowStatusPanel(const QString& text) { return this->panels().ShowStatusPanel(text); }
+    void ShowRepairProgressWindow(const QString& subject, const QString& action, int top) { return this->panels().ShowRepairProgressWindow(subject, action, top); }
+    void PlaySoundFile(const QString& path) { return this->panels().PlaySoundFile(path); }
+    void runStockCount() { return this->panels().runStockCount(); }
     // Closes the hub window and hides every panel.
     void closeHubWindow();
-    void restartIdleTimer();
 
-    // The central data module's stock recount ("Contagem de Estoque"), or
-    // its stand-in while the recount is not part of the program.
-    void runStockCount();
-    // Routines of other parts of the program that the panels start.
-    std::function<void()> stopFullTableBuild;     // Esc during the full table build
 
     // ---------------------------------------------------------- server clock, timers, end of session
     // (section: clock)
-    // The server's clock. ReadServerTimestamp sets DataDisplay,
-    // DataHoraDisplay and HoraDisplay from "select localtimestamp" and gives
-    // the timestamp as "dd/mm/yy hh:mm:ss"; a failure throws db::Error.
-    // ReadServerDate does the same without raising errors and gives the date
-    // part ("dd/mm/yy"); `date` and the settings stay as they were when the
-    // server could not be read.
-    QString ReadServerTimestamp();
-    void ReadServerDate(QString& date);
-    // Disables the nine timers of the hub.
-    void StopAllTimers();
-    void RelogioTimer();
-    void BloqueioAtualizacaoTimer();
-    void TempoAlertaTimer();
-    void AtivadorTimer();
-    void TimerSinaloTimer();
-    void TimerSaidaSinaloAlertaTimer();
-    void TempoFilmeTimer();
-    void TempoTelefoneTimer();
-    void TempoInternetTimer();
-    void ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag);
-    // The end of the session when the program ends: the session marker, the
-    // backups asked for, the clock and the user's session row.
-    void EndSession();
-    void AskExitBackup();
-    // The hub's timers, stopped until the login (or their owners) start
-    // them, with their stored intervals (tests shorten them). TempoFilme is
-    // with the controls below.
-    QTimer* Relogio = newHubTimer("Relogio", 60000, &TFormDazivid::RelogioTimer);
-    QTimer* BloqueioAtualizacao = newHubTimer("BloqueioAtualizacao", 50000, &TFormDazivid::BloqueioAtualizacaoTimer);
-    QTimer* TempoAlerta = newHubTimer("TempoAlerta", 300000, &TFormDazivid::TempoAlertaTimer);
-    QTimer* Ativador = newHubTimer("Ativador", 1000000, &TFormDazivid::AtivadorTimer);
-    QTimer* TimerSinalo = newHubTimer("TimerSinalo", 3000, &TFormDazivid::TimerSinaloTimer);
-    QTimer* TimerSaidaSinaloAlerta =
-        newHubTimer("TimerSaidaSinaloAlerta", 250000, &TFormDazivid::TimerSaidaSinaloAlertaTimer);
-    QTimer* TempoTelefone = newHubTimer("TempoTelefone", 1500, &TFormDazivid::TempoTelefoneTimer);
-    QTimer* TempoInternet = newHubTimer("TempoInternet", 20000, &TFormDazivid::TempoInternetTimer);
-    // The tag of TimerSinalo: the sender's position in the messenger list,
-    // set by the messenger with the message.
-    int TimerSinaloTag = 0;
-    // Whether the messaging module is active (the login sets it from the
-    // workstation option "sinaloativo"); the messenger and alert handlers do
-    // nothing while it is false.
-    bool SinaloAtivo = true;
-    // The screens the timers and the end of the session start are published
-    // operations of their areas (shell::Screens), run when the area is part
-    // of the program: "TBackupArq.BackupGenerico" {mode: 1 to removable
-    // media, 3 at exit, 6 scheduled; the program folder}, "TMktFilme.PlayRandomFilm"
-    // (the inactivity film), "TSinaloAgendamentoTarefas" and
-    // "TSinaloAgendamentoTarefas.Fechar" (the task-alert list) and
-    // "TSinaloDisplay" {its four memo lines; the tag} (the messenger pop-up).
-    // The activity-alert generator:
-    // The backup is the published operation "TBackupArq.BackupGenerico"
-    // {mode: 1 to removable media, 3 at exit, 6 scheduled; the program
-    // folder}; it answers "1" when it made one.
-    // Runs the backup in the mode given; without the backup screen its
-    // stand-in, named by the caption, says so and no backup is made (a timer
-    // asks for it modeless). Answers whether a backup was made.
-    bool runBackup(int mode, const QString& caption, bool modeless = false);
-    // Whether the scheduled backup's stand-in was shown in this run (it is
-    // shown once, not at every tick).
-    bool scheduledBackupStandInShown = false;
-    std::function<void()> activityAlertGenerator;
 
     // ---------------------------------------------------------- rights and supervisor release
     // (section: rights)
-    // Whether the logged user holds the right key (any letter case).
-    bool UserHasRight(const QString& key) const;
-    // Lets another user who holds the right key (supervisors only for the
-    // key "Supervisor") release an action on the spot, by his password or by
-    // his formula's answer to a random challenge. True when released; every
-    // release, failed attempt and insufficient discount limit is logged.
-    bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText,
-                               bool showReason, ui::TColor colour, double discount);
-    // `value` := the result column of the row of `table` (network database)
-    // whose key column equals the key value; empty when there is none. The
-    // database word is not used.
-    void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value,
-                             const QString& resultColumn, const QString& keyValue);
+    // Rights (rights.h)
+    bool UserHasRight(const QString& key) const { return this->rights().UserHasRight(key); }
+    bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText, bool showReason, ui::TColor colour, double discount) { return this->rights().AuthorizeBySupervisor(caption, rightKey, logText, showReason, colour, discount); }
+    void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value, const QString& resultColumn, const QString& keyValue) { return this->rights().LookupPasswordByKey(table, database, keyColumn, value, resultColumn, keyValue); }
     // The database-password page of the database-location panel.
     QWidget* PgSenha = nullptr;
     QLineEdit* SenhaBD = nullptr;
@@ -322,95 +254,52 @@ public:
 
     // ---------------------------------------------------------- printers, raw printing, report output
     // (section: printing)
-    // The raw-text printer of receipts and tickets, and the volume data of
-    // the program's disk.
-    class TRAWPrinter* PrintDos = nullptr;
-    class TDiskCaps* NumeroSerie = nullptr;
-    // The printer choice: the installed printers, trimmed and upper case,
-    // in the order of the printer list.
-    QFrame* EscolherImpressora = nullptr;
-    QComboBox* NomeImpressora = nullptr;
-    QPushButton* SigaDefineImpressora = nullptr;
-    QPushButton* SaidaDefineImpressora = nullptr;
-    // Column captions and their fields: "[CLIENTE] (cliente)" ...
-    QStringList CampoConversao;
-    // The paper of the current printer into the paper settings (mm).
-    void StorePrinterPaperSize();
-    // Mode "F": the line and a line break to the report text file; any other
-    // mode: one line on the raw printer `PrintDos`.
-    void WriteOutputLine(const QString& mode, const QString& line);
-    // The report text file of WriteOutputLine: opened (created or emptied)
-    // and closed by its callers.
-    bool OpenReportTextFile(const QString& path);
-    void CloseReportTextFile();
-    // The machine's default printer becomes the current printer; its name
-    // is kept in `NomeImpressoraPadrao`.
-    void CheckInstalledPrinters();
-    bool CheckPrinterInstalled();
-    // The printer at `ImpressoraNova` (-1: the machine's default) becomes
-    // the program's current printer.
-    void ApplyChosenPrinter();
-    void LoadPrinterNames();
-    void RestoreConfiguredPrinter();
-    void ShowPrinterChoice();
-    void SelectPrinterByName(const QString& name);
-    bool PrinterExists(const QString& name, const QString& warn);
-    bool CopyFileReporting(const QString& source, const QString& destination);
-    QString GetFieldForCaption(const QString& caption) const;
-    // Adds the files of a name or mask to a zip; the masks given before for
-    // the same zip are added again. False when the zip could not be written.
-    bool AddToZip(const QString& fileOrMask, const QString& zipFile);
-    // Extracts folder + name into the destination, overwriting; false when
-    // the archive could not be read or an entry not written.
-    bool ExtractZip(const QString& folder, const QString& name, const QString& destination);
-    // The index of the current printer in the printer list (-1 when none).
-    int currentPrinterIndex() const;
+    // Printers (printers.h)
+    void StorePrinterPaperSize() { return this->printers().StorePrinterPaperSize(); }
+    void WriteOutputLine(const QString& mode, const QString& line) { return this->printers().WriteOutputLine(mode, line); }
+    bool OpenReportTextFile(const QString& path) { return this->printers().OpenReportTextFile(path); }
+    void CloseReportTextFile() { return this->printers().CloseReportTextFile(); }
+    void CheckInstalledPrinters() { return this->printers().CheckInstalledPrinters(); }
+    bool CheckPrinterInstalled() { return this->printers().CheckPrinterInstalled(); }
+    void ApplyChosenPrinter() { return this->printers().ApplyChosenPrinter(); }
+    void LoadPrinterNames() { return this->printers().LoadPrinterNames(); }
+    void RestoreConfiguredPrinter() { return this->printers().RestoreConfiguredPrinter(); }
+    void ShowPrinterChoice() { return this->printers().ShowPrinterChoice(); }
+    void SelectPrinterByName(const QString& name) { return this->printers().SelectPrinterByName(name); }
+    bool PrinterExists(const QString& name, const QString& warn) { return this->printers().PrinterExists(name, warn); }
+    bool CopyFileReporting(const QString& source, const QString& destination) { return this->printers().CopyFileReporting(source, destination); }
+    QString GetFieldForCaption(const QString& caption) const { return this->printers().GetFieldForCaption(caption); }
+    bool AddToZip(const QString& fileOrMask, const QString& zipFile) { return this->printers().AddToZip(fileOrMask, zipFile); }
+    bool ExtractZip(const QString& folder, const QString& name, const QString& destination) { return this->printers().ExtractZip(folder, name, destination); }
+    int currentPrinterIndex() const { return this->printers().currentPrinterIndex(); }
 
     // ---------------------------------------------------------- dataset, list and copy helpers
     // (section: datasets)
-    // Hub queries of the copies and field lists (bound per call).
-    db::Query Query1{&ZivaraRede};
-    db::Query Query2{&ZivaraRede};
-    // Copies: one row into the row that Condition selects (a new row when
-    // none); a scratch table appended to a network table; the current record
-    // (Mode "1") or every record of Source into Table, Field1/Field2 set to
-    // Value1/Value2, `recno` copied only with Mode "0".
-    void CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table,
-                             const QString& condition);
-    void AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable, const QString& condition);
-    void CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table, const QString& field1,
-                            const QString& value1, const QString& field2, const QString& value2, const QString& mode);
-    // The field names of a table joined by ","; ForCopy writes null for
-    // `recno` (for insert ... select between tables of one layout).
-    QString FieldList(const QString& table, const QString& database);
-    QString FieldListForCopy(const QString& table, const QString& database);
-    // Lists filled from a column. Where "Primeira Maiuscula" in
-    // FillComboDistinct means no filter and capitalised items.
-    void FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
-                           const QString& where, bool clearFirst);
-    void FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
-                               const QString& field, const QString& where, bool checked);
-    void FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
-                            const QString& where, const QString& orderSuffix, bool addBlankItem, bool clearFirst);
-    // Plain routines on datasets, lists, memos and open forms.
-    static QString PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix);
-    static double SumFieldValues(db::Query& query, const QString& field);
-    static int CountRecords(db::Query& dataset);
-    // Takes the handlers of a query off (one query at a time) and puts them
-    // back; the new-record handler stays.
-    static void SuspendQueryEvents(db::Query& query);
-    static void RestoreQueryEvents(db::Query& query);
-    static bool HasCheckedItem(const QListWidget* list);
-    static void SelectListItemByPrefix(QListWidget* list, const QString& text);
-    static bool ContainsListItem(const QListWidget* list, const QString& text);
-    static int FindListBoxItem(const QListWidget* list, const QString& text);
-    static int FindMemoLine(const QStringList& lines, const QString& text);
-    static int FindMemoLine(const QPlainTextEdit* memo, const QString& text);
-    static bool MemoTextRepeats(const QStringList& lines, const QString& text);
-    static bool MemoTextRepeats(const QPlainTextEdit* memo, const QString& text);
-    static bool IsFormCaptionOpen(const QString& caption);
-    static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items);
-    static void FocusControlSafely(QWidget* control);
+    // DatasetLists (datasetlists.h)
+    void CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table, const QString& condition) { return this->lists().CopyRowToConnection(source, connection, table, condition); }
+    void AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable, const QString& condition) { return this->lists().AppendTmpTableToNetwork(scratchTable, networkTable, condition); }
+    void CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table, const QString& field1, const QString& value1, const QString& field2, const QString& value2, const QString& mode) { return this->lists().CopyRecordsToTable(source, connection, table, field1, value1, field2, value2, mode); }
+    QString FieldList(const QString& table, const QString& database) { return this->lists().FieldList(table, database); }
+    QString FieldListForCopy(const QString& table, const QString& database) { return this->lists().FieldListForCopy(table, database); }
+    void FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table, const QString& field, const QString& where, bool clearFirst) { return this->lists().FillComboDistinct(box, connection, table, field, where, clearFirst); }
+    void FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table, const QString& field, const QString& where, bool checked) { return this->lists().FillCheckListDistinct(box, connection, table, field, where, checked); }
+    void FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table, const QString& field, const QString& where, const QString& orderSuffix, bool addBlankItem, bool clearFirst) { return this->lists().FillComboFromTable(box, connection, table, field, where, orderSuffix, addBlankItem, clearFirst); }
+    static QString PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix) { return DatasetLists::PrefixedFieldList(query, includeRecno, prefix); }
+    static double SumFieldValues(db::Query& query, const QString& field) { return DatasetLists::SumFieldValues(query, field); }
+    static int CountRecords(db::Query& dataset) { return DatasetLists::CountRecords(dataset); }
+    static void SuspendQueryEvents(db::Query& query) { return DatasetLists::SuspendQueryEvents(query); }
+    static void RestoreQueryEvents(db::Query& query) { return DatasetLists::RestoreQueryEvents(query); }
+    static bool HasCheckedItem(const QListWidget* list) { return DatasetLists::HasCheckedItem(list); }
+    static void SelectListItemByPrefix(QListWidget* list, const QString& text) { return DatasetLists::SelectListItemByPrefix(list, text); }
+    static bool ContainsListItem(const QListWidget* list, const QString& text) { return DatasetLists::ContainsListItem(list, text); }
+    static int FindListBoxItem(const QListWidget* list, const QString& text) { return DatasetLists::FindListBoxItem(list, text); }
+    static int FindMemoLine(const QStringList& lines, const QString& text) { return DatasetLists::FindMemoLine(lines, text); }
+    static int FindMemoLine(const QPlainTextEdit* memo, const QString& text) { return DatasetLists::FindMemoLine(memo, text); }
+    static bool MemoTextRepeats(const QStringList& lines, const QString& text) { return DatasetLists::MemoTextRepeats(lines, text); }
+    static bool MemoTextRepeats(const QPlainTextEdit* memo, const QString& text) { return DatasetLists::MemoTextRepeats(memo, text); }
+    static bool IsFormCaptionOpen(const QString& caption) { return DatasetLists::IsFormCaptionOpen(caption); }
+    static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items) { return DatasetLists::IndexOfTextIgnoreCase(text, items); }
+    static void FocusControlSafely(QWidget* control) { return DatasetLists::FocusControlSafely(control); }
 
     // ---------------------------------------------------------- text files and fiscal totals
     // (section: textfiles)
@@ -458,32 +347,15 @@ public:
     // The time-clock rows of every day of the working month for an employee
     // who has no row on `date` ("dd/mm/yyyy").
     void PrepareTimeClockMonth(const QString& nickname, const QString& date);
-    // The price choice panel.
-    QFrame* PnPreco = nullptr;
-    QLabel* TituloPreco = nullptr;
-    QPushButton* SaidaPreco = nullptr;
-    class TSortGrid* DbgPreco = nullptr;
-    // The companies the logged user may see (filled at login).
-    QStringList EmpresaVisivel;
-    // The price of the product for the customer's price code, chosen by the
-    // user when the code lets him choose; left in `PrecoEscolhido`.
-    void ChoosePrice(db::Query& product, const QString& priceCode);
-    // Key handler of the price grid; true when the key was used.
-    bool DbgPrecoKeyPress(QKeyEvent* event);
-    double AddAdministrationFee(const QString& paymentForm, const QString& database, double price);
-    double ConvertToDollars(double amount, const QDate& date);
-    void GetClientPriceList(const QString& customer, QString& priceCode);
-    // The product confirmation dialog of the counter, the published operation
-    // "TConfirmaProduto" {EdEmpresa; PnEscolhaProduto; PnEscolhaCodigo;
-    // PnEscolhaCodigoFornecedor, empty when it and LbCodigoFabrica are
-    // hidden; PnEscolhaPreco}, answers "1" when the operator accepts the
-    // product; 1 then, else 0 (also when the counter is not part of the
-    // program).
-    int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price,
-                       const QString& company);
-    void FiltrarEmpresa(const db::Query& dataset, bool& accept);
-    // Attaches FiltrarEmpresa as the dataset's record filter and filters.
-    void FilterVisibleCompanies(db::Query& dataset);
+    // Prices (prices.h)
+    void ChoosePrice(db::Query& product, const QString& priceCode) { return this->prices().ChoosePrice(product, priceCode); }
+    bool DbgPrecoKeyPress(QKeyEvent* event) { return this->prices().DbgPrecoKeyPress(event); }
+    double AddAdministrationFee(const QString& paymentForm, const QString& database, double price) { return this->prices().AddAdministrationFee(paymentForm, database, price); }
+    double ConvertToDollars(double amount, const QDate& date) { return this->prices().ConvertToDollars(amount, date); }
+    void GetClientPriceList(const QString& customer, QString& priceCode) { return this->prices().GetClientPriceList(customer, priceCode); }
+    int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price, const QString& company) { return this->prices().ConfirmProduct(code, name, supplierCode, price, company); }
+    void FiltrarEmpresa(const db::Query& dataset, bool& accept) { return this->prices().FiltrarEmpresa(dataset, accept); }
+    void FilterVisibleCompanies(db::Query& dataset) { return this->prices().FilterVisibleCompanies(dataset); }
 
     // ---------------------------------------------------------- controls
     QTabWidget* PaginaConfig = nullptr;
@@ -499,53 +371,32 @@ public:
     QPushButton* GravarRede = nullptr;
     QPushButton* SaidaRede = nullptr;
 
-    QFrame* PnObservacao = nullptr;
-    QLabel* LbObservacao = nullptr;
-    QPlainTextEdit* MemoDescricao = nullptr;
-    QPushButton* MemoObservacaoSiga = nullptr;
-    QPushButton* MemoObservacaoSaida = nullptr;
 
-    QFrame* PnProgresso = nullptr;
-    QProgressBar* GProgresso = nullptr;
-    QProgressBar* Passo = nullptr;
 
-    QFrame* PnContagemEstoque = nullptr;
-    QProgressBar* ProgressoContagem = nullptr;
-    QProgressBar* EtapaContagem = nullptr;
-    QPushButton* ContagemEstoqueSiga = nullptr;
-    QPushButton* ContagemEstoqueSaida = nullptr;
-
-    QFrame* PnAlerta = nullptr;
-    QLabel* ImagemAlerta = nullptr;
-    QLabel* AlertaLabel = nullptr;
-
-    QFrame* PnOrdenaArquivo = nullptr;
-    QProgressBar* Progresso = nullptr;
-    QProgressBar* ReparandoProgresso = nullptr;
-    QProgressBar* ProgressoTotal = nullptr;
-    QLabel* Ordenando = nullptr;
-    QPushButton* OrdenaSiga = nullptr;
-    QPushButton* OrdenaSaida = nullptr;
-
-    QFrame* PnCheck = nullptr;
-    QLabel* LbFiltro = nullptr;
-    QListWidget* BoxCheck = nullptr;
-    QPushButton* CheckBoxNenhum = nullptr;
-    QPushButton* CheckBoxTodos = nullptr;
-    QPushButton* CheckBoxSiga = nullptr;
-    QPushButton* CheckBoxSaida = nullptr;
-
-    QTimer* TempoFilme = nullptr;
-
-    // The colours of the theme panel `CorSolida`.
-    ui::TColor CorSolidaColor = 0xA00000;
-    ui::TColor CorSolidaFontColor = 0xFFFFFF;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class AuditLog;
+    friend class SqlHelpers;
+    friend class Clock;
+    friend class Panels;
+    friend class SchemaEngine;
+    friend class DatasetLists;
+    friend class Printers;
+    friend class Prices;
+    std::unique_ptr<AuditLog> auditLog_;
+    std::unique_ptr<SqlHelpers> sql_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Panels> panels_;
+    std::unique_ptr<SchemaEngine> schema_;
+    std::unique_ptr<DatasetLists> lists_;
+    std::unique_ptr<Rights> rights_;
+    std::unique_ptr<Printers> printers_;
+    std::unique_ptr<Prices> prices_;
+
     void buildPanels();
     void loadButtonGlyphs();
     void buildNetworkPanel();
@@ -553,56 +404,18 @@ private:
     // Turns the hub into a small window showing `panel` alone.
     void showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height, int left,
                          int top, bool modal, bool onTop);
-    void SaidaGeral(QObject* sender);
-    void OrdenaSaidaClick();
-    void MemoObservacaoSigaClick();
-    void ContagemEstoqueSigaClick();
-    void CheckBoxSaidaClick();
     void FormClose();
 
     void initReserveConnection();
-    void buildSchemaCache(db::Connection& connection, const QString& database);
-    bool schemaExec(db::Connection& connection, const QString& sql);
-    struct ExistingColumn {
-        QString name;
-        QString type;
-        int size = 0;
-    };
-    struct TableShape {
-        std::vector<ExistingColumn> columns;
-        QStringList indexes;
-        bool hasPrimaryKey = false;
-    };
-    // database -> table -> shape; filled per database on first need.
-    QHash<QString, QHash<QString, TableShape>> schemaCache_;
-    const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
-    void refreshShape(db::Connection& connection, const QString& database, const QString& table);
-    struct ColumnDeclaration {
-        QString name;
-        QString type;
-        QString size;
-    };
-    std::vector<ColumnDeclaration> declaration_;
-    bool writingAuditLog_ = false;
 
     // (section-private: clock)
-    QTimer* newHubTimer(const char* name, int intervalMs, void (TFormDazivid::*handler)());
-    void setServerClock(const QDateTime& now);
-    void runScheduledBackup();
     // (section-private: rights)
     void buildPasswordPage();
     // (section-private: printing)
-    void buildPrinterPanel();
-    void SigaDefineImpressoraClick();
-    QString zipFile_;
-    QStringList zipSpecs_;
     // (section-private: datasets)
     // (section-private: textfiles)
     // (section-private: prices)
     // (section-private: services)
-    void buildPricePanel();
-    QString formatPrice(double value) const;
-    void takeGridPrice(int row);
 
     QString programFolder_;
     QString baseName_;
@@ -624,10 +437,6 @@ QString ModuleCode(int number);
 // The scale factor of the screens on a display of the given size.
 double TipoVideoFactor(const QSize& screen);
 
-// Routines of the query layer that stand apart from the hub.
-bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql);
-QString TableNameFromSql(const QString& sql);
-QString ReplaceQuotes(const QString& sql);
 
 
 } // namespace shell

@@ -8,10 +8,12 @@
 #include "platform/os/programfolder.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screen.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -568,6 +570,76 @@ void TFormDazivid::initReserveConnection()
 {
     Cervanto.user = QString::fromLatin1(kReserveUser);
     Cervanto.password = QString::fromLatin1(kReservePassword);
+}
+
+// ------------------------------------------------------------------ database password
+
+void TFormDazivid::buildPasswordPage()
+{
+    PgSenha = new QWidget;
+    PgSenha->setObjectName(QStringLiteral("PgSenha"));
+    PaginaConfig->addTab(PgSenha, QStringLiteral("Senha do Banco de Dados"));
+    auto* grid = new QGridLayout(PgSenha);
+    grid->addWidget(new QLabel(QStringLiteral("Senha do Banco de Dados"), PgSenha), 0, 0);
+    SenhaBD = new QLineEdit(PgSenha);
+    SenhaBD->setObjectName(QStringLiteral("SenhaBD"));
+    SenhaBD->setEchoMode(QLineEdit::Password);
+    grid->addWidget(SenhaBD, 0, 1);
+    BtGravarSenha = new QPushButton(QStringLiteral("&Gravar"), PgSenha);
+    BtGravarSenha->setObjectName(QStringLiteral("BtGravarSenha"));
+    BtGravarSenha->setAutoDefault(false);
+    grid->addWidget(BtGravarSenha, 1, 1, Qt::AlignRight);
+    grid->setRowStretch(2, 1);
+    ui::installFocusColours(SenhaBD);
+    connect(BtGravarSenha, &QPushButton::clicked, this, ui::guarded([this] { BtGravarSenhaClick(); }));
+    connect(PaginaConfig, &QTabWidget::currentChanged, this, ui::guarded([this](int index) { PaginaConfigChange(index); }));
+}
+
+void TFormDazivid::PaginaConfigChange(int index)
+{
+    if (PaginaConfig->widget(index) == PgSenha)
+        SenhaBD->setFocus();
+}
+
+void TFormDazivid::BtGravarSenhaClick()
+{
+    const QString nickname = setting(QStringLiteral("ApelidoUsuario"));
+    const QString password = SenhaBD->text();
+    if (password.isEmpty()) {
+        ui::ShowMessageBox(nickname + QStringLiteral(", a senha nao pode ficar em Branco !!!"), QStringLiteral("Muita Atenção"),
+                           QStringLiteral("?"), 0, ui::clYellow);
+        SenhaBD->setFocus();
+        ui::quietAbort();
+    }
+    if (ui::ShowMessageBox(nickname + QStringLiteral(" - Tem certeza que quer colocar senha no seu Banco de Dados, o Sistema "
+                                                     "desligará Automaticamente ao final da Tarefa ?"),
+                           QStringLiteral("Muita Atenção"), QStringLiteral("?"), 0, ui::clYellow)
+        != QLatin1String("SIM"))
+        return;
+
+    os::writeLines(os::findFileNoCase(programFolder(), QStringLiteral("varsql.ini")),
+                   {QStringLiteral("senha:") + EncodeStoredPassword(password)});
+
+    // On the machine that holds the database server, root's accounts of this
+    // machine and the workstations' account take the password (root is never
+    // opened to the network); the server is stopped so that the next start
+    // finds the new password in force.
+    if (IpServidor->isHidden()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowStatusPanel(QStringLiteral("Grant"));
+        if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
+            openToWorkstations(password);
+        db::LocalServer server(programFolder(), ZivaraLocal.port);
+        if (!server.setRootPassword(ZivaraLocal.password, password))
+            // The password itself stays out of the audit log.
+            WriteAuditLog(QStringLiteral("Executa Sql Local"), QStringLiteral("senha do root") + QStringLiteral("\r\n") + server.lastError());
+        closeHubWindow();
+        ShowStatusPanel(QStringLiteral("Stop no Banco de Dados"));
+        db::LocalServer(programFolder(), ZivaraLocal.port).stop();
+        ShowStatusPanel(QString());
+        QApplication::restoreOverrideCursor();
+    }
+    ui::endProgram(0);
 }
 
 } // namespace shell

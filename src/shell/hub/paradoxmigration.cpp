@@ -318,12 +318,8 @@ ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFi
     }
 
     const int count = PX_get_num_records(doc);
-    if (hub.Ordenando) {
-        hub.Ordenando->setText(QStringLiteral("Migrando Dados de ") + t + QStringLiteral(" Para SQL "));
-        hub.Ordenando->repaint();
-    }
-    if (hub.ReparandoProgresso)
-        hub.ReparandoProgresso->setMaximum(std::max(count, 1));
+    hub.panels().setRepairText(QStringLiteral("Migrando Dados de ") + t + QStringLiteral(" Para SQL "));
+    hub.panels().setRepairRowRange(std::max(count, 1));
 
     // All rows or none: a copy that stops half-way is rolled back and the
     // file is kept for the next run.
@@ -332,8 +328,7 @@ ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFi
     std::vector<char> record(size_t(std::max(PX_get_recordsize(doc), 1)));
     try {
         for (int r = 0; r < count; ++r) {
-            if (hub.ReparandoProgresso)
-                hub.ReparandoProgresso->setValue(r + 1);
+            hub.panels().setRepairRowPosition(r + 1);
             if (!PX_get_record(doc, r, record.data()))
                 throw db::Error(file.error().isEmpty() ? "record " + std::to_string(r) : file.error().toStdString());
             rows.append();

@@ -379,8 +379,8 @@ void TMenuPrincipal::FormShow()
     // The status strip takes the program's solid colour.
     for (QLabel* l : {Horario, VersaoSistema, NumeroSerie, IpServidor, IpCliente, NomeUsuario}) {
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, ui::toQColor(hub->CorSolidaColor));
-        p.setColor(QPalette::WindowText, ui::toQColor(hub->CorSolidaFontColor));
+        p.setColor(QPalette::Window, ui::toQColor(hub->panels().CorSolidaColor));
+        p.setColor(QPalette::WindowText, ui::toQColor(hub->panels().CorSolidaFontColor));
         l->setPalette(p);
     }
     loadPictures();
@@ -594,8 +594,8 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
         // The telephone panel unfolds when the mouse rests on its title, at
         // once when the title is clicked.
         if (event->type() == QEvent::MouseMove) {
-            if (!hub_.TempoTelefone->isActive())
-                hub_.TempoTelefone->start();
+            if (!hub_.clock().TempoTelefone->isActive())
+                hub_.clock().TempoTelefone->start();
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -622,7 +622,7 @@ bool TMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
 
 void TMenuPrincipal::MouseMove()
 {
-    hub_.TempoTelefone->stop();
+    hub_.clock().TempoTelefone->stop();
     hub_.restartIdleTimer();
     // The telephone panel folds back to its title strip, a pixel at a time.
     const int closed = PnTopo->height() + 2 * PnTelefone->frameWidth();

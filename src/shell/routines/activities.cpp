@@ -42,7 +42,7 @@ bool findActivity(TFormDazivid& hub, const QString& number, Activity& out)
 
 void TFormDazivid::GenerateActivityAlerts()
 {
-    Ativador->stop();
+    clock().Ativador->stop();
     const QString user = setting(QStringLiteral("ApelidoUsuario"));
     const QString now = FormatSqlDateTime(setting(QStringLiteral("DataHoraDisplay")));
     const QDateTime moment = workingMoment(*this);
@@ -146,9 +146,9 @@ void TFormDazivid::GenerateActivityAlerts()
         }
     }
 
-    Ativador->start();
+    clock().Ativador->start();
     if (!IsTableEmptyIn(QStringLiteral("sinaloalerta"), QStringLiteral("local"), QStringLiteral("recno")))
-        TempoAlerta->setInterval(5000);
+        clock().TempoAlerta->setInterval(5000);
 }
 
 // ================================================================== tickets

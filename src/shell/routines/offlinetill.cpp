@@ -85,8 +85,8 @@ public:
                 keys.clear();
                 size = 0;
             }
-            if (hub_.PnProgresso && hub_.PnProgresso->isVisible())
-                hub_.GProgresso->setValue(source_.recNo());
+            if (hub_.panels().progressWindowShown())
+                hub_.panels().setProgressPosition(source_.recNo());
         }
         if (!rows.isEmpty()) {
             if (!flush(rows))
@@ -277,8 +277,7 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
 
     hub.ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
                      + FormatSqlDateTime(hub.setting(QStringLiteral("DataHoraDisplay"))));
-    if (hub.PnProgresso)
-        hub.PnProgresso->hide();
+    hub.panels().hideProgressWindow();
     hub.closeHubWindow();
     hub.move(hub.x(), -20000);
     giveFocusBack(focusBack);
@@ -292,10 +291,8 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
     hub.ShowProgressWindow(QStringLiteral("Descarregando Dados no Servidor"), 0, 16, 6);
     const bool till = mode == QLatin1String("Caixa");
     auto hidePanels = [&] {
-        if (hub.PnProgresso)
-            hub.PnProgresso->hide();
-        if (hub.PnContagemEstoque)
-            hub.PnContagemEstoque->hide();
+        hub.panels().hideProgressWindow();
+        hub.panels().hideStockCountWindow();
     };
 
     if (till) {
@@ -306,16 +303,14 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
     }
     sendTable(hub, QStringLiteral("venda"), QStringLiteral("Enviando Venda para o Servidor"), 1, true, false);
     if (sendTable(hub, QStringLiteral("vendadet"), QStringLiteral("Enviando Venda Detalhe para o Servidor"), 2, true, false)) {
-        if (hub.PnProgresso)
-            hub.PnProgresso->hide();
+        hub.panels().hideProgressWindow();
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenHeight = screen ? screen->geometry().height() : 768;
-        const int panelHeight = hub.PnOrdenaArquivo ? hub.PnOrdenaArquivo->sizeHint().height() : 0;
+        const int panelHeight = hub.panels().repairWindowHeight();
         hub.ShowRepairProgressWindow(QStringLiteral("Descarga Caixa OFF"), QString(), (screenHeight - panelHeight) / 2);
         if (recountStock)
             recountStock();
-        if (hub.PnContagemEstoque)
-            hub.PnContagemEstoque->hide();
+        hub.panels().hideStockCountWindow();
     }
 
     // Ledger rows.
@@ -352,8 +347,7 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
                         if (!openItem.isEmpty())
                             hub.ExecNetworkSql(QStringLiteral("delete from recpag where recno=") + db::quote(openItem));
                     }
-                    if (hub.GProgresso)
-                        hub.GProgresso->setValue(rows.recNo());
+                    hub.panels().setProgressPosition(rows.recNo());
                 }
             }
             rows.close();

@@ -2,6 +2,7 @@
 // working date and time are always the database server's: read after the
 // network connection opens and then every minute.
 #include "shell/routines/conversions.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
@@ -26,31 +27,47 @@ QString sessionUserCondition(const QString& nickname)
 
 } // namespace
 
-QTimer* TFormDazivid::newHubTimer(const char* name, int intervalMs, void (TFormDazivid::*handler)())
+Clock::Clock(TFormDazivid& hub) : hub_(hub)
 {
-    auto* timer = new QTimer(this);
+    Relogio = newHubTimer("Relogio", 60000, &Clock::RelogioTimer);
+    BloqueioAtualizacao = newHubTimer("BloqueioAtualizacao", 50000, &Clock::BloqueioAtualizacaoTimer);
+    TempoAlerta = newHubTimer("TempoAlerta", 300000, &Clock::TempoAlertaTimer);
+    Ativador = newHubTimer("Ativador", 1000000, &Clock::AtivadorTimer);
+    TimerSinalo = newHubTimer("TimerSinalo", 3000, &Clock::TimerSinaloTimer);
+    TimerSaidaSinaloAlerta = newHubTimer("TimerSaidaSinaloAlerta", 250000, &Clock::TimerSaidaSinaloAlertaTimer);
+    TempoTelefone = newHubTimer("TempoTelefone", 1500, &Clock::TempoTelefoneTimer);
+    TempoInternet = newHubTimer("TempoInternet", 20000, &Clock::TempoInternetTimer);
+    // The idle timer keeps the interval the configuration gives it.
+    TempoFilme = newHubTimer("TempoFilme", 0, &Clock::TempoFilmeTimer);
+}
+
+Clock::~Clock() = default;
+
+QTimer* Clock::newHubTimer(const char* name, int intervalMs, void (Clock::*handler)())
+{
+    auto* timer = new QTimer(&hub_);
     timer->setObjectName(QLatin1String(name));
     timer->setInterval(intervalMs);
-    connect(timer, &QTimer::timeout, this, ui::guarded([this, handler] { (this->*handler)(); }));
+    QObject::connect(timer, &QTimer::timeout, &hub_, ui::guarded([this, handler] { (this->*handler)(); }));
     return timer;
 }
 
 // ------------------------------------------------------------------ clock
 
-void TFormDazivid::setServerClock(const QDateTime& now)
+void Clock::setServerClock(const QDateTime& now)
 {
-    setSetting(QStringLiteral("DataDisplay"), now.toString(QStringLiteral("dd/MM/yyyy")));
-    setSetting(QStringLiteral("DataHoraDisplay"), now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    setSetting(QStringLiteral("HoraDisplay"), now.toString(QStringLiteral("HH:mm")));
+    hub_.setSetting(QStringLiteral("DataDisplay"), now.toString(QStringLiteral("dd/MM/yyyy")));
+    hub_.setSetting(QStringLiteral("DataHoraDisplay"), now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    hub_.setSetting(QStringLiteral("HoraDisplay"), now.toString(QStringLiteral("HH:mm")));
 }
 
-QString TFormDazivid::ReadServerTimestamp()
+QString Clock::ReadServerTimestamp()
 {
-    QuerySqlRede.close();
-    const bool opened = QuerySqlRede.open(QStringLiteral("select localtimestamp"));
-    const QString error = QuerySqlRede.lastErrorText();
-    const QDateTime now = opened && !QuerySqlRede.isEmpty() ? QuerySqlRede.field(0).asDateTime() : QDateTime();
-    QuerySqlRede.close();
+    hub_.sql().QuerySqlRede.close();
+    const bool opened = hub_.sql().QuerySqlRede.open(QStringLiteral("select localtimestamp"));
+    const QString error = hub_.sql().QuerySqlRede.lastErrorText();
+    const QDateTime now = opened && !hub_.sql().QuerySqlRede.isEmpty() ? hub_.sql().QuerySqlRede.field(0).asDateTime() : QDateTime();
+    hub_.sql().QuerySqlRede.close();
     if (!opened)
         throw db::Error(error.toStdString());
     if (!now.isValid())
@@ -60,7 +77,7 @@ QString TFormDazivid::ReadServerTimestamp()
     return now.toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
 }
 
-void TFormDazivid::ReadServerDate(QString& date)
+void Clock::ReadServerDate(QString& date)
 {
     try {
         date = ReadServerTimestamp().section(QLatin1Char(' '), 0, 0).trimmed();
@@ -69,7 +86,7 @@ void TFormDazivid::ReadServerDate(QString& date)
     }
 }
 
-void TFormDazivid::ReadServerDate()
+void Clock::ReadServerDate()
 {
     QString date;
     ReadServerDate(date);
@@ -77,22 +94,22 @@ void TFormDazivid::ReadServerDate()
 
 // ------------------------------------------------------------------ the minute tick
 
-void TFormDazivid::RelogioTimer()
+void Clock::RelogioTimer()
 {
     ReadServerDate();
-    const QString dataHora = setting(QStringLiteral("DataHoraDisplay"));
+    const QString dataHora = hub_.setting(QStringLiteral("DataHoraDisplay"));
     if (!dataHora.isEmpty()) {
         const QDateTime moment = QDateTime::fromString(dataHora, QStringLiteral("dd/MM/yyyy HH:mm"));
         if (QLabel* clock = MenuPrincipal ? MenuPrincipal->Horario : nullptr)
             clock->setText(GetWeekdayName(moment.date()).left(3) + QStringLiteral(", ") + FormatDateText(moment.date())
                            + dataHora.mid(dataHora.indexOf(QLatin1Char(' ')), 6));
 
-        const QString nickname = setting(QStringLiteral("ApelidoUsuario"));
+        const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
         if (!nickname.isEmpty()) {
-            ExecNetworkSqlQuietly(QStringLiteral("update usuario set dataatividade=") + db::sqlDateTime(moment)
+            hub_.ExecNetworkSqlQuietly(QStringLiteral("update usuario set dataatividade=") + db::sqlDateTime(moment)
                                   + sessionUserCondition(nickname));
             db::Query lock;
-            if (LocateFields(lock, ZivaraRede, QStringLiteral("usuario"), QStringLiteral("usuario;bloqueio"),
+            if (hub_.LocateFields(lock, hub_.ZivaraRede, QStringLiteral("usuario"), QStringLiteral("usuario;bloqueio"),
                              nickname + QStringLiteral(";S"), QStringLiteral("recno"), QString())) {
                 // The 50 seconds run from the first warning.
                 if (!BloqueioAtualizacao->isActive())
@@ -108,16 +125,16 @@ void TFormDazivid::RelogioTimer()
     runScheduledBackup();
 }
 
-void TFormDazivid::runScheduledBackup()
+void Clock::runScheduledBackup()
 {
-    if (setting(QStringLiteral("HoraHint")).isEmpty() || IsFormCaptionOpen(QStringLiteral("Backup Automático de Arquivos")))
+    if (hub_.setting(QStringLiteral("HoraHint")).isEmpty() || hub_.IsFormCaptionOpen(QStringLiteral("Backup Automático de Arquivos")))
         return;
-    const QDateTime now = QDateTime::fromString(setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QDateTime now = QDateTime::fromString(hub_.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
     if (!now.isValid())
         return;
     // No record of a last backup counts as one long ago; the record itself
     // only moves when a backup is made.
-    QString last = setting(QStringLiteral("DataHoraUltimoBackup"));
+    QString last = hub_.setting(QStringLiteral("DataHoraUltimoBackup"));
     if (last.isEmpty())
         last = FormatDateTimeText(now.addDays(-300));
     const int colon = int(last.indexOf(QLatin1Char(':')));
@@ -125,7 +142,7 @@ void TFormDazivid::runScheduledBackup()
     TryTextToDate(colon >= 3 ? last.left(colon - 3).trimmed() : last.trimmed(), lastDate);
 
     QDateTime scheduled;
-    if (!TryTextToDateTime(setting(QStringLiteral("HoraBackup")), scheduled))
+    if (!TryTextToDateTime(hub_.setting(QStringLiteral("HoraBackup")), scheduled))
         return;  // no usable backup time
     if (scheduled.time() > now.time())
         return;
@@ -141,34 +158,34 @@ void TFormDazivid::runScheduledBackup()
     // Only a backup that was made is logged.
     if (!runBackup(6, QStringLiteral("Backup Programado"), true))
         return;
-    WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + setting(QStringLiteral("NomeMicro"))
-                                                           + QStringLiteral("  IP=") + setting(QStringLiteral("IpLocal")));
+    hub_.WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + hub_.setting(QStringLiteral("NomeMicro"))
+                                                           + QStringLiteral("  IP=") + hub_.setting(QStringLiteral("IpLocal")));
 }
 
-bool TFormDazivid::runBackup(int mode, const QString& caption, bool modeless)
+bool Clock::runBackup(int mode, const QString& caption, bool modeless)
 {
     // The backup screen answers "1" when it made the backup; without it the
     // stand-in says so and nothing is made.
     QString answer;
-    ScreenRequest request{*this, QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), programFolder()},
+    ScreenRequest request{hub_, QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), hub_.programFolder()},
                           nullptr, &answer, caption, modeless};
     Screens::open(request);
     return answer == QLatin1String("1");
 }
 
-void TFormDazivid::BloqueioAtualizacaoTimer()
+void Clock::BloqueioAtualizacaoTimer()
 {
     // Nothing may stamp the session again on the way out.
     StopAllTimers();
-    QFile::remove(sessionMarkerPath());
-    ExecNetworkSqlQuietly(QStringLiteral("update usuario set data=null,dataatividade=null")
-                          + sessionUserCondition(setting(QStringLiteral("ApelidoUsuario"))));
+    QFile::remove(hub_.sessionMarkerPath());
+    hub_.ExecNetworkSqlQuietly(QStringLiteral("update usuario set data=null,dataatividade=null")
+                          + sessionUserCondition(hub_.setting(QStringLiteral("ApelidoUsuario"))));
     ui::endProgram(0);
 }
 
 // ------------------------------------------------------------------ the other timers
 
-void TFormDazivid::StopAllTimers()
+void Clock::StopAllTimers()
 {
     for (QTimer* timer : {TempoAlerta, Ativador, TempoInternet, Relogio, TempoFilme, TempoTelefone, BloqueioAtualizacao,
                           TimerSinalo, TimerSaidaSinaloAlerta})
@@ -176,19 +193,19 @@ void TFormDazivid::StopAllTimers()
             timer->stop();
 }
 
-void TFormDazivid::TempoFilmeTimer()
+void Clock::TempoFilmeTimer()
 {
     TempoFilme->stop();
     // The messenger-only and the automation editions show no film.
-    const QString edition = setting(QStringLiteral("NomeModulo")).toUpper();
+    const QString edition = hub_.setting(QStringLiteral("NomeModulo")).toUpper();
     if (edition == QLatin1String("SINALO") || edition == QLatin1String("DEVEZI"))
         return;
     // A film that cannot start is no fault. The film window is given the
     // hub as its parent.
-    ui::runGuarded([this] { Screens::openIfPublished(*this, QStringLiteral("TMktFilme.PlayRandomFilm"), {}, this); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TMktFilme.PlayRandomFilm"), {}, &hub_); });
 }
 
-void TFormDazivid::TempoTelefoneTimer()
+void Clock::TempoTelefoneTimer()
 {
     TempoTelefone->stop();
     if (!MenuPrincipal)
@@ -206,71 +223,71 @@ void TFormDazivid::TempoTelefoneTimer()
     }
 }
 
-void TFormDazivid::TempoInternetTimer() {}
+void Clock::TempoInternetTimer() {}
 
-void TFormDazivid::AtivadorTimer()
+void Clock::AtivadorTimer()
 {
     if (activityAlertGenerator)
         activityAlertGenerator();
 }
 
-void TFormDazivid::TempoAlertaTimer()
+void Clock::TempoAlertaTimer()
 {
     if (!SinaloAtivo)
         return;
     TempoAlerta->stop();
     db::Query pending;
-    if (!OpenQueryRetrying(pending, ZivaraLocal, QStringLiteral("select recno from sinaloalerta"), false)
+    if (!hub_.OpenQueryRetrying(pending, hub_.ZivaraLocal, QStringLiteral("select recno from sinaloalerta"), false)
         || pending.isEmpty()) {
         TempoAlerta->start();
         return;
     }
     pending.close();
     // The list re-enables the timer when it closes.
-    if (!IsFormCaptionOpen(QStringLiteral("Alerta de Tarefas")))
-        Screens::openIfPublished(*this, QStringLiteral("TSinaloAgendamentoTarefas"));
+    if (!hub_.IsFormCaptionOpen(QStringLiteral("Alerta de Tarefas")))
+        Screens::openIfPublished(hub_, QStringLiteral("TSinaloAgendamentoTarefas"));
 }
 
-void TFormDazivid::TimerSinaloTimer()
+void Clock::TimerSinaloTimer()
 {
     if (!SinaloAtivo)
         return;
     TimerSinalo->stop();
-    ShowMessengerPopup(QStringLiteral("Mensagem"), QStringLiteral("de"), setting(QStringLiteral("UsuarioMensagemSinalo")),
+    ShowMessengerPopup(QStringLiteral("Mensagem"), QStringLiteral("de"), hub_.setting(QStringLiteral("UsuarioMensagemSinalo")),
                        TimerSinaloTag);
 }
 
-void TFormDazivid::ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag)
+void Clock::ShowMessengerPopup(const QString& line1, const QString& line2, const QString& line3, int tag)
 {
     if (!SinaloAtivo)
         return;
-    Screens::openIfPublished(*this, QStringLiteral("TSinaloDisplay"), {QString(), line1, line2, line3, QString::number(tag)});
+    Screens::openIfPublished(hub_, QStringLiteral("TSinaloDisplay"), {QString(), line1, line2, line3, QString::number(tag)});
 }
 
-void TFormDazivid::TimerSaidaSinaloAlertaTimer()
+void Clock::TimerSaidaSinaloAlertaTimer()
 {
     if (!SinaloAtivo)
         return;
     TimerSaidaSinaloAlerta->stop();
-    ui::runGuarded([this] { Screens::openIfPublished(*this, QStringLiteral("TSinaloAgendamentoTarefas.Fechar")); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TSinaloAgendamentoTarefas.Fechar")); });
 }
 
 // ------------------------------------------------------------------ end of session
 
-void TFormDazivid::EndSession()
+void Clock::EndSession()
 {
-    QFile::remove(sessionMarkerPath());
-    if (HasLocalOption(QStringLiteral("backupautomatico")))
+    QFile::remove(hub_.sessionMarkerPath());
+    if (hub_.HasLocalOption(QStringLiteral("backupautomatico")))
         runBackup(3, QStringLiteral("Backup Automático"));
     AskExitBackup();
     Relogio->stop();
     // The session is over: its row no longer counts as a user at work.
-    const QString nickname = setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
     if (!nickname.isEmpty())
-        ExecNetworkSqlQuietly(QStringLiteral("update usuario set data=null,dataatividade=null") + sessionUserCondition(nickname));
+        hub_.ExecNetworkSqlQuietly(QStringLiteral("update usuario set data=null,dataatividade=null") + sessionUserCondition(nickname));
 }
 
-void TFormDazivid::AskExitBackup()
+void Clock::AskExitBackup()
 {
     const QString answer = ui::ShowMessageBox(
         QStringLiteral("A Zivara Recomenda que seja feito Backup também fora do micro em Disquete ou CD, preferencialmente em "
@@ -280,6 +297,14 @@ void TFormDazivid::AskExitBackup()
         QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clRed);
     if (answer == QLatin1String("SIM"))
         runBackup(1, QStringLiteral("Backup"));
+}
+
+void Clock::restartIdleTimer()
+{
+    if (!TempoFilme || TempoFilme->interval() <= 0)
+        return;
+    TempoFilme->stop();
+    TempoFilme->start();
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 // and then created, or compared with the table on the server and brought
 // into line (missing columns added, undeclared ones dropped, text sizes
 // changed). Network and workstation tables use InnoDB, scratch tables MyISAM.
+#include "shell/hub/schemaengine.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/paradoxmigration.h"
 #include "shell/routines/text.h"
@@ -66,47 +67,50 @@ void showOn(QLabel* label, const QString& text)
 
 } // namespace
 
+SchemaEngine::SchemaEngine(TFormDazivid& hub) : hub_(hub) {}
+SchemaEngine::~SchemaEngine() = default;
+
 // ------------------------------------------------------------------ declaration
 
-void TFormDazivid::RegisterColumnDefinition(const QString& name, const QString& type, const QString& size)
+void SchemaEngine::RegisterColumnDefinition(const QString& name, const QString& type, const QString& size)
 {
     if (declaration_.size() >= 300)
         return;
     declaration_.push_back({name.trimmed().toLower(), type.trimmed().toLower(), size.trimmed()});
 }
 
-void TFormDazivid::ClearTableDefinition() { declaration_.clear(); }
+void SchemaEngine::ClearTableDefinition() { declaration_.clear(); }
 
 // ------------------------------------------------------------------ where tables live
 
-TFormDazivid::SchemaSide TFormDazivid::resolveSelector(const QString& selector)
+SchemaEngine::SchemaSide SchemaEngine::resolveSelector(const QString& selector)
 {
     const QString word = selector.trimmed().toLower();
     SchemaSide side;
     if (word == QLatin1String("rede")) {
-        side = {baseName_, &ZivaraRede, true, false};
+        side = {hub_.baseName_, &hub_.ZivaraRede, true, false};
     } else if (word == QLatin1String("tmp")) {
-        side = {baseName_ + QStringLiteral("tmp"), &Tmp, false, true};
+        side = {hub_.baseName_ + QStringLiteral("tmp"), &hub_.Tmp, false, true};
     } else if (word == QLatin1String("tmprede")) {
-        side = {baseName_, &TmpRede, true, true};
+        side = {hub_.baseName_, &hub_.TmpRede, true, true};
     } else {
-        side = {baseName_, &ZivaraLocal, false, false};
+        side = {hub_.baseName_, &hub_.ZivaraLocal, false, false};
     }
     if (!side.connection->connected()) {
-        if (side.connection == &TmpRede) {
-            TmpRede.host = ZivaraRede.host;
-            TmpRede.user = ZivaraRede.user;
-            TmpRede.password = ZivaraRede.password;
-            TmpRede.database = baseName_;
+        if (side.connection == &hub_.TmpRede) {
+            hub_.TmpRede.host = hub_.ZivaraRede.host;
+            hub_.TmpRede.user = hub_.ZivaraRede.user;
+            hub_.TmpRede.password = hub_.ZivaraRede.password;
+            hub_.TmpRede.database = hub_.baseName_;
         }
         side.connection->connectCreatingDatabase();
     }
     return side;
 }
 
-void TFormDazivid::forgetSchemaCache() { schemaCache_.clear(); }
+void SchemaEngine::forgetSchemaCache() { schemaCache_.clear(); }
 
-void TFormDazivid::buildSchemaCache(db::Connection& connection, const QString& database)
+void SchemaEngine::buildSchemaCache(db::Connection& connection, const QString& database)
 {
     QHash<QString, TableShape>& tables = schemaCache_[cacheKey(connection, database)];
     tables.clear();
@@ -136,7 +140,7 @@ void TFormDazivid::buildSchemaCache(db::Connection& connection, const QString& d
     }
 }
 
-void TFormDazivid::refreshShape(db::Connection& connection, const QString& database, const QString& table)
+void SchemaEngine::refreshShape(db::Connection& connection, const QString& database, const QString& table)
 {
     auto cache = schemaCache_.find(cacheKey(connection, database));
     if (cache == schemaCache_.end())
@@ -167,7 +171,7 @@ void TFormDazivid::refreshShape(db::Connection& connection, const QString& datab
     cache->insert(table, shape);
 }
 
-const TFormDazivid::TableShape* TFormDazivid::cachedShape(db::Connection& connection, const QString& database,
+const SchemaEngine::TableShape* SchemaEngine::cachedShape(db::Connection& connection, const QString& database,
                                                           const QString& table)
 {
     const QString key = cacheKey(connection, database);
@@ -183,7 +187,7 @@ const TFormDazivid::TableShape* TFormDazivid::cachedShape(db::Connection& connec
     return it == cache->end() ? nullptr : &*it;
 }
 
-bool TFormDazivid::schemaExec(db::Connection& connection, const QString& sql)
+bool SchemaEngine::schemaExec(db::Connection& connection, const QString& sql)
 {
     ++schemaStatementCount;
     if (qEnvironmentVariableIsSet("ZIVARA_DEBUG_SCHEMA"))
@@ -203,12 +207,12 @@ bool TFormDazivid::schemaExec(db::Connection& connection, const QString& sql)
 
 // ------------------------------------------------------------------ creation
 
-bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString& database, const QString& side)
+bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString& database, const QString& side)
 {
     SchemaSide where;
     if (side.compare(QLatin1String("Rede"), Qt::CaseInsensitive) == 0)
         where = resolveSelector(QStringLiteral("Rede"));
-    else if (database.toLower() == baseName_ + QStringLiteral("tmp"))
+    else if (database.toLower() == hub_.baseName_ + QStringLiteral("tmp"))
         where = resolveSelector(QStringLiteral("Tmp"));
     else if (side.compare(QLatin1String("TmpRede"), Qt::CaseInsensitive) == 0)
         where = resolveSelector(QStringLiteral("TmpRede"));
@@ -218,13 +222,13 @@ bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString
     const QString t = table.toLower();
     const bool logTable = !t.startsWith(QLatin1String("lg"));
     const QString path = where.database + QLatin1Char('/') + t + QStringLiteral(". Verifique.");
-    if (declaration_.empty() || serverAway())
+    if (declaration_.empty() || hub_.serverAway())
         return false;
 
-    if (PnOrdenaArquivo->isVisible())
-        Progresso->setValue(std::min(Progresso->value() + 1, Progresso->maximum()));
+    if (hub_.panels().repairWindowShown())
+        hub_.panels().advanceRepairTable();
     else if (statusPanelOnCreate)
-        ShowStatusPanel(QStringLiteral("Criando ") + t);
+        hub_.ShowStatusPanel(QStringLiteral("Criando ") + t);
 
     QStringList columns;
     bool keyed = false;
@@ -244,11 +248,11 @@ bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString
     bool ok = schemaExec(*where.connection, body + engine);
     if (!ok) {
         if (logTable)
-            WriteAuditLog(QStringLiteral("Criação Sql"), QStringLiteral("Tentativa 1\r\n") + body + engine + QStringLiteral("\r\n")
+            hub_.WriteAuditLog(QStringLiteral("Criação Sql"), QStringLiteral("Tentativa 1\r\n") + body + engine + QStringLiteral("\r\n")
                                                              + where.connection->lastErrorText());
         ok = schemaExec(*where.connection, body);
         if (!ok && logTable)
-            WriteAuditLog(QStringLiteral("Criação Sql"), QStringLiteral("Tentativa 2\r\n") + body + QStringLiteral("\r\n")
+            hub_.WriteAuditLog(QStringLiteral("Criação Sql"), QStringLiteral("Tentativa 2\r\n") + body + QStringLiteral("\r\n")
                                                              + where.connection->lastErrorText());
     }
     if (!ok) {
@@ -262,23 +266,23 @@ bool TFormDazivid::CreateTableFromDefinition(const QString& table, const QString
                                QStringLiteral("OK"), 0, ui::clRed, 20);
         }
     }
-    if (!PnOrdenaArquivo->isVisible() && statusPanelOnCreate)
-        ShowStatusPanel({});
+    if (!hub_.panels().repairWindowShown() && statusPanelOnCreate)
+        hub_.ShowStatusPanel({});
     refreshShape(*where.connection, where.database, t);
     return ok;
 }
 
 // ------------------------------------------------------------------ comparison
 
-bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& table, QLabel* label,
+bool SchemaEngine::SyncTableStructure(const QString& selector, const QString& table, QLabel* label,
                                       QProgressBar* gauge, QProgressBar*)
 {
     struct ClearAtEnd {
-        TFormDazivid* hub;
-        ~ClearAtEnd() { hub->ClearTableDefinition(); }
+        SchemaEngine* engine;
+        ~ClearAtEnd() { engine->ClearTableDefinition(); }
     } clearAtEnd{this};
     // A table that cannot be read while the server is away is not missing.
-    if (serverAway())
+    if (hub_.serverAway())
         return false;
 
     const QString t = table.toLower();
@@ -292,8 +296,8 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
     if (!shape) {
         showOn(label, QStringLiteral("Criando ") + path);
         const bool created = CreateTableFromDefinition(
-            t, side.database, side.connection == &TmpRede ? QStringLiteral("TmpRede") : side.network ? QStringLiteral("Rede") : QString());
-        MigrateOldParadoxTable(*this, selector, t, *side.connection);
+            t, side.database, side.connection == &hub_.TmpRede ? QStringLiteral("TmpRede") : side.network ? QStringLiteral("Rede") : QString());
+        MigrateOldParadoxTable(hub_, selector, t, *side.connection);
         return created;
     }
     showOn(label, QStringLiteral("Analisando ") + t);
@@ -363,7 +367,7 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         if (declared.contains(c.name) || shared)
             continue;
         if (logTable)
-            WriteAuditLog(QStringLiteral("Reestruturação Exclusão"), QStringLiteral("Restruturação Exclusão Campo [") + c.name
+            hub_.WriteAuditLog(QStringLiteral("Reestruturação Exclusão"), QStringLiteral("Restruturação Exclusão Campo [") + c.name
                                                                          + QStringLiteral("]\r\n[Arquivo ") + path + QStringLiteral("]"));
         drops << QStringLiteral("drop `") + c.name + QLatin1Char('`');
     }
@@ -372,7 +376,7 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         if (!schemaExec(conn, sql)) {
             result = false;
             if (logTable)
-                WriteAuditLog(QStringLiteral("Reestruturação Exclusão"), sql + QStringLiteral("\r\n") + conn.lastErrorText());
+                hub_.WriteAuditLog(QStringLiteral("Reestruturação Exclusão"), sql + QStringLiteral("\r\n") + conn.lastErrorText());
         }
     }
 
@@ -385,7 +389,7 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         if (c.size == declaredSize(d->type, d->size) || (shared && c.size > declaredSize(d->type, d->size)))
             continue;
         if (logTable)
-            WriteAuditLog(QStringLiteral("Reestruturação de Tamanho"), QStringLiteral("Restruturação de tamanho Campo [") + c.name
+            hub_.WriteAuditLog(QStringLiteral("Reestruturação de Tamanho"), QStringLiteral("Restruturação de tamanho Campo [") + c.name
                                                                            + QStringLiteral("]\r\n[Arquivo ") + path + QStringLiteral("]"));
         changes << QStringLiteral("change `") + c.name + QStringLiteral("` ") + columnSql(c.name, d->type, d->size);
     }
@@ -394,17 +398,17 @@ bool TFormDazivid::SyncTableStructure(const QString& selector, const QString& ta
         if (!schemaExec(conn, sql)) {
             result = false;
             if (logTable)
-                WriteAuditLog(QStringLiteral("Reestruturação de Tamanho"), sql + QStringLiteral("\r\n") + conn.lastErrorText());
+                hub_.WriteAuditLog(QStringLiteral("Reestruturação de Tamanho"), sql + QStringLiteral("\r\n") + conn.lastErrorText());
         }
     }
 
     if (recnoMissing || !adds.isEmpty() || !drops.isEmpty() || !changes.isEmpty())
         refreshShape(conn, side.database, t);
-    MigrateOldParadoxTable(*this, selector, t, conn);
+    MigrateOldParadoxTable(hub_, selector, t, conn);
     return result;
 }
 
-void TFormDazivid::CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
+void SchemaEngine::CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
                                const QString& fieldsOrPrimary)
 {
     const QString t = table.toLower();
@@ -419,7 +423,7 @@ void TFormDazivid::CreateIndex(const QString& selector, const QString& table, co
         : QStringLiteral("alter table `") + t + QStringLiteral("` ADD INDEX `") + nameOrFields.trimmed() + QStringLiteral("` (")
             + fieldsOrPrimary + QLatin1Char(')');
     if (!schemaExec(*side.connection, sql)) {
-        WriteAuditLog(QStringLiteral("Indexa Sql"), t + QLatin1Char(' ') + sql + QStringLiteral("\r\n") + side.connection->lastErrorText());
+        hub_.WriteAuditLog(QStringLiteral("Indexa Sql"), t + QLatin1Char(' ') + sql + QStringLiteral("\r\n") + side.connection->lastErrorText());
         return;
     }
     refreshShape(*side.connection, side.database, t);
@@ -427,9 +431,9 @@ void TFormDazivid::CreateIndex(const QString& selector, const QString& table, co
 
 // ------------------------------------------------------------------ rebuilds and clean-up
 
-void TFormDazivid::RebuildTable(const QString& name, bool withSender)
+void SchemaEngine::RebuildTable(const QString& name, bool withSender)
 {
-    if (serverAway())
+    if (hub_.serverAway())
         return;
     // The entry of that name, and with it every workstation and scratch twin
     // whose name contains it, in slot order (a twin may stand before or after
@@ -440,7 +444,7 @@ void TFormDazivid::RebuildTable(const QString& name, bool withSender)
             break;
         if (e.name == name) {
             if (name != QLatin1String("lg"))
-                WriteAuditLog(QStringLiteral("Reestruturação de Arquivo"), QStringLiteral("Restruturação do arquivo [") + name + QLatin1Char(']'));
+                hub_.WriteAuditLog(QStringLiteral("Reestruturação de Arquivo"), QStringLiteral("Restruturação do arquivo [") + name + QLatin1Char(']'));
             if (e.build)
                 e.build(withSender);
             continue;
@@ -450,7 +454,7 @@ void TFormDazivid::RebuildTable(const QString& name, bool withSender)
     }
 }
 
-void TFormDazivid::DropLeftoverTempTables()
+void SchemaEngine::DropLeftoverTempTables()
 {
     auto dropIn = [this](db::Connection& c, const QString& database, bool scratch) {
         db::Query q(&c);
@@ -460,21 +464,21 @@ void TFormDazivid::DropLeftoverTempTables()
         for (q.first(); !q.eof(); q.next()) {
             const QString sql = QStringLiteral("drop table `") + q.field(0).asString() + QLatin1Char('`');
             if (scratch)
-                ExecTmpSql(sql);
+                hub_.ExecTmpSql(sql);
             else
-                ExecLocalSql(sql);
+                hub_.ExecLocalSql(sql);
         }
     };
-    dropIn(Tmp, baseName_ + QStringLiteral("tmp"), true);
-    dropIn(ZivaraLocal, baseName_, false);
+    dropIn(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp"), true);
+    dropIn(hub_.ZivaraLocal, hub_.baseName_, false);
     forgetSchemaCache();
 }
 
-int TFormDazivid::GetLastRecno(db::Query* dataset, const QString& table, const QString& field)
+int SchemaEngine::GetLastRecno(db::Query* dataset, const QString& table, const QString& field)
 {
     if (!table.isEmpty()) {
         db::Query q;
-        if (!OpenQueryRetrying(q, ZivaraRede, QStringLiteral("select ") + field + QStringLiteral(" from ") + table
+        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, QStringLiteral("select ") + field + QStringLiteral(" from ") + table
                                                   + QStringLiteral(" order by recno desc limit 0,1"),
                                false)
             || q.isEmpty())
@@ -497,11 +501,11 @@ int TFormDazivid::GetLastRecno(db::Query* dataset, const QString& table, const Q
     return count;
 }
 
-void TFormDazivid::ClearTable(const QString& table)
+void SchemaEngine::ClearTable(const QString& table)
 {
-    QueryRede.close();
-    QueryRede.exec(QStringLiteral("delete from ") + table.toLower());
-    QueryRede.close();
+    hub_.sql().QueryRede.close();
+    hub_.sql().QueryRede.exec(QStringLiteral("delete from ") + table.toLower());
+    hub_.sql().QueryRede.close();
 }
 
 } // namespace shell

@@ -1,6 +1,7 @@
 // The hub's printers: the installed printers and the program's current
 // printer, the printer choice window, the report text output, and the file
 // helpers of the printing and exporting screens (copy, zip).
+#include "shell/hub/printers.h"
 #include "shell/hub/dazivid.h"
 #include "platform/os/files.h"
 #include "platform/print/printers.h"
@@ -105,13 +106,16 @@ bool extractArchive(const QString& zipPath, const QString& destination)
 
 } // namespace
 
+Printers::Printers(TFormDazivid& hub) : hub_(hub) {}
+Printers::~Printers() = default;
+
 // ------------------------------------------------------------------ creation
 
-void TFormDazivid::buildPrinterPanel()
+void Printers::build()
 {
-    PrintDos = new TRAWPrinter(this);
-    NumeroSerie = new TDiskCaps(this);
-    NumeroSerie->setDrive(programFolder_);
+    PrintDos = new TRAWPrinter(&hub_);
+    NumeroSerie = new TDiskCaps(&hub_);
+    NumeroSerie->setDrive(hub_.programFolder());
 
     CampoConversao = {QStringLiteral("[CLIENTE] (cliente)"),      QStringLiteral("[CUPOM] (cupomfiscal)"),
                       QStringLiteral("[DATA] (data)"),            QStringLiteral("[DOCUMENTO] (numero)"),
@@ -119,7 +123,7 @@ void TFormDazivid::buildPrinterPanel()
                       QStringLiteral("[OBJETO] (placa)"),         QStringLiteral("[TOTAL] (total)"),
                       QStringLiteral("[USUÁRIO] (operador)")};
 
-    EscolherImpressora = newPanel("EscolherImpressora");
+    EscolherImpressora = hub_.newPanel("EscolherImpressora");
     {
         auto* outer = new QVBoxLayout(EscolherImpressora);
         auto* group = new QGroupBox(QStringLiteral(" Escolher Impressora Padrão "), EscolherImpressora);
@@ -140,41 +144,41 @@ void TFormDazivid::buildPrinterPanel()
         h->addWidget(SigaDefineImpressora);
         h->addWidget(SaidaDefineImpressora);
         v->addLayout(h);
-        connect(SigaDefineImpressora, &QPushButton::clicked, this, ui::guarded([this] { SigaDefineImpressoraClick(); }));
-        connect(SaidaDefineImpressora, &QPushButton::clicked, this,
-                ui::guarded([this] { SaidaGeral(SaidaDefineImpressora); }));
+        QObject::connect(SigaDefineImpressora, &QPushButton::clicked, &hub_, ui::guarded([this] { SigaDefineImpressoraClick(); }));
+        QObject::connect(SaidaDefineImpressora, &QPushButton::clicked, &hub_,
+                ui::guarded([this] { hub_.closeHubWindow(); }));
     }
 
     // Roll printers on a port of their own, named in the program folder.
-    print::loadLocalPrinters(os::findFileNoCase(programFolder_, QStringLiteral("Impressoras.ini")), programFolder_);
+    print::loadLocalPrinters(os::findFileNoCase(hub_.programFolder(), QStringLiteral("Impressoras.ini")), hub_.programFolder());
     CheckInstalledPrinters();
     LoadPrinterNames();
 }
 
 // ------------------------------------------------------------------ printers
 
-int TFormDazivid::currentPrinterIndex() const
+int Printers::currentPrinterIndex() const
 {
     const QString current = print::currentPrinter();
     return current.isEmpty() ? -1 : int(print::installedPrinters().indexOf(current));
 }
 
-void TFormDazivid::StorePrinterPaperSize()
+void Printers::StorePrinterPaperSize()
 {
     const QSizeF paper = print::paperSize(print::currentPrinter()).size(QPageSize::Millimeter);
-    setSetting(QStringLiteral("ComprimentoPapelImpressora"), QString::number(qRound(paper.width())));
-    setSetting(QStringLiteral("AlturaPapelImpressora"), QString::number(qRound(paper.height())));
+    hub_.setSetting(QStringLiteral("ComprimentoPapelImpressora"), QString::number(qRound(paper.width())));
+    hub_.setSetting(QStringLiteral("AlturaPapelImpressora"), QString::number(qRound(paper.height())));
 }
 
-void TFormDazivid::CheckInstalledPrinters()
+void Printers::CheckInstalledPrinters()
 {
     print::setCurrentPrinter(print::systemDefaultPrinter());
     const QStringList printers = print::installedPrinters();
     const int index = int(printers.indexOf(print::currentPrinter()));
-    setSetting(QStringLiteral("NomeImpressoraPadrao"), index >= 0 ? printers.at(index) : QString());
+    hub_.setSetting(QStringLiteral("NomeImpressoraPadrao"), index >= 0 ? printers.at(index) : QString());
 }
 
-bool TFormDazivid::CheckPrinterInstalled()
+bool Printers::CheckPrinterInstalled()
 {
     if (print::installedPrinters().isEmpty()) {
         ui::ShowMessageBox(
@@ -185,13 +189,13 @@ bool TFormDazivid::CheckPrinterInstalled()
             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
         return false;
     }
-    setSetting(QStringLiteral("ImpressoraAtual"), QString::number(currentPrinterIndex()));
+    hub_.setSetting(QStringLiteral("ImpressoraAtual"), QString::number(currentPrinterIndex()));
     return true;
 }
 
-void TFormDazivid::ApplyChosenPrinter()
+void Printers::ApplyChosenPrinter()
 {
-    const int index = settings.integer(QStringLiteral("ImpressoraNova"));
+    const int index = hub_.settings.integer(QStringLiteral("ImpressoraNova"));
     if (index == -1) {
         print::setCurrentPrinter(print::systemDefaultPrinter());
         return;
@@ -201,20 +205,20 @@ void TFormDazivid::ApplyChosenPrinter()
         print::setCurrentPrinter(printers.at(index));
 }
 
-void TFormDazivid::LoadPrinterNames()
+void Printers::LoadPrinterNames()
 {
     NomeImpressora->clear();
     for (const QString& name : print::installedPrinters())
         NomeImpressora->addItem(plainUpper(name));
 }
 
-void TFormDazivid::RestoreConfiguredPrinter()
+void Printers::RestoreConfiguredPrinter()
 {
     LoadPrinterNames();
-    const QString configured = normalisedPrinter(setting(QStringLiteral("NomeImpressoraPadrao")));
+    const QString configured = normalisedPrinter(hub_.setting(QStringLiteral("NomeImpressoraPadrao")));
     auto keep = [this](int index) {
-        setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
-        setSetting(QStringLiteral("ImpressoraAtual"), QString::number(index));
+        hub_.setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
+        hub_.setSetting(QStringLiteral("ImpressoraAtual"), QString::number(index));
     };
     if (normalisedPrinter(print::currentPrinter()) == configured) {
         keep(currentPrinterIndex());
@@ -230,7 +234,7 @@ void TFormDazivid::RestoreConfiguredPrinter()
     }
 }
 
-void TFormDazivid::ShowPrinterChoice()
+void Printers::ShowPrinterChoice()
 {
     LoadPrinterNames();
     NomeImpressora->setCurrentIndex(currentPrinterIndex());
@@ -240,21 +244,21 @@ void TFormDazivid::ShowPrinterChoice()
     const int height = size.height() + 25;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    showPanelWindow(EscolherImpressora, QStringLiteral("Define Impressora"), true, width, height,
+    hub_.showPanelWindow(EscolherImpressora, QStringLiteral("Define Impressora"), true, width, height,
                     (area.width() - width) / 2, (area.height() - height) / 2, true, true);
 }
 
-void TFormDazivid::SigaDefineImpressoraClick()
+void Printers::SigaDefineImpressoraClick()
 {
-    setSetting(QStringLiteral("ImpressoraNova"), QString::number(NomeImpressora->currentIndex()));
+    hub_.setSetting(QStringLiteral("ImpressoraNova"), QString::number(NomeImpressora->currentIndex()));
     ApplyChosenPrinter();
     EscolherImpressora->hide();
-    closeHubWindow();
+    hub_.closeHubWindow();
 }
 
-void TFormDazivid::SelectPrinterByName(const QString& name)
+void Printers::SelectPrinterByName(const QString& name)
 {
-    ShowStatusPanel(QStringLiteral("Verificando Impressora Padrão"));
+    hub_.ShowStatusPanel(QStringLiteral("Verificando Impressora Padrão"));
     print::setCurrentPrinter(print::systemDefaultPrinter());
     const QString wanted = plainUpper(name);
     if (normalisedPrinter(print::currentPrinter()) != wanted) {
@@ -264,13 +268,13 @@ void TFormDazivid::SelectPrinterByName(const QString& name)
                 index = i;
                 break;
             }
-        setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
+        hub_.setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
         ApplyChosenPrinter();
     }
-    ShowStatusPanel(QString());
+    hub_.ShowStatusPanel(QString());
 }
 
-bool TFormDazivid::PrinterExists(const QString& name, const QString& warn)
+bool Printers::PrinterExists(const QString& name, const QString& warn)
 {
     const QString wanted = plainUpper(name);
     for (int i = 0; i < NomeImpressora->count(); ++i)
@@ -281,16 +285,16 @@ bool TFormDazivid::PrinterExists(const QString& name, const QString& warn)
                                         + QStringLiteral("] não foi encontrada na lista de impressoras disponiveis não "
                                                          "será possível Imprimir !!!")),
                            QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed, 5);
-    WriteAuditLog(QStringLiteral("Impressora"),
+    hub_.WriteAuditLog(QStringLiteral("Impressora"),
                   QStringLiteral("Impressora [") + name
                       + QStringLiteral("] não encontrada na relação de impressoras disponiveis para o micro [")
-                      + setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]"));
+                      + hub_.setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]"));
     return false;
 }
 
 // ------------------------------------------------------------------ report output
 
-bool TFormDazivid::OpenReportTextFile(const QString& path)
+bool Printers::OpenReportTextFile(const QString& path)
 {
     QFile& file = reportTextFile();
     if (file.isOpen())
@@ -299,14 +303,14 @@ bool TFormDazivid::OpenReportTextFile(const QString& path)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
-void TFormDazivid::CloseReportTextFile()
+void Printers::CloseReportTextFile()
 {
     QFile& file = reportTextFile();
     if (file.isOpen())
         file.close();
 }
 
-void TFormDazivid::WriteOutputLine(const QString& mode, const QString& line)
+void Printers::WriteOutputLine(const QString& mode, const QString& line)
 {
     if (mode == QLatin1String("F")) {
         QFile& file = reportTextFile();
@@ -321,10 +325,10 @@ void TFormDazivid::WriteOutputLine(const QString& mode, const QString& line)
 
 // ------------------------------------------------------------------ files
 
-bool TFormDazivid::CopyFileReporting(const QString& source, const QString& destination)
+bool Printers::CopyFileReporting(const QString& source, const QString& destination)
 {
-    if (QDir::currentPath().toLower() != programFolder_.toLower())
-        QDir::setCurrent(programFolder_);
+    if (QDir::currentPath().toLower() != hub_.programFolder().toLower())
+        QDir::setCurrent(hub_.programFolder());
     const QString from = ResolveProgramPath(source);
     const QString to = ResolveProgramPath(destination);
     // Copied beside the destination first, then put in its place at once.
@@ -342,7 +346,7 @@ bool TFormDazivid::CopyFileReporting(const QString& source, const QString& desti
     return ok;
 }
 
-QString TFormDazivid::GetFieldForCaption(const QString& caption) const
+QString Printers::GetFieldForCaption(const QString& caption) const
 {
     const QString key = QLatin1Char('[') + UpperCaseNoQuotes(caption).trimmed() + QLatin1Char(']');
     for (const QString& entry : CampoConversao) {
@@ -354,7 +358,7 @@ QString TFormDazivid::GetFieldForCaption(const QString& caption) const
     return {};
 }
 
-bool TFormDazivid::AddToZip(const QString& fileOrMask, const QString& zipFile)
+bool Printers::AddToZip(const QString& fileOrMask, const QString& zipFile)
 {
     const QString zipPath = ResolveProgramPath(zipFile);
     // The names listed for one zip are added again with every call; another
@@ -397,17 +401,17 @@ bool TFormDazivid::AddToZip(const QString& fileOrMask, const QString& zipFile)
     return ok;
 }
 
-bool TFormDazivid::ExtractZip(const QString& folder, const QString& name, const QString& destination)
+bool Printers::ExtractZip(const QString& folder, const QString& name, const QString& destination)
 {
     const QString zipPath = ResolveProgramPath(joinFolder(folder, name));
-    ShowStatusPanel(QStringLiteral("Descomprimindo ") + name);
+    hub_.ShowStatusPanel(QStringLiteral("Descomprimindo ") + name);
     bool ok = false;
     try {
         ok = extractArchive(zipPath, ResolveProgramPath(destination));
     } catch (const std::exception&) {
         ok = false;
     }
-    ShowStatusPanel(QString());
+    hub_.ShowStatusPanel(QString());
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // The query and statement layer of the hub: opens that repair the database
 // and retry, single statements with their failures in the audit log, row
 // look-ups, sums, emptiness and work tables.
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -65,6 +66,15 @@ QString keyConditions(const KeyPair& k, bool blankIsEmpty)
 
 } // namespace
 
+SqlHelpers::SqlHelpers(TFormDazivid& hub)
+    : QuerySqlRede(&hub.ZivaraRede), QueryRede(&hub.ZivaraRede), QueryLocal(&hub.ZivaraLocal), QueryTmp(&hub.Tmp),
+      QueryCaptura(&hub.ZivaraCaptura), QueryAs(&hub.ZivaraRede), QueryBusca(&hub.ZivaraRede),
+      QueryExiste(&hub.ZivaraRede), hub_(hub)
+{
+}
+
+SqlHelpers::~SqlHelpers() = default;
+
 QString TableNameFromSql(const QString& sql)
 {
     const QString lower = sql.toLower();
@@ -83,23 +93,23 @@ QString ReplaceQuotes(const QString& sql)
     return out;
 }
 
-db::Connection& TFormDazivid::connectionFor(const QString& database)
+db::Connection& SqlHelpers::connectionFor(const QString& database)
 {
     const QString word = database.trimmed().toLower();
     if (word == QLatin1String("tmp"))
-        return Tmp;
+        return hub_.Tmp;
     if (word == QLatin1String("local") || word == QLatin1String("zivaralocal"))
-        return ZivaraLocal;
+        return hub_.ZivaraLocal;
     if (word == QLatin1String("captura"))
-        return ZivaraCaptura;
+        return hub_.ZivaraCaptura;
     if (word == QLatin1String("pastaempresa"))
-        return PastaEmpresa;
-    return ZivaraRede;
+        return hub_.PastaEmpresa;
+    return hub_.ZivaraRede;
 }
 
 // ------------------------------------------------------------------ opens
 
-bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
+bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
 {
     query.close();
     query.setConnection(&connection);
@@ -107,21 +117,21 @@ bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connectio
     if (query.open())
         return true;
     // No repair while the server is away: nothing would reach it.
-    if (serverAway())
+    if (hub_.serverAway())
         return false;
 
     QString table;
     if (!isMissingTable(query)) {
-        WriteAuditLog(QStringLiteral("system open 1"), sql + crlf() + query.lastErrorText());
+        hub_.WriteAuditLog(QStringLiteral("system open 1"), sql + crlf() + query.lastErrorText());
     } else {
         table = TableNameFromSql(sql);
-        if (rebuildGateHolds()) {
-            if (&connection == &ZivaraRede)
-                RebuildTable(table, true);
-            else if (&connection == &ZivaraLocal)
-                RebuildTable(QStringLiteral("loc\\") + table, false);
-            else if (&connection == &Tmp)
-                RebuildTable(QStringLiteral("tmp\\") + table, false);
+        if (hub_.rebuildGateHolds()) {
+            if (&connection == &hub_.ZivaraRede)
+                hub_.RebuildTable(table, true);
+            else if (&connection == &hub_.ZivaraLocal)
+                hub_.RebuildTable(QStringLiteral("loc\\") + table, false);
+            else if (&connection == &hub_.Tmp)
+                hub_.RebuildTable(QStringLiteral("tmp\\") + table, false);
         }
     }
 
@@ -132,43 +142,43 @@ bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connectio
         const QString message = query.lastErrorText();
         const bool missing = isMissingTable(query);
         query.close();
-        if (serverAway())
+        if (hub_.serverAway())
             return false;
         if (table.isEmpty()) {
             table = TableNameFromSql(sql);
             if (!missing && !repaired) {
                 repaired = true;
                 const QString repair = QStringLiteral("repair Table ") + table;
-                if (&connection == &ZivaraRede)
+                if (&connection == &hub_.ZivaraRede)
                     ExecNetworkSql(repair);
-                else if (&connection == &ZivaraLocal)
+                else if (&connection == &hub_.ZivaraLocal)
                     ExecLocalSql(repair);
-                else if (&connection == &Tmp)
+                else if (&connection == &hub_.Tmp)
                     ExecTmpSql(repair);
             }
         }
-        if ((attempt == 2 || attempt == 3) && (rebuildGateHolds() || missing)) {
-            if (&connection == &ZivaraRede) {
+        if ((attempt == 2 || attempt == 3) && (hub_.rebuildGateHolds() || missing)) {
+            if (&connection == &hub_.ZivaraRede) {
                 if (table.contains(QLatin1String("tmp"))) {
-                    const QString bare = QString(table).remove(scratchQualifier());
-                    RebuildTable(QStringLiteral("tmp\\") + bare, setting(QStringLiteral("TipoMicro")) != QLatin1String("ESTACAO"));
+                    const QString bare = QString(table).remove(hub_.scratchQualifier());
+                    hub_.RebuildTable(QStringLiteral("tmp\\") + bare, hub_.setting(QStringLiteral("TipoMicro")) != QLatin1String("ESTACAO"));
                 } else {
-                    RebuildTable(table, false);
+                    hub_.RebuildTable(table, false);
                 }
-            } else if (&connection == &ZivaraLocal) {
-                RebuildTable(QStringLiteral("loc\\") + table, false);
-            } else if (&connection == &Tmp) {
-                RebuildTable(QStringLiteral("tmp\\") + table, true);
-            } else if (&connection == &TmpRede) {
-                RebuildTable(QStringLiteral("tmp\\") + table, false);
+            } else if (&connection == &hub_.ZivaraLocal) {
+                hub_.RebuildTable(QStringLiteral("loc\\") + table, false);
+            } else if (&connection == &hub_.Tmp) {
+                hub_.RebuildTable(QStringLiteral("tmp\\") + table, true);
+            } else if (&connection == &hub_.TmpRede) {
+                hub_.RebuildTable(QStringLiteral("tmp\\") + table, false);
             }
         }
         if (attempt == 5) {
             if (showError)
-                ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
+                ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
                                        + QStringLiteral(", por favor Verifique."),
                                    QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
-            WriteAuditLog(QStringLiteral("system open 2"), sql + crlf() + message);
+            hub_.WriteAuditLog(QStringLiteral("system open 2"), sql + crlf() + message);
         }
         query.close();
         ExecNetworkSql(QStringLiteral("flush hosts"));
@@ -179,14 +189,14 @@ bool TFormDazivid::OpenQueryRetrying(db::Query& query, db::Connection& connectio
     return false;
 }
 
-bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql)
+bool SqlHelpers::OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql)
 {
     query.close();
     query.setConnection(&connection);
     if (query.open(sql))
         return true;
     const QString table = TableNameFromSql(sql);
-    if (table.contains(QLatin1String("tmp")) || serverAway())
+    if (table.contains(QLatin1String("tmp")) || hub_.serverAway())
         return false;
     for (int attempt = 1; attempt <= 5; ++attempt) {
         if (query.open(sql))
@@ -194,29 +204,29 @@ bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, co
         const QString message = query.lastErrorText();
         const bool missing = isMissingTable(query);
         query.close();
-        if (serverAway())
+        if (hub_.serverAway())
             return false;
         if (attempt == 1) {
             const QString repair = QStringLiteral("repair Table ") + table;
-            if (&connection == &ZivaraRede)
+            if (&connection == &hub_.ZivaraRede)
                 ExecNetworkSqlQuietly(repair);
-            else if (&connection == &ZivaraLocal)
+            else if (&connection == &hub_.ZivaraLocal)
                 ExecLocalSqlQuietly(repair);
-            else if (&connection == &Tmp)
+            else if (&connection == &hub_.Tmp)
                 ExecTmpSqlQuietly(repair);
         }
         if (attempt == 2 || attempt == 3) {
-            if (&connection == &ZivaraRede) {
-                if (rebuildGateHolds() || missing)
-                    RebuildTable(QStringLiteral("lg"), true);
-            } else if (&connection == &ZivaraLocal) {
-                RebuildTable(QStringLiteral("lg"), false);
+            if (&connection == &hub_.ZivaraRede) {
+                if (hub_.rebuildGateHolds() || missing)
+                    hub_.RebuildTable(QStringLiteral("lg"), true);
+            } else if (&connection == &hub_.ZivaraLocal) {
+                hub_.RebuildTable(QStringLiteral("lg"), false);
             } else if (missing) {
-                RebuildTable(QStringLiteral("lg"), false);
+                hub_.RebuildTable(QStringLiteral("lg"), false);
             }
         }
         if (attempt == 5)
-            ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
+            ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
                                    + QStringLiteral(", por favor Verifique."),
                                QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
         ExecNetworkSqlQuietly(QStringLiteral("flush hosts"));
@@ -229,17 +239,17 @@ bool TFormDazivid::OpenLogQuery(db::Query& query, db::Connection& connection, co
     return false;
 }
 
-bool TFormDazivid::OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
+bool SqlHelpers::OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
 {
     query.close();
     query.setConnection(&connection);
     if (query.open(sql))
         return true;
-    if (showError && !serverAway()) {
-        ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf()
+    if (showError && !hub_.serverAway()) {
+        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf()
                                + query.lastErrorText() + QStringLiteral(", por favor Verifique."),
                            QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
-        WriteAuditLog(QStringLiteral("system open 3"), sql + crlf() + query.lastErrorText());
+        hub_.WriteAuditLog(QStringLiteral("system open 3"), sql + crlf() + query.lastErrorText());
     }
     return false;
 }
@@ -253,7 +263,7 @@ bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& s
 
 // ------------------------------------------------------------------ executors
 
-bool TFormDazivid::ExecNetworkSql(const QString& sql)
+bool SqlHelpers::ExecNetworkSql(const QString& sql)
 {
     QuerySqlRede.close();
     if (QuerySqlRede.exec(sql)) {
@@ -263,11 +273,11 @@ bool TFormDazivid::ExecNetworkSql(const QString& sql)
     const QString message = QuerySqlRede.lastErrorText();
     QuerySqlRede.close();
     if (!sql.contains(QLatin1String("drop")))
-        WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + crlf() + message);
+        hub_.WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + crlf() + message);
     return false;
 }
 
-bool TFormDazivid::ExecNetworkSqlQuietly(const QString& sql)
+bool SqlHelpers::ExecNetworkSqlQuietly(const QString& sql)
 {
     QueryRede.close();
     QueryRede.exec(sql);
@@ -275,55 +285,55 @@ bool TFormDazivid::ExecNetworkSqlQuietly(const QString& sql)
     return true;
 }
 
-bool TFormDazivid::ExecLocalSql(const QString& sql)
+bool SqlHelpers::ExecLocalSql(const QString& sql)
 {
     QueryLocal.close();
-    QueryLocal.setConnection(&ZivaraLocal);
+    QueryLocal.setConnection(&hub_.ZivaraLocal);
     if (QueryLocal.exec(sql)) {
         QueryLocal.close();
         return true;
     }
     const QString message = QueryLocal.lastErrorText();
     QueryLocal.close();
-    WriteAuditLog(QStringLiteral("Executa Sql Local"), sql + crlf() + message);
+    hub_.WriteAuditLog(QStringLiteral("Executa Sql Local"), sql + crlf() + message);
     return false;
 }
 
-bool TFormDazivid::ExecLocalSqlQuietly(const QString& sql)
+bool SqlHelpers::ExecLocalSqlQuietly(const QString& sql)
 {
     QueryLocal.close();
-    QueryLocal.setConnection(&ZivaraLocal);
+    QueryLocal.setConnection(&hub_.ZivaraLocal);
     const bool ok = QueryLocal.exec(sql);
     QueryLocal.close();
     return ok;
 }
 
-void TFormDazivid::ExecTmpSql(const QString& sql)
+void SqlHelpers::ExecTmpSql(const QString& sql)
 {
     QueryTmp.close();
     if (!QueryTmp.exec(sql))
-        WriteAuditLog(QStringLiteral("Executa Sql Tmp"), sql + crlf() + QueryTmp.lastErrorText());
+        hub_.WriteAuditLog(QStringLiteral("Executa Sql hub_.Tmp"), sql + crlf() + QueryTmp.lastErrorText());
     QueryTmp.close();
 }
 
-void TFormDazivid::ExecTmpSqlQuietly(const QString& sql)
+void SqlHelpers::ExecTmpSqlQuietly(const QString& sql)
 {
     QueryTmp.close();
     QueryTmp.exec(sql);
     QueryTmp.close();
 }
 
-void TFormDazivid::ExecCaptureSql(const QString& sql)
+void SqlHelpers::ExecCaptureSql(const QString& sql)
 {
-    if (!ZivaraCaptura.connected())
-        ZivaraCaptura.connectCreatingDatabase();
+    if (!hub_.ZivaraCaptura.connected())
+        hub_.ZivaraCaptura.connectCreatingDatabase();
     if (!QueryCaptura.exec(sql))
-        WriteAuditLog(QStringLiteral("Executa Sql Captura"), sql + crlf() + QueryCaptura.lastErrorText());
+        hub_.WriteAuditLog(QStringLiteral("Executa Sql Captura"), sql + crlf() + QueryCaptura.lastErrorText());
 }
 
 // ------------------------------------------------------------------ existence and look-ups
 
-bool TFormDazivid::TableExists(db::Connection& connection, const QString& sql)
+bool SqlHelpers::TableExists(db::Connection& connection, const QString& sql)
 {
     QueryAs.close();
     QueryAs.setConnection(&connection);
@@ -333,7 +343,7 @@ bool TFormDazivid::TableExists(db::Connection& connection, const QString& sql)
     return !missing;
 }
 
-bool TFormDazivid::LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values)
+bool SqlHelpers::LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values)
 {
     const KeyPair k = splitKeys(keys, values, 30, 30);
     const QString conditions = keyConditions(k, false);
@@ -343,16 +353,16 @@ bool TFormDazivid::LocateRow(db::Query& query, const QString& table, const QStri
     const QString sql = QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ") + conditions;
     if (!query.open(sql)) {
         if (isMissingTable(query))
-            RebuildTable(table.toLower(), true);
+            hub_.RebuildTable(table.toLower(), true);
         else
-            WriteAuditLog(QStringLiteral("localizar unico"), sql + crlf() + query.lastErrorText());
+            hub_.WriteAuditLog(QStringLiteral("localizar unico"), sql + crlf() + query.lastErrorText());
         query.close();
         return false;
     }
     return !query.isEmpty();
 }
 
-bool TFormDazivid::LocateRowFiltered(db::Query& query, const QString& table, const QString& keys,
+bool SqlHelpers::LocateRowFiltered(db::Query& query, const QString& table, const QString& keys,
                                      const QString& values, const QString& filter)
 {
     KeyPair k = splitKeys(keys, values, 30, 30);
@@ -379,14 +389,14 @@ bool TFormDazivid::LocateRowFiltered(db::Query& query, const QString& table, con
     else
         sql = QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ") + conditions;
     if (!query.open(sql)) {
-        WriteAuditLog(QStringLiteral("system open"), sql);
+        hub_.WriteAuditLog(QStringLiteral("system open"), sql);
         query.close();
         return false;
     }
     return !query.isEmpty();
 }
 
-bool TFormDazivid::LocateFields(db::Query& query, db::Connection& connection, const QString& table,
+bool SqlHelpers::LocateFields(db::Query& query, db::Connection& connection, const QString& table,
                                 const QString& keys, const QString& values, const QString& fields,
                                 const QString& where)
 {
@@ -403,16 +413,16 @@ bool TFormDazivid::LocateFields(db::Query& query, db::Connection& connection, co
         sql += QStringLiteral(" where ") + conditions;
     if (!query.open(sql)) {
         if (isMissingTable(query))
-            RebuildTable(table.toLower(), true);
+            hub_.RebuildTable(table.toLower(), true);
         else
-            WriteAuditLog(QStringLiteral("localizar free"), sql + crlf() + query.lastErrorText());
+            hub_.WriteAuditLog(QStringLiteral("localizar free"), sql + crlf() + query.lastErrorText());
         query.close();
         return false;
     }
     return !query.isEmpty();
 }
 
-QString TFormDazivid::LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
+QString SqlHelpers::LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
                                        const QString& values, const QString& field)
 {
     QString sql = QStringLiteral("select ") + field + QStringLiteral(" from ") + table;
@@ -430,12 +440,12 @@ QString TFormDazivid::LookupFieldValue(const QString& table, db::Connection& con
     return (index >= 0 ? q.field(index) : q.field(0)).asString().trimmed();
 }
 
-QString TFormDazivid::QueryFirstValue(const QString& sql)
+QString SqlHelpers::QueryFirstValue(const QString& sql)
 {
     const QString lower = sql.toLower();
     QuerySqlRede.close();
     if (!QuerySqlRede.open(lower) && isMissingTable(QuerySqlRede))
-        RebuildTable(TableNameFromSql(lower), true);
+        hub_.RebuildTable(TableNameFromSql(lower), true);
     QuerySqlRede.close();
     if (!QuerySqlRede.open(lower))
         throw db::Error(QuerySqlRede.lastErrorText().toStdString());
@@ -454,35 +464,35 @@ static QString firstText(db::Query& q, const QString& sql)
     return value;
 }
 
-QString TFormDazivid::SelectTextNetwork(const QString& sql) { return firstText(QuerySqlRede, sql); }
+QString SqlHelpers::SelectTextNetwork(const QString& sql) { return firstText(QuerySqlRede, sql); }
 
-QString TFormDazivid::SelectTextLocal(const QString& sql)
+QString SqlHelpers::SelectTextLocal(const QString& sql)
 {
-    QueryLocal.setConnection(&ZivaraLocal);
+    QueryLocal.setConnection(&hub_.ZivaraLocal);
     return firstText(QueryLocal, sql);
 }
 
-double TFormDazivid::SumField(const QString& table, const QString& field, const QString& where, const QString& database)
+double SqlHelpers::SumField(const QString& table, const QString& field, const QString& where, const QString& database)
 {
     QString condition = where;
     if (!condition.trimmed().isEmpty() && !condition.toLower().contains(QLatin1String("where")))
         condition = QStringLiteral(" where ") + condition;
     const QString word = database.trimmed().toLower();
-    db::Connection& c = word == QLatin1String("tmp") ? Tmp : word == QLatin1String("local") ? ZivaraLocal : ZivaraRede;
+    db::Connection& c = word == QLatin1String("tmp") ? hub_.Tmp : word == QLatin1String("local") ? hub_.ZivaraLocal : hub_.ZivaraRede;
     db::Query q(&c);
     if (!q.open(QStringLiteral("select sum(") + field + QStringLiteral(") from ") + table + QLatin1Char(' ') + condition))
         throw db::Error(q.lastErrorText().toStdString());
     return q.isEmpty() || q.field(0).isNull() ? 0.0 : q.field(0).asFloat();
 }
 
-bool TFormDazivid::IsTableEmptyIn(const QString& table, const QString& database, const QString& fields)
+bool SqlHelpers::IsTableEmptyIn(const QString& table, const QString& database, const QString& fields)
 {
     const QString t = table.trimmed().toLower();
     const QString word = database.trimmed().toLower();
     const QString sql = QStringLiteral("select ") + fields + QStringLiteral(" from ") + t + QStringLiteral(" limit 0,1");
     if (word == QLatin1String("tmp")) {
-        if (!TableExists(Tmp, sql))
-            RebuildTable(t, false);
+        if (!TableExists(hub_.Tmp, sql))
+            hub_.RebuildTable(t, false);
         QueryTmp.close();
         if (!QueryTmp.open(sql))
             throw db::Error(QueryTmp.lastErrorText().toStdString());
@@ -491,11 +501,11 @@ bool TFormDazivid::IsTableEmptyIn(const QString& table, const QString& database,
         return empty;
     }
     if (word == QLatin1String("captura")) {
-        if (!ZivaraCaptura.connected())
-            ZivaraCaptura.connectCreatingDatabase();
+        if (!hub_.ZivaraCaptura.connected())
+            hub_.ZivaraCaptura.connectCreatingDatabase();
         QueryCaptura.close();
         if (!QueryCaptura.open(sql)) {
-            ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Arquivo [") + t
+            ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Arquivo [") + t
                                    + QStringLiteral("] Danificado Verifique, vou Tentar Corrigir  1 !!!"),
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
             return true;
@@ -504,18 +514,18 @@ bool TFormDazivid::IsTableEmptyIn(const QString& table, const QString& database,
         QueryCaptura.close();
         return empty;
     }
-    if (!OpenQueryOnce(QueryLocal, ZivaraLocal, sql, false))
+    if (!OpenQueryOnce(QueryLocal, hub_.ZivaraLocal, sql, false))
         return true;
     const bool empty = QueryLocal.isEmpty();
     QueryLocal.close();
     return empty;
 }
 
-bool TFormDazivid::IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where)
+bool SqlHelpers::IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where)
 {
     // The existence probe reads no rows (the original read the whole table).
-    if (!TableExists(ZivaraRede, QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QStringLiteral(" limit 0,0")))
-        RebuildTable(table.toLower(), true);
+    if (!TableExists(hub_.ZivaraRede, QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QStringLiteral(" limit 0,0")))
+        hub_.RebuildTable(table.toLower(), true);
     QuerySqlRede.close();
     const QString sql = (QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ') + where
                          + QStringLiteral(" limit 0,1")).toLower();
@@ -528,31 +538,31 @@ bool TFormDazivid::IsNetworkTableEmpty(const QString& table, const QString& fiel
     return empty;
 }
 
-void TFormDazivid::ClearWorkTable(const QString& table, const QString& database)
+void SqlHelpers::ClearWorkTable(const QString& table, const QString& database)
 {
     const QString t = table.toLower();
     if (database.toLower() == QLatin1String("tmp")) {
-        if (!TableExists(Tmp, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0,0")))
-            RebuildTable(QStringLiteral("tmp\\") + t, false);
+        if (!TableExists(hub_.Tmp, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0,0")))
+            hub_.RebuildTable(QStringLiteral("tmp\\") + t, false);
         QueryTmp.close();
         QueryTmp.exec(QStringLiteral("delete from ") + t);
         QueryTmp.sql.clear();
         QueryTmp.close();
         return;
     }
-    if (!TableExists(ZivaraLocal, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0,0")))
-        RebuildTable(t, false);
+    if (!TableExists(hub_.ZivaraLocal, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0,0")))
+        hub_.RebuildTable(t, false);
     QueryLocal.close();
-    QueryLocal.setConnection(&ZivaraLocal);
+    QueryLocal.setConnection(&hub_.ZivaraLocal);
     QueryLocal.exec(QStringLiteral("delete from ") + t);
     QueryLocal.sql.clear();
     QueryLocal.close();
 }
 
-QString TFormDazivid::NewTempTableName()
+QString SqlHelpers::NewTempTableName()
 {
     QString digits;
-    for (QChar c : setting(QStringLiteral("IpLocal")))
+    for (QChar c : hub_.setting(QStringLiteral("IpLocal")))
         if (c.isDigit())
             digits += c;
     for (;;) {
@@ -561,15 +571,15 @@ QString TFormDazivid::NewTempTableName()
         // A quiet probe: a free name is the common case and is no fault. A
         // name in use is never dropped (another workstation may be using
         // it); a new number is drawn instead.
-        if (!TableExists(ZivaraRede, QStringLiteral("select * from tmp") + candidate + QStringLiteral(" limit 0,0")))
+        if (!TableExists(hub_.ZivaraRede, QStringLiteral("select * from tmp") + candidate + QStringLiteral(" limit 0,0")))
             return QStringLiteral("tmp") + candidate;
     }
 }
 
-int TFormDazivid::FindRecordPosition(const QString& sql, const QString& field, const QString& value)
+int SqlHelpers::FindRecordPosition(const QString& sql, const QString& field, const QString& value)
 {
     int position = 1;
-    if (!OpenQueryRetrying(QueryBusca, ZivaraRede, sql, false))
+    if (!OpenQueryRetrying(QueryBusca, hub_.ZivaraRede, sql, false))
         return position;
     const int index = QueryBusca.fieldIndex(field);
     if (index < 0)

@@ -1,6 +1,7 @@
 // Copies of rows between tables and databases, field lists, lists filled
 // from a column, sums and counts of datasets, the suspension of a query's
 // handlers, and small questions about lists, memos and open forms.
+#include "shell/hub/datasetlists.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -56,12 +57,15 @@ QStringList memoLines(const QPlainTextEdit* memo)
 
 } // namespace
 
+DatasetLists::DatasetLists(TFormDazivid& hub) : Query1(&hub.ZivaraRede), Query2(&hub.ZivaraRede), hub_(hub) {}
+DatasetLists::~DatasetLists() = default;
+
 // ------------------------------------------------------------------ copies
 
-void TFormDazivid::CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table,
+void DatasetLists::CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table,
                                        const QString& condition)
 {
-    if (!OpenQueryRetrying(Query1, connection, QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition,
+    if (!hub_.OpenQueryRetrying(Query1, connection, QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition,
                            false))
         throw db::Error(Query1.lastErrorText().toStdString());
     if (Query1.isEmpty()) {
@@ -76,7 +80,7 @@ void TFormDazivid::CopyRowToConnection(db::Query& source, db::Connection& connec
     Query1.post();
 }
 
-void TFormDazivid::AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable,
+void DatasetLists::AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable,
                                            const QString& condition)
 {
     const QString scratch = scratchTable.toLower();
@@ -86,34 +90,33 @@ void TFormDazivid::AppendTmpTableToNetwork(const QString& scratchTable, const QS
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" where ") + condition;
     Query1.close();
-    Query1.setConnection(&Tmp);
+    Query1.setConnection(&hub_.Tmp);
     Query2.close();
-    Query2.setConnection(&ZivaraRede);
+    Query2.setConnection(&hub_.ZivaraRede);
     if (!Query1.open(sql))
         throw db::Error(Query1.lastErrorText().toStdString());
     if (!Query2.open(QStringLiteral("select * from ") + network + QStringLiteral(" limit 0,1")))
         throw db::Error(Query2.lastErrorText().toStdString());
 
-    ShowProgressWindow(QStringLiteral("Adicionando ") + network, Query1.recordCount(), 0, 0);
+    hub_.ShowProgressWindow(QStringLiteral("Adicionando ") + network, Query1.recordCount(), 0, 0);
     for (Query1.first(); !Query1.eof(); Query1.next()) {
         Query2.append();
         for (int i = 0; i < Query2.fieldCount(); ++i)
             if (!isRecno(Query2.fieldDef(i).name))
                 copyField(Query2.field(i), Query1);
         Query2.post();
-        GProgresso->setValue(Query1.recNo());
-        PnProgresso->repaint();
+        hub_.panels().setProgressPosition(Query1.recNo());
     }
     Query1.close();
     Query2.close();
 }
 
-void TFormDazivid::CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table,
+void DatasetLists::CopyRecordsToTable(db::Query& source, db::Connection& connection, const QString& table,
                                       const QString& field1, const QString& value1, const QString& field2,
                                       const QString& value2, const QString& mode)
 {
     Query1.close();
-    if (!OpenQueryRetrying(Query1, connection, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0,1"), true))
+    if (!hub_.OpenQueryRetrying(Query1, connection, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0,1"), true))
         throw db::Error(Query1.lastErrorText().toStdString());
     const bool withRecno = mode == QLatin1String("0");
 
@@ -141,20 +144,18 @@ void TFormDazivid::CopyRecordsToTable(db::Query& source, db::Connection& connect
     }
     for (source.first(); !source.eof(); source.next()) {
         copyRecord(withRecno);
-        if (PnProgresso->isVisible()) {
-            GProgresso->setValue(source.recNo());
-            PnProgresso->repaint();
-        }
+        if (hub_.panels().progressWindowShown())
+            hub_.panels().setProgressPosition(source.recNo());
     }
     Query1.close();
 }
 
 // ------------------------------------------------------------------ field lists
 
-QString TFormDazivid::FieldList(const QString& table, const QString& database)
+QString DatasetLists::FieldList(const QString& table, const QString& database)
 {
     Query2.close();
-    bindForFieldList(*this, Query2, database);
+    bindForFieldList(hub_, Query2, database);
     QStringList names;
     if (Query2.open((QStringLiteral("select * from ") + table + QStringLiteral(" limit 0,1")).toLower()))
         names = Query2.fieldNames();
@@ -162,7 +163,7 @@ QString TFormDazivid::FieldList(const QString& table, const QString& database)
     return names.join(QLatin1Char(','));
 }
 
-QString TFormDazivid::FieldListForCopy(const QString& table, const QString& database)
+QString DatasetLists::FieldListForCopy(const QString& table, const QString& database)
 {
     QStringList names = FieldList(table, database).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString& name : names)
@@ -171,7 +172,7 @@ QString TFormDazivid::FieldListForCopy(const QString& table, const QString& data
     return names.join(QLatin1Char(','));
 }
 
-QString TFormDazivid::PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix)
+QString DatasetLists::PrefixedFieldList(const db::Query& query, bool includeRecno, const QString& prefix)
 {
     QStringList names;
     for (int i = 0; i < query.fieldCount(); ++i)
@@ -182,7 +183,7 @@ QString TFormDazivid::PrefixedFieldList(const db::Query& query, bool includeRecn
 
 // ------------------------------------------------------------------ lists filled from a column
 
-void TFormDazivid::FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table,
+void DatasetLists::FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table,
                                      const QString& field, const QString& where, bool clearFirst)
 {
     const bool capitalise = where == QLatin1String("Primeira Maiuscula");
@@ -193,26 +194,26 @@ void TFormDazivid::FillComboDistinct(QComboBox* box, db::Connection& connection,
     sql += QStringLiteral(" order by ") + field.toLower();
     if (clearFirst)
         box->clear();
-    if (OpenQueryRetrying(QueryRede, connection, sql, true))
-        for (QueryRede.first(); !QueryRede.eof(); QueryRede.next()) {
-            const QString value = QueryRede.field(0).asString();
+    if (hub_.OpenQueryRetrying(hub_.sql().QueryRede, connection, sql, true))
+        for (hub_.sql().QueryRede.first(); !hub_.sql().QueryRede.eof(); hub_.sql().QueryRede.next()) {
+            const QString value = hub_.sql().QueryRede.field(0).asString();
             box->addItem(capitalise ? CapitalizeWords(value) : value);
         }
-    QueryRede.close();
+    hub_.sql().QueryRede.close();
 }
 
-void TFormDazivid::FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
+void DatasetLists::FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
                                          const QString& field, const QString& where, bool checked)
 {
     try {
         QString sql = QStringLiteral("select distinct ") + field + QStringLiteral(" from ") + table.toLower();
         if (!where.isEmpty())
             sql += QStringLiteral("  where ") + where;
-        if (!OpenQueryRetrying(QueryAs, connection, sql, true))
+        if (!hub_.OpenQueryRetrying(hub_.sql().QueryAs, connection, sql, true))
             return;
         int position = 0;
-        for (QueryAs.first(); !QueryAs.eof(); QueryAs.next(), ++position) {
-            const QString value = QueryAs.field(0).asString();
+        for (hub_.sql().QueryAs.first(); !hub_.sql().QueryAs.eof(); hub_.sql().QueryAs.next(), ++position) {
+            const QString value = hub_.sql().QueryAs.field(0).asString();
             if (box->findItems(value, Qt::MatchExactly).isEmpty()) {
                 auto* item = new QListWidgetItem(value, box);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -220,13 +221,13 @@ void TFormDazivid::FillCheckListDistinct(QListWidget* box, db::Connection& conne
             if (QListWidgetItem* item = box->item(position))
                 item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
         }
-        QueryAs.close();
+        hub_.sql().QueryAs.close();
     } catch (...) {
         // Any failure ends the filling silently.
     }
 }
 
-void TFormDazivid::FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table,
+void DatasetLists::FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table,
                                       const QString& field, const QString& where, const QString& orderSuffix,
                                       bool addBlankItem, bool clearFirst)
 {
@@ -234,27 +235,27 @@ void TFormDazivid::FillComboFromTable(QComboBox* box, db::Connection& connection
     if (!where.isEmpty())
         sql += where.toLower().contains(QLatin1String("where")) ? QLatin1Char(' ') + where : QStringLiteral(" where ") + where;
     sql += (QStringLiteral(" order by ") + field + QLatin1Char(' ') + orderSuffix).toLower();
-    if (OpenQueryRetrying(QueryAs, connection, sql, true)) {
+    if (hub_.OpenQueryRetrying(hub_.sql().QueryAs, connection, sql, true)) {
         if (clearFirst)
             box->clear();
         if (addBlankItem)
             box->addItem(QStringLiteral(" "));
         QString previous;
         bool first = true;
-        for (QueryAs.first(); !QueryAs.eof(); QueryAs.next()) {
-            const QString value = QueryAs.field(0).asString();
+        for (hub_.sql().QueryAs.first(); !hub_.sql().QueryAs.eof(); hub_.sql().QueryAs.next()) {
+            const QString value = hub_.sql().QueryAs.field(0).asString();
             if ((first || value != previous) && box->findText(value, Qt::MatchExactly) < 0)
                 box->addItem(value);
             previous = value;
             first = false;
         }
     }
-    QueryAs.close();
+    hub_.sql().QueryAs.close();
 }
 
 // ------------------------------------------------------------------ sums and counts
 
-double TFormDazivid::SumFieldValues(db::Query& query, const QString& field)
+double DatasetLists::SumFieldValues(db::Query& query, const QString& field)
 {
     if (query.isOpen()) {
         query.first();
@@ -273,7 +274,7 @@ double TFormDazivid::SumFieldValues(db::Query& query, const QString& field)
     return sum;
 }
 
-int TFormDazivid::CountRecords(db::Query& dataset)
+int DatasetLists::CountRecords(db::Query& dataset)
 {
     const bool wasOpen = dataset.isOpen();
     if (!wasOpen && !dataset.open())
@@ -289,7 +290,7 @@ int TFormDazivid::CountRecords(db::Query& dataset)
 
 // ------------------------------------------------------------------ handlers off and on
 
-void TFormDazivid::SuspendQueryEvents(db::Query& query)
+void DatasetLists::SuspendQueryEvents(db::Query& query)
 {
     db::QueryEvents& saved = savedEvents();
     saved = {};
@@ -307,7 +308,7 @@ void TFormDazivid::SuspendQueryEvents(db::Query& query)
     e.filterRecord = nullptr;
 }
 
-void TFormDazivid::RestoreQueryEvents(db::Query& query)
+void DatasetLists::RestoreQueryEvents(db::Query& query)
 {
     const db::QueryEvents& saved = savedEvents();
     db::QueryEvents& e = query.events;
@@ -329,7 +330,7 @@ void TFormDazivid::RestoreQueryEvents(db::Query& query)
 
 // ------------------------------------------------------------------ lists, memos and forms
 
-bool TFormDazivid::HasCheckedItem(const QListWidget* list)
+bool DatasetLists::HasCheckedItem(const QListWidget* list)
 {
     for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
@@ -337,7 +338,7 @@ bool TFormDazivid::HasCheckedItem(const QListWidget* list)
     return false;
 }
 
-void TFormDazivid::SelectListItemByPrefix(QListWidget* list, const QString& text)
+void DatasetLists::SelectListItemByPrefix(QListWidget* list, const QString& text)
 {
     if (!list || list->count() == 0)
         return;
@@ -353,7 +354,7 @@ void TFormDazivid::SelectListItemByPrefix(QListWidget* list, const QString& text
         }
 }
 
-bool TFormDazivid::ContainsListItem(const QListWidget* list, const QString& text)
+bool DatasetLists::ContainsListItem(const QListWidget* list, const QString& text)
 {
     const QString wanted = UpperCaseNoQuotes(text).trimmed();
     for (int i = 0; list && i < list->count(); ++i)
@@ -362,7 +363,7 @@ bool TFormDazivid::ContainsListItem(const QListWidget* list, const QString& text
     return false;
 }
 
-int TFormDazivid::FindListBoxItem(const QListWidget* list, const QString& text)
+int DatasetLists::FindListBoxItem(const QListWidget* list, const QString& text)
 {
     const QString wanted = text.toLower();
     for (int i = 0; list && i < list->count(); ++i)
@@ -371,7 +372,7 @@ int TFormDazivid::FindListBoxItem(const QListWidget* list, const QString& text)
     return -1;
 }
 
-int TFormDazivid::FindMemoLine(const QStringList& lines, const QString& text)
+int DatasetLists::FindMemoLine(const QStringList& lines, const QString& text)
 {
     const QString wanted = text.toLower();
     for (int i = 0; i < lines.size(); ++i)
@@ -380,23 +381,23 @@ int TFormDazivid::FindMemoLine(const QStringList& lines, const QString& text)
     return -1;
 }
 
-int TFormDazivid::FindMemoLine(const QPlainTextEdit* memo, const QString& text)
+int DatasetLists::FindMemoLine(const QPlainTextEdit* memo, const QString& text)
 {
     return FindMemoLine(memoLines(memo), text);
 }
 
-bool TFormDazivid::MemoTextRepeats(const QStringList& lines, const QString& text)
+bool DatasetLists::MemoTextRepeats(const QStringList& lines, const QString& text)
 {
     const int first = FindMemoLine(lines, text);
     return first >= 0 && FindMemoLine(lines.mid(first + 1), text) >= 0;
 }
 
-bool TFormDazivid::MemoTextRepeats(const QPlainTextEdit* memo, const QString& text)
+bool DatasetLists::MemoTextRepeats(const QPlainTextEdit* memo, const QString& text)
 {
     return MemoTextRepeats(memoLines(memo), text);
 }
 
-bool TFormDazivid::IsFormCaptionOpen(const QString& caption)
+bool DatasetLists::IsFormCaptionOpen(const QString& caption)
 {
     for (QWidget* form : QApplication::topLevelWidgets())
         if (form && form->isVisible() && form->windowTitle() == caption)
@@ -404,7 +405,7 @@ bool TFormDazivid::IsFormCaptionOpen(const QString& caption)
     return false;
 }
 
-int TFormDazivid::IndexOfTextIgnoreCase(const QString& text, const QStringList& items)
+int DatasetLists::IndexOfTextIgnoreCase(const QString& text, const QStringList& items)
 {
     const QString wanted = text.toLower();
     for (int i = 0; i < items.size(); ++i) {
@@ -416,7 +417,7 @@ int TFormDazivid::IndexOfTextIgnoreCase(const QString& text, const QStringList& 
     return -1;
 }
 
-void TFormDazivid::FocusControlSafely(QWidget* control)
+void DatasetLists::FocusControlSafely(QWidget* control)
 {
     if (control && control->isVisible() && control->isEnabled())
         control->setFocus();

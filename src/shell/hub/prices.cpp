@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
+#include "shell/hub/prices.h"
 #include "shell/hub/dazivid.h"
 #include "shell/components/sortgrid.h"
 #include "shell/menu/screens.h"
@@ -25,7 +26,7 @@ namespace {
 // Hands the key presses of the price grid to the hub's handler.
 class PriceGridKeys : public QObject {
 public:
-    PriceGridKeys(TFormDazivid* hub, QObject* parent) : QObject(parent), hub_(hub) {}
+    PriceGridKeys(Prices* hub, QObject* parent) : QObject(parent), hub_(hub) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -36,16 +37,19 @@ public:
     }
 
 private:
-    TFormDazivid* hub_;
+    Prices* hub_;
 };
 
 constexpr int kPriceColumn = 2;
 
 } // namespace
 
-void TFormDazivid::buildPricePanel()
+Prices::Prices(TFormDazivid& hub) : hub_(hub) {}
+Prices::~Prices() = default;
+
+void Prices::build()
 {
-    PnPreco = newPanel("PnPreco");
+    PnPreco = hub_.newPanel("PnPreco");
     auto* v = new QVBoxLayout(PnPreco);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(2);
@@ -94,18 +98,18 @@ void TFormDazivid::buildPricePanel()
     DbgPreco->installEventFilter(new PriceGridKeys(this, DbgPreco));
     v->addWidget(DbgPreco);
 
-    connect(SaidaPreco, &QPushButton::clicked, this, ui::guarded([this] {
+    QObject::connect(SaidaPreco, &QPushButton::clicked, &hub_, ui::guarded([this] {
                 PnPreco->hide();
-                SaidaGeral(SaidaPreco);
+                hub_.closeHubWindow();
             }));
 }
 
-QString TFormDazivid::formatPrice(double value) const
+QString Prices::formatPrice(double value) const
 {
     return FormatNumberText(TruncateToDecimals(value), MoneyDecimals());
 }
 
-void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
+void Prices::ChoosePrice(db::Query& product, const QString& priceCode)
 {
     DbgPreco->SetRowCount(5);
     for (int row = 1; row <= 4; ++row)
@@ -119,8 +123,8 @@ void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
 
     // Nothing to choose: the sale price.
     if (promotion + resale + resalePromotion == 0) {
-        setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(sale));
-        closeHubWindow();
+        hub_.setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(sale));
+        hub_.closeHubWindow();
         return;
     }
 
@@ -129,15 +133,15 @@ void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
     const qint64 code = ParseIntegerText(priceCode);
     if (code != 0) {
         const double prices[] = {sale, promotion, resale, resalePromotion};
-        setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(code >= 1 && code <= 4 ? prices[code - 1] : sale));
-        closeHubWindow();
+        hub_.setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(code >= 1 && code <= 4 ? prices[code - 1] : sale));
+        hub_.closeHubWindow();
         return;
     }
 
     // The grid of the prices the customer may have.
     auto* titlePanel = TituloPreco->parentWidget();
     QPalette tp = titlePanel->palette();
-    tp.setColor(QPalette::Window, ui::toQColor(CorSolidaColor));
+    tp.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
     titlePanel->setPalette(tp);
     DbgPreco->setColumnWidth(0, 50);
     DbgPreco->setColumnWidth(1, 150);
@@ -153,14 +157,14 @@ void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
     std::vector<Choice> choices;
     const bool all = priceCode == QLatin1String("0");
     if ((priceCode.contains(QLatin1Char('1')) || all) && sale > 0)
-        choices.push_back({setting(QStringLiteral("NomePrecoVenda")), sale});
+        choices.push_back({hub_.setting(QStringLiteral("NomePrecoVenda")), sale});
     const bool others = priceCode.contains(QLatin1Char('2')) || all;
     if (others && promotion > 0)
-        choices.push_back({setting(QStringLiteral("NomePrecoPromocao")), promotion});
+        choices.push_back({hub_.setting(QStringLiteral("NomePrecoPromocao")), promotion});
     if (others && resale > 0)
-        choices.push_back({setting(QStringLiteral("NomePrecoRevenda")), resale});
+        choices.push_back({hub_.setting(QStringLiteral("NomePrecoRevenda")), resale});
     if (others && resalePromotion > 0)
-        choices.push_back({setting(QStringLiteral("NomePrecoPromocaoRevenda")), resalePromotion});
+        choices.push_back({hub_.setting(QStringLiteral("NomePrecoPromocaoRevenda")), resalePromotion});
 
     for (size_t i = 0; i < choices.size(); ++i) {
         const int row = int(i) + 1;
@@ -173,8 +177,8 @@ void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
     if (choices.size() <= 1) {
         // One price or none: nothing to choose; the caller still gets a
         // price of this product.
-        setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(choices.empty() ? sale : choices.front().value));
-        closeHubWindow();
+        hub_.setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(choices.empty() ? sale : choices.front().value));
+        hub_.closeHubWindow();
         return;
     }
 
@@ -186,37 +190,37 @@ void TFormDazivid::ChoosePrice(db::Query& product, const QString& priceCode)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     QTimer::singleShot(0, DbgPreco, [this] { DbgPreco->setFocus(); });
-    showPanelWindow(PnPreco, QString(), false, size.width(), size.height(), area.x() + (area.width() - size.width()) / 2,
+    hub_.showPanelWindow(PnPreco, QString(), false, size.width(), size.height(), area.x() + (area.width() - size.width()) / 2,
                     area.y() + (area.height() - size.height()) / 2, true, true);
     PnPreco->hide();
 }
 
-void TFormDazivid::takeGridPrice(int row)
+void Prices::takeGridPrice(int row)
 {
     const QString text = DbgPreco->Cells(kPriceColumn, row);
     if (row < 1 || ParseFloatText(text) == 0) {
-        ui::ShowMessageBox(setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Valor escolhido não é válido !!!"),
+        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Valor escolhido não é válido !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
         DbgPreco->setFocus();
         return;
     }
-    setSetting(QStringLiteral("PrecoEscolhido"), text);
+    hub_.setSetting(QStringLiteral("PrecoEscolhido"), text);
     PnPreco->hide();
-    closeHubWindow();
+    hub_.closeHubWindow();
 }
 
-bool TFormDazivid::DbgPrecoKeyPress(QKeyEvent* event)
+bool Prices::DbgPrecoKeyPress(QKeyEvent* event)
 {
-    restartIdleTimer();
+    hub_.restartIdleTimer();
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         takeGridPrice(DbgPreco->Row());
         return true;
     }
     if (key == Qt::Key_Escape) {
-        setSetting(QStringLiteral("PrecoEscolhido"), DbgPreco->Cells(kPriceColumn, 1));
+        hub_.setSetting(QStringLiteral("PrecoEscolhido"), DbgPreco->Cells(kPriceColumn, 1));
         PnPreco->hide();
-        closeHubWindow();
+        hub_.closeHubWindow();
         return true;
     }
     const QString text = event->text();
@@ -235,14 +239,14 @@ bool TFormDazivid::DbgPrecoKeyPress(QKeyEvent* event)
     return true;
 }
 
-double TFormDazivid::AddAdministrationFee(const QString& paymentForm, const QString& database, double price)
+double Prices::AddAdministrationFee(const QString& paymentForm, const QString& database, double price)
 {
     // Without a payment form there is no fee (the look-up would read the
     // first form's fee).
     if (paymentForm.trimmed().isEmpty())
         return price;
-    db::Connection& connection = database.trimmed().toLower() == QLatin1String("rede") ? ZivaraRede : ZivaraLocal;
-    const double fee = ParseFloatText(LookupFieldValue(QStringLiteral("FormaPag"), connection, QStringLiteral("Descricao"),
+    db::Connection& connection = database.trimmed().toLower() == QLatin1String("rede") ? hub_.ZivaraRede : hub_.ZivaraLocal;
+    const double fee = ParseFloatText(hub_.LookupFieldValue(QStringLiteral("FormaPag"), connection, QStringLiteral("Descricao"),
                                                        paymentForm, QStringLiteral("Administracao")));
     // A fee of 100 % or more has no gross price.
     if (fee > 0 && fee < 100)
@@ -250,43 +254,43 @@ double TFormDazivid::AddAdministrationFee(const QString& paymentForm, const QStr
     return price;
 }
 
-double TFormDazivid::ConvertToDollars(double amount, const QDate& date)
+double Prices::ConvertToDollars(double amount, const QDate& date)
 {
-    if (IsNetworkTableEmpty(QStringLiteral("dolar"), QStringLiteral("*"), QString()))
+    if (hub_.IsNetworkTableEmpty(QStringLiteral("dolar"), QStringLiteral("*"), QString()))
         return 0;
     db::Query rate;
     const QString sql = QStringLiteral("select * from dolar where Data<=") + db::sqlDate(date)
         + QStringLiteral(" order by data desc limit 0,1");
-    if (!OpenQueryRetrying(rate, ZivaraRede, sql, false) || rate.isEmpty())
+    if (!hub_.OpenQueryRetrying(rate, hub_.ZivaraRede, sql, false) || rate.isEmpty())
         return 0;
     const double value = rate.fieldByName(QStringLiteral("Valor")).asFloat();
     return value > 0 ? amount / value : 0;
 }
 
-void TFormDazivid::GetClientPriceList(const QString& customer, QString& priceCode)
+void Prices::GetClientPriceList(const QString& customer, QString& priceCode)
 {
     priceCode.clear();
-    if (LocateRow(QueryBusca, QStringLiteral("cliente"), QStringLiteral("fantasia"), customer))
-        priceCode = QueryBusca.fieldByName(QStringLiteral("Preco")).asString();
+    if (hub_.LocateRow(hub_.sql().QueryBusca, QStringLiteral("cliente"), QStringLiteral("fantasia"), customer))
+        priceCode = hub_.sql().QueryBusca.fieldByName(QStringLiteral("Preco")).asString();
 }
 
-int TFormDazivid::ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode,
+int Prices::ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode,
                                  const QString& price, const QString& company)
 {
     const QStringList shown{company, QLatin1Char(' ') + name, QLatin1Char(' ') + code,
                             supplierCode.isEmpty() ? QString() : QLatin1Char(' ') + supplierCode,
                             QStringLiteral(" R$ ") + price};
     QString answer;
-    ui::runGuarded([&] { Screens::openIfPublished(ScreenRequest{*this, QStringLiteral("TConfirmaProduto"), shown, nullptr, &answer}); });
+    ui::runGuarded([&] { Screens::openIfPublished(ScreenRequest{hub_, QStringLiteral("TConfirmaProduto"), shown, nullptr, &answer}); });
     return answer == QLatin1String("1") ? 1 : 0;
 }
 
-void TFormDazivid::FiltrarEmpresa(const db::Query& dataset, bool& accept)
+void Prices::FiltrarEmpresa(const db::Query& dataset, bool& accept)
 {
     accept = EmpresaVisivel.contains(dataset.fieldByName(QStringLiteral("Empresa")).asString());
 }
 
-void TFormDazivid::FilterVisibleCompanies(db::Query& dataset)
+void Prices::FilterVisibleCompanies(db::Query& dataset)
 {
     dataset.events.filterRecord = [this](const db::Query& q) {
         bool accept = false;

@@ -1,5 +1,6 @@
 // The monthly audit log: one row for every important action, refusal,
 // release, deletion, login, failed statement and configuration change.
+#include "shell/hub/auditlog.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/lostserver.h"
 #include "platform/db/sqltext.h"
@@ -10,15 +11,18 @@
 
 namespace shell {
 
-QString TFormDazivid::auditTableName() const
+AuditLog::AuditLog(TFormDazivid& hub) : hub_(hub), query_(&hub.ZivaraRede) {}
+AuditLog::~AuditLog() = default;
+
+QString AuditLog::auditTableName() const
 {
-    QDate day = QDate::fromString(setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
+    QDate day = QDate::fromString(hub_.setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
     if (!day.isValid())
         day = QDate::currentDate();
     return QStringLiteral("lg") + day.toString(QStringLiteral("MMyyyy"));
 }
 
-void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail, const QString& user)
+void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, const QString& user)
 {
     const QString text = detail.trimmed();
     if (text.isEmpty())
@@ -30,7 +34,7 @@ void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail
         return;
     }
     // While the server is away the row waits for its return.
-    if (lostServer && lostServer->keepAuditRow(operation, text, user))
+    if (hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user))
         return;
     writingAuditLog_ = true;
     struct Reset {
@@ -39,44 +43,44 @@ void TFormDazivid::WriteAuditLog(const QString& operation, const QString& detail
     } reset{writingAuditLog_};
 
     const QString table = auditTableName();
-    if (!OpenLogQuery(QueryAs, ZivaraRede, QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0,1"))) {
-        if (lostServer && lostServer->keepAuditRow(operation, text, user))
+    if (!hub_.OpenLogQuery(query_, hub_.ZivaraRede, QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0,1"))) {
+        if (hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user))
             return;
         qWarning().noquote() << "Zivara log:" << operation << text;
         return;
     }
-    QueryAs.close();
+    query_.close();
 
-    const QDateTime moment = QDateTime::fromString(setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QDateTime moment = QDateTime::fromString(hub_.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
     const bool error = operation == QLatin1String("ERRO");
     QString who;
     if (error)
         who = QStringLiteral("ERRO");
     else if (user.trimmed().isEmpty())
-        who = CapitalizeWords(setting(QStringLiteral("ApelidoUsuario")));
+        who = CapitalizeWords(hub_.setting(QStringLiteral("ApelidoUsuario")));
     else
         who = user;
     const QString op = error ? QStringLiteral("ERRO") : CapitalizeWords(operation).left(30);
-    const QString header = QStringLiteral("[Versão:") + setting(QStringLiteral("VersaoModulo")) + QStringLiteral("] [Micro:")
-        + setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]\r\n");
+    const QString header = QStringLiteral("[Versão:") + hub_.setting(QStringLiteral("VersaoModulo")) + QStringLiteral("] [Micro:")
+        + hub_.setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]\r\n");
 
     const QString sql = QStringLiteral("insert into ") + table
         + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa)  VALUES (")
-        + db::quote(CapitalizeWords(setting(QStringLiteral("NomeModulo")))) + QLatin1Char(',')
+        + db::quote(CapitalizeWords(hub_.setting(QStringLiteral("NomeModulo")))) + QLatin1Char(',')
         + (moment.isValid() ? db::sqlDateTime(moment) : QStringLiteral("now()")) + QLatin1Char(',')
         + db::quote(who) + QLatin1Char(',') + db::quote(op) + QLatin1Char(',') + db::quote(header + text)
-        + QLatin1Char(',') + db::quote(setting(QStringLiteral("EmpresaPadrao"))) + QLatin1Char(')');
-    if (!ExecNetworkSql(sql) && !(lostServer && lostServer->keepAuditRow(operation, text, user)))
+        + QLatin1Char(',') + db::quote(hub_.setting(QStringLiteral("EmpresaPadrao"))) + QLatin1Char(')');
+    if (!hub_.ExecNetworkSql(sql) && !(hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user)))
         qWarning().noquote() << "Zivara log:" << operation << text;
 }
 
-void TFormDazivid::LogRecordChanges(db::Query& query, const QString& table, const QString& label,
+void AuditLog::LogRecordChanges(db::Query& query, const QString& table, const QString& label,
                                     const QString& recordNumber)
 {
     if (!query.connection())
         return;
     db::Query stored;
-    if (!OpenQueryRetrying(stored, *query.connection(),
+    if (!hub_.OpenQueryRetrying(stored, *query.connection(),
                            QStringLiteral("select * from ") + table.trimmed().toLower() + QStringLiteral(" where recno=")
                                + db::quote(recordNumber),
                            false))

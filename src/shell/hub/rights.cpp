@@ -1,0 +1,122 @@
+// User rights, the supervisor release of a refused operation, the users'
+// password look-up and the database-password page of the hub.
+#include "shell/routines/conversions.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
+#include "shell/dialogs/liberasenha.h"
+#include "platform/db/localserver.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/screen.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace shell {
+
+namespace {
+QString crlf() { return QStringLiteral("\r\n"); }
+} // namespace
+
+Rights::Rights(TFormDazivid& hub) : hub_(hub) {}
+Rights::~Rights() = default;
+
+bool Rights::UserHasRight(const QString& key) const
+{
+    return hub_.ListaDireitos.contains(key.toLower(), Qt::CaseInsensitive);
+}
+
+bool Rights::AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText,
+                                         bool showReason, ui::TColor colour, double discount)
+{
+    const QString key = rightKey.toLower();
+    TLiberaSenha dialog(hub_);
+
+    // The users who may release: those holding the right, or the supervisors.
+    if (key.toUpper() != QLatin1String("SUPERVISOR")) {
+        const QString pattern = QStringLiteral("%{") + db::likeEscape(key);
+        const QString sql = QStringLiteral("select apelido from senhagr where direitos like '") + pattern
+            + QStringLiteral("}[T]%' or direitos like '") + pattern + QStringLiteral("}#T[T]%' or direitos like '")
+            + pattern + QStringLiteral("}#F[T]%'");
+        db::Query releasers;
+        if (hub_.OpenQueryRetrying(releasers, hub_.ZivaraRede, sql, true))
+            for (releasers.first(); !releasers.eof(); releasers.next())
+                dialog.ApelidoAutorizacaoSenha->addItem(releasers.field(0).asString());
+        dialog.setWindowTitle(caption);
+    } else {
+        hub_.FillComboFromTable(dialog.ApelidoAutorizacaoSenha, hub_.ZivaraRede, QStringLiteral("senhagr"), QStringLiteral("apelido"),
+                           QStringLiteral("tipousuario='SUPERVISOR'"), QString(), false, true);
+        dialog.setWindowTitle(caption + QStringLiteral(" [ SUPERVISOR ]"));
+    }
+    if (dialog.ApelidoAutorizacaoSenha->count() == 0)
+        ui::ShowMessageBox(withNickname(QStringLiteral("Nenhum usuário tem direito a liberar [") + caption
+                                        + QStringLiteral("] fale com o supervisor !!!")),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+
+    dialog.setReleaseColour(colour);
+    dialog.CampoSenha = key;
+    dialog.released = false;
+    dialog.showReason(showReason);
+    dialog.exec();
+
+    bool released = dialog.released;
+    const QString releaser = dialog.ApelidoAutorizacaoSenha->currentText();
+    const QString reason = dialog.MemoLiberacao->toPlainText();
+    const QString operation = dialog.windowTitle().trimmed();
+    const QString justification =
+        showReason ? QStringLiteral("Justificativa:") + reason + crlf() : QString();
+    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+
+    auto releasedWithoutLimit = [&] {
+        hub_.setSetting(QStringLiteral("UsuarioLiberadorSenha"), releaser);
+        hub_.WriteAuditLog(operation, logText + crlf() + justification + QStringLiteral("Liberador:") + releaser);
+    };
+    if (!released) {
+        hub_.WriteAuditLog(QStringLiteral("Desconto Liberação"),
+                      QStringLiteral("Foi feita Tentativa com Senha Errada de Liberação de desconto para:") + logText);
+    } else if (discount > 0) {
+        const double limit = ParseFloatText(hub_.LookupFieldValue(QStringLiteral("senhagr"), hub_.ZivaraRede,
+                                                             QStringLiteral("apelido"), releaser,
+                                                             QStringLiteral("descontopercentual")));
+        if (limit <= 0) {
+            releasedWithoutLimit();
+        } else if (discount <= limit) {
+            hub_.WriteAuditLog(operation, logText + crlf() + justification + QStringLiteral("Usuário Logado:") + nickname,
+                          releaser);
+        } else {
+            released = false;
+            hub_.WriteAuditLog(QStringLiteral("Desconto Liberação"),
+                          QStringLiteral("Foi feita Tentativa Liberação de desconto para:") + logText
+                              + QStringLiteral(", valor de desconto no usuário insuficiente"),
+                          releaser);
+            ui::ShowMessageBox(withNickname(QStringLiteral("Valor do desconto da senha do liberador insuficiente !!!")),
+                               QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+        }
+    } else {
+        releasedWithoutLimit();
+    }
+    return released;
+}
+
+void Rights::LookupPasswordByKey(const QString& table, const QString& /*database*/, const QString& keyColumn,
+                                       QString& value, const QString& resultColumn, const QString& keyValue)
+{
+    value.clear();
+    hub_.sql().QueryRede.close();
+    hub_.sql().QueryRede.setConnection(&hub_.ZivaraRede);
+    if (hub_.sql().QueryRede.open(QStringLiteral("select ") + keyColumn + QLatin1Char(',') + resultColumn + QStringLiteral(" from ")
+                       + table.toLower() + QStringLiteral(" where ") + keyColumn + QLatin1Char('=') + db::quote(keyValue))
+        && !hub_.sql().QueryRede.isEmpty())
+        value = hub_.sql().QueryRede.field(1).asString();
+    hub_.sql().QueryRede.close();
+}
+
+} // namespace shell

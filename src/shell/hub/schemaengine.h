@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "shell/hub/tableregistry.h"
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+
+namespace shell {
+
+class TFormDazivid;
+
+// The schema engine: the column declaration of one table at a time, made
+// real in its database (created, widened, narrowed, indexed), with what it
+// knows of the existing tables kept per database.
+class SchemaEngine {
+public:
+    explicit SchemaEngine(TFormDazivid& hub);
+    ~SchemaEngine();
+    SchemaEngine(const SchemaEngine&) = delete;
+    SchemaEngine& operator=(const SchemaEngine&) = delete;
+
+    // Where a selector word places a table.
+    struct SchemaSide {
+        QString database;
+        db::Connection* connection = nullptr;
+        bool network = false;
+        bool scratch = false;
+    };
+
+    void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString());
+    void ClearTableDefinition();
+    bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
+                            QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
+    bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
+    void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
+                     const QString& fieldsOrPrimary);
+    void RebuildTable(const QString& name, bool withSender);
+    void DropLeftoverTempTables();
+    int GetLastRecno(db::Query* dataset, const QString& table, const QString& field);
+    void ClearTable(const QString& table);
+    SchemaSide resolveSelector(const QString& selector);
+    // Forgets what the schema engine knows of the tables of the databases
+    // (after tables were changed behind its back).
+    void forgetSchemaCache();
+    // @@DECLS
+
+    TableRegistry tableRegistry;
+    // Statements the schema engine ran since the counter was last cleared
+    // (for measuring and checking an up-to-date run).
+    int schemaStatementCount = 0;
+    // Whether a single table creation shows "Criando ..." in the status
+    // window (with its one-second pause); the full builds show their own
+    // progress window instead.
+    bool statusPanelOnCreate = true;
+    // Tables that a network and a workstation definition both build in one
+    // database (a single machine or the server): neither definition drops
+    // or narrows what the other declares.
+    QSet<QString> sharedTables;
+
+private:
+    TFormDazivid& hub_;
+    void buildSchemaCache(db::Connection& connection, const QString& database);
+    bool schemaExec(db::Connection& connection, const QString& sql);
+    struct ExistingColumn {
+        QString name;
+        QString type;
+        int size = 0;
+    };
+    struct TableShape {
+        std::vector<ExistingColumn> columns;
+        QStringList indexes;
+        bool hasPrimaryKey = false;
+    };
+    // database -> table -> shape; filled per database on first need.
+    QHash<QString, QHash<QString, TableShape>> schemaCache_;
+    const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
+    void refreshShape(db::Connection& connection, const QString& database, const QString& table);
+    struct ColumnDeclaration {
+        QString name;
+        QString type;
+        QString size;
+    };
+    std::vector<ColumnDeclaration> declaration_;
+};
+
+} // namespace shell

@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include <QString>
+
+namespace shell {
+
+class TFormDazivid;
+
+// The query and statement layer: opens that repair the database and retry,
+// single statements with their failures in the audit log, row look-ups,
+// sums, emptiness and work tables.
+class SqlHelpers {
+public:
+    explicit SqlHelpers(TFormDazivid& hub);
+    ~SqlHelpers();
+    SqlHelpers(const SqlHelpers&) = delete;
+    SqlHelpers& operator=(const SqlHelpers&) = delete;
+
+    bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql);
+    bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    bool ExecNetworkSql(const QString& sql);
+    bool ExecNetworkSqlQuietly(const QString& sql);
+    bool ExecLocalSql(const QString& sql);
+    bool ExecLocalSqlQuietly(const QString& sql);
+    void ExecTmpSql(const QString& sql);
+    void ExecTmpSqlQuietly(const QString& sql);
+    void ExecCaptureSql(const QString& sql);
+    bool TableExists(db::Connection& connection, const QString& sql);
+    bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
+    bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,
+                           const QString& filter);
+    bool LocateFields(db::Query& query, db::Connection& connection, const QString& table, const QString& keys,
+                      const QString& values, const QString& fields, const QString& where);
+    QString LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,
+                             const QString& values, const QString& field);
+    QString QueryFirstValue(const QString& sql);
+    QString SelectTextNetwork(const QString& sql);
+    QString SelectTextLocal(const QString& sql);
+    double SumField(const QString& table, const QString& field, const QString& where, const QString& database);
+    bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields);
+    bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where);
+    void ClearWorkTable(const QString& table, const QString& database);
+    QString NewTempTableName();
+    int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
+    // The connection a database word names, in any letter case: "tmp",
+    // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
+    // "zivararede" and any other word name the network database.
+    db::Connection& connectionFor(const QString& database);
+    // @@DECLS
+
+    // The shared datasets of the older routines, bound per call. New code
+    // uses local db::Query objects (a shared dataset is not re-entrant).
+    db::Query QuerySqlRede;
+    db::Query QueryRede;
+    db::Query QueryLocal;
+    db::Query QueryTmp;
+    db::Query QueryCaptura;
+    db::Query QueryAs;
+    db::Query QueryBusca;
+    db::Query QueryExiste;
+
+private:
+    TFormDazivid& hub_;
+};
+
+// Routines of the query layer that stand apart from the hub.
+bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql);
+QString TableNameFromSql(const QString& sql);
+QString ReplaceQuotes(const QString& sql);
+
+} // namespace shell
