@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -294,7 +295,7 @@ void TTabelasAdmin::build()
     Botoes->setObjectName(QStringLiteral("Botoes"));
     Botoes->setAutoFillBackground(true);
     QPalette pal = Botoes->palette();
-    pal.setColor(QPalette::Window, ui::toQColor(hub_.CorSolidaColor));
+    pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
     pal.setColor(QPalette::ButtonText, Qt::black);
     Botoes->setPalette(pal);
     auto* bar = new QHBoxLayout(Botoes);
@@ -635,7 +636,7 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
     }
     // 7. The grid.
     model_->reload();
-    shell::ColorGridTitles(Grid1, hub_.CorSolidaColor, hub_.CorSolidaFontColor, 0);
+    shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, 0);
     colunaOrdem_ = 0;
     // 8. - 11.
     Principal->show();
@@ -901,7 +902,7 @@ void TTabelasAdmin::Grid1TitleClick(int column)
     q->sql = rebuiltSelect();
     hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
     model_->reload();
-    shell::ColorGridTitles(Grid1, hub_.CorSolidaColor, hub_.CorSolidaFontColor, colunaOrdem_);
+    shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, colunaOrdem_);
     if (q->recNo() > 0)
         selectCell(q->recNo() - 1, column);
     afterChange();
