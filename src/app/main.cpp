@@ -4,6 +4,7 @@
 #include "comms/comms_api.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
+#include "lookup/lookup_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     admin::registerScreens();
     comms::registerScreens();
     fiscal::registerScreens();
+    lookup::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
     // The hub comes first: every window of the program is given it. Its
     // creation steps (folders, server, connections) run below.
     auto* hub = new shell::TFormDazivid(folder);
+    lookup::connectLookupTableEditor(*hub);
 
     splash->advance(1);
     splash->setCaptionSuffix(QStringLiteral(" [Menu]"));

@@ -161,4 +161,10 @@ using LookupData = TTabela;
 // guard column that is not there. Empty when everything is found.
 QStringList checkDefinitions();
 
+// The lookup-table screen's entries in the screen table
+// ("TTabelasAdmin.EditarCidade" ...).
+void registerScreens();
+// The shell's OpenLookupTableEditor opens the screen on this hub.
+void connectLookupTableEditor(shell::TFormDazivid& hub);
+
 } // namespace lookup

@@ -1,0 +1,1051 @@
+#include "lookup/screen/tabelasadmin.h"
+#include "lookup/lookupdefs.h"
+#include "lookup/screen/entries.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QFile>
+
+namespace lookup::internal {
+
+namespace {
+
+QPointer<TTabelasAdmin>& openInstance()
+{
+    static QPointer<TTabelasAdmin> screen;
+    return screen;
+}
+
+const QColor kEvenRow(223, 239, 255);
+const QColor kFocusedCell(255, 255, 0);
+const QColor kReadOnlyCell(192, 192, 192);
+
+bool isFloat(db::FieldKind k) { return k == db::FieldKind::Float; }
+
+} // namespace
+
+// ------------------------------------------------------------------ grid model
+
+LookupGridModel::LookupGridModel(TTabelasAdmin& screen) : QAbstractTableModel(&screen), screen_(screen) {}
+
+void LookupGridModel::reload()
+{
+    beginResetModel();
+    columns_.clear();
+    rows_.clear();
+    db::Query* q = screen_.TabelaAtual();
+    if (q && q->isOpen()) {
+        const QString name = screen_.data().nameOf(*q);
+        for (const LookupField& f : screen_.data().fields(name))
+            if (!f.hidden && screen_.data().fieldVisible(name, f.name) && q->hasField(f.name))
+                columns_.push_back(&f);
+        if (q->state() == db::DatasetState::Browse) {
+            // Read every row without running the dataset's scroll events.
+            const int keep = q->recNo();
+            auto before = std::move(q->events.beforeScroll);
+            auto after = std::move(q->events.afterScroll);
+            q->events.beforeScroll = nullptr;
+            q->events.afterScroll = nullptr;
+            for (q->first(); !q->eof(); q->next()) {
+                QStringList row;
+                for (const LookupField* f : columns_)
+                    row << q->fieldByName(f->name).asString();
+                rows_.push_back(row);
+            }
+            if (keep > 0)
+                q->moveTo(keep);
+            q->events.beforeScroll = std::move(before);
+            q->events.afterScroll = std::move(after);
+        }
+    }
+    endResetModel();
+}
+
+void LookupGridModel::refreshCurrent()
+{
+    db::Query* q = screen_.TabelaAtual();
+    if (!q || !q->isOpen() || q->recNo() == 0)
+        return;
+    const int row = q->recNo() - 1;
+    if (row < int(rows_.size())) {
+        QStringList texts;
+        for (const LookupField* f : columns_)
+            texts << q->fieldByName(f->name).asString();
+        rows_[size_t(row)] = texts;
+    }
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+QString LookupGridModel::fieldName(int column) const
+{
+    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)]->name : QString();
+}
+
+int LookupGridModel::columnOf(const QString& field) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->name.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int LookupGridModel::rowCount(const QModelIndex& parent) const
+{
+    db::Query* q = screen_.TabelaAtual();
+    if (parent.isValid() || !q || !q->isOpen() || columns_.empty())
+        return 0;
+    return q->recordCount();
+}
+
+int LookupGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant LookupGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const LookupField* f = columns_[size_t(index.column())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        db::Query* q = screen_.TabelaAtual();
+        if (q && q->state() != db::DatasetState::Browse && q->recNo() - 1 == index.row())
+            return q->fieldByName(f->name).asString();
+        if (index.row() < int(rows_.size()) && index.column() < rows_[size_t(index.row())].size())
+            return rows_[size_t(index.row())][index.column()];
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole && f->centred)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+bool LookupGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    db::Query* q = screen_.TabelaAtual();
+    if (!q)
+        return false;
+    const QString field = fieldName(index.column());
+    const QString text = value.toString();
+    if (data(index, Qt::EditRole).toString() == text && q->state() == db::DatasetState::Browse)
+        return false;
+    const bool done = ui::runGuarded([&] {
+        if (q->recNo() - 1 != index.row())
+            screen_.rowChanged(index.row());
+        if (q->state() == db::DatasetState::Browse)
+            q->edit();
+        screen_.data().setFieldText(*q, field, text);
+    });
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return done;
+}
+
+QVariant LookupGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && section == highlighted_)
+        return titleRoles_.value(role);
+    if (role == Qt::DisplayRole)
+        return screen_.labels_.value(columns_[size_t(section)]->name.toLower(), columns_[size_t(section)]->label());
+    return {};
+}
+
+bool LookupGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+        return false;
+    // One title is highlighted at a time: the order column.
+    if (section != highlighted_)
+        titleRoles_.clear();
+    highlighted_ = section;
+    titleRoles_.insert(role, value);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    return true;
+}
+
+Qt::ItemFlags LookupGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    if (index.isValid() && !columns_[size_t(index.column())]->readOnly && !columns_[size_t(index.column())]->calculated)
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+// ------------------------------------------------------------------ drawing
+
+LookupGridDelegate::LookupGridDelegate(TTabelasAdmin& screen) : QStyledItemDelegate(&screen), screen_(screen) {}
+
+void LookupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    const bool selectedFocused = screen_.Grid1->hasFocus() && screen_.Grid1->currentIndex() == index;
+    const LookupField* f = screen_.model().columns()[size_t(index.column())];
+    QColor background;
+    if ((index.row() + 1) % 2 == 0)
+        background = kEvenRow;
+    if (selectedFocused)
+        background = kFocusedCell;
+    if (f->readOnly)
+        background = kReadOnlyCell;
+    if (background.isValid()) {
+        painter->fillRect(o.rect, background);
+        o.backgroundBrush = background;
+        o.state &= ~QStyle::State_Selected;
+        if (selectedFocused || f->readOnly)
+            o.palette.setColor(QPalette::Text, Qt::black);
+    }
+    QStyledItemDelegate::paint(painter, o, index);
+}
+
+QWidget* LookupGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        editor->installEventFilter(&screen_);
+    return editor;
+}
+
+// ------------------------------------------------------------------ the screen
+
+TTabelasAdmin::TTabelasAdmin(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    setObjectName(QStringLiteral("TabelasAdmin"));
+    setWindowTitle(QStringLiteral("Adminitração de Tabelas"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setEnterAsTab(false);
+    // FormCreate
+    tabela_ = std::make_unique<TTabela>(hub_, this);
+    build();
+    filtroTabela_.clear();
+    shell::ShowKeyboardLocks(Status);
+}
+
+TTabelasAdmin::~TTabelasAdmin()
+{
+    if (openInstance() == this)
+        openInstance() = nullptr;
+    tabela_->setScreen(nullptr);
+}
+
+TTabelasAdmin& TTabelasAdmin::instance(shell::TFormDazivid& hub, QWidget* parent)
+{
+    if (!openInstance() || openInstance()->closing_)
+        openInstance() = new TTabelasAdmin(hub, parent);
+    else
+        shell::ActivateFormIfOpen(openInstance());
+    return *openInstance();
+}
+
+TTabelasAdmin* TTabelasAdmin::openScreen() { return openInstance(); }
+
+std::function<void(TTabelasAdmin&)>& TTabelasAdmin::modalRunner()
+{
+    static std::function<void(TTabelasAdmin&)> runner;
+    return runner;
+}
+
+QToolButton* TTabelasAdmin::button(const QString& name, const QString& caption, const QString& glyph)
+{
+    auto* b = new QToolButton(Botoes);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumWidth(58);
+    const QString path = hub_.setting(QStringLiteral("DriveLocal")) + hub_.setting(QStringLiteral("DorozerevAdazede"))
+                         + QStringLiteral("/bmp/") + glyph;
+    if (!glyph.isEmpty() && QFile::exists(path))
+        b->setIcon(QIcon(path));
+    b->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(b, &QWidget::customContextMenuRequested, this, ui::guarded([this, name] { shell::ShowHelpTopic(hub_, name); }));
+    Botoes->layout()->addWidget(b);
+    return b;
+}
+
+void TTabelasAdmin::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    Botoes = new QWidget(this);
+    Botoes->setObjectName(QStringLiteral("Botoes"));
+    Botoes->setAutoFillBackground(true);
+    QPalette pal = Botoes->palette();
+    pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    Botoes->setPalette(pal);
+    auto* bar = new QHBoxLayout(Botoes);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(2);
+    Excluir = button(QStringLiteral("Excluir"), QStringLiteral("&Excluir"), QStringLiteral("excluir.bmp"));
+    Cancelar = button(QStringLiteral("Cancelar"), QStringLiteral("Cance&Lar"), QStringLiteral("cancelar.bmp"));
+    Incluir = button(QStringLiteral("Incluir"), QStringLiteral("Ins"), QStringLiteral("incluir.bmp"));
+    Gravar = button(QStringLiteral("Gravar"), QStringLiteral("&Salvar"), QStringLiteral("gravar.bmp"));
+    Imprimir = button(QStringLiteral("Imprimir"), QStringLiteral("&Preview"), QStringLiteral("preview.bmp"));
+    Alterar = button(QStringLiteral("Alterar"), QStringLiteral("Alterar"), QStringLiteral("alterar.bmp"));
+    Alterar->setContextMenuPolicy(Qt::NoContextMenu);
+    Refresh = button(QStringLiteral("Refresh"), QStringLiteral("&Refresh"), QStringLiteral("refresh.bmp"));
+    Filtro = button(QStringLiteral("Filtro"), QStringLiteral("&Filtro"), QStringLiteral("filtrar.bmp"));
+    Limpar = button(QStringLiteral("Limpar"), QStringLiteral("Limpar"), QStringLiteral("del.bmp"));
+    Sair = button(QStringLiteral("Sair"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
+    BtDurediv = button(QStringLiteral("BtDurediv"), QStringLiteral("Durediv"), QStringLiteral("durediv.bmp"));
+    BtDurediv->setContextMenuPolicy(Qt::NoContextMenu);
+    BtGeraNumero = button(QStringLiteral("BtGeraNumero"), QStringLiteral("Gerar Números"), QStringLiteral("contagem.bmp"));
+    BtCaptura = button(QStringLiteral("BtCaptura"), QStringLiteral("Capturar"), QStringLiteral("captura.bmp"));
+    BtClonar = button(QStringLiteral("BtClonar"), QStringLiteral("Clonar"), QStringLiteral("clone.bmp"));
+    Desbloqueio = button(QStringLiteral("Desbloqueio"), QStringLiteral("Desbloqueio"), QString());
+    Bloqueio = button(QStringLiteral("Bloqueio"), QStringLiteral("Bloqueio"), QString());
+    bar->addStretch(1);
+    Excluir->setEnabled(false);
+    Incluir->setEnabled(false);
+    Gravar->setEnabled(false);
+    Imprimir->setEnabled(false);
+    Alterar->setEnabled(false);
+    for (QToolButton* b : {Filtro, Limpar, BtGeraNumero, BtCaptura, BtClonar, Bloqueio, Desbloqueio})
+        b->hide();
+    outer->addWidget(Botoes);
+
+    Principal = new QWidget(this);
+    Principal->setObjectName(QStringLiteral("Principal"));
+    auto* main = new QVBoxLayout(Principal);
+    main->setContentsMargins(0, 0, 0, 0);
+    PnGrid = new QWidget(Principal);
+    PnGrid->setObjectName(QStringLiteral("PnGrid"));
+    auto* gridLayout = new QVBoxLayout(PnGrid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    Grid1 = new QTableView(PnGrid);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    model_ = new LookupGridModel(*this);
+    delegate_ = new LookupGridDelegate(*this);
+    Grid1->setModel(model_);
+    Grid1->setItemDelegate(delegate_);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Grid1->setTabKeyNavigation(true);
+    Grid1->verticalHeader()->setDefaultSectionSize(20);
+    Grid1->horizontalHeader()->setSectionsClickable(true);
+    Grid1->horizontalHeader()->setHighlightSections(false);
+    Grid1->installEventFilter(this);
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, ui::guarded([this](int c) { Grid1TitleClick(c); }));
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (!syncing_ && current.isValid() && current.row() != previous.row())
+                    ui::runGuarded([&] { rowChanged(current.row()); });
+            });
+    gridLayout->addWidget(Grid1);
+    main->addWidget(PnGrid, 1);
+
+    Pg = new QTabWidget(Principal);
+    Pg->setObjectName(QStringLiteral("Pg"));
+    PgComplemento = new QWidget;
+    PgComplemento->setObjectName(QStringLiteral("PgComplemento"));
+    Pg->addTab(PgComplemento, QStringLiteral("Dados Complementares"));
+    for (int i = 0; i < 4; ++i) {
+        PgMemo[i] = new QWidget;
+        PgMemo[i]->setObjectName(i == 0 ? QStringLiteral("PgMemo") : QStringLiteral("PgMemo%1").arg(i));
+        auto* l = new QVBoxLayout(PgMemo[i]);
+        DbMemo[i] = new QPlainTextEdit(PgMemo[i]);
+        DbMemo[i]->setObjectName(i == 0 ? QStringLiteral("DbMemo") : QStringLiteral("DBMemo%1").arg(i));
+        DbMemo[i]->installEventFilter(this);
+        connect(DbMemo[i], &QPlainTextEdit::textChanged, this, [this, i] {
+            if (!syncing_)
+                ui::runGuarded([&] { saveMemo(i); });
+        });
+        l->addWidget(DbMemo[i]);
+        Pg->addTab(PgMemo[i], QString());
+    }
+    PgRich = new QWidget;
+    PgRich->setObjectName(QStringLiteral("PgRich"));
+    auto* rl = new QVBoxLayout(PgRich);
+    DBRich = new QPlainTextEdit(PgRich);
+    DBRich->setObjectName(QStringLiteral("DBRich"));
+    DBRich->installEventFilter(this);
+    connect(DBRich, &QPlainTextEdit::textChanged, this, [this] {
+        if (!syncing_)
+            ui::runGuarded([&] { saveMemo(4); });
+    });
+    rl->addWidget(DBRich);
+    Pg->addTab(PgRich, QString());
+    PgImagem = new QWidget;
+    PgImagem->setObjectName(QStringLiteral("PgImagem"));
+    Pg->addTab(PgImagem, QStringLiteral("Imagem"));
+    main->addWidget(Pg);
+    outer->addWidget(Principal, 1);
+
+    Status = new QStatusBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setSizeGripEnabled(false);
+    const int widths[4] = {70, 100, 45, 30};
+    for (int i = 0; i < 4; ++i) {
+        StatusPanels[i] = new QLabel(Status);
+        if (i == 1)
+            StatusPanels[i]->setObjectName(QStringLiteral("PainelMaiusculas"));
+        if (i == 2)
+            StatusPanels[i]->setObjectName(QStringLiteral("PainelNum"));
+        StatusPanels[i]->setMinimumWidth(widths[i]);
+        if (i < 3)
+            StatusPanels[i]->setAlignment(Qt::AlignCenter);
+        Status->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
+    }
+    outer->addWidget(Status);
+
+    PnFiltroBordero = new QFrame(this);
+    PnFiltroBordero->setObjectName(QStringLiteral("PnFiltroBordero"));
+    PnFiltroBordero->hide();
+
+    connect(Excluir, &QToolButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
+    connect(Cancelar, &QToolButton::clicked, this, ui::guarded([this] { CancelarClick(); }));
+    connect(Incluir, &QToolButton::clicked, this, ui::guarded([this] { IncluirClick(); }));
+    connect(Gravar, &QToolButton::clicked, this, ui::guarded([this] { GravarClick(); }));
+    connect(Imprimir, &QToolButton::clicked, this, ui::guarded([this] { ImprimirClick(); }));
+    connect(Alterar, &QToolButton::clicked, this, ui::guarded([this] { AlterarClick(); }));
+    connect(Refresh, &QToolButton::clicked, this, ui::guarded([this] { RefreshClick(); }));
+    connect(Sair, &QToolButton::clicked, this, ui::guarded([this] { Saida(); }));
+
+    Botoes->hide();
+    Principal->hide();
+    Pg->hide();
+}
+
+// ------------------------------------------------------------------ Geral and DefineTabela
+
+void TTabelasAdmin::Geral()
+{
+    filtroTabela_.clear();
+    camposComplementares_ = QStringList(41, QString());
+    labels_.clear();
+    for (int i = 0; i < Pg->count(); ++i)
+        Pg->setTabVisible(i, false);
+    Pg->hide();
+    for (int i = 0; i < 4; ++i) {
+        memoFields_[i].clear();
+        DbMemo[i]->setToolTip(QString());
+    }
+    richField_.clear();
+    DBRich->setToolTip(QString());
+    Grid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Grid1->setToolTip(QString());
+    for (QToolButton* b : {BtGeraNumero, BtCaptura, BtClonar, Filtro, BtDurediv, Bloqueio, Desbloqueio})
+        b->hide();
+    for (QToolButton* b : {Alterar, Gravar, Incluir, Excluir, Imprimir})
+        b->setEnabled(false);
+    Gravar->show();
+    Cancelar->setEnabled(true);
+    Refresh->show();
+    PnFiltroBordero->hide();
+    if (tabelaAtual_ && tabelaAtual_->state() != db::DatasetState::Browse && tabelaAtual_->isOpen())
+        tabelaAtual_->cancel();
+    tabelaAtual_ = nullptr;
+    model_->reload();
+}
+
+bool TTabelasAdmin::offer(const char* rule) const
+{
+    const QString r = QString::fromUtf8(rule);
+    if (r == QLatin1String(kEveryone))
+        return true;
+    if (r == QLatin1String(kNobody))
+        return false;
+    if (r == QLatin1String(kSupervisor))
+        return hub_.setting(QStringLiteral("TipoUsuario")) == QLatin1String("SUPERVISOR");
+    return hub_.UserHasRight(r);
+}
+
+bool TTabelasAdmin::Editar(const QString& entry, const QString& parameter)
+{
+    const EntryDef* def = entryDef(entry);
+    if (!def)
+        return false;
+    runEntry(*def, parameter);
+    return true;
+}
+
+void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
+{
+    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    if ((def.flags & ef::SetorRight) && !hub_.UserHasRight(QStringLiteral("tabelassetorver"))) {
+        ui::ShowMessageBox(nick + QStringLiteral(", você não tem direito a ver a tabela de Setor, fale com seu SUPERVISOR !!!"),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+        close();
+        ui::quietAbort();
+    }
+    Geral();
+    QToolButton* shown[3] = {Excluir, Incluir, Imprimir};
+    for (int i = 0; i < 3; ++i)
+        if (QString::fromUtf8(def.offers[i]) != QLatin1String(kUnchanged))
+            shown[i]->setVisible(offer(def.offers[i]));
+    if (QString::fromUtf8(def.offers[3]) != QLatin1String(kUnchanged))
+        Alterar->setEnabled(offer(def.offers[3]));
+    nomeTabela_ = QString::fromUtf8(def.nomeTabela);
+    db::Query& q = tabela_->dataset(QString::fromUtf8(def.dataset));
+
+    Filtro->setVisible(def.flags & ef::Filtro);
+    BtClonar->setVisible(def.flags & ef::Clonar);
+    BtCaptura->setVisible(def.flags & ef::Captura);
+    if (def.flags & ef::GeraNumero) {
+        BtGeraNumero->show();
+        BtGeraNumero->setEnabled(hub_.UserHasRight(QStringLiteral("caixaenvelopegerarnumeracao")));
+    }
+    BtDurediv->setVisible(def.flags & ef::Durediv);
+    if (def.flags & ef::Usuarios) {
+        Gravar->hide();
+        Desbloqueio->show();
+        Bloqueio->show();
+    }
+    if (def.flags & ef::ReadOnlyHistory) {
+        Gravar->hide();
+        Cancelar->setEnabled(false);
+    }
+    for (size_t i = 0; i < def.memos.size() && i < 4; ++i) {
+        Pg->setTabText(Pg->indexOf(PgMemo[i]), QString::fromUtf8(def.memos[i].caption));
+        memoFields_[i] = QString::fromUtf8(def.memos[i].field);
+        DbMemo[i]->setToolTip(memoFields_[i]);
+    }
+    if (def.rich.field) {
+        Pg->setTabText(Pg->indexOf(PgRich), QString::fromUtf8(def.rich.caption));
+        richField_ = QString::fromUtf8(def.rich.field);
+        DBRich->setToolTip(richField_);
+    }
+    if (def.complement) {
+        const QStringList rows = QString::fromUtf8(def.complement).split(QLatin1Char('/'));
+        const int starts[4] = {0, 11, 21, 31};
+        for (int r = 0; r < rows.size() && r < 4; ++r) {
+            const QStringList names = rows[r].split(QLatin1Char(','));
+            for (int i = 0; i < names.size(); ++i)
+                camposComplementares_[starts[r] + i] = names[i].trimmed();
+        }
+    }
+    if (def.flags & ef::DollarLabels) {
+        const QString moeda = hub_.setting(QStringLiteral("GlobalMoeda"));
+        labels_.insert(QStringLiteral("valor"), moeda + QStringLiteral(" Paralelo"));
+        labels_.insert(QStringLiteral("valoroficial"), moeda + QStringLiteral(" Oficial"));
+    }
+    if (def.order) {
+        campoOrdem_ = QString::fromUtf8(def.order);
+        hub_.OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from ") + tableOf(*datasetDef(QString::fromUtf8(def.dataset)))
+                                                        + QStringLiteral(" order by ") + campoOrdem_, false);
+    }
+
+    QString title = QString::fromUtf8(def.title);
+    if (def.param == Param::Title)
+        title = parameter;
+    if ((def.flags & ef::ChosenTitle)
+        && hub_.setting(QStringLiteral("BaseFormaPagamento")).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
+        title = QString::fromUtf8(def.secondTitle);
+    if (def.flags & ef::ByCountry) {
+        const QString pais = hub_.setting(QStringLiteral("GlobalPais"));
+        if (pais == QLatin1String("ANGOLA"))
+            title = QString::fromUtf8(def.secondTitle);
+        else if (pais != QLatin1String("BRASIL"))
+            title = QStringLiteral("Estados");
+    }
+    QString mode = QString::fromUtf8(def.mode);
+    if (def.param == Param::Mode || def.param == Param::Account)
+        mode = parameter;
+    if (def.param == Param::Account && !parameter.isEmpty()) {
+        campoOrdem_ = QStringLiteral("clienteconta");
+        hub_.OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from conta order by clienteconta"), false);
+        tabelaAtual_ = &q;
+        auto guard = std::move(q.events.beforeInsert);
+        q.events.beforeInsert = nullptr;
+        q.append();
+        q.events.beforeInsert = std::move(guard);
+        tabela_->setFieldValue(q, QStringLiteral("clienteconta"), parameter);
+    }
+    after_ = [this, &def] {
+        if (def.flags & ef::Maximised)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        if (def.detailHeight > 0) {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            Pg->setFixedHeight(screen.height() * def.detailHeight / 100);
+        }
+    };
+    DefineTabela(q, title, mode);
+}
+
+void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const QString& mode)
+{
+    // 1. The offers: an offered button is shown and usable.
+    for (QToolButton* b : {Gravar, Incluir, Excluir, Imprimir})
+        b->setEnabled(!b->isHidden());
+    Alterar->setVisible(Alterar->isEnabled());
+    // 2.
+    tituloTabela_ = title;
+    const bool keepInsert = tabelaAtual_ == &dataset && dataset.state() == db::DatasetState::Insert;
+    tabelaAtual_ = &dataset;
+    // 3., 5. The text pages named by the entry.
+    bool pages = false;
+    for (int i = 0; i < 4; ++i)
+        if (!memoFields_[i].isEmpty()) {
+            Pg->setTabVisible(Pg->indexOf(PgMemo[i]), true);
+            pages = true;
+        }
+    // 4. The pictures of the group tables.
+    const QString table = nomeTabela_.toLower();
+    if (table == QLatin1String("grupo") || table == QLatin1String("subgrupo")) {
+        const int i = Pg->indexOf(PgImagem);
+        Pg->setTabVisible(i, true);
+        Pg->setTabText(i, table == QLatin1String("grupo") ? QStringLiteral("Imagem do Grupo") : QStringLiteral("Imagem do Sub Grupo"));
+        if (table == QLatin1String("grupo"))
+            Pg->setCurrentIndex(i);
+        pages = true;
+    }
+    if (!richField_.isEmpty()) {
+        Pg->setTabVisible(Pg->indexOf(PgRich), true);
+        Pg->setCurrentWidget(PgRich);
+        pages = true;
+    }
+    Pg->setVisible(pages);
+    // 6. Caption and row count by show mode.
+    const qint64 value = shell::ParseIntegerText(mode);
+    const bool withCount = mode.isEmpty() || mode == QLatin1String("M") || value > 0;
+    const bool modal = !(mode.isEmpty() || value > 0);
+    if (withCount) {
+        if (!keepInsert)
+            hub_.OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
+        setWindowTitle(QStringLiteral(" ") + title + QStringLiteral(" - ")
+                       + QString::number(hub_.GetLastRecno(&dataset, QString(), QString())) + QStringLiteral(" Registro(s)"));
+    } else {
+        if (!dataset.isOpen())
+            hub_.OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
+        setWindowTitle(QStringLiteral(" ") + title);
+    }
+    // 7. The grid.
+    model_->reload();
+    shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, 0);
+    colunaOrdem_ = 0;
+    // 8. - 11.
+    Principal->show();
+    Status->show();
+    Grid1->show();
+    Botoes->show();
+    QApplication::restoreOverrideCursor();
+    sizeAndPlace();
+    // 12.
+    campoOrdem_ = dataset.fieldCount() > 0 ? dataset.fieldDef(0).name : QString();
+    if (!model_->columns().empty() && dataset.recNo() > 0)
+        selectCell(dataset.recNo() - 1, 0);
+    afterChange();
+    if (after_) {
+        after_();
+        after_ = nullptr;
+    }
+    // 14.
+    modal_ = modal;
+    if (modal) {
+        if (modalRunner()) {
+            show();
+            modalRunner()(*this);
+        } else {
+            setWindowModality(Qt::ApplicationModal);
+            exec();
+        }
+    } else {
+        show();
+        shell::TFormDazivid::FocusControlSafely(Grid1);
+    }
+}
+
+void TTabelasAdmin::sizeAndPlace()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int sw = screen.width(), sh = screen.height();
+    const QFontMetrics fm(Grid1->font());
+    int w = 40;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const LookupField* f = model_->columns()[size_t(c)];
+        const int chars = std::max<int>(f->size > 0 ? std::min(f->size, 60) : 10, int(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().size()));
+        const int width = chars * fm.averageCharWidth() + 8;
+        Grid1->setColumnWidth(c, width);
+        w += width;
+    }
+    const int gridWidth = std::min(sw - 30, w);
+    const int gridHeight = sh * 40 / 100;
+    const int formHeight = sh * 60 / 100;
+    Botoes->adjustSize();
+    const int sairRight = Sair->geometry().right() + 1 + 15;
+    int formWidth = gridWidth < sairRight ? sairRight : std::min(gridWidth + 60, sw - 30);
+    const QString table = nomeTabela_.toLower();
+    if (table == QLatin1String("saldo") || table == QLatin1String("sindicatolicitacao") || table == QLatin1String("sindicatohomologacao"))
+        formWidth = sw * 90 / 100;
+    if (table == QLatin1String("envelope"))
+        formWidth = BtGeraNumero->geometry().right() + 1 + 5;
+    PnGrid->setFixedWidth(gridWidth);
+    PnGrid->setMinimumHeight(gridHeight);
+    PnGrid->parentWidget()->layout()->setAlignment(PnGrid, Qt::AlignHCenter);
+    const int altura = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("Altura"))));
+    resize(formWidth, formHeight);
+    move(screen.left() + (sw - formWidth) / 2, screen.top() + (sh - (altura + formHeight)) / 2 + altura);
+}
+
+void TTabelasAdmin::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString TTabelasAdmin::rebuiltSelect() const
+{
+    return QStringLiteral("select * from ") + nomeTabela_ + QStringLiteral(" ") + filtroTabela_ + QStringLiteral(" order by ") + campoOrdem_;
+}
+
+const LookupField* TTabelasAdmin::declared(const QString& field) const
+{
+    return tabelaAtual_ ? tabela_->field(tabela_->nameOf(*tabelaAtual_), field) : nullptr;
+}
+
+// ------------------------------------------------------------------ rows and the grid
+
+void TTabelasAdmin::selectCell(int row, int column)
+{
+    syncing_ = true;
+    Grid1->setCurrentIndex(model_->index(row, column));
+    syncing_ = false;
+}
+
+void TTabelasAdmin::rowChanged(int row)
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || !q->isOpen() || q->recNo() - 1 == row)
+        return;
+    const int from = q->recNo() - 1;
+    if (q->state() != db::DatasetState::Browse) {
+        // Leaving a row saves it; a refusal keeps the user on it.
+        const bool saved = ui::runGuarded([&] { tabela_->post(*q); });
+        if (!saved) {
+            selectCell(from, std::max(0, Grid1->currentIndex().column()));
+            ui::quietAbort();
+        }
+        model_->reload();
+    }
+    q->moveTo(row + 1);
+    afterChange();
+}
+
+// The detail pages follow the current row.
+void TTabelasAdmin::afterChange()
+{
+    db::Query* q = tabelaAtual_;
+    syncing_ = true;
+    for (int i = 0; i < 4; ++i)
+        DbMemo[i]->setPlainText(q && q->isOpen() && !memoFields_[i].isEmpty() && q->hasField(memoFields_[i]) && q->recNo() > 0
+                                    ? q->fieldByName(memoFields_[i]).asString()
+                                    : QString());
+    DBRich->setPlainText(q && q->isOpen() && !richField_.isEmpty() && q->hasField(richField_) && q->recNo() > 0
+                             ? q->fieldByName(richField_).asString()
+                             : QString());
+    syncing_ = false;
+    Grid1->viewport()->update();
+}
+
+void TTabelasAdmin::saveMemo(int index)
+{
+    db::Query* q = tabelaAtual_;
+    const QString field = index < 4 ? memoFields_[index] : richField_;
+    if (!q || field.isEmpty() || !q->hasField(field) || q->recNo() == 0)
+        return;
+    const QString text = index < 4 ? DbMemo[index]->toPlainText() : DBRich->toPlainText();
+    if (q->state() == db::DatasetState::Browse) {
+        if (q->fieldByName(field).asString() == text)
+            return;
+        q->edit();
+    }
+    q->fieldByName(field).setAsString(text);
+}
+
+// ------------------------------------------------------------------ buttons
+
+void TTabelasAdmin::IncluirClick()
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || !q->isOpen())
+        return;
+    if (q->state() != db::DatasetState::Browse) {
+        tabela_->post(*q);
+        model_->reload();
+    }
+    q->events.beforeInsert = [this](db::Query& d) { tabela_->AntesIncluir(d); };
+    struct Back {
+        TTabelasAdmin* s;
+        db::Query* q;
+        ~Back() { q->events.beforeInsert = [t = s->tabela_.get()](db::Query& d) { t->AborteInclusao(d); }; }
+    } back{this, q};
+    q->append();
+    model_->reload();
+    selectCell(q->recNo() - 1, 0);
+    afterChange();
+    Grid1->setFocus();
+}
+
+void TTabelasAdmin::AlterarClick()
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || !q->isOpen() || q->isEmpty())
+        return;
+    if (q->state() == db::DatasetState::Browse)
+        q->edit();
+    Grid1->setFocus();
+}
+
+void TTabelasAdmin::GravarClick()
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || !q->isOpen() || q->state() == db::DatasetState::Browse)
+        return;
+    tabela_->post(*q);
+    const int row = q->recNo() - 1;
+    model_->reload();
+    selectCell(row, std::max(0, Grid1->currentIndex().column()));
+}
+
+void TTabelasAdmin::CancelarClick()
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || !q->isOpen())
+        return;
+    if (q->state() != db::DatasetState::Browse)
+        q->cancel();
+    model_->reload();
+    if (q->recNo() > 0)
+        selectCell(q->recNo() - 1, std::max(0, Grid1->currentIndex().column()));
+    afterChange();
+}
+
+void TTabelasAdmin::RefreshClick()
+{
+    db::Query* q = tabelaAtual_;
+    if (!q)
+        return;
+    if (q->state() != db::DatasetState::Browse)
+        q->cancel();
+    hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
+    model_->reload();
+    if (q->recNo() > 0)
+        selectCell(q->recNo() - 1, 0);
+    afterChange();
+}
+
+void TTabelasAdmin::ExcluirClick()
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || !q->isOpen() || q->isEmpty())
+        return;
+    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    if (hub_.HasNetworkOption(QStringLiteral("confirmaexclusao"))) {
+        if (nomeTabela_.compare(QLatin1String("usuario"), Qt::CaseInsensitive) == 0)
+            ui::ShowMessageBox(nick + QStringLiteral(", Atenção. Excluir um usuário não bloqueia o mesmo para uso do sistema. Se você vai atualizar versão use a função de [BLOQUEIO] ")
+                                   + QStringLiteral("e não esqueça de desbloqueiar depois !!!"),
+                               QStringLiteral("Informativo"), QStringLiteral("OK"), 0, ui::clRed);
+        if (ui::ShowMessageBox(nick + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
+                               QStringLiteral("?"), 0, ui::clYellow)
+            != QLatin1String("SIM"))
+            return;
+    }
+    if (q->state() != db::DatasetState::Browse)
+        q->cancel();
+    const int row = q->recNo() - 1;
+    q->remove();
+    model_->reload();
+    if (q->recordCount() > 0)
+        selectCell(std::min(row, q->recordCount() - 1), 0);
+    afterChange();
+}
+
+void TTabelasAdmin::ImprimirClick()
+{
+    shell::Screens::open(hub_, QStringLiteral("TTabelasAdmin.Imprimir"), {nomeTabela_, tituloTabela_}, this, QStringLiteral("Preview"));
+}
+
+void TTabelasAdmin::Saida() { close(); }
+
+void TTabelasAdmin::Grid1TitleClick(int column)
+{
+    db::Query* q = tabelaAtual_;
+    if (!q || column < 0 || column >= model_->columnCount())
+        return;
+    setWaitCursor(true);
+    struct Restore {
+        TTabelasAdmin* s;
+        ~Restore() { s->setWaitCursor(false); }
+    } restore{this};
+    if (q->state() != db::DatasetState::Browse)
+        q->cancel();
+    colunaOrdem_ = column;
+    campoOrdem_ = model_->fieldName(column);
+    q->close();
+    q->sql = rebuiltSelect();
+    hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
+    model_->reload();
+    shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, colunaOrdem_);
+    if (q->recNo() > 0)
+        selectCell(q->recNo() - 1, column);
+    afterChange();
+}
+
+// ------------------------------------------------------------------ LookupScreen
+
+bool TTabelasAdmin::insertOffered() const { return Incluir->isEnabled(); }
+bool TTabelasAdmin::alterOffered() const { return Alterar->isEnabled() && !Alterar->isHidden(); }
+bool TTabelasAdmin::deleteOffered() const { return Excluir->isEnabled(); }
+
+void TTabelasAdmin::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 4)
+        StatusPanels[panel]->setText(text);
+}
+
+void TTabelasAdmin::focusGrid(const QString& fieldName, bool takeFocus)
+{
+    if (!fieldName.isEmpty()) {
+        const int c = model_->columnOf(fieldName);
+        if (c >= 0 && tabelaAtual_ && tabelaAtual_->recNo() > 0)
+            selectCell(tabelaAtual_->recNo() - 1, c);
+    }
+    if (takeFocus)
+        shell::TFormDazivid::FocusControlSafely(Grid1);
+}
+
+void TTabelasAdmin::showWebPage(const QString&) {}
+
+bool TTabelasAdmin::groupIconPageShown() const { return false; }
+
+// ------------------------------------------------------------------ keys
+
+bool TTabelasAdmin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        bool consumed = false;
+        ui::runGuarded([&] { consumed = handleKey(watched, static_cast<QKeyEvent*>(event)); });
+        if (consumed)
+            return true;
+    }
+    if (watched == Grid1 && event->type() == QEvent::FocusIn && tabelaAtual_)
+        tabelaAtual_->events.beforeInsert = [t = tabela_.get()](db::Query& d) { t->AborteInclusao(d); };
+    return ui::Screen::eventFilter(watched, event);
+}
+
+bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
+{
+    shell::ShowKeyboardLocks(Status);
+    db::Query* q = tabelaAtual_;
+    const bool inEditor = watched != Grid1 && qobject_cast<QWidget*>(watched) && Grid1->isAncestorOf(static_cast<QWidget*>(watched));
+    if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier))
+        return true;
+    if (e->key() == Qt::Key_F1) {
+        shell::ShowHelpTopic(hub_, QStringLiteral("COMOUSAR"));
+        return true;
+    }
+    if (e->key() == Qt::Key_Up && q && q->state() == db::DatasetState::Insert) {
+        if (inEditor)
+            emit delegate_->closeEditor(static_cast<QWidget*>(watched), QAbstractItemDelegate::RevertModelCache);
+        CancelarClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_Insert && !inEditor) {
+        if (Incluir->isEnabled() && !Incluir->isHidden())
+            IncluirClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (inEditor) {
+            auto* editor = static_cast<QWidget*>(watched);
+            emit delegate_->commitData(editor);
+            emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        enterKey(e);
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape && !inEditor) {
+        if (q && q->state() != db::DatasetState::Browse) {
+            CancelarClick();
+            return true;
+        }
+        if (PnFiltroBordero->isVisible()) {
+            PnFiltroBordero->hide();
+            Imprimir->setEnabled(!Imprimir->isHidden());
+            Grid1->setFocus();
+            return true;
+        }
+        Saida();
+        return true;
+    }
+    if (e->text() == QLatin1String(".") && inEditor && q) {
+        const QString field = model_->fieldName(Grid1->currentIndex().column());
+        const int i = q->fieldIndex(field);
+        if (i >= 0 && isFloat(q->fieldDef(i).kind)) {
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                box->insert(QStringLiteral(","));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TTabelasAdmin::enterKey(QKeyEvent*)
+{
+    db::Query* q = tabelaAtual_;
+    const QModelIndex current = Grid1->currentIndex();
+    const int last = model_->columnCount() - 1;
+    if (!q || !q->isOpen() || !current.isValid())
+        return;
+    if (current.column() == last) {
+        // The last column saves the row, changed or not.
+        if (q->state() == db::DatasetState::Browse)
+            q->edit();
+        tabela_->post(*q);
+        const int row = q->recNo() - 1;
+        model_->reload();
+        selectCell(row, 0);
+        Grid1->setFocus();
+        return;
+    }
+    selectCell(current.row(), current.column() + 1);
+}
+
+void TTabelasAdmin::keyPressEvent(QKeyEvent* event)
+{
+    bool consumed = false;
+    ui::runGuarded([&] { consumed = handleKey(this, event); });
+    if (!consumed)
+        ui::Screen::keyPressEvent(event);
+}
+
+void TTabelasAdmin::closeEvent(QCloseEvent* event)
+{
+    // FormClose
+    closing_ = true;
+    if (openInstance() == this)
+        openInstance() = nullptr;
+    QApplication::restoreOverrideCursor();
+    Principal->hide();
+    Geral();
+    ui::Screen::closeEvent(event);
+}
+
+} // namespace lookup::internal

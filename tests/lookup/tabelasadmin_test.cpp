@@ -1,0 +1,336 @@
+// The lookup-table screen driven as a user would: opened through the screen
+// table, keys typed into its grid, buttons clicked.
+#include "fixtures.h"
+#include "screenstate.h"
+#include "lookup/lookup_api.h"
+#include "lookup/screen/entries.h"
+#include "lookup/screen/tabelasadmin.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using lookup::internal::TTabelasAdmin;
+
+namespace {
+
+class LookupScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub = new testing_support::TestHub(QStringLiteral("lks"));
+        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("JOAO"));
+        lookup::registerScreens();
+        lookup::connectLookupTableEditor(**hub);
+    }
+    static void TearDownTestSuite()
+    {
+        shell::setLookupTableScreenOpener({});
+        delete hub;
+        hub = nullptr;
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        h().ListaDireitos.clear();
+        h().ListaConfigRede.removeAll(QStringLiteral("confirmaexclusao"));
+        h().setSetting(QStringLiteral("TipoUsuario"), QString());
+        TTabelasAdmin::modalRunner() = [this](TTabelasAdmin& s) {
+            modalCaptions << s.windowTitle();
+            s.close();
+        };
+    }
+    void TearDown() override
+    {
+        if (TTabelasAdmin* s = TTabelasAdmin::openScreen())
+            s->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TTabelasAdmin::modalRunner() = nullptr;
+    }
+    static shell::TFormDazivid& h() { return **hub; }
+    void exec(const QString& sql) { ASSERT_TRUE(h().ZivaraRede.execute(sql).ok) << qPrintable(sql + h().ZivaraRede.lastErrorText()); }
+    QStringList column(const QString& sql)
+    {
+        db::Query q(&h().ZivaraRede);
+        QStringList out;
+        if (q.open(sql))
+            for (q.first(); !q.eof(); q.next())
+                out << q.field(0).asString();
+        return out;
+    }
+    // A table built from its definition and emptied.
+    void fresh(const QString& table)
+    {
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false));
+        exec(QStringLiteral("delete from ") + table);
+    }
+    void cities(const QStringList& names)
+    {
+        fresh(QStringLiteral("cidade"));
+        for (const QString& n : names)
+            exec(QStringLiteral("insert into cidade (cidade) values ('") + n + QStringLiteral("')"));
+    }
+    TTabelasAdmin& open(const QString& entry, const QStringList& args = {})
+    {
+        ui::runGuarded([&] { shell::Screens::open(h(), QStringLiteral("TTabelasAdmin.") + entry, args); });
+        TTabelasAdmin* s = TTabelasAdmin::openScreen();
+        EXPECT_NE(s, nullptr) << qPrintable(entry);
+        return *s;
+    }
+    // The open cell editor of the grid, else the grid.
+    static QWidget* keyTarget(TTabelasAdmin& s)
+    {
+        for (QLineEdit* e : s.Grid1->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return s.Grid1;
+    }
+    static void key(TTabelasAdmin& s, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(keyTarget(s), Qt::Key(k), m);
+    }
+    // Types a text into the grid's current cell (F2 opens its editor).
+    static void type(TTabelasAdmin& s, const QString& text)
+    {
+        QTest::keyClick(s.Grid1, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(keyTarget(s));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    static QStringList messages()
+    {
+        QStringList out;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            out << b.text;
+        return out;
+    }
+
+    static inline testing_support::TestHub* hub = nullptr;
+    testing_support::ScreenState state;
+    QStringList modalCaptions;
+};
+
+TEST_F(LookupScreenTest, EveryEntryNamesADatasetOfTheModule)
+{
+    lookup::TTabela module(h());
+    for (const auto& def : lookup::internal::entryDefs()) {
+        EXPECT_NE(module.findDataset(QString::fromUtf8(def.dataset)), nullptr) << def.entry;
+        EXPECT_TRUE(shell::Screens::has(QStringLiteral("TTabelasAdmin.") + QString::fromUtf8(def.entry))) << def.entry;
+    }
+}
+
+TEST_F(LookupScreenTest, ShowModeDecidesCaptionAndModality)
+{
+    cities({QStringLiteral("ARACAJU"), QStringLiteral("ESTANCIA"), QStringLiteral("LAGARTO")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    EXPECT_EQ(s.windowTitle(), QStringLiteral(" Cidades - 3 Registro(s)"));
+    EXPECT_FALSE(s.shownModally());
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.model().rowCount(), 3);
+    EXPECT_EQ(s.CampoOrdem().toLower(), QStringLiteral("recno"));
+    s.close();
+
+    const struct {
+        QString mode, caption;
+    } modal[] = {{QStringLiteral("M"), QStringLiteral(" Cidades - 3 Registro(s)")},
+                 {QStringLiteral("0"), QStringLiteral(" Cidades")},
+                 {QStringLiteral("x"), QStringLiteral(" Cidades")}};
+    for (const auto& c : modal) {
+        modalCaptions.clear();
+        shell::Screens::open(h(), QStringLiteral("TTabelasAdmin.EditarCidade"), {c.mode});
+        EXPECT_EQ(modalCaptions, QStringList{c.caption}) << qPrintable(c.mode);
+    }
+    // The shell's lookup link opens it modally.
+    h().ListaDireitos << QStringLiteral("cidadever");
+    modalCaptions.clear();
+    shell::OpenLookupTableEditor(h(), QStringLiteral("cidade"), QString(), nullptr);
+    EXPECT_EQ(modalCaptions, QStringList{QStringLiteral(" Cidades - 3 Registro(s)")});
+}
+
+TEST_F(LookupScreenTest, OffersFollowRightsAndUserType)
+{
+    fresh(QStringLiteral("bairro"));
+    fresh(QStringLiteral("priori"));
+    fresh(QStringLiteral("tributo"));
+    const auto offered = [](QToolButton* b) { return !b->isHidden() && b->isEnabled(); };
+    {
+        TTabelasAdmin& s = open(QStringLiteral("EditarBairro"));
+        EXPECT_FALSE(offered(s.Excluir));
+        EXPECT_FALSE(offered(s.Imprimir));
+        s.close();
+    }
+    h().ListaDireitos << QStringLiteral("bairroexcluir");
+    {
+        TTabelasAdmin& s = open(QStringLiteral("EditarBairro"));
+        EXPECT_TRUE(offered(s.Excluir));
+        EXPECT_FALSE(offered(s.Imprimir));
+        EXPECT_FALSE(offered(s.Incluir));
+        s.close();
+    }
+    for (const bool supervisor : {false, true}) {
+        h().setSetting(QStringLiteral("TipoUsuario"), supervisor ? QStringLiteral("SUPERVISOR") : QStringLiteral("OPERADOR"));
+        TTabelasAdmin& s = open(QStringLiteral("EditarPrioridade"));
+        EXPECT_EQ(offered(s.Excluir), supervisor);
+        EXPECT_EQ(offered(s.Alterar), supervisor);
+        EXPECT_TRUE(offered(s.Incluir));
+        EXPECT_FALSE(offered(s.Imprimir));
+        s.close();
+    }
+    TTabelasAdmin& s = open(QStringLiteral("EditarTributo"));
+    EXPECT_TRUE(s.Alterar->isHidden());
+    EXPECT_TRUE(offered(s.Excluir));
+}
+
+TEST_F(LookupScreenTest, KeysInTheGrid)
+{
+    cities({QStringLiteral("ARACAJU"), QStringLiteral("ESTANCIA")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    s.Grid1->setFocus();
+    const int last = s.model().columnCount() - 1;
+    ASSERT_EQ(s.model().fieldName(last).toLower(), QStringLiteral("cidade"));
+
+    // Typing into the last column and Enter saves the row, upper-cased by
+    // the field's rule; the grid goes back to the first column.
+    s.Grid1->setCurrentIndex(s.model().index(0, last));
+    type(s, QStringLiteral("Itabaiana"));
+    key(s, Qt::Key_Return);
+    EXPECT_EQ(s.TabelaAtual()->state(), db::DatasetState::Browse);
+    EXPECT_EQ(s.Grid1->currentIndex().column(), 0);
+    EXPECT_TRUE(column(QStringLiteral("select cidade from cidade order by cidade")).contains(QStringLiteral("ITABAIANA")));
+
+    // Insert appends a row; Up arrow on it takes it away again.
+    key(s, Qt::Key_Insert);
+    EXPECT_EQ(s.TabelaAtual()->state(), db::DatasetState::Insert);
+    EXPECT_EQ(s.model().rowCount(), 3);
+    key(s, Qt::Key_Up);
+    EXPECT_EQ(s.TabelaAtual()->state(), db::DatasetState::Browse);
+    EXPECT_EQ(s.model().rowCount(), 2);
+
+    // Ctrl+Del deletes nothing.
+    key(s, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from cidade")), QStringList{QStringLiteral("2")});
+
+    // A title click orders by that column and highlights it.
+    s.Grid1->horizontalHeader()->sectionClicked(last);
+    EXPECT_EQ(s.CampoOrdem().toLower(), QStringLiteral("cidade"));
+    EXPECT_TRUE(s.TabelaAtual()->sql.endsWith(QStringLiteral("order by cidade"), Qt::CaseInsensitive));
+    EXPECT_EQ(s.model().headerData(last, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0, 128, 0));
+    EXPECT_EQ(s.model().data(s.model().index(0, last), Qt::DisplayRole).toString(), QStringLiteral("ESTANCIA"));
+    s.close();
+
+    // Without the insert offer the Insert key does nothing.
+    fresh(QStringLiteral("bairro"));
+    exec(QStringLiteral("insert into bairro (bairro) values ('CENTRO')"));
+    TTabelasAdmin& b = open(QStringLiteral("EditarBairro"));
+    b.Grid1->setFocus();
+    key(b, Qt::Key_Insert);
+    EXPECT_EQ(b.TabelaAtual()->state(), db::DatasetState::Browse);
+    EXPECT_EQ(b.model().rowCount(), 1);
+}
+
+TEST_F(LookupScreenTest, EnterOnTheLastColumnRunsTheSaveRules)
+{
+    cities({QStringLiteral("ARACAJU")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    s.Grid1->setFocus();
+    key(s, Qt::Key_Insert);
+    const int last = s.model().columnCount() - 1;
+    s.Grid1->setCurrentIndex(s.model().index(s.model().rowCount() - 1, last));
+    type(s, QStringLiteral("Aracaju"));
+    key(s, Qt::Key_Return);
+    // The duplicate is refused by the module and the row stays in insertion.
+    EXPECT_FALSE(messages().isEmpty());
+    EXPECT_EQ(s.TabelaAtual()->state(), db::DatasetState::Insert);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from cidade")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(LookupScreenTest, DeleteAsksWhenTheOptionIsOn)
+{
+    cities({QStringLiteral("ARACAJU"), QStringLiteral("ESTANCIA")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    s.Excluir->click();  // option off: at once
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(column(QStringLiteral("select count(*) from cidade")), QStringList{QStringLiteral("1")});
+
+    h().ListaConfigRede << QStringLiteral("confirmaexclusao");
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    s.Excluir->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("JOAO, Deseja Excluir este Registro ?")});
+    EXPECT_EQ(column(QStringLiteral("select count(*) from cidade")), QStringList{QStringLiteral("1")});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    s.Excluir->click();
+    EXPECT_EQ(column(QStringLiteral("select count(*) from cidade")), QStringList{QStringLiteral("0")});
+    s.Excluir->click();  // empty table: nothing
+    EXPECT_EQ(messages().size(), 2);
+    s.close();
+
+    // The logged-in users: the blocking notice comes first.
+    fresh(QStringLiteral("usuario"));
+    exec(QStringLiteral("insert into usuario (usuario) values ('MARIA')"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TTabelasAdmin::modalRunner() = [](TTabelasAdmin& u) {
+        u.Excluir->click();
+        u.close();
+    };
+    shell::Screens::open(h(), QStringLiteral("TTabelasAdmin.EditarUsuarios"));
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("JOAO, Atenção. Excluir um usuário não bloqueia")));
+    EXPECT_EQ(messages()[1], QStringLiteral("JOAO, Deseja Excluir este Registro ?"));
+    EXPECT_EQ(column(QStringLiteral("select count(*) from usuario")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(LookupScreenTest, EntrySpecificTitles)
+{
+    fresh(QStringLiteral("setor"));
+    // Without the view right of the sector table no screen is left open.
+    EXPECT_FALSE(ui::runGuarded([&] { shell::Screens::open(h(), QStringLiteral("TTabelasAdmin.EditarSetor"), {QStringLiteral("M")}); }));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("JOAO, você não tem direito a ver a tabela de Setor, fale com seu SUPERVISOR !!!")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TTabelasAdmin::openScreen(), nullptr);
+    EXPECT_TRUE(modalCaptions.isEmpty());
+
+    fresh(QStringLiteral("estado"));
+    const struct {
+        QString pais, title;
+    } countries[] = {{QStringLiteral("BRASIL"), QStringLiteral(" Estados Brasileiros - 0 Registro(s)")},
+                     {QStringLiteral("ANGOLA"), QStringLiteral(" Províncias Angolanas - 0 Registro(s)")},
+                     {QStringLiteral("PORTUGAL"), QStringLiteral(" Estados - 0 Registro(s)")}};
+    for (const auto& c : countries) {
+        h().setSetting(QStringLiteral("GlobalPais"), c.pais);
+        EXPECT_EQ(open(QStringLiteral("EditarEstado")).windowTitle(), c.title);
+    }
+    h().setSetting(QStringLiteral("GlobalPais"), QStringLiteral("BRASIL"));
+}
+
+TEST_F(LookupScreenTest, EvenRowsAreLightBlueOnTheRender)
+{
+    cities({QStringLiteral("ARACAJU"), QStringLiteral("ESTANCIA"), QStringLiteral("LAGARTO"), QStringLiteral("TOBIAS BARRETO")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    QApplication::processEvents();
+    EXPECT_LE(s.width(), 1280);
+    const QImage shot = s.grab().toImage();
+    shot.save(testing_support::screenshotPath(QStringLiteral("tabelasadmin-cidade.png")));
+    const int x = s.Grid1->viewport()->mapTo(&s, QPoint(s.Grid1->columnViewportPosition(s.model().columnCount() - 1) + 3, 0)).x();
+    const auto rowY = [&](int row) {
+        return s.Grid1->viewport()->mapTo(&s, QPoint(0, s.Grid1->rowViewportPosition(row) + 3)).y();
+    };
+    EXPECT_EQ(shot.pixelColor(x, rowY(1)), QColor(223, 239, 255));
+    EXPECT_EQ(shot.pixelColor(x, rowY(3)), QColor(223, 239, 255));
+    EXPECT_NE(shot.pixelColor(x, rowY(2)), QColor(223, 239, 255));
+}
+
+} // namespace
