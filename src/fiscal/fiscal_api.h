@@ -51,6 +51,15 @@ struct FiscalState {
     QStringList LinhasComprovanteTef;
     bool ImpressaoTefOk = false;
 
+    // The front's two texts of the printer's status.
+    QString StatusImpressora1, StatusImpressora2;
+    // The front's TEF edits (network name, coupon number, value of the sale)
+    // and the fields of the last TEF answer.
+    QString EdNomeRede, NCupom, ValorVenda;
+    QString TefIdentificacao, TefRede, TefNsu, TefData, TefControle;
+    // What the counter's capture screens captured into the sale.
+    QString NumeroPreVendaCapturada, NumeroDavCapturado;
+
     // Workstation options read once by the front.
     bool ForneceTroco = false;
     bool UseCodigoFabricante = false;
@@ -100,6 +109,7 @@ struct CouponClose {
     double discountValue = 0;
     QWidget* saleGrid = nullptr;
     db::Query* ledgerRows = nullptr;
+    QString saleNumber;   // the counter's sale number (printed on some models)
 };
 
 // What a model's driver can do beyond the coupon.

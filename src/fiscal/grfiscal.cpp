@@ -1,4 +1,6 @@
 #include "fiscal/grfiscal.h"
+#include "fiscal/daruma.h"
+#include "fiscal/sweda.h"
 #include "fiscal/bema2.h"
 #include "fiscal/yanco.h"
 #include "platform/db/query.h"
@@ -259,6 +261,10 @@ TYancoImp& FrontRoutines::bematech()
     return *library_;
 }
 
+TDarumaImp* FrontRoutines::daruma() { return dynamic_cast<TDarumaImp*>(session_->driver()); }
+
+TSwedaTermicaImp* FrontRoutines::sweda() { return dynamic_cast<TSwedaTermicaImp*>(session_->driver()); }
+
 void FrontRoutines::message(const QString& text, const QString& caption, const QString& kind, int colour) const
 {
     ui::ShowMessageBox(text, caption, kind, 0, ui::TColor(colour));
@@ -312,8 +318,14 @@ void FrontRoutines::AtivaImpressoraFiscal()
     session_->createDriver(model());
     state().familyCode = row && *row->familyCode ? QString::fromLatin1(row->familyCode) : previousCode;
     state().filePrefix = row && *row->filePrefix ? QString::fromLatin1(row->filePrefix) : previousPrefix;
-    // The Daruma printers' identity check and signature keys at activation
-    // come with their driver.
+    if (branch == Branch::Daruma) {
+        if (!VerificaImpressoraFiscal()) {
+            hub_.ShowStatusPanel(QString());
+            ui::quietAbort();
+        }
+        if (TDarumaImp* d = daruma(); d && d->firmwareLevel() >= 5 && d->CarregaChavePrivada())
+            d->CarregaChavePublica();
+    }
 
     // In the PAF-ECF mode the printer's identity data are read again.
     if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
@@ -378,6 +390,14 @@ bool FrontRoutines::CapturaSerial()
         stored = bematech().GravaNumeroSerie();
         bematech().ProgramaMensagem();
         break;
+    case Branch::Sweda:
+        stored = sweda() && sweda()->GravaNumeroSerie();
+        break;
+    case Branch::Daruma:
+        stored = daruma() && daruma()->GravaNumeroSerie();
+        if (daruma() && model() == u"Daruma FS600"_s)
+            daruma()->ProgramaMensagem1();
+        break;
     default:
         // Refused, or a model whose driver this program does not have:
         // nothing was read, so nothing is reported as stored.
@@ -401,8 +421,11 @@ bool FrontRoutines::AbrePortaFiscal(const QString& operacao)
     if (!state().SerieFiscal.trimmed().isEmpty() && operacao == u"Abrir Cupom"_s && model() != u"Epson TM-T81FII"_s &&
         !VerificaImpressoraFiscal())
         return false;
-    // The Bematech library opens its port by itself; the other makers'
-    // port steps come with their drivers.
+    // The Bematech library opens its port by itself.
+    if (branchFor(Op::OpenPort, model()) == Branch::Daruma && daruma())
+        return daruma()->AbrePorta();
+    if (branchFor(Op::OpenPort, model()) == Branch::Sweda && sweda())
+        sweda()->AbrePorta();
     return true;
 }
 
@@ -412,6 +435,14 @@ void FrontRoutines::FechaPortaFiscal()
     case Branch::Yanco:
     case Branch::Bema2:
         bematech().FechaPorta();
+        break;
+    case Branch::Daruma:
+        if (daruma())
+            daruma()->FechaPorta();
+        break;
+    case Branch::Sweda:
+        if (sweda())
+            sweda()->FechaPorta();
         break;
     default:
         break;
@@ -425,9 +456,50 @@ bool FrontRoutines::VerificaImpressoraFiscal()
     case Branch::Yanco:
     case Branch::Bema2:
         return bematechCheck();
+    case Branch::Daruma:
+        return darumaCheck();
+    case Branch::Sweda:
+        return swedaCheck();
     default:
         return true;
     }
+}
+
+bool FrontRoutines::swedaCheck()
+{
+    TSwedaTermicaImp* d = sweda();
+    if (!d)
+        return true;
+    AbrePortaFiscal(state().PortaFiscalNome);
+    if (d->PegaNumeroSerie().trimmed() != state().SerieFiscal) {
+        message(nickname(u", A Impressora Fiscal não é a mesma da Instalação !!!"_s), u"Atenção"_s, u"OK"_s,
+                ui::clYellow);
+        return false;
+    }
+    d->DataHora();
+    return dateAndClockCheck(state().DataImpressora, state().HoraImpressora);
+}
+
+bool FrontRoutines::darumaCheck()
+{
+    TDarumaImp* d = daruma();
+    if (!d)
+        return true;
+    QString first, second;
+    if (d->RetornaErroExtendido(first, second) <= 0) {
+        message(u"Impressora não responde !!!"_s, u"Erro de Comunicacao"_s, u"OK"_s, ui::clRed);
+        return false;
+    }
+    const QString stored = state().SerieFiscal;
+    if (d->PegaNumeroSerie().left(int(stored.size())).trimmed() != stored) {
+        message(nickname(u", A Impressora Fiscal não é a mesma da Instalação !!!"_s), u"Atenção"_s, u"OK"_s,
+                ui::clYellow);
+        return false;
+    }
+    state().DataImpressora = QString(250, QLatin1Char(' '));
+    state().HoraImpressora = QString(250, QLatin1Char(' '));
+    d->DataHora();
+    return dateAndClockCheck(state().DataImpressora, state().HoraImpressora);
 }
 
 bool FrontRoutines::bematechCheck()
@@ -448,7 +520,11 @@ bool FrontRoutines::bematechCheck()
     state().DataImpressora = QString(6, QLatin1Char(' '));
     state().HoraImpressora = QString(6, QLatin1Char(' '));
     library.DataHora();
-    const QString d = state().DataImpressora;
+    return dateAndClockCheck(state().DataImpressora, state().HoraImpressora);
+}
+
+bool FrontRoutines::dateAndClockCheck(const QString& d, const QString& h)
+{
     const QString printerDate = d.mid(0, 2) + u"/"_s + d.mid(2, 2) + u"/20"_s + d.mid(4, 2);
     const QString expected = shell::FormatDateText(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
     if (printerDate != expected) {
@@ -457,7 +533,6 @@ bool FrontRoutines::bematechCheck()
                 u"Operação Incorreta"_s, u"OK"_s, ui::clYellow);
         return false;
     }
-    const QString h = state().HoraImpressora;
     bool hoursOk = false, minutesOk = false;
     const int hours = h.mid(0, 2).toInt(&hoursOk);
     const int minutes = h.mid(2, 2).toInt(&minutesOk);
@@ -493,6 +568,10 @@ bool FrontRoutines::IsFiscalPrinterOn()
     case Branch::Yanco:
     case Branch::Bema2:
         return bematech().VerificaImpressoraLigada();
+    case Branch::Daruma:
+        return !daruma() || daruma()->VerificaImpressoraLigada();
+    case Branch::Sweda:
+        return !sweda() || sweda()->VerificaImpressoraLigada();
     default:
         return true;
     }
@@ -504,6 +583,10 @@ int FrontRoutines::CheckFiscalPrinterStatus()
     case Branch::Yanco:
     case Branch::Bema2:
         return bematech().RetornaErroExtendido() ? 1 : 0;
+    case Branch::Daruma:
+        return daruma() ? daruma()->RetornaErroExtendido(state().StatusImpressora1, state().StatusImpressora2) : 1;
+    case Branch::Sweda:
+        return !sweda() || sweda()->VerificaStatusImpressora() ? 1 : 0;
     default:
         // A model without a status of its own, or whose driver this program
         // does not have, is taken as ready.
@@ -570,6 +653,10 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
     bool opened = false;
     if (branch == Branch::Yanco || branch == Branch::Bema2)
         opened = bematech().AbrirCupom(QString(), QString(), QString());
+    else if (branch == Branch::Daruma && daruma())
+        opened = daruma()->AbrirCupom();
+    else if (branch == Branch::Sweda && sweda())
+        opened = sweda()->AbrirCupomSweda(QString(), QString(), QString());
     status.hide();
     if (!opened) {
         message(nickname(u", não foi possível Abrir Cupom !!!"_s), u"Alerta"_s, u"ERRO"_s, ui::clRed);
@@ -593,6 +680,18 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
                     lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
                     lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"SitTrib"_s).asString(), QString(),
                     lines.fieldByName(u"Descricao"_s).asString());
+            else if (branch == Branch::Daruma && daruma())
+                sold = daruma()->ImprimaItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    lines.fieldByName(u"Descricao"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString(),
+                    u"L"_s, lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
+                    lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"VlAcrescimo"_s).asFloat());
+            else if (branch == Branch::Sweda && sweda())
+                sold = sweda()->ImprimaItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    lines.fieldByName(u"Descricao"_s).asString(), lines.fieldByName(u"Qtde"_s).asString(),
+                    lines.fieldByName(u"PrecoVenda"_s).asString(), lines.fieldByName(u"VlDesconto"_s).asString(),
+                    lines.fieldByName(u"VlAcrescimo"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString());
             if (!sold) {
                 // The coupon stays open on the printer, and so does its
                 // marker: the caller must not close a partial coupon.
@@ -606,6 +705,10 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
             if (branchFor(Op::CancelItem, model()) == Branch::Yanco ||
                 branchFor(Op::CancelItem, model()) == Branch::Bema2)
                 bematech().CancelaItemYanco(item);
+            else if (branchFor(Op::CancelItem, model()) == Branch::Daruma && daruma())
+                daruma()->CancelaItem(item);
+            else if (branchFor(Op::CancelItem, model()) == Branch::Sweda && sweda())
+                sweda()->CancelaItemSweda(item);
         }
     }
 }
@@ -650,6 +753,16 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
     case Branch::Yanco:
     case Branch::Bema2:
         bematech().FecharCupom(close);
+        break;
+    case Branch::Sweda:
+        if (sweda())
+            sweda()->FecharCupom(close);
+        break;
+    case Branch::Daruma:
+        // The Daruma close takes no discount here; the sale's number goes with it.
+        if (daruma())
+            daruma()->FecharCupom(close.customer, close.seller, close.forms, numero, 0, nullptr,
+                                  state().FormaPagamentoTroca);
         break;
     default:
         break;

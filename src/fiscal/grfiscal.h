@@ -11,6 +11,8 @@
 namespace fiscal::internal {
 
 class TYancoImp;
+class TDarumaImp;
+class TSwedaTermicaImp;
 
 // The front's routines, without the screen: the run's front holds one, and
 // an operation called before any activation runs on one made for the hub's
@@ -61,6 +63,14 @@ private:
     // The driver of the Bematech library: the session's, else one made for
     // the call (the library keeps no state of its own per driver).
     TYancoImp& bematech();
+    // The Daruma driver of the session (null for the other models).
+    TDarumaImp* daruma();
+    bool darumaCheck();
+    // The Sweda driver of the session (null for the other models).
+    TSwedaTermicaImp* sweda();
+    bool swedaCheck();
+    // The printer's date (ddmmyy) and clock against the workstation's.
+    bool dateAndClockCheck(const QString& ddmmyy, const QString& hhmmss);
     void message(const QString& text, const QString& caption, const QString& kind, int colour) const;
     QString nickname(const QString& text) const;
     void storeIdentification(const QString& serial);

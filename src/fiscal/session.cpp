@@ -1,7 +1,11 @@
 // The fiscal session of a run: the shared state, the built-in front and
 // the configured model's driver.
 #include "fiscal/bema2.h"
+#include "fiscal/daruma.h"
+#include "fiscal/models.h"
+#include "fiscal/sweda.h"
 #include "fiscal/fiscal_api.h"
+#include "fiscal/grfiscal.h"
 #include "fiscal/yanco.h"
 #include "platform/db/query.h"
 #include "platform/devices/ecf/engine.h"
@@ -36,8 +40,11 @@ public:
     bool LeInformacaoFiscal(const QString& name, QString& value) override
     {
         value.clear();
+        internal::DarumaItem item;
         if (session_.state.familyCode == u"03"_s && session_.driver())
             value = session_.driver()->information(name);
+        else if (session_.state.familyCode == u"25"_s && session_.driver() && internal::darumaItem(name, item))
+            value = internal::darumaTreatment(name, session_.driver()->informationItem(item.index, item.size));
         return true;
     }
 
@@ -103,6 +110,20 @@ bool FiscalSession::createDriver(const QString& model)
     state.model = model;
     state.familyCode.clear();
     state.filePrefix.clear();
+    if (model == u"Daruma FS345"_s || model == u"Daruma FS600"_s) {
+        state.familyCode = u"25"_s;
+        state.filePrefix = u"080805"_s;
+        ecf::simulator().setConfiguredModel(model);
+        driver_ = std::make_unique<internal::TDarumaImp>(hub_, state, *front_);
+        return true;
+    }
+    if (internal::inList(model, QLatin1String(internal::kSwedaList))) {
+        state.familyCode = u"07"_s;
+        state.filePrefix = u"sweda"_s;
+        ecf::simulator().setConfiguredModel(model);
+        driver_ = std::make_unique<internal::TSwedaTermicaImp>(hub_, state, *front_);
+        return true;
+    }
     if (!IsBematechLibraryModel(model))
         return false;
     state.familyCode = u"03"_s;

@@ -1,4 +1,5 @@
 // The simulated fiscal printer: its refusals, its files and the ecfsim tool.
+#include "platform/devices/ecf/daruma32.h"
 #include "platform/devices/ecf/engine.h"
 #include <QFile>
 #include <QJsonArray>
@@ -267,6 +268,13 @@ TEST_F(Tool, EveryVerbWorksOnItsRoot)
     ASSERT_TRUE(engine.xReading().ok());
     EXPECT_EQ(run({QStringLiteral("journal")}, &out), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("LEITURA X")));
+
+    // A signing key the Daruma library loads.
+    const QString key = root.path() + QStringLiteral("/daruma.key");
+    EXPECT_EQ(run({QStringLiteral("key"), key}), 0);
+    EXPECT_TRUE(fileBytes(key).startsWith("-----BEGIN PRIVATE KEY-----"));
+    simulator().setRoot(root.path());
+    EXPECT_EQ(daruma32().Daruma_RSA_CarregaChavePrivada_Arquivo(key.toUtf8().constData()), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "fiscal/fiscal_api.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/models.h"
+#include "platform/devices/ecf/daruma32.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
@@ -170,11 +171,10 @@ TEST_F(Front, ActivationSetsTheFamilyTheMfdFlagAndTheDriver)
         {"Yanco 8000", "03", "bemate", "0", "TYancoImp"},
         {"Bematech - MP20-FI", "03", "bemate", "0", "TYancoImp"},
         {"Bematech - MP20-FI 2", "03", "bemate", "0", "TBema2Imp"},
-        // Models of other brands leave the file alone; their drivers come
-        // with their own work.
+        // Models of other brands leave the file alone.
         {"Bematech - MP20-FI 2 R", "", "", "7", ""},
-        {"Daruma FS345", "25", "080805", "7", ""},
-        {"Sweda IF ST200", "07", "sweda", "7", ""},
+        {"Daruma FS345", "25", "080805", "7", "TDarumaImp"},
+        {"Sweda IF ST200", "07", "sweda", "7", "TSwedaTermicaImp"},
     };
     const QString ini = h().inProgramFolder(QStringLiteral("Bemafi32.ini"));
     const QString systemIni = h().inProgramFolder(QStringLiteral("drive/Windows/system32/Bemafi32.ini"));
@@ -513,7 +513,6 @@ TEST_F(Front, AnUnprogrammedRateIsRefusedWithItsMessage)
 
 TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
 {
-    login(QStringLiteral("Bematech - MP2100 TH FI"));
     const QString number = QStringLiteral("VN-000007/26");
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.venda (Numero,Empresa,Cliente,Vendedor,DescontoTotal) "
                                           "values ('%2','LOJA','','VENDEDOR',0)")
@@ -524,32 +523,43 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
     saleLine(QStringLiteral("VN-000008/26"), QStringLiteral("C3"), QStringLiteral("OUTRA"), QStringLiteral("C"), 1, 1);
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cfbalcao (Pagamento1) values (10)").arg(db)));
 
-    EXPECT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }));
-    EXPECT_EQ(os::readLines(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))), QStringList{QStringLiteral("abriu")});
-    const auto& items = ecf::simulator().state().doc.items;
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].code, QStringLiteral("A1"));
-    EXPECT_TRUE(items[0].cancelled);
-    EXPECT_EQ(items[1].code, QStringLiteral("B2"));
-    EXPECT_FALSE(items[1].cancelled);
+    // The Daruma printer loads its signing key at the activation.
+    ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
+    int sales = 0;
+    for (const char* model : {"Bematech - MP2100 TH FI", "Daruma FS600", "Sweda IF ST200"}) {
+        SCOPED_TRACE(model);
+        delete TGrRotinaFiscal::instance();
+        ui::MessageBoxScript::clear();
+        login(QLatin1String(model));
+        EXPECT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }));
+        EXPECT_EQ(os::readLines(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))),
+                  QStringList{QStringLiteral("abriu")});
+        const auto& items = ecf::simulator().state().doc.items;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].code, QStringLiteral("A1"));
+        EXPECT_TRUE(items[0].cancelled);
+        EXPECT_EQ(items[1].code, QStringLiteral("B2"));
+        EXPECT_FALSE(items[1].cancelled);
 
-    os::writeLines(h().inProgramFolder(QStringLiteral("cupom.txt")), {QStringLiteral("abriu")});
-    fiscal::TotalizaCupom(h(), number, QStringLiteral("Dinheiro"), QString(), QString(), QString());
-    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
-    QFile journal(ecf::simulator().journalPath());
-    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-    const QString paper = QString::fromUtf8(journal.readAll());
-    EXPECT_TRUE(paper.contains(QStringLiteral("001 A1 ARROZ")));
-    EXPECT_TRUE(paper.contains(QStringLiteral("ITEM 001 CANCELADO")));
-    EXPECT_TRUE(paper.contains(QStringLiteral("002 B2 FEIJAO")));
-    EXPECT_FALSE(paper.contains(QStringLiteral("REPIQUE")));
-    EXPECT_FALSE(paper.contains(QStringLiteral("OUTRA")));
-    EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("cupom.txt"))));
-    EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.%2 where Operacao='VENDA' and Detalhe like "
-                                         "'%Gerou Venda [VN-000007/26]'")
-                              .arg(db, h().auditTableName())),
-              QStringLiteral("1"));
+        os::writeLines(h().inProgramFolder(QStringLiteral("cupom.txt")), {QStringLiteral("abriu")});
+        fiscal::TotalizaCupom(h(), number, QStringLiteral("Dinheiro"), QString(), QString(), QString());
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        QFile journal(ecf::simulator().journalPath());
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        const QString paper = QString::fromUtf8(journal.readAll());
+        EXPECT_TRUE(paper.contains(QStringLiteral("001 A1 ARROZ")));
+        EXPECT_TRUE(paper.contains(QStringLiteral("ITEM 001 CANCELADO")));
+        EXPECT_TRUE(paper.contains(QStringLiteral("002 B2 FEIJAO")));
+        EXPECT_FALSE(paper.contains(QStringLiteral("REPIQUE")));
+        EXPECT_FALSE(paper.contains(QStringLiteral("OUTRA")));
+        EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("cupom.txt"))));
+        EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.%2 where Operacao='VENDA' and Detalhe like "
+                                             "'%Gerou Venda [VN-000007/26]'")
+                                  .arg(db, h().auditTableName())),
+                  QString::number(++sales));
+        EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << ui::MessageBoxScript::shown().front().caption.toStdString() << ": " << ui::MessageBoxScript::shown().front().text.toStdString();
+    }
 }
 
 TEST_F(Front, TheItemNumberCountsTheLinesSoldInTheirOrder)

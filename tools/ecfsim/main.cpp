@@ -1,6 +1,8 @@
 // ecfsim: looks at and drives the simulated fiscal printer that the program
 // prints to (the same files the program and the tests read).
+#include "platform/devices/ecf/daruma32.h"
 #include "platform/devices/ecf/engine.h"
+#include "platform/os/programfolder.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -24,6 +26,9 @@ usage: ecfsim [--root DIR] COMMAND ...
   fault off | paper-out | paper-low | silent N | z-pending | mf-full
         | foreign-serial S | fail FUNCTION N CODE | clear
                                  injects a fault (clear removes them all)
+  key [PATH]                     writes a test signing key (RSA, PEM) for the
+                                 Daruma library, by default daruma.key of the
+                                 program folder
 
 Root: --root, else $ZIVARA_ECFSIM, else <program folder>/ecfsim.
 Files:
@@ -93,6 +98,14 @@ int run(QStringList args)
         return args.isEmpty() ? 2 : 0;
     }
     const QString verb = args.takeFirst();
+
+    if (verb == QLatin1String("key")) {
+        const QString path = args.value(0, os::programFolder() + QStringLiteral("/daruma.key"));
+        if (!ecf::writeSigningKey(path))
+            return fail(QStringLiteral("cannot write ") + path);
+        out(path + QLatin1Char('\n'));
+        return 0;
+    }
 
     if (verb == QLatin1String("show")) {
         if (!needPrinter(engine, args.value(0)))

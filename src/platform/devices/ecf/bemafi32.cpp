@@ -15,6 +15,7 @@ namespace {
 // The Bematech dialect of the family.
 struct BematechDialect {
     static constexpr const char* prefix = "Bematech_FI_";
+    static QString reg(const QString& text) { return text; }
     static int code(const Outcome& o)
     {
         switch (o.refusal) {
@@ -183,32 +184,15 @@ int GeraRegistrosCAT52MFD(const char* file, const char* date)
     });
 }
 
-// A fiscal-memory reading into "RETORNO.TXT" of the drive root.
-int memoryToFile(const char* role, const char* first, const char* last, const char* flag)
-{
-    return Fi::simple(role, {fitext::in(first), fitext::in(last), fitext::in(flag)}, [&]() -> Outcome {
-        const PrinterState& s = Fi::engine().state();
-        QStringList lines{QStringLiteral("LEITURA DA MEMÓRIA FISCAL"), s.brand + QLatin1Char(' ') + s.modelCode,
-                          QStringLiteral("FAB:") + s.serial,
-                          QStringLiteral("DE %1 A %2").arg(fitext::in(first), fitext::in(last))};
-        for (const Reduction& z : s.reductions)
-            lines << QStringLiteral("%1 CRZ:%2 COO:%3 VB:%4 GT:%5")
-                         .arg(z.date.toString(QStringLiteral("dd/MM/yyyy")))
-                         .arg(z.crz, 4, 10, QLatin1Char('0'))
-                         .arg(z.coo, 6, 10, QLatin1Char('0'))
-                         .arg(Engine::money(z.gross), Engine::money(z.gt));
-        const QString path = os::mapWindowsPath(QStringLiteral("C:\\RETORNO.TXT"));
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        return os::writeLines(path, lines) ? Outcome{} : Outcome{Refusal::NotAllowed};
-    });
-}
 int LeituraMemoriaFiscalSerialDataMFD(const char* first, const char* last, const char* flag)
 {
-    return memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last, flag);
+    return Fi::memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
+                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
 }
 int LeituraMemoriaFiscalSerialReducaoMFD(const char* first, const char* last, const char* flag)
 {
-    return memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last, flag);
+    return Fi::memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
+                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
 }
 
 // The day's summaries are printed as a management report.

@@ -488,6 +488,8 @@ void Engine::reset(const QString& serial, const QString& model)
     state_.modelCode = info.modelCode;
     state_.mfAdicional = info.mfAdicional;
     state_.firmwareDate = QDateTime(QDate(2009, 3, 2), QTime(10, 30, 0));
+    if (info.brand == QLatin1String("DARUMA"))
+        state_.firmware = QStringLiteral("010500");
     // A printer leaves the shop programmed with the usual rates and forms.
     state_.rates = {{QStringLiteral("01"), QStringLiteral("1800"), false},
                     {QStringLiteral("02"), QStringLiteral("1200"), false},
@@ -1176,6 +1178,22 @@ bool Engine::programForm(const QString& name, bool linkable)
     state_.forms.push_back({n, linkable});
     save();
     return true;
+}
+
+bool Engine::removeForm(const QString& name)
+{
+    const auto before = state_.forms.size();
+    std::erase_if(state_.forms, [&](const Form& f) { return f.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0; });
+    if (state_.forms.size() == before)
+        return false;
+    save();
+    return true;
+}
+
+void Engine::setFirmware(const QString& version)
+{
+    state_.firmware = version;
+    save();
 }
 
 void Engine::setApplication(const QString& name)

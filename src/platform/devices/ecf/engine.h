@@ -229,6 +229,11 @@ public:
     // A rate of the form "1800" or "18,00"; false when it cannot be read.
     bool programRate(const QString& rate, bool iss);
     bool programForm(const QString& name, bool linkable);
+    // Takes a payment form out of the programming; false when there is none
+    // of that name.
+    bool removeForm(const QString& name);
+    // The basic software's version text ("010500").
+    void setFirmware(const QString& version);
     void setApplication(const QString& name);
 
     // ------------------------------------------------ reads

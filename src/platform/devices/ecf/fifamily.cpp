@@ -1,5 +1,8 @@
 #include "platform/devices/ecf/fifamily.h"
+#include "platform/os/drive.h"
 #include "platform/os/files.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace ecf::fitext {
 
@@ -41,6 +44,13 @@ void fill(char* buffer, int width, const QString& text)
     const QByteArray bytes = os::toCp1252(text).left(width);
     std::memset(buffer, ' ', size_t(width));
     std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+}
+
+bool writeDriveFile(const QString& windowsPath, const QStringList& lines)
+{
+    const QString path = os::mapWindowsPath(windowsPath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return os::writeLines(path, lines);
 }
 
 QString in(const char* text) { return text ? os::fromCp1252(QByteArray(text)) : QString(); }

@@ -7,6 +7,8 @@
 // facade instantiates the family with its dialect and binds the functions
 // into its table.
 #include "platform/devices/ecf/engine.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <cstring>
 
@@ -21,6 +23,8 @@ bool parseScaled(const char* text, int scale, qint64& value);
 // exactly `width` characters (Windows-1252).
 void fill(char* buffer, int width, const QString& text);
 QString in(const char* text);
+// Writes the lines into a file of the library named by its Windows path.
+bool writeDriveFile(const QString& windowsPath, const QStringList& lines);
 } // namespace fitext
 
 template <class Dialect>
@@ -87,7 +91,7 @@ struct FiFamily {
             Item item;
             item.code = fitext::in(code).trimmed();
             item.description = fitext::in(description).trimmed();
-            item.reg = fitext::in(reg);
+            item.reg = Dialect::reg(fitext::in(reg));
             item.unit = pendingUnit;
             pendingUnit.clear();
             if (!Dialect::quantity(quantityType, quantity, item.quantity))
@@ -369,6 +373,25 @@ struct FiFamily {
     {
         return simple("LeituraMemoriaFiscalData", {fitext::in(first), fitext::in(last)}, [&] {
             return engine().memoryReading(QStringLiteral("DE %1 A %2").arg(fitext::in(first), fitext::in(last)));
+        });
+    }
+    // A fiscal-memory reading into the library's return file,
+    // "C:\\RETORNO.TXT" below the drive root.
+    static int memoryToFile(const char* role, const char* first, const char* last, const QStringList& args)
+    {
+        return simple(role, args, [&]() -> Outcome {
+            const PrinterState& s = engine().state();
+            QStringList lines{QStringLiteral("LEITURA DA MEMÓRIA FISCAL"), s.brand + QLatin1Char(' ') + s.modelCode,
+                              QStringLiteral("FAB:") + s.serial,
+                              QStringLiteral("DE %1 A %2").arg(fitext::in(first), fitext::in(last))};
+            for (const Reduction& z : s.reductions)
+                lines << QStringLiteral("%1 CRZ:%2 COO:%3 VB:%4 GT:%5")
+                             .arg(z.date.toString(QStringLiteral("dd/MM/yyyy")))
+                             .arg(z.crz, 4, 10, QLatin1Char('0'))
+                             .arg(z.coo, 6, 10, QLatin1Char('0'))
+                             .arg(Engine::money(z.gross), Engine::money(z.gt));
+            return fitext::writeDriveFile(QStringLiteral("C:\\RETORNO.TXT"), lines) ? Outcome{}
+                                                                                  : Outcome{Refusal::NotAllowed};
         });
     }
     static int LeituraMemoriaFiscalReducao(const char* first, const char* last)

@@ -1,6 +1,7 @@
 // The main menu: tabs and rights, the launch table, refusals, a record by
 // kind, and its look.
 #include "fixtures.h"
+#include "screenstate.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/menuprincipal.h"
@@ -31,19 +32,14 @@ protected:
         hub = new TestHub(QStringLiteral("menu"));
         // A shop of one company (no rows in its company table).
         (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists empresa (recno int auto_increment primary key, descricao varchar(15))"));
-        shell::Screens::modalStandIns() = false;
     }
     static void TearDownTestSuite()
     {
         delete hub;
         hub = nullptr;
-        shell::Screens::modalStandIns() = true;
     }
     void SetUp() override
     {
-        ui::MessageBoxScript::clear();
-        ui::clearProgramEnd();
-        shell::Screens::standInsShown().clear();
         menu = std::make_unique<TMenuPrincipal>(**hub);
         menu->loginOnFirstActivation = false;
         menu->resize(1280, 720);
@@ -57,6 +53,8 @@ protected:
         for (const char* s : {"TipoTef", "ImpressoraFiscal", "caixacliente", "motoboypadrao", "EmpresaPadrao"})
             (*hub)->setSetting(QLatin1String(s), QString());
     }
+    // Message boxes, program end and stand-ins start clean for each test.
+    ScreenState screen;
     static TestHub* hub;
     std::unique_ptr<TMenuPrincipal> menu;
 };

@@ -3,6 +3,7 @@
 // a login leaves in the hub and the database, the visible companies, and the
 // password and e-mail panels.
 #include "fixtures.h"
+#include "screenstate.h"
 #include "schema_check.h"
 #include "admin/senhaen.h"
 #include "data/genericodb.h"
@@ -41,18 +42,14 @@ protected:
         for (const char* table : {"senhagr", "usuario", "configgr", "loc\\configgrl", "empresa", "visiemp",
                                   "tmp\\empresav", "lg"})
             hub->dataModule()->runBuilder(QLatin1String(table), false);
-        shell::Screens::modalStandIns() = false;
     }
     static void TearDownTestSuite()
     {
         delete hub;
         hub = nullptr;
-        shell::Screens::modalStandIns() = true;
     }
     void SetUp() override
     {
-        ui::MessageBoxScript::clear();
-        ui::clearProgramEnd();
         for (const char* table : {"senhagr", "usuario", "visiemp", "empresa"})
             ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from ") + QLatin1String(table)));
         h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName());
@@ -140,6 +137,8 @@ protected:
         QTest::keyClick(d.SenhaAcesso, Qt::Key_Return);
     }
 
+    // Message boxes, program end and stand-ins start clean for each test.
+    ScreenState screen;
     static TestHub* hub;
 };
 TestHub* Login::hub = nullptr;

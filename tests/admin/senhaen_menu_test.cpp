@@ -2,6 +2,7 @@
 // the menu leads back to the login; Esc at the login ends the program; the
 // command word "busca" turns every login into the price look-up alone.
 #include "fixtures.h"
+#include "screenstate.h"
 #include "admin/senhaen.h"
 #include "admin/admin_api.h"
 #include "platform/ui/messagebox.h"
@@ -28,7 +29,6 @@ protected:
     static void SetUpTestSuite()
     {
         admin::registerScreens();
-        shell::Screens::modalStandIns() = false;
         hub = new TestHub(QStringLiteral("mlg"));
     }
     static void TearDownTestSuite()
@@ -36,13 +36,9 @@ protected:
         (*hub)->StopAllTimers();
         delete hub;
         hub = nullptr;
-        shell::Screens::modalStandIns() = true;
     }
     void SetUp() override
     {
-        ui::MessageBoxScript::clear();
-        ui::clearProgramEnd();
-        shell::Screens::standInsShown().clear();
         menu = std::make_unique<shell::TMenuPrincipal>(**hub);
         menu->loginOnFirstActivation = false;
         menu->resize(1280, 720);
@@ -84,6 +80,8 @@ protected:
             && !qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
     }
 
+    // Message boxes, program end and stand-ins start clean for each test.
+    ScreenState screen;
     static TestHub* hub;
     std::unique_ptr<shell::TMenuPrincipal> menu;
     std::unique_ptr<QTimer> user;

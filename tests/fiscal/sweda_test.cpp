@@ -1,0 +1,214 @@
+// The Sweda driver on the simulated printer: the item's encodings, the
+// close's payment lines, the date and clock test before cancellations and
+// the extended status.
+#include "fixtures.h"
+#include "fiscaltables.h"
+#include "fiscal/fiscal_api.h"
+#include "fiscal/sweda.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace fiscal;
+using namespace fiscal::internal;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+std::vector<QStringList> argsOf(const QString& fn)
+{
+    std::vector<QStringList> list;
+    QFile f(ecf::simulator().callsPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return list;
+    while (!f.atEnd()) {
+        const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
+        if (o[QStringLiteral("fn")].toString() != fn)
+            continue;
+        QStringList args;
+        for (const QJsonValue& v : o[QStringLiteral("args")].toArray())
+            args << v.toString();
+        list.push_back(args);
+    }
+    return list;
+}
+
+class Sweda : public fiscal_testing::FiscalDatabaseTest {
+protected:
+    std::unique_ptr<FiscalSession> session;
+
+    static void SetUpTestSuite()
+    {
+        openDatabase(QStringLiteral("sweda"), QStringLiteral("('T18', '01'), ('X', '')"));
+    }
+    void SetUp() override
+    {
+        FiscalDatabaseTest::SetUp();
+        serverExec(QStringLiteral("delete from %1.cfbalcao").arg(db));
+        h().setSetting(QStringLiteral("ExisteGaveta"), QStringLiteral("F"));
+        h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("F"));
+        h().setSetting(QStringLiteral("identificacaofiscal"), QString());
+        h().setSetting(QStringLiteral("DataDisplay"), shell::FormatDateText(QDate::currentDate()));
+    }
+    static shell::TFormDazivid& h() { return **hub; }
+
+    TSwedaTermicaImp& printer()
+    {
+        ecf::simulator().reset(QStringLiteral("SW01234567890123456"), QStringLiteral("Sweda IF ST200"));
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Sweda IF ST200"));
+        session = std::make_unique<FiscalSession>(h());
+        return dynamic_cast<TSwedaTermicaImp&>(*session->driver());
+    }
+    FiscalState& state() { return session->state; }
+    void payments(const std::vector<double>& amounts)
+    {
+        QStringList values;
+        for (double v : amounts)
+            values << QString::number(v);
+        while (values.size() < 12)
+            values << QStringLiteral("0");
+        serverExec(QStringLiteral("delete from %1.cfbalcao").arg(db));
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cfbalcao (Pagamento1,Pagamento2,Pagamento3,Pagamento4,"
+                                              "Pagamento5,Pagamento6,Pagamento7,Pagamento8,Pagamento9,Pagamento10,"
+                                              "Pagamento11,Pagamento12) values (%2)")
+                                   .arg(db, values.join(QLatin1Char(',')))));
+    }
+    void couponOf(TSwedaTermicaImp& d, double price)
+    {
+        ASSERT_TRUE(d.AbrirCupomSweda({}, {}, {}));
+        ASSERT_TRUE(d.ImprimaItem(QStringLiteral("1"), {}, QStringLiteral("ITEM"), QStringLiteral("1"),
+                                  QString::number(price), QStringLiteral("0"), QStringLiteral("0"),
+                                  QStringLiteral("01"), {}));
+        state().TotalItensVenda = price;
+    }
+    CouponClose closing(const QStringList& forms)
+    {
+        CouponClose c;
+        c.customer = QStringLiteral("CONSUMIDOR");
+        c.seller = QStringLiteral("JOAO");
+        c.forms = forms;
+        return c;
+    }
+    QStringList payLines()
+    {
+        QStringList lines;
+        for (const char* fn : {"ECF_EfetuaFormaPagamento", "ECF_EfetuaFormaPagamentoMFD"})
+            for (const QStringList& a : argsOf(QLatin1String(fn)))
+                lines << a.value(0) + QLatin1Char(' ') + a.value(1);
+        return lines;
+    }
+    QStringList shown()
+    {
+        QStringList texts;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            texts << b.text;
+        return texts;
+    }
+    // The printer's clock at that time of today.
+    void printerClockAt(const QTime& time)
+    {
+        ecf::simulator().setClockOffset(QDateTime::currentDateTime().secsTo(QDateTime(QDate::currentDate(), time)));
+    }
+};
+
+TEST_F(Sweda, TheItemCallCarriesTheSwedaEncodings)
+{
+    TSwedaTermicaImp& d = printer();
+    ASSERT_TRUE(d.AbrirCupomSweda({}, {}, {}));
+    const QString forty = QStringLiteral("DESCRICAO COM QUARENTA CARACTERES EXATOS");
+    EXPECT_TRUE(d.ImprimaItem(QStringLiteral("7"), {}, forty, QStringLiteral("0,25"), QStringLiteral("4"),
+                              QStringLiteral("0"), QStringLiteral("0"), {}, QStringLiteral("X")));
+    const auto calls = argsOf(QStringLiteral("ECF_VendeItem"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (QStringList{QStringLiteral("7"), forty.left(29), QStringLiteral("I"), QStringLiteral("F"),
+                                     QStringLiteral("250"), QStringLiteral("2"), QStringLiteral("4,00"),
+                                     QStringLiteral("$"), QStringLiteral("0,00")}));
+    EXPECT_EQ(ecf::simulator().state().doc.items.at(0).quantity, 250);
+}
+
+TEST_F(Sweda, TheExchangeLinePaysFirst)
+{
+    struct Case {
+        std::vector<double> amounts;
+        double sale, exchange;
+        bool change;
+        QStringList lines;
+    } cases[] = {
+        {{100}, 110, 20, false, {QStringLiteral("TROCA 20,00"), QStringLiteral("Dinheiro 100,00")}},
+        // Goods returned worth more than the sale pay with all their value,
+        // and the difference comes back as change.
+        {{}, 50, 80, true, {QStringLiteral("TROCA 80,00")}},
+        {{}, 50, 80, false, {QStringLiteral("TROCA 50,00")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchange);
+        TSwedaTermicaImp& d = printer();
+        couponOf(d, c.sale);
+        payments(c.amounts);
+        state().TotalItensTroca = c.exchange;
+        state().ForneceTroco = c.change;
+        d.FecharCupom(closing({QStringLiteral("Dinheiro")}));
+        EXPECT_EQ(payLines(), c.lines);
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    }
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Sweda, AnUnendedCouponAbortsTheCaller)
+{
+    TSwedaTermicaImp& d = printer();
+    couponOf(d, 10);
+    payments({5});  // underpaid: the printer does not end the coupon
+    EXPECT_THROW(d.FecharCupom(closing({QStringLiteral("Dinheiro")})), ui::QuietAbort);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+TEST_F(Sweda, ACancellationNeedsThePrinterClockWithinFifteenMinutes)
+{
+    const QString m3 = u("Ana, Existe uma diferença de + de 15 minutos permitida por lei entre a hora da Impressora "
+                         "Fiscal [10:15] e o Computador [10:00:00], resolva este conflito, não é possível continuar !!!");
+    TSwedaTermicaImp& d = printer();
+    d.workstationTime = [] { return QTime(10, 0, 0); };
+    couponOf(d, 10);
+    printerClockAt(QTime(10, 15, 0));
+    EXPECT_THROW(d.CancelaItemSweda(QStringLiteral("001")), ui::QuietAbort);
+    EXPECT_EQ(shown(), QStringList{m3});
+    EXPECT_TRUE(argsOf(QStringLiteral("ECF_CancelaItemGenerico")).empty());
+
+    ui::MessageBoxScript::clear();
+    printerClockAt(QTime(10, 14, 0));
+    d.CancelaItemSweda(QStringLiteral("001"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ecf::simulator().state().doc.items.at(0).cancelled);
+}
+
+TEST_F(Sweda, TheExtendedCodeTellsTheStatus)
+{
+    TSwedaTermicaImp& d = printer();
+    EXPECT_TRUE(d.VerificaStatusImpressora());
+    ASSERT_TRUE(d.AbrirCupomSweda({}, {}, {}));
+    EXPECT_TRUE(d.VerificaStatusImpressora());  // 7: a coupon open
+    ecf::Faults f;
+    f.paperOut = true;
+    ecf::simulator().setFaults(f);
+    EXPECT_FALSE(d.VerificaStatusImpressora());  // 11: no paper
+}
+
+TEST_F(Sweda, DataByName)
+{
+    TSwedaTermicaImp& d = printer();
+    EXPECT_EQ(d.information(QStringLiteral("numfab")).trimmed(), QStringLiteral("SW01234567890123456"));
+    EXPECT_EQ(d.information(QStringLiteral("datasb")), QString());
+    EXPECT_EQ(d.information(QStringLiteral("crz")), QStringLiteral("0000"));
+}
+
+} // namespace
