@@ -388,20 +388,20 @@ TEST(DatabasePasswordPage, WorkstationWritesThePasswordFileAndEnds)
     bool fileAfterNo = true;
     whenShown([&] {
         // A workstation: the server-address field is shown.
-        serverSide = hub->IpServidor->isHidden();
+        serverSide = hub->findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isHidden();
         if (serverSide) {
             hub->closeHubWindow();
             return;
         }
-        QTest::keyClick(hub->PaginaConfig->findChild<QTabBar*>(), Qt::Key_Right);
-        EXPECT_EQ(hub->PaginaConfig->currentWidget(), hub->PgSenha);
-        QTest::mouseClick(hub->BtGravarSenha, Qt::LeftButton);  // empty: refused
-        QTest::keyClicks(hub->SenhaBD, QStringLiteral("s3gr'3d0"));
+        QTest::keyClick(hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"))->findChild<QTabBar*>(), Qt::Key_Right);
+        EXPECT_EQ(hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"))->currentWidget(), hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
+        QTest::mouseClick(hub->findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);  // empty: refused
+        QTest::keyClicks(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), QStringLiteral("s3gr'3d0"));
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
-        QTest::mouseClick(hub->BtGravarSenha, Qt::LeftButton);
+        QTest::mouseClick(hub->findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
         fileAfterNo = QFile::exists(file);
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        QTest::mouseClick(hub->BtGravarSenha, Qt::LeftButton);
+        QTest::mouseClick(hub->findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
         if (hub->isVisible())
             hub->closeHubWindow();
     });

@@ -44,11 +44,11 @@ TEST_F(NetworkLocation, FirstStartShowsTheSetupWindowAndSingleMachineWritesLocal
     TFormDazivid hub(folder.path());
     bool windowShown = false;
     whenShown([&] {
-        windowShown = hub.isVisible() && hub.PnConfigSql->isVisible()
+        windowShown = hub.isVisible() && hub.findChild<QFrame*>(QStringLiteral("PnConfigSql"))->isVisible()
             && hub.windowTitle() == QStringLiteral("Configuração de Localização dos Dados");
-        EXPECT_EQ(hub.UsaRede->currentText(), QStringLiteral("Não"));
-        EXPECT_FALSE(hub.IpServidor->isVisible());
-        hub.GravarRede->click();
+        EXPECT_EQ(hub.findChild<QComboBox*>(QStringLiteral("UsaRede"))->currentText(), QStringLiteral("Não"));
+        EXPECT_FALSE(hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isVisible());
+        hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();
     });
     hub.ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
     EXPECT_TRUE(windowShown);
@@ -62,17 +62,17 @@ TEST_F(NetworkLocation, WorkstationChoiceNeedsAnAddressThatAnswers)
     TestProgramFolder folder;
     TFormDazivid hub(folder.path());
     whenShown([&] {
-        hub.UsaRede->setCurrentText(QStringLiteral("Sim"));
-        hub.EsteMicroServidor->setCurrentText(QStringLiteral("Não"));
-        EXPECT_TRUE(hub.IpServidor->isVisible());
-        hub.GravarRede->click();  // empty address: refused
-        hub.IpServidor->setText(QStringLiteral("127.0.0.1:1"));
-        hub.GravarRede->click();  // nothing answers there: refused
-        hub.IpServidor->setText(QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
-        hub.GravarRede->click();  // no database password: the server refuses
+        hub.findChild<QComboBox*>(QStringLiteral("UsaRede"))->setCurrentText(QStringLiteral("Sim"));
+        hub.findChild<QComboBox*>(QStringLiteral("EsteMicroServidor"))->setCurrentText(QStringLiteral("Não"));
+        EXPECT_TRUE(hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isVisible());
+        hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();  // empty address: refused
+        hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->setText(QStringLiteral("127.0.0.1:1"));
+        hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();  // nothing answers there: refused
+        hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->setText(QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
+        hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();  // no database password: the server refuses
         folder.writeFile(QStringLiteral("varsql.ini"),
                          "senha:" + TFormDazivid::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
-        hub.GravarRede->click();
+        hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();
     });
     ASSERT_TRUE(db::LocalServer(QString(), testServerPort()).openToWorkstations({}, QStringLiteral("s3nha"), {folder.base()}));
     hub.ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
@@ -167,9 +167,9 @@ TEST_F(NetworkLocation, SimOpensTheSetupWindowAndTheSavedLocationIsUsed)
     TFormDazivid hub(folder.path());
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     whenShown([&] {
-        EXPECT_TRUE(hub.PnConfigSql->isVisible());
-        hub.UsaRede->setCurrentText(QStringLiteral("Não"));
-        hub.GravarRede->click();
+        EXPECT_TRUE(hub.findChild<QFrame*>(QStringLiteral("PnConfigSql"))->isVisible());
+        hub.findChild<QComboBox*>(QStringLiteral("UsaRede"))->setCurrentText(QStringLiteral("Não"));
+        hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();
     });
     EXPECT_TRUE(hub.FormCreate());
     EXPECT_EQ(hub.setting(QStringLiteral("TipoMicro")), QStringLiteral("UNICO"));

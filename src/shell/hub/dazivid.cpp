@@ -39,6 +39,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
       rights_(std::make_unique<Rights>(*this)),
       printers_(std::make_unique<Printers>(*this)),
       prices_(std::make_unique<Prices>(*this)),
+      networkLocation_(std::make_unique<NetworkLocation>(*this)),
       programFolder_(programFolder),
       baseName_(os::databaseBaseName(programFolder))
 {
@@ -59,7 +60,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     }
     ZivaraCaptura.database = QStringLiteral("captura");
     PastaEmpresa.database = QStringLiteral("Empresa");
-    initReserveConnection();
+    networkLocation().initReserveConnection();
 
 
     buildPanels();
@@ -109,7 +110,7 @@ bool TFormDazivid::FormCreate()
     TmpRede.database = baseName_;
 
     // 8. The raw first line of the password file is kept for the whole run.
-    rawPasswordLine_ = os::readFirstLine(os::findFileNoCase(programFolder_, QStringLiteral("varsql.ini"))).value_or(QString());
+    networkLocation().keepRawPasswordLine();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 768;
@@ -118,9 +119,9 @@ bool TFormDazivid::FormCreate()
     // window had to be opened (the server was not reached), the location it
     // saved is tried again.
     for (int attempt = 0;; ++attempt) {
-        networkSetupSaved_ = false;
+        networkLocation().clearSetupSaved();
         const bool done = ui::runGuarded([&] {
-            ShowNetworkSetup((screenHeight - PnConfigSql->sizeHint().height()) / 2, QStringLiteral("CRIACAO"));
+            ShowNetworkSetup((screenHeight - networkLocation().panelHeight()) / 2, QStringLiteral("CRIACAO"));
             if (ReadLocationLine().contains(QLatin1String("SERVZIVARA")))
                 setSetting(QStringLiteral("ServidorZivara"), QStringLiteral("S"));
             StartMySqlClient();
@@ -129,7 +130,7 @@ bool TFormDazivid::FormCreate()
             ui::endProgram(ui::programEndCode());
         if (done)
             break;
-        if (!networkSetupSaved_ || attempt >= 3)
+        if (!networkSetupSaved() || attempt >= 3)
             return false;
     }
 
@@ -139,7 +140,7 @@ bool TFormDazivid::FormCreate()
     Tmp.password = ZivaraLocal.password;
     if (!Tmp.connectCreatingDatabase()) {
         for (db::Connection* c : {&Tmp, &ZComparador, &zCriar, &ZivaraCaptura, &ZivaraLocal})
-            c->password = rawPasswordLine_;
+            c->password = rawPasswordLine();
         if (!Tmp.connectCreatingDatabase()) {
             ui::ShowMessageBox(withNickname(Tmp.lastErrorText()), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
                                ui::clRed);
@@ -223,76 +224,10 @@ QFrame* TFormDazivid::newPanel(const char* name)
     return p;
 }
 
-void TFormDazivid::buildNetworkPanel()
-{
-    PnConfigSql = newPanel("PnConfigSql");
-    auto* outer = new QVBoxLayout(PnConfigSql);
-    PaginaConfig = new QTabWidget(PnConfigSql);
-    PaginaConfig->setObjectName(QStringLiteral("PaginaConfig"));
-    outer->addWidget(PaginaConfig);
-
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("PgBancoDados"));
-    PaginaConfig->addTab(page, QStringLiteral("Configuração de Banco de Dados"));
-    auto* grid = new QGridLayout(page);
-
-    LogoSql = new QLabel(page);
-    LogoSql->setObjectName(QStringLiteral("LogoSql"));
-    LogoSql->setFixedSize(120, 90);
-    grid->addWidget(LogoSql, 0, 0, 4, 1);
-
-    grid->addWidget(new QLabel(QStringLiteral("Você está Instalando o Sistema em Rede ?"), page), 0, 1);
-    UsaRede = new QComboBox(page);
-    UsaRede->setObjectName(QStringLiteral("UsaRede"));
-    UsaRede->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
-    grid->addWidget(UsaRede, 0, 2);
-
-    LbEsteMicroServidor = new QLabel(QStringLiteral("Este micro será o Servidor ?"), page);
-    grid->addWidget(LbEsteMicroServidor, 1, 1);
-    EsteMicroServidor = new QComboBox(page);
-    EsteMicroServidor->setObjectName(QStringLiteral("EsteMicroServidor"));
-    EsteMicroServidor->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
-    grid->addWidget(EsteMicroServidor, 1, 2);
-
-    LbIpServidor = new QLabel(QStringLiteral("Qual o Endereço IP do Servidor ?"), page);
-    grid->addWidget(LbIpServidor, 2, 1);
-    IpServidor = new QLineEdit(page);
-    IpServidor->setObjectName(QStringLiteral("IpServidor"));
-    grid->addWidget(IpServidor, 2, 2);
-
-    LbNomeMicro = new QLabel(page);
-    LbNomeMicro->setObjectName(QStringLiteral("LbNomeMicro"));
-    grid->addWidget(LbNomeMicro, 3, 1, 1, 2);
-    LbIpLocal = new QLabel(page);
-    LbIpLocal->setObjectName(QStringLiteral("LbIpLocal"));
-    grid->addWidget(LbIpLocal, 4, 1, 1, 2);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    GravarRede = new QPushButton(QStringLiteral("&Gravar"), page);
-    GravarRede->setObjectName(QStringLiteral("GravarRede"));
-    SaidaRede = new QPushButton(QStringLiteral("Esc"), page);
-    SaidaRede->setObjectName(QStringLiteral("SaidaRede"));
-    buttons->addWidget(GravarRede);
-    buttons->addWidget(SaidaRede);
-    grid->addLayout(buttons, 5, 0, 1, 3);
-
-    for (QWidget* w : {static_cast<QWidget*>(UsaRede), static_cast<QWidget*>(EsteMicroServidor),
-                       static_cast<QWidget*>(IpServidor)})
-        ui::installFocusColours(w);
-
-    connect(UsaRede, &QComboBox::currentTextChanged, this, ui::guarded([this](const QString&) { UsaRedeChange(); }));
-    connect(EsteMicroServidor, &QComboBox::currentTextChanged, this,
-            ui::guarded([this](const QString&) { EsteMicroServidorChange(); }));
-    connect(GravarRede, &QPushButton::clicked, this, ui::guarded([this] { GravarRedeClick(); }));
-    connect(SaidaRede, &QPushButton::clicked, this, ui::guarded([this] { closeHubWindow(); }));
-}
-
 void TFormDazivid::buildPanels()
 {
-    buildNetworkPanel();
+    networkLocation().build();
     prices().build();
-    buildPasswordPage();
 
     panels().build();
     printers().build();
@@ -335,8 +270,7 @@ void TFormDazivid::closeHubWindow()
 
 void TFormDazivid::FormClose()
 {
-    if (PnConfigSql)
-        PnConfigSql->hide();
+    networkLocation().hidePanel();
     panels().hideAll();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 }
@@ -349,7 +283,7 @@ void TFormDazivid::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (!panels().escapePressed() && PnConfigSql->isVisible())
+    if (!panels().escapePressed() && networkLocation().panelShowing())
         closeHubWindow();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/prices.h"
+#include "shell/hub/networklocation.h"
 #include "platform/ui/color.h"
 #include "shell/settings.h"
 #include <QDialog>
@@ -59,6 +60,7 @@ public:
     Rights& rights() const { return *rights_; }
     Printers& printers() const { return *printers_; }
     Prices& prices() const { return *prices_; }
+    NetworkLocation& networkLocation() const { return *networkLocation_; }
 
     // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
@@ -67,7 +69,7 @@ public:
     bool FormCreate();
     bool created() const { return created_; }
     // Whether the set-up window wrote a new network-location file.
-    bool networkSetupSaved() const { return networkSetupSaved_; }
+    bool networkSetupSaved() const { return this->networkLocation().networkSetupSaved(); }
 
     // ---------------------------------------------------------- settings
     Settings settings;
@@ -114,30 +116,27 @@ public:
     QString sessionMarkerPath() const;
 
     // ---------------------------------------------------------- network location
-    void ShowNetworkSetup(int top, const QString& mode);
-    void ApplyNetworkSetup();
-    void StartMySqlClient();
-    void ReadDatabasePasswordFile();
-    bool IsInternetReachable();
-    void DownloadServerAddress();
-    static QString DecodeStoredPassword(const QString& stored);
-    static QString EncodeStoredPassword(const QString& password);
-    void GravarRedeClick();
-    void UsaRedeChange();
-    void EsteMicroServidorChange();
-    void ZivaraRedeAfterConnect();
-    // Connects the network connection and runs its after-connect step.
-    bool ConnectNetwork();
-    // On the shop's server: the workstations' account with the database
-    // password, on the program's databases (none without a password).
-    bool openToWorkstations(const QString& password);
-    // The set-up window opens on its database-password page.
-    void ShowPasswordSetup();
-    // The raw first line of the database-password file, kept for the run.
-    QString rawPasswordLine() const { return rawPasswordLine_; }
-    // The location line of "Zivara.ini" (empty when the file is missing).
-    QString ReadLocationLine() const;
-    static QString ParseServerAddress(const QString& line);
+    // NetworkLocation (networklocation.h)
+    void ShowNetworkSetup(int top, const QString& mode) { return this->networkLocation().ShowNetworkSetup(top, mode); }
+    void ApplyNetworkSetup() { return this->networkLocation().ApplyNetworkSetup(); }
+    void StartMySqlClient() { return this->networkLocation().StartMySqlClient(); }
+    void ReadDatabasePasswordFile() { return this->networkLocation().ReadDatabasePasswordFile(); }
+    bool IsInternetReachable() { return this->networkLocation().IsInternetReachable(); }
+    void DownloadServerAddress() { return this->networkLocation().DownloadServerAddress(); }
+    static QString DecodeStoredPassword(const QString& stored) { return NetworkLocation::DecodeStoredPassword(stored); }
+    static QString EncodeStoredPassword(const QString& password) { return NetworkLocation::EncodeStoredPassword(password); }
+    void GravarRedeClick() { return this->networkLocation().GravarRedeClick(); }
+    void UsaRedeChange() { return this->networkLocation().UsaRedeChange(); }
+    void EsteMicroServidorChange() { return this->networkLocation().EsteMicroServidorChange(); }
+    void ZivaraRedeAfterConnect() { return this->networkLocation().ZivaraRedeAfterConnect(); }
+    bool ConnectNetwork() { return this->networkLocation().ConnectNetwork(); }
+    bool openToWorkstations(const QString& password) { return this->networkLocation().openToWorkstations(password); }
+    void ShowPasswordSetup() { return this->networkLocation().ShowPasswordSetup(); }
+    QString rawPasswordLine() const { return this->networkLocation().rawPasswordLine(); }
+    QString ReadLocationLine() const { return this->networkLocation().ReadLocationLine(); }
+    static QString ParseServerAddress(const QString& line) { return NetworkLocation::ParseServerAddress(line); }
+    void BtGravarSenhaClick() { return this->networkLocation().BtGravarSenhaClick(); }
+    void PaginaConfigChange(int index) { return this->networkLocation().PaginaConfigChange(index); }
 
     // ---------------------------------------------------------- server clock
     // Clock (clock.h)
@@ -245,12 +244,6 @@ public:
     bool UserHasRight(const QString& key) const { return this->rights().UserHasRight(key); }
     bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText, bool showReason, ui::TColor colour, double discount) { return this->rights().AuthorizeBySupervisor(caption, rightKey, logText, showReason, colour, discount); }
     void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value, const QString& resultColumn, const QString& keyValue) { return this->rights().LookupPasswordByKey(table, database, keyColumn, value, resultColumn, keyValue); }
-    // The database-password page of the database-location panel.
-    QWidget* PgSenha = nullptr;
-    QLineEdit* SenhaBD = nullptr;
-    QPushButton* BtGravarSenha = nullptr;
-    void BtGravarSenhaClick();
-    void PaginaConfigChange(int index);
 
     // ---------------------------------------------------------- printers, raw printing, report output
     // (section: printing)
@@ -357,19 +350,6 @@ public:
     void FiltrarEmpresa(const db::Query& dataset, bool& accept) { return this->prices().FiltrarEmpresa(dataset, accept); }
     void FilterVisibleCompanies(db::Query& dataset) { return this->prices().FilterVisibleCompanies(dataset); }
 
-    // ---------------------------------------------------------- controls
-    QTabWidget* PaginaConfig = nullptr;
-    QFrame* PnConfigSql = nullptr;
-    QComboBox* UsaRede = nullptr;
-    QComboBox* EsteMicroServidor = nullptr;
-    QLabel* LbEsteMicroServidor = nullptr;
-    QLabel* LbIpServidor = nullptr;
-    QLineEdit* IpServidor = nullptr;
-    QLabel* LbNomeMicro = nullptr;
-    QLabel* LbIpLocal = nullptr;
-    QLabel* LogoSql = nullptr;
-    QPushButton* GravarRede = nullptr;
-    QPushButton* SaidaRede = nullptr;
 
 
 
@@ -387,6 +367,7 @@ private:
     friend class DatasetLists;
     friend class Printers;
     friend class Prices;
+    friend class NetworkLocation;
     std::unique_ptr<AuditLog> auditLog_;
     std::unique_ptr<SqlHelpers> sql_;
     std::unique_ptr<Clock> clock_;
@@ -396,21 +377,19 @@ private:
     std::unique_ptr<Rights> rights_;
     std::unique_ptr<Printers> printers_;
     std::unique_ptr<Prices> prices_;
+    std::unique_ptr<NetworkLocation> networkLocation_;
 
     void buildPanels();
     void loadButtonGlyphs();
-    void buildNetworkPanel();
     QFrame* newPanel(const char* name);
     // Turns the hub into a small window showing `panel` alone.
     void showPanelWindow(QWidget* panel, const QString& caption, bool border, int width, int height, int left,
                          int top, bool modal, bool onTop);
     void FormClose();
 
-    void initReserveConnection();
 
     // (section-private: clock)
     // (section-private: rights)
-    void buildPasswordPage();
     // (section-private: printing)
     // (section-private: datasets)
     // (section-private: textfiles)
@@ -419,10 +398,6 @@ private:
 
     QString programFolder_;
     QString baseName_;
-    bool networkSetupSaved_ = false;
-    bool passwordPageFirst_ = false;
-    int setupWindowTop() const;
-    QString rawPasswordLine_;
     QString localPassword_;
     bool created_ = false;
 };

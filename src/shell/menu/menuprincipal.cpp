@@ -938,7 +938,7 @@ void TMenuPrincipal::special(const QString& name)
         const QScreen* s = QGuiApplication::primaryScreen();
         const int height = s ? s->geometry().height() : 768;
         const int altura = hub->settings.integer(QStringLiteral("Altura"));
-        hub->ShowNetworkSetup((height - altura - hub->PnConfigSql->sizeHint().height()) / 2 + altura, QStringLiteral("EDICAO"));
+        hub->ShowNetworkSetup((height - altura - hub->networkLocation().panelHeight()) / 2 + altura, QStringLiteral("EDICAO"));
     } else if (name.startsWith(QLatin1String("BtMenuBotao"))) {
         const int i = name.mid(11).toInt() - 1;
         if (i >= 0 && i < 5 && !ExecBotao[i].trimmed().isEmpty()) {

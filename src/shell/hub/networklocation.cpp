@@ -1,5 +1,6 @@
 // Where the databases live: the network-location file, the set-up window,
 // the database-password file and this machine's own server.
+#include "shell/hub/networklocation.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
 #include "platform/db/localserver.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QThread>
+#include <QVBoxLayout>
 #include <curl/curl.h>
 
 namespace shell {
@@ -105,12 +108,31 @@ QString downloadFirstLine(const char* url)
 
 } // namespace
 
-QString TFormDazivid::ReadLocationLine() const
+NetworkLocation::NetworkLocation(TFormDazivid& hub) : hub_(hub) {}
+
+NetworkLocation::~NetworkLocation() = default;
+
+int NetworkLocation::panelHeight() const { return PnConfigSql->sizeHint().height(); }
+
+bool NetworkLocation::panelShowing() const { return PnConfigSql && PnConfigSql->isVisible(); }
+
+void NetworkLocation::hidePanel()
 {
-    return os::readFirstLine(locationFile(*this)).value_or(QString());
+    if (PnConfigSql)
+        PnConfigSql->hide();
 }
 
-QString TFormDazivid::ParseServerAddress(const QString& line)
+void NetworkLocation::keepRawPasswordLine()
+{
+    rawPasswordLine_ = os::readFirstLine(os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini"))).value_or(QString());
+}
+
+QString NetworkLocation::ReadLocationLine() const
+{
+    return os::readFirstLine(locationFile(hub_)).value_or(QString());
+}
+
+QString NetworkLocation::ParseServerAddress(const QString& line)
 {
     // The text after "REDE IPSERVIDOR=" (16 characters) up to "IPLOCAL".
     const int local = int(line.indexOf(QLatin1String("IPLOCAL")));
@@ -120,7 +142,7 @@ QString TFormDazivid::ParseServerAddress(const QString& line)
 
 // ------------------------------------------------------------------ password file
 
-QString TFormDazivid::EncodeStoredPassword(const QString& password)
+QString NetworkLocation::EncodeStoredPassword(const QString& password)
 {
     static const QByteArray key = "Zivara";
     QByteArray bytes = password.toUtf8();
@@ -129,7 +151,7 @@ QString TFormDazivid::EncodeStoredPassword(const QString& password)
     return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
-QString TFormDazivid::DecodeStoredPassword(const QString& stored)
+QString NetworkLocation::DecodeStoredPassword(const QString& stored)
 {
     static const QByteArray key = "Zivara";
     const QString text = stored.trimmed();
@@ -142,26 +164,26 @@ QString TFormDazivid::DecodeStoredPassword(const QString& stored)
     return QString::fromUtf8(bytes);
 }
 
-void TFormDazivid::ReadDatabasePasswordFile()
+void NetworkLocation::ReadDatabasePasswordFile()
 {
-    setSetting(QStringLiteral("UsuarioRede"), QStringLiteral("root"));
-    setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
+    hub_.setSetting(QStringLiteral("UsuarioRede"), QStringLiteral("root"));
+    hub_.setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
     QString user = QStringLiteral("root");
     QString password;
     bool special = false;
     bool userNamed = false;
 
-    const QString path = os::findFileNoCase(programFolder(), QStringLiteral("varsql.ini"));
+    const QString path = os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini"));
     if (QFile::exists(path)) {
         const QStringList lines = os::readLines(path);
         const QString first = lines.value(0);
         if (first == QLatin1String(kSpecialWord)) {
             special = true;
             password = QString::fromLatin1(kReservePassword);
-            setSetting(QStringLiteral("UsuarioRede"), Cervanto.user);
-            ZivaraRede.password = Cervanto.password;
-            TmpRede.password = Cervanto.password;
-            ZivaraRede.user = Cervanto.user;
+            hub_.setSetting(QStringLiteral("UsuarioRede"), hub_.Cervanto.user);
+            hub_.ZivaraRede.password = hub_.Cervanto.password;
+            hub_.TmpRede.password = hub_.Cervanto.password;
+            hub_.ZivaraRede.user = hub_.Cervanto.user;
         } else if (first.contains(QLatin1String("senha"))) {
             password = DecodeStoredPassword(first.section(QLatin1Char(':'), 1).left(200).trimmed()).trimmed();
             const QString second = lines.value(1);
@@ -170,8 +192,8 @@ void TFormDazivid::ReadDatabasePasswordFile()
             // A file with the password line alone keeps the user "root".
             user = decodedUser.isEmpty() ? QStringLiteral("root") : decodedUser;
             userNamed = !decodedUser.isEmpty();
-            setSetting(QStringLiteral("UsuarioRede"), user);
-            setSetting(QStringLiteral("UsuarioLocal"), user);
+            hub_.setSetting(QStringLiteral("UsuarioRede"), user);
+            hub_.setSetting(QStringLiteral("UsuarioLocal"), user);
         } else {
             password = DecodeStoredPassword(first).trimmed();
         }
@@ -179,20 +201,20 @@ void TFormDazivid::ReadDatabasePasswordFile()
     if (special)
         return;
 
-    const QString server = setting(QStringLiteral("IpServidor")).trimmed();
-    if (!server.isEmpty() && server != setting(QStringLiteral("IpLocal")).trimmed()) {
+    const QString server = hub_.setting(QStringLiteral("IpServidor")).trimmed();
+    if (!server.isEmpty() && server != hub_.setting(QStringLiteral("IpLocal")).trimmed()) {
         // A workstation reaches the server through its own account unless the
         // file names another user; root is never reached over the network.
         if (!userNamed)
-            setSetting(QStringLiteral("UsuarioRede"), db::LocalServer::workstationUser());
-        ZivaraRede.password = password;
-        TmpRede.password = password;
-        ZivaraRede.user = setting(QStringLiteral("UsuarioRede"));
-        TmpRede.user = ZivaraRede.user;
+            hub_.setSetting(QStringLiteral("UsuarioRede"), db::LocalServer::workstationUser());
+        hub_.ZivaraRede.password = password;
+        hub_.TmpRede.password = password;
+        hub_.ZivaraRede.user = hub_.setting(QStringLiteral("UsuarioRede"));
+        hub_.TmpRede.user = hub_.ZivaraRede.user;
         return;
     }
-    const QString localUser = setting(QStringLiteral("UsuarioLocal"));
-    for (db::Connection* c : {&ZivaraCaptura, &TmpRede, &ZivaraLocal, &Tmp, &ZComparador, &zCriar, &ZivaraRede}) {
+    const QString localUser = hub_.setting(QStringLiteral("UsuarioLocal"));
+    for (db::Connection* c : {&hub_.ZivaraCaptura, &hub_.TmpRede, &hub_.ZivaraLocal, &hub_.Tmp, &hub_.ZComparador, &hub_.zCriar, &hub_.ZivaraRede}) {
         c->password = password;
         c->user = localUser;
     }
@@ -200,31 +222,31 @@ void TFormDazivid::ReadDatabasePasswordFile()
 
 // ------------------------------------------------------------------ set-up window
 
-void TFormDazivid::ShowNetworkSetup(int top, const QString& mode)
+void NetworkLocation::ShowNetworkSetup(int top, const QString& mode)
 {
     PaginaConfig->setCurrentIndex(0);
     const bool passwordPage = passwordPageFirst_;
     passwordPageFirst_ = false;
-    setSetting(QStringLiteral("NomeMicro"), os::hostName());
-    setSetting(QStringLiteral("IpLocal"), os::firstIpAddress());
-    LbNomeMicro->setText(QStringLiteral("Nome deste Micro na Rede =====> ") + setting(QStringLiteral("NomeMicro")));
-    LbIpLocal->setText(QStringLiteral("Endereço IP deste Micro =======> ") + setting(QStringLiteral("IpLocal")));
+    hub_.setSetting(QStringLiteral("NomeMicro"), os::hostName());
+    hub_.setSetting(QStringLiteral("IpLocal"), os::firstIpAddress());
+    LbNomeMicro->setText(QStringLiteral("Nome deste Micro na Rede =====> ") + hub_.setting(QStringLiteral("NomeMicro")));
+    LbIpLocal->setText(QStringLiteral("Endereço IP deste Micro =======> ") + hub_.setting(QStringLiteral("IpLocal")));
 
     UsaRede->setCurrentText(QStringLiteral("Não"));
     UsaRedeChange();
     EsteMicroServidor->setCurrentText(QStringLiteral("Sim"));
     IpServidor->clear();
-    setSetting(QStringLiteral("IpServidor"), {});
+    hub_.setSetting(QStringLiteral("IpServidor"), {});
 
-    QPixmap logo(inProgramFolder(QStringLiteral("bmp/lgreg.bmp")));
+    QPixmap logo(hub_.inProgramFolder(QStringLiteral("bmp/lgreg.bmp")));
     if (!logo.isNull())
         LogoSql->setPixmap(logo.scaled(LogoSql->size(), Qt::KeepAspectRatio));
 
-    const QString path = locationFile(*this);
+    const QString path = locationFile(hub_);
     const bool fileExists = QFile::exists(path);
     if (fileExists) {
         const QString line = ReadLocationLine();
-        const QString localIp = setting(QStringLiteral("IpLocal")).trimmed();
+        const QString localIp = hub_.setting(QStringLiteral("IpLocal")).trimmed();
         if (line.contains(QLatin1String("SERVIDOR IP"))) {
             UsaRede->setCurrentText(QStringLiteral("Sim"));
             UsaRedeChange();
@@ -240,9 +262,9 @@ void TFormDazivid::ShowNetworkSetup(int top, const QString& mode)
         }
         if (IpServidor->text().trimmed() == localIp) {
             IpServidor->clear();
-            setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
+            hub_.setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
         }
-        setSetting(QStringLiteral("IpServidor"), IpServidor->text());
+        hub_.setSetting(QStringLiteral("IpServidor"), IpServidor->text());
         if (mode != QLatin1String("EDICAO")) {
             ApplyNetworkSetup();
             return;
@@ -252,11 +274,11 @@ void TFormDazivid::ShowNetworkSetup(int top, const QString& mode)
         PaginaConfig->setCurrentWidget(PgSenha);
     const QSize panel = PnConfigSql->sizeHint();
     const QRect screen = primaryScreenRect();
-    showPanelWindow(PnConfigSql, QStringLiteral("Configuração de Localização dos Dados"), true, panel.width(),
+    hub_.showPanelWindow(PnConfigSql, QStringLiteral("Configuração de Localização dos Dados"), true, panel.width(),
                     panel.height() + 20, (screen.width() - panel.width()) / 2, top, true, false);
 }
 
-void TFormDazivid::UsaRedeChange()
+void NetworkLocation::UsaRedeChange()
 {
     if (UsaRede->currentText() == QLatin1String("Sim")) {
         LbEsteMicroServidor->show();
@@ -273,7 +295,7 @@ void TFormDazivid::UsaRedeChange()
     IpServidor->clear();
 }
 
-void TFormDazivid::EsteMicroServidorChange()
+void NetworkLocation::EsteMicroServidorChange()
 {
     if (EsteMicroServidor->currentText() == QStringLiteral("Não") && UsaRede->currentText() == QLatin1String("Sim")) {
         LbIpServidor->show();
@@ -286,25 +308,25 @@ void TFormDazivid::EsteMicroServidorChange()
     IpServidor->clear();
 }
 
-void TFormDazivid::GravarRedeClick()
+void NetworkLocation::GravarRedeClick()
 {
     const QString address = IpServidor->text().trimmed();
-    if (IpServidor->isVisibleTo(this) && address.isEmpty()) {
+    if (IpServidor->isVisibleTo(&hub_) && address.isEmpty()) {
         ui::ShowMessageBox(QStringLiteral("É Necessário colocar o Endereço IP do Servidor"), QStringLiteral("Atenção"));
         IpServidor->setFocus();
         ui::quietAbort();
     }
     if (!address.isEmpty()) {
         // The account and password this workstation will use.
-        const QString before = setting(QStringLiteral("IpServidor"));
-        setSetting(QStringLiteral("IpServidor"), address);
+        const QString before = hub_.setting(QStringLiteral("IpServidor"));
+        hub_.setSetting(QStringLiteral("IpServidor"), address);
         ReadDatabasePasswordFile();
-        setSetting(QStringLiteral("IpServidor"), before);
-        ZivaraRede.host = address;
-        ZivaraRede.database = baseName();
+        hub_.setSetting(QStringLiteral("IpServidor"), before);
+        hub_.ZivaraRede.host = address;
+        hub_.ZivaraRede.database = hub_.baseName();
         if (!ConnectNetwork()) {
-            if (refusedByServer(ZivaraRede)) {
-                ui::ShowMessageBox(withNickname(refusalText(address, !ZivaraRede.password.isEmpty())),
+            if (refusedByServer(hub_.ZivaraRede)) {
+                ui::ShowMessageBox(withNickname(refusalText(address, !hub_.ZivaraRede.password.isEmpty())),
                                    QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("OK"), 0, ui::clYellow);
                 IpServidor->setFocus();
                 ui::quietAbort();
@@ -322,9 +344,9 @@ void TFormDazivid::GravarRedeClick()
             ui::quietAbort();
         }
     }
-    const QString path = locationFile(*this);
+    const QString path = locationFile(hub_);
     const bool existed = QFile::exists(path);
-    setSetting(QStringLiteral("IpServidor"), address);
+    hub_.setSetting(QStringLiteral("IpServidor"), address);
     ApplyNetworkSetup();
 
     QString line;
@@ -332,79 +354,79 @@ void TFormDazivid::GravarRedeClick()
         line = QStringLiteral("LOCAL IP");
     } else if (EsteMicroServidor->currentText() == QLatin1String("Sim")) {
         line = QStringLiteral("SERVIDOR IP") + address;
-        setSetting(QStringLiteral("IpServidor"), setting(QStringLiteral("IpLocal")));
+        hub_.setSetting(QStringLiteral("IpServidor"), hub_.setting(QStringLiteral("IpLocal")));
     } else {
-        line = QStringLiteral("REDE IPSERVIDOR=") + address + QStringLiteral("  IPLOCAL=") + setting(QStringLiteral("IpLocal"));
+        line = QStringLiteral("REDE IPSERVIDOR=") + address + QStringLiteral("  IPLOCAL=") + hub_.setting(QStringLiteral("IpLocal"));
     }
-    os::writeLines(inProgramFolder(QStringLiteral("Zivara.ini")), {line});
-    if (path != inProgramFolder(QStringLiteral("Zivara.ini")) && QFile::exists(path))
+    os::writeLines(hub_.inProgramFolder(QStringLiteral("Zivara.ini")), {line});
+    if (path != hub_.inProgramFolder(QStringLiteral("Zivara.ini")) && QFile::exists(path))
         QFile::remove(path);  // the old spelling of the name
     networkSetupSaved_ = true;
 
-    if (existed && !setting(QStringLiteral("ApelidoUsuario")).isEmpty()) {
+    if (existed && !hub_.setting(QStringLiteral("ApelidoUsuario")).isEmpty()) {
         ui::ShowMessageBox(withNickname(QStringLiteral("Será necessário reiniciar o sistema !!!")), QStringLiteral("Atenção"));
         ui::endProgram(0);
     }
-    closeHubWindow();
+    hub_.closeHubWindow();
 }
 
 // ------------------------------------------------------------------ applying the location
 
-bool TFormDazivid::ConnectNetwork()
+bool NetworkLocation::ConnectNetwork()
 {
-    if (!ZivaraRede.connectCreatingDatabase())
+    if (!hub_.ZivaraRede.connectCreatingDatabase())
         return false;
     ZivaraRedeAfterConnect();
     return true;
 }
 
-void TFormDazivid::ZivaraRedeAfterConnect() { ReadServerDate(); }
+void NetworkLocation::ZivaraRedeAfterConnect() { hub_.ReadServerDate(); }
 
-void TFormDazivid::ApplyNetworkSetup()
+void NetworkLocation::ApplyNetworkSetup()
 {
-    const QString server = setting(QStringLiteral("IpServidor")).trimmed();
+    const QString server = hub_.setting(QStringLiteral("IpServidor")).trimmed();
     if (server.isEmpty()) {
-        setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
+        hub_.setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
         return;
     }
     ReadDatabasePasswordFile();
-    for (db::Connection* c : {&ZivaraRede, &TmpRede}) {
+    for (db::Connection* c : {&hub_.ZivaraRede, &hub_.TmpRede}) {
         c->host = server;
-        c->database = baseName();
+        c->database = hub_.baseName();
     }
-    ZivaraRede.user = setting(QStringLiteral("UsuarioRede"));
-    setSetting(QStringLiteral("TipoMicro"), server == setting(QStringLiteral("IpLocal")).trimmed()
+    hub_.ZivaraRede.user = hub_.setting(QStringLiteral("UsuarioRede"));
+    hub_.setSetting(QStringLiteral("TipoMicro"), server == hub_.setting(QStringLiteral("IpLocal")).trimmed()
                                                 ? QStringLiteral("SERVIDOR") : QStringLiteral("ESTACAO"));
 
     if (!ConnectNetwork()) {
         if (rawPasswordLine_ != QLatin1String(kSpecialWord)) {
-            setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("F"));
-            setSetting(QStringLiteral("UltimaCarga"), {});
-            if (offlineMarkerExists(*this)) {
-                setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
-                setSetting(QStringLiteral("IpServidor"), {});
-                setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
-                ZivaraLocal.user = QStringLiteral("root");
-                ZivaraLocal.password.clear();
-                ZivaraLocal.host = QStringLiteral("localhost");
-                Tmp.user = QStringLiteral("root");
-                Tmp.password.clear();
-                ZivaraRede.disconnect();
+            hub_.setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("F"));
+            hub_.setSetting(QStringLiteral("UltimaCarga"), {});
+            if (offlineMarkerExists(hub_)) {
+                hub_.setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
+                hub_.setSetting(QStringLiteral("IpServidor"), {});
+                hub_.setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
+                hub_.ZivaraLocal.user = QStringLiteral("root");
+                hub_.ZivaraLocal.password.clear();
+                hub_.ZivaraLocal.host = QStringLiteral("localhost");
+                hub_.Tmp.user = QStringLiteral("root");
+                hub_.Tmp.password.clear();
+                hub_.ZivaraRede.disconnect();
                 return;
             }
-            if (refusedByServer(ZivaraRede)) {
+            if (refusedByServer(hub_.ZivaraRede)) {
                 const QString answer = ui::ShowMessageBox(
-                    withNickname(refusalText(server, !ZivaraRede.password.isEmpty()))
+                    withNickname(refusalText(server, !hub_.ZivaraRede.password.isEmpty()))
                         + QStringLiteral("\r\n\r\nAbrir agora a Configuração de Localização dos Dados ?"),
                     QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("?"), 0, ui::clYellow);
                 if (answer != QLatin1String("SIM")) {
-                    closeHubWindow();
+                    hub_.closeHubWindow();
                     ui::endProgram(0);
                 }
                 ShowPasswordSetup();
                 ui::quietAbort();
             }
-            ui::ShowMessageBox(withNickname(ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02X) !!!"),
+            ui::ShowMessageBox(withNickname(hub_.ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02X) !!!"),
                                QStringLiteral("OK"), 0, ui::clRed);
             const QString answer = ui::ShowMessageBox(
                 QStringLiteral("Não consigo Acessar o Servidor de Endereço IP = [") + server
@@ -421,7 +443,7 @@ void TFormDazivid::ApplyNetworkSetup()
                                      " você não sabe executar tal operação click em (não) caso você seja administrador do Sistema click em (Sim)"),
                 QStringLiteral("Erro de Acesso a Rede (01) !!!"), QStringLiteral("?"), 0, ui::clYellow);
             if (answer != QLatin1String("SIM")) {
-                closeHubWindow();
+                hub_.closeHubWindow();
                 ui::endProgram(0);
             }
             ShowNetworkSetup(setupWindowTop(), QStringLiteral("EDICAO"));
@@ -429,80 +451,80 @@ void TFormDazivid::ApplyNetworkSetup()
         }
         // Remote-server mode: the vendor's data server, found through the web.
         if (IsInternetReachable()) {
-            ShowStatusPanel(QStringLiteral("Tentando Pegar Novo IP"));
+            hub_.ShowStatusPanel(QStringLiteral("Tentando Pegar Novo IP"));
             DownloadServerAddress();
         } else {
             ui::ShowMessageBox(withNickname(QStringLiteral("você não está conectado a Intenet, vou Tentar Conectar ao IP Local [ ")
                                             + QString::fromLatin1(kDefaultLanServer) + QStringLiteral(" ] !!!")),
                                QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clYellow);
-            setSetting(QStringLiteral("IpRemoto"), QString::fromLatin1(kDefaultLanServer));
+            hub_.setSetting(QStringLiteral("IpRemoto"), QString::fromLatin1(kDefaultLanServer));
         }
-        const QString remote = setting(QStringLiteral("IpRemoto")).trimmed();
-        setSetting(QStringLiteral("IpServidor"), remote);
-        for (db::Connection* c : {&ZivaraRede, &TmpRede, &PastaEmpresa, &Cervanto})
+        const QString remote = hub_.setting(QStringLiteral("IpRemoto")).trimmed();
+        hub_.setSetting(QStringLiteral("IpServidor"), remote);
+        for (db::Connection* c : {&hub_.ZivaraRede, &hub_.TmpRede, &hub_.PastaEmpresa, &hub_.Cervanto})
             c->host = remote;
-        QFile::remove(inProgramFolder(QStringLiteral("fixoipx.txt")));
-        ShowStatusPanel({});
+        QFile::remove(hub_.inProgramFolder(QStringLiteral("fixoipx.txt")));
+        hub_.ShowStatusPanel({});
         if (!ConnectNetwork()) {
-            ui::ShowMessageBox(withNickname(ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02B) !!!"),
+            ui::ShowMessageBox(withNickname(hub_.ZivaraRede.lastErrorText()), QStringLiteral("Atenção (02B) !!!"),
                                QStringLiteral("OK"), 0, ui::clRed);
             ui::ShowMessageBox(QStringLiteral("Não houve jeito de conectar com o Servidor de dados da Zivara ou sua internet esta fora do ar ou o Endereço IP = ")
                                    + remote + QStringLiteral(" Publicado na Pagina estão incorretos."),
                                QStringLiteral("Erro de Acesso ao Servidor Zivara !!!"), QStringLiteral("ERRO"), 0, ui::clRed);
-            closeHubWindow();
+            hub_.closeHubWindow();
             ui::endProgram(0);
         }
-        os::writeLines(inProgramFolder(QStringLiteral("Zivara.ini")),
-                       {QStringLiteral("REDE IPSERVIDOR=") + remote + QStringLiteral("  IPLOCAL=") + setting(QStringLiteral("IpLocal"))});
+        os::writeLines(hub_.inProgramFolder(QStringLiteral("Zivara.ini")),
+                       {QStringLiteral("REDE IPSERVIDOR=") + remote + QStringLiteral("  IPLOCAL=") + hub_.setting(QStringLiteral("IpLocal"))});
     }
     // This routine only tests; the creation opens the connections for the run.
-    ZivaraRede.disconnect();
+    hub_.ZivaraRede.disconnect();
 }
 
-void TFormDazivid::StartMySqlClient()
+void NetworkLocation::StartMySqlClient()
 {
     const QString line = ReadLocationLine();
-    if (QFile::exists(locationFile(*this))) {
+    if (QFile::exists(locationFile(hub_))) {
         if (line.contains(QLatin1String("SERVIDOR IP")))
-            setSetting(QStringLiteral("IpServidor"), setting(QStringLiteral("IpLocal")));
+            hub_.setSetting(QStringLiteral("IpServidor"), hub_.setting(QStringLiteral("IpLocal")));
         else if (line.contains(QLatin1String("IPSERVIDOR")))
-            setSetting(QStringLiteral("IpServidor"), ParseServerAddress(line));
+            hub_.setSetting(QStringLiteral("IpServidor"), ParseServerAddress(line));
     }
-    if (setting(QStringLiteral("IpServidor")).trimmed() == setting(QStringLiteral("IpLocal")).trimmed()) {
-        setSetting(QStringLiteral("IpServidor"), {});
-        setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
+    if (hub_.setting(QStringLiteral("IpServidor")).trimmed() == hub_.setting(QStringLiteral("IpLocal")).trimmed()) {
+        hub_.setSetting(QStringLiteral("IpServidor"), {});
+        hub_.setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
     }
     ReadDatabasePasswordFile();
 
-    ZivaraLocal.database = baseName();
-    ZivaraLocal.user = QStringLiteral("root");
-    if (ZivaraLocal.connectCreatingDatabase())
+    hub_.ZivaraLocal.database = hub_.baseName();
+    hub_.ZivaraLocal.user = QStringLiteral("root");
+    if (hub_.ZivaraLocal.connectCreatingDatabase())
         return;
 
-    db::LocalServer server(programFolder(), os::databasePort());
-    const bool mayStart = setting(QStringLiteral("PlataformaNome")) != QLatin1String("LINUX");
+    db::LocalServer server(hub_.programFolder(), os::databasePort());
+    const bool mayStart = hub_.setting(QStringLiteral("PlataformaNome")) != QLatin1String("LINUX");
     auto startServerAndConnect = [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         server.ensureRunning();
         QApplication::restoreOverrideCursor();
-        return ZivaraLocal.connectCreatingDatabase();
+        return hub_.ZivaraLocal.connectCreatingDatabase();
     };
 
-    if (!ZivaraRede.password.isEmpty()) {
-        ZivaraLocal.user = setting(QStringLiteral("UsuarioLocal"));
-        ZivaraLocal.password = ZivaraRede.password;
-        if (ZivaraLocal.connectCreatingDatabase())
+    if (!hub_.ZivaraRede.password.isEmpty()) {
+        hub_.ZivaraLocal.user = hub_.setting(QStringLiteral("UsuarioLocal"));
+        hub_.ZivaraLocal.password = hub_.ZivaraRede.password;
+        if (hub_.ZivaraLocal.connectCreatingDatabase())
             return;
         if (mayStart && startServerAndConnect())
             return;
-        if (offlineMarkerExists(*this)) {
-            setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
-            setSetting(QStringLiteral("IpServidor"), {});
+        if (offlineMarkerExists(hub_)) {
+            hub_.setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
+            hub_.setSetting(QStringLiteral("IpServidor"), {});
             return;
         }
         if (startServerAndConnect())
             return;
-        ui::ShowMessageBox(withNickname(ZivaraLocal.lastErrorText()
+        ui::ShowMessageBox(withNickname(hub_.ZivaraLocal.lastErrorText()
                                         + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
                            QStringLiteral("Atenção (02Z) !!!"), QStringLiteral("OK"), 0, ui::clRed);
         ui::quietAbort();
@@ -522,31 +544,31 @@ void TFormDazivid::StartMySqlClient()
     ui::quietAbort();
 }
 
-int TFormDazivid::setupWindowTop() const
+int NetworkLocation::setupWindowTop() const
 {
-    const int above = settings.integer(QStringLiteral("Altura"));
+    const int above = hub_.settings.integer(QStringLiteral("Altura"));
     return (primaryScreenRect().height() - above - PnConfigSql->sizeHint().height()) / 2 + above;
 }
 
-void TFormDazivid::ShowPasswordSetup()
+void NetworkLocation::ShowPasswordSetup()
 {
     passwordPageFirst_ = true;
     ShowNetworkSetup(setupWindowTop(), QStringLiteral("EDICAO"));
 }
 
-bool TFormDazivid::openToWorkstations(const QString& password)
+bool NetworkLocation::openToWorkstations(const QString& password)
 {
-    db::LocalServer server(programFolder(), ZivaraLocal.port);
-    if (server.openToWorkstations(ZivaraLocal.password, password,
-                                  {baseName(), baseName() + QStringLiteral("tmp"), PastaEmpresa.database}))
+    db::LocalServer server(hub_.programFolder(), hub_.ZivaraLocal.port);
+    if (server.openToWorkstations(hub_.ZivaraLocal.password, password,
+                                  {hub_.baseName(), hub_.baseName() + QStringLiteral("tmp"), hub_.PastaEmpresa.database}))
         return true;
-    WriteAuditLog(QStringLiteral("Acesso da Rede"), server.lastError());
+    hub_.WriteAuditLog(QStringLiteral("Acesso da Rede"), server.lastError());
     return false;
 }
 
-bool TFormDazivid::IsInternetReachable()
+bool NetworkLocation::IsInternetReachable()
 {
-    if (!ListaConfigRede.contains(QStringLiteral("testeinternetligada")))
+    if (!hub_.ListaConfigRede.contains(QStringLiteral("testeinternetligada")))
         return true;
     QTcpSocket socket;
     socket.connectToHost(QString::fromLatin1(kInternetTestHost), 80);
@@ -555,26 +577,94 @@ bool TFormDazivid::IsInternetReachable()
     return ok;
 }
 
-void TFormDazivid::DownloadServerAddress()
+void NetworkLocation::DownloadServerAddress()
 {
-    QFile::remove(inProgramFolder(QStringLiteral("fixoipx.txt")));
+    QFile::remove(hub_.inProgramFolder(QStringLiteral("fixoipx.txt")));
     QString address = downloadFirstLine(kAddressUrl1);
     if (address.trimmed().isEmpty())
         address = downloadFirstLine(kAddressUrl2);
     if (address.trimmed().isEmpty())
         address = QString::fromLatin1(kDynamicHost);
-    setSetting(QStringLiteral("IpRemoto"), address.trimmed());
+    hub_.setSetting(QStringLiteral("IpRemoto"), address.trimmed());
 }
 
-void TFormDazivid::initReserveConnection()
+void NetworkLocation::initReserveConnection()
 {
-    Cervanto.user = QString::fromLatin1(kReserveUser);
-    Cervanto.password = QString::fromLatin1(kReservePassword);
+    hub_.Cervanto.user = QString::fromLatin1(kReserveUser);
+    hub_.Cervanto.password = QString::fromLatin1(kReservePassword);
+}
+
+// ------------------------------------------------------------------ the set-up panel
+
+void NetworkLocation::build()
+{
+    PnConfigSql = hub_.newPanel("PnConfigSql");
+    auto* outer = new QVBoxLayout(PnConfigSql);
+    PaginaConfig = new QTabWidget(PnConfigSql);
+    PaginaConfig->setObjectName(QStringLiteral("PaginaConfig"));
+    outer->addWidget(PaginaConfig);
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("PgBancoDados"));
+    PaginaConfig->addTab(page, QStringLiteral("Configuração de Banco de Dados"));
+    auto* grid = new QGridLayout(page);
+
+    LogoSql = new QLabel(page);
+    LogoSql->setObjectName(QStringLiteral("LogoSql"));
+    LogoSql->setFixedSize(120, 90);
+    grid->addWidget(LogoSql, 0, 0, 4, 1);
+
+    grid->addWidget(new QLabel(QStringLiteral("Você está Instalando o Sistema em Rede ?"), page), 0, 1);
+    UsaRede = new QComboBox(page);
+    UsaRede->setObjectName(QStringLiteral("UsaRede"));
+    UsaRede->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    grid->addWidget(UsaRede, 0, 2);
+
+    LbEsteMicroServidor = new QLabel(QStringLiteral("Este micro será o Servidor ?"), page);
+    grid->addWidget(LbEsteMicroServidor, 1, 1);
+    EsteMicroServidor = new QComboBox(page);
+    EsteMicroServidor->setObjectName(QStringLiteral("EsteMicroServidor"));
+    EsteMicroServidor->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    grid->addWidget(EsteMicroServidor, 1, 2);
+
+    LbIpServidor = new QLabel(QStringLiteral("Qual o Endereço IP do Servidor ?"), page);
+    grid->addWidget(LbIpServidor, 2, 1);
+    IpServidor = new QLineEdit(page);
+    IpServidor->setObjectName(QStringLiteral("IpServidor"));
+    grid->addWidget(IpServidor, 2, 2);
+
+    LbNomeMicro = new QLabel(page);
+    LbNomeMicro->setObjectName(QStringLiteral("LbNomeMicro"));
+    grid->addWidget(LbNomeMicro, 3, 1, 1, 2);
+    LbIpLocal = new QLabel(page);
+    LbIpLocal->setObjectName(QStringLiteral("LbIpLocal"));
+    grid->addWidget(LbIpLocal, 4, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    GravarRede = new QPushButton(QStringLiteral("&Gravar"), page);
+    GravarRede->setObjectName(QStringLiteral("GravarRede"));
+    SaidaRede = new QPushButton(QStringLiteral("Esc"), page);
+    SaidaRede->setObjectName(QStringLiteral("SaidaRede"));
+    buttons->addWidget(GravarRede);
+    buttons->addWidget(SaidaRede);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+
+    for (QWidget* w : {static_cast<QWidget*>(UsaRede), static_cast<QWidget*>(EsteMicroServidor),
+                       static_cast<QWidget*>(IpServidor)})
+        ui::installFocusColours(w);
+
+    QObject::connect(UsaRede, &QComboBox::currentTextChanged, &hub_, ui::guarded([this](const QString&) { UsaRedeChange(); }));
+    QObject::connect(EsteMicroServidor, &QComboBox::currentTextChanged, &hub_,
+            ui::guarded([this](const QString&) { EsteMicroServidorChange(); }));
+    QObject::connect(GravarRede, &QPushButton::clicked, &hub_, ui::guarded([this] { GravarRedeClick(); }));
+    QObject::connect(SaidaRede, &QPushButton::clicked, &hub_, ui::guarded([this] { hub_.closeHubWindow(); }));
+    buildPasswordPage();
 }
 
 // ------------------------------------------------------------------ database password
 
-void TFormDazivid::buildPasswordPage()
+void NetworkLocation::buildPasswordPage()
 {
     PgSenha = new QWidget;
     PgSenha->setObjectName(QStringLiteral("PgSenha"));
@@ -591,19 +681,19 @@ void TFormDazivid::buildPasswordPage()
     grid->addWidget(BtGravarSenha, 1, 1, Qt::AlignRight);
     grid->setRowStretch(2, 1);
     ui::installFocusColours(SenhaBD);
-    connect(BtGravarSenha, &QPushButton::clicked, this, ui::guarded([this] { BtGravarSenhaClick(); }));
-    connect(PaginaConfig, &QTabWidget::currentChanged, this, ui::guarded([this](int index) { PaginaConfigChange(index); }));
+    QObject::connect(BtGravarSenha, &QPushButton::clicked, &hub_, ui::guarded([this] { BtGravarSenhaClick(); }));
+    QObject::connect(PaginaConfig, &QTabWidget::currentChanged, &hub_, ui::guarded([this](int index) { PaginaConfigChange(index); }));
 }
 
-void TFormDazivid::PaginaConfigChange(int index)
+void NetworkLocation::PaginaConfigChange(int index)
 {
     if (PaginaConfig->widget(index) == PgSenha)
         SenhaBD->setFocus();
 }
 
-void TFormDazivid::BtGravarSenhaClick()
+void NetworkLocation::BtGravarSenhaClick()
 {
-    const QString nickname = setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
     const QString password = SenhaBD->text();
     if (password.isEmpty()) {
         ui::ShowMessageBox(nickname + QStringLiteral(", a senha nao pode ficar em Branco !!!"), QStringLiteral("Muita Atenção"),
@@ -617,7 +707,7 @@ void TFormDazivid::BtGravarSenhaClick()
         != QLatin1String("SIM"))
         return;
 
-    os::writeLines(os::findFileNoCase(programFolder(), QStringLiteral("varsql.ini")),
+    os::writeLines(os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini")),
                    {QStringLiteral("senha:") + EncodeStoredPassword(password)});
 
     // On the machine that holds the database server, root's accounts of this
@@ -626,17 +716,17 @@ void TFormDazivid::BtGravarSenhaClick()
     // finds the new password in force.
     if (IpServidor->isHidden()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ShowStatusPanel(QStringLiteral("Grant"));
-        if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
+        hub_.ShowStatusPanel(QStringLiteral("Grant"));
+        if (hub_.setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
             openToWorkstations(password);
-        db::LocalServer server(programFolder(), ZivaraLocal.port);
-        if (!server.setRootPassword(ZivaraLocal.password, password))
+        db::LocalServer server(hub_.programFolder(), hub_.ZivaraLocal.port);
+        if (!server.setRootPassword(hub_.ZivaraLocal.password, password))
             // The password itself stays out of the audit log.
-            WriteAuditLog(QStringLiteral("Executa Sql Local"), QStringLiteral("senha do root") + QStringLiteral("\r\n") + server.lastError());
-        closeHubWindow();
-        ShowStatusPanel(QStringLiteral("Stop no Banco de Dados"));
-        db::LocalServer(programFolder(), ZivaraLocal.port).stop();
-        ShowStatusPanel(QString());
+            hub_.WriteAuditLog(QStringLiteral("Executa Sql Local"), QStringLiteral("senha do root") + QStringLiteral("\r\n") + server.lastError());
+        hub_.closeHubWindow();
+        hub_.ShowStatusPanel(QStringLiteral("Stop no Banco de Dados"));
+        db::LocalServer(hub_.programFolder(), hub_.ZivaraLocal.port).stop();
+        hub_.ShowStatusPanel(QString());
         QApplication::restoreOverrideCursor();
     }
     ui::endProgram(0);
