@@ -17,30 +17,11 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace fiscal_testing;
 using namespace fiscal;
 
 namespace {
 
-std::vector<QJsonObject> callsOf(const QString& path, const QString& fn = {})
-{
-    std::vector<QJsonObject> list;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return list;
-    while (!f.atEnd()) {
-        const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
-        if (fn.isEmpty() || o[QStringLiteral("fn")].toString() == fn)
-            list.push_back(o);
-    }
-    return list;
-}
-QStringList argsOf(const QJsonObject& call)
-{
-    QStringList args;
-    for (const QJsonValue& v : call[QStringLiteral("args")].toArray())
-        args << v.toString();
-    return args;
-}
 
 class Bematech : public fiscal_testing::FiscalDatabaseTest {
 protected:

@@ -26,6 +26,7 @@
 #include <openssl/pem.h>
 
 using namespace testing_support;
+using namespace fiscal_testing;
 using namespace fiscal;
 using namespace fiscal::internal;
 
@@ -33,23 +34,6 @@ namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-std::vector<QStringList> argsOf(const QString& fn)
-{
-    std::vector<QStringList> list;
-    QFile f(ecf::simulator().callsPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return list;
-    while (!f.atEnd()) {
-        const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
-        if (o[QStringLiteral("fn")].toString() != fn)
-            continue;
-        QStringList args;
-        for (const QJsonValue& v : o[QStringLiteral("args")].toArray())
-            args << v.toString();
-        list.push_back(args);
-    }
-    return list;
-}
 QStringList fnsCalled()
 {
     QStringList fns;

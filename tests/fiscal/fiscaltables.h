@@ -7,11 +7,49 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "shell/hub/dazivid.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace fiscal_testing {
+
+// The calls the simulated printer logged, in order: every one, or those of
+// one library function.
+inline std::vector<QJsonObject> callsOf(const QString& path, const QString& fn = {})
+{
+    std::vector<QJsonObject> list;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return list;
+    while (!f.atEnd()) {
+        const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
+        if (fn.isEmpty() || o[QStringLiteral("fn")].toString() == fn)
+            list.push_back(o);
+    }
+    return list;
+}
+
+// The arguments of one logged call.
+inline QStringList argsOf(const QJsonObject& call)
+{
+    QStringList args;
+    for (const QJsonValue& v : call[QStringLiteral("args")].toArray())
+        args << v.toString();
+    return args;
+}
+
+// The arguments of every call of one function of the current printer.
+inline std::vector<QStringList> argsOf(const QString& fn)
+{
+    std::vector<QStringList> list;
+    for (const QJsonObject& call : callsOf(ecf::simulator().callsPath(), fn))
+        list.push_back(argsOf(call));
+    return list;
+}
 
 // The tables, with the tax codes given as (codigo, codigofiscal) rows.
 inline QStringList fiscalTables(const QString& taxCodes)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace fiscal_testing;
 using namespace fiscal;
 using namespace fiscal::internal;
 
@@ -24,23 +25,6 @@ namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-std::vector<QStringList> argsOf(const QString& fn)
-{
-    std::vector<QStringList> list;
-    QFile f(ecf::simulator().callsPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return list;
-    while (!f.atEnd()) {
-        const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
-        if (o[QStringLiteral("fn")].toString() != fn)
-            continue;
-        QStringList args;
-        for (const QJsonValue& v : o[QStringLiteral("args")].toArray())
-            args << v.toString();
-        list.push_back(args);
-    }
-    return list;
-}
 
 class Sweda : public fiscal_testing::FiscalDatabaseTest {
 protected:
