@@ -51,6 +51,15 @@ inline std::vector<QStringList> argsOf(const QString& fn)
     return list;
 }
 
+// Sets the simulated printer's clock to that time of today. The offset is
+// rounded up to the next whole second so that the printer never reads a
+// moment before the time asked for (10:14:59 for 10:15).
+inline void printerClockAt(const QTime& time)
+{
+    const qint64 ms = QDateTime::currentDateTime().msecsTo(QDateTime(QDate::currentDate(), time));
+    ecf::simulator().setClockOffset(ms >= 0 ? (ms + 999) / 1000 : -(-ms / 1000));
+}
+
 // The tables, with the tax codes given as (codigo, codigofiscal) rows.
 inline QStringList fiscalTables(const QString& taxCodes)
 {

@@ -25,6 +25,7 @@
 using namespace testing_support;
 using namespace fiscal;
 using namespace fiscal::internal;
+using fiscal_testing::printerClockAt;
 
 namespace {
 
@@ -91,12 +92,6 @@ protected:
         static const ui::ShownMessageBox none;
         const auto& shown = ui::MessageBoxScript::shown();
         return shown.empty() ? none : shown.back();
-    }
-    // The printer's clock at that time of today.
-    void printerClockAt(const QTime& time)
-    {
-        ecf::simulator().setClockOffset(
-            QDateTime::currentDateTime().secsTo(QDateTime(QDate::currentDate(), time)));
     }
     void faults(const std::function<void(ecf::Faults&)>& change)
     {

@@ -97,11 +97,6 @@ protected:
             texts << b.text;
         return texts;
     }
-    // The printer's clock at that time of today.
-    void printerClockAt(const QTime& time)
-    {
-        ecf::simulator().setClockOffset(QDateTime::currentDateTime().secsTo(QDateTime(QDate::currentDate(), time)));
-    }
 };
 
 TEST_F(Sweda, TheItemCallCarriesTheSwedaEncodings)
