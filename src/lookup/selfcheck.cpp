@@ -153,6 +153,10 @@ QStringList checkDefinitions()
     }
     for (const FilterRule& r : filterRules()) {
         const QString table = QString::fromUtf8(r.table);
+        const DatasetDef* shown = datasetOfTable(table);
+        if (!shown)
+            problems << QStringLiteral("filter ") + table + QStringLiteral(": no dataset");
+        const bool central = shown && shown->base == Base::Central;
         const FilterPageDef* page = filterPage(QString::fromUtf8(r.page));
         if (!page)
             problems << QStringLiteral("filter ") + table + QStringLiteral(": page ") + QString::fromUtf8(r.page);
@@ -163,8 +167,9 @@ QStringList checkDefinitions()
                     onPage = onPage || qstrcmp(f.name, c.field) == 0;
             if (!onPage)
                 problems << QStringLiteral("filter ") + table + QStringLiteral(": field ") + QString::fromUtf8(c.field);
-            for (const QString& column : QString::fromUtf8(c.column).split(QLatin1Char(',')))
-                checkTarget(QStringLiteral("filter ") + table, Base::Rede, table, column);
+            if (!central)
+                for (const QString& column : QString::fromUtf8(c.column).split(QLatin1Char(',')))
+                    checkTarget(QStringLiteral("filter ") + table, Base::Rede, table, column);
         }
     }
     return problems;

@@ -578,9 +578,9 @@ void TTabelasAdmin::LimparImagemClick()
     if (q->state() == db::DatasetState::Browse)
         q->edit();
     if (table == QLatin1String("grupo") || table == QLatin1String("subgrupo"))
-        q->fieldByName(QStringLiteral("JPEG")).setAsBytes({});
+        q->fieldByName(QStringLiteral("JPEG")).setNull();
     else if (table == QLatin1String("sindicatodsst"))
-        q->fieldByName(QStringLiteral("imagemjpg")).setAsBytes({});
+        q->fieldByName(QStringLiteral("imagemjpg")).setNull();
     GravarClick();
 }
 
@@ -764,7 +764,7 @@ void TTabelasAdmin::LimparClick()
         return;
     if (q->state() == db::DatasetState::Browse)
         q->edit();
-    q->fieldByName(QStringLiteral("SIMBOLO")).setAsBytes({});
+    q->fieldByName(QStringLiteral("SIMBOLO")).setNull();
     GravarClick();
 }
 

@@ -1167,8 +1167,8 @@ bool TTabelasAdmin::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         bool consumed = false;
-        ui::runGuarded([&] { consumed = handleKey(watched, static_cast<QKeyEvent*>(event)); });
-        if (consumed)
+        // A refused key (a quiet abort) goes no further either.
+        if (!ui::runGuarded([&] { consumed = handleKey(watched, static_cast<QKeyEvent*>(event)); }) || consumed)
             return true;
     }
     if (event->type() == QEvent::MouseMove)
