@@ -197,6 +197,7 @@ void TTabelasAdmin::FiltroClick()
     QLineEdit* first = page->findChild<QLineEdit*>();
     if (const FilterPageDef* def = filterPage(QLatin1String(rule->page)); def && !def->fields.empty())
         first = filterEdit(QLatin1String(def->fields.front().name));
+    PnFiltroBordero->resize(std::min(520, width() - 10), std::min(340, height() - 30));
     shell::ShowCenteredPanel(PnFiltroBordero, first, width(), height(), true);
     PnFiltroBordero->raise();
 }
@@ -305,6 +306,7 @@ void TTabelasAdmin::BtGeraNumeroClick()
     QWidget* page = PgFiltro->findChild<QWidget*>(QStringLiteral("PgGeraNumero"));
     PgFiltro->setTabVisible(PgFiltro->indexOf(page), true);
     PgFiltro->setCurrentWidget(page);
+    PnFiltroBordero->resize(std::min(520, width() - 10), std::min(340, height() - 30));
     shell::ShowCenteredPanel(PnFiltroBordero, filterEdit(QStringLiteral("EdInicial")), width(), height(), true);
     PnFiltroBordero->raise();
 }
