@@ -6,7 +6,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3sql.h"
+#include "platform/print/printers.h"
+#include "shell/hub/clock.h"
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -162,6 +166,40 @@ TEST_F(LookupScreenDetails, PickListsOfTheKitPricesSurviveATitleClick)
     EXPECT_EQ(s.pickList(QStringLiteral("tipopreco")), prices);
 }
 
+TEST_F(LookupScreenDetails, PreAccountTerminalsOfferThePrintersAndPapers)
+{
+    fresh(QStringLiteral("termpreconta"));
+    exec(QStringLiteral("insert into termpreconta (ipterminal) values ('10.0.0.5')"));
+    h().ListaDireitos << QStringLiteral("TermPreContaAlterar");
+    TTabelasAdmin& s = open(QStringLiteral("EditarTermPreConta"));
+    EXPECT_EQ(s.pickList(QStringLiteral("impressora")), print::installedPrinters());
+    EXPECT_EQ(s.pickList(QStringLiteral("precontapapel")),
+              (QStringList{QStringLiteral("Bematech - MP20MI"), QStringLiteral("Bematech - MP4000TH"),
+                           QStringLiteral("Bematech - MP2100TH"), QStringLiteral("Procomp"), QStringLiteral("Procomp DOS"),
+                           QStringLiteral("Genérica"), QStringLiteral("Lx 300")}));
+    // A paper typed through the column's list is saved.
+    selectField(s, 0, QStringLiteral("precontapapel"));
+    QTest::keyClick(s.Grid1, Qt::Key_F2);
+    auto* box = s.Grid1->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    box->setCurrentText(QStringLiteral("Procomp"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(column(QStringLiteral("select precontapapel from termpreconta")), QStringList{QStringLiteral("Procomp")});
+}
+
+TEST_F(LookupScreenDetails, KeysRestartTheIdleTimer)
+{
+    cities({QStringLiteral("ARACAJU")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    QTimer* idle = h().clock().TempoFilme;
+    idle->setInterval(600000);
+    idle->stop();
+    key(s, Qt::Key_Right);
+    EXPECT_TRUE(idle->isActive());
+    idle->stop();
+    idle->setInterval(0);
+}
+
 // ------------------------------------------------------------------ filters
 
 TEST_F(LookupScreenDetails, FilterByAPrefixKeepsOrderAndCancelShowsAll)
@@ -208,6 +246,18 @@ TEST_F(LookupScreenDetails, FilterByAPrefixKeepsOrderAndCancelShowsAll)
     s.BtCancelar->click();
     EXPECT_EQ(rows().size(), 5);
     EXPECT_EQ(s.windowTitle(), QStringLiteral("Tabela de sindicatodespesa - 5 Registro(s)"));
+}
+
+TEST_F(LookupScreenDetails, ASubjectGivenToItsEntryFiltersAtOnce)
+{
+    fresh(QStringLiteral("assunto"));
+    exec(QStringLiteral("insert into assunto (assunto) values ('REDE LENTA'),('IMPRESSORA'),('REDE CAIU')"));
+    TTabelasAdmin& s = open(QStringLiteral("EditarAssunto"), {QStringLiteral("REDE")});
+    EXPECT_EQ(s.model().rowCount(), 2);
+    EXPECT_EQ(s.windowTitle(), QStringLiteral(" Assunto do Durediv - 2 Registro(s)"));
+    EXPECT_EQ(s.filterEdit(QStringLiteral("FtAssunto"))->text(), QStringLiteral("REDE"));
+    EXPECT_EQ(s.Pg->currentWidget(), s.PgRich[0]);
+    EXPECT_FALSE(s.PnFiltroBordero->isVisible());
 }
 
 TEST_F(LookupScreenDetails, FilterConditions)

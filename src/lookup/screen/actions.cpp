@@ -28,25 +28,10 @@ bool TTabelasAdmin::ask(const QString& question)
            == QLatin1String("SIM");
 }
 
-// Re-reads the table shown.
-void TTabelasAdmin::reread()
-{
-    db::Query* q = tabelaAtual_;
-    if (!q)
-        return;
-    if (q->state() != db::DatasetState::Browse)
-        q->cancel();
-    hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
-    model_->reload();
-    if (q->recNo() > 0)
-        selectCell(q->recNo() - 1, 0);
-    afterChange();
-}
-
 // Re-reads the table and makes the row with that value current again.
 void TTabelasAdmin::relocate(const QString& field, const QString& value)
 {
-    reread();
+    RefreshClick();
     db::Query* q = tabelaAtual_;
     if (!q || !q->isOpen())
         return;
@@ -65,23 +50,19 @@ void TTabelasAdmin::relocate(const QString& field, const QString& value)
 
 // ------------------------------------------------------------------ logged-in users
 
-void TTabelasAdmin::BloqueioClick()
-{
-    db::Query* q = tabelaAtual_;
-    if (!q || !q->isOpen() || q->isEmpty())
-        return;
-    const QString recno = text(*q, "RECNO");
-    hub_.ExecNetworkSql(QStringLiteral("update usuario set bloqueio='S' where recno=") + db::quote(recno));
-    relocate(QStringLiteral("RECNO"), recno);
-}
+void TTabelasAdmin::BloqueioClick() { blockUser(QStringLiteral("S")); }
 
-void TTabelasAdmin::DesbloqueioClick()
+// A single blank frees the user.
+void TTabelasAdmin::DesbloqueioClick() { blockUser(QStringLiteral(" ")); }
+
+void TTabelasAdmin::blockUser(const QString& flag)
 {
     db::Query* q = tabelaAtual_;
     if (!q || !q->isOpen() || q->isEmpty())
         return;
     const QString recno = text(*q, "RECNO");
-    hub_.ExecNetworkSql(QStringLiteral("update usuario set bloqueio=' ' where recno=") + db::quote(recno));
+    hub_.ExecNetworkSql(QStringLiteral("update usuario set bloqueio=") + db::quote(flag) + QStringLiteral(" where recno=")
+                        + db::quote(recno));
     relocate(QStringLiteral("RECNO"), recno);
 }
 
@@ -102,7 +83,7 @@ void TTabelasAdmin::BtClonarClick()
         q->cancel();
     hub_.CopyRecordsToTable(*q, hub_.ZivaraRede, QStringLiteral("kitprima"), QStringLiteral("codigoproduto"), QString(),
                             QStringLiteral("descricao"), QString(), QStringLiteral("1"));
-    reread();
+    RefreshClick();
 }
 
 void TTabelasAdmin::BtCapturaClick()
@@ -126,7 +107,7 @@ void TTabelasAdmin::BtCapturaClick()
     hub_.WriteAuditLog(QStringLiteral("Capturar Preço"),
                        QStringLiteral("Empresa=") + empresa + QStringLiteral("\r\n") + QStringLiteral("Codigo=") + codigo);
     hub_.ExecNetworkSql(QStringLiteral("delete from precos where ") + condition);
-    reread();
+    RefreshClick();
     ui::ShowMessageBox(nick + QStringLiteral(", Produto Capturado para Cadastro de Estoque !!!"), QStringLiteral("Atenção"),
                        QStringLiteral("ERRO"), 0, ui::clRed);
     Grid1->setFocus();

@@ -519,18 +519,10 @@ void TTabelasAdmin::AdicionarImagemClick()
     if (!q || !q->isOpen())
         return;
     if (q->state() == db::DatasetState::Browse) {
-        if (q->isEmpty()) {
-            q->events.beforeInsert = [this](db::Query& d) { tabela_->AntesIncluir(d); };
-            struct Back {
-                TTabelasAdmin* s;
-                db::Query* q;
-                ~Back() { q->events.beforeInsert = [t = s->tabela_.get()](db::Query& d) { t->AborteInclusao(d); }; }
-            } back{this, q};
-            q->append();
-            model_->reload();
-        } else {
+        if (q->isEmpty())
+            IncluirClick();
+        else
             q->edit();
-        }
     }
     const QString file = chooseFigura();
     if (file.isEmpty() || !QFile::exists(file))

@@ -33,26 +33,30 @@ void kitProduto(const F3Context& c, F3Call& call)
 
 bool multiCompanyKitPrima(const F3Context& c) { return c.module.fieldVisible(QStringLiteral("KitPrima"), QStringLiteral("EMPRESA")); }
 
+// The raw materials or the products of a kit composition, of the row's
+// company in a multi-company installation.
+void kitPrimaKinds(const F3Context& c, F3Call& call, const char* kinds, const char* company, const int single[3], int singleBase)
+{
+    call.where = QStringLiteral(" where ") + QString::fromUtf8(kinds);
+    const bool multi = multiCompanyKitPrima(c);
+    if (multi)
+        call.where += QStringLiteral(" and Empresa=") + db::quote(rowText(c.row, company));
+    const int multiple[3] = {20, 60, 20};
+    for (int i = 0; i < 3; ++i)
+        call.widths[i] = multi ? multiple[i] : single[i];
+    call.base = multi ? 400 : singleBase;
+}
+
 void kitPrimaMateria(const F3Context& c, F3Call& call)
 {
-    call.where = QStringLiteral(" where (TipoProduto='Matéria Prima' or TipoProduto='Serviço')");
-    if (multiCompanyKitPrima(c)) {
-        call.where += QStringLiteral(" and Empresa=") + db::quote(rowText(c.row, "EMPRESABAIXA"));
-        call.widths[0] = 20, call.widths[1] = 60, call.widths[2] = 20, call.base = 400;
-    } else {
-        call.widths[0] = 15, call.widths[1] = 60, call.widths[2] = 25, call.base = 350;
-    }
+    const int single[3] = {15, 60, 25};
+    kitPrimaKinds(c, call, "(TipoProduto='Matéria Prima' or TipoProduto='Serviço')", "EMPRESABAIXA", single, 350);
 }
 
 void kitPrimaProduto(const F3Context& c, F3Call& call)
 {
-    call.where = QStringLiteral(" where (TipoProduto='Produto' or TipoProduto='Serviço')");
-    if (multiCompanyKitPrima(c)) {
-        call.where += QStringLiteral(" and Empresa=") + db::quote(rowText(c.row, "EMPRESA"));
-        call.widths[0] = 20, call.widths[1] = 60, call.widths[2] = 20, call.base = 400;
-    } else {
-        call.widths[0] = 30, call.widths[1] = 70, call.widths[2] = 0, call.base = 350;
-    }
+    const int single[3] = {30, 70, 0};
+    kitPrimaKinds(c, call, "(TipoProduto='Produto' or TipoProduto='Serviço')", "EMPRESA", single, 350);
 }
 
 // The target account of an apportionment: the accounts linked to the chosen

@@ -345,7 +345,7 @@ void TTabelasAdmin::geraNumeracao()
     hub_.WriteAuditLog(QStringLiteral("Númeração de Envelope"),
                        QStringLiteral("Geração de Numeração de ") + QString::number(inicial) + QStringLiteral(" até ")
                            + QString::number(final));
-    reread();
+    RefreshClick();
     ui::ShowMessageBox(nick + QStringLiteral(", Geração de Números concluída com sucesso !!!"), QStringLiteral("Atenção"),
                        QStringLiteral("Erro"), 0, ui::clGreen);
 }

@@ -281,7 +281,7 @@ private:
     int groupIconCount() const;
     void printerPickLists();
     QString pictureField() const;
-    void reread();
+    void blockUser(const QString& flag);
     void relocate(const QString& field, const QString& value);
     bool ask(const QString& question);
     void filterSelect(const FilterRule* rule, bool quiet);
