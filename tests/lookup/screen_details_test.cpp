@@ -342,6 +342,8 @@ TEST_F(LookupScreenDetails, FooterSizeOfTheFormattedTextPage)
     EXPECT_EQ(s.Pg->maximumHeight(), s.height() * 20 / 100);
     s.EdZoom[0]->setText(QStringLiteral("45"));
     EXPECT_EQ(s.Pg->maximumHeight(), s.height() * 45 / 100);
+    QApplication::processEvents();
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("tabelasadmin-setor.png")));
 }
 
 TEST_F(LookupScreenDetails, ADentalSymbolIsStoredInTheRowItself)
@@ -425,8 +427,8 @@ TEST_F(LookupScreenDetails, CaptureMovesAQueuedPriceIntoTheProducts)
     exec(QStringLiteral("create table precos (recno int auto_increment primary key, atualizado date, empresa varchar(15), "
                         "codigo varchar(11), descricao varchar(80), precovenda double(16,4))"));
     fresh(QStringLiteral("estoque"));
-    exec(QStringLiteral("insert into estoque (empresa, codigo, descricao, precovenda) values ('MATRIZ','001','ARROZ',5)"));
-    exec(QStringLiteral("insert into precos (empresa, codigo, descricao, precovenda) values ('MATRIZ','001','ARROZ 5KG',7.5)"));
+    exec(QStringLiteral("insert into estoque (empresa, codigo, descricao, precovenda) values ('D''OESTE','001','ARROZ',5)"));
+    exec(QStringLiteral("insert into precos (empresa, codigo, descricao, precovenda) values ('D''OESTE','001','ARROZ 5KG',7.5)"));
     TTabelasAdmin& s = open(QStringLiteral("EditarPrecos"));
     ASSERT_FALSE(s.BtCaptura->isHidden());
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
@@ -436,7 +438,7 @@ TEST_F(LookupScreenDetails, CaptureMovesAQueuedPriceIntoTheProducts)
     s.BtCaptura->click();
     EXPECT_EQ(column(QStringLiteral("select descricao from estoque where precovenda=7.5")), QStringList{QStringLiteral("ARROZ 5KG")});
     EXPECT_EQ(column(QStringLiteral("select count(*) from precos")), QStringList{QStringLiteral("0")});
-    EXPECT_TRUE(audit(QStringLiteral("Capturar Preço")).endsWith(QStringLiteral("Empresa=MATRIZ\r\nCodigo=001")));
+    EXPECT_TRUE(audit(QStringLiteral("Capturar Preço")).endsWith(QStringLiteral("Empresa=D'OESTE\r\nCodigo=001")));
     EXPECT_EQ(messages().last(), QStringLiteral("JOAO, Produto Capturado para Cadastro de Estoque !!!"));
     s.BtCaptura->click();  // nothing left
     EXPECT_EQ(messages().last(), QStringLiteral("JOAO, não existem dados para Capturar !!!"));

@@ -349,15 +349,9 @@ std::function<void(TTabelasAdmin&)>& TTabelasAdmin::modalRunner()
 
 QToolButton* TTabelasAdmin::button(const QString& name, const QString& caption, const QString& glyph)
 {
-    auto* b = new QToolButton(Botoes);
-    b->setObjectName(name);
-    b->setText(caption);
+    QToolButton* b = glyphButton(Botoes, name, caption, glyph);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumWidth(58);
-    const QString path = hub_.setting(QStringLiteral("DriveLocal")) + hub_.setting(QStringLiteral("DorozerevAdazede"))
-                         + QStringLiteral("/bmp/") + glyph;
-    if (!glyph.isEmpty() && QFile::exists(path))
-        b->setIcon(QIcon(path));
     b->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(b, &QWidget::customContextMenuRequested, this, ui::guarded([this, name] { shell::ShowHelpTopic(hub_, name); }));
     Botoes->layout()->addWidget(b);
