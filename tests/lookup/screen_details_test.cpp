@@ -2,6 +2,7 @@
 // complementary page and pick lists, filters, pictures and formatted texts,
 // and the actions of single tables.
 #include "screen_fixture.h"
+#include "lookup/screen/f3rules.h"
 #include "lookup/screen/filters.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
@@ -107,6 +108,42 @@ TEST_F(LookupScreenDetails, F3FiltersByTheRowsValueQuotedAndNeedsIt)
     });
     key(s, Qt::Key_F3);
     EXPECT_EQ(serials, QStringList{QStringLiteral("SER1")});
+}
+
+TEST_F(LookupScreenDetails, F3ConditionsOfKitsAndApportionments)
+{
+    fresh(QStringLiteral("kitprima"));
+    fresh(QStringLiteral("rateio"));
+    fresh(QStringLiteral("prisec"));
+    exec(QStringLiteral("insert into kitprima (codigoproduto, empresa, empresabaixa) values ('P1','LOJA','LOJA')"));
+    exec(QStringLiteral("insert into rateio (principalratiar) values ('VENDAS')"));
+    h().setSetting(QStringLiteral("MultiEmpresa"), QString());
+    lookup::TTabela module(h());
+    const auto where = [&](const QString& dataset, const QString& table, const QString& field) {
+        db::Query& row = module.dataset(dataset);
+        EXPECT_TRUE(module.openDataset(dataset));
+        const F3Rule* rule = f3RuleFor(table, field);
+        EXPECT_NE(rule, nullptr) << qPrintable(field);
+        const F3Call call = f3Call(*rule, F3Context{h(), module, row, dataset});
+        return call.table + QLatin1Char('|') + call.where;
+    };
+    // A kit's products: every kind when no option narrows them.
+    h().ListaConfigRede.removeAll(QStringLiteral("kitexibirservico"));
+    h().ListaConfigRede.removeAll(QStringLiteral("kitexibirlocacao"));
+    EXPECT_EQ(where(QStringLiteral("Kit"), QStringLiteral("kit"), QStringLiteral("CODIGOPRODUTO")), QStringLiteral("Estoque|"));
+    h().ListaConfigRede << QStringLiteral("kitexibirservico") << QStringLiteral("kitexibirlocacao");
+    EXPECT_EQ(where(QStringLiteral("Kit"), QStringLiteral("kit"), QStringLiteral("CODIGOPRODUTO")),
+              QStringLiteral("Estoque| where (tipoproduto='Serviço' or  tipoproduto='locação')"));
+    h().ListaConfigRede.removeAll(QStringLiteral("kitexibirservico"));
+    h().ListaConfigRede.removeAll(QStringLiteral("kitexibirlocacao"));
+    // A single-company installation ignores the company of a composition.
+    EXPECT_EQ(where(QStringLiteral("KitPrima"), QStringLiteral("kitprima"), QStringLiteral("CODIGO")),
+              QStringLiteral("Estoque| where (TipoProduto='Matéria Prima' or TipoProduto='Serviço')"));
+    // The target account of an apportionment: the linked accounts when there are links.
+    EXPECT_EQ(where(QStringLiteral("Rateio"), QStringLiteral("rateio"), QStringLiteral("secundarioratiar")), QStringLiteral("ccustos|"));
+    exec(QStringLiteral("insert into prisec (principal, secundario) values ('VENDAS','COMISSOES')"));
+    EXPECT_EQ(where(QStringLiteral("Rateio"), QStringLiteral("rateio"), QStringLiteral("secundarioratiar")),
+              QStringLiteral("prisec| where principal='VENDAS'"));
 }
 
 // ------------------------------------------------------------------ complementary page and pick lists
