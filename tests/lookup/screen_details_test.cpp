@@ -67,6 +67,9 @@ TEST_F(LookupScreenDetails, F3ListsTheLinkedTableAndWritesTheChosenRow)
     exec(QStringLiteral("insert into conta (clienteconta) values ('CAIXA')"));
     h().ListaDireitos << QStringLiteral("CprAlterarConta");
     TTabelasAdmin& s = open(QStringLiteral("EditarContaCorrente"));
+    QApplication::processEvents();
+    EXPECT_FALSE(s.Pn[2]->isHidden());  // the boleto settings in three rows
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("tabelasadmin-conta.png")));
     selectField(s, 0, QStringLiteral("NOMEBANCO"));
     QStringList banks;
     testing_support::whenShown([&] {
