@@ -452,6 +452,12 @@ namespace admin::internal {
 namespace {
 // The dental weekday tables in the order the archive visits them.
 const char* const kWeekdays[] = {"segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo"};
+// A (live, history) pair of tables as (source, target) of a move.
+std::pair<QString, QString> pairOf(bool back, const char* live, const char* history)
+{
+    return back ? std::pair{QString::fromLatin1(history), QString::fromLatin1(live)}
+                : std::pair{QString::fromLatin1(live), QString::fromLatin1(history)};
+}
 // By dayofweek(): Sunday is 1.
 const char* const kByDayOfWeek[] = {"domingo", "segunda", "terca", "quarta", "quinta", "sexta", "sabado"};
 } // namespace
@@ -460,25 +466,21 @@ void TArquivamento::producao(bool back)
 {
     db::Connection& c = hub_.ZivaraRede;
     // (live, history) pairs, read in the direction of the move.
-    auto pair = [back](const char* live, const char* history) {
-        return back ? std::pair{QString::fromLatin1(history), QString::fromLatin1(live)}
-                    : std::pair{QString::fromLatin1(live), QString::fromLatin1(history)};
-    };
     const QString step = back ? QStringLiteral("Ativamento Ordem de Produção - %1/3") + kKeep
                               : QStringLiteral("Arquivando Ordem de Produção - %1/3") + kKeep;
     FiltroHistorico = QStringLiteral("Tipo='Z' and ") + period(QStringLiteral("Data")) + companyClause();
     std::vector<Move> moves;
     // The raw materials and process steps of each order first, with those
     // of the same number left without a company.
-    const auto headers = pair("producao", "prodhst");
+    const auto headers = pairOf(back, "producao", "prodhst");
     for (const auto& [number, company] : orders(QStringLiteral("select numero,empresa from ") + headers.first
                                                 + QStringLiteral(" where ") + FiltroHistorico)) {
         const QString order = QStringLiteral("Numero=") + c.quote(number) + QStringLiteral(" and (Empresa=") + c.quote(company)
             + QStringLiteral(" or empresa is null)");
-        for (const auto& [source, target] : {pair("matprima", "matphst"), pair("processo", "prochst")})
+        for (const auto& [source, target] : {pairOf(back, "matprima", "matphst"), pairOf(back, "processo", "prochst")})
             moves.push_back({step.arg(1), step.arg(1), source, target, order});
     }
-    const auto items = pair("produtos", "prodthst");
+    const auto items = pairOf(back, "produtos", "prodthst");
     moves.push_back({step.arg(2), step.arg(2), items.first, items.second, {}});
     moves.push_back({step.arg(3), step.arg(3), headers.first, headers.second, {}});
     if (back)
@@ -591,19 +593,15 @@ void TArquivamento::AtivarDental()
 void TArquivamento::tratamentos(bool back)
 {
     db::Connection& c = hub_.ZivaraRede;
-    auto pair = [back](const char* live, const char* history) {
-        return back ? std::pair{QString::fromLatin1(history), QString::fromLatin1(live)}
-                    : std::pair{QString::fromLatin1(live), QString::fromLatin1(history)};
-    };
     const QString step = back ? QStringLiteral("Artivamento Tratamento - %1/2") + kKeep
                               : QStringLiteral("Arquivando Tratamento - %1/2") + kKeep;
     FiltroHistorico = treatmentCondition(!back);
-    const auto records = pair("radiog", "radioghst");
+    const auto records = pairOf(back, "radiog", "radioghst");
     std::vector<Move> moves;
     for (const auto& record : orders(QStringLiteral("select numero,tipo from ") + records.first + QStringLiteral(" where ")
                                      + FiltroHistorico)) {
         const QString number = QStringLiteral("Numero=") + c.quote(record.first);
-        for (const auto& [source, target] : {pair("radiogdt", "radiogdthst"), pair("fotorad", "fotoradhst")})
+        for (const auto& [source, target] : {pairOf(back, "radiogdt", "radiogdthst"), pairOf(back, "fotorad", "fotoradhst")})
             moves.push_back({step.arg(1), step.arg(1), source, target, number});
     }
     moves.push_back({step.arg(2), step.arg(2), records.first, records.second, {}});
