@@ -39,7 +39,7 @@ int lineCount(const QString& path)
     return int(f.readAll().count('\n'));
 }
 
-class Front : public fiscal_testing::FiscalDatabaseTest {
+class Front : public fiscal_testing::LoginTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -68,36 +68,6 @@ protected:
         for (const char* name : {"Bemafi32.ini", "cupom.txt", "txt/cupom.txt"})
             QFile::remove(h().inProgramFolder(QLatin1String(name)));
         h().setSetting(QStringLiteral("VersaoEspecial"), QString());
-    }
-    void TearDown() override { delete TGrRotinaFiscal::instance(); }
-
-    static shell::TFormDazivid& h() { return **hub; }
-    // A new printer of the model connected, the model configured with the
-    // serial stored, and the activation of the login.
-    FrontRoutines& login(const QString& model, const QString& stored = {}, const QString& serial = {})
-    {
-        const int width = ecf::modelInfo(model).serialWidth;
-        ecf::simulator().reset(serial.isEmpty() ? QStringLiteral("BE0123456789012345678901").left(width) : serial,
-                               model);
-        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
-        h().setSetting(QStringLiteral("identificacaofiscal"), stored);
-        serverExec(QStringLiteral("update %1.configgrl set identificacaofiscal='%2'").arg(db, stored));
-        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
-        return TGrRotinaFiscal::instance()->routines();
-    }
-    QString printerSerial() { return ecf::simulator().state().serial; }
-    QString storedSerial() { return serverValue(QStringLiteral("select identificacaofiscal from %1.configgrl").arg(db)); }
-    const ui::ShownMessageBox& lastBox()
-    {
-        static const ui::ShownMessageBox none;
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? none : shown.back();
-    }
-    void faults(const std::function<void(ecf::Faults&)>& change)
-    {
-        ecf::Faults f = ecf::simulator().faults();
-        change(f);
-        ecf::simulator().setFaults(f);
     }
     void saleLine(const QString& number, const QString& code, const QString& description, const QString& type,
                   double quantity, double price, int recno = 0)
@@ -281,7 +251,8 @@ TEST_F(Front, OneFrontPerRunAndANewDriverAtEachLogin)
     // A later model of a brand without a code keeps the earlier one's.
     FrontRoutines& third = login(QStringLiteral("Epson TM-T81FII"));
     EXPECT_EQ(third.state().familyCode, QStringLiteral("03"));
-    EXPECT_EQ(third.session().driver(), nullptr);
+    ASSERT_NE(third.session().driver(), nullptr);
+    EXPECT_EQ(third.session().driver()->className(), QStringLiteral("TEpsonTermicaImp"));
 }
 
 // ==================================================================== serial capture
