@@ -60,9 +60,9 @@ QStringList BasicDriver::fourForms(const QStringList& forms)
     return f;
 }
 
-void BasicDriver::failureF(QWidget* grid) const
+void communicationFailure(shell::TFormDazivid& hub, QWidget* grid)
 {
-    ui::ShowMessageBox(nickname(u", Não foi possível estabelecer comunicação com a "_s +
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + (u", Não foi possível estabelecer comunicação com a "_s +
                                 u"impressora, a Venda não será efetuada, Verifique o que está acontecendo !!!"_s),
                        u"Erro na Impressora"_s);
     if (grid)

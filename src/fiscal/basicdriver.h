@@ -15,6 +15,10 @@ QString pad48(const QString& text);
 // address, 48 characters.
 QString promotionLine();
 
+// "Não foi possível estabelecer comunicação ...": the message, the grid
+// focused, the caller aborted.
+[[noreturn]] void communicationFailure(shell::TFormDazivid& hub, QWidget* grid);
+
 // Texts for the libraries' character buffers and back (to the first NUL).
 QByteArray libraryText(const QString& text);
 QString fromLibrary(const char* buffer, qsizetype size);
@@ -86,9 +90,7 @@ protected:
     // The payment-form slots 1 to 4 as the counter left them, read again
     // when any of the four texts is given; the texts padded to four.
     QStringList fourForms(const QStringList& forms);
-    // "Não foi possível estabelecer comunicação ...": the message, the
-    // grid focused, the caller aborted.
-    [[noreturn]] void failureF(QWidget* grid) const;
+    [[noreturn]] void failureF(QWidget* grid) const { communicationFailure(hub_, grid); }
     // SerieFiscal from the serial read (its first 30 characters, trimmed)
     // and into configgrl.IdentificacaoFiscal; false for an empty serial.
     bool storeSerialNumber(const QString& serial);

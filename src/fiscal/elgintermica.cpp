@@ -99,23 +99,19 @@ bool TElginTermicaImp::OpenPort() { return CheckReturn(lib_.Elgin_AbrePortaSeria
 
 bool TElginTermicaImp::ClosePort() { return CheckReturnBox(lib_.Elgin_FechaPortaSerial()); }
 
-void TElginTermicaImp::ReadDate(QString& date)
+// The printer's date (ddmmyy) and time (hhmmss).
+std::pair<QString, QString> TElginTermicaImp::clockAnswer()
 {
     QByteArray d(6, ' '), t(6, ' ');
     d.append('\0');
     t.append('\0');
     CheckExtendedReturn(lib_.Elgin_DataHoraImpressora(d.data(), t.data()));
-    date = fromLibrary(d);
+    return {fromLibrary(d), fromLibrary(t)};
 }
 
-void TElginTermicaImp::ReadTime(QString& time)
-{
-    QByteArray d(6, ' '), t(6, ' ');
-    d.append('\0');
-    t.append('\0');
-    CheckExtendedReturn(lib_.Elgin_DataHoraImpressora(d.data(), t.data()));
-    time = fromLibrary(t);
-}
+void TElginTermicaImp::ReadDate(QString& date) { date = clockAnswer().first; }
+
+void TElginTermicaImp::ReadTime(QString& time) { time = clockAnswer().second; }
 
 void TElginTermicaImp::readDateTime()
 {

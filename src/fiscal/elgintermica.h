@@ -147,6 +147,8 @@ public:
     bool decodeReturn(int code) override { return CheckExtendedReturn(code); }
 
 private:
+    std::pair<QString, QString> clockAnswer();
+
     const ecf::ElginDll& lib_;
 };
 

@@ -62,23 +62,17 @@ bool TEpsonTermicaImp::OpenPort(const QString& port)
 
 void TEpsonTermicaImp::ClosePort() { state_.RetornoFiscal = lib_.EPSON_Serial_Fechar_Porta(); }
 
-void TEpsonTermicaImp::ReadDate(QString& date)
+QString TEpsonTermicaImp::clockAnswer()
 {
-    QByteArray c(15, '\0');
-    c.append('\0');
+    QByteArray c = blanks(15);
     state_.RetornoFiscal = lib_.EPSON_Obter_Hora_Relogio(c.data());
     CheckPrinterState();
-    date = fromLibrary(c).mid(0, 8);
+    return fromLibrary(c);
 }
 
-void TEpsonTermicaImp::ReadTime(QString& time)
-{
-    QByteArray c(15, '\0');
-    c.append('\0');
-    state_.RetornoFiscal = lib_.EPSON_Obter_Hora_Relogio(c.data());
-    CheckPrinterState();
-    time = fromLibrary(c).mid(8, 7);
-}
+void TEpsonTermicaImp::ReadDate(QString& date) { date = clockAnswer().mid(0, 8); }
+
+void TEpsonTermicaImp::ReadTime(QString& time) { time = clockAnswer().mid(8, 7); }
 
 void TEpsonTermicaImp::readDateTime()
 {

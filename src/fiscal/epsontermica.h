@@ -108,8 +108,9 @@ public:
     static QString digitsOf(const QString& amountText);
 
 private:
-    // The fiscal-day data (70 characters).
+    // The fiscal-day data (70 characters), the clock (15).
     QString fiscalDay();
+    QString clockAnswer();
 
     const ecf::InterfaceEpson& lib_;
 };

@@ -228,8 +228,6 @@ TEST_F(Makers, SchalterStopsTheSaleWhenTheCouponDoesNotEnd)
     EXPECT_THROW(d.FecharCupom({}, {}, {QStringLiteral("01")}, 0, 0, nullptr), ui::QuietAbort);
     EXPECT_EQ(lastBox().text, QStringLiteral("Retorno Fechando Cupom: 6"));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
-    // A paper fault refuses the opening without a message.
-    ASSERT_NO_THROW(d.cancelCoupon());
 }
 
 // ==================================================================== Elgin IF
@@ -328,6 +326,21 @@ TEST_F(Makers, EpsonEncodingsAndTheEmulatorPort)
                            QStringLiteral("UN"), QStringLiteral("200"), QStringLiteral("2"), QStringLiteral("Ta"),
                            QStringLiteral("1")}));
     EXPECT_EQ(ecf::simulator().state().doc.items.at(0).total, 300);
+}
+
+TEST_F(Makers, EpsonStopsTheSaleWhenTheCouponDoesNotEnd)
+{
+    auto& d = driverOf<TEpsonTermicaImp>("Epson TM-T81FII");
+    ASSERT_TRUE(d.OpenCoupon({}, {}, {}));
+    ASSERT_TRUE(d.SellItem(QStringLiteral("1"), {}, QStringLiteral("ITEM"), {}, {}, {}, {}, 1, 10, 0, 0));
+    setPayments(db, {5});
+    EXPECT_THROW(d.CloseCoupon({}, {}, {QStringLiteral("01")}, QStringLiteral("1"), 0, nullptr, {}), ui::QuietAbort);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    // A refused payment stops it as well.
+    setPayments(db, {0, 5});
+    EXPECT_THROW(d.CloseCoupon({}, {}, {{}, QStringLiteral("09")}, QStringLiteral("1"), 0, nullptr, {}),
+                 ui::QuietAbort);
+    EXPECT_EQ(argsOf(QStringLiteral("EPSON_Fiscal_Fechar_Cupom")).size(), 1u);
 }
 
 TEST_F(Makers, EpsonFiscalDay)

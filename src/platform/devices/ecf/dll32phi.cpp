@@ -8,22 +8,7 @@ namespace {
 
 int code(const Outcome& o)
 {
-    switch (o.refusal) {
-    case Refusal::None: return 0;
-    case Refusal::NoAnswer: return 1;
-    case Refusal::Injected: return o.code;
-    case Refusal::BadParameter: return 2;
-    case Refusal::BadRegister: return 3;
-    case Refusal::DocumentOpen:
-    case Refusal::NoDocument:
-    case Refusal::NotClosing: return 4;
-    case Refusal::PaperOut: return 5;
-    case Refusal::Underpaid: return 6;
-    case Refusal::FormMissing: return 7;
-    case Refusal::DayClosed:
-    case Refusal::ZPending: return 8;
-    default: return 9;
-    }
+    return numberedCode(o);
 }
 
 Engine& engine() { return simulator(); }

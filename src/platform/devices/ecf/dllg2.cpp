@@ -26,27 +26,7 @@ qint64 cashAmount = 0;
 Engine& engine() { return simulator(); }
 QString in(const char* text) { return fitext::in(text); }
 
-int codeOf(const Outcome& o)
-{
-    switch (o.refusal) {
-    case Refusal::None: return 0;
-    case Refusal::NoAnswer: return 15014;
-    case Refusal::Injected: return o.code;
-    case Refusal::BadParameter: return 11008;
-    case Refusal::PaperOut: return 7003;
-    case Refusal::BadRegister: return 8005;
-    case Refusal::BadItem: return 8008;
-    case Refusal::ItemCancelled: return 8009;
-    case Refusal::Underpaid: return 8017;
-    case Refusal::FormMissing: return 8014;
-    case Refusal::NotLinkable: return 8028;
-    case Refusal::DayClosed: return 15007;
-    case Refusal::ZPending: return 15009;
-    case Refusal::MemoryFull: return 1004;
-    case Refusal::NotAllowed: return 11007;
-    default: return 8000;
-    }
-}
+int codeOf(const Outcome& o) { return extendedCode(o, 0, 15014); }
 
 const char* keep(QByteArray& store, const QString& text, char* field, int size)
 {

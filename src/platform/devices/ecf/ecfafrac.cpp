@@ -11,22 +11,7 @@ int lastCode = 0;
 
 int code(const Outcome& o)
 {
-    switch (o.refusal) {
-    case Refusal::None: lastCode = 0; break;
-    case Refusal::NoAnswer: lastCode = 1; break;
-    case Refusal::Injected: lastCode = o.code; break;
-    case Refusal::BadParameter: lastCode = 2; break;
-    case Refusal::BadRegister: lastCode = 3; break;
-    case Refusal::DocumentOpen:
-    case Refusal::NoDocument:
-    case Refusal::NotClosing: lastCode = 4; break;
-    case Refusal::PaperOut: lastCode = 5; break;
-    case Refusal::Underpaid: lastCode = 6; break;
-    case Refusal::FormMissing: lastCode = 7; break;
-    case Refusal::DayClosed:
-    case Refusal::ZPending: lastCode = 8; break;
-    default: lastCode = 9; break;
-    }
+    lastCode = numberedCode(o);
     return lastCode;
 }
 

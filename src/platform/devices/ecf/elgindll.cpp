@@ -16,24 +16,7 @@ struct ElginDialect {
     static constexpr const char* prefix = "Elgin_";
     static int code(const Outcome& o)
     {
-        switch (o.refusal) {
-        case Refusal::None: lastCode = 1; break;
-        case Refusal::NoAnswer: lastCode = 15013; break;
-        case Refusal::Injected: lastCode = o.code; break;
-        case Refusal::BadParameter: lastCode = 11008; break;
-        case Refusal::PaperOut: lastCode = 7003; break;
-        case Refusal::BadRegister: lastCode = 8005; break;
-        case Refusal::BadItem: lastCode = 8008; break;
-        case Refusal::ItemCancelled: lastCode = 8009; break;
-        case Refusal::Underpaid: lastCode = 8017; break;
-        case Refusal::FormMissing: lastCode = 8014; break;
-        case Refusal::NotLinkable: lastCode = 8028; break;
-        case Refusal::DayClosed: lastCode = 15007; break;
-        case Refusal::ZPending: lastCode = 15009; break;
-        case Refusal::MemoryFull: lastCode = 1004; break;
-        case Refusal::NotAllowed: lastCode = 11007; break;
-        default: lastCode = 8000; break;
-        }
+        lastCode = extendedCode(o, 1, 15013);
         return lastCode;
     }
     // A decimal text; the type field holds the unit.

@@ -209,4 +209,26 @@ QString extendedCodeMessage(int code)
 
 bool extendedCodeKnown(int code) { return table().count(code) > 0; }
 
+int extendedCode(const Outcome& o, int success, int noAnswer)
+{
+    switch (o.refusal) {
+    case Refusal::None: return success;
+    case Refusal::NoAnswer: return noAnswer;
+    case Refusal::Injected: return o.code;
+    case Refusal::BadParameter: return 11008;
+    case Refusal::PaperOut: return 7003;
+    case Refusal::BadRegister: return 8005;
+    case Refusal::BadItem: return 8008;
+    case Refusal::ItemCancelled: return 8009;
+    case Refusal::Underpaid: return 8017;
+    case Refusal::FormMissing: return 8014;
+    case Refusal::NotLinkable: return 8028;
+    case Refusal::DayClosed: return 15007;
+    case Refusal::ZPending: return 15009;
+    case Refusal::MemoryFull: return 1004;
+    case Refusal::NotAllowed: return 11007;
+    default: return 8000;
+    }
+}
+
 } // namespace ecf

@@ -2,6 +2,7 @@
 // The extended return codes of the Elgin and Urano thermal printers, as
 // their error list names them: 187 codes, grouped by thousands by the
 // printer's subsystems. Codes 0, 1 and 2 have no message.
+#include "platform/devices/ecf/engine.h"
 #include <QString>
 
 namespace ecf {
@@ -11,5 +12,9 @@ namespace ecf {
 QString extendedCodeMessage(int code);
 // Whether the list holds the code (0, 1 and 2 included).
 bool extendedCodeKnown(int code);
+
+// The code of a refusal of the simulated printer (`success` when there is
+// none; `noAnswer` for a printer that does not answer).
+int extendedCode(const Outcome& o, int success, int noAnswer);
 
 } // namespace ecf

@@ -33,6 +33,31 @@ int libraryRead(const QString& fn, const QStringList& args, Code code, Fill fill
     return ret;
 }
 
+// The code of the libraries that number their refusals from 1: 0 success,
+// 1 no communication, 2 a bad parameter, 3 a register not programmed, 4 a
+// document in the wrong state, 5 paper out, 6 paid less than the total, 7
+// a payment form not programmed, 8 the day closed or a Z pending, 9
+// anything else; an injected code as it was given.
+inline int numberedCode(const Outcome& o)
+{
+    switch (o.refusal) {
+    case Refusal::None: return 0;
+    case Refusal::NoAnswer: return 1;
+    case Refusal::Injected: return o.code;
+    case Refusal::BadParameter: return 2;
+    case Refusal::BadRegister: return 3;
+    case Refusal::DocumentOpen:
+    case Refusal::NoDocument:
+    case Refusal::NotClosing: return 4;
+    case Refusal::PaperOut: return 5;
+    case Refusal::Underpaid: return 6;
+    case Refusal::FormMissing: return 7;
+    case Refusal::DayClosed:
+    case Refusal::ZPending: return 8;
+    default: return 9;
+    }
+}
+
 // A number with a decimal point or comma ("12.50", "1,5") in units of
 // 10^-scale; false when it is none.
 inline bool parseDecimal(const char* text, int scale, qint64& value)
