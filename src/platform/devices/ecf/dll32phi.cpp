@@ -6,10 +6,7 @@ namespace ecf {
 
 namespace {
 
-int code(const Outcome& o)
-{
-    return numberedCode(o);
-}
+const auto code = &numberedCode;
 
 Engine& engine() { return simulator(); }
 QString in(const char* text) { return fitext::in(text); }

@@ -60,19 +60,6 @@ bool amount(const char* name, qint64& cents, int scale = 2)
     return !t.trimmed().isEmpty() && fitext::parseScaled(t.constData(), scale, cents);
 }
 QString money(qint64 cents) { return Engine::money(cents).remove(QLatin1Char('.')); }
-QString registerOf(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t == QLatin1String("-2"))
-        return QStringLiteral("FF");
-    if (t == QLatin1String("-3"))
-        return QStringLiteral("II");
-    if (t == QLatin1String("-4"))
-        return QStringLiteral("NN");
-    bool number = false;
-    const int n = t.toInt(&number);
-    return number && n >= 0 ? engine().rateByIndex(n + 1) : QString();
-}
 // "DataReducao[3]": 3; -1 when the name is not of that form.
 int reductionOf(const QString& name, const QString& prefix)
 {
@@ -223,7 +210,7 @@ Outcome run(const QString& command)
         item.unit = param("Unidade").trimmed();
         if (!amount("Quantidade", item.quantity, 3) || !amount("PrecoUnitario", item.unitPrice, 3))
             return {Refusal::BadParameter};
-        item.reg = registerOf(param("CodAliquota"));
+        item.reg = thermalRegister(param("CodAliquota"));
         if (item.reg.isEmpty())
             return {Refusal::BadRegister};
         return engine().sellItem(item);

@@ -24,21 +24,7 @@ struct ElginDialect {
     {
         return !fitext::in(text).trimmed().isEmpty() && fitext::parseScaled(text, 3, thousandths);
     }
-    static QString reg(const QString& text)
-    {
-        const QString t = text.trimmed();
-        if (t == QLatin1String("-2"))
-            return QStringLiteral("FF");
-        if (t == QLatin1String("-3"))
-            return QStringLiteral("II");
-        if (t == QLatin1String("-4"))
-            return QStringLiteral("NN");
-        bool number = false;
-        const int n = t.toInt(&number);
-        if (number && t.size() == 2 && n >= 0)
-            return QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
-        return t;
-    }
+    static QString reg(const QString& text) { return thermalRegister(text); }
 };
 
 using Fi = FiFamily<ElginDialect>;

@@ -209,6 +209,22 @@ QString extendedCodeMessage(int code)
 
 bool extendedCodeKnown(int code) { return table().count(code) > 0; }
 
+QString thermalRegister(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("-2"))
+        return QStringLiteral("FF");
+    if (t == QLatin1String("-3"))
+        return QStringLiteral("II");
+    if (t == QLatin1String("-4"))
+        return QStringLiteral("NN");
+    bool number = false;
+    const int n = t.toInt(&number);
+    if (number && t.size() == 2 && n >= 0)
+        return QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+    return t;
+}
+
 int extendedCode(const Outcome& o, int success, int noAnswer)
 {
     switch (o.refusal) {

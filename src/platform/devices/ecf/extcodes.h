@@ -13,6 +13,11 @@ QString extendedCodeMessage(int code);
 // Whether the list holds the code (0, 1 and 2 included).
 bool extendedCodeKnown(int code);
 
+// A register as the thermal printers name it ("00" the first programmed
+// rate, "-2" substituted, "-3" exempt, "-4" untaxed) in the engine's terms;
+// any other text unchanged.
+QString thermalRegister(const QString& text);
+
 // The code of a refusal of the simulated printer (`success` when there is
 // none; `noAnswer` for a printer that does not answer).
 int extendedCode(const Outcome& o, int success, int noAnswer);
