@@ -142,7 +142,10 @@ int FormaPagamento(const char* formName, const char* index, const char* value, c
         qint64 cents = 0;
         if (!parseDecimal(value, 2, cents))
             return bad();
-        return engine().pay(engine().formByCode(in(index)), cents);
+        // The index names the form; a text that is no index, its name.
+        bool number = false;
+        in(index).trimmed().toInt(&number);
+        return engine().pay(engine().formByCode(number ? in(index) : in(formName)), cents);
     });
 }
 // "0": the coupon's end; "1": the end of the supply document.

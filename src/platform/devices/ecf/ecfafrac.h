@@ -9,7 +9,8 @@
 //
 // Amounts and quantities carry a decimal point ("12.50"). Registers are "M"
 // and the rate's number ("M01"), "MF00", "MI00" and "MN00". Payment indexes
-// name the programmed forms from 1 ("01"). Information items: "02" the
+// name the programmed forms from 1 ("01"); without an index, the form's
+// name does. Information items: "02" the
 // serial number, "17" the date and time "dd/mm/yyyy hh:mm:ss", "023" the
 // coupon number (six digits).
 
