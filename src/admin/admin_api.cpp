@@ -3,7 +3,10 @@
 #include "admin/backup/arquivamento.h"
 #include "admin/backup/backuparq.h"
 #include "admin/backup/formsql.h"
+#include "admin/config/configuracao.h"
+#include "admin/rights/direitos.h"
 #include "admin/senhaen.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 
@@ -46,6 +49,18 @@ void registerScreens()
     // The SQL console, not modal; an open one comes to the front.
     shell::Screens::registerOpener(QStringLiteral("TFormSql"), [](const shell::ScreenRequest& r) {
         internal::TFormSql::Mostra(r.hub, r.parent);
+    });
+    // The configuration screen, modal; an open one comes to the front.
+    shell::Screens::registerOpener(QStringLiteral("TConfiguracaoGlobal.MontaTela"), [](const shell::ScreenRequest& r) {
+        if (auto* open = internal::TConfiguracaoGlobal::aberta(); open && shell::ActivateFormIfOpen(open))
+            return;
+        auto* screen = new internal::TConfiguracaoGlobal(r.hub, r.parent);
+        screen->MontaTela(nullptr);
+        screen->exec();
+    });
+    // The users and rights editor, not modal; an open one comes to the front.
+    shell::Screens::registerOpener(QStringLiteral("TDireitos.EditarDireitosNovo"), [](const shell::ScreenRequest& r) {
+        internal::TDireitos::EditarDireitosNovo(r.hub, r.parent);
     });
 }
 
