@@ -192,6 +192,7 @@ TEST_F(Direitos, ARightIsStoredAtOnceKeepingTheStoredOrder)
     EXPECT_EQ(storedRights(QStringLiteral("ANA")), (QStringList{"[A]<G>(I)|Y!{k3}[T]", "[A]<G>(I)|X!{k2}[T]"}));
     y = tree->topLevelItem(0)->child(0)->child(0)->child(1);
     EXPECT_TRUE(shell::TOptionTree::isOn(y));
+    QApplication::processEvents();
     editor_->grab().save(screenshotPath(QStringLiteral("direitos_arvore.png")));
 }
 
