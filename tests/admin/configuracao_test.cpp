@@ -136,7 +136,7 @@ TEST_F(Configuracao, EveryEntryShowsItsOnePage)
     }
     go(QStringLiteral("Importar TXT"));
     EXPECT_EQ(visibleTabs(), QStringList{"PgImportarTxt"});
-    for (const QString entry : {QStringLiteral("Petrax"), QStringLiteral("Rezoru ro Zoved")}) {
+    for (const QString& entry : {QStringLiteral("Petrax"), QStringLiteral("Rezoru ro Zoved")}) {
         go(entry);
         EXPECT_EQ(visibleTabs(), QStringList{"PgFrentedeCaixa"});
         EXPECT_EQ(screen_->PgConfig->tabText(screen_->PgConfig->currentIndex()), entry);
@@ -251,7 +251,7 @@ TEST_F(Configuracao, ValidatedEditsFindActiveStaffOnly)
     EXPECT_EQ(shownTexts(), QStringList{"ANA, Conteúdo Inexistente [PEDRO SAIU] !!!"});
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), seller);
-    for (const QString name : {QStringLiteral("MARIA D'AVILA"), QString()}) {
+    for (const QString& name : {QStringLiteral("MARIA D'AVILA"), QString()}) {
         ui::MessageBoxScript::clear();
         type(seller, name);
         EXPECT_TRUE(shownTexts().isEmpty()) << name.toStdString();

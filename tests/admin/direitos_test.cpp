@@ -288,7 +288,7 @@ TEST_F(Direitos, AClonePendingItsDataBlocksASecondOne)
               QStringLiteral("altere|Caixa|F|[A]<G>(I){k}[T]\r\n"));
     // The clone cannot log in with any typed password.
     const QString marker = value(QStringLiteral("select senha from senhagr where apelido=' altere aqui'"));
-    for (const QString typed : {QStringLiteral("ALTERE"), QStringLiteral("altere"), marker})
+    for (const QString& typed : {QStringLiteral("ALTERE"), QStringLiteral("altere"), marker})
         EXPECT_FALSE(shell::VerifyPassword(typed, marker)) << typed.toStdString();
 
     ASSERT_TRUE(editor_->selectUser(QStringLiteral("ANA")));
@@ -316,6 +316,40 @@ TEST_F(Direitos, TheFormulaTestComputesTheReleasePassword)
     click(editor_->TestarFormula);
     EXPECT_EQ(editor_->LbNumero->text().size(), 5);
     EXPECT_FALSE(editor_->LbNumero->text().contains('0'));
+}
+
+TEST_F(Direitos, HolidayDatesAndTheRemotePasswordPage)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    addUser(QStringLiteral("BETO"));
+    // A NORMAL user sees the remote-password page on his own row only.
+    hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BETO"));
+    hub().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("NORMAL"));
+    open();
+    const int remote = editor_->Pg->indexOf(editor_->PgSenhaRemota);
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("ANA")));
+    EXPECT_FALSE(editor_->Pg->isTabVisible(remote));
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
+    EXPECT_TRUE(editor_->Pg->isTabVisible(remote));
+
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool refused;
+    } cases[] = {{"310207", "", true}, {"150307", "2007-03-15", false}, {"", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::MessageBoxScript::clear();
+        editor_->DbFeriasInicio->setFocus();
+        editor_->DbFeriasInicio->selectAll();
+        QTest::keyClick(editor_->DbFeriasInicio, Qt::Key_Delete);
+        QTest::keyClicks(editor_->DbFeriasInicio, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor_->DbFeriasInicio, Qt::Key_Tab);
+        EXPECT_EQ(shownTexts(), c.refused ? QStringList{"Data Invalida !!!"} : QStringList{});
+        click(editor_->GravarDireito);
+        EXPECT_EQ(value(QStringLiteral("select ifnull(feriasinicio,'') from senhagr where apelido='BETO'")),
+                  QString::fromLatin1(c.stored));
+    }
 }
 
 TEST_F(Direitos, OneEditorIsOpenAtATime)

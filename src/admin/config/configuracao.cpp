@@ -273,27 +273,21 @@ void TConfiguracaoGlobal::buildPages()
         return edit;
     };
 
-    // Geral Rede: the network option tree.
-    {
-        QWidget* w = page(u"PgGeralRede"_s);
-        TreeDirRede = new shell::TOptionTree(w);
-        TreeDirRede->setObjectName(u"TreeDirRede"_s);
-        ProgressoRede = new QProgressBar(w);
-        ProgressoRede->setObjectName(u"ProgressoRede"_s);
-        ProgressoRede->hide();
-        static_cast<QVBoxLayout*>(w->layout())->addWidget(TreeDirRede, 1);
-        static_cast<QVBoxLayout*>(w->layout())->addWidget(ProgressoRede);
-    }
-    // Micro Local: the workstation option tree above its tabs.
+    // The option trees, each with its progress bar: the network one alone
+    // on its page, the workstation one above the page's tabs.
+    auto optionTree = [](QWidget* w, const QString& name, shell::TOptionTree*& tree, QProgressBar*& progress) {
+        tree = new shell::TOptionTree(w);
+        tree->setObjectName(u"TreeDir"_s + name);
+        progress = new QProgressBar(w);
+        progress->setObjectName(u"Progresso"_s + name);
+        progress->hide();
+        static_cast<QVBoxLayout*>(w->layout())->addWidget(tree, 2);
+        static_cast<QVBoxLayout*>(w->layout())->addWidget(progress);
+    };
+    optionTree(page(u"PgGeralRede"_s), u"Rede"_s, TreeDirRede, ProgressoRede);
     {
         QWidget* w = page(u"PgMicroLocal"_s);
-        TreeDirLocal = new shell::TOptionTree(w);
-        TreeDirLocal->setObjectName(u"TreeDirLocal"_s);
-        ProgressoLocal = new QProgressBar(w);
-        ProgressoLocal->setObjectName(u"ProgressoLocal"_s);
-        ProgressoLocal->hide();
-        static_cast<QVBoxLayout*>(w->layout())->addWidget(TreeDirLocal, 2);
-        static_cast<QVBoxLayout*>(w->layout())->addWidget(ProgressoLocal);
+        optionTree(w, u"Local"_s, TreeDirLocal, ProgressoLocal);
         auto* company = form(innerTab(w, u"Empresa Padrão"_s));
         field(company, u"Preencher Nome de Empresa na Inclusão com"_s, &ConfigGrL, u"empresalocal"_s);
         auto* payment = form(innerTab(w, u"Pagamento"_s));

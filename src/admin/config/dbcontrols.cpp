@@ -1,5 +1,6 @@
 #include "admin/config/dbcontrols.h"
 #include "platform/db/query.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/quietabort.h"
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -20,31 +21,18 @@ void EditRow(db::Query& dataset)
         dataset.edit();
 }
 
-QString DbControls::textOf(const QWidget* control)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(control))
-        return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(control))
-        return c->currentText();
-    if (auto* m = qobject_cast<const QPlainTextEdit*>(control))
-        return m->toPlainText();
-    return {};
-}
+QString DbControls::textOf(const QWidget* control) { return ui::controlText(control); }
 
 void DbControls::setTextOf(QWidget* control, const QString& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        e->setText(text);
-        e->setCursorPosition(0);
-    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
-        if (c->isEditable()) {
-            c->setEditText(text);
-        } else {
-            c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
-        }
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
-        m->setPlainText(text);
+    // A fixed list shows no entry for a value it does not hold.
+    if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable()) {
+        c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
+        return;
     }
+    ui::setControlText(control, text);
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->setCursorPosition(0);
 }
 
 void DbControls::bind(QWidget* control, db::Query* dataset, const QString& column, Rule rule)

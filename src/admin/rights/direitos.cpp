@@ -916,23 +916,14 @@ void TDireitos::TreeDirDblClick(QTreeWidgetItem* node)
     ToggleStoredOption(*TreeDir, node, store);
 }
 
-void TDireitos::DireitoTotalClick(bool withSender)
-{
-    const QString text = rightsText(true);
-    if (newUserPending_) {
-        pendingRights_ = text;
-    } else if (SenhaFree.isOpen() && !SenhaFree.isEmpty()) {
-        EditRow(SenhaFree);
-        SenhaFree.fieldByName(u"direitos"_s).setAsString(text);
-        if (withSender)
-            SenhaFree.post();
-    }
-    MontaTree();
-}
+void TDireitos::DireitoTotalClick(bool withSender) { setAllRights(true, withSender); }
 
-void TDireitos::NenhumDireitoClick(bool withSender)
+void TDireitos::NenhumDireitoClick(bool withSender) { setAllRights(false, withSender); }
+
+void TDireitos::setAllRights(bool granted, bool withSender)
 {
-    const QString text = rightsText(false);
+    // The catalogue's lines replace the user's as a whole, in its order.
+    const QString text = rightsText(granted);
     if (newUserPending_) {
         pendingRights_ = text;
     } else if (SenhaFree.isOpen() && !SenhaFree.isEmpty()) {
@@ -967,7 +958,11 @@ void TDireitos::loadPhotoFile(const QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    storePicture(reader.read());
+}
+
+void TDireitos::storePicture(const QImage& picture)
+{
     if (picture.isNull())
         return;
     // Stored as a Windows bitmap, as the photos have always been.
@@ -989,14 +984,7 @@ void TDireitos::AdicionarImagemClick()
 
 void TDireitos::CapturarFotoClick()
 {
-    const QImage picture = QGuiApplication::clipboard()->image();
-    if (picture.isNull())
-        return;
-    QByteArray bitmap;
-    QBuffer buffer(&bitmap);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
-    storePhoto(bitmap);
+    storePicture(QGuiApplication::clipboard()->image());
 }
 
 void TDireitos::LimparImagemClick() { storePhoto({}); }
@@ -1014,8 +1002,6 @@ void TDireitos::BtExcluirClick()
         VisiEmp.remove();
     showCompanies();
 }
-
-void TDireitos::DataNula(QLineEdit* edit) { controls_->commit(edit); }
 
 bool TDireitos::eventFilter(QObject* watched, QEvent* event)
 {
@@ -1097,8 +1083,6 @@ void TDireitos::keyPressEvent(QKeyEvent* event)
     }
     ui::Screen::keyPressEvent(event);
 }
-
-void TDireitos::resizeEvent(QResizeEvent* event) { ui::Screen::resizeEvent(event); }
 
 void TDireitos::closeEvent(QCloseEvent* event)
 {

@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include <QString>
 
+class QImage;
 class QLabel;
 class QLineEdit;
 class QComboBox;
@@ -132,7 +133,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildForm();
@@ -149,8 +149,9 @@ private:
     QString hubNickname() const;
     QString rightsText(bool granted) const;
     bool companyGridFocused() const;
-    void DataNula(QLineEdit* edit);
     void storePhoto(const QByteArray& bitmap);
+    void storePicture(const QImage& picture);
+    void setAllRights(bool granted, bool withSender);
 
     shell::TFormDazivid& hub_;
     DbControls* controls_;
