@@ -143,6 +143,7 @@ TEST_F(Direitos, ANewUserPassesTheChecksAndStartsWithoutRights)
     type(editor_->EditSenha, QStringLiteral("segredo"));
     click(editor_->GravarDireito);
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
+    editor_->grab().save(screenshotPath(QStringLiteral("direitos_complemento.png")));
 
     const QString stored = value(QStringLiteral("select senha from senhagr where apelido='BETO'"));
     EXPECT_TRUE(shell::IsPasswordHash(stored));
