@@ -7,6 +7,7 @@
 #include "admin/rights/direitos.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
 #include "shell/hub/dazivid.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -372,7 +374,8 @@ TEST_F(Direitos, OneEditorIsOpenAtATime)
     picture.fill(Qt::darkGreen);
     const QString path = folder().file(QStringLiteral("foto.jpg"));
     ASSERT_TRUE(picture.save(path, "JPG"));
-    editor_->loadPhotoFile(path);
+    ui::FileDialogScript::queue(path);
+    QTest::mouseClick(editor_->AdicionarImagem, Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("select left(foto,2) from senhagr")), QStringLiteral("BM"));
     EXPECT_FALSE(editor_->ImLogo->pixmap().isNull());
     // Esc asks first.

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/optiontree.h"
@@ -22,7 +23,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -975,9 +975,9 @@ void TDireitos::storePicture(const QImage& picture)
 
 void TDireitos::AdicionarImagemClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), hub_.programFolder() + u"/bmp"_s,
-        u"JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmap (*.Bmp *.bmp)"_s);
+    const QString path = ui::OpenFileName(
+        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s,
+        hub_.programFolder() + u"/bmp"_s);
     if (!path.isEmpty())
         loadPhotoFile(path);
 }
