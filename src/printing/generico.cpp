@@ -70,6 +70,7 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         c.left = l.left > 0 ? l.left : next;
         c.width = l.width > 0 ? l.width : 25;
         c.multiLine = isMemoColumn(column);
+        c.align = v.align;
         if (v.helpKeyword == kNumber || v.origin == kNumber) {
             c.format = report::Format::Number;
             c.align = report::Align::Right;

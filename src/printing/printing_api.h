@@ -42,6 +42,7 @@ struct TemplateValue {
     QString helpKeyword;
     QString origin;
     report::Formula formula;
+    report::Align align = report::Align::Left;  // of a value that is not a number
 };
 
 // The generic listing: TGenerico01 prints on portrait paper, TGenerico05

@@ -16,6 +16,9 @@ void registerScreens()
             internal::TTabelasAdmin::instance(r.hub, r.parent).Editar(entry, r.args.value(0));
         });
     }
+    shell::Screens::registerOpener(QStringLiteral("TTabelasAdmin.DadosEntradaSaldo"), [](const shell::ScreenRequest& r) {
+        internal::TTabelasAdmin::instance(r.hub, r.parent).DadosEntradaSaldo();
+    });
 }
 
 void connectLookupTableEditor(shell::TFormDazivid& hub)

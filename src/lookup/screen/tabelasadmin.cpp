@@ -260,6 +260,13 @@ void LookupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (selectedFocused || f->readOnly)
             o.palette.setColor(QPalette::Text, Qt::black);
     }
+    // The balance in its own colours: green from zero up, red below.
+    if (screen_.NomeTabela() == QLatin1String("Saldo")
+        && screen_.model().fieldName(index.column()).compare(QLatin1String("clienteconta"), Qt::CaseInsensitive) != 0) {
+        const QString value = index.data(Qt::DisplayRole).toString().trimmed();
+        if (!value.isEmpty())
+            o.palette.setColor(QPalette::Text, shell::ParseFloatText(value) >= 0 ? QColor(0, 128, 0) : QColor(Qt::red));
+    }
     QStyledItemDelegate::paint(painter, o, index);
     // The symbol: its left edge at the middle of the cell, its top at the cell's top.
     if (isSymbol(*f)) {
@@ -544,6 +551,8 @@ void TTabelasAdmin::Geral()
     Cancelar->setEnabled(true);
     Refresh->show();
     PnFiltroBordero->hide();
+    if (PNSaldo)
+        PNSaldo->hide();
     if (tabelaAtual_ && tabelaAtual_->state() != db::DatasetState::Browse && tabelaAtual_->isOpen())
         tabelaAtual_->cancel();
     tabelaAtual_ = nullptr;
@@ -1069,12 +1078,17 @@ void TTabelasAdmin::ExcluirClick()
     afterChange();
 }
 
-void TTabelasAdmin::ImprimirClick()
+void TTabelasAdmin::Saida()
 {
-    shell::Screens::open(hub_, QStringLiteral("TTabelasAdmin.Imprimir"), {nomeTabela_, tituloTabela_}, this, QStringLiteral("Preview"));
+    // From a balance result back to its period panel.
+    if (balanceResultShown()) {
+        if (tabelaAtual_)
+            tabelaAtual_->events.beforeInsert = nullptr;
+        DadosEntradaSaldo();
+        return;
+    }
+    close();
 }
-
-void TTabelasAdmin::Saida() { close(); }
 
 void TTabelasAdmin::Grid1TitleClick(int column)
 {
@@ -1207,6 +1221,14 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
             IncluirClick();
         return true;
     }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && PNSaldo && PNSaldo->isVisible()) {
+        // The period panel: start, end, account.
+        if (watched == InicioSaldo || watched == FimSaldo) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (editor) {
             emit delegate_->commitData(editor);
@@ -1281,6 +1303,11 @@ void TTabelasAdmin::keyPressEvent(QKeyEvent* event)
 void TTabelasAdmin::closeEvent(QCloseEvent* event)
 {
     // FormClose
+    if (balanceResultShown()) {
+        event->ignore();
+        DadosEntradaSaldo();
+        return;
+    }
     closing_ = true;
     groupIcons_ = false;
     if (openInstance() == this)

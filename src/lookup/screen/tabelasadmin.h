@@ -14,6 +14,8 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QProgressBar;
 class QColorDialog;
 class QFileDialog;
 class QFontDialog;
@@ -34,6 +36,12 @@ class QFrame;
 
 namespace ui {
 class QueryGridModel;
+}
+namespace report {
+class BandedReport;
+}
+namespace print {
+class PageReport;
 }
 
 namespace lookup::internal {
@@ -167,8 +175,21 @@ public:
     void CancelarClick() override;
     void RefreshClick();
     void ImprimirClick();
+    // The report of the last listing shown in the preview.
+    std::shared_ptr<report::BandedReport> lastListing() const { return lastListing_; }
+    // The last form shown in the preview (a listing or the certificate).
+    std::shared_ptr<print::PageReport> lastPrint() const { return lastPrint_; }
     void Saida();
     void Grid1TitleClick(int column);
+
+    // The bank-account balance: the period panel, the computation into the
+    // scratch table `saldo` and its read-only result.
+    void DadosEntradaSaldo();
+    void SigaSaldoClick();
+    void ProcessaSaldoNovo(const QString& account);
+    void EditarSaldo();
+    // The result of a balance is shown (Esc and closing go back to the panel).
+    bool balanceResultShown() const;
 
     // LookupScreen
     bool insertOffered() const override;
@@ -243,6 +264,13 @@ public:
     QListWidget* LbExistentes = nullptr;  // "Números já Existentes"
     QToolButton *SigaFiltrar = nullptr, *BtCancelar = nullptr, *SaidaFiltrar = nullptr;
     QFileDialog* EscolheFigura = nullptr;
+    // The balance panel.
+    QWidget* PNSaldo = nullptr;
+    QLineEdit *InicioSaldo = nullptr, *FimSaldo = nullptr;
+    QComboBox* DblConta = nullptr;
+    QCheckBox *CkInvestimento = nullptr, *CkContaZerada = nullptr;
+    QProgressBar* Etapa = nullptr;
+    QToolButton *SigaSaldo = nullptr, *SaidaSaldo = nullptr, *Del = nullptr;
     QFontDialog* FontDialog1 = nullptr;
     QColorDialog* ColorDialog1 = nullptr;
 
@@ -261,6 +289,10 @@ private:
     // Pg docked at the bottom, or at the right edge with a width in percent of the screen.
     void dockPg(bool right, int percent);
     void buildFilterPanel();
+    void buildBalancePanel();
+    // The listing of a layout over the rows, in its template.
+    std::shared_ptr<report::BandedReport> listing(const QString& layout, db::Query& rows);
+    void imprimirIntervencao(db::Query& row);
     QToolButton* button(const QString& name, const QString& caption, const QString& glyph);
     QToolButton* glyphButton(QWidget* parent, const QString& name, const QString& caption, const QString& glyph);
     bool offer(const char* rule) const;
@@ -309,6 +341,8 @@ private:
     bool modal_ = false;
     bool syncing_ = false;
     bool closing_ = false;
+    std::shared_ptr<report::BandedReport> lastListing_;
+    std::shared_ptr<print::PageReport> lastPrint_;
 };
 
 } // namespace lookup::internal
