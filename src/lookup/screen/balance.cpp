@@ -77,7 +77,7 @@ void TTabelasAdmin::buildBalancePanel()
     periodo->setObjectName(QStringLiteral("PeriodoSaldo"));
     auto* pg = new QGridLayout(periodo);
     const auto dateField = [&](const char* name, const char* label, int column) {
-        auto* lb = new QLabel(QLatin1String(label), periodo);
+        auto* lb = new QLabel(QString::fromUtf8(label), periodo);
         auto* ed = new QLineEdit(periodo);
         ed->setObjectName(QLatin1String(name));
         ed->setInputMask(QStringLiteral("99/99/9999;_"));

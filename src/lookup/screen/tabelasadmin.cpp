@@ -262,7 +262,8 @@ void LookupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     // The balance in its own colours: green from zero up, red below.
     if (screen_.NomeTabela() == QLatin1String("Saldo")
-        && screen_.model().fieldName(index.column()).compare(QLatin1String("clienteconta"), Qt::CaseInsensitive) != 0) {
+        && screen_.model().fieldName(index.column()).compare(QLatin1String("clienteconta"), Qt::CaseInsensitive) != 0
+        && screen_.model().fieldName(index.column()).compare(QLatin1String("recno"), Qt::CaseInsensitive) != 0) {
         const QString value = index.data(Qt::DisplayRole).toString().trimmed();
         if (!value.isEmpty())
             o.palette.setColor(QPalette::Text, shell::ParseFloatText(value) >= 0 ? QColor(0, 128, 0) : QColor(Qt::red));
