@@ -175,9 +175,14 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         setColumn(u"VLACRESCIMO"_s, !dispatch, u"Acrés"_s);
         setColumn(u"TOTAL"_s, !dispatch, u"Total"_s);
         setColumn(u"ALTURA"_s, dispatch, u"Qtde Entregue"_s);
-        if (dispatch) {
+        if (dispatch)
             DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        }
+        // The banner of a screen with no sale cleared yet (a sale recovered
+        // after an abnormal end).
+        if (PnProduto->text().isEmpty())
+            PnProduto->setText(modeCode == u"BALCAO"_s ? u"  Balcão Livre"_s
+                               : dispatch              ? u"  Expedição Livre"_s
+                                                       : u"  Caixa Livre"_s);
     };
 
     // 10. Counter.
@@ -392,15 +397,36 @@ void TBalcao::applyRights()
     BtCaixaPapeImpressao->setEnabled(!hasFiscalPrinter());
 }
 
-void TBalcao::MontaTela()
+void TBalcao::fitColumns()
 {
     const bool companyColumn = columnShown(u"EMPRESABAIXA"_s);
     const bool dispatch = counterModule().ModoAtendimento == u"EXPEDICAO"_s;
     const int width = std::max(PnProdutos->width(), 600);
-    std::vector<int> widths = companyColumn ? std::vector<int>{9, 35, 5, 9, 5, 5, 7, 10, 11}
-                              : dispatch    ? std::vector<int>{10, 40, 6, 9, 20}
-                                            : std::vector<int>{10, 40, 6, 9, 6, 6, 7, 12};
+    const std::vector<int> widths = companyColumn ? std::vector<int>{9, 35, 5, 9, 5, 5, 7, 10, 11}
+                                    : dispatch    ? std::vector<int>{10, 40, 6, 9, 20}
+                                                  : std::vector<int>{10, 40, 6, 9, 6, 6, 7, 12};
     int position = 0;
+    for (int v = 0; v < gridModel_->columnCount(); ++v) {
+        const int c = DbgVenda->horizontalHeader()->logicalIndex(v);
+        if (DbgVenda->isColumnHidden(c))
+            continue;
+        if (position < int(widths.size()))
+            DbgVenda->setColumnWidth(c, width * widths[size_t(position)] / 100);
+        ++position;
+    }
+}
+
+void TBalcao::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    fitColumns();
+}
+
+void TBalcao::MontaTela()
+{
+    // 1.
+    fitColumns();
+    // 2. The title of the ordering column in green.
     const QString order = counterModule().config.OrdemProdutos;
     for (int c = 0; c < gridModel_->columnCount(); ++c) {
         const QString key = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
@@ -410,15 +436,11 @@ void TBalcao::MontaTela()
                                   Qt::BackgroundRole);
         gridModel_->setHeaderData(c, Qt::Horizontal, QColor(Qt::white), Qt::ForegroundRole);
         gridModel_->setHeaderData(c, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-        if (DbgVenda->isColumnHidden(c))
-            continue;
-        if (position < int(widths.size()))
-            DbgVenda->setColumnWidth(c, width * widths[size_t(position)] / 100);
-        ++position;
     }
     LbCodFab->setStyleSheet(order == u"codigofornecedor"_s
                                 ? u"background:green;color:white;font-weight:bold;padding:2px 6px"_s
                                 : u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
+    // 3.
     if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
         EdBico->setFocus();
     else

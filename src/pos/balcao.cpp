@@ -7,6 +7,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -16,11 +17,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +87,26 @@ QLabel* value(QWidget* parent, const QString& name, const QString& text = {})
     return l;
 }
 
+// The money and quantity columns of the sale grid in the program's formats.
+class ItemFormats : public QStyledItemDelegate {
+public:
+    ItemFormats(ui::QueryGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString key = model_->headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
+        static const QStringList money = {u"PRECOVENDA"_s, u"TOTAL"_s, u"VLDESCONTO"_s, u"VLACRESCIMO"_s};
+        if (money.contains(key) || key == u"QTDE"_s || key == u"ALTURA"_s) {
+            const double v = shell::ParseFloatText(option->text);
+            option->text = money.contains(key) ? shell::FormatNumberText(v, 2) : shell::FormatGeneral(v);
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    }
+
+private:
+    ui::QueryGridModel* model_;
+};
+
 } // namespace
 
 CounterModule& counterModule()
@@ -117,10 +140,8 @@ void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& t
         counter->setWindowTitle(caption);
     if (!counter->FormaAtende(mode, title))
         delete counter;
-    else {
-        counter->raise();
+    else
         counter->activateWindow();
-    }
 }
 
 // ============================================================ creation
@@ -160,9 +181,50 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     // 7. The clock at once.
     RelogioTimer();
 
+    // 8. 9. The pictures of the buttons (a missing file leaves the button
+    // without one).
+    const struct {
+        const char* file;
+        const char* controls;
+    } glyphs[] = {{"impfiscal.bmp", "BtPaf"},
+                  {"modulo.bmp", "Kit,Sintegra60"},
+                  {"fatura.bmp", "BtCaixaNotaFiscal"},
+                  {"captura.bmp", "BtCapturarOrdemServico,BtCapturarPrePedido"},
+                  {"siga.bmp", "ReceberSiga,ExecutarPagamentoNormal,BtEmitirOrcamento"},
+                  {"print.bmp", "BtCaixaPapeImpressao"},
+                  {"excluir.bmp", "BtCaixaExcluirVenda,Excluir"},
+                  {"saida.bmp", "SaidaGeral"},
+                  {"barra.bmp", "BtSerie"},
+                  {"vidro.bmp", "BtVidro"},
+                  {"desconto.bmp", "Desconto,DescontoItemImp,DescontoEspecial,DescontoEspecialCaixa"},
+                  {"setup.bmp", "BtCaixaReimprimirVenda"},
+                  {"util.bmp", "Util"},
+                  {"converte.bmp", "BtCaixaTroca"},
+                  {"help.bmp", "MouseHelp"},
+                  {"cancelar.bmp", "Estorno"},
+                  {"pagar.bmp", "ComoPagar"},
+                  {"maquina.bmp", "Calcular,Maquina"}};
+    for (const auto& g : glyphs) {
+        const QString file = hub_.inProgramFolder(u"bmp/"_s + QLatin1String(g.file));
+        if (!QFile::exists(file))
+            continue;
+        const QIcon icon{QPixmap(file)};
+        for (const QString& name : QString::fromLatin1(g.controls).split(QLatin1Char(',')))
+            if (auto* b = findChild<QPushButton*>(name))
+                b->setIcon(icon);
+    }
+
     // 10. The currency symbol in the captions.
     const QString currency = hub_.setting(u"GlobalMoeda"_s);
     LbUsar->setText(u"&Usar "_s + currency);
+
+    // 11. The title labels in the theme's colours.
+    const QColor back = ui::toQColor(hub_.panels().CorSolidaColor);
+    const QColor fore = ui::toQColor(hub_.panels().CorSolidaFontColor);
+    for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, LbUsar, LbItens, LbCodFab, LbProduto,
+                      LbQtde, QtdeDisplay, TipoAtendimento, PnLbRecebimento, LbValorRecebimento, LbFormaRecebimento,
+                      LbFinalidadeRecebimento, LbRelatorio, LbRelatorioEmpresa, LbEmpresaExpedicao})
+        l->setStyleSheet(l->styleSheet() + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
 }
 
 void TBalcao::buildScreen()
@@ -355,6 +417,7 @@ void TBalcao::buildScreen()
     DbgVenda->setObjectName(u"DbgVenda"_s);
     gridModel_ = new ui::QueryGridModel(DbgVenda);
     DbgVenda->setModel(gridModel_);
+    DbgVenda->setItemDelegate(new ItemFormats(gridModel_, DbgVenda));
     DbgVenda->verticalHeader()->hide();
     DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
@@ -408,6 +471,7 @@ void TBalcao::buildScreen()
     for (const Key& k : bar) {
         *k.target = button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption));
         (*k.target)->setMinimumHeight(34);
+        (*k.target)->setStyleSheet(u"font-size:11px;padding:0 4px"_s);
         keys->addWidget(*k.target);
     }
     BtImprime->hide();
@@ -725,6 +789,16 @@ void TBalcao::refreshGrid()
         if (!columnTitle(key).isEmpty())
             gridModel_->setHeaderData(c, Qt::Horizontal, columnTitle(key), Qt::DisplayRole);
         gridModel_->setHeaderData(c, Qt::Horizontal, key, Qt::UserRole);
+    }
+    // The grid's order of the columns.
+    static const char* const order[] = {"EMPRESABAIXA", "CODIGO", "DESCRICAO", "UNIDADE", "SITTRIB", "PRECOVENDA",
+                                        "VLDESCONTO", "VLACRESCIMO", "QTDE", "ALTURA", "TOTAL"};
+    int visual = 0;
+    for (const char* name : order) {
+        const int c = gridModel_->columnOf(QLatin1String(name));
+        if (c < 0)
+            continue;
+        DbgVenda->horizontalHeader()->moveSection(DbgVenda->horizontalHeader()->visualIndex(c), visual++);
     }
 }
 

@@ -250,10 +250,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void buildScreen();
+    // The widths of the sale grid's columns, in per cent of its panel.
+    void fitColumns();
     QFrame* popUp(const QString& name, const QString& title);
     void setColumn(const QString& field, bool shown, const QString& title = {});
     void openItems(const QString& condition);

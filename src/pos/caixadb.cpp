@@ -188,7 +188,7 @@ void TCaixaDb::PagamentoVindoBalcao(const QString& field, const QString& text)
         ui::quietAbort();
     }
     const QString stored = text.trimmed().isEmpty() ? u"0,00"_s : text;
-    if (CfBalcao.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !view_->previewPanelVisible()) {
+    if (CfBalcao.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !(view_ && view_->previewPanelVisible())) {
         const QString answer =
             ui::ShowMessageBox(u"Se vc alterar este campo o sistema recalculará todos os dados do Pagamento vindas do "
                                u"Balcão. Confirma ?"_s,

@@ -275,6 +275,7 @@ void TBalcao::AssimilaConfiguracao()
         for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, TipoAtendimento, LbItens,
                           LbCodFab, LbProduto, LbQtde, QtdeDisplay})
             l->setStyleSheet(dark);
+        TipoAtendimento->setStyleSheet(dark + u";font-size:20px"_s);
         TotalDisplay->setStyleSheet(TotalDisplay->styleSheet() + u";color:yellow"_s);
         LbTipoPreco->hide();
         LbUsar->hide();

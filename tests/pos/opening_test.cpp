@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include "platform/ui/quietabort.h"
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -100,19 +101,22 @@ TEST_F(Opening, EachModeShowsItsRowsAndColumns)
         for (const char* column : {"PRECOVENDA", "VLDESCONTO", "VLACRESCIMO", "TOTAL"})
             EXPECT_EQ(!b->DbgVenda->isColumnHidden(m->columnOf(QLatin1String(column))), c.prices) << column;
         EXPECT_EQ(!b->DbgVenda->isColumnHidden(m->columnOf(QStringLiteral("ALTURA"))), !c.prices);
-        if (!c.prices)
+        if (!c.prices) {
             EXPECT_EQ(m->headerData(m->columnOf(QStringLiteral("ALTURA")), Qt::Horizontal, Qt::DisplayRole).toString(),
                       QStringLiteral("Qtde Entregue"));
+        }
         EXPECT_TRUE(b->columnMarked(QStringLiteral("Descricao")));
         EXPECT_FALSE(b->columnMarked(QStringLiteral("Codigo")));
-        if (*c.banner)
+        if (*c.banner) {
             EXPECT_EQ(b->PnProduto->text(), u8(c.banner));
+        }
         EXPECT_EQ(b->TipoAtendimento->text(), u8(c.mode == QLatin1String("BALCAO")      ? "Balcão"
                                                  : c.mode == QLatin1String("EXPEDICAO") ? "Expedição"
                                                                                         : "Caixa"));
-        b->resize(1024, 700);
+        b->showNormal();
+        b->resize(1024, 768);
         QApplication::processEvents();
-        b->grab().save(screenshotPath(QStringLiteral("balcao_%1.png").arg(QLatin1String(c.mode).toLower())));
+        b->grab().save(screenshotPath(QStringLiteral("balcao_%1.png").arg(QString::fromLatin1(c.mode).toLower())));
         closeCounter();
         EXPECT_EQ(Balcao(), nullptr);
         EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));  // a normal close
