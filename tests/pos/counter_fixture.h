@@ -19,7 +19,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pos_testing {
@@ -155,11 +157,11 @@ protected:
             }
         return Balcao();
     }
-    // Closes the counter as the cashier's Esc does.
+    // Closes the counter with Esc in the entry field, as the cashier does.
     static void closeCounter()
     {
         if (TBalcao* b = Balcao()) {
-            b->close();
+            QTest::keyClick(b->DEntrada, Qt::Key_Escape);
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

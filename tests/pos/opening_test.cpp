@@ -51,6 +51,15 @@ TEST_F(Opening, CompanyTableWithoutCurrentCompanyRefusesEveryMode)
     EXPECT_EQ(open(QStringLiteral("CAIXA")), nullptr);
     ASSERT_NE(boxCaptioned(u8("Configuração Incompleta")), nullptr);
     EXPECT_TRUE(boxCaptioned(u8("Configuração Incompleta"))->text.contains(QStringLiteral("a Empresa [OUTRA] Definida")));
+
+    // An offline till needs its number.
+    ui::MessageBoxScript::clear();
+    h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+    h().ListaConfigLocal << QStringLiteral("caixaoff");
+    exec(QStringLiteral("update configgrl set numerocaixa=''"));
+    EXPECT_EQ(open(QStringLiteral("BALCAO")), nullptr);
+    ASSERT_NE(boxCaptioned(u8("Configuração Incompleta")), nullptr);
+    EXPECT_TRUE(boxCaptioned(u8("Configuração Incompleta"))->text.contains(u8("é necessário definir o Número do Caixa")));
 }
 
 TEST_F(Opening, DataModuleThatCannotReachTheSaleTablesFailsTheOpening)
