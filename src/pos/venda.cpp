@@ -32,7 +32,6 @@ void TBalcao::LimparDados()
 
     // 1. 2. 3.
     ExchangeVoucherAmount = 0;
-    hub_.setSetting(u"NumeroCupom"_s, QString());
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
     PnSaldo->hide();
