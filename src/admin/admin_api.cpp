@@ -3,6 +3,7 @@
 #include "admin/backup/arquivamento.h"
 #include "admin/backup/backuparq.h"
 #include "admin/backup/formsql.h"
+#include "admin/company/tabelaempresa.h"
 #include "admin/senhaen.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -42,6 +43,10 @@ void registerScreens()
         const bool back = r.caption.contains(QStringLiteral("Ativar"), Qt::CaseInsensitive);
         internal::TArquivamento screen(r.hub, r.parent);
         screen.MostraArquivarAtivar(0, back ? QStringLiteral("Trazer do Histórico") : QStringLiteral("Enviar para Histórico"));
+    });
+    // The company table, modal; an open one comes to the front.
+    shell::Screens::registerOpener(QStringLiteral("TTabelaEmpresa"), [](const shell::ScreenRequest& r) {
+        internal::TTabelaEmpresa::Mostra(r.hub, r.parent);
     });
     // The SQL console, not modal; an open one comes to the front.
     shell::Screens::registerOpener(QStringLiteral("TFormSql"), [](const shell::ScreenRequest& r) {

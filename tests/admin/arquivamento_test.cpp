@@ -24,12 +24,20 @@ void tick(QListWidget* list, const QStringList& items)
 
 class Arquivamento : public HubTest {
 protected:
+    static QStringList productionAndDental()
+    {
+        return {"producao", "prodhst", "produtos", "prodthst", "matprima", "matphst", "processo", "prochst", "radiog",
+                "radioghst", "radiogdt", "radiogdthst", "fotorad", "fotoradhst", "segunda", "terca", "quarta", "quinta",
+                "sexta", "sabado", "domingo", "agnhst"};
+    }
     static void SetUpTestSuite()
     {
         createHub(QStringLiteral("arq"));
         for (const char* t : {"recpag", "hstconta", "caixa", "caixahst", "venda", "vendadet", "movihst", "dethst", "os", "osdet",
                               "oshst", "osdethst"})
             hub().RebuildTable(QString::fromLatin1(t), false);
+        for (const QString& t : productionAndDental())
+            hub().RebuildTable(t, false);
         serverExec(QStringLiteral("create table if not exists `%1`.empresav (recno int auto_increment primary key, documento varchar(60))")
                        .arg(tmp()));
         serverExec(QStringLiteral("delete from `%1`.empresav").arg(tmp()));
@@ -40,6 +48,8 @@ protected:
         for (const char* t : {"recpag", "hstconta", "caixa", "caixahst", "venda", "vendadet", "movihst", "dethst", "os", "osdet",
                               "oshst", "osdethst"})
             serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), QString::fromLatin1(t)));
+        for (const QString& t : productionAndDental())
+            serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), t));
         serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
         hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
         // The user's visible companies.
@@ -57,6 +67,14 @@ protected:
     QStringList rows(const QString& table, const QString& columns)
     {
         return serverRows(QStringLiteral("select concat_ws('|', %1) x from `%2`.%3 order by recno").arg(columns, base(), table));
+    }
+    // The same in name order, for tables whose rows come back with new
+    // Recnos in any order.
+    QStringList sorted(const QString& table, const QString& columns)
+    {
+        QStringList list = rows(table, columns);
+        list.sort();
+        return list;
     }
     QString lastCaption() const
     {
@@ -204,6 +222,125 @@ TEST_F(Arquivamento, RefusalsRunNothing)
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.recpag").arg(base())), QStringLiteral("1"));
     screen.show();
     screen.grab().save(screenshotPath(QStringLiteral("arquivamento.png")));
+}
+
+TEST_F(Arquivamento, ProductionOrdersMoveWithTheirRawMaterialsFirstAndComeBackWhole)
+{
+    serverExec(QStringLiteral("insert into `%1`.producao (numero, tipo, data, empresa) values ('1', 'Z', '2006-01-10', 'A'), "
+                              "('2', 'Z', '2006-01-10', 'B'), ('3', 'Z', '2006-02-10', 'A')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.produtos (numero, tipo, data, empresa, item) values ('1', 'Z', '2006-01-10', 'A', '001'), "
+                              "('2', 'Z', '2006-01-10', 'B', '001')").arg(base()));
+    // Order 1's raw materials of A and those left without a company go; B's
+    // order of the same number stays.
+    serverExec(QStringLiteral("insert into `%1`.matprima (numero, empresa, item, contagem) values ('1', 'A', 'a', 'S'), "
+                              "('1', null, 'sem', 'S'), ('1', 'B', 'b', 'S'), ('2', 'B', 'b2', 'S')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.processo (numero, empresa, codigo) values ('1', 'A', 'corte'), ('3', 'A', 'fev')")
+                   .arg(base()));
+    {
+        TArquivamento screen(hub());
+        prepare(screen, false, QStringLiteral("A"));
+        screen.Paginas->setCurrentWidget(screen.ListaProducao);
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        screen.Siga->click();
+        EXPECT_EQ(screen.FiltroHistorico, QStringLiteral("Tipo='Z' and Data>='2006-01-01' and Data<='2006-01-31' and Empresa='A'"));
+        EXPECT_EQ(sorted("matphst", "item"), (QStringList{"a", "sem"}));
+        EXPECT_EQ(sorted("matprima", "item"), (QStringList{"b", "b2"}));
+        EXPECT_EQ(sorted("prochst", "codigo"), QStringList{"corte"});
+        EXPECT_EQ(sorted("prodthst", "numero"), QStringList{"1"});
+        EXPECT_EQ(sorted("prodhst", "numero"), QStringList{"1"});
+        EXPECT_EQ(sorted("producao", "numero"), (QStringList{"2", "3"}));
+        EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Arquivamento de Produção Realizada com Sucesso !!!"));
+    }
+    // The history of raw materials lacks a column of the live table: the
+    // bring-back copies what both have.
+    TArquivamento back(hub());
+    prepare(back, true, QStringLiteral("A"));
+    back.Paginas->setCurrentWidget(back.ListaProducao);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    back.Siga->click();
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Ativamento de Produção Realizada com Sucesso !!!"));
+    EXPECT_EQ(sorted("matprima", "item"), (QStringList{"a", "b", "b2", "sem"}));
+    EXPECT_EQ(sorted("processo", "codigo"), (QStringList{"corte", "fev"}));
+    EXPECT_EQ(sorted("producao", "numero"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(sorted("produtos", "numero"), (QStringList{"1", "2"}));
+    for (const char* t : {"matphst", "prochst", "prodthst", "prodhst"})
+        EXPECT_TRUE(rows(QString::fromLatin1(t), "numero").isEmpty()) << t;
+}
+
+TEST_F(Arquivamento, TheDentalAgendaMovesByMomentAndComesBackToItsWeekday)
+{
+    // 2006-03-05 is a Sunday, 2006-03-06 a Monday.
+    serverExec(QStringLiteral("insert into `%1`.segunda (data, paciente) values ('2006-03-01 00:00:00', 'meia-noite'), "
+                              "('2006-03-06 10:00:00', 'segunda'), ('2006-04-03 10:00:00', 'abril')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.domingo (data, paciente) values ('2006-03-05 09:00:00', 'domingo')").arg(base()));
+    for (bool back : {false, true}) {
+        ui::MessageBoxScript::clear();
+        TArquivamento screen(hub());
+        prepare(screen, back, QStringLiteral("A"));
+        screen.HistoricoInicio->setText(QStringLiteral("01/03/2006"));
+        screen.HistoricoFim->setText(QStringLiteral("31/03/2006"));
+        screen.Paginas->setCurrentWidget(screen.ListaDental);
+        tick(screen.ListaDental, {"Agenda Concluída"});
+        screen.show();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        screen.Siga->click();
+        EXPECT_EQ(screen.FiltroHistorico, QString());
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 2u);
+        EXPECT_EQ(ui::MessageBoxScript::shown().back().text, back ? QStringLiteral("Ativamento de Agendamento Concluído com Sucesso!!!")
+                                                                  : QStringLiteral("Arquivamento de Agendamento Concluído com Sucesso!!!"));
+        EXPECT_TRUE(screen.isVisible());  // the agenda alone leaves the screen open
+        if (!back) {
+            EXPECT_EQ(sorted("agnhst", "paciente"), (QStringList{"domingo", "segunda"}));
+            EXPECT_EQ(sorted("segunda", "paciente"), (QStringList{"abril", "meia-noite"}));
+        }
+    }
+    EXPECT_TRUE(sorted("agnhst", "paciente").isEmpty());
+    EXPECT_EQ(sorted("segunda", "paciente"), (QStringList{"abril", "meia-noite", "segunda"}));
+    EXPECT_EQ(sorted("domingo", "paciente"), QStringList{"domingo"});
+}
+
+TEST_F(Arquivamento, DentalTreatmentsMoveWithTheirLinesAndPhotos)
+{
+    serverExec(QStringLiteral("insert into `%1`.radiog (numero, tipo, data, conclusao, empresa) values "
+                              "('T1', '2', '2006-01-10', '2006-01-20 10:00:00', 'A'), ('T2', '3', '2006-01-10', '2006-01-20 10:00:00', 'A'), "
+                              "('T3', '2', '2006-01-10', null, 'A')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.radiogdt (numero, ocorrencia) values ('T1', 'linha'), ('T2', 'odonto')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.fotorad (numero, descricao) values ('T1', 'foto')").arg(base()));
+    {
+        TArquivamento screen(hub());
+        prepare(screen, false, QStringLiteral("A"));
+        screen.Paginas->setCurrentWidget(screen.ListaDental);
+        tick(screen.ListaDental, {"Tratamentos"});
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        screen.Siga->click();
+        EXPECT_EQ(screen.FiltroHistorico, QStringLiteral("((Tipo=2)) and Data>='2006-01-01' and Data<='2006-01-31' and "
+                                                         "conclusao>='2006-01-01 00:00:01' and conclusao<='2006-01-31 23:59:59' and Empresa='A'"));
+        EXPECT_EQ(sorted("radioghst", "numero"), QStringList{"T1"});  // T3 is not concluded
+        EXPECT_EQ(sorted("radiogdthst", "ocorrencia"), QStringList{"linha"});
+        EXPECT_EQ(sorted("fotoradhst", "descricao"), QStringList{"foto"});
+        EXPECT_EQ(sorted("radiogdt", "ocorrencia"), QStringList{"odonto"});
+    }
+    TArquivamento back(hub());
+    prepare(back, true, QStringLiteral("A"));
+    back.Paginas->setCurrentWidget(back.ListaDental);
+    tick(back.ListaDental, {"Tratamentos", "Odontograma", "Laudo"});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    back.Siga->click();
+    EXPECT_EQ(back.FiltroHistorico,
+              QStringLiteral("((Tipo=2) or (Tipo=3) or (Tipo=4)) and Data>='2006-01-01' and Data<='2006-01-31' and Empresa='A'"));
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Artivamento de Tratamento Concluído com Sucesso !!!"));
+    EXPECT_EQ(sorted("radiog", "numero"), (QStringList{"T1", "T2", "T3"}));
+    EXPECT_EQ(sorted("radiogdt", "ocorrencia"), (QStringList{"linha", "odonto"}));
+    EXPECT_EQ(sorted("fotorad", "descricao"), QStringList{"foto"});
+
+    // Nothing ticked on the dental page.
+    TArquivamento none(hub());
+    prepare(none, false, QStringLiteral("A"));
+    none.Paginas->setCurrentWidget(none.ListaDental);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    none.Siga->click();
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text,
+              QStringLiteral("Defina primeiro o tipo de dados a Arquivar (Agenda, Tratamento, Laudo ou Odontograma), Operação Abortada !!!"));
 }
 
 } // namespace

@@ -64,8 +64,15 @@ TArquivamento::TArquivamento(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
     Paginas->addTab(ListaFinanceiro, QStringLiteral("Financeiro"));
     Paginas->addTab(ListaCaixa, QStringLiteral("Caixa"));
     Paginas->addTab(ListaEstoque, QStringLiteral("Estoque"));
+    ListaProducao = checkList(this, "ListaProducao", {QStringLiteral("Ordem de Produção")});
+    ListaDental = checkList(this, "ListaDental",
+                            {QStringLiteral("Agenda Concluída"), QStringLiteral("Tratamentos"), QStringLiteral("Odontograma"),
+                             QStringLiteral("Laudo")});
+    Paginas->addTab(ListaProducao, QStringLiteral("Produção"));
+    Paginas->addTab(ListaDental, QStringLiteral("Dental"));
     Paginas->setCurrentWidget(ListaFinanceiro);
     layout->addWidget(Paginas);
+    setMinimumWidth(440);
 
     Periodo = new QGroupBox(QStringLiteral(" Período Conclusão "), this);
     Periodo->setObjectName(QStringLiteral("Periodo"));
@@ -176,6 +183,10 @@ void TArquivamento::SigaHistoricoClick()
         bringingBack() ? TrazerCaixa() : EnviarCaixa();
     else if (page == ListaEstoque)
         bringingBack() ? TrazerMovimento() : EnviarMovimento();
+    else if (page == ListaProducao)
+        bringingBack() ? TrazerProducao() : EnviarProducao();
+    else if (page == ListaDental)
+        bringingBack() ? AtivarDental() : ArquivarDental();
 }
 
 bool TArquivamento::MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
@@ -254,37 +265,52 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     return true;
 }
 
-void TArquivamento::run(const QString& startLine, const std::vector<Move>& moves, const QString& endText, const QString& success,
-                        bool elapsedInStartLine)
+bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
 {
-    const QString operation = bringingBack() ? QStringLiteral("Ativamento") : QStringLiteral("Arquivamento");
+    const QString operation =
+        !texts.operation.isEmpty() ? texts.operation : bringingBack() ? QStringLiteral("Ativamento") : QStringLiteral("Arquivamento");
     {
         const ui::WaitCursor wait;
-        hub_.WriteAuditLog(operation, startLine + FiltroHistorico
-                                          + (elapsedInStartLine ? QStringLiteral("(Duração=") + shell::FormatElapsedSince(InicioHistorico)
-                                                                      + QLatin1Char(')')
-                                                                : QString()));
+        hub_.WriteAuditLog(operation, texts.startLine + FiltroHistorico
+                                          + (texts.elapsedInStartLine ? QStringLiteral("(Duração=") + shell::FormatElapsedSince(InicioHistorico)
+                                                                            + QLatin1Char(')')
+                                                                      : QString()));
         for (const Move& m : moves) {
             QString error;
-            if (!MoveRows(m.source, m.target, FiltroHistorico, m.copying, m.deleting, error)) {
+            const QString condition = m.condition.isEmpty() ? FiltroHistorico : m.condition;
+            if (!MoveRows(m.source, m.target, condition, m.copying, m.deleting, error)) {
                 hub_.ShowStatusPanel(QString());
                 hub_.WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + m.source + QStringLiteral(" para ") + m.target
                                                   + QStringLiteral(", nada foi apagado: ") + error + QStringLiteral(" Condição: ")
-                                                  + FiltroHistorico);
+                                                  + condition);
                 ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(", não foi possível transferir ")
                                        + m.source + QStringLiteral(" para ") + m.target
                                        + QStringLiteral(", nenhum registro desta tabela foi movido: ") + error
                                        + QStringLiteral(", Operação Abortada !!!"),
                                    QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
-                return;
+                return false;
             }
         }
         hub_.ShowStatusPanel(QString());
     }
     const QString elapsed = shell::FormatElapsedSince(InicioHistorico);
-    hub_.WriteAuditLog(operation, endText + FiltroHistorico + QStringLiteral("(Duração=") + elapsed + QLatin1Char(')'));
-    ui::ShowMessageBox(success, QStringLiteral("Sucesso (Duração=") + elapsed + QLatin1Char(')'), QStringLiteral("OK"));
-    close();
+    if (texts.endLine)
+        hub_.WriteAuditLog(operation, texts.endText + FiltroHistorico + QStringLiteral("(Duração=") + elapsed + QLatin1Char(')'));
+    ui::ShowMessageBox(texts.success, QStringLiteral("Sucesso (Duração=") + elapsed + QLatin1Char(')'), QStringLiteral("OK"));
+    if (texts.closes)
+        close();
+    return true;
+}
+
+std::vector<std::pair<QString, QString>> TArquivamento::orders(const QString& sql)
+{
+    std::vector<std::pair<QString, QString>> list;
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(sql))
+        return list;
+    for (q.first(); !q.eof(); q.next())
+        list.emplace_back(q.field(0).asString(), q.field(1).asString());
+    return list;
 }
 
 void TArquivamento::EnviarContas()
@@ -303,11 +329,10 @@ void TArquivamento::EnviarContas()
     if (ticked(ListaFinanceiro, QStringLiteral("Apenas Conciliado")))
         FiltroHistorico += QStringLiteral(" and Conciliado='SIM'");
     FiltroHistorico += QStringLiteral(" and ") + period(QStringLiteral("DataPagamento")) + companyClause();
-    run(QStringLiteral("Começo do Arquivamento de Lançamentos de Contas Realizadas."),
+    run({QStringLiteral("Começo do Arquivamento de Lançamentos de Contas Realizadas."), QStringLiteral("Fim do Arquivamento de Lançamentos de Contas Realizadas."),
+         QStringLiteral("Arquivamento de Lançamentos de Contas Realizadas com Sucesso !!!")},
         {{QStringLiteral("Enviando Lançamento de Contas para Histórico - 1/2") + kKeep,
-          QStringLiteral("Apagando Lançamento de Contas do Ativo - 2/2") + kKeep, QStringLiteral("recpag"), QStringLiteral("hstconta")}},
-        QStringLiteral("Fim do Arquivamento de Lançamentos de Contas Realizadas."),
-        QStringLiteral("Arquivamento de Lançamentos de Contas Realizadas com Sucesso !!!"));
+          QStringLiteral("Apagando Lançamento de Contas do Ativo - 2/2") + kKeep, QStringLiteral("recpag"), QStringLiteral("hstconta")}});
 }
 
 void TArquivamento::TrazerContas()
@@ -327,11 +352,10 @@ void TArquivamento::TrazerContas()
     FiltroHistorico = joinedTerms(kinds) + QStringLiteral(" and ((DataPagamento between ")
         + shell::FormatSqlDate(HistoricoInicio->text()) + QStringLiteral(" and ") + shell::FormatSqlDate(HistoricoFim->text())
         + QStringLiteral(") or DataPagamento is null)") + companyClause();
-    run(QStringLiteral("Começo do Ativamento de Lançamentos de Contas Realizadas."),
+    run({QStringLiteral("Começo do Ativamento de Lançamentos de Contas Realizadas."), QStringLiteral("Fim do Ativamento de Lançamentos de Contas Realizadas."),
+         QStringLiteral("Ativamento de Lançamentos de Contas Realizada com Sucesso !!!"), true},
         {{QStringLiteral("Ativando Lançamento de Contas - 1/2") + kKeep,
-          QStringLiteral("Apagando Lançamento de Contas do Histórico - 2/2") + kKeep, QStringLiteral("hstconta"), QStringLiteral("recpag")}},
-        QStringLiteral("Fim do Ativamento de Lançamentos de Contas Realizadas."),
-        QStringLiteral("Ativamento de Lançamentos de Contas Realizada com Sucesso !!!"), true);
+          QStringLiteral("Apagando Lançamento de Contas do Histórico - 2/2") + kKeep, QStringLiteral("hstconta"), QStringLiteral("recpag")}});
 }
 
 void TArquivamento::EnviarCaixa()
@@ -339,11 +363,10 @@ void TArquivamento::EnviarCaixa()
     if (!ticked(ListaCaixa, QStringLiteral("Movimento de Caixa")))
         return refuse(QStringLiteral("Defina primeiro o tipo de dados a Enviar para o Histórico de Caixa, Operação Abortada !!!"), ListaCaixa);
     FiltroHistorico = period(QStringLiteral("DataEmissao")) + companyClause();
-    run(QStringLiteral("Começo do Arquivamento de Movimento de Caixa."),
+    run({QStringLiteral("Começo do Arquivamento de Movimento de Caixa."), QStringLiteral("Fim do Arquivamento de Movimento de Caixa."),
+         QStringLiteral("Arquivamento de Movimento de Caixa Realizada com Sucesso !!!")},
         {{QStringLiteral("Enviando Movimento de Caixa para Histórico - 1/2") + kKeep,
-          QStringLiteral("Apagando Movimento de Caixa Ativo - 2/2") + kKeep, QStringLiteral("caixa"), QStringLiteral("caixahst")}},
-        QStringLiteral("Fim do Arquivamento de Movimento de Caixa."),
-        QStringLiteral("Arquivamento de Movimento de Caixa Realizada com Sucesso !!!"));
+          QStringLiteral("Apagando Movimento de Caixa Ativo - 2/2") + kKeep, QStringLiteral("caixa"), QStringLiteral("caixahst")}});
 }
 
 void TArquivamento::TrazerCaixa()
@@ -351,11 +374,10 @@ void TArquivamento::TrazerCaixa()
     if (!ticked(ListaCaixa, QStringLiteral("Movimento de Caixa")))
         return refuse(QStringLiteral("Defina primeiro o tipo de dados para Trazer do Histórico de Caixa, Operação Abortada !!!"), ListaCaixa);
     FiltroHistorico = period(QStringLiteral("DataEmissao")) + companyClause();
-    run(QStringLiteral("Começo do Ativamento de Movimento de Caixa."),
+    run({QStringLiteral("Começo do Ativamento de Movimento de Caixa."), QStringLiteral("Fim do Ativamento de Movimento de Caixa Histórico."),
+         QStringLiteral("Ativamento de Movimento de Caixa Histórico Realizada com Sucesso !!!")},
         {{QStringLiteral("Ativando Movimento de Caixa - 1/2") + kKeep,
-          QStringLiteral("Apagando Movimento de Caixa do Histórico - 2/2") + kKeep, QStringLiteral("caixahst"), QStringLiteral("caixa")}},
-        QStringLiteral("Fim do Ativamento de Movimento de Caixa Histórico."),
-        QStringLiteral("Ativamento de Movimento de Caixa Histórico Realizada com Sucesso !!!"));
+          QStringLiteral("Apagando Movimento de Caixa do Histórico - 2/2") + kKeep, QStringLiteral("caixahst"), QStringLiteral("caixa")}});
 }
 
 namespace {
@@ -410,17 +432,189 @@ void TArquivamento::movimento()
         }
     }
     if (back)
-        run(QStringLiteral("Começo do Ativamento de Movimento de Estoque."), moves,
-            QStringLiteral("Fim do Ativamento de Movimento de Estoque."),
-            QStringLiteral("Ativamento de Movimento de Estoque Realizado com Sucesso !!!"));
+        run({QStringLiteral("Começo do Ativamento de Movimento de Estoque."), QStringLiteral("Fim do Ativamento de Movimento de Estoque."),
+            QStringLiteral("Ativamento de Movimento de Estoque Realizado com Sucesso !!!")},
+            moves);
     else
-        run(QStringLiteral("Começo do Arquivamento de Movimento de Estoque."), moves,
-            QStringLiteral("Fim do Arquivamento de Movimento de Estoque."),
-            QStringLiteral("Arquivamento de Movimento de Estoque Realizado com Sucesso !!!"), true);
+        run({QStringLiteral("Começo do Arquivamento de Movimento de Estoque."), QStringLiteral("Fim do Arquivamento de Movimento de Estoque."),
+            QStringLiteral("Arquivamento de Movimento de Estoque Realizado com Sucesso !!!"), true},
+            moves);
 }
 
 void TArquivamento::EnviarMovimento() { movimento(); }
 
 void TArquivamento::TrazerMovimento() { movimento(); }
+
+} // namespace admin::internal
+
+namespace admin::internal {
+
+namespace {
+// The dental weekday tables in the order the archive visits them.
+const char* const kWeekdays[] = {"segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo"};
+// A (live, history) pair of tables as (source, target) of a move.
+std::pair<QString, QString> pairOf(bool back, const char* live, const char* history)
+{
+    return back ? std::pair{QString::fromLatin1(history), QString::fromLatin1(live)}
+                : std::pair{QString::fromLatin1(live), QString::fromLatin1(history)};
+}
+// By dayofweek(): Sunday is 1.
+const char* const kByDayOfWeek[] = {"domingo", "segunda", "terca", "quarta", "quinta", "sexta", "sabado"};
+} // namespace
+
+void TArquivamento::producao(bool back)
+{
+    db::Connection& c = hub_.ZivaraRede;
+    // (live, history) pairs, read in the direction of the move.
+    const QString step = back ? QStringLiteral("Ativamento Ordem de Produção - %1/3") + kKeep
+                              : QStringLiteral("Arquivando Ordem de Produção - %1/3") + kKeep;
+    FiltroHistorico = QStringLiteral("Tipo='Z' and ") + period(QStringLiteral("Data")) + companyClause();
+    std::vector<Move> moves;
+    // The raw materials and process steps of each order first, with those
+    // of the same number left without a company.
+    const auto headers = pairOf(back, "producao", "prodhst");
+    for (const auto& [number, company] : orders(QStringLiteral("select numero,empresa from ") + headers.first
+                                                + QStringLiteral(" where ") + FiltroHistorico)) {
+        const QString order = QStringLiteral("Numero=") + c.quote(number) + QStringLiteral(" and (Empresa=") + c.quote(company)
+            + QStringLiteral(" or empresa is null)");
+        for (const auto& [source, target] : {pairOf(back, "matprima", "matphst"), pairOf(back, "processo", "prochst")})
+            moves.push_back({step.arg(1), step.arg(1), source, target, order});
+    }
+    const auto items = pairOf(back, "produtos", "prodthst");
+    moves.push_back({step.arg(2), step.arg(2), items.first, items.second, {}});
+    moves.push_back({step.arg(3), step.arg(3), headers.first, headers.second, {}});
+    if (back)
+        run({QStringLiteral("Começo do Ativamento de Ordem de Produção."), QStringLiteral("Fim do Ativamento de Produção."),
+             QStringLiteral("Ativamento de Produção Realizada com Sucesso !!!")},
+            moves);
+    else
+        run({QStringLiteral("Começo do Arquivamento de Ordem de Produção."), QStringLiteral("Fim do Arquivamento de Produção."),
+             QStringLiteral("Arquivamento de Produção Realizada com Sucesso !!!")},
+            moves);
+}
+
+void TArquivamento::EnviarProducao() { producao(false); }
+
+void TArquivamento::TrazerProducao() { producao(true); }
+
+QString TArquivamento::agendaCondition() const
+{
+    return QStringLiteral("Data>=") + shell::FormatSqlDateTime(HistoricoInicio->text() + QStringLiteral(" 00:00:01"))
+        + QStringLiteral(" and Data<=") + shell::FormatSqlDateTime(HistoricoFim->text() + QStringLiteral(" 23:59:59"));
+}
+
+QString TArquivamento::treatmentCondition(bool archiving) const
+{
+    QStringList kinds;
+    if (ticked(ListaDental, QStringLiteral("Tratamentos")))
+        kinds << QStringLiteral("(Tipo=2)");
+    if (ticked(ListaDental, QStringLiteral("Odontograma")))
+        kinds << QStringLiteral("(Tipo=3)");
+    if (ticked(ListaDental, QStringLiteral("Laudo")))
+        kinds << QStringLiteral("(Tipo=4)");
+    QString condition = joinedTerms(kinds) + QStringLiteral(" and ") + period(QStringLiteral("Data"));
+    if (archiving)
+        condition += QStringLiteral(" and conclusao>=") + shell::FormatSqlDateTime(HistoricoInicio->text() + QStringLiteral(" 00:00:01"))
+            + QStringLiteral(" and conclusao<=") + shell::FormatSqlDateTime(HistoricoFim->text() + QStringLiteral(" 23:59:59"));
+    return condition + companyClause();
+}
+
+bool TArquivamento::dentalTicked()
+{
+    for (int i = 0; i < ListaDental->count(); ++i)
+        if (ListaDental->item(i)->checkState() == Qt::Checked)
+            return true;
+    refuse(QStringLiteral("Defina primeiro o tipo de dados a Arquivar (Agenda, Tratamento, Laudo ou Odontograma), Operação Abortada !!!"),
+           ListaDental);
+    return false;
+}
+
+namespace {
+bool treatmentsTicked(QListWidget* list)
+{
+    for (int i = 1; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            return true;
+    return false;
+}
+} // namespace
+
+void TArquivamento::ArquivarDental()
+{
+    if (!dentalTicked())
+        return;
+    const bool treatments = treatmentsTicked(ListaDental);
+    if (ticked(ListaDental, QStringLiteral("Agenda Concluída"))) {
+        FiltroHistorico = agendaCondition();
+        std::vector<Move> moves;
+        for (const char* day : kWeekdays) {
+            const QString table = QString::fromLatin1(day);
+            if (hub_.IsNetworkTableEmpty(table, QStringLiteral("recno"), QStringLiteral(" where ") + FiltroHistorico))
+                continue;
+            const QString status = QStringLiteral("Arquivando Agenda - ") + table + kKeep;
+            moves.push_back({status, status, table, QStringLiteral("agnhst"), {}});
+        }
+        Run texts{QStringLiteral("Começo do Arquivamento de Agendamento."), QStringLiteral("Fim do Arquivamento de Agendamento."),
+                  QStringLiteral("Arquivamento de Agendamento Concluído com Sucesso!!!")};
+        texts.closes = false;
+        if (!run(texts, moves))
+            return;
+    }
+    FiltroHistorico.clear();
+    if (treatments)
+        tratamentos(false);
+}
+
+void TArquivamento::AtivarDental()
+{
+    if (!dentalTicked())
+        return;
+    const bool treatments = treatmentsTicked(ListaDental);
+    if (ticked(ListaDental, QStringLiteral("Agenda Concluída"))) {
+        FiltroHistorico = agendaCondition();
+        std::vector<Move> moves;
+        for (int d = 1; d <= 7; ++d) {
+            const QString status = QStringLiteral("Ativando Agenda - %1/7").arg(d) + kKeep;
+            moves.push_back({status, status, QStringLiteral("agnhst"), QString::fromLatin1(kByDayOfWeek[d - 1]),
+                             FiltroHistorico + QStringLiteral(" and dayofweek(data)=") + QString::number(d)});
+        }
+        Run texts{QStringLiteral("Começo do Ativamento de Agendamento."), {},
+                  QStringLiteral("Ativamento de Agendamento Concluído com Sucesso!!!")};
+        texts.endLine = false;
+        texts.closes = false;
+        if (!run(texts, moves))
+            return;
+    }
+    FiltroHistorico.clear();
+    if (treatments)
+        tratamentos(true);
+}
+
+void TArquivamento::tratamentos(bool back)
+{
+    db::Connection& c = hub_.ZivaraRede;
+    const QString step = back ? QStringLiteral("Artivamento Tratamento - %1/2") + kKeep
+                              : QStringLiteral("Arquivando Tratamento - %1/2") + kKeep;
+    FiltroHistorico = treatmentCondition(!back);
+    const auto records = pairOf(back, "radiog", "radioghst");
+    std::vector<Move> moves;
+    for (const auto& record : orders(QStringLiteral("select numero,tipo from ") + records.first + QStringLiteral(" where ")
+                                     + FiltroHistorico)) {
+        const QString number = QStringLiteral("Numero=") + c.quote(record.first);
+        for (const auto& [source, target] : {pairOf(back, "radiogdt", "radiogdthst"), pairOf(back, "fotorad", "fotoradhst")})
+            moves.push_back({step.arg(1), step.arg(1), source, target, number});
+    }
+    moves.push_back({step.arg(2), step.arg(2), records.first, records.second, {}});
+    if (!back) {
+        run({QStringLiteral("Começo do Arquivamento de Tratamento."), QStringLiteral("Fim do Arquivamento de Tratamento."),
+             QStringLiteral("Arquivamento de Tratamento Concluído com Sucesso!!!")},
+            moves);
+        return;
+    }
+    Run texts{QStringLiteral("Começo do Artivamento de Tratamento."), QStringLiteral("Fim do Artivamento de Tratamento."),
+              QStringLiteral("Artivamento de Tratamento Concluído com Sucesso !!!")};
+    texts.operation = QStringLiteral("Artivamento");
+    run(texts, moves);
+}
 
 } // namespace admin::internal

@@ -48,6 +48,8 @@ public:
     QListWidget* ListaFinanceiro;
     QListWidget* ListaCaixa;
     QListWidget* ListaEstoque;
+    QListWidget* ListaProducao;
+    QListWidget* ListaDental;
     QGroupBox* Periodo;
     QLineEdit* HistoricoInicio;
     QLineEdit* HistoricoFim;
@@ -61,6 +63,16 @@ private:
         QString deleting;
         QString source;
         QString target;
+        QString condition;  // empty: FiltroHistorico
+    };
+    struct Run {
+        QString startLine;
+        QString endText;
+        QString success;
+        bool elapsedInStartLine = false;
+        bool endLine = true;       // the end line in the audit log
+        bool closes = true;        // the screen closes after the success box
+        QString operation;         // empty: by the direction
     };
     bool bringingBack() const;
     bool ticked(QListWidget* list, const QString& item) const;
@@ -69,8 +81,10 @@ private:
     void refuse(const QString& text, QListWidget* list);
     // The shared run: start line, moves in order (stopping at a failure),
     // end line, success box and close.
-    void run(const QString& startLine, const std::vector<Move>& moves, const QString& endText, const QString& success,
-             bool elapsedInStartLine = false);
+    // Answers whether every move went through.
+    bool run(const Run& texts, const std::vector<Move>& moves);
+    // The orders read by `sql` (number and company), or none when it fails.
+    std::vector<std::pair<QString, QString>> orders(const QString& sql);
 
     void EnviarContas();
     void TrazerContas();
@@ -80,6 +94,17 @@ private:
     void TrazerMovimento();
     // The stock page in the screen's direction.
     void movimento();
+    // The production page in either direction, and the dental records.
+    void producao(bool back);
+    void tratamentos(bool back);
+    void EnviarProducao();
+    void TrazerProducao();
+    void ArquivarDental();
+    void AtivarDental();
+    // The agenda condition and the treatment condition of the dental page.
+    QString agendaCondition() const;
+    QString treatmentCondition(bool archiving) const;
+    bool dentalTicked();
 
     shell::TFormDazivid& hub_;
 };

@@ -1,0 +1,261 @@
+// The company table: the rename cascade in one transaction, the adoption of
+// rows without a company, the refusals before a post, the delete guard and
+// the multi-company mode set on closing.
+#include "hubtest.h"
+#include "admin/company/tabelaempresa.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using admin::internal::TTabelaEmpresa;
+
+namespace {
+
+// The tables a company name is carried through, with those that also
+// carry it in EmpresaBaixa.
+const QStringList kCascadeTables = {
+    "moviment", "vendedor", "recpag", "hstconta", "cliente", "fornec", "estoque", "venda", "vendadet", "movihst", "dethst",
+    "os", "osdet", "oshst", "osdethst", "caixa", "serie", "seriecp", "producao", "produtos", "matprima", "processo",
+    "prodhst", "prodthst", "matphst", "prochst", "clipot", "kitprima", "rateio", "vendedorcom", "tanque", "movdet", "mesas",
+    "senhagr", "atendcli", "concluid", "dentista", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo",
+    "radiog", "radiogdt", "radioghst", "radiogdthst", "espera", "clicont"};
+const QStringList kLowered = {"estoque", "vendadet", "dethst", "osdet", "osdethst", "matprima", "kitprima"};
+
+class TabelaEmpresa : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("emp"));
+        for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp", "configgrl"})
+            hub().RebuildTable(t, false);
+    }
+    void SetUp() override
+    {
+        // Whichever of them this installation has.
+        present = serverRows(QStringLiteral("select lower(table_name) x from information_schema.tables where table_schema='%1'").arg(base()));
+        for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp"})
+            if (present.contains(t))
+                serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), t));
+        serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+        hub().ListaDireitos = {QStringLiteral("empresaincluir"), QStringLiteral("empresaexcluir"), QStringLiteral("empresaalterar")};
+    }
+    void company(const QString& name)
+    {
+        serverExec(QStringLiteral("insert into `%1`.empresa (descricao) values ('%2')").arg(base(), name));
+    }
+    QString value(const QString& sql) { return serverValue(sql.arg(base())); }
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const auto& b : ui::MessageBoxScript::shown())
+            list << b.text;
+        return list;
+    }
+    // Renames the current row through the grid's edit and saves it.
+    void rename(TTabelaEmpresa& s, const QString& name)
+    {
+        s.setFieldText(QStringLiteral("Descricao"), name);
+        s.Gravar->click();
+    }
+    QStringList present;
+};
+
+TEST_F(TabelaEmpresa, ANewNameIsCarriedThroughEveryTableAtOnce)
+{
+    company(QStringLiteral("A"));
+    company(QStringLiteral("Z"));
+    for (const QString& t : kCascadeTables) {
+        if (!present.contains(t))
+            continue;
+        serverExec(QStringLiteral("insert into `%1`.%2 (empresa) values ('A'), ('Z')").arg(base(), t));
+        if (kLowered.contains(t))
+            serverExec(QStringLiteral("update `%1`.%2 set empresabaixa=empresa").arg(base(), t));
+    }
+    serverExec(QStringLiteral("insert into `%1`.visiemp (descricao, apelido) values ('A', 'ana'), ('Z', 'ana')").arg(base()));
+
+    TTabelaEmpresa s(hub());
+    s.FormShow();
+    ASSERT_EQ(s.Empresa.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("A"));
+    rename(s, QStringLiteral("B"));
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s.Panels[0]->text(), QStringLiteral("Gravado"));
+    int tables = 0;
+    for (const QString& t : kCascadeTables) {
+        if (!present.contains(t))
+            continue;
+        ++tables;
+        EXPECT_EQ(serverRows(QStringLiteral("select empresa x from `%1`.%2 order by recno").arg(base(), t)), (QStringList{"B", "Z"})) << qPrintable(t);
+        if (kLowered.contains(t))
+            EXPECT_EQ(serverRows(QStringLiteral("select empresabaixa x from `%1`.%2 order by recno").arg(base(), t)),
+                      (QStringList{"B", "Z"}))
+                << qPrintable(t);
+    }
+    EXPECT_GE(tables, 45);
+    EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.visiemp order by recno").arg(base())), (QStringList{"B", "Z"}));
+    EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())), (QStringList{"B", "Z"}));
+
+    // A failed statement of the cascade takes the new name back too.
+    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before update on `%1`.caixa for each row "
+                                          "signal sqlstate '45000' set message_text='falha forçada'").arg(base())));
+    ui::MessageBoxScript::clear();
+    rename(s, QStringLiteral("C"));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("falha forçada")));
+    EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())), (QStringList{"B", "Z"}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from `%1`.moviment where empresa='B'")), QStringLiteral("1"));
+    EXPECT_EQ(s.Empresa.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("B"));
+}
+
+TEST_F(TabelaEmpresa, ANewCompanyAdoptsTheRowsThatHaveNone)
+{
+    company(QStringLiteral("A"));
+    serverExec(QStringLiteral("insert into `%1`.moviment (empresa) values (null), (''), ('A')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.caixa (empresa) values (null)").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.visiemp (descricao, apelido) values ('', 'ana')").arg(base()));
+    TTabelaEmpresa s(hub());
+    s.FormShow();
+    s.Incluir->click();
+    rename(s, QStringLiteral("C"));
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("select empresa x from `%1`.moviment order by empresa").arg(base())), (QStringList{"A", "C", "C"}));
+    EXPECT_EQ(value(QStringLiteral("select empresa from `%1`.caixa")), QStringLiteral("C"));
+    EXPECT_EQ(value(QStringLiteral("select descricao from `%1`.visiemp")), QString());
+}
+
+TEST_F(TabelaEmpresa, RefusedPostsStoreNothing)
+{
+    company(QStringLiteral("A"));
+    company(QStringLiteral("B"));
+    struct Case {
+        const char* name;
+        bool newRow;
+        bool mayAlter;
+        const char* message;
+    } cases[] = {
+        {"D'Avila", true, true, "Ana, não é permitido Apóstrofo no Nome da Empresa !!!"},
+        {"A", true, true, "Ana, nome de Empresa já existe !!!"},
+        {"A", false, true, "Ana, nome de Empresa já existe !!!"},  // B renamed to A
+        {"  ", false, true, "Ana, Nome da Empresa não pode ficar em Branco !!!"},
+        {"X", false, false, "Ana Você não tem Direito a Alterar esta Tabela, operação Abortarda !!!"},
+    };
+    hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::MessageBoxScript::clear();
+        if (!c.mayAlter)
+            hub().ListaDireitos.removeAll(QStringLiteral("empresaalterar"));
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        if (c.newRow)
+            s.Incluir->click();
+        else
+            s.goToRow(1);
+        rename(s, QString::fromUtf8(c.name));
+        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())),
+                  (QStringList{"A", "B"}));
+        hub().ListaDireitos << QStringLiteral("empresaalterar");
+    }
+}
+
+TEST_F(TabelaEmpresa, TheFirstCompanyAsksAboutTheMultiCompanyUse)
+{
+    for (const char* answer : {"NAO", "SIM"}) {
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QLatin1String(answer));
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        s.Incluir->click();
+        rename(s, QStringLiteral("LOJA"));
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("Tabela de Multi-Empresa")));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from `%1`.empresa")), QLatin1String(answer) == QLatin1String("SIM") ? "1" : "0");
+    }
+}
+
+TEST_F(TabelaEmpresa, ACompanyInUseIsNotDeleted)
+{
+    hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
+    company(QStringLiteral("A"));
+    company(QStringLiteral("B"));
+    serverExec(QStringLiteral("insert into `%1`.caixa (empresa) values ('A')").arg(base()));
+    TTabelaEmpresa s(hub());
+    s.FormShow();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    s.Excluir->click();
+    EXPECT_EQ(texts().last(), QStringLiteral("Ana, Impossível Excluir, Empresa utilizada no Movimento de Caixa !!!"));
+    s.goToRow(1);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    s.Excluir->click();
+    EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa").arg(base())), QStringList{"A"});
+}
+
+TEST_F(TabelaEmpresa, ClosingSetsTheMultiCompanyModeAndTheVisibleCompanies)
+{
+    serverExec(QStringLiteral("update `%1`.configgrl set empresalocal='A'").arg(base()));
+    hub().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("A"));
+    {
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        s.close();
+    }
+    EXPECT_EQ(hub().setting(QStringLiteral("MultiEmpresa")), QStringLiteral("N"));
+    EXPECT_EQ(hub().setting(QStringLiteral("EmpresaPadrao")), QString());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from `%1`.configgrl where ifnull(empresalocal,'')<>''")), QStringLiteral("0"));
+
+    company(QStringLiteral("A"));
+    company(QStringLiteral("B"));
+    {
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        s.close();
+    }
+    EXPECT_EQ(hub().setting(QStringLiteral("MultiEmpresa")), QStringLiteral("S"));
+    EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresav order by descricao").arg(tmp())), (QStringList{"A", "B"}));
+}
+
+TEST_F(TabelaEmpresa, ByKeysWithAddressesUpperCasedAndALogo)
+{
+    company(QStringLiteral("A"));
+    TTabelaEmpresa s(hub());
+    s.show();
+    QTest::keyClick(s.DbgEmpresa, Qt::Key_Insert);
+    ASSERT_EQ(s.Panels[0]->text(), QStringLiteral("Inclusão"));
+    // Typing on the grid opens the cell's editor with the first letter.
+    QTest::keyClick(s.DbgEmpresa, 'L');
+    auto* editor = s.DbgEmpresa->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "OJA2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QLineEdit* street = s.edits.value(QStringLiteral("endereco"));
+    street->setFocus();
+    QTest::keyClicks(street, "rua d'avila; 10");
+    QLineEdit* phone = s.edits.value(QStringLiteral("telefone"));
+    phone->setFocus();
+    QTest::keyClicks(phone, "5555");
+    QTest::keyClick(phone, Qt::Key_Return);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(value(QStringLiteral("select concat_ws('|', endereco, telefone) from `%1`.empresa where descricao='LOJA2'")),
+              QStringLiteral("RUA DAVILA 10|5555"));
+
+    // A JPEG logo is stored as a Windows bitmap.
+    const QString jpeg = folder().path() + QStringLiteral("/logo.jpg");
+    QImage image(140, 60, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(jpeg, "JPG"));
+    ui::FileDialogScript::queue(jpeg);
+    s.LogoJPG->click();
+    EXPECT_EQ(value(QStringLiteral("select left(logomarca, 2) from `%1`.empresa where descricao='LOJA2'")), QStringLiteral("BM"));
+    s.grab().save(screenshotPath(QStringLiteral("tabelaempresa.png")));
+    s.close();
+}
+
+} // namespace
