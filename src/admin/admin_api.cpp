@@ -4,7 +4,10 @@
 #include "admin/backup/backuparq.h"
 #include "admin/backup/formsql.h"
 #include "admin/company/tabelaempresa.h"
+#include "admin/config/configuracao.h"
+#include "admin/rights/direitos.h"
 #include "admin/senhaen.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 
@@ -51,6 +54,18 @@ void registerScreens()
     // The SQL console, not modal; an open one comes to the front.
     shell::Screens::registerOpener(QStringLiteral("TFormSql"), [](const shell::ScreenRequest& r) {
         internal::TFormSql::Mostra(r.hub, r.parent);
+    });
+    // The configuration screen, modal; an open one comes to the front.
+    shell::Screens::registerOpener(QStringLiteral("TConfiguracaoGlobal.MontaTela"), [](const shell::ScreenRequest& r) {
+        if (auto* open = internal::TConfiguracaoGlobal::aberta(); open && shell::ActivateFormIfOpen(open))
+            return;
+        auto* screen = new internal::TConfiguracaoGlobal(r.hub, r.parent);
+        screen->MontaTela(nullptr);
+        screen->exec();
+    });
+    // The users and rights editor, not modal; an open one comes to the front.
+    shell::Screens::registerOpener(QStringLiteral("TDireitos.EditarDireitosNovo"), [](const shell::ScreenRequest& r) {
+        internal::TDireitos::EditarDireitosNovo(r.hub, r.parent);
     });
 }
 

@@ -1,11 +1,18 @@
 #include "fiscal/grfiscal.h"
 #include "fiscal/daruma.h"
+#include "fiscal/elgin.h"
+#include "fiscal/elgintermica.h"
+#include "fiscal/epsontermica.h"
+#include "fiscal/schalter.h"
+#include "fiscal/urano.h"
+#include "fiscal/uranotermica.h"
 #include "fiscal/sweda.h"
 #include "fiscal/bema2.h"
 #include "fiscal/yanco.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
+#include "platform/devices/ecf/interfaceepson.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
@@ -265,6 +272,25 @@ TDarumaImp* FrontRoutines::daruma() { return dynamic_cast<TDarumaImp*>(session_-
 
 TSwedaTermicaImp* FrontRoutines::sweda() { return dynamic_cast<TSwedaTermicaImp*>(session_->driver()); }
 
+TElginImp* FrontRoutines::elginIf()
+{
+    if (auto* driver = dynamic_cast<TElginImp*>(session_->driver()))
+        return driver;
+    if (model() != u"Mecaf"_s)
+        return nullptr;
+    if (!mecaf_) {
+        ecf::simulator().setConfiguredModel(model());
+        mecaf_ = std::make_unique<TElginImp>(hub_, state(), *this);
+    }
+    return mecaf_.get();
+}
+
+TElginTermicaImp* FrontRoutines::elginFit() { return dynamic_cast<TElginTermicaImp*>(session_->driver()); }
+TEpsonTermicaImp* FrontRoutines::epson() { return dynamic_cast<TEpsonTermicaImp*>(session_->driver()); }
+TSchalterImp* FrontRoutines::schalter() { return dynamic_cast<TSchalterImp*>(session_->driver()); }
+TUranoImp* FrontRoutines::urano1Efc() { return dynamic_cast<TUranoImp*>(session_->driver()); }
+TUranoTermicaImp* FrontRoutines::uranoFit() { return dynamic_cast<TUranoTermicaImp*>(session_->driver()); }
+
 void FrontRoutines::message(const QString& text, const QString& caption, const QString& kind, int colour) const
 {
     ui::ShowMessageBox(text, caption, kind, 0, ui::TColor(colour));
@@ -302,6 +328,7 @@ void FrontRoutines::AtivaImpressoraFiscal()
     const QString previousCode = state().familyCode;
     const QString previousPrefix = state().filePrefix;
     library_.reset();
+    mecaf_.reset();
     session_ = std::make_unique<FiscalSession>(hub_, *this, false);
     VerificarSerialFiscal = true;
     state().familyCode = previousCode;
@@ -398,6 +425,45 @@ bool FrontRoutines::CapturaSerial()
         if (daruma() && model() == u"Daruma FS600"_s)
             daruma()->ProgramaMensagem1();
         break;
+    // The serial read is stored when the printer gave one; a printer that
+    // gave none is not reported as stored.
+    case Branch::Urano1Efc:
+    case Branch::Schalter: {
+        QString serial;
+        if (urano1Efc())
+            urano1Efc()->Serial(serial);
+        else if (schalter())
+            schalter()->Serial(serial);
+        serial = serial.trimmed();
+        stored = !serial.isEmpty();
+        if (stored)
+            storeIdentification(serial);
+        break;
+    }
+    case Branch::ElginIf500: {
+        QString serial;
+        if (TElginImp* d = elginIf()) {
+            d->OpenPort(state().PortaFiscalNome);
+            d->ReadSerialNumber(serial);
+            FechaPortaFiscal();
+        }
+        serial = serial.trimmed();
+        stored = !serial.isEmpty();
+        if (stored)
+            storeIdentification(serial);
+        break;
+    }
+    case Branch::ElginFit:
+        stored = elginFit() && elginFit()->StoreSerialNumber();
+        if (elginFit())
+            elginFit()->NameManagementReport(u"01"_s, u"PRE-COMPRA"_s);
+        break;
+    case Branch::UranoFit:
+        stored = uranoFit() && uranoFit()->StoreSerialNumber();
+        break;
+    case Branch::Epson:
+        stored = epson() && epson()->StoreSerialNumber();
+        break;
     default:
         // Refused, or a model whose driver this program does not have:
         // nothing was read, so nothing is reported as stored.
@@ -424,8 +490,36 @@ bool FrontRoutines::AbrePortaFiscal(const QString& operacao)
     // The Bematech library opens its port by itself.
     if (branchFor(Op::OpenPort, model()) == Branch::Daruma && daruma())
         return daruma()->AbrePorta();
-    if (branchFor(Op::OpenPort, model()) == Branch::Sweda && sweda())
-        sweda()->AbrePorta();
+    switch (branchFor(Op::OpenPort, model())) {
+    case Branch::Sweda:
+        if (sweda())
+            sweda()->AbrePorta();
+        break;
+    case Branch::ElginIf500:
+        if (elginIf())
+            elginIf()->OpenPort(state().PortaFiscalNome);
+        break;
+    case Branch::Urano1Efc:
+        if (urano1Efc())
+            urano1Efc()->openPort();
+        break;
+    case Branch::UranoFit:
+        if (uranoFit())
+            uranoFit()->StartDriver(state().PortaFiscalNome);
+        break;
+    case Branch::ElginFit:
+        if (elginFit())
+            elginFit()->OpenPort();
+        break;
+    case Branch::Epson:
+        if (epson()) {
+            epson()->ClosePort();
+            epson()->OpenPort(state().PortaFiscalNome);
+        }
+        break;
+    default:
+        break;
+    }
     return true;
 }
 
@@ -444,7 +538,20 @@ void FrontRoutines::FechaPortaFiscal()
         if (sweda())
             sweda()->FechaPorta();
         break;
+    case Branch::ElginIf500:
+        if (elginIf())
+            elginIf()->ClosePort();
+        break;
+    case Branch::ElginFit:
+        if (elginFit())
+            elginFit()->ClosePort();
+        break;
+    case Branch::Epson:
+        if (epson())
+            epson()->ClosePort();
+        break;
     default:
+        // The Urano libraries keep their port for the run.
         break;
     }
 }
@@ -460,9 +567,177 @@ bool FrontRoutines::VerificaImpressoraFiscal()
         return darumaCheck();
     case Branch::Sweda:
         return swedaCheck();
+    case Branch::UranoFit:
+        return uranoFitCheck();
+    case Branch::Urano1Efc:
+        return urano1EfcCheck();
+    case Branch::Schalter:
+        return schalterCheck();
+    case Branch::ElginIf500:
+        return elginIfCheck();
+    case Branch::ElginFit:
+        return elginFitCheck();
+    case Branch::Epson:
+        return epsonCheck();
     default:
         return true;
     }
+}
+
+bool FrontRoutines::sameSerial(const QString& printer, const QString& stored)
+{
+    if (printer.trimmed() == stored.trimmed())
+        return true;
+    message(nickname(u", A Impressora Fiscal não é a mesma da Instalação !!!"_s), u"Atenção"_s, u"OK"_s, ui::clYellow);
+    return false;
+}
+
+bool FrontRoutines::sameDate(const QString& shown, const QString& compared)
+{
+    const QString expected = shell::FormatDateText(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
+    if (compared == expected)
+        return true;
+    message(nickname(u", A data da Impressora ["_s + shown + u"] está diferente da Data do Micro ["_s + expected +
+                     u"] não é possível continuar !!!"_s),
+            u"Operação Incorreta"_s, u"OK"_s, ui::clYellow);
+    return false;
+}
+
+namespace {
+
+// A date text as the hub reads it, written dd/mm/yyyy.
+QString normalDate(const QString& text) { return shell::FormatDateText(shell::ParseDateText(text)); }
+// Hours and minutes of a time text at those positions (from 0); -1 when
+// they are no number.
+int timePart(const QString& text, int at)
+{
+    bool ok = false;
+    const int v = text.mid(at, 2).toInt(&ok);
+    return ok ? v : -1;
+}
+// A date without "/": the text before its first blank, its characters
+// 1-2, 3-4 and the year's joined by "/" and written dd/mm/yyyy.
+QString slashedDate(const QString& text, int yearWidth)
+{
+    if (text.contains(u'/'))
+        return text;
+    const QString d = text.section(u' ', 0, 0);
+    return normalDate(d.mid(0, 2) + u"/"_s + d.mid(2, 2) + u"/"_s + d.mid(4, yearWidth));
+}
+
+} // namespace
+
+bool FrontRoutines::uranoFitCheck()
+{
+    TUranoTermicaImp* d = uranoFit();
+    if (!d)
+        return true;
+    AbrePortaFiscal(state().PortaFiscalNome);
+    QString serial;
+    d->ReadSerialNumber(serial);
+    if (!sameSerial(serial.trimmed(), state().SerieFiscal))
+        return false;
+    state().DataImpressora = QString(6, u' ');
+    state().HoraImpressora = QString(6, u' ');
+    d->ReadDate(state().DataImpressora);
+    d->ReadTime(state().HoraImpressora);
+    const QString date = state().DataImpressora, time = state().HoraImpressora;
+    if (!sameDate(date, date))
+        return false;
+    return clockCheck(time, timePart(time, 0), timePart(time, 3), std::max(0, timePart(time, 6)));
+}
+
+bool FrontRoutines::urano1EfcCheck()
+{
+    TUranoImp* d = urano1Efc();
+    if (!d)
+        return true;
+    QString serial, date, time;
+    d->Serial(serial);
+    if (!sameSerial(serial.trimmed(), state().SerieFiscal.trimmed()))
+        return false;
+    d->Data(date);
+    date = date.trimmed();
+    if (!sameDate(date, normalDate(date)))
+        return false;
+    d->Hora(time);
+    time = time.trimmed();
+    return clockCheck(time, timePart(time, 0), timePart(time, 3), 0, true);
+}
+
+bool FrontRoutines::schalterCheck()
+{
+    TSchalterImp* d = schalter();
+    if (!d)
+        return true;
+    QString serial, moment;
+    d->Serial(serial);
+    if (!sameSerial(serial.trimmed(), state().SerieFiscal.trimmed()))
+        return false;
+    d->DataHora(moment);
+    if (!sameDate(moment.mid(0, 10), moment.mid(0, 10)))
+        return false;
+    const QString time = moment.mid(10, 5);
+    return clockCheck(time, timePart(time, 0), timePart(time, 3), 0, true);
+}
+
+bool FrontRoutines::elginIfCheck()
+{
+    TElginImp* d = elginIf();
+    if (!d)
+        return true;
+    d->OpenPort(state().PortaFiscalNome);
+    bool passed = false;
+    QString serial;
+    d->ReadSerialNumber(serial);
+    if (sameSerial(serial.trimmed(), state().SerieFiscal)) {
+        QString moment;
+        d->ReadDateTime(moment);
+        moment = moment.trimmed();
+        const QString date = moment.mid(0, 10);
+        if (sameDate(date, date))
+            passed = clockCheck(moment.mid(11, 2) + u":"_s + moment.mid(14, 2), timePart(moment, 11),
+                                timePart(moment, 14));
+    }
+    FechaPortaFiscal();
+    return passed;
+}
+
+bool FrontRoutines::elginFitCheck()
+{
+    TElginTermicaImp* d = elginFit();
+    if (!d)
+        return true;
+    QString serial, date, time;
+    d->ReadSerialNumber(serial);
+    if (!sameSerial(serial.trimmed(), state().SerieFiscal.trimmed()))
+        return false;
+    d->ReadDate(date);
+    date = slashedDate(date.trimmed(), 2);
+    if (!sameDate(date, normalDate(date)))
+        return false;
+    d->ReadTime(time);
+    time = time.trimmed();
+    return clockCheck(time, timePart(time, 0), timePart(time, 2), 0, true);
+}
+
+bool FrontRoutines::epsonCheck()
+{
+    TEpsonTermicaImp* d = epson();
+    if (!d)
+        return true;
+    AbrePortaFiscal(u"S"_s);
+    QString serial, date, time;
+    d->ReadSerialNumber(serial);
+    if (!sameSerial(serial.trimmed(), state().SerieFiscal.trimmed()))
+        return false;
+    d->ReadDate(date);
+    date = slashedDate(date.trimmed(), 4);
+    if (!sameDate(date, normalDate(date)))
+        return false;
+    d->ReadTime(time);
+    time = time.trimmed();
+    return clockCheck(time, timePart(time, 0), timePart(time, 2), 0, true);
 }
 
 bool FrontRoutines::swedaCheck()
@@ -541,9 +816,9 @@ bool FrontRoutines::dateAndClockCheck(const QString& d, const QString& h)
     return clockCheck(h.mid(0, 2) + u":"_s + h.mid(2, 2), hours, minutes);
 }
 
-bool FrontRoutines::clockCheck(const QString& printerTimeText, int hours, int minutes)
+bool FrontRoutines::clockCheck(const QString& printerTimeText, int hours, int minutes, int seconds, bool variantB)
 {
-    const QTime printer(hours, minutes);
+    const QTime printer(hours, minutes, seconds);
     if (!printer.isValid()) {
         // A printer time that is no time of day: the printer is not
         // understood.
@@ -555,7 +830,8 @@ bool FrontRoutines::clockCheck(const QString& printerTimeText, int hours, int mi
     const double days = std::abs(printer.msecsSinceStartOfDay() - here.msecsSinceStartOfDay()) / 86400000.0;
     if (days < 0.0104)
         return true;
-    message(nickname(u", Existe uma diferença de + de 15 minutos permitida por lei entre a hora da Impressora Fiscal ["_s +
+    message(nickname((variantB ? u", Existe uma diferença de + de 15 minutos permitida por lei entre a Impressora Fiscal ["_s
+                               : u", Existe uma diferença de + de 15 minutos permitida por lei entre a hora da Impressora Fiscal ["_s) +
                      printerTimeText + u"] e o Computador ["_s + here.toString(u"hh:mm:ss"_s) +
                      u"], resolva este conflito, não é possível continuar !!!"_s),
             u"Operação Incorreta"_s, u"OK"_s, ui::clYellow);
@@ -572,6 +848,8 @@ bool FrontRoutines::IsFiscalPrinterOn()
         return !daruma() || daruma()->VerificaImpressoraLigada();
     case Branch::Sweda:
         return !sweda() || sweda()->VerificaImpressoraLigada();
+    case Branch::ElginFit:
+        return !elginFit() || elginFit()->IsPrinterOn();
     default:
         return true;
     }
@@ -587,6 +865,11 @@ int FrontRoutines::CheckFiscalPrinterStatus()
         return daruma() ? daruma()->RetornaErroExtendido(state().StatusImpressora1, state().StatusImpressora2) : 1;
     case Branch::Sweda:
         return !sweda() || sweda()->VerificaStatusImpressora() ? 1 : 0;
+    case Branch::Epson: {
+        QByteArray buffer(20, ' ');
+        buffer.append('\0');
+        return ecf::interfaceEpson().EPSON_Obter_Estado_Impressora(buffer.data()) == 1 ? 0 : 1;
+    }
     default:
         // A model without a status of its own, or whose driver this program
         // does not have, is taken as ready.
@@ -657,6 +940,12 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
         opened = daruma()->AbrirCupom();
     else if (branch == Branch::Sweda && sweda())
         opened = sweda()->AbrirCupomSweda(QString(), QString(), QString());
+    else if (branch == Branch::ElginFit && elginFit())
+        opened = elginFit()->OpenCoupon(QString(), QString(), QString());
+    else if (branch == Branch::UranoFit && uranoFit())
+        opened = uranoFit()->OpenCoupon(QString(), QString(), QString(), QString());
+    else if (branch == Branch::ElginIf500 && elginIf())
+        opened = elginIf()->OpenCoupon();
     status.hide();
     if (!opened) {
         message(nickname(u", não foi possível Abrir Cupom !!!"_s), u"Alerta"_s, u"ERRO"_s, ui::clRed);
@@ -692,6 +981,27 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
                     lines.fieldByName(u"Descricao"_s).asString(), lines.fieldByName(u"Qtde"_s).asString(),
                     lines.fieldByName(u"PrecoVenda"_s).asString(), lines.fieldByName(u"VlDesconto"_s).asString(),
                     lines.fieldByName(u"VlAcrescimo"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString());
+            else if (branch == Branch::ElginFit && elginFit())
+                sold = elginFit()->SellItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    lines.fieldByName(u"Descricao"_s).asString(), lines.fieldByName(u"SitTrib"_s).asString(), QString(),
+                    lines.fieldByName(u"SitTrib"_s).asString(), lines.fieldByName(u"Unidade"_s).asString(),
+                    lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
+                    lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"VlAcrescimo"_s).asFloat());
+            else if (branch == Branch::UranoFit && uranoFit())
+                sold = uranoFit()->SellItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    lines.fieldByName(u"Descricao"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString(),
+                    lines.fieldByName(u"Unidade"_s).asString(), lines.fieldByName(u"Qtde"_s).asFloat(),
+                    lines.fieldByName(u"PrecoVenda"_s).asFloat(), lines.fieldByName(u"VlDesconto"_s).asFloat(),
+                    lines.fieldByName(u"VlAcrescimo"_s).asFloat());
+            else if (branch == Branch::ElginIf500 && elginIf())
+                sold = elginIf()->SellItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    lines.fieldByName(u"Descricao"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString(),
+                    lines.fieldByName(u"Unidade"_s).asString(), lines.fieldByName(u"Qtde"_s).asFloat(),
+                    lines.fieldByName(u"PrecoVenda"_s).asFloat(), lines.fieldByName(u"Desconto"_s).asFloat(),
+                    lines.fieldByName(u"Acrescimo"_s).asFloat());
             if (!sold) {
                 // The coupon stays open on the printer, and so does its
                 // marker: the caller must not close a partial coupon.
@@ -709,6 +1019,12 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
                 daruma()->CancelaItem(item);
             else if (branchFor(Op::CancelItem, model()) == Branch::Sweda && sweda())
                 sweda()->CancelaItemSweda(item);
+            else if (branchFor(Op::CancelItem, model()) == Branch::ElginFit && elginFit())
+                elginFit()->CancelItem(item);
+            else if (branchFor(Op::CancelItem, model()) == Branch::UranoFit && uranoFit())
+                uranoFit()->CancelItem(item.toInt());
+            else if (branchFor(Op::CancelItem, model()) == Branch::ElginIf500 && elginIf())
+                elginIf()->CancelItem(item.toInt());
         }
     }
 }
@@ -763,6 +1079,19 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
         if (daruma())
             daruma()->FecharCupom(close.customer, close.seller, close.forms, numero, 0, nullptr,
                                   state().FormaPagamentoTroca);
+        break;
+    case Branch::ElginFit:
+        if (elginFit())
+            elginFit()->CloseCoupon(close.customer, close.seller, close.forms, numero, close.discountValue, nullptr,
+                                    state().FormaPagamentoTroca);
+        break;
+    case Branch::UranoFit:
+        if (uranoFit())
+            uranoFit()->closeCoupon(close);
+        break;
+    case Branch::ElginIf500:
+        if (elginIf())
+            elginIf()->CloseCoupon(close.customer, close.seller, close.forms, close.discountValue, nullptr);
         break;
     default:
         break;

@@ -13,6 +13,12 @@ namespace fiscal::internal {
 class TYancoImp;
 class TDarumaImp;
 class TSwedaTermicaImp;
+class TElginImp;
+class TElginTermicaImp;
+class TEpsonTermicaImp;
+class TSchalterImp;
+class TUranoImp;
+class TUranoTermicaImp;
 
 // The front's routines, without the screen: the run's front holds one, and
 // an operation called before any activation runs on one made for the hub's
@@ -69,6 +75,25 @@ private:
     // The Sweda driver of the session (null for the other models).
     TSwedaTermicaImp* sweda();
     bool swedaCheck();
+    // The drivers of the other makers' models (null for the other models);
+    // the IF 500 operations serve "Mecaf" too, on a driver made for it.
+    TElginImp* elginIf();
+    TElginTermicaImp* elginFit();
+    TEpsonTermicaImp* epson();
+    TSchalterImp* schalter();
+    TUranoImp* urano1Efc();
+    TUranoTermicaImp* uranoFit();
+    bool uranoFitCheck();
+    bool urano1EfcCheck();
+    bool schalterCheck();
+    bool elginIfCheck();
+    bool elginFitCheck();
+    bool epsonCheck();
+    // The identity step: M1 when the serials differ.
+    bool sameSerial(const QString& printer, const QString& stored);
+    // The date step: M2 with the date as shown when the one compared is not
+    // the working date.
+    bool sameDate(const QString& shown, const QString& compared);
     // The printer's date (ddmmyy) and clock against the workstation's.
     bool dateAndClockCheck(const QString& ddmmyy, const QString& hhmmss);
     void message(const QString& text, const QString& caption, const QString& kind, int colour) const;
@@ -76,11 +101,14 @@ private:
     void storeIdentification(const QString& serial);
     QString company() const;
     bool bematechCheck();
-    bool clockCheck(const QString& printerTimeText, int hours, int minutes);
+    // The clock step: the printer's time of day against the workstation's;
+    // M3 in its first wording, or the second (variant B).
+    bool clockCheck(const QString& printerTimeText, int hours, int minutes, int seconds = 0, bool variantB = false);
 
     shell::TFormDazivid& hub_;
     std::unique_ptr<FiscalSession> session_;
     std::unique_ptr<TYancoImp> library_;
+    std::unique_ptr<TElginImp> mecaf_;
 };
 
 // The screen "Rotinas Genéricas Fiscais": one per run, made by the first

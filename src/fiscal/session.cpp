@@ -2,6 +2,12 @@
 // the configured model's driver.
 #include "fiscal/bema2.h"
 #include "fiscal/daruma.h"
+#include "fiscal/elgin.h"
+#include "fiscal/elgintermica.h"
+#include "fiscal/epsontermica.h"
+#include "fiscal/schalter.h"
+#include "fiscal/urano.h"
+#include "fiscal/uranotermica.h"
 #include "fiscal/models.h"
 #include "fiscal/sweda.h"
 #include "fiscal/fiscal_api.h"
@@ -11,6 +17,7 @@
 #include "platform/devices/ecf/engine.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include <functional>
 
 namespace fiscal {
 
@@ -124,6 +131,21 @@ bool FiscalSession::createDriver(const QString& model)
         driver_ = std::make_unique<internal::TSwedaTermicaImp>(hub_, state, *front_);
         return true;
     }
+    // The other makers' models: one driver each, no family code.
+    const std::pair<const char*, std::function<std::unique_ptr<FiscalDriver>()>> others[] = {
+        {"Epson TM-T81FII", [&] { return std::make_unique<internal::TEpsonTermicaImp>(hub_, state, *front_); }},
+        {"Elgin FIT", [&] { return std::make_unique<internal::TElginTermicaImp>(hub_, state, *front_); }},
+        {"Elgin ECF IF 500 1E", [&] { return std::make_unique<internal::TElginImp>(hub_, state, *front_); }},
+        {"Schalter 5SFI 1E", [&] { return std::make_unique<internal::TSchalterImp>(hub_, state, *front_); }},
+        {"Urano 1EFC", [&] { return std::make_unique<internal::TUranoImp>(hub_, state, *front_); }},
+        {"Urano FIT", [&] { return std::make_unique<internal::TUranoTermicaImp>(hub_, state, *front_); }},
+    };
+    for (const auto& [name, make] : others)
+        if (model == QLatin1String(name)) {
+            ecf::simulator().setConfiguredModel(model);
+            driver_ = make();
+            return true;
+        }
     if (!IsBematechLibraryModel(model))
         return false;
     state.familyCode = u"03"_s;

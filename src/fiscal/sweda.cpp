@@ -1,4 +1,5 @@
 #include "fiscal/sweda.h"
+#include "fiscal/basicdriver.h"
 #include "fiscal/identity.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPromo = u"Zivara Empresarial www.zivara.com.br"_s.leftJustified(48);
+const QString kPromo = promotionLine();
 const QString kVersionA = u"ZivaraFi - Versao 4.50"_s.leftJustified(48);
 const QString kVersionB = u"ZivaraF - Versao 4.50"_s.leftJustified(48);
 
@@ -28,8 +29,6 @@ QString fromBuffer(const QByteArray& buffer)
 {
     return os::fromCp1252(buffer.left(qsizetype(qstrnlen(buffer.constData(), size_t(buffer.size())))));
 }
-QString line48(const QString& text) { return text.left(48).leftJustified(48); }
-QString pad48(const QString& text) { return text.leftJustified(48); }
 QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }
 
 } // namespace
@@ -353,7 +352,9 @@ bool TSwedaTermicaImp::ImprimaItem(const QString& code, const QString& manufactu
     const QString discountText = amount(shell::ParseFloatText(discount) * q);
     QString reg = forcedRegister;
     if (reg.trimmed().isEmpty()) {
-        reg = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
+        // No tax code names no row (the look-up would read the first one).
+        if (!taxCode.isEmpty())
+            reg = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
         if (reg.trimmed().isEmpty())
             reg = u"I"_s;
     }
@@ -399,15 +400,7 @@ void TSwedaTermicaImp::LeCupomSweda()
     state_.NumeroCupom = shell::FormatZeroPadded(shell::ParseIntegerText(fromBuffer(number)), 6);
 }
 
-void TSwedaTermicaImp::failureF(QWidget* grid) const
-{
-    ui::ShowMessageBox(nickname(u", Não foi possível estabelecer comunicação com a "_s +
-                                u"impressora, a Venda não será efetuada, Verifique o que está acontecendo !!!"_s),
-                       u"Erro na Impressora"_s);
-    if (grid)
-        grid->setFocus();
-    ui::quietAbort();
-}
+void TSwedaTermicaImp::failureF(QWidget* grid) const { communicationFailure(hub_, grid); }
 
 void TSwedaTermicaImp::failureP(const QString& form) const
 {

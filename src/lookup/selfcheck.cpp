@@ -3,6 +3,8 @@
 // column that a definition names exists.
 #include "lookup/lookup_api.h"
 #include "lookup/runtime.h"
+#include "lookup/screen/f3rules.h"
+#include "lookup/screen/filters.h"
 #include "data/tabledef.h"
 
 namespace lookup {
@@ -123,6 +125,52 @@ QStringList checkDefinitions()
         const QString dataset = QString::fromUtf8(d.dataset);
         for (const DefaultValue& v : d.values)
             checkField(dataset, v.field);
+    }
+    // The dataset of a table name, null when none.
+    auto datasetOfTable = [](const QString& table) -> const DatasetDef* {
+        for (const DatasetDef& def : datasetDefs())
+            if (tableOf(def).compare(table, Qt::CaseInsensitive) == 0)
+                return &def;
+        return nullptr;
+    };
+    for (const F3Rule& r : f3Rules()) {
+        for (const QString& target : QString::fromUtf8(r.targets).split(QLatin1Char(','))) {
+            const int dot = int(target.indexOf(QLatin1Char('.')));
+            const DatasetDef* def = datasetOfTable(target.left(dot));
+            if (!def)
+                problems << QStringLiteral("F3 ") + target + QStringLiteral(": no dataset");
+            else
+                checkField(QString::fromUtf8(def->name), target.mid(dot + 1).toUtf8().constData());
+        }
+        const Base base = (r.flags & f3::Scratch) ? Base::Tmp : Base::Rede;
+        const QString who = QStringLiteral("F3 ") + QString::fromUtf8(r.targets).section(QLatin1Char(','), 0, 0);
+        for (const char* c : r.columns)
+            if (c)
+                checkTarget(who, base, QString::fromUtf8(r.table), QString::fromUtf8(c));
+        checkTarget(who, base, QString::fromUtf8(r.table), QString::fromUtf8(r.returned));
+        if (r.filterColumn)
+            checkTarget(who, base, QString::fromUtf8(r.table), QString::fromUtf8(r.filterColumn));
+    }
+    for (const FilterRule& r : filterRules()) {
+        const QString table = QString::fromUtf8(r.table);
+        const DatasetDef* shown = datasetOfTable(table);
+        if (!shown)
+            problems << QStringLiteral("filter ") + table + QStringLiteral(": no dataset");
+        const bool central = shown && shown->base == Base::Central;
+        const FilterPageDef* page = filterPage(QString::fromUtf8(r.page));
+        if (!page)
+            problems << QStringLiteral("filter ") + table + QStringLiteral(": page ") + QString::fromUtf8(r.page);
+        for (const FilterCond& c : r.conds) {
+            bool onPage = page && page->shared;
+            if (page)
+                for (const FilterField& f : page->fields)
+                    onPage = onPage || qstrcmp(f.name, c.field) == 0;
+            if (!onPage)
+                problems << QStringLiteral("filter ") + table + QStringLiteral(": field ") + QString::fromUtf8(c.field);
+            if (!central)
+                for (const QString& column : QString::fromUtf8(c.column).split(QLatin1Char(',')))
+                    checkTarget(QStringLiteral("filter ") + table, Base::Rede, table, column);
+        }
     }
     return problems;
 }

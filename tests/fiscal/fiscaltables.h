@@ -3,10 +3,13 @@
 // made in a test database, and the library's files pointed at its program
 // folder.
 #include "fixtures.h"
+#include "fiscal/grfiscal.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <functional>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +61,31 @@ inline void printerClockAt(const QTime& time)
 {
     const qint64 ms = QDateTime::currentDateTime().msecsTo(QDateTime(QDate::currentDate(), time));
     ecf::simulator().setClockOffset(ms >= 0 ? (ms + 999) / 1000 : -(-ms / 1000));
+}
+
+// The texts of the message boxes shown since the script was cleared.
+inline QStringList shownTexts()
+{
+    QStringList texts;
+    for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+        texts << b.text;
+    return texts;
+}
+
+// The workstation's payment block: slots 1, 2 ... with these amounts, the
+// others zero.
+inline void setPayments(const QString& db, const std::vector<double>& amounts)
+{
+    QStringList values;
+    for (double v : amounts)
+        values << QString::number(v);
+    while (values.size() < 12)
+        values << QStringLiteral("0");
+    testing_support::serverExec(QStringLiteral("delete from %1.cfbalcao").arg(db));
+    ASSERT_TRUE(testing_support::serverExec(
+        QStringLiteral("insert into %1.cfbalcao (Pagamento1,Pagamento2,Pagamento3,Pagamento4,Pagamento5,Pagamento6,"
+                       "Pagamento7,Pagamento8,Pagamento9,Pagamento10,Pagamento11,Pagamento12) values (%2)")
+            .arg(db, values.join(QLatin1Char(',')))));
 }
 
 // The tables, with the tax codes given as (codigo, codigofiscal) rows.
@@ -123,6 +151,46 @@ protected:
     {
         ui::MessageBoxScript::clear();
         ecf::simulator().setRoot(root.path());
+    }
+};
+
+// A suite whose tests log in with a configured model: the fiscal front
+// activated on a new simulated printer of that model.
+class LoginTest : public FiscalDatabaseTest {
+protected:
+    void TearDown() override { delete fiscal::internal::TGrRotinaFiscal::instance(); }
+
+    static shell::TFormDazivid& h() { return **hub; }
+    // A new printer of the model connected, the model configured with the
+    // serial stored, and the activation of the login.
+    fiscal::internal::FrontRoutines& login(const QString& model, const QString& stored = {}, const QString& serial = {})
+    {
+        const int width = ecf::modelInfo(model).serialWidth;
+        ecf::simulator().reset(serial.isEmpty() ? QStringLiteral("BE0123456789012345678901").left(width) : serial,
+                               model);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+        h().setSetting(QStringLiteral("identificacaofiscal"), stored);
+        testing_support::serverExec(
+            QStringLiteral("update %1.configgrl set identificacaofiscal='%2'").arg(db, stored));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        return fiscal::internal::TGrRotinaFiscal::instance()->routines();
+    }
+    QString printerSerial() { return ecf::simulator().state().serial; }
+    QString storedSerial()
+    {
+        return testing_support::serverValue(QStringLiteral("select identificacaofiscal from %1.configgrl").arg(db));
+    }
+    const ui::ShownMessageBox& lastBox()
+    {
+        static const ui::ShownMessageBox none;
+        const auto& shown = ui::MessageBoxScript::shown();
+        return shown.empty() ? none : shown.back();
+    }
+    void faults(const std::function<void(ecf::Faults&)>& change)
+    {
+        ecf::Faults f = ecf::simulator().faults();
+        change(f);
+        ecf::simulator().setFaults(f);
     }
 };
 

@@ -26,6 +26,7 @@ using namespace testing_support;
 using namespace fiscal;
 using namespace fiscal::internal;
 using fiscal_testing::printerClockAt;
+using fiscal_testing::shownTexts;
 
 namespace {
 
@@ -39,7 +40,7 @@ int lineCount(const QString& path)
     return int(f.readAll().count('\n'));
 }
 
-class Front : public fiscal_testing::FiscalDatabaseTest {
+class Front : public fiscal_testing::LoginTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -51,7 +52,9 @@ protected:
                             "Empresa varchar(15), Codigo varchar(20), CodigoFornecedor varchar(20), Descricao "
                             "varchar(40), SitTrib varchar(4), Unidade varchar(3), Qtde double, PrecoVenda double, "
                             "VlDesconto double, VlAcrescimo double, Desconto double, Acrescimo double, Tipo "
-                            "varchar(1))")});
+                            "varchar(1))"),
+             QStringLiteral("create table %1.formapag (recno int primary key auto_increment, CodigoFormaPagamento "
+                            "varchar(10), Descricao varchar(30), Administracao double)")});
         ASSERT_TRUE(serverExec(QStringLiteral("create table %1.%2 (recno int primary key auto_increment, Sistema "
                                               "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), "
                                               "Detalhe text, Empresa varchar(15))")
@@ -68,36 +71,6 @@ protected:
         for (const char* name : {"Bemafi32.ini", "cupom.txt", "txt/cupom.txt"})
             QFile::remove(h().inProgramFolder(QLatin1String(name)));
         h().setSetting(QStringLiteral("VersaoEspecial"), QString());
-    }
-    void TearDown() override { delete TGrRotinaFiscal::instance(); }
-
-    static shell::TFormDazivid& h() { return **hub; }
-    // A new printer of the model connected, the model configured with the
-    // serial stored, and the activation of the login.
-    FrontRoutines& login(const QString& model, const QString& stored = {}, const QString& serial = {})
-    {
-        const int width = ecf::modelInfo(model).serialWidth;
-        ecf::simulator().reset(serial.isEmpty() ? QStringLiteral("BE0123456789012345678901").left(width) : serial,
-                               model);
-        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
-        h().setSetting(QStringLiteral("identificacaofiscal"), stored);
-        serverExec(QStringLiteral("update %1.configgrl set identificacaofiscal='%2'").arg(db, stored));
-        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
-        return TGrRotinaFiscal::instance()->routines();
-    }
-    QString printerSerial() { return ecf::simulator().state().serial; }
-    QString storedSerial() { return serverValue(QStringLiteral("select identificacaofiscal from %1.configgrl").arg(db)); }
-    const ui::ShownMessageBox& lastBox()
-    {
-        static const ui::ShownMessageBox none;
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? none : shown.back();
-    }
-    void faults(const std::function<void(ecf::Faults&)>& change)
-    {
-        ecf::Faults f = ecf::simulator().faults();
-        change(f);
-        ecf::simulator().setFaults(f);
     }
     void saleLine(const QString& number, const QString& code, const QString& description, const QString& type,
                   double quantity, double price, int recno = 0)
@@ -281,7 +254,8 @@ TEST_F(Front, OneFrontPerRunAndANewDriverAtEachLogin)
     // A later model of a brand without a code keeps the earlier one's.
     FrontRoutines& third = login(QStringLiteral("Epson TM-T81FII"));
     EXPECT_EQ(third.state().familyCode, QStringLiteral("03"));
-    EXPECT_EQ(third.session().driver(), nullptr);
+    ASSERT_NE(third.session().driver(), nullptr);
+    EXPECT_EQ(third.session().driver()->className(), QStringLiteral("TEpsonTermicaImp"));
 }
 
 // ==================================================================== serial capture
@@ -521,7 +495,9 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
     // The Daruma printer loads its signing key at the activation.
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     int sales = 0;
-    for (const char* model : {"Bematech - MP2100 TH FI", "Daruma FS600", "Sweda IF ST200"}) {
+    h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+    for (const char* model : {"Bematech - MP2100 TH FI", "Daruma FS600", "Sweda IF ST200", "Elgin FIT", "Urano FIT",
+                              "Elgin ECF IF 500 1E", "Mecaf"}) {
         SCOPED_TRACE(model);
         delete TGrRotinaFiscal::instance();
         ui::MessageBoxScript::clear();
@@ -537,7 +513,9 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
         EXPECT_FALSE(items[1].cancelled);
 
         os::writeLines(h().inProgramFolder(QStringLiteral("cupom.txt")), {QStringLiteral("abriu")});
-        fiscal::TotalizaCupom(h(), number, QStringLiteral("Dinheiro"), QString(), QString(), QString());
+        EXPECT_TRUE(ui::runGuarded([&] {
+            fiscal::TotalizaCupom(h(), number, QStringLiteral("Dinheiro"), QString(), QString(), QString());
+        })) << shownTexts().join(u'|').toStdString();
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
         QFile journal(ecf::simulator().journalPath());
         ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
@@ -571,12 +549,17 @@ TEST_F(Front, TheItemNumberCountsTheLinesSoldInTheirOrder)
 
 TEST_F(Front, ACouponThatDoesNotOpenLeavesNoMarker)
 {
-    login(QStringLiteral("Bematech - MP20-FI 2 R"));
-    EXPECT_FALSE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), QStringLiteral("VN-1/26")); }));
-    EXPECT_EQ(lastBox().text, u("Ana, não foi possível Abrir Cupom !!!"));
-    EXPECT_EQ(lastBox().caption, QStringLiteral("Alerta"));
-    EXPECT_EQ(lastBox().kind, QStringLiteral("ERRO"));
-    EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
+    // The models whose coupons the counter prints itself.
+    for (const char* model : {"Bematech - MP20-FI 2 R", "Epson TM-T81FII", "Schalter 5SFI 1E", "Urano 1EFC"}) {
+        SCOPED_TRACE(model);
+        login(QLatin1String(model));
+        EXPECT_FALSE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), QStringLiteral("VN-1/26")); }));
+        EXPECT_EQ(lastBox().text, u("Ana, não foi possível Abrir Cupom !!!"));
+        EXPECT_EQ(lastBox().caption, QStringLiteral("Alerta"));
+        EXPECT_EQ(lastBox().kind, QStringLiteral("ERRO"));
+        EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    }
 }
 
 TEST_F(Front, AnItemThatFailsKeepsTheMarkerAndStopsTheCaller)

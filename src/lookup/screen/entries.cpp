@@ -28,7 +28,7 @@ const std::vector<EntryDef>& entryDefs()
          .memos = {{"Observação para Boleto", "instrucao"}}, .detailHeight = 20},
         {.entry = "EditarContaCorrente", .dataset = "Conta", .nomeTabela = "Conta", .title = "Conta Corrente",
          .param = Param::Account, .offers = {"CprExcluirConta", "CprIncluirConta", "CprImprimirConta", "CprAlterarConta"},
-         .flags = ef::Maximised,
+         .flags = ef::Maximised | ef::FirstPage,
          .complement = "nomecedente,tipoconta,codigocedente,digitocodigocedente,especie,aceite,cip/carteira,"
                        "carteiraprotesto,diasprotesto,jurosmora,multa,carteiraprotestocodigo,convenio,cpfcnpj/"
                        "sacadoravalista,empresaavalista,convenioprotesto,nossonumero,nossonumeroprotesto,numerolote"},
@@ -95,7 +95,7 @@ const std::vector<EntryDef>& entryDefs()
         {.entry = "EditarPrecos", .dataset = "Precos", .nomeTabela = "precos",
          .title = "Tabela de Precos com Alteracoes do Estoque para Filiais", .offers = {N, N, E, N}, .flags = ef::Captura},
         {.entry = "EditarSint60A", .dataset = "Sint60A", .nomeTabela = "sint60a", .title = "Arquivo Sintegra Tipo 60 A",
-         .flags = ef::Filtro | ef::Maximised | ef::BuildPage,
+         .flags = ef::Filtro | ef::Maximised | ef::BuildPage | ef::FirstPage,
          .complement = "imp5,imp7,imp12,imp13,imp17,imp18,imp19,imp25,imp27/impsubs,ImpIsento,ImpNaoIncidente,"
                        "ImpDesconto,ImpISS,ImpCancelamento/PrimeiroCupom,UltimoCupom,ContadorZ/ContadorReinicio,"
                        "VendaBruta,TotalizadorGeral",
@@ -119,7 +119,7 @@ const std::vector<EntryDef>& entryDefs()
         {.entry = "EditarTermPreConta", .dataset = "TermPreConta", .nomeTabela = "termpreconta",
          .title = "Terminais com impressora de Pré-conta",
          .offers = {"TermPreContaExcluir", "TermPreContaIncluir", N, "TermPreContaAlterar"},
-         .flags = ef::BuildPage | ef::Pickups},
+         .flags = ef::BuildPage | ef::Printers},
         {.entry = "EditarBomba", .dataset = "Bomba", .nomeTabela = "bomba", .title = "Bicos da Pista",
          .offers = {"BicoExcluir", "BicoIncluir", "BicoImprimir", "BicoAlterar"}, .flags = ef::BuildPage,
          .complement = "encerranteinicial,encerrantefinal,marcalitros"},

@@ -36,6 +36,8 @@ enum : unsigned {
     Picture = 1u << 14,     // the picture bound to `jpeg`
     Durediv = 1u << 15,     // BtDurediv shown
     MailStamps = 1u << 16,  // grid double-click stamps the mail times
+    FirstPage = 1u << 17,   // after: the first page of the detail area active
+    Printers = 1u << 18,    // after: the printer and paper pick lists of the pre-account terminals
 };
 }
 

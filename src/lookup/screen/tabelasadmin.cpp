@@ -28,6 +28,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QFile>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QTextEdit>
+#include <QTextBrowser>
+#include <QListWidget>
+#include "platform/ui/querygridmodel.h"
 
 namespace lookup::internal {
 
@@ -45,6 +51,17 @@ const QColor kReadOnlyCell(192, 192, 192);
 
 bool isFloat(db::FieldKind k) { return k == db::FieldKind::Float; }
 
+int firstVisibleTab(const QTabWidget* pages)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->isTabVisible(i))
+            return i;
+    return 0;
+}
+
+// A column that shows the field's picture (the dental symbols).
+bool isSymbol(const LookupField& f) { return f.name.contains(QLatin1String("simbolo"), Qt::CaseInsensitive); }
+
 } // namespace
 
 // ------------------------------------------------------------------ grid model
@@ -56,6 +73,7 @@ void LookupGridModel::reload()
     beginResetModel();
     columns_.clear();
     rows_.clear();
+    pictures_.clear();
     db::Query* q = screen_.TabelaAtual();
     if (q && q->isOpen()) {
         const QString name = screen_.data().nameOf(*q);
@@ -71,8 +89,14 @@ void LookupGridModel::reload()
             q->events.afterScroll = nullptr;
             for (q->first(); !q->eof(); q->next()) {
                 QStringList row;
-                for (const LookupField* f : columns_)
-                    row << q->fieldByName(f->name).asString();
+                for (const LookupField* f : columns_) {
+                    if (isSymbol(*f)) {
+                        pictures_.insert(qint64(rows_.size()) << 16 | row.size(), q->fieldByName(f->name).asBytes());
+                        row << QString();
+                    } else {
+                        row << q->fieldByName(f->name).asString();
+                    }
+                }
                 rows_.push_back(row);
             }
             if (keep > 0)
@@ -92,11 +116,26 @@ void LookupGridModel::refreshCurrent()
     const int row = q->recNo() - 1;
     if (row < int(rows_.size())) {
         QStringList texts;
-        for (const LookupField* f : columns_)
-            texts << q->fieldByName(f->name).asString();
+        for (const LookupField* f : columns_) {
+            if (isSymbol(*f)) {
+                pictures_.insert(qint64(row) << 16 | texts.size(), q->fieldByName(f->name).asBytes());
+                texts << QString();
+            } else {
+                texts << q->fieldByName(f->name).asString();
+            }
+        }
         rows_[size_t(row)] = texts;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+QImage LookupGridModel::picture(const QModelIndex& index) const
+{
+    QImage image;
+    const QByteArray bytes = pictures_.value(qint64(index.row()) << 16 | index.column());
+    if (!bytes.isEmpty())
+        image.loadFromData(bytes);
+    return image;
 }
 
 QString LookupGridModel::fieldName(int column) const
@@ -129,6 +168,8 @@ QVariant LookupGridModel::data(const QModelIndex& index, int role) const
     const LookupField* f = columns_[size_t(index.column())];
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         db::Query* q = screen_.TabelaAtual();
+        if (isSymbol(*f))
+            return QString();
         if (q && q->state() != db::DatasetState::Browse && q->recNo() - 1 == index.row())
             return q->fieldByName(f->name).asString();
         if (index.row() < int(rows_.size()) && index.column() < rows_[size_t(index.row())].size())
@@ -189,7 +230,8 @@ bool LookupGridModel::setHeaderData(int section, Qt::Orientation orientation, co
 Qt::ItemFlags LookupGridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags fl = QAbstractTableModel::flags(index);
-    if (index.isValid() && !columns_[size_t(index.column())]->readOnly && !columns_[size_t(index.column())]->calculated)
+    if (index.isValid() && !columns_[size_t(index.column())]->readOnly && !columns_[size_t(index.column())]->calculated
+        && !isSymbol(*columns_[size_t(index.column())]))
         fl |= Qt::ItemIsEditable;
     return fl;
 }
@@ -219,14 +261,50 @@ void LookupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             o.palette.setColor(QPalette::Text, Qt::black);
     }
     QStyledItemDelegate::paint(painter, o, index);
+    // The symbol: its left edge at the middle of the cell, its top at the cell's top.
+    if (isSymbol(*f)) {
+        const QImage symbol = screen_.model().picture(index);
+        if (!symbol.isNull())
+            painter->drawImage(QPoint(o.rect.left() + o.rect.width() / 2, o.rect.top()),
+                               symbol.height() > o.rect.height() ? symbol.scaledToHeight(o.rect.height()) : symbol);
+    }
 }
 
 QWidget* LookupGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = nullptr;
+    const QStringList picks = screen_.pickList(screen_.model().fieldName(index.column()));
+    if (!picks.isEmpty()) {
+        // A column with a pick list: its values offered, any text typed.
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(picks);
+        box->lineEdit()->installEventFilter(&screen_);
+        editor = box;
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
     if (editor)
         editor->installEventFilter(&screen_);
     return editor;
+}
+
+void LookupGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void LookupGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, box->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 // ------------------------------------------------------------------ the screen
@@ -271,15 +349,9 @@ std::function<void(TTabelasAdmin&)>& TTabelasAdmin::modalRunner()
 
 QToolButton* TTabelasAdmin::button(const QString& name, const QString& caption, const QString& glyph)
 {
-    auto* b = new QToolButton(Botoes);
-    b->setObjectName(name);
-    b->setText(caption);
+    QToolButton* b = glyphButton(Botoes, name, caption, glyph);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumWidth(58);
-    const QString path = hub_.setting(QStringLiteral("DriveLocal")) + hub_.setting(QStringLiteral("DorozerevAdazede"))
-                         + QStringLiteral("/bmp/") + glyph;
-    if (!glyph.isEmpty() && QFile::exists(path))
-        b->setIcon(QIcon(path));
     b->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(b, &QWidget::customContextMenuRequested, this, ui::guarded([this, name] { shell::ShowHelpTopic(hub_, name); }));
     Botoes->layout()->addWidget(b);
@@ -331,7 +403,7 @@ void TTabelasAdmin::build()
 
     Principal = new QWidget(this);
     Principal->setObjectName(QStringLiteral("Principal"));
-    auto* main = new QVBoxLayout(Principal);
+    auto* main = new QGridLayout(Principal);
     main->setContentsMargins(0, 0, 0, 0);
     PnGrid = new QWidget(Principal);
     PnGrid->setObjectName(QStringLiteral("PnGrid"));
@@ -357,43 +429,17 @@ void TTabelasAdmin::build()
                     ui::runGuarded([&] { rowChanged(current.row()); });
             });
     gridLayout->addWidget(Grid1);
-    main->addWidget(PnGrid, 1);
+    main->addWidget(PnGrid, 0, 0);
+    main->setRowStretch(0, 1);
+    main->setColumnStretch(0, 1);
 
     Pg = new QTabWidget(Principal);
     Pg->setObjectName(QStringLiteral("Pg"));
     PgComplemento = new QWidget;
     PgComplemento->setObjectName(QStringLiteral("PgComplemento"));
     Pg->addTab(PgComplemento, QStringLiteral("Dados Complementares"));
-    for (int i = 0; i < 4; ++i) {
-        PgMemo[i] = new QWidget;
-        PgMemo[i]->setObjectName(i == 0 ? QStringLiteral("PgMemo") : QStringLiteral("PgMemo%1").arg(i));
-        auto* l = new QVBoxLayout(PgMemo[i]);
-        DbMemo[i] = new QPlainTextEdit(PgMemo[i]);
-        DbMemo[i]->setObjectName(i == 0 ? QStringLiteral("DbMemo") : QStringLiteral("DBMemo%1").arg(i));
-        DbMemo[i]->installEventFilter(this);
-        connect(DbMemo[i], &QPlainTextEdit::textChanged, this, [this, i] {
-            if (!syncing_)
-                ui::runGuarded([&] { saveMemo(i); });
-        });
-        l->addWidget(DbMemo[i]);
-        Pg->addTab(PgMemo[i], QString());
-    }
-    PgRich = new QWidget;
-    PgRich->setObjectName(QStringLiteral("PgRich"));
-    auto* rl = new QVBoxLayout(PgRich);
-    DBRich = new QPlainTextEdit(PgRich);
-    DBRich->setObjectName(QStringLiteral("DBRich"));
-    DBRich->installEventFilter(this);
-    connect(DBRich, &QPlainTextEdit::textChanged, this, [this] {
-        if (!syncing_)
-            ui::runGuarded([&] { saveMemo(4); });
-    });
-    rl->addWidget(DBRich);
-    Pg->addTab(PgRich, QString());
-    PgImagem = new QWidget;
-    PgImagem->setObjectName(QStringLiteral("PgImagem"));
-    Pg->addTab(PgImagem, QStringLiteral("Imagem"));
-    main->addWidget(Pg);
+    buildDetailPages();
+    main->addWidget(Pg, 1, 0);
     outer->addWidget(Principal, 1);
 
     Status = new QStatusBar(this);
@@ -413,9 +459,7 @@ void TTabelasAdmin::build()
     }
     outer->addWidget(Status);
 
-    PnFiltroBordero = new QFrame(this);
-    PnFiltroBordero->setObjectName(QStringLiteral("PnFiltroBordero"));
-    PnFiltroBordero->hide();
+    buildFilterPanel();
 
     connect(Excluir, &QToolButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
     connect(Cancelar, &QToolButton::clicked, this, ui::guarded([this] { CancelarClick(); }));
@@ -425,6 +469,20 @@ void TTabelasAdmin::build()
     connect(Alterar, &QToolButton::clicked, this, ui::guarded([this] { AlterarClick(); }));
     connect(Refresh, &QToolButton::clicked, this, ui::guarded([this] { RefreshClick(); }));
     connect(Sair, &QToolButton::clicked, this, ui::guarded([this] { Saida(); }));
+    connect(Filtro, &QToolButton::clicked, this, ui::guarded([this] { FiltroClick(); }));
+    connect(Limpar, &QToolButton::clicked, this, ui::guarded([this] { LimparClick(); }));
+    connect(BtDurediv, &QToolButton::clicked, this, ui::guarded([this] { BtDuredivClick(); }));
+    connect(BtGeraNumero, &QToolButton::clicked, this, ui::guarded([this] { BtGeraNumeroClick(); }));
+    connect(BtCaptura, &QToolButton::clicked, this, ui::guarded([this] { BtCapturaClick(); }));
+    connect(BtClonar, &QToolButton::clicked, this, ui::guarded([this] { BtClonarClick(); }));
+    connect(Bloqueio, &QToolButton::clicked, this, ui::guarded([this] { BloqueioClick(); }));
+    connect(Desbloqueio, &QToolButton::clicked, this, ui::guarded([this] { DesbloqueioClick(); }));
+    connect(Grid1, &QTableView::doubleClicked, this, ui::guarded([this] {
+                if (gridDoubleClick_)
+                    gridDoubleClick_();
+            }));
+    Grid1->viewport()->installEventFilter(this);
+    Grid1->setMouseTracking(true);
 
     Botoes->hide();
     Principal->hide();
@@ -445,10 +503,39 @@ void TTabelasAdmin::Geral()
         memoFields_[i].clear();
         DbMemo[i]->setToolTip(QString());
     }
-    richField_.clear();
-    DBRich->setToolTip(QString());
+    for (int i = 0; i < 2; ++i) {
+        richField_[i].clear();
+        DBRich[i]->setToolTip(QString());
+    }
+    // The picture pages.
+    groupIcons_ = false;
+    imageField_.clear();
+    PnImagemCaminho->hide();
+    DbNomeImagem->clear();
+    ImLogo->show();
+    AdicionarImagem->show();
+    LimparImagem->show();
+    ImFotoProduto->hide();
+    // The complementary page.
+    for (int r = 0; r < 4; ++r)
+        Pn[r]->hide();
+    for (int i = 0; i < 40; ++i) {
+        if (!Lb[i])
+            continue;
+        Lb[i]->hide();
+        Lb[i]->setProperty("field", QString());
+        Db[i]->hide();
+        Db[i]->setProperty("field", QString());
+    }
+    dockPg(false, 0);
+    for (int i = 0; i < PgFiltro->count(); ++i)
+        PgFiltro->setTabVisible(i, false);
+    DsQuery->load(*std::make_unique<db::Query>());
+    pickLists_.clear();
     Grid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     Grid1->setToolTip(QString());
+    gridDoubleClick_ = nullptr;
+    Limpar->hide();
     for (QToolButton* b : {BtGeraNumero, BtCaptura, BtClonar, Filtro, BtDurediv, Bloqueio, Desbloqueio})
         b->hide();
     for (QToolButton* b : {Alterar, Gravar, Incluir, Excluir, Imprimir})
@@ -460,6 +547,10 @@ void TTabelasAdmin::Geral()
     if (tabelaAtual_ && tabelaAtual_->state() != db::DatasetState::Browse && tabelaAtual_->isOpen())
         tabelaAtual_->cancel();
     tabelaAtual_ = nullptr;
+    // The dataset of DsGeral and the bank, balance and account datasets are closed.
+    for (const char* name : {"Banco", "Saldo", "Conta"})
+        if (db::Query* d = tabela_->findDataset(QLatin1String(name)))
+            d->close();
     model_->reload();
 }
 
@@ -504,6 +595,9 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     db::Query& q = tabela_->dataset(QString::fromUtf8(def.dataset));
 
     Filtro->setVisible(def.flags & ef::Filtro);
+    if (def.filterPage)
+        if (QWidget* page = PgFiltro->findChild<QWidget*>(QString::fromUtf8(def.filterPage)))
+            PgFiltro->setTabVisible(PgFiltro->indexOf(page), true);
     BtClonar->setVisible(def.flags & ef::Clonar);
     BtCaptura->setVisible(def.flags & ef::Captura);
     if (def.flags & ef::GeraNumero) {
@@ -520,15 +614,27 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         Gravar->hide();
         Cancelar->setEnabled(false);
     }
+    if (def.flags & ef::MailStamps)
+        gridDoubleClick_ = [this] { Grid1DblClick(); };
+    if (def.flags & ef::Picture)
+        imageField_ = QStringLiteral("jpeg");
+    if (def.flags & ef::GroupIcons) {
+        // The fast-food icons of the groups, numbered from 0.
+        Pg->setTabVisible(Pg->indexOf(PgTreeView), true);
+        ImagemFast->clear();
+        for (int i = 0; i < groupIconCount(); ++i)
+            new QListWidgetItem(QIcon(QPixmap::fromImage(groupIcon(i))), QString::number(i), ImagemFast);
+        groupIcons_ = true;
+    }
     for (size_t i = 0; i < def.memos.size() && i < 4; ++i) {
         Pg->setTabText(Pg->indexOf(PgMemo[i]), QString::fromUtf8(def.memos[i].caption));
         memoFields_[i] = QString::fromUtf8(def.memos[i].field);
         DbMemo[i]->setToolTip(memoFields_[i]);
     }
     if (def.rich.field) {
-        Pg->setTabText(Pg->indexOf(PgRich), QString::fromUtf8(def.rich.caption));
-        richField_ = QString::fromUtf8(def.rich.field);
-        DBRich->setToolTip(richField_);
+        Pg->setTabText(Pg->indexOf(PgRich[0]), QString::fromUtf8(def.rich.caption));
+        richField_[0] = QString::fromUtf8(def.rich.field);
+        DBRich[0]->setToolTip(richField_[0]);
     }
     if (def.complement) {
         const QStringList rows = QString::fromUtf8(def.complement).split(QLatin1Char('/'));
@@ -556,6 +662,12 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     if ((def.flags & ef::ChosenTitle)
         && hub_.setting(QStringLiteral("BaseFormaPagamento")).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
         title = QString::fromUtf8(def.secondTitle);
+    if ((def.flags & ef::ChosenTitle) && QString::fromUtf8(def.dataset) == QLatin1String("FormaPag")) {
+        // The payment forms of a workstation with a fiscal printer are its own.
+        const bool local = title == QString::fromUtf8(def.secondTitle);
+        q.close();
+        q.setConnection(local ? &hub_.ZivaraLocal : &hub_.ZivaraRede);
+    }
     if (def.flags & ef::ByCountry) {
         const QString pais = hub_.setting(QStringLiteral("GlobalPais"));
         if (pais == QLatin1String("ANGOLA"))
@@ -566,6 +678,11 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     QString mode = QString::fromUtf8(def.mode);
     if (def.param == Param::Mode || def.param == Param::Account)
         mode = parameter;
+    if (def.param == Param::Account) {
+        // The bank names the account's bank is checked against.
+        db::Query& banks = tabela_->dataset(QStringLiteral("Banco"));
+        hub_.OpenQueryRetrying(banks, *banks.connection(), QStringLiteral("select * from banco order by codigo"), false);
+    }
     if (def.param == Param::Account && !parameter.isEmpty()) {
         campoOrdem_ = QStringLiteral("clienteconta");
         hub_.OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from conta order by clienteconta"), false);
@@ -576,12 +693,31 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         q.events.beforeInsert = std::move(guard);
         tabela_->setFieldValue(q, QStringLiteral("clienteconta"), parameter);
     }
-    after_ = [this, &def] {
+    const QString subject = def.param == Param::Subject ? parameter : QString();
+    after_ = [this, &def, subject] {
         if (def.flags & ef::Maximised)
             setWindowState(windowState() | Qt::WindowMaximized);
         if (def.detailHeight > 0) {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             Pg->setFixedHeight(screen.height() * def.detailHeight / 100);
+            EdZoom[0]->setText(QString::number(def.detailHeight));
+        }
+        if (def.flags & ef::FirstPage)
+            Pg->setCurrentIndex(firstVisibleTab(Pg));
+        if (def.flags & ef::BuildPage)
+            MontaPaginaComplementar();
+        if (def.flags & ef::Pickups)
+            MontaPickup();
+        if (def.flags & ef::Printers)
+            printerPickLists();
+        if (def.param == Param::Subject) {
+            MontaPaginaComplementar();
+            dockPg(true, 65);
+            Pg->setCurrentWidget(PgRich[0]);
+            if (!subject.isEmpty()) {
+                filterEdit(QStringLiteral("FtAssunto"))->setText(subject);
+                SigaFiltrarClick();
+            }
         }
     };
     DefineTabela(q, title, mode);
@@ -614,11 +750,14 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
             Pg->setCurrentIndex(i);
         pages = true;
     }
-    if (!richField_.isEmpty()) {
-        Pg->setTabVisible(Pg->indexOf(PgRich), true);
-        Pg->setCurrentWidget(PgRich);
-        pages = true;
-    }
+    for (int r = 0; r < 2; ++r)
+        if (!richField_[r].isEmpty()) {
+            Pg->setTabVisible(Pg->indexOf(PgRich[r]), true);
+            Pg->setCurrentWidget(PgRich[r]);
+            pages = true;
+        }
+    for (int i = 0; i < Pg->count(); ++i)
+        pages = pages || Pg->isTabVisible(i);
     Pg->setVisible(pages);
     // 6. Caption and row count by show mode.
     const qint64 value = shell::ParseIntegerText(mode);
@@ -645,29 +784,49 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
     Botoes->show();
     QApplication::restoreOverrideCursor();
     sizeAndPlace();
+    MontaPickup();
     // 12.
     campoOrdem_ = dataset.fieldCount() > 0 ? dataset.fieldDef(0).name : QString();
+    // 13.
+    if (table == QLatin1String("formapag")) {
+        const char* names[] = {"acrescimo", "desconto", "valorcontemplado", "qtdediv", "p1", "p2",
+                               "p3", "p4", "p5", "p6", "exibirinternet"};
+        for (int i = 0; i < 11; ++i)
+            camposComplementares_[i] = QLatin1String(names[i]);
+        MontaPaginaComplementar();
+    }
     if (!model_->columns().empty() && dataset.recNo() > 0)
         selectCell(dataset.recNo() - 1, 0);
     afterChange();
-    if (after_) {
-        after_();
-        after_ = nullptr;
-    }
     // 14.
     modal_ = modal;
     if (modal) {
         if (modalRunner()) {
             show();
+            runAfter();
             modalRunner()(*this);
         } else {
             setWindowModality(Qt::ApplicationModal);
             exec();
         }
     } else {
-        show();
+        if (isVisible()) {
+            MontaPaginaComplementar();
+            runAfter();
+        } else {
+            show();
+        }
         shell::TFormDazivid::FocusControlSafely(Grid1);
     }
+}
+
+void TTabelasAdmin::runAfter()
+{
+    if (!after_)
+        return;
+    const auto after = std::move(after_);
+    after_ = nullptr;
+    after();
 }
 
 void TTabelasAdmin::sizeAndPlace()
@@ -752,14 +911,27 @@ void TTabelasAdmin::rowChanged(int row)
 void TTabelasAdmin::afterChange()
 {
     db::Query* q = tabelaAtual_;
+    const bool row = q && q->isOpen() && q->recNo() > 0;
+    const auto text = [&](const QString& field) {
+        return row && !field.isEmpty() && q->hasField(field) ? q->fieldByName(field).asString() : QString();
+    };
     syncing_ = true;
     for (int i = 0; i < 4; ++i)
-        DbMemo[i]->setPlainText(q && q->isOpen() && !memoFields_[i].isEmpty() && q->hasField(memoFields_[i]) && q->recNo() > 0
-                                    ? q->fieldByName(memoFields_[i]).asString()
-                                    : QString());
-    DBRich->setPlainText(q && q->isOpen() && !richField_.isEmpty() && q->hasField(richField_) && q->recNo() > 0
-                             ? q->fieldByName(richField_).asString()
-                             : QString());
+        DbMemo[i]->setPlainText(text(memoFields_[i]));
+    for (int r = 0; r < 2; ++r) {
+        const QString t = text(richField_[r]);
+        if (Qt::mightBeRichText(t))
+            DBRich[r]->setHtml(t);
+        else
+            DBRich[r]->setPlainText(t);
+    }
+    for (int i = 0; i < 40; ++i)
+        if (Db[i] && !Db[i]->isHidden())
+            Db[i]->setText(text(Db[i]->property("field").toString()));
+    QImage picture;
+    if (row && !imageField_.isEmpty() && q->hasField(imageField_))
+        picture.loadFromData(q->fieldByName(imageField_).asBytes());
+    ImLogo->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.scaled(ImLogo->size(), Qt::KeepAspectRatio)));
     syncing_ = false;
     Grid1->viewport()->update();
 }
@@ -767,16 +939,36 @@ void TTabelasAdmin::afterChange()
 void TTabelasAdmin::saveMemo(int index)
 {
     db::Query* q = tabelaAtual_;
-    const QString field = index < 4 ? memoFields_[index] : richField_;
+    const QString field = index < 4 ? memoFields_[index] : richField_[index - 4];
     if (!q || field.isEmpty() || !q->hasField(field) || q->recNo() == 0)
         return;
-    const QString text = index < 4 ? DbMemo[index]->toPlainText() : DBRich->toPlainText();
+    QString text;
+    if (index < 4)
+        text = DbMemo[index]->toPlainText();
+    else
+        text = DBRich[index - 4]->toHtml();
     if (q->state() == db::DatasetState::Browse) {
         if (q->fieldByName(field).asString() == text)
             return;
         q->edit();
     }
     q->fieldByName(field).setAsString(text);
+}
+
+void TTabelasAdmin::saveComplement(int slot)
+{
+    db::Query* q = tabelaAtual_;
+    const QString field = Db[slot]->property("field").toString();
+    if (!q || field.isEmpty() || !q->hasField(field) || q->recNo() == 0)
+        return;
+    const QString text = Db[slot]->text();
+    if (q->state() == db::DatasetState::Browse) {
+        if (q->fieldByName(field).asString() == text)
+            return;
+        q->edit();
+    }
+    tabela_->setFieldText(*q, field, text);
+    model_->refreshCurrent();
 }
 
 // ------------------------------------------------------------------ buttons
@@ -903,6 +1095,7 @@ void TTabelasAdmin::Grid1TitleClick(int column)
     hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
     model_->reload();
     shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, colunaOrdem_);
+    MontaPickup();
     if (q->recNo() > 0)
         selectCell(q->recNo() - 1, column);
     afterChange();
@@ -931,9 +1124,36 @@ void TTabelasAdmin::focusGrid(const QString& fieldName, bool takeFocus)
         shell::TFormDazivid::FocusControlSafely(Grid1);
 }
 
-void TTabelasAdmin::showWebPage(const QString&) {}
+void TTabelasAdmin::showWebPage(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        WebBrowser1->setHtml(QString::fromUtf8(file.readAll()));
+}
 
-bool TTabelasAdmin::groupIconPageShown() const { return false; }
+bool TTabelasAdmin::groupIconPageShown() const { return groupIcons_ && Pg->currentWidget() == PgTreeView; }
+
+void TTabelasAdmin::colorProgrammeGridTitles()
+{
+    if (db::Query* programmes = tabela_->findDataset(QStringLiteral("SindicatoDstPrg")))
+        DsQuery->load(*programmes);
+    shell::ColorGridTitles(DbgQuery, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, -1);
+}
+
+void TTabelasAdmin::showEvent(QShowEvent* event)
+{
+    ui::Screen::showEvent(event);
+    // FormShow: the complementary page, then what the entry sets afterwards.
+    MontaPaginaComplementar();
+    runAfter();
+}
+
+void TTabelasAdmin::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    if (isVisible() && event->oldSize().isValid() && event->oldSize() != event->size())
+        MontaPaginaComplementar();
+}
 
 // ------------------------------------------------------------------ keys
 
@@ -941,10 +1161,18 @@ bool TTabelasAdmin::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         bool consumed = false;
-        ui::runGuarded([&] { consumed = handleKey(watched, static_cast<QKeyEvent*>(event)); });
-        if (consumed)
+        // A refused key (a quiet abort) goes no further either.
+        if (!ui::runGuarded([&] { consumed = handleKey(watched, static_cast<QKeyEvent*>(event)); }) || consumed)
             return true;
     }
+    if (event->type() == QEvent::MouseMove)
+        hub_.restartIdleTimer();
+    if (event->type() == QEvent::Resize)
+        for (int r = 0; r < 4; ++r)
+            if (watched == Pn[r])
+                placeRow(r);
+    if (watched == DbgQuery && event->type() == QEvent::FocusIn)
+        ui::runGuarded([this] { DbgQueryEnter(); });
     if (watched == Grid1 && event->type() == QEvent::FocusIn && tabelaAtual_)
         tabelaAtual_->events.beforeInsert = [t = tabela_.get()](db::Query& d) { t->AborteInclusao(d); };
     return ui::Screen::eventFilter(watched, event);
@@ -952,9 +1180,14 @@ bool TTabelasAdmin::eventFilter(QObject* watched, QEvent* event)
 
 bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
 {
+    hub_.restartIdleTimer();
     shell::ShowKeyboardLocks(Status);
     db::Query* q = tabelaAtual_;
     const bool inEditor = watched != Grid1 && qobject_cast<QWidget*>(watched) && Grid1->isAncestorOf(static_cast<QWidget*>(watched));
+    // The cell editor itself (a pick list's box holds the typed-into edit).
+    QWidget* editor = inEditor ? static_cast<QWidget*>(watched) : nullptr;
+    while (editor && editor->parentWidget() != Grid1->viewport())
+        editor = editor->parentWidget();
     if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier))
         return true;
     if (e->key() == Qt::Key_F1) {
@@ -962,24 +1195,35 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
         return true;
     }
     if (e->key() == Qt::Key_Up && q && q->state() == db::DatasetState::Insert) {
-        if (inEditor)
-            emit delegate_->closeEditor(static_cast<QWidget*>(watched), QAbstractItemDelegate::RevertModelCache);
+        if (editor)
+            emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         CancelarClick();
         return true;
     }
+    if (e->key() == Qt::Key_F3)
+        return F3Lookup();
     if (e->key() == Qt::Key_Insert && !inEditor) {
         if (Incluir->isEnabled() && !Incluir->isHidden())
             IncluirClick();
         return true;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (inEditor) {
-            auto* editor = static_cast<QWidget*>(watched);
+        if (editor) {
             emit delegate_->commitData(editor);
             emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
-        enterKey(e);
-        return true;
+        const bool lastColumn = Grid1->currentIndex().column() == model_->columnCount() - 1;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (editor || watched == Grid1 || (lastColumn && box && !PnFiltroBordero->isAncestorOf(box))) {
+            enterKey(e);
+            return true;
+        }
+        if (box) {
+            // A data edit of the pages or a field of the panels: the next control.
+            focusNextChild();
+            return true;
+        }
+        return false;
     }
     if (e->key() == Qt::Key_Escape && !inEditor) {
         if (q && q->state() != db::DatasetState::Browse) {
@@ -987,9 +1231,7 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
             return true;
         }
         if (PnFiltroBordero->isVisible()) {
-            PnFiltroBordero->hide();
-            Imprimir->setEnabled(!Imprimir->isHidden());
-            Grid1->setFocus();
+            SaidaFiltrarClick();
             return true;
         }
         Saida();
@@ -1040,6 +1282,7 @@ void TTabelasAdmin::closeEvent(QCloseEvent* event)
 {
     // FormClose
     closing_ = true;
+    groupIcons_ = false;
     if (openInstance() == this)
         openInstance() = nullptr;
     QApplication::restoreOverrideCursor();

@@ -13,19 +13,33 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QColorDialog;
+class QFileDialog;
+class QFontDialog;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QStatusBar;
+class QTextBrowser;
+class QTextEdit;
 class QTableView;
 class QTabWidget;
 class QToolButton;
 class QWidget;
 class QPlainTextEdit;
 class QLineEdit;
+class QVBoxLayout;
 class QFrame;
+
+namespace ui {
+class QueryGridModel;
+}
 
 namespace lookup::internal {
 
 struct EntryDef;
+struct FilterRule;
 struct LookupField;
 class TTabelasAdmin;
 
@@ -47,6 +61,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The picture of a blob cell (the dental symbols), null when none.
+    QImage picture(const QModelIndex& index) const;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -56,6 +72,7 @@ private:
     int highlighted_ = -1;
     std::vector<const LookupField*> columns_;
     std::vector<QStringList> rows_;
+    QHash<qint64, QByteArray> pictures_;  // (row << 16 | column) of the "simbolo" columns
 };
 
 // Every cell of Grid1: even rows light blue, the focused cell yellow,
@@ -66,10 +83,16 @@ public:
     explicit LookupGridDelegate(TTabelasAdmin& screen);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
     TTabelasAdmin& screen_;
 };
+
+// The slots of a row of the complementary page: each field's display width
+// shares the panel width; (left, width) of each slot.
+std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths, int panelWidth);
 
 class TTabelasAdmin : public ui::Screen, public LookupScreen {
     Q_OBJECT
@@ -89,6 +112,52 @@ public:
 
     void Geral();
     void DefineTabela(db::Query& dataset, const QString& title, const QString& mode);
+    // Runs an entry from its definition (the entries of the table family).
+    void runEntry(const EntryDef& def, const QString& parameter);
+
+    // F3 on the grid's current field.
+    bool F3Lookup();
+    // The complementary page and the pick lists.
+    void MontaPaginaComplementar();
+    void MontaPickup();
+    void PgChange();
+    const QStringList& CamposComplementares() const { return camposComplementares_; }
+    QStringList pickList(const QString& field) const { return pickLists_.value(field.toLower()); }
+
+    // The filter panel.
+    void FiltroClick();
+    void SigaFiltrarClick();
+    void BtCancelarClick();
+    void SaidaFiltrarClick();
+    // The field of the filter panel of that name.
+    QLineEdit* filterEdit(const QString& name) const;
+
+    // Pictures, rich text and dental symbols.
+    void AdicionarImagemClick();
+    void LimparImagemClick();
+    void ImLocalFotoClick();
+    void ImagemFastSelectItem(int number);
+    void BtLimparImagemClick();
+    void FonteClick(int page);
+    void CorClick(int page);
+    void EdZoomChange(QLineEdit* edit);
+    void DentalEscolheImagem();
+    void LimparClick();
+
+    // The actions of single tables.
+    void BloqueioClick();
+    void DesbloqueioClick();
+    void BtGeraNumeroClick();
+    void BtClonarClick();
+    void BtCapturaClick();
+    void BtDuredivClick();
+    void Grid1DblClick();
+    void DbgQueryEnter();
+    // The grid's double-click action set by an entry (cleared by Geral).
+    void setGridDoubleClick(std::function<void()> action) { gridDoubleClick_ = std::move(action); }
+    // Tests: the picture dialog's choice instead of the dialog (an empty
+    // text cancels).
+    static std::function<QString()>& pictureChooser();
 
     // The toolbar.
     void IncluirClick();
@@ -109,10 +178,10 @@ public:
     void focusGrid(const QString& fieldName, bool takeFocus) override;
     db::Query* TabelaAtual() const override { return tabelaAtual_; }
     void showWebPage(const QString& path) override;
-    void colorProgrammeGridTitles() override {}
+    void colorProgrammeGridTitles() override;
     bool groupIconPageShown() const override;
-    void ColocaImagem(const QString&) override {}
-    void CarregarFigura() override {}
+    void ColocaImagem(const QString& number) override;
+    void CarregarFigura() override;
     void setWaitCursor(bool on) override;
 
     TTabela& data() { return *tabela_; }
@@ -143,22 +212,57 @@ public:
     QWidget* PgComplemento = nullptr;
     QWidget* PgMemo[4] = {};
     QPlainTextEdit* DbMemo[4] = {};
-    QWidget* PgRich = nullptr;
-    QPlainTextEdit* DBRich = nullptr;
+    QWidget* PgRich[2] = {};
+    QTextEdit* DBRich[2] = {};
+    QToolButton *Fonte[2] = {}, *Cor[2] = {}, *Preview[2] = {};
+    QLineEdit* EdZoom[2] = {};  // EdZoom and EdZoomx
     QWidget* PgImagem = nullptr;
+    QLabel* ImLogo = nullptr;
+    QLabel* ImFotoProduto = nullptr;
+    QToolButton *AdicionarImagem = nullptr, *LimparImagem = nullptr, *ImLocalFoto = nullptr;
+    QWidget* PnImagemCaminho = nullptr;
+    QLineEdit* DbNomeImagem = nullptr;
+    QWidget* PgSite = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+    QWidget* PgTreeView = nullptr;
+    QListWidget* ImagemFast = nullptr;
+    QToolButton *ImagemFastAtual = nullptr, *BtLimparImagem = nullptr;
+    QWidget* PgQuery = nullptr;
+    QTableView* DbgQuery = nullptr;
+    ui::QueryGridModel* DsQuery = nullptr;
+    QWidget* Pn[4] = {};
+    QLabel* Lb[40] = {};
+    QLineEdit* Db[40] = {};
     QFrame* PnFiltroBordero = nullptr;
+    QLabel* PnFiltroTitulo = nullptr;
+    QTabWidget* PgFiltro = nullptr;
+    QWidget* PnCompartilhado = nullptr;  // EdEmpresa, EdInicio, EdFim
+    QLabel* LbEmpresa = nullptr;
+    QLineEdit *EdEmpresa = nullptr, *EdInicio = nullptr, *EdFim = nullptr;
+    QCheckBox *CkConfirmado = nullptr, *CkPendenteConfirmacao = nullptr;
+    QListWidget* LbExistentes = nullptr;  // "Números já Existentes"
+    QToolButton *SigaFiltrar = nullptr, *BtCancelar = nullptr, *SaidaFiltrar = nullptr;
+    QFileDialog* EscolheFigura = nullptr;
+    QFontDialog* FontDialog1 = nullptr;
+    QColorDialog* ColorDialog1 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class LookupGridModel;
     friend class LookupGridDelegate;
     void build();
+    void buildDetailPages();
+    // Pg docked at the bottom, or at the right edge with a width in percent of the screen.
+    void dockPg(bool right, int percent);
+    void buildFilterPanel();
     QToolButton* button(const QString& name, const QString& caption, const QString& glyph);
-    void runEntry(const EntryDef& def, const QString& parameter);
+    QToolButton* glyphButton(QWidget* parent, const QString& name, const QString& caption, const QString& glyph);
     bool offer(const char* rule) const;
     void titleCaption(db::Query& dataset, const QString& mode);
     void sizeAndPlace();
@@ -167,8 +271,21 @@ private:
     void selectCell(int row, int column);
     bool handleKey(QObject* watched, QKeyEvent* event);
     void enterKey(QKeyEvent* event);
-    void bindMemos();
     void saveMemo(int index);
+    void placeRow(int row);
+    void saveComplement(int slot);
+    void runAfter();
+    QString chooseFigura();
+    void storePicture(const QString& file);
+    QImage groupIcon(int number) const;
+    int groupIconCount() const;
+    void printerPickLists();
+    QString pictureField() const;
+    void blockUser(const QString& flag);
+    void relocate(const QString& field, const QString& value);
+    bool ask(const QString& question);
+    void filterSelect(const FilterRule* rule, bool quiet);
+    void geraNumeracao();
 
     shell::TFormDazivid& hub_;
     std::unique_ptr<TTabela> tabela_;
@@ -182,7 +299,11 @@ private:
     int colunaOrdem_ = 0;
     QStringList camposComplementares_;
     QString memoFields_[4];
-    QString richField_;
+    QString richField_[2];
+    QString imageField_;  // the blob the picture page shows
+    QHash<QString, QStringList> pickLists_;
+    std::function<void()> gridDoubleClick_;
+    bool groupIcons_ = false;
     QHash<QString, QString> labels_;  // column labels set by the entry
     std::function<void()> after_;     // what the entry sets once the table is bound
     bool modal_ = false;

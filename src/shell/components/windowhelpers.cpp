@@ -98,8 +98,14 @@ void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleF
     h->setDefaultAlignment(Qt::AlignCenter);
     const QColor bg = ui::toQColor(titleColour);
     const QColor fg = ui::toQColor(titleFontColour);
-    QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }").arg(bg.name(), fg.name());
-    h->setStyleSheet(sheet);
+    // The title colours through the header's palette: a style sheet would
+    // paint over the highlighted title's own colours.
+    QPalette p = h->palette();
+    p.setColor(QPalette::Button, bg);
+    p.setColor(QPalette::Window, bg);
+    p.setColor(QPalette::ButtonText, fg);
+    p.setColor(QPalette::WindowText, fg);
+    h->setPalette(p);
     if (highlighted >= 0 && grid->model()) {
         grid->model()->setHeaderData(highlighted, Qt::Horizontal, QColor(0, 128, 0), Qt::BackgroundRole);
         grid->model()->setHeaderData(highlighted, Qt::Horizontal, QColor(Qt::white), Qt::ForegroundRole);

@@ -89,19 +89,9 @@ int memoryReduction(const char* first, const char* last, const char* flag)
     return Fi::memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
                             {fitext::in(first), fitext::in(last), fitext::in(flag)});
 }
-int summary(const char* role, const char* title)
-{
-    return Fi::simple(role, {}, [&]() -> Outcome {
-        if (Outcome o = engine().openReport(); !o.ok())
-            return o;
-        engine().printLine(QLatin1String(title));
-        engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(engine().state().dayGross));
-        return engine().closeNonFiscal(QStringLiteral("report"));
-    });
-}
-int Tipo60Analitico() { return summary("RelatorioTipo60Analitico", "TIPO 60 ANALITICO"); }
-int Tipo60Mestre() { return summary("RelatorioTipo60Mestre", "TIPO 60 MESTRE"); }
-int MapaResumo() { return summary("MapaResumoMFD", "MAPA RESUMO"); }
+int Tipo60Analitico() { return Fi::summaryReport("RelatorioTipo60Analitico", "TIPO 60 ANALITICO"); }
+int Tipo60Mestre() { return Fi::summaryReport("RelatorioTipo60Mestre", "TIPO 60 MESTRE"); }
+int MapaResumo() { return Fi::summaryReport("MapaResumoMFD", "MAPA RESUMO"); }
 int AbreComprovanteNaoFiscalVinculado(const char* form, const char* value, const char* coupon)
 {
     return Fi::simple("AbreComprovanteNaoFiscalVinculado", {fitext::in(form), fitext::in(value), fitext::in(coupon)},

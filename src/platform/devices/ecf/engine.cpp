@@ -126,6 +126,9 @@ ModelInfo modelInfo(const QString& model)
     }
     if (m.isEmpty())
         return {QStringLiteral("BEMATECH"), QStringLiteral("MP-2100 TH FI"), 20, QStringLiteral(" ")};
+    // The Schalter status text holds nine characters of serial.
+    if (m == QLatin1String("Schalter 5SFI 1E"))
+        return {QStringLiteral("SCHALTER"), QStringLiteral("5SFI 1E"), 9, QString()};
     const QStringList words = m.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return {words.value(0).toUpper(), words.mid(1).join(QLatin1Char(' ')).toUpper(), 20, QString()};
 }
@@ -790,6 +793,25 @@ Outcome Engine::cancelItem(int number)
     return done();
 }
 
+Outcome Engine::discountItem(int number, qint64 cents)
+{
+    if (state_.doc.kind != QLatin1String("coupon"))
+        return refuse(Refusal::NoDocument);
+    if (state_.doc.closing)
+        return refuse(Refusal::NotClosing);
+    if (number == 0)
+        number = int(state_.doc.items.size());
+    if (number < 1 || number > int(state_.doc.items.size()))
+        return refuse(Refusal::BadItem);
+    Item& item = state_.doc.items[size_t(number - 1)];
+    if (item.cancelled)
+        return refuse(Refusal::ItemCancelled);
+    if (cents <= 0 || item.discount + cents > item.total)
+        return refuse(Refusal::BadParameter);
+    item.discount += cents;
+    return done();
+}
+
 Outcome Engine::cancelCoupon()
 {
     if (state_.doc.kind == QLatin1String("coupon")) {
@@ -1178,6 +1200,24 @@ bool Engine::programForm(const QString& name, bool linkable)
     state_.forms.push_back({n, linkable});
     save();
     return true;
+}
+
+QString Engine::formByCode(const QString& code) const
+{
+    bool number = false;
+    const int n = code.trimmed().toInt(&number);
+    if (!number)
+        return code.trimmed();
+    if (state_.forms.empty())
+        return {};
+    if (n < 1)
+        return state_.forms.front().name;
+    return n <= int(state_.forms.size()) ? state_.forms[size_t(n - 1)].name : QString();
+}
+
+QString Engine::rateByIndex(int n) const
+{
+    return n >= 1 && n <= int(state_.rates.size()) ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString();
 }
 
 bool Engine::removeForm(const QString& name)

@@ -210,6 +210,9 @@ public:
     Outcome openCoupon(const QString& document, const QString& name, const QString& address);
     Outcome sellItem(Item item);
     Outcome cancelItem(int number);
+    // A discount in cents on an item sold (0: the last one), for the
+    // libraries that give it after the item.
+    Outcome discountItem(int number, qint64 cents);
     Outcome cancelCoupon();
     Outcome startClosing(qint64 adjustment);  // cents, negative for a discount
     Outcome pay(const QString& form, qint64 amount);
@@ -229,6 +232,13 @@ public:
     // A rate of the form "1800" or "18,00"; false when it cannot be read.
     bool programRate(const QString& rate, bool iss);
     bool programForm(const QString& name, bool linkable);
+    // The programmed form a library's payment code names: a number n of 1
+    // or more is the n-th form, 0 and the libraries' negative codes the
+    // first (cash); any other text is taken as the form's name.
+    QString formByCode(const QString& code) const;
+    // The register of the n-th programmed rate (from 1), as sellItem takes
+    // it; empty when there is none.
+    QString rateByIndex(int n) const;
     // Takes a payment form out of the programming; false when there is none
     // of that name.
     bool removeForm(const QString& name);

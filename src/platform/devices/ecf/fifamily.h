@@ -472,6 +472,18 @@ struct FiFamily {
     {
         return simple("FechaRelatorioGerencial", {}, [] { return engine().closeNonFiscal(QStringLiteral("report")); });
     }
+    // A summary the printer makes of the day (type-60 reports, the daily
+    // map): a management report with its title and the day's gross sales.
+    static int summaryReport(const char* role, const char* title)
+    {
+        return simple(role, {}, [&]() -> Outcome {
+            if (Outcome o = engine().openReport(); !o.ok())
+                return o;
+            engine().printLine(QLatin1String(title));
+            engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(engine().state().dayGross));
+            return engine().closeNonFiscal(QStringLiteral("report"));
+        });
+    }
     static int AcionaGaveta()
     {
         return simple("AcionaGaveta", {}, [] { return engine().openDrawer(); });

@@ -1,0 +1,889 @@
+#include "admin/config/configuracao.h"
+#include "admin/config/dbcontrols.h"
+#include "admin/config/optionstore.h"
+#include "data/genericodb.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/optiontree.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3combo.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace admin::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<TConfiguracaoGlobal>& openScreen()
+{
+    static QPointer<TConfiguracaoGlobal> screen;
+    return screen;
+}
+
+// Caption colours: workstation settings teal, network settings navy.
+const QString kTeal = u"color: #008080;"_s;
+const QString kNavy = u"color: #000080;"_s;
+
+// The staff who have not been dismissed. The filter is bracketed so that a
+// condition added after it applies to all of it.
+const QString kStaffFilter = u" where (Demissao='' or Demissao is null)"_s;
+const QString kStaffRule = u"(vendedor)[nome]{"_s + kStaffFilter + u"}/recno/"_s;
+const QString kCustomerRule = u"(cliente)[fantasia]{}/recno/"_s;
+
+// The pages with their captions, in navigation order (the entries "Petrax"
+// and "Rezoru ro Zoved" share PgFrentedeCaixa).
+QString pageCaption(const QString& entry)
+{
+    if (entry == u"Importar TXT"_s)
+        return u"Importação de Arquivo TXT"_s;
+    if (entry == u"Geral Rede"_s)
+        return u"Geral da Rede"_s;
+    if (entry == u"Rezoru ro Zoved"_s)
+        return u"Rezoru ro Zoved + Petrax"_s;
+    return entry;
+}
+
+// The parts of a validation rule "(table)[key]{filter}/fields/".
+struct RuleParts {
+    QString table, key, where, fields;
+};
+QString cut(const QString& text, QChar open, QChar close)
+{
+    const qsizetype a = text.indexOf(open);
+    if (a < 0)
+        return {};
+    const qsizetype b = text.indexOf(close, a + 1);
+    return b < 0 ? QString() : text.mid(a + 1, b - a - 1);
+}
+RuleParts parseRule(const QString& hint)
+{
+    return {cut(hint, u'(', u')'), cut(hint, u'[', u']'), cut(hint, u'{', u'}'), cut(hint, u'/', u'/')};
+}
+
+} // namespace
+
+const QStringList& TConfiguracaoGlobal::navigationEntries()
+{
+    static const QStringList entries{
+        u"Geral Rede"_s, u"Micro Local"_s, u"Backup Programado"_s, u"Balança"_s, u"Botões de Atalho"_s,
+        u"Cadastro de Estoque"_s, u"Cartão Fidelidade"_s, u"Cliente"_s, u"Cobrança"_s,
+        u"Configuração de Formulário"_s, u"Clínica"_s, u"Email"_s, u"Telmora"_s, u"Financeiro"_s,
+        u"Rezoru ro Zoved"_s, u"Ruzavir"_s, u"Importar TXT"_s, u"Impressora Fiscal"_s, u"Internet e FTP"_s,
+        u"Durediv"_s, u"Leitor Serial"_s, u"Logomarca"_s, u"Movimentação de Estoque"_s, u"Nota Fiscal"_s,
+        u"Nota Simples"_s, u"Numeração do Contador"_s, u"Oficina"_s, u"Orçamento"_s, u"Ordem de Serviço"_s,
+        u"Petrax"_s, u"Pagamento"_s, u"País"_s, u"Pedido de Cliente"_s, u"Pocket"_s, u"Ponto Eletrônico"_s,
+        u"Pré Pedido"_s, u"Produção"_s, u"Projetos"_s, u"Devezi"_s, u"Relatórios"_s, u"Revenda"_s,
+        u"Sintegra e DMS"_s, u"TEF"_s, u"Tele Marketing"_s, u"Timbrado"_s, u"Tipos de Contrato"_s,
+        u"Variavéis Globais"_s, u"Vendas"_s, u"Cinelar"_s};
+    return entries;
+}
+
+QString TConfiguracaoGlobal::pageNameFor(const QString& entry)
+{
+    if (entry.toLower() == u"petrax"_s || entry == u"Rezoru ro Zoved"_s)
+        return u"PgFrentedeCaixa"_s;
+    return (u"Pg"_s + shell::RemoveAccents(entry).remove(u' ')).trimmed();
+}
+
+TConfiguracaoGlobal::TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent), ConfigGr(&hub.ZivaraRede), ConfigGrL(&hub.ZivaraLocal), Contador(&hub.ZivaraRede), hub_(hub),
+      controls_(new DbControls(this))
+{
+    setObjectName(u"ConfiguracaoGlobal"_s);
+    setWindowTitle(u"Configuração Global"_s);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // FormCreate: the country profile read again, the country list on it.
+    hub_.LoadCountryProfile();
+    buildForm();
+    const int country = CbPais->findText(hub_.setting(u"GlobalPais"_s));
+    CbPais->setCurrentIndex(country);
+    hub_.TipoVideo(this);
+    ConfigGr.events.beforePost = [this](db::Query& row) { BeforePostRede(row); };
+    ConfigGrL.events.beforePost = [this](db::Query& row) { BeforePostLocal(row); };
+    openScreen() = this;
+}
+
+TConfiguracaoGlobal::~TConfiguracaoGlobal() = default;
+
+TConfiguracaoGlobal* TConfiguracaoGlobal::aberta() { return openScreen(); }
+
+QString TConfiguracaoGlobal::nickname() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+void TConfiguracaoGlobal::MontaTela(QLabel* image) { image_ = image; }
+
+QWidget* TConfiguracaoGlobal::page(const QString& name) const { return pages_.value(name.toLower()); }
+
+QWidget* TConfiguracaoGlobal::controlOf(const QString& column) const { return controls_->controlOf(column); }
+
+void TConfiguracaoGlobal::buildForm()
+{
+    resize(1000, 640);
+    auto* root = new QVBoxLayout(this);
+    auto* strip = new QHBoxLayout;
+    auto* local = new QLabel(u" Variaveis Micro Local Apenas"_s, this);
+    local->setStyleSheet(u"background: #008080; color: white; font-weight: bold;"_s);
+    auto* network = new QLabel(u" Variaveis Globais Todos os Micros da Rede"_s, this);
+    network->setStyleSheet(u"background: #000080; color: white; font-weight: bold;"_s);
+    strip->addWidget(local, 1);
+    strip->addWidget(network, 1);
+    root->addLayout(strip);
+
+    auto* body = new QHBoxLayout;
+    root->addLayout(body, 1);
+    tree = new QListWidget(this);
+    tree->setObjectName(u"tree"_s);
+    tree->addItems(navigationEntries());
+    tree->setMaximumWidth(190);
+    body->addWidget(tree);
+    PgConfig = new QTabWidget(this);
+    PgConfig->setObjectName(u"PgConfig"_s);
+    body->addWidget(PgConfig, 1);
+    ComboPagina = new QComboBox(this);
+    ComboPagina->setObjectName(u"ComboPagina"_s);
+    ComboPagina->hide();
+
+    buildPages();
+
+    auto* bar = new QHBoxLayout;
+    root->addLayout(bar);
+    Del = new QPushButton(u"Del"_s, this);
+    Del->setObjectName(u"Del"_s);
+    Del->setToolTip(u"Click no Campo e Tecle DEL"_s);
+    GravarConfig = new QPushButton(u"&Salvar"_s, this);
+    GravarConfig->setObjectName(u"GravarConfig"_s);
+    GravarConfig->setToolTip(u"Gravar Configuração"_s);
+    Saida = new QPushButton(u"Esc"_s, this);
+    Saida->setObjectName(u"Saida"_s);
+    Saida->setToolTip(u"Sair da Configuração"_s);
+    bar->addStretch();
+    for (QPushButton* b : {Del, GravarConfig, Saida}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
+    setEscapeButton(Saida);
+
+    connect(tree, &QListWidget::currentRowChanged, this, ui::guarded([this] { treeChange(); }));
+    connect(PgConfig, &QTabWidget::currentChanged, this, ui::guarded([this] { PgConfigChange(); }));
+    connect(GravarConfig, &QPushButton::clicked, this, ui::guarded([this] { GravarConfigClick(); }));
+    connect(Saida, &QPushButton::clicked, this, &QWidget::close);
+    connect(TreeDirRede, &QTreeWidget::itemDoubleClicked, this,
+            ui::guarded([this](QTreeWidgetItem* node, int) { TreeDirRedeDblClick(node); }));
+    connect(TreeDirLocal, &QTreeWidget::itemDoubleClicked, this,
+            ui::guarded([this](QTreeWidgetItem* node, int) { TreeDirLocalDblClick(node); }));
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void TConfiguracaoGlobal::buildPages()
+{
+    // Every page, named after its entry.
+    for (const QString& entry : navigationEntries()) {
+        if (entry == u"Petrax"_s)
+            continue;
+        auto* w = new QWidget(PgConfig);
+        w->setObjectName(entry == u"Importar TXT"_s ? u"PgImportarTxt"_s : pageNameFor(entry));
+        auto* layout = new QVBoxLayout(w);
+        auto* title = new QLabel(pageCaption(entry), w);
+        title->setStyleSheet(u"font-weight: bold;"_s);
+        layout->addWidget(title);
+        PgConfig->addTab(w, pageCaption(entry));
+        pages_.insert(w->objectName().toLower(), w);
+    }
+
+    // A form on a page, or on an inner tab of it.
+    auto form = [](QWidget* w) {
+        auto* f = new QFormLayout;
+        static_cast<QVBoxLayout*>(w->layout())->addLayout(f);
+        return f;
+    };
+    auto innerTab = [](QWidget* w, const QString& title) {
+        auto* tabs = w->findChild<QTabWidget*>(w->objectName() + u"Abas"_s);
+        if (!tabs) {
+            tabs = new QTabWidget(w);
+            tabs->setObjectName(w->objectName() + u"Abas"_s);
+            static_cast<QVBoxLayout*>(w->layout())->addWidget(tabs, 1);
+        }
+        auto* tab = new QWidget(tabs);
+        tab->setLayout(new QVBoxLayout);
+        tabs->addTab(tab, title);
+        return tab;
+    };
+    struct LookupSpec {
+        QString table, database, value, title, filter;
+    };
+    const LookupSpec staff{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
+    const LookupSpec customer{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
+    const LookupSpec localPayment{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
+    const LookupSpec account{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
+    auto field = [this](QFormLayout* f, const QString& label, db::Query* row, const QString& column,
+                        const LookupSpec* lookup = nullptr, const QString& rule = QString()) {
+        QWidget* parent = f->parentWidget();
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(u"Db"_s + column);
+        controls_->bind(edit, row, column);
+        auto* caption = new QLabel(label, parent);
+        caption->setStyleSheet(row == &ConfigGrL ? kTeal : kNavy);
+        auto* line = new QHBoxLayout;
+        line->addWidget(edit, 1);
+        if (lookup) {
+            auto* picture = new QToolButton(parent);
+            picture->setObjectName(u"Im"_s + column + QString::number(lookupPictures_.size()));
+            picture->setText(u"F3"_s);
+            picture->setToolTip(u"Pesquisar"_s);
+            picture->setFocusPolicy(Qt::NoFocus);
+            line->addWidget(picture);
+            lookups_.insert(picture, Lookup{edit, row, column, lookup->table, lookup->database, lookup->value,
+                                            lookup->title, lookup->filter});
+            lookupPictures_ << picture;
+            connect(picture, &QToolButton::clicked, this, ui::guarded([this, picture] { CapturaClick(picture); }));
+        }
+        if (!rule.isEmpty()) {
+            edit->setToolTip(rule);
+            validatedEdits_ << edit;
+            controls_->setAfterLeave(edit, [this](QWidget* w) { validate(static_cast<QLineEdit*>(w)); });
+        }
+        f->addRow(caption, line);
+        return edit;
+    };
+
+    // The option trees, each with its progress bar: the network one alone
+    // on its page, the workstation one above the page's tabs.
+    auto optionTree = [](QWidget* w, const QString& name, shell::TOptionTree*& tree, QProgressBar*& progress) {
+        tree = new shell::TOptionTree(w);
+        tree->setObjectName(u"TreeDir"_s + name);
+        progress = new QProgressBar(w);
+        progress->setObjectName(u"Progresso"_s + name);
+        progress->hide();
+        static_cast<QVBoxLayout*>(w->layout())->addWidget(tree, 2);
+        static_cast<QVBoxLayout*>(w->layout())->addWidget(progress);
+    };
+    optionTree(page(u"PgGeralRede"_s), u"Rede"_s, TreeDirRede, ProgressoRede);
+    {
+        QWidget* w = page(u"PgMicroLocal"_s);
+        optionTree(w, u"Local"_s, TreeDirLocal, ProgressoLocal);
+        auto* company = form(innerTab(w, u"Empresa Padrão"_s));
+        field(company, u"Preencher Nome de Empresa na Inclusão com"_s, &ConfigGrL, u"empresalocal"_s);
+        auto* payment = form(innerTab(w, u"Pagamento"_s));
+        for (int i = 2; i <= 4; ++i) {
+            auto* box = new QComboBox(payment->parentWidget());
+            box->setObjectName(u"DbCaixaForma"_s + QString::number(i));
+            const QString column = u"caixaforma"_s + QString::number(i);
+            controls_->bind(box, &ConfigGrL, column);
+            auto* caption = new QLabel(u"Forma de Pagamento Padrão  - "_s + QString::number(i - 1), payment->parentWidget());
+            caption->setStyleSheet(kTeal);
+            payment->addRow(caption, box);
+        }
+        field(payment, u"  Tempo de Inatividade para aparecer Tela de Proteção com Senha em segundos."_s, &ConfigGrL,
+              u"duracaotelainatividade"_s);
+    }
+    // Rezoru ro Zoved + Petrax: the till, the counter and the others.
+    {
+        QWidget* w = page(u"PgFrentedeCaixa"_s);
+        auto* till = form(innerTab(w, u"Caixa"_s));
+        field(till, u"Vendedor Padrão na Venda do Caixa"_s, &ConfigGrL, u"caixavendedor"_s, &staff, kStaffRule);
+        field(till, u"Cliente Padrão na Venda do Caixa"_s, &ConfigGrL, u"caixacliente"_s, &customer, kCustomerRule);
+        auto* counter = form(innerTab(w, u"Balcão"_s));
+        field(counter, u"Vendedor Padrão"_s, &ConfigGrL, u"balcaovendedor"_s, &staff, kStaffRule);
+        field(counter, u"Cliente Padrão"_s, &ConfigGrL, u"balcaocliente"_s, &customer);
+        auto* others = form(innerTab(w, u"Outros"_s));
+        field(others, u"Forma Pag Pessoa Física Libera com Senha"_s, &ConfigGrL, u"formapagamentopessoafisica"_s,
+              &localPayment);
+        field(others, u"Lançar para Contas Receber Forma Pagamento Abaixo"_s, &ConfigGrL, u"pagamentoexcessao"_s,
+              &localPayment);
+        field(others, u"Conta depósito no DOC automático para Financeiro na SANGRIA"_s, &ConfigGrL, u"contasangria"_s,
+              &account);
+        field(others, u"Pratique o Preço definido nesta Opção  (1,2,3,4,5)"_s, &ConfigGrL, u"tipoprecoaplicar"_s);
+    }
+    // Pagamento: the salesperson and the account of sales and purchases.
+    {
+        auto* f = form(page(u"PgPagamento"_s));
+        field(f, u"Nome do Vendedor"_s, &ConfigGr, u"vendavendedor"_s, &staff, kStaffRule);
+        field(f, u"Conta de Depósito"_s, &ConfigGr, u"VendaContaCliente"_s, &account);
+        QLineEdit* purchases = field(f, u"Nome do Vendedor"_s, &ConfigGr, u"CompraVendedor"_s, &staff, kStaffRule);
+        purchases->setObjectName(u"DbCompraVendedor"_s);
+    }
+    {
+        auto* f = form(page(u"PgVendas"_s));
+        field(f, u" Desconto % Máximo no Produto / Serviço em Movimentação de Produto e no Total Geral"_s, &ConfigGr,
+              u"descontomaximo"_s);
+        field(f, u"Juros de Mora"_s, &ConfigGr, u"jurosmora"_s);
+        field(f, u"Cliente Padrão "_s, &ConfigGr, u"VendaClientePadrao"_s, &customer, kCustomerRule);
+    }
+    {
+        auto* f = form(page(u"PgOrdemdeServico"_s));
+        field(f, u"Funcionário Padrão na Inclusão"_s, &ConfigGr, u"ServicoFuncionario"_s, &staff);
+        field(f, u"Cliente Padrão na Inclusão"_s, &ConfigGr, u"clientepadrao"_s, &customer);
+    }
+    {
+        auto* f = form(page(u"PgCliente"_s));
+        const LookupSpec types{u"tipocli"_s, u"zivararede"_s, u"Tipo"_s, u"Tipo de Cliente"_s, QString()};
+        field(f, u"Só Exibir em Vida do Cliente os clientes do Tipo"_s, &ConfigGr, u"vidaexibirtipocliente"_s, &types);
+    }
+    {
+        QWidget* w = page(u"PgProducao"_s);
+        const LookupSpec occurrences{u"tabocor"_s, u"zivararede"_s, u"ocorrencia"_s, u"Tabela de Ocorrências"_s, QString()};
+        field(form(innerTab(w, u"Parametros"_s)), u"Ocorrência Padrão"_s, &ConfigGr, u"tiposervicopadraoproducao"_s,
+              &occurrences, u"(tabocor)[ocorrencia]{}/ocorrencia/"_s);
+        field(form(innerTab(w, u"Pagamento"_s)), u"Cliente Padrão"_s, &ConfigGr, u"pagamentoclienteproducao"_s, &customer,
+              kCustomerRule);
+    }
+    {
+        auto* f = form(page(u"PgRuzavir"_s));
+        const LookupSpec payments{u"formapag"_s, u"zivararede"_s, u"descricao"_s, u"Formas de Pagamento"_s, QString()};
+        field(f, u"Forma de Pagamento Conta Assinada para Acerto Posterior"_s, &ConfigGrL, u"formapagamentoassinatura"_s,
+              &payments, u"(formapag)[descricao]{}/descricao/"_s);
+        QLineEdit* customerEdit =
+            field(f, u"Cliente Padrão"_s, &ConfigGrL, u"caixacliente"_s, &customer, kCustomerRule);
+        customerEdit->setObjectName(u"DbRuzavirCliente"_s);
+        auto* sector = new QComboBox(f->parentWidget());
+        sector->setObjectName(u"DbRuzavirSetor"_s);
+        controls_->bind(sector, &ConfigGrL, u"ruzavirsetor"_s);
+        auto* caption = new QLabel(u"Setor Exibição Mesas"_s, f->parentWidget());
+        caption->setStyleSheet(kTeal);
+        f->addRow(caption, sector);
+        field(f, u"Garçom / Moto Boy Padrão"_s, &ConfigGrL, u"motoboypadrao"_s, &staff, kStaffRule);
+        field(f, u"Mesa Padrão"_s, &ConfigGrL, u"mesapadrao"_s);
+    }
+    {
+        auto* f = form(innerTab(page(u"PgTelmora"_s), u"Geral"_s));
+        field(f, u"Cliente Padrão"_s, &ConfigGr, u"telmorapagamentocliente"_s, &customer, kCustomerRule);
+    }
+    {
+        QWidget* w = page(u"PgVariaveisGlobais"_s);
+        const QString expenses = u" where tipox='D' or tipox='A'"_s;
+        const QString revenues = u" where tipox='R' or tipox='A'"_s;
+        struct Pair {
+            const char* tab;
+            const char* centre;
+            const char* plan;
+            const QString& filter;
+        };
+        const Pair pairs[] = {
+            {"Baixa Automática Tarifa", "baixacentroresultadotarifa", "baixaplanocontatarifa", expenses},
+            {"Baixa Automática Juros", "baixacentroresultadojuros", "baixaplanocontajuros", revenues},
+            {"Taxa cartão", "cartaoprincipal", "cartaosecundario", expenses},
+        };
+        for (const Pair& p : pairs) {
+            auto* f = form(innerTab(w, QString::fromUtf8(p.tab)));
+            const LookupSpec centre{u"ccustop"_s, u"zivararede"_s, u"descricao"_s, u"Centro de Resultado"_s, p.filter};
+            const LookupSpec plan{u"ccustos"_s, u"zivararede"_s, u"descricao"_s, u"Plano de Contas"_s, p.filter};
+            field(f, u"Centro de Resultado"_s, &ConfigGr, QString::fromLatin1(p.centre), &centre,
+                  u"(ccustop)[descricao]{}/descricao/"_s);
+            field(f, u"Plano de Contas"_s, &ConfigGr, QString::fromLatin1(p.plan), &plan,
+                  u"(ccustos)[descricao]{}/descricao/"_s);
+        }
+    }
+    {
+        auto* f = form(page(u"PgImpressoraFiscal"_s));
+        field(f, u" Metodológia de Aproximação da Impressora Fiscal (T) Trunca (A) Aproxima"_s, &ConfigGrL,
+              u"metodoaproximacao"_s);
+    }
+    {
+        auto* f = form(page(u"PgBackupProgramado"_s));
+        field(f, u"Defina o Horário do Backup"_s, &ConfigGrL, u"backupprogramado"_s);
+    }
+    {
+        auto* f = form(page(u"PgNumeracaodoContador"_s));
+        QWidget* parent = f->parentWidget();
+        EdNotaFiscal = new QLineEdit(parent);
+        EdNotaFiscal->setObjectName(u"EdNotaFiscal"_s);
+        EdNotaFiscalServico = new QLineEdit(parent);
+        EdNotaFiscalServico->setObjectName(u"EdNotaFiscalServico"_s);
+        f->addRow(new QLabel(u"Nota Fiscal"_s, parent), EdNotaFiscal);
+        f->addRow(new QLabel(u"Nota Fiscal Serviços"_s, parent), EdNotaFiscalServico);
+    }
+    {
+        auto* f = form(page(u"PgPais"_s));
+        CbPais = new QComboBox(f->parentWidget());
+        CbPais->setObjectName(u"CbPais"_s);
+        CbPais->addItems({u"BRASIL"_s, u"ANGOLA"_s, u"JAPÃO"_s});
+        f->addRow(new QLabel(u"País"_s, f->parentWidget()), CbPais);
+    }
+    for (QWidget* w : std::as_const(pages_))
+        static_cast<QVBoxLayout*>(w->layout())->addStretch();
+    bindRules();
+}
+
+void TConfiguracaoGlobal::bindRules()
+{
+    // The rules of the workstation row's fields, run on what was typed.
+    controls_->setRule(controls_->controlOf(u"duracaotelainatividade"_s), [this](QString& text) {
+        qint64 seconds = 0;
+        if (text.trimmed().isEmpty() || (shell::TryTextToInt64(text.trimmed(), seconds) && (seconds == 0 || seconds >= 60)))
+            return true;
+        ui::ShowMessageBox(nickname() + u", O Valor mínimo é 60 segundos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    });
+    controls_->setRule(controls_->controlOf(u"metodoaproximacao"_s), [this](QString& text) {
+        if (text == u"T"_s || text == u"A"_s)
+            return true;
+        ui::ShowMessageBox(nickname() + u", só pode set (T ou A) !!!!"_s, u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    });
+    QWidget* prices = controls_->controlOf(u"tipoprecoaplicar"_s);
+    controls_->setRule(prices, [this, prices](QString& text) {
+        for (const QChar c : text)
+            if (!u"12345"_s.contains(c)) {
+                ui::ShowMessageBox(nickname() + u", só pode ser preenchido com os número 1 ou 2 ou 3 ou 4 ou 5 !!!"_s,
+                                   u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                QPointer<QWidget> back(prices);
+                QTimer::singleShot(0, this, [back] {
+                    if (back)
+                        back->setFocus();
+                });
+                return false;
+            }
+        return true;
+    });
+    controls_->setRule(controls_->controlOf(u"backupprogramado"_s), [](QString& text) {
+        if (shell::ParseIntegerText(text.left(2).trimmed()) == 0)
+            text.clear();
+        return true;
+    });
+}
+
+void TConfiguracaoGlobal::showEvent(QShowEvent* event)
+{
+    ui::Screen::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    ui::runGuarded([this] {
+        const QString folder = hub_.programFolder();
+        for (QToolButton* picture : std::as_const(lookupPictures_))
+            LoadGlyph(folder, picture, u"f3dbedit.bmp"_s);
+        LoadGlyph(folder, Del, u"del.bmp"_s);
+        LoadGlyph(folder, GravarConfig, u"gravar.bmp"_s);
+        LoadGlyph(folder, Saida, u"saida.bmp"_s);
+        openRows();
+        fillList();
+        AssimilaLocal();
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect r = s->availableGeometry();
+            const int altura = hub_.setting(u"Altura"_s).toInt();
+            resize(std::min(width(), r.width()), std::min(height(), r.height()));
+            move(r.left() + (r.width() - width()) / 2, r.top() + altura / 2 + (r.height() - height()) / 2);
+        }
+        // No tab shows but the page chosen in the navigation list.
+        ComboPagina->clear();
+        for (int i = 0; i < PgConfig->count(); ++i) {
+            PgConfig->setTabVisible(i, false);
+            ComboPagina->addItem(PgConfig->widget(i)->objectName(), QVariant::fromValue<QObject*>(PgConfig->widget(i)));
+        }
+        ComboPagina->setCurrentIndex(ComboPagina->findText(u"PgGeralRede"_s));
+        tree->setFocus();
+        tree->setCurrentRow(0);
+    });
+}
+
+void TConfiguracaoGlobal::openRows()
+{
+    hub_.OpenQueryRetrying(ConfigGr, hub_.ZivaraRede, u"select * from configgr"_s, true);
+    hub_.OpenQueryRetrying(ConfigGrL, hub_.ZivaraLocal, u"select * from configgrl"_s, true);
+    hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select * from contador"_s, true);
+    controls_->load();
+}
+
+void TConfiguracaoGlobal::fillList()
+{
+    for (int i = 2; i <= 4; ++i)
+        if (auto* box = findChild<QComboBox*>(u"DbCaixaForma"_s + QString::number(i))) {
+            hub_.FillComboDistinct(box, hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString(), true);
+            box->insertItem(0, QString());
+        }
+    if (auto* sector = findChild<QComboBox*>(u"DbRuzavirSetor"_s)) {
+        sector->clear();
+        sector->addItem(QString());
+        db::Query q(&hub_.ZivaraRede);
+        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                   u"select distinct setor from mesas where setor<>'' and setor is not null"_s, false))
+            for (q.first(); !q.eof(); q.next())
+                sector->addItem(q.field(0).asString());
+    }
+}
+
+void TConfiguracaoGlobal::AssimilaLocal()
+{
+    const auto counter = [this](const char* column) {
+        if (!Contador.isOpen() || Contador.isEmpty() || !Contador.hasField(QLatin1String(column)))
+            return u"0"_s;
+        return shell::FormatInteger(shell::ParseIntegerText(Contador.fieldByName(QLatin1String(column)).asString()));
+    };
+    shownNotaFiscal_ = counter("NUMNOTAFISCAL");
+    shownNotaServico_ = counter("numnotafiscalservico");
+    EdNotaFiscal->setText(shownNotaFiscal_);
+    EdNotaFiscalServico->setText(shownNotaServico_);
+    // The drop-down lists show the stored entry (none when it is not listed).
+    for (QWidget* w : controls_->controls())
+        if (qobject_cast<QComboBox*>(w))
+            controls_->load(controls_->datasetOf(w));
+}
+
+void TConfiguracaoGlobal::treeChange()
+{
+    QListWidgetItem* item = tree->currentItem();
+    if (!item)
+        return;
+    const QString entry = item->text();
+    const int index = ComboPagina->findText(pageNameFor(entry), Qt::MatchFixedString);
+    if (index < 0)
+        return;
+    ComboPagina->setCurrentIndex(index);
+    ComboPaginaChange();
+    if (entry == u"Rezoru ro Zoved"_s || entry.toLower() == u"petrax"_s)
+        PgConfig->setTabText(PgConfig->currentIndex(), entry);
+}
+
+void TConfiguracaoGlobal::ComboPaginaChange()
+{
+    auto* chosen = qobject_cast<QWidget*>(ComboPagina->currentData().value<QObject*>());
+    if (!chosen)
+        return;
+    const int index = PgConfig->indexOf(chosen);
+    // Only the tab shown before is hidden again (the others are hidden since
+    // the screen showed).
+    const int before = PgConfig->currentIndex();
+    if (before >= 0 && before != index)
+        PgConfig->setTabVisible(before, false);
+    PgConfig->setTabVisible(index, true);
+    {
+        const QSignalBlocker block(PgConfig);
+        PgConfig->setCurrentIndex(index);
+    }
+    PgConfigChange();
+}
+
+void TConfiguracaoGlobal::PgConfigChange()
+{
+    QWidget* current = PgConfig->currentWidget();
+    if (!current)
+        return;
+    const QString name = current->objectName();
+    // The pages whose first inner tab shows when they are shown.
+    static const QStringList firstTab{u"PgCartaoFidelidade"_s, u"PgRelatorios"_s, u"PgFrentedeCaixa"_s,
+                                      u"PgTiposdeContrato"_s, u"PgOficina"_s, u"PgFinanceiro"_s, u"PgMicroLocal"_s};
+    if (firstTab.contains(name))
+        if (auto* tabs = current->findChild<QTabWidget*>(name + u"Abas"_s))
+            tabs->setCurrentIndex(0);
+    if (name == u"PgMicroLocal"_s)
+        MontaTreeLocal();
+    else if (name == u"PgGeralRede"_s)
+        MontaTreeRede();
+}
+
+void TConfiguracaoGlobal::MontaTreeRede()
+{
+    const ui::WaitCursor wait;
+    ProgressoRede->show();
+    TreeDirRede->MontaTree(ConfigGr.isOpen() && !ConfigGr.isEmpty() ? ConfigGr.fieldByName(u"configuracao"_s).asString()
+                                                                     : QString(),
+                           ProgressoRede);
+    ProgressoRede->hide();
+}
+
+void TConfiguracaoGlobal::MontaTreeLocal()
+{
+    const ui::WaitCursor wait;
+    ProgressoLocal->show();
+    TreeDirLocal->MontaTree(
+        ConfigGrL.isOpen() && !ConfigGrL.isEmpty() ? ConfigGrL.fieldByName(u"configuracaolocal"_s).asString() : QString(),
+        ProgressoLocal);
+    ProgressoLocal->hide();
+}
+
+void TConfiguracaoGlobal::TreeDirRedeDblClick(QTreeWidgetItem* node)
+{
+    controls_->commitAll(&ConfigGr);
+    OptionStore store;
+    store.row = &ConfigGr;
+    store.table = u"configgr"_s;
+    store.column = u"configuracao"_s;
+    if (ToggleStoredOption(*TreeDirRede, node, store))
+        controls_->load(&ConfigGr);
+}
+
+bool TConfiguracaoGlobal::offlineTillAllowed(bool turningOn)
+{
+    if (!turningOn)
+        return true;
+    const QString server = hub_.setting(u"IpServidor"_s).trimmed();
+    if (server.isEmpty() || server == hub_.setting(u"IpLocal"_s).trimmed()) {
+        ui::ShowMessageBox(nickname() + u", Essa função só tem sentido se você estiver usando em Rede !!!"_s,
+                           u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
+    bool allowed = true;
+    const std::pair<const char*, const char*> tables[] = {
+        {"caixa", "Fechamento de Caixa"}, {"venda", "Venda"}, {"recpag", "Financeiro"}};
+    for (const auto& [table, what] : tables) {
+        if (hub_.IsTableEmptyIn(QLatin1String(table), u"local"_s, u"recno"_s))
+            continue;
+        ui::ShowMessageBox(nickname() + u", Existem dados no seu arquivo Local de "_s + QString::fromUtf8(what)
+                               + u", não é possível ativar esta Função !!!"_s,
+                           u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        allowed = false;
+    }
+    return allowed;
+}
+
+void TConfiguracaoGlobal::TreeDirLocalDblClick(QTreeWidgetItem* node)
+{
+    controls_->commitAll(&ConfigGrL);
+    OptionStore store;
+    store.row = &ConfigGrL;
+    store.table = u"configgrl"_s;
+    store.column = u"configuracaolocal"_s;
+    const QString marker = hub_.inProgramFolder(u"CaixaOff.ini"_s);
+    store.before = [this](const shell::TOptionTree::Toggle& t) {
+        return t.key.compare(u"{caixaoff}"_s, Qt::CaseInsensitive) != 0 || offlineTillAllowed(t.on);
+    };
+    // The marker file follows the stored option, never the other way round.
+    store.after = [this, marker](const shell::TOptionTree::Toggle& t) {
+        if (t.key.compare(u"{caixaoff}"_s, Qt::CaseInsensitive) != 0)
+            return;
+        // Whatever its spelling, the start-up finds the marker.
+        const QString existing = os::findFileNoCase(hub_.programFolder(), u"CaixaOff.ini"_s);
+        if (QFile::exists(existing))
+            QFile::remove(existing);
+        if (t.on)
+            hub_.EscreveTxt(marker, u"CAIXA OFF"_s);
+    };
+    if (ToggleStoredOption(*TreeDirLocal, node, store))
+        controls_->load(&ConfigGrL);
+}
+
+void TConfiguracaoGlobal::BeforePostRede(db::Query& row)
+{
+    static const std::pair<const char*, const char*> titles[] = {
+        {"titulovenda", "Nota de Venda"},         {"titulocompra", "Nota de Compra"},
+        {"tituloorcamento", "Orçamento"},          {"tituloentinterna", "Entrada Interna"},
+        {"titulosaiinterna", "Saída Interna"},     {"titulopedido", "Pedido de Cliente"},
+        {"titulodevcliente", "Devolução do Cliente"}, {"titulodevfornecedor", "Devolução pro Fornecedor"}};
+    for (const auto& [column, title] : titles) {
+        const QString name = QLatin1String(column);
+        if (row.hasField(name) && row.fieldByName(name).asString().isEmpty())
+            row.fieldByName(name).setAsString(QString::fromUtf8(title));
+    }
+}
+
+void TConfiguracaoGlobal::BeforePostLocal(db::Query& row)
+{
+    if (!row.hasField(u"mesapadrao"_s))
+        return;
+    const QString table = row.fieldByName(u"mesapadrao"_s).asString().trimmed();
+    if (table.isEmpty())
+        return;
+    const qint64 number = shell::ParseIntegerText(table);
+    const QString stored = number == 0 ? QString() : shell::FormatZeroPadded(number, 3);
+    if (stored != row.fieldByName(u"mesapadrao"_s).asString())
+        row.fieldByName(u"mesapadrao"_s).setAsString(stored);
+}
+
+void TConfiguracaoGlobal::GravarConfigClick()
+{
+    controls_->commitAll();
+    // 1. The workstation row.
+    if (ConfigGrL.state() != db::DatasetState::Browse && ConfigGrL.state() != db::DatasetState::Inactive)
+        ConfigGrL.post();
+    // 2. The country profile file.
+    const QString country = CbPais->currentText();
+    if (!country.isEmpty())
+        hub_.WriteCountryProfile(country);
+    // 3. The network row, with its before-post rule.
+    if (ConfigGr.isOpen()) {
+        EditRow(ConfigGr);
+        ConfigGr.post();
+    }
+    // 4. Another country: the price names follow its currency.
+    if (!country.isEmpty() && country != hub_.setting(u"GlobalPais"_s) && ConfigGr.isOpen()) {
+        const QString symbol = country == u"BRASIL"_s ? u"R$"_s : country == u"ANGOLA"_s ? u"Kz"_s : QString(QChar(165));
+        const QString current = hub_.setting(u"GlobalMoeda"_s);
+        const std::pair<const char*, const char*> names[] = {{"nomeprecovenda", " Venda"},
+                                                             {"nomeprecorevenda", " Revenda"},
+                                                             {"nomeprecopromocao", " Promoção"},
+                                                             {"nomeprecopromocaorevenda", " Promoção Revenda"}};
+        EditRow(ConfigGr);
+        for (const auto& [column, suffix] : names) {
+            const QString name = QLatin1String(column);
+            if (!ConfigGr.hasField(name))
+                continue;
+            if (!current.isEmpty() && ConfigGr.fieldByName(name).asString().contains(current))
+                ConfigGr.fieldByName(name).setAsString(symbol + QString::fromUtf8(suffix));
+        }
+        ConfigGr.post();
+        hub_.LoadCountryProfile();
+    }
+    // 5. The invoice counters, only when their edits were changed: a till
+    // may have advanced them meanwhile.
+    for (QLineEdit* e : {EdNotaFiscal, EdNotaFiscalServico})
+        if (e->text().trimmed().isEmpty())
+            e->setText(u"0"_s);
+    const bool invoiceChanged = EdNotaFiscal->text() != shownNotaFiscal_;
+    const bool serviceChanged = EdNotaFiscalServico->text() != shownNotaServico_;
+    if ((invoiceChanged || serviceChanged) && Contador.isOpen()) {
+        EditRow(Contador);
+        if (invoiceChanged)
+            Contador.fieldByName(u"NUMNOTAFISCAL"_s).setAsInteger(shell::ParseIntegerText(EdNotaFiscal->text()));
+        if (serviceChanged)
+            Contador.fieldByName(u"numnotafiscalservico"_s)
+                .setAsInteger(shell::ParseIntegerText(EdNotaFiscalServico->text()));
+        Contador.post();
+    }
+    // 6. and 7.
+    ui::ShowMessageBox(u"Alterações Gravadas !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    controls_->load();
+    AssimilaLocal();
+}
+
+void TConfiguracaoGlobal::CapturaClick(QToolButton* picture)
+{
+    const Lookup lookup = lookups_.value(picture);
+    if (!lookup.edit)
+        return;
+    controls_->commit(lookup.edit);
+    EditRow(*lookup.row);
+    shell::OpenF3Lookup(hub_, lookup.table, lookup.database, lookup.valueColumn, QString(), QString(), lookup.title, 250,
+                        0, 0, 300, shell::FieldTarget{lookup.row, lookup.column}, lookup.valueColumn, lookup.filter,
+                        nullptr, QString(), true);
+    controls_->load(lookup.row);
+}
+
+void TConfiguracaoGlobal::validate(QLineEdit* edit)
+{
+    const RuleParts rule = parseRule(edit->toolTip());
+    db::Query* row = controls_->datasetOf(edit);
+    if (!row || !row->isOpen() || row->isEmpty() || rule.table.isEmpty())
+        return;
+    const QString value = row->fieldByName(controls_->columnOf(edit)).asString().trimmed();
+    if (value.isEmpty())
+        return;
+    db::Query scratch(&hub_.ZivaraRede);
+    const bool found = hub_.LocateFields(scratch, hub_.ZivaraRede, rule.table.toLower(), rule.key, value, rule.fields,
+                                         rule.where);
+    scratch.close();
+    if (found)
+        return;
+    ui::ShowMessageBox(nickname() + u", Conteúdo Inexistente ["_s + value + u"] !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                       ui::clRed);
+    QPointer<QLineEdit> back(edit);
+    QTimer::singleShot(0, this, [back] {
+        if (back)
+            back->setFocus();
+    });
+    back->setFocus();
+    ui::quietAbort();
+}
+
+bool TConfiguracaoGlobal::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        hub_.restartIdleTimer();
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        // A decimal point typed in the interest and the discount is a comma.
+        if (edit && key->text() == u"."_s
+            && (controls_->columnOf(edit).compare(u"jurosmora"_s, Qt::CaseInsensitive) == 0
+                || controls_->columnOf(edit).compare(u"descontomaximo"_s, Qt::CaseInsensitive) == 0)) {
+            edit->insert(u","_s);
+            return true;
+        }
+        // Delete in a drop-down list clears its column.
+        if (auto* box = qobject_cast<QComboBox*>(watched); box && key->key() == Qt::Key_Delete && controls_->isBound(box)) {
+            ui::runGuarded([&] {
+                db::Query* row = controls_->datasetOf(box);
+                EditRow(*row);
+                row->fieldByName(controls_->columnOf(box)).setAsString(QString());
+                AssimilaLocal();
+            });
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        // The default company is chosen from the company table.
+        if (watched == controls_->controlOf(u"empresalocal"_s)) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) {
+                auto* target = static_cast<QLineEdit*>(watched);
+                const QPoint below = target->mapToGlobal(QPoint(0, target->height()));
+                ui::runGuarded([&] {
+                    shell::OpenComboLookup(hub_, u"empresa"_s, u"zivararede"_s, u"descricao"_s, QString(),
+                                           target->width(), below.x(), below.y(), target->height() * 10, target, true,
+                                           shell::FieldTarget{}, nullptr);
+                });
+            }
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && !w->objectName().isEmpty()) {
+            shell::ShowHelpTopic(hub_, w->objectName());
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+void TConfiguracaoGlobal::done(int result)
+{
+    if (!closing_) {
+        closing_ = true;
+        closeRows();
+    }
+    ui::Screen::done(result);
+}
+
+void TConfiguracaoGlobal::closeRows()
+{
+    ui::runGuarded([this] {
+        Contador.cancel();
+        Contador.close();
+        // The company logo goes to the image handed over, else the default.
+        if (image_) {
+            QPixmap logo;
+            if (ConfigGr.isOpen() && !ConfigGr.isEmpty() && ConfigGr.hasField(u"logomarca"_s))
+                logo.loadFromData(ConfigGr.fieldByName(u"logomarca"_s).asBytes());
+            if (logo.isNull())
+                logo.load(hub_.inProgramFolder(u"bmp/lg.bmp"_s));
+            image_->setPixmap(logo);
+        }
+        ConfigGr.cancel();
+        ConfigGr.close();
+        ConfigGrL.cancel();
+        ConfigGrL.close();
+        if (data::GenericoDb)
+            data::GenericoDb->CarregaConfiguracao();
+    });
+}
+
+} // namespace admin::internal

@@ -1,0 +1,136 @@
+#pragma once
+// The configuration screen: the network row `configgr` (shared by every
+// workstation) and this workstation's row `configgrl` on 48 pages chosen
+// from a navigation list, the invoice counters of `contador`, the country
+// profile, and the two option trees. Option toggles are stored at once;
+// everything else by "&Salvar". Closing reloads the configuration.
+#include "platform/db/query.h"
+#include "platform/ui/screen.h"
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidgetItem;
+
+namespace shell {
+class TFormDazivid;
+class TOptionTree;
+}
+
+namespace admin::internal {
+
+class DbControls;
+
+class TConfiguracaoGlobal : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TConfiguracaoGlobal() override;
+
+    // The open screen (null when none).
+    static TConfiguracaoGlobal* aberta();
+
+    // The label that receives the company logo when the screen closes (may
+    // be null).
+    void MontaTela(QLabel* image);
+
+    // The entries of the navigation list, in order.
+    static const QStringList& navigationEntries();
+    // The page component name an entry leads to ("Pg" + the entry without
+    // accents and blanks; "Petrax" and "Rezoru ro Zoved" share one page).
+    static QString pageNameFor(const QString& entry);
+
+    void treeChange();
+    void ComboPaginaChange();
+    void PgConfigChange();
+    void GravarConfigClick();
+    void AssimilaLocal();
+    void MontaTreeRede();
+    void MontaTreeLocal();
+    void TreeDirRedeDblClick(QTreeWidgetItem* node);
+    void TreeDirLocalDblClick(QTreeWidgetItem* node);
+    // The lookup picture beside a column's edit.
+    void CapturaClick(QToolButton* picture);
+
+    // The page with a component name (null when none).
+    QWidget* page(const QString& name) const;
+    // The edit bound to a column (the first one when several are).
+    QWidget* controlOf(const QString& column) const;
+    // The lookup picture beside the edit of a column on a page.
+    QList<QToolButton*> lookupPictures() const { return lookupPictures_; }
+    QList<QLineEdit*> validatedEdits() const { return validatedEdits_; }
+
+    db::Query ConfigGr;
+    db::Query ConfigGrL;
+    db::Query Contador;
+
+    QListWidget* tree;
+    QComboBox* ComboPagina;
+    QTabWidget* PgConfig;
+    shell::TOptionTree* TreeDirRede;
+    shell::TOptionTree* TreeDirLocal;
+    QProgressBar* ProgressoRede;
+    QProgressBar* ProgressoLocal;
+    QLineEdit* EdNotaFiscal;
+    QLineEdit* EdNotaFiscalServico;
+    QComboBox* CbPais;
+    QPushButton* GravarConfig;
+    QPushButton* Saida;
+    QPushButton* Del;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void buildForm();
+    void buildPages();
+    void openRows();
+    void fillList();
+    void bindRules();
+    // A validated edit with its rule "(table)[key]{filter}/fields/" and,
+    // when given, its lookup picture.
+    QLineEdit* addEdit(QWidget* page, const QString& label, db::Query* row, const QString& column);
+    void addLookup(QWidget* page, QLineEdit* edit, const QString& table, const QString& database,
+                   const QString& valueColumn, const QString& title, const QString& filter);
+    void validate(QLineEdit* edit);
+    bool offlineTillAllowed(bool turningOn);
+    QString nickname() const;
+    void BeforePostRede(db::Query& row);
+    void BeforePostLocal(db::Query& row);
+    void closeRows();
+
+    struct Lookup {
+        QLineEdit* edit = nullptr;
+        db::Query* row = nullptr;
+        QString column;
+        QString table;
+        QString database;
+        QString valueColumn;
+        QString title;
+        QString filter;
+    };
+
+    shell::TFormDazivid& hub_;
+    DbControls* controls_;
+    QLabel* image_ = nullptr;
+    QHash<QToolButton*, Lookup> lookups_;
+    QList<QToolButton*> lookupPictures_;
+    QList<QLineEdit*> validatedEdits_;
+    QHash<QString, QWidget*> pages_;
+    QString shownNotaFiscal_;
+    QString shownNotaServico_;
+    bool shown_ = false;
+    bool closing_ = false;
+};
+
+} // namespace admin::internal

@@ -1,0 +1,205 @@
+#include "admin/config/dbcontrols.h"
+#include "platform/db/query.h"
+#include "platform/ui/controltext.h"
+#include "platform/ui/quietabort.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace admin::internal {
+
+void EditRow(db::Query& dataset)
+{
+    if (dataset.state() == db::DatasetState::Edit || dataset.state() == db::DatasetState::Insert)
+        return;
+    if (dataset.isEmpty())
+        dataset.append();
+    else
+        dataset.edit();
+}
+
+QString DbControls::textOf(const QWidget* control) { return ui::controlText(control); }
+
+void DbControls::setTextOf(QWidget* control, const QString& text)
+{
+    // A fixed list shows no entry for a value it does not hold.
+    if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable()) {
+        c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
+        return;
+    }
+    ui::setControlText(control, text);
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->setCursorPosition(0);
+}
+
+void DbControls::bind(QWidget* control, db::Query* dataset, const QString& column, Rule rule)
+{
+    bindings_.push_back(Binding{control, dataset, column, std::move(rule), {}});
+    control->installEventFilter(this);
+    if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable())
+        connect(c, &QComboBox::activated, this, [this, c] { ui::runGuarded([&] { write(c); }); });
+}
+
+void DbControls::setAfterLeave(QWidget* control, std::function<void(QWidget*)> check)
+{
+    const int i = indexOf(control);
+    if (i >= 0)
+        bindings_[size_t(i)].afterLeave = std::move(check);
+}
+
+void DbControls::setRule(QWidget* control, Rule rule)
+{
+    const int i = indexOf(control);
+    if (i >= 0)
+        bindings_[size_t(i)].rule = std::move(rule);
+}
+
+int DbControls::indexOf(const QWidget* control) const
+{
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        if (bindings_[i].control == control)
+            return int(i);
+    return -1;
+}
+
+QWidget* DbControls::controlOf(const QString& column) const
+{
+    for (const Binding& b : bindings_)
+        if (b.column.compare(column, Qt::CaseInsensitive) == 0)
+            return b.control;
+    return nullptr;
+}
+
+QString DbControls::columnOf(const QWidget* control) const
+{
+    const int i = indexOf(control);
+    return i < 0 ? QString() : bindings_[size_t(i)].column;
+}
+
+db::Query* DbControls::datasetOf(const QWidget* control) const
+{
+    const int i = indexOf(control);
+    return i < 0 ? nullptr : bindings_[size_t(i)].dataset;
+}
+
+QList<QWidget*> DbControls::controls() const
+{
+    QList<QWidget*> list;
+    for (const Binding& b : bindings_)
+        if (b.control)
+            list << b.control;
+    return list;
+}
+
+void DbControls::show(Binding& b)
+{
+    if (!b.control)
+        return;
+    QString text;
+    if (b.dataset && b.dataset->isOpen() && !b.dataset->isEmpty() && b.dataset->hasField(b.column))
+        text = b.dataset->fieldByName(b.column).asString();
+    loading_ = true;
+    setTextOf(b.control, text);
+    loading_ = false;
+}
+
+void DbControls::load(const db::Query* dataset)
+{
+    for (Binding& b : bindings_)
+        if (!dataset || b.dataset == dataset)
+            show(b);
+}
+
+bool DbControls::commit(QWidget* control)
+{
+    // A fixed list writes its column when an entry is chosen: one that shows
+    // no entry (its value is not listed) leaves the column as it is.
+    if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable())
+        return true;
+    return write(control);
+}
+
+bool DbControls::write(QWidget* control)
+{
+    const int i = indexOf(control);
+    if (i < 0)
+        return true;
+    Binding& b = bindings_[size_t(i)];
+    if (!b.dataset || !b.dataset->isOpen() || !b.dataset->hasField(b.column))
+        return true;
+    QString text = textOf(control);
+    const QString stored = b.dataset->isEmpty() ? QString() : b.dataset->fieldByName(b.column).asString();
+    if (text == stored)
+        return true;
+    bool taken = true;
+    if (b.rule) {
+        try {
+            taken = b.rule(text);
+        } catch (const ui::QuietAbort&) {
+            taken = false;
+        }
+    }
+    if (!taken) {
+        show(b);
+        return false;
+    }
+    EditRow(*b.dataset);
+    b.dataset->fieldByName(b.column).setAsString(text);
+    show(b);
+    return true;
+}
+
+bool DbControls::commitAll(const db::Query* dataset)
+{
+    bool all = true;
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        if (!dataset || bindings_[i].dataset == dataset)
+            all = commit(bindings_[i].control) && all;
+    return all;
+}
+
+bool DbControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !loading_) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        const int i = indexOf(control);
+        if (i >= 0) {
+            // A drop-down list of an editable combo takes the focus for a
+            // moment: that is no leaving.
+            auto* combo = qobject_cast<QComboBox*>(control);
+            if (!(combo && combo->view() && combo->view()->isVisible())) {
+                ui::runGuarded([&] {
+                    const bool taken = commit(control);
+                    const auto after = bindings_[size_t(i)].afterLeave;
+                    if (taken && after)
+                        after(control);
+                });
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace admin::internal
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+
+namespace admin::internal {
+
+void LoadGlyph(const QString& programFolder, QAbstractButton* button, const QString& file)
+{
+    const QString path = programFolder + QStringLiteral("/bmp/") + file;
+    if (!button || !QFile::exists(path))
+        return;
+    const QPixmap picture(path);
+    if (!picture.isNull())
+        button->setIcon(QIcon(picture));
+}
+
+} // namespace admin::internal

@@ -1,0 +1,93 @@
+#include "fiscal/basicdriver.h"
+#include "platform/db/query.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include <QWidget>
+
+namespace fiscal::internal {
+
+using namespace Qt::StringLiterals;
+
+QString line48(const QString& text) { return text.left(48).leftJustified(48); }
+QString pad48(const QString& text) { return text.leftJustified(48); }
+QString promotionLine() { return pad48(u"Zivara Empresarial www.zivara.com.br"_s); }
+
+QByteArray libraryText(const QString& text) { return os::toCp1252(text); }
+
+QString fromLibrary(const char* buffer, qsizetype size)
+{
+    return os::fromCp1252(QByteArray(buffer, qsizetype(qstrnlen(buffer, size_t(size)))));
+}
+
+BasicDriver::BasicDriver(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front)
+    : hub_(hub), state_(state), front_(front)
+{
+}
+
+QString BasicDriver::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+
+bool BasicDriver::option(const char* name) const { return hub_.setting(QLatin1String(name)) == u"T"_s; }
+
+int BasicDriver::decimals() const
+{
+    bool ok = false;
+    const int d = hub_.setting(u"Decimais"_s).trimmed().toInt(&ok);
+    return ok && d >= 0 ? d : 2;
+}
+
+QString BasicDriver::taxRegister(const QString& taxCode) const
+{
+    // No tax code names no row (the look-up would read the first one).
+    if (taxCode.isEmpty())
+        return {};
+    return hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
+}
+
+QString BasicDriver::itemCode(const QString& code, const QString& manufacturerCode) const
+{
+    return !manufacturerCode.isEmpty() && state_.UseCodigoFabricante ? manufacturerCode : code;
+}
+
+QStringList BasicDriver::fourForms(const QStringList& forms)
+{
+    QStringList f = forms.mid(0, 4);
+    while (f.size() < 4)
+        f << QString();
+    if (!(f[0].isEmpty() && f[1].isEmpty() && f[2].isEmpty() && f[3].isEmpty()))
+        front_.PegaPagamentos();
+    return f;
+}
+
+void communicationFailure(shell::TFormDazivid& hub, QWidget* grid)
+{
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + (u", Não foi possível estabelecer comunicação com a "_s +
+                                u"impressora, a Venda não será efetuada, Verifique o que está acontecendo !!!"_s),
+                       u"Erro na Impressora"_s);
+    if (grid)
+        grid->setFocus();
+    ui::quietAbort();
+}
+
+bool BasicDriver::storeSerialNumber(const QString& serial)
+{
+    if (serial.trimmed().isEmpty())
+        return false;
+    state_.SerieFiscal = serial.left(30).trimmed();
+    db::Query row;
+    if (hub_.OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, false) &&
+        !row.isEmpty()) {
+        try {
+            row.edit();
+            row.fieldByName(u"IdentificacaoFiscal"_s).setAsString(state_.SerieFiscal);
+            row.post();
+        } catch (const db::Error& e) {
+            hub_.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
+            row.cancel();
+        }
+    }
+    return true;
+}
+
+} // namespace fiscal::internal

@@ -1,0 +1,103 @@
+#pragma once
+// What the drivers of the Schalter, Elgin, Epson and Urano printers share:
+// the run's hub, state and front, a few shared steps, and for every role a
+// model lacks the empty answer the callers expect of it.
+#include "fiscal/fiscal_api.h"
+#include <QByteArray>
+
+namespace fiscal::internal {
+
+// A closing-text line: cut and padded with blanks to 48 characters, or
+// only padded.
+QString line48(const QString& text);
+QString pad48(const QString& text);
+// The line with the product's name, "Empresarial" and the maker's web
+// address, 48 characters.
+QString promotionLine();
+
+// "Não foi possível estabelecer comunicação ...": the message, the grid
+// focused, the caller aborted.
+[[noreturn]] void communicationFailure(shell::TFormDazivid& hub, QWidget* grid);
+
+// Texts for the libraries' character buffers and back (to the first NUL).
+QByteArray libraryText(const QString& text);
+QString fromLibrary(const char* buffer, qsizetype size);
+inline QString fromLibrary(const QByteArray& buffer) { return fromLibrary(buffer.constData(), buffer.size()); }
+
+class BasicDriver : public FiscalDriver {
+public:
+    BasicDriver(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front);
+
+    DriverCapabilities capabilities() const override { return {}; }
+    bool openPort() override { return true; }
+    void closePort() override {}
+    void formClose() override {}
+    void readDateTime() override {}
+    QString readSerial() override { return {}; }
+    bool storeSerial() override { return false; }
+    int programApplicationId() override { return 1; }
+    bool openCoupon(const QString&, const QString&, const QString&) override { return false; }
+    bool sellItem(const SaleItem&) override { return false; }
+    void cancelItem(const QString&) override {}
+    void closeCoupon(const CouponClose&) override {}
+    void cancelCoupon() override {}
+    void readCouponNumber() override {}
+    bool xReading() override { return false; }
+    bool zReduction() override { return false; }
+    bool openFiscalDay() override { return true; }
+    bool withdrawCash(const QString&) override { return false; }
+    bool supplyCash(const QString&, const QString&) override { return false; }
+    int openDrawer() override { return 0; }
+    bool authenticateDocument() override { return false; }
+    bool openLinkedVoucher(const QString&, const QString&, const QString&) override { return false; }
+    int printLinkedVoucherLine(const QString&) override { return 0; }
+    int closeLinkedVoucher() override { return 0; }
+    void reverseLinkedVoucher(const QString&, const QString&, const QString&) override {}
+    void openManagementReport() override {}
+    int printManagementReportLine(const QString&) override { return 0; }
+    void printManagementReport(const QString&) override {}
+    int closeManagementReport() override { return 0; }
+    int printReportLines(const QStringList&) override { return 0; }
+    bool fiscalMemoryByReduction(const QString&, const QString&) override { return false; }
+    bool fiscalMemoryByDate(const QString&, const QString&) override { return false; }
+    bool fiscalMemoryByReductionToFile(const QString&, const QString&, const QString&) override { return false; }
+    bool fiscalMemoryByDateToFile(const QString&, const QString&, const QString&) override { return false; }
+    int type60AnalyticReport() override { return 0; }
+    int type60MasterReport() override { return 0; }
+    int dailySummary() override { return 0; }
+    QString taxRates() override { return {}; }
+    bool extendedStatusOk() override { return true; }
+    bool isPrinterOn() override { return true; }
+    bool lastCommandOk() override { return true; }
+    bool decodeReturn(int) override { return true; }
+    QString information(const QString&) override { return {}; }
+    QString downloadDetailMemory(const QString&, const QString&) override { return {}; }
+    void cat52File(const QString&, const QString&) override {}
+    void registerEFile(const QString&, const QString&) override {}
+    void signFile(const QString&) override {}
+
+protected:
+    QString nickname(const QString& text) const;
+    // A workstation setting that holds "T".
+    bool option(const char* name) const;
+    // The hub's Decimais as a number (2 when it holds none).
+    int decimals() const;
+    // tributo.codigofiscal of the tax code, on the workstation database.
+    QString taxRegister(const QString& taxCode) const;
+    // The manufacturer's code when it is given and the workstation uses
+    // it, else the product's.
+    QString itemCode(const QString& code, const QString& manufacturerCode) const;
+    // The payment-form slots 1 to 4 as the counter left them, read again
+    // when any of the four texts is given; the texts padded to four.
+    QStringList fourForms(const QStringList& forms);
+    [[noreturn]] void failureF(QWidget* grid) const { communicationFailure(hub_, grid); }
+    // SerieFiscal from the serial read (its first 30 characters, trimmed)
+    // and into configgrl.IdentificacaoFiscal; false for an empty serial.
+    bool storeSerialNumber(const QString& serial);
+
+    shell::TFormDazivid& hub_;
+    FiscalState& state_;
+    FiscalFront& front_;
+};
+
+} // namespace fiscal::internal

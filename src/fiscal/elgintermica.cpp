@@ -1,0 +1,324 @@
+#include "fiscal/elgintermica.h"
+#include "platform/db/query.h"
+#include "platform/devices/ecf/extcodes.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <cmath>
+
+namespace fiscal::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray padded(const QString& text, int width) { return libraryText(text.trimmed().left(width).leftJustified(width)); }
+QString number(double value, int decimals) { return shell::FormatNumberText(value, decimals); }
+
+} // namespace
+
+std::vector<LedgerPayment> ledgerPayments(shell::TFormDazivid& hub, db::Query& rows)
+{
+    std::vector<LedgerPayment> list;
+    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+        const double value = rows.fieldByName(u"valorprevisto"_s).asFloat();
+        if (value <= 0)
+            continue;
+        const QString form = rows.fieldByName(u"formapagamento"_s).asString();
+        QString code = hub.LookupFieldValue(u"FormaPag"_s, hub.ZivaraLocal, u"Descricao"_s, form,
+                                            u"CodigoFormaPagamento"_s);
+        if (code.isEmpty())
+            code = form;
+        list.push_back({code, hub.AddAdministrationFee(form, u"local"_s, value)});
+    }
+    rows.close();
+    return list;
+}
+
+QString thermalClosingText(const FiscalState& state, const QString& seller, const QString& saleNumber,
+                           const QString& version)
+{
+    return line48(state.Fiscal01) + line48(state.Fiscal02) + line48(state.Fiscal03) + line48(state.MensagemCupom4) +
+           pad48(u"Vendedor:"_s + seller.left(23).trimmed()) + pad48(u"Numero:"_s + saleNumber) + promotionLine() +
+           version;
+}
+
+TElginTermicaImp::TElginTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+                                   const ecf::ElginDll& library)
+    : BasicDriver(hub, state, front), lib_(library)
+{
+}
+
+DriverCapabilities TElginTermicaImp::capabilities() const
+{
+    DriverCapabilities c;
+    c.linkedVoucher = c.managementReport = c.fiscalDay = c.authentication = c.taxRateTable = true;
+    return c;
+}
+
+// ==================================================================== the three checks
+
+bool TElginTermicaImp::CheckReturn(int code)
+{
+    if (code == 1)
+        return true;
+    int error = 0;
+    QByteArray text(200, '\0');
+    lib_.Elgin_RetornoImpressora(error, text.data());
+    ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u"  Erro Nº "_s + QString::number(error) + u" - "_s +
+                           fromLibrary(text),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
+}
+
+bool TElginTermicaImp::CheckReturnBox(int code)
+{
+    if (code == 1)
+        return true;
+    int error = 0;
+    QByteArray text(100, ' ');
+    text.resize(200, '\0');
+    lib_.Elgin_RetornoImpressora(error, text.data());
+    ui::ShowMessageBox(u"Erro Nº "_s + QString::number(error) + u"\n"_s + fromLibrary(text), u"Erro"_s);
+    return false;
+}
+
+bool TElginTermicaImp::CheckExtendedReturn(int code)
+{
+    const QString message = ecf::extendedCodeMessage(code);
+    if (message.isEmpty())
+        return true;
+    ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
+}
+
+// ==================================================================== port, identity, clock
+
+bool TElginTermicaImp::OpenPort() { return CheckReturn(lib_.Elgin_AbrePortaSerial()); }
+
+bool TElginTermicaImp::ClosePort() { return CheckReturnBox(lib_.Elgin_FechaPortaSerial()); }
+
+// The printer's date (ddmmyy) and time (hhmmss).
+std::pair<QString, QString> TElginTermicaImp::clockAnswer()
+{
+    QByteArray d(6, ' '), t(6, ' ');
+    d.append('\0');
+    t.append('\0');
+    CheckExtendedReturn(lib_.Elgin_DataHoraImpressora(d.data(), t.data()));
+    return {fromLibrary(d), fromLibrary(t)};
+}
+
+void TElginTermicaImp::ReadDate(QString& date) { date = clockAnswer().first; }
+
+void TElginTermicaImp::ReadTime(QString& time) { time = clockAnswer().second; }
+
+void TElginTermicaImp::readDateTime()
+{
+    ReadDate(state_.DataImpressora);
+    ReadTime(state_.HoraImpressora);
+}
+
+void TElginTermicaImp::ReadSerialNumber(QString& serial)
+{
+    QByteArray s(20, ' ');
+    s.append('\0');
+    CheckReturn(lib_.Elgin_NumeroSerie(s.data()));
+    serial = fromLibrary(s).trimmed();
+}
+
+bool TElginTermicaImp::StoreSerialNumber()
+{
+    QByteArray s(20, ' ');
+    s.append('\0');
+    lib_.Elgin_NumeroSerie(s.data());
+    return storeSerialNumber(fromLibrary(s).trimmed());
+}
+
+bool TElginTermicaImp::IsPrinterOn() { return CheckReturnBox(lib_.Elgin_VerificaImpressoraLigada()); }
+
+// ==================================================================== coupon
+
+bool TElginTermicaImp::OpenCoupon(const QString& document, const QString& name, const QString& address)
+{
+    return CheckReturn(lib_.Elgin_AbreCupomMFD(padded(document, 26).constData(), padded(name, 30).constData(),
+                                               padded(address, 80).constData()));
+}
+
+bool TElginTermicaImp::SellItem(const QString& code, const QString& manufacturerCode, const QString& description,
+                                const QString&, const QString& forcedRegister, const QString& taxCode,
+                                const QString&, double quantity, double unitPrice, double discountPerUnit,
+                                double surchargePerUnit)
+{
+    QString reg = forcedRegister;
+    if (reg.isEmpty())
+        reg = !taxCode.isEmpty() ? taxRegister(taxCode) : u"-3"_s;
+    state_.RetornoFiscal = lib_.Elgin_VendeItem(
+        libraryText(itemCode(code, manufacturerCode)).constData(), libraryText(description).constData(),
+        libraryText(reg).constData(), "UN", libraryText(shell::FormatGeneral(quantity)).constData(), 2,
+        libraryText(number(unitPrice + surchargePerUnit, decimals())).constData(), "$",
+        libraryText(number(discountPerUnit * quantity, 2)).constData());
+    return CheckExtendedReturn(state_.RetornoFiscal);
+}
+
+bool TElginTermicaImp::CancelItem(const QString& number)
+{
+    return CheckReturnBox(lib_.Elgin_CancelaItemGenerico(libraryText(number.left(3)).constData()));
+}
+
+void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const QStringList& forms,
+                                   const QString& saleNumber, double discountValue, QWidget*,
+                                   const QString& exchangeForm, db::Query* ledgerRows)
+{
+    QStringList f = fourForms(forms);
+    auto& slot = state_.ValoresPagamento;
+    const bool anyForm = !(f[0].isEmpty() && f[1].isEmpty() && f[2].isEmpty() && f[3].isEmpty());
+    if (anyForm) {
+        if (state_.TotalItensTroca > 0) {
+            slot[0] += state_.TotalItensTroca;
+            f[0] = exchangeForm;
+        }
+    } else if (std::round(state_.TotalItensVenda * 100) == std::round(state_.TotalItensTroca * 100)) {
+        slot[0] = state_.TotalItensVenda;
+        f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
+    }
+    if (discountValue > 0)
+        CheckExtendedReturn(lib_.Elgin_AcrescimoDescontoSubtotalMFD("D", "$", libraryText(number(-discountValue, 2)).constData()));
+
+    auto pay = [&](const QString& form, double amount) {
+        if (CheckExtendedReturn(lib_.Elgin_EfetuaFormaPagamentoMFD(libraryText(form).constData(),
+                                                                   libraryText(number(amount, 2)).constData(), "1", "")))
+            return;
+        ui::ShowMessageBox(nickname(u", Forma de Pagamento ["_s + form +
+                                    u"] não configurada na impressora fiscal, será necessário "_s +
+                                    u"cancelar o cupom aberto e configurar a forma de pagamento correta !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    };
+    if (!(f[0].isEmpty() && f[1].isEmpty() && f[2].isEmpty() && f[3].isEmpty())) {
+        for (int n = 0; n < 4; ++n)
+            if (slot[size_t(n)] > 0)
+                pay(f[n], slot[size_t(n)]);
+    } else if (ledgerRows) {
+        for (const LedgerPayment& p : ledgerPayments(hub_, *ledgerRows))
+            pay(p.code, p.amount);
+    }
+
+    const QString text = thermalClosingText(state_, seller, saleNumber, pad48(u"ZivaraFi - Versao 4.50"_s));
+    lib_.Elgin_ProgramaOperador(libraryText(hub_.setting(u"ApelidoUsuario"_s)).constData());
+    if (!CheckReturnBox(lib_.Elgin_TerminaFechamentoCupom(libraryText(text).constData())))
+        ui::quietAbort();
+    ReadCouponNumber();
+}
+
+bool TElginTermicaImp::CancelCoupon() { return CheckReturn(lib_.Elgin_CancelaCupom()); }
+
+void TElginTermicaImp::ReadCouponNumber()
+{
+    QByteArray n(6, ' ');
+    n.append('\0');
+    state_.RetornoFiscal = lib_.Elgin_NumeroCupom(n.data());
+    CheckReturn(state_.RetornoFiscal);
+    bool ok = false;
+    const int value = fromLibrary(n).trimmed().toInt(&ok);
+    state_.NumeroCupom = shell::FormatZeroPadded(ok ? value : 0, 6);
+}
+
+// ==================================================================== readings, cash, documents
+
+bool TElginTermicaImp::PrintXReading() { return CheckReturn(lib_.Elgin_LeituraX()); }
+
+bool TElginTermicaImp::PrintZReduction(const QString& date, const QString& time)
+{
+    return CheckReturn(lib_.Elgin_ReducaoZ(libraryText(date).constData(), libraryText(time).constData()));
+}
+
+bool TElginTermicaImp::OpenFiscalDay(const QString& value, const QString& form)
+{
+    return CheckReturn(lib_.Elgin_AberturaDoDia(libraryText(value).constData(), libraryText(form).constData()));
+}
+
+bool TElginTermicaImp::WithdrawCash(const QString& value)
+{
+    return CheckReturn(lib_.Elgin_Sangria(libraryText(value).constData()));
+}
+
+bool TElginTermicaImp::SupplyCash(const QString& value, const QString& form)
+{
+    return CheckExtendedReturn(lib_.Elgin_Suprimento(libraryText(value).constData(), libraryText(form).constData()));
+}
+
+bool TElginTermicaImp::OpenDrawer() { return CheckReturnBox(lib_.Elgin_AcionaGaveta()); }
+
+bool TElginTermicaImp::AuthenticateDocument() { return CheckReturnBox(lib_.Elgin_Autenticacao()); }
+
+bool TElginTermicaImp::OpenLinkedVoucher(const QString& form, const QString& value, const QString& coupon,
+                                         const QString& document, const QString& name, const QString& address)
+{
+    const int code = lib_.Elgin_AbreComprovanteNaoFiscalVinculadoMFD(
+        libraryText(form).constData(), libraryText(value).constData(), libraryText(coupon).constData(),
+        libraryText(document).constData(), libraryText(name).constData(), libraryText(address).constData());
+    VinculadoAberto = true;
+    GerencialAberto = false;
+    return CheckReturnBox(code);
+}
+
+bool TElginTermicaImp::PrintLinkedVoucherText(const QString& text)
+{
+    return CheckReturn(lib_.Elgin_UsaComprovanteNaoFiscalVinculado(libraryText(text).constData()));
+}
+
+bool TElginTermicaImp::CloseLinkedVoucher()
+{
+    VinculadoAberto = false;
+    GerencialAberto = false;
+    return CheckReturnBox(lib_.Elgin_FechaComprovanteNaoFiscalVinculado());
+}
+
+bool TElginTermicaImp::OpenManagementReport(const QString& index)
+{
+    VinculadoAberto = false;
+    GerencialAberto = true;
+    return CheckReturn(lib_.Elgin_AbreRelatorioGerencialMFD(libraryText(index).constData()));
+}
+
+void TElginTermicaImp::CloseManagementReport()
+{
+    VinculadoAberto = false;
+    GerencialAberto = false;
+    CheckReturn(lib_.Elgin_FechaRelatorioGerencial());
+}
+
+void TElginTermicaImp::NameManagementReport(const QString& index, const QString& name)
+{
+    lib_.Elgin_NomeiaRelatorioGerencialMFD(libraryText(index).constData(), libraryText(name).constData());
+}
+
+bool TElginTermicaImp::ReadFiscalMemoryByDate(const QString& first, const QString& last, const QString& output)
+{
+    return CheckReturnBox(lib_.Elgin_LeituraMemoriaFiscalData(libraryText(first).constData(),
+                                                              libraryText(last).constData(),
+                                                              libraryText(output).constData()));
+}
+
+bool TElginTermicaImp::ReadFiscalMemoryByReduction(const QString& first, const QString& last, const QString& output)
+{
+    return CheckReturnBox(lib_.Elgin_LeituraMemoriaFiscalReducao(libraryText(first).constData(),
+                                                                 libraryText(last).constData(),
+                                                                 libraryText(output).constData()));
+}
+
+void TElginTermicaImp::PrintType60AnalyticReport() { CheckReturn(lib_.Elgin_RelatorioTipo60AnaliticoMFD()); }
+void TElginTermicaImp::PrintType60MasterReport() { CheckReturn(lib_.Elgin_RelatorioTipo60Mestre()); }
+void TElginTermicaImp::PrintDailySummary() { CheckReturn(lib_.Elgin_MapaResumoMFD()); }
+
+QString TElginTermicaImp::ReadTaxRates(QString& rates)
+{
+    QByteArray r(79, ' ');
+    r.append('\0');
+    state_.RetornoFiscal = lib_.Elgin_RetornoAliquotas(r.data());
+    rates = fromLibrary(r);
+    return rates;
+}
+
+} // namespace fiscal::internal

@@ -1,0 +1,73 @@
+#pragma once
+// The driver of the Schalter printer ("Schalter 5SFI 1E") over its maker's
+// library: the counter's coupon, cash supply and withdrawal, and the serial
+// and clock read-outs of the identity check.
+#include "fiscal/basicdriver.h"
+#include "platform/devices/ecf/dll32phi.h"
+
+namespace fiscal::internal {
+
+class TSchalterImp : public BasicDriver {
+public:
+    TSchalterImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+                 const ecf::Dll32Phi& library = ecf::dll32phi());
+
+    // The code of the last library call (0 = success).
+    int RetornoSchalter = 0;
+
+    void Serial(QString& serial);
+    // "dd/mm/20yy" followed at once by "hh:mm".
+    void DataHora(QString& moment);
+    void LeCupomSchalter() {}
+    bool AbrirCupom();
+    bool ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,
+                     const QString& forcedRegister, const QString& taxCode, const QString& unit, double quantity,
+                     double unitPrice, double discountPerUnit, double surchargePerUnit);
+    void CancelaItem(const QString& number, const QString& productCode, QWidget* grid);
+    void FecharCupom(const QString& customer, const QString& seller, const QStringList& forms, double discountPercent,
+                     double discountValue, QWidget* grid);
+    void SuprimentoCaixa(const QString& purpose, const QString& value, int kind);
+    void SangriaCaixa(const QString& purpose, const QString& value, int kind);
+
+    // ------------------------------------------------ roles
+    QString className() const override { return QStringLiteral("TSchalterImp"); }
+    QString readSerial() override
+    {
+        QString s;
+        Serial(s);
+        return s;
+    }
+    void readDateTime() override;
+    bool openCoupon(const QString&, const QString&, const QString&) override { return AbrirCupom(); }
+    bool sellItem(const SaleItem& i) override
+    {
+        return ImprimaItem(i.code, i.manufacturerCode, i.description, i.forcedRegister, i.taxCode, i.unit, i.quantity,
+                           i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
+    }
+    void cancelItem(const QString& number) override { CancelaItem(number, {}, nullptr); }
+    void closeCoupon(const CouponClose& c) override
+    {
+        FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.saleGrid);
+    }
+    bool withdrawCash(const QString& value) override
+    {
+        SangriaCaixa({}, value, 1);
+        return RetornoSchalter == 0;
+    }
+    bool supplyCash(const QString& value, const QString& form) override
+    {
+        SuprimentoCaixa(form, value, 0);
+        return RetornoSchalter == 0;
+    }
+
+private:
+    void payLine(const QString& name, double amount, int width, QWidget* grid);
+    void cashDocument(const QString& purpose, const QString& value, int kind);
+    // The amount as the library's digits: 10 significant digits with
+    // Decimais decimals, blanks after them up to 10.
+    QString amountDigits(double amount) const;
+
+    const ecf::Dll32Phi& lib_;
+};
+
+} // namespace fiscal::internal

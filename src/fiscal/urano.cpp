@@ -1,0 +1,348 @@
+#include "fiscal/urano.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <map>
+
+namespace fiscal::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The library's codes with a message: the library and the serial line (0 to
+// 29), the printer (33 to 127).
+const std::map<int, const char*>& messages()
+{
+    static const std::map<int, const char*> table{
+        {0, "Comando OK!"},
+        {1, "DLL já inicializada."},
+        {2, "DLL não inicializada."},
+        {3, "Falha no acesso a porta serial."},
+        {4, "Falha na configuração da porta serial."},
+        {5, "Porta serial não inicializada"},
+        {6, "Falha na transmissão: outra transmissão em andamento."},
+        {7, "Tamanho do comando muito grande para a DLL"},
+        {8, "Impressora fora de linha, desligada ou desconectada."},
+        {9, "Falha geral na transmissão do comando."},
+        {10, "Timeout na recepção da resposta da impressora."},
+        {11, "Falha geral na recepção da resposta."},
+        {12, "Falha no acesso aos buffers internos da porta serial."},
+        {13, "Erro de frame na comunicação"},
+        {14, "Erro de overrun na comunicação"},
+        {15, "Break detectado na comunicação"},
+        {16, "Erro de acesso a porta serial durante a recepção"},
+        {17, "Tamanho do buffer de recepção da porta serial insuficiente para recepção dos dados."},
+        {18, "Erro de paridade na comunicação"},
+        {19, "Tamanho do buffer de transmissão da porta serial insuficiente para comunicação."},
+        {20, "Falha no acesso ao arquivo referenciado como parâmetro"},
+        {21, "Banco inexistente"},
+        {22, "Coordenada(s) do campo Valor inválida(s)."},
+        {23, "Coordenada(s) do campo Extenso inválida(s)."},
+        {24, "Coordenada(s) do campo Favorecido inválida(s)."},
+        {25, "Coordenada(s) do campo Cidade inválida(s)."},
+        {26, "Coordenada(s) do campo Mensagem inválida(s)."},
+        {27, "Coordenada(s) do campo Data inválida(s)."},
+        {28, "Valor do campo Espaçamento inválido."},
+        {29, "Erro interno na comunicação com a impressora."},
+        {33, "Comando OK!"},
+        {34, "Cancelamento invalido"},
+        {35, "Abertura do dia invalida"},
+        {36, "Aliquota nao carregada"},
+        {37, "Erro na gravacao da memoria fiscal"},
+        {38, "Numero Maximo de Troca de Estabelecimento alcancado"},
+        {39, "Erro no byte verificador"},
+        {40, "Impressora em intervencao tecnica"},
+        {41, "Memoria Fiscal desconectada"},
+        {42, "Indice da Aliquota invalido"},
+        {43, "Nao houve desconto anterior"},
+        {44, "Desconto invalido"},
+        {45, "Não houve acréscimo no subtotal"},
+        {47, "Violação da memória RAM"},
+        {48, "Comando aceito apenas em intervencao tecnica"},
+        {49, "Memória fiscal já inicializada"},
+        {50, "Fechamento nao realizado"},
+        {51, "Fechamento ja realizado"},
+        {52, "Comando fora de sequencia"},
+        {53, "Não começou venda"},
+        {54, "Não houve pagamento"},
+        {55, "Cupom já totalizado"},
+        {56, "Comando inexistente"},
+        {57, "Timeout de RX"},
+        {59, "Não houve desconto no subtotal"},
+        {61, "Valor do desconto inválido"},
+        {63, "Cancelamento de cupom inválido"},
+        {65, "Atualização do horário de verão não permitida neste horário"},
+        {66, "Alíquota indiponível"},
+        {67, "Troca dos dados do cliche apenas após fechamento"},
+        {69, "Memória fiscal cheia"},
+        {70, "Troca de situação tributária apenas após fechamento"},
+        {71, "Código da mercadoria inválido"},
+        {72, "Limite do valor do item ultrapassado"},
+        {73, "Clichê já impresso"},
+        {74, "Acerto do horário de verão permitido apenas após fechamento"},
+        {75, "Acerto do horário de verão permitido apenas uma vez ao dia"},
+        {76, "Relógio inconsistente"},
+        {77, "Data não pode ser menor que a última gravada na MF"},
+        {78, "Registrador indisponível"},
+        {80, "Registrador inválido"},
+        {81, "Número máximo de troca de símbolo de moeda alcançado"},
+        {82, "Falta papel para autenticar documento"},
+        {83, "Não há item a descontar"},
+        {84, "Transação inexistente"},
+        {85, "Transação já cancelada"},
+        {86, "Não documentado"},
+        {87, "Falta Papel"},
+        {88, "Avréscimo no subtotal inválido"},
+        {89, "Desconto no subtotal inválido"},
+        {90, "Valor do relógio inválido"},
+        {91, "Montante da operação igual a zero"},
+        {92, "Redução não permitida"},
+        {93, "Índice de forma de pagamento inválido"},
+        {94, "Forma de pagamento indisponível"},
+        {95, "Troca de forma de pagamento apenas após fechamento"},
+        {96, "Limite de autenticação alcançado"},
+        {97, "Finalizadora não habilitada"},
+        {98, "valor unitário inválido"},
+        {99, "Quantidade inválida"},
+        {100, "Taxa inválida"},
+        {102, "Índice não vinculado inválido"},
+        {103, "Documento não vinculado indisponível"},
+        {104, "Troca de documento não vinculado apenas após fechamento"},
+        {105, "Vinculado não encontrado"},
+        {106, "Valor da alíquota inválido"},
+        {107, "Inscrição Estadual ou CNPJ inválido"},
+        {108, "Operação inválida"},
+        {109, "Número de vinculados  por cupom excedido"},
+        {110, "Vinculado cheio"},
+        {111, "Acréscimo financeiro não habilitado"},
+        {117, "Intervenção técnica"},
+        {118, "Em período de venda"},
+        {119, "Em venda de item"},
+        {120, "Em pagamento"},
+        {121, "Em linhas comerciais"},
+        {124, "Dia fechado"},
+        {125, "Em documento não vinculado"},
+        {126, "Em relatório gerencial"},
+        {127, "Em documento vinculado"},
+    };
+    return table;
+}
+
+QByteArray text(const QString& t) { return libraryText(t); }
+
+} // namespace
+
+TUranoImp::TUranoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::Dll1Efc3& library)
+    : BasicDriver(hub, state, front), lib_(library)
+{
+}
+
+void TUranoImp::TrataRetornoECF(int code, QString& text) const
+{
+    const auto it = messages().find(code);
+    if (it != messages().end())
+        text = QString::fromUtf8(it->second);
+}
+
+void TUranoImp::show(int code, bool red) const
+{
+    QString message;
+    TrataRetornoECF(code, message);
+    ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, red ? ui::clRed : ui::clBlack);
+}
+
+QString TUranoImp::amountField(double amount, int decimals, int width) const
+{
+    return shell::KeepDigits(shell::FormatNumberText(amount, decimals), width);
+}
+
+QString TUranoImp::paymentCode(const QString& form) const
+{
+    const QChar second = form.size() > 1 ? form[1] : QChar();
+    return shell::FormatZeroPadded(second.isDigit() ? second.digitValue() : 0, 2);
+}
+
+bool TUranoImp::openPort()
+{
+    state_.RetornoEcf = lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
+    return true;
+}
+
+// ==================================================================== coupon
+
+void TUranoImp::AbreCupom()
+{
+    front_.AbrePortaFiscal(u"Abrir Cupom"_s);
+    state_.RetornoEcf = lib_.ImprimeCabecalho();
+    if (state_.RetornoEcf != 33) {
+        show(state_.RetornoEcf);
+        ui::quietAbort();
+    }
+}
+
+bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,
+                            const QString& forcedRegister, const QString& taxCode, const QString& unit,
+                            double quantity, double unitPrice, double discountPerUnit, double)
+{
+    const QString item = !manufacturerCode.isEmpty() && state_.UseCodigoFabricante
+                             ? manufacturerCode.left(13).rightJustified(13, u'0')
+                             : code.rightJustified(13, u'0');
+    QString reg = forcedRegister;
+    if (reg.trimmed().isEmpty())
+        reg = taxRegister(taxCode);
+    if (reg.trimmed().isEmpty())
+        reg = u"8"_s;
+    const QString q = shell::FormatGeneral(quantity).rightJustified(7, u'0');
+    const QString price = QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice, 2)).toLongLong());
+    state_.RetornoEcf = lib_.VendaItem(text(item).constData(), text(description.left(62).leftJustified(62)).constData(),
+                                       text(q).constData(), text(price).constData(), text(reg).constData(),
+                                       text(unit).constData(), "1");
+    if (state_.RetornoEcf != 33) {
+        show(state_.RetornoEcf);
+        return false;
+    }
+    if (discountPerUnit > 0)
+        lib_.DescontoItem("0", "Desconto",
+                          text(amountField(discountPerUnit * shell::ParseFloatText(q), 2, 10)).constData());
+    return true;
+}
+
+void TUranoImp::CancelaItemUrano(const QString& number)
+{
+    state_.RetornoEcf = lib_.CancelaItem(QByteArray(26, '.').constData(), text(number).constData());
+    if (state_.RetornoEcf != 33) {
+        show(state_.RetornoEcf);
+        ui::quietAbort();
+    }
+}
+
+void TUranoImp::cancelaCupomAberto()
+{
+    try {
+        lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
+    } catch (...) {
+    }
+    state_.RetornoEcf = lib_.CancelaVenda("4");
+    if (state_.RetornoEcf != 33) {
+        show(state_.RetornoEcf);
+        ui::quietAbort();
+    }
+}
+
+void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QStringList& forms,
+                                 const QString& saleNumber, double discountValue, const QString& exchangeForm)
+{
+    const QStringList f = fourForms(forms);
+    const auto& slot = state_.ValoresPagamento;
+    const int d = decimals();
+    auto stored = [&](int code, bool red) {
+        state_.RetornoEcf = code;
+        if (code != 33)
+            show(code, red);
+    };
+    if (!exchangeForm.isEmpty() && (slot[0] + slot[1] + slot[2] + slot[3] <= 0 || state_.TotalItensTroca > 0))
+        stored(lib_.Pagamento(text(paymentCode(exchangeForm)).constData(), "         ",
+                              text(amountField(state_.TotalItensTroca, d, 10)).constData(), "0"),
+               false);
+    if (discountValue > 0)
+        stored(lib_.DescontoSubtotal("0", "DESCONTO", text(amountField(discountValue, 2, 10)).constData()), false);
+    static const int blanks[] = {9, 7, 6, 6};
+    for (int n = 0; n < 4; ++n)
+        if (slot[size_t(n)] > 0)
+            stored(lib_.Pagamento(text(paymentCode(f[n])).constData(), QByteArray(blanks[n], ' ').constData(),
+                                  text(amountField(slot[size_t(n)], d, 10)).constData(), "0"),
+                   n == 3);
+    const QString message = pad48(u"Numero:"_s + saleNumber) + pad48(u"Vendedor:"_s + seller) +
+                            pad48(u"Gestao Empresarial ==> www.zivara.com.br"_s) +
+                            pad48(u"Rezoru ro Zoved - Versao 4.50"_s);
+    state_.RetornoEcf = lib_.Propaganda("0", text(message).constData());
+    // A coupon the printer did not end is still open: the sale must not go
+    // on to be posted.
+    state_.RetornoEcf = lib_.FechaCupom("OPERADOR");
+    if (state_.RetornoEcf != 33) {
+        show(state_.RetornoEcf, true);
+        ui::quietAbort();
+    }
+    if (option("ExisteGaveta"))
+        stored(lib_.AbreGaveta(), true);
+    lib_.AvancaLinhas("07");
+}
+
+// ==================================================================== cash documents
+
+void TUranoImp::cashDocument(const QString& index, const QString& description, const QString& value,
+                             int payDecimals)
+{
+    const double amount = shell::ParseFloatText(value);
+    lib_.EmiteNaoVinculado(text(index).constData(), text(description).constData(),
+                           text(amountField(amount, decimals(), 5)).constData());
+    const QString code = shell::UseDefaultIfBlank(
+        hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
+                              u"CodigoFormaPagamento"_s),
+        u"00"_s);
+    QString ignored;
+    TrataRetornoECF(lib_.Pagamento(text(code).constData(), "", text(amountField(amount, payDecimals, 5)).constData(), "1"),
+                    ignored);
+    lib_.FechaCupom("OPERADOR");
+}
+
+void TUranoImp::Suprimento(const QString& description, const QString&, const QString& value)
+{
+    cashDocument(u"02"_s, description, value, decimals());
+}
+
+void TUranoImp::Sangria(const QString& description, const QString&, const QString& value)
+{
+    cashDocument(u"01"_s, description, value, 2);
+}
+
+// ==================================================================== reads
+
+QString TUranoImp::Serial(QString& serial)
+{
+    try {
+        lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
+    } catch (...) {
+    }
+    serialAnswer_ = QByteArray(25, ' ');
+    serialAnswer_.append('\0');
+    lib_.LeRegistrador("25", serialAnswer_.data());
+    serial = fromLibrary(serialAnswer_);
+    return serial;
+}
+
+QString TUranoImp::Data(QString& date)
+{
+    clockAnswer_ = QByteArray(25, ' ');
+    clockAnswer_.append('\0');
+    QString ignored;
+    TrataRetornoECF(lib_.LeRegistrador("27", clockAnswer_.data()), ignored);
+    date = fromLibrary(clockAnswer_);
+    return date;
+}
+
+QString TUranoImp::Hora(QString& time)
+{
+    clockAnswer_ = QByteArray(25, ' ');
+    clockAnswer_.append('\0');
+    QString ignored;
+    TrataRetornoECF(lib_.LeRegistrador("28", clockAnswer_.data()), ignored);
+    time = fromLibrary(clockAnswer_);
+    return time;
+}
+
+void TUranoImp::readDateTime()
+{
+    QString d, t;
+    Data(d);
+    Hora(t);
+    d = d.trimmed();
+    t = t.trimmed();
+    state_.DataImpressora = d.mid(0, 2) + d.mid(3, 2) + d.right(2);
+    state_.HoraImpressora = t.mid(0, 2) + t.mid(3, 2) + t.mid(6, 2);
+}
+
+} // namespace fiscal::internal

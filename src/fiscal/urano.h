@@ -1,0 +1,81 @@
+#pragma once
+// The driver of the Urano 1EFC printer over its maker's library: the
+// counter's coupon, cash supply and withdrawal, the cancellations, the
+// serial and clock read-outs, and the messages of the library's codes.
+#include "fiscal/basicdriver.h"
+#include "platform/devices/ecf/dll1efc3.h"
+
+namespace fiscal::internal {
+
+class TUranoImp : public BasicDriver {
+public:
+    TUranoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+              const ecf::Dll1Efc3& library = ecf::dll1efc3());
+
+    void AbreCupom();
+    void FecharCupomUrano(const QString& customer, const QString& seller, const QStringList& forms,
+                          const QString& saleNumber, double discountValue, const QString& exchangeForm);
+    void Suprimento(const QString& description, const QString& form, const QString& value);
+    void Sangria(const QString& description, const QString& form, const QString& value);
+    void CancelaItemUrano(const QString& number);
+    int LeCupomUrano() { return 0; }
+    void cancelaCupomAberto();
+    QString Serial(QString& serial);
+    QString Data(QString& date);
+    QString Hora(QString& time);
+    void TrataRetornoECF(int code, QString& text) const;
+    bool ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,
+                     const QString& forcedRegister, const QString& taxCode, const QString& unit, double quantity,
+                     double unitPrice, double discountPerUnit, double surchargePerUnit);
+
+    // ------------------------------------------------ roles
+    QString className() const override { return QStringLiteral("TUranoImp"); }
+    bool openPort() override;
+    QString readSerial() override
+    {
+        QString s;
+        return Serial(s);
+    }
+    void readDateTime() override;
+    bool openCoupon(const QString&, const QString&, const QString&) override
+    {
+        AbreCupom();
+        return true;
+    }
+    bool sellItem(const SaleItem& i) override
+    {
+        return ImprimaItem(i.code, i.manufacturerCode, i.description, i.forcedRegister, i.taxCode, i.unit, i.quantity,
+                           i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
+    }
+    void cancelItem(const QString& number) override { CancelaItemUrano(number); }
+    void closeCoupon(const CouponClose& c) override
+    {
+        FecharCupomUrano(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, state_.FormaPagamentoTroca);
+    }
+    void cancelCoupon() override { cancelaCupomAberto(); }
+    bool withdrawCash(const QString& value) override
+    {
+        Sangria({}, {}, value);
+        return true;
+    }
+    bool supplyCash(const QString& value, const QString& form) override
+    {
+        Suprimento({}, form, value);
+        return true;
+    }
+    bool decodeReturn(int code) override { return code == 33; }
+
+private:
+    // The amount's digits, blanks after them up to the width.
+    QString amountField(double amount, int decimals, int width) const;
+    QString paymentCode(const QString& form) const;
+    // The message of a code (caption "Atenção"), red or plain.
+    void show(int code, bool red = false) const;
+    void cashDocument(const QString& index, const QString& description, const QString& value, int payDecimals);
+
+    const ecf::Dll1Efc3& lib_;
+    // The answers of the date and time reads and of the serial read.
+    QByteArray clockAnswer_, serialAnswer_;
+};
+
+} // namespace fiscal::internal

@@ -1,0 +1,126 @@
+#pragma once
+// The banded report engine: a header (titles, picture, the date and the
+// operator), a row of column captions, one detail line per row with an
+// optional long-text band under it, a totals band at the end and a page
+// footer. Columns take their value from a field of the rows or from a
+// formula over the current row; numbers carry the "#,##0.00" marker. The
+// report paints its pages for the preview and the printer and exports
+// itself to PDF and to plain text.
+#include "platform/print/pages.h"
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+namespace report {
+
+enum class Align { Left, Center, Right };
+
+// How a value is shown: as it stands, as a number with thousands points
+// and the report's decimals ("#,##0.00"), a date shortened to dd/mm/yy, a
+// time of day kept to "hh:mm".
+enum class Format { Text, Number, ShortDate, TimeOfDay };
+
+using Formula = std::function<QString(const db::Query&)>;
+
+struct Column {
+    QString caption;
+    QString field;       // field of the rows, or
+    Formula formula;     // a value computed from the current row
+    double left = 0;     // millimetres from the printable area's left edge
+    double width = 20;   // millimetres
+    Align align = Align::Left;
+    Format format = Format::Text;
+    bool multiLine = false;  // wraps inside its width; else cut to it
+};
+
+// A total printed under the rows: the sum of a field or formula over every
+// row, placed at its own left edge and width.
+struct Sum {
+    QString field;
+    Formula formula;
+    double left = 0;
+    double width = 25;
+    Align align = Align::Right;
+};
+
+// A free caption of the totals band.
+struct SumLabel {
+    QString caption;
+    double left = 0;
+    double width = 30;
+};
+
+class BandedReport : public print::PageReport {
+public:
+    BandedReport();
+
+    QString title;
+    QString subtitle;
+    QString thirdTitle;      // its line is left out when empty
+    QImage picture;
+    QString version;         // footer: the program's version
+    QString operatorName;    // header: who printed it
+    QDateTime printedAt;
+    int decimals = 2;
+
+    std::vector<Column> columns;
+    // The long text of each row, printed under its line (rich text is
+    // printed as its plain text).
+    QString detailField;
+    bool detailRich = false;
+    std::vector<Sum> sums;
+    std::vector<SumLabel> sumLabels;
+
+    // Reads every row of the query from its first, and leaves it on its
+    // first row again.
+    void load(db::Query& rows);
+    // One row given as texts, one per column, with its long text.
+    void addRow(const QStringList& cells, const QString& detail = {}, const std::vector<double>& sumValues = {});
+    void clearRows();
+    int rowCount() const { return int(rows_.size()); }
+
+    // The shown text of a value in a format.
+    QString formatted(const QString& value, Format format) const;
+    static QString formatNumber(double value, int decimals);
+    // The totals as shown, one per sum.
+    QStringList totals() const;
+
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+    // The report as plain text: the titles, a line of captions, one line
+    // per row with its long text under it, and the totals.
+    QString text() const;
+    bool exportText(const QString& path) const;
+    bool exportPdf(const QString& path);
+
+private:
+    struct Row {
+        QStringList cells;
+        QStringList detailLines;
+        int lines = 1;  // height in text lines of the column values
+    };
+    struct Placed {
+        int row;
+        double top;
+    };
+    void layOut() const;
+    QRectF area() const;
+    double headerHeight() const;
+    QStringList wrap(const QString& text, double width) const;
+
+    std::vector<Row> rows_;
+    std::vector<double> sumTotals_;
+    mutable bool laidOut_ = false;
+    mutable std::vector<std::vector<Placed>> pages_;
+    mutable double totalsTop_ = 0;  // on the last page
+};
+
+} // namespace report

@@ -1,0 +1,296 @@
+#include "printing/printing_api.h"
+#include "platform/db/query.h"
+#include "platform/print/printers.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include <QAbstractTextDocumentLayout>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace printing {
+
+QPointer<QWidget> ControleRetornoFoco;
+
+namespace {
+
+const QString kNumber = QStringLiteral("#,##0.00");
+
+// Columns 2, 3, 4, 5, 8 and 12 are memos that name their field by hint.
+bool isMemoColumn(int column)
+{
+    return column == 2 || column == 3 || column == 4 || column == 5 || column == 8 || column == 12;
+}
+
+QString fieldOf(const TemplateValue& v, int column)
+{
+    return isMemoColumn(column) ? (v.hint.isEmpty() ? v.field : v.hint) : v.field;
+}
+
+} // namespace
+
+TGenerico01::TGenerico01(shell::TFormDazivid& hub) : hub_(hub) {}
+
+TGenerico05::TGenerico05(shell::TFormDazivid& hub) : TGenerico01(hub) { orientation_ = QPageLayout::Landscape; }
+
+std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) const
+{
+    auto r = std::make_shared<report::BandedReport>();
+    r->orientation = orientation_;
+    r->title = TituloPrincipal;
+    r->subtitle = TituloSecundario;
+    r->thirdTitle = TituloTerciario;
+    r->picture = Imagem;
+    r->version = hub_.setting(QStringLiteral("VersaoModulo"));
+    r->operatorName = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    bool ok = false;
+    const int decimals = hub_.setting(QStringLiteral("Decimais")).toInt(&ok);
+    r->decimals = ok ? decimals : 2;
+
+    double next = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int column = i + 1;
+        const TemplateValue& v = Db[size_t(i)];
+        const QString field = fieldOf(v, column);
+        // A value control without a field is left out with its caption.
+        if (field.isEmpty() && !v.formula)
+            continue;
+        const TemplateLabel& l = Lb[size_t(i)];
+        report::Column c;
+        c.caption = l.caption;
+        c.field = field;
+        c.formula = v.formula;
+        c.left = l.left > 0 ? l.left : next;
+        c.width = l.width > 0 ? l.width : 25;
+        c.multiLine = isMemoColumn(column);
+        if (v.helpKeyword == kNumber || v.origin == kNumber) {
+            c.format = report::Format::Number;
+            c.align = report::Align::Right;
+        } else if (v.origin.compare(QLatin1String("hh:mm"), Qt::CaseInsensitive) == 0) {
+            c.format = report::Format::TimeOfDay;
+            c.align = report::Align::Center;
+        } else if (v.origin.compare(QLatin1String("DD/MM/AA"), Qt::CaseInsensitive) == 0) {
+            c.format = report::Format::ShortDate;
+        }
+        next = c.left + c.width + 1;
+        r->columns.push_back(c);
+    }
+    r->detailRich = !MbRich.isEmpty();
+    r->detailField = !MbRich.isEmpty() ? MbRich : MbDetalhada;
+    for (const TemplateValue& s : Soma) {
+        if (s.field.isEmpty() && !s.formula)
+            continue;
+        report::Sum sum;
+        sum.field = s.field;
+        sum.formula = s.formula;
+        // Under the column that prints the same field, else at the right.
+        sum.left = r->pageWidth() - r->margins.left() - r->margins.right() - 30;
+        sum.width = 30;
+        for (const report::Column& c : r->columns)
+            if (!s.field.isEmpty() && c.field.compare(s.field, Qt::CaseInsensitive) == 0) {
+                sum.left = c.left;
+                sum.width = c.width;
+            }
+        r->sums.push_back(sum);
+    }
+    double labelLeft = 0;
+    for (size_t i = 0; i < SomaLabel.size(); ++i) {
+        const QString caption = SomaLabel[i];
+        if (caption.trimmed().isEmpty() || caption == QStringLiteral("SomaLabel%1").arg(i + 1))
+            continue;
+        r->sumLabels.push_back({caption, labelLeft, 40});
+        labelLeft += 42;
+    }
+    r->load(rows);
+    return r;
+}
+
+// ------------------------------------------------------------ letterhead
+
+TPapelTimbrado::TPapelTimbrado() { margins = QMarginsF(10, 10, 10, 10); }
+
+int TPapelTimbrado::pageCount() const { return 1; }
+
+void TPapelTimbrado::paintPage(int, QPainter& painter, const QRectF& area)
+{
+    const double band = 30;
+    if (!QrTopo.isNull())
+        painter.drawImage(QRectF(0, 0, area.width(), band), QrTopo);
+    if (!QrRodape.isNull())
+        painter.drawImage(QRectF(0, area.height() - band, area.width(), band), QrRodape);
+    painter.save();
+    painter.translate(0, band + 5);
+    painter.scale(0.1, 0.1);
+    QTextDocument doc;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(35);
+    doc.setDefaultFont(font);
+    if (Qt::mightBeRichText(RlTexto))
+        doc.setHtml(RlTexto);
+    else
+        doc.setPlainText(RlTexto);
+    doc.setTextWidth(area.width() * 10);
+    doc.drawContents(&painter, QRectF(0, 0, area.width() * 10, (area.height() - 2 * band - 10) * 10));
+    painter.restore();
+}
+
+// --------------------------------------------------------- intervention
+
+TImpressaoIntervencao::TImpressaoIntervencao() { margins = QMarginsF(12, 12, 12, 12); }
+
+void TImpressaoIntervencao::paintPage(int, QPainter& painter, const QRectF& area)
+{
+    painter.save();
+    painter.scale(0.1, 0.1);
+    const double w = area.width() * 10;
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(32);
+    QFont bold = body;
+    bold.setBold(true);
+    double y = 0;
+    if (!Imagem.isNull())
+        painter.drawImage(QRectF(0, 0, 300, 140), Imagem);
+    painter.setFont(bold);
+    painter.drawText(QRectF(320, y, w - 320, 50), Qt::AlignLeft, EmpresaVenda);
+    painter.drawText(QRectF(w - 400, y, 400, 50), Qt::AlignRight, QrNumero);
+    y += 55;
+    painter.setFont(body);
+    painter.drawText(QRectF(320, y, w - 320, 100), Qt::AlignLeft | Qt::TextWordWrap, QrMensagem + QLatin1Char('\n') + QrDados);
+    y = 170;
+    auto block = [&](const QString& heading, const std::vector<std::pair<QString, QString>>& lines) {
+        painter.setFont(bold);
+        painter.drawText(QRectF(0, y, w, 45), Qt::AlignLeft, heading);
+        painter.drawLine(QPointF(0, y + 45), QPointF(w, y + 45));
+        y += 55;
+        painter.setFont(body);
+        for (const auto& [caption, value] : lines) {
+            painter.drawText(QRectF(0, y, 450, 42), Qt::AlignLeft, caption);
+            painter.drawText(QRectF(460, y, w - 460, 42), Qt::AlignLeft, value);
+            y += 42;
+        }
+        y += 20;
+    };
+    block(QStringLiteral("Usuário"), {{QStringLiteral("Razão Social"), QrRazaoSocial},
+                                       {QStringLiteral("CNPJ"), QrCnpj},
+                                       {QStringLiteral("Endereço"), QrEndereco},
+                                       {QStringLiteral("Município"), QrMunicipio},
+                                       {QStringLiteral("Inscrição Estadual"), QrInscricaoEstadual}});
+    block(QStringLiteral("Equipamento"), {{QStringLiteral("Placa"), QrPlaca},
+                                           {QStringLiteral("Modelo"), QrModelo},
+                                           {QStringLiteral("Marca"), QrMarca},
+                                           {QStringLiteral("Ano"), QrAno},
+                                           {QStringLiteral("Cor"), QrCor},
+                                           {QStringLiteral("Chassi"), QrChassi}});
+    block(QStringLiteral("Intervenção"), dados);
+    painter.setFont(bold);
+    painter.drawText(QRectF(0, y, w, 45), Qt::AlignLeft, QStringLiteral("Motivo"));
+    y += 50;
+    painter.setFont(body);
+    painter.drawText(QRectF(0, y, w, area.height() * 10 - y), Qt::AlignLeft | Qt::TextWordWrap, QrMotivo);
+    painter.restore();
+}
+
+// --------------------------------------------------------------- preview
+
+namespace {
+
+class TPreImprimeNovo : public QDialog {
+public:
+    TPreImprimeNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, db::Query* dataset, bool keepPosition)
+        : QDialog(nullptr), report_(std::move(report)), owner_(owner), dataset_(dataset), keepPosition_(keepPosition)
+    {
+        setObjectName(QStringLiteral("PreImprimeNovo"));
+        setWindowTitle(QStringLiteral("Visualização"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setModal(false);
+        auto* layout = new QVBoxLayout(this);
+        Pagina = new QPrintPreviewWidget(this);
+        Pagina->setObjectName(QStringLiteral("Pagina"));
+        layout->addWidget(Pagina, 1);
+        auto* buttons = new QHBoxLayout;
+        auto* imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+        imprimir->setObjectName(QStringLiteral("BtImprimir"));
+        auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+        fechar->setObjectName(QStringLiteral("BtFechar"));
+        buttons->addStretch();
+        buttons->addWidget(imprimir);
+        buttons->addWidget(fechar);
+        layout->addLayout(buttons);
+        connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+            printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
+            print::renderReport(*report_, *printer);
+        });
+        connect(imprimir, &QPushButton::clicked, this, [this] { print::printReport(*report_, print::currentPrinter()); });
+        connect(fechar, &QPushButton::clicked, this, &QDialog::close);
+        // The zoom follows the display: the whole page width on small ones.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+        resize(qMin(r.width() - 40, 900), r.height() - 60);
+        if (r.width() <= 1024)
+            Pagina->fitToWidth();
+        Pagina->setOrientation(report_->orientation);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (dataset_ && dataset_->isOpen() && keepPosition_)
+            dataset_->first();
+        if (ControleRetornoFoco)
+            ControleRetornoFoco->setFocus();
+        QDialog::closeEvent(event);
+    }
+
+public:
+    QPrintPreviewWidget* Pagina = nullptr;
+
+private:
+    std::shared_ptr<print::PageReport> report_;
+    QPointer<QWidget> owner_;
+    db::Query* dataset_;
+    bool keepPosition_;
+};
+
+QList<QPointer<QDialog>>& previews()
+{
+    static QList<QPointer<QDialog>> list;
+    return list;
+}
+
+} // namespace
+
+QList<QDialog*> openPreviews()
+{
+    QList<QDialog*> open;
+    for (const QPointer<QDialog>& p : previews())
+        if (p)
+            open << p.data();
+    return open;
+}
+
+void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode, const QString& endFlag,
+                      const QString& keepPosition, db::Query* dataset)
+{
+    if (!report)
+        return;
+    if (mode == QLatin1String("P")) {
+        print::PrintOrPreviewReport(owner, *report, mode);
+    } else {
+        // The report takes the printer's paper, keeping its own orientation.
+        report->pageSize = print::paperSize(print::currentPrinter());
+        auto* window = new TPreImprimeNovo(owner, report, dataset, keepPosition != QLatin1String("N"));
+        previews() << window;
+        window->show();
+    }
+    if (endFlag == QLatin1String("S"))
+        ui::quietAbort();
+}
+
+} // namespace printing

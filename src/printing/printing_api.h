@@ -1,0 +1,120 @@
+#pragma once
+// The printed-form templates the listings fill: the generic portrait and
+// landscape listings (up to fourteen columns, a long-text band, totals),
+// the letterhead and the fiscal-printer intervention certificate.
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace db {
+class Query;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace printing {
+
+// A column caption: its text, left edge and width in millimetres (a left
+// edge of 0 after the first column places it after the one before).
+struct TemplateLabel {
+    QString caption;
+    double left = 0;
+    double width = 0;
+};
+
+// A value control: the field it prints (columns 2, 3, 4, 5, 8 and 12 take
+// it from their hint), or a formula; the number marker "#,##0.00" as help
+// keyword or field origin; the origin "hh:mm" keeps the time, "DD/MM/AA"
+// shortens a date.
+struct TemplateValue {
+    QString field;
+    QString hint;
+    QString helpKeyword;
+    QString origin;
+    report::Formula formula;
+};
+
+// The generic listing: TGenerico01 prints on portrait paper, TGenerico05
+// on landscape.
+class TGenerico01 {
+public:
+    explicit TGenerico01(shell::TFormDazivid& hub);
+    virtual ~TGenerico01() = default;
+
+    QString TituloPrincipal;
+    QString TituloSecundario;
+    QString TituloTerciario;
+    QImage Imagem;
+    std::array<TemplateLabel, 14> Lb;   // Lb01 .. Lb14
+    std::array<TemplateValue, 14> Db;   // Db01 .. Db14
+    QString MbRich;                     // field of the rich long text
+    QString MbDetalhada;                // field of the plain long text
+    std::array<TemplateValue, 5> Soma;  // Soma1 .. Soma5
+    std::array<QString, 4> SomaLabel;   // SomaLabel1 .. SomaLabel4
+
+    // Builds the report over the rows (read from their first).
+    std::shared_ptr<report::BandedReport> PrGenerico(db::Query& rows) const;
+
+protected:
+    QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
+    shell::TFormDazivid& hub_;
+};
+
+class TGenerico05 : public TGenerico01 {
+public:
+    explicit TGenerico05(shell::TFormDazivid& hub);
+};
+
+// The letterhead: the row's text between the two pictures.
+class TPapelTimbrado : public print::PageReport {
+public:
+    TPapelTimbrado();
+    QString RlTexto;  // rich text (HTML) or plain text
+    QImage QrTopo;
+    QImage QrRodape;
+
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+};
+
+// The fiscal-printer intervention certificate.
+class TImpressaoIntervencao : public print::PageReport {
+public:
+    TImpressaoIntervencao();
+    QImage Imagem;
+    QString QrMensagem, QrDados, EmpresaVenda, QrNumero;
+    QString QrRazaoSocial, QrCnpj, QrEndereco, QrMunicipio, QrInscricaoEstadual;
+    QString QrPlaca, QrModelo, QrMarca, QrAno, QrCor, QrChassi;
+    QString QrMotivo;
+    // The other texts of the certificate, as caption and value, in order.
+    std::vector<std::pair<QString, QString>> dados;
+
+    int pageCount() const override { return 1; }
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+};
+
+// The control that gets the focus when a preview window closes.
+extern QPointer<QWidget> ControleRetornoFoco;
+
+// Prints (mode "P") or previews a report in a window of its own that does
+// not hold the caller. Closing the preview moves `dataset` back to its
+// first row unless `keepPosition` is "N", and gives the focus to
+// ControleRetornoFoco. `endFlag` "S" ends the calling event (quiet abort)
+// once the preview is open.
+void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode,
+                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr);
+
+// The preview windows open now (for tests and for closing them all).
+QList<QDialog*> openPreviews();
+
+} // namespace printing

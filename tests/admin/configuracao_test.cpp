@@ -1,0 +1,350 @@
+// The configuration screen driven by keys: the navigation list and its one
+// visible page, "&Salvar" with the counters, the document titles and the
+// country, the rules of the workstation fields, the validated edits, and the
+// option trees stored at once with the offline-till rules.
+#include "hubtest.h"
+#include "admin/admin_api.h"
+#include "admin/config/configuracao.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "shell/components/optiontree.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using admin::internal::TConfiguracaoGlobal;
+
+namespace {
+
+// A double click as a mouse gives it: a press, then the double click.
+void doubleClickAt(QTreeWidget* tree, const QPoint& at)
+{
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+class Configuracao : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("cfgg"));
+        for (const char* table : {"configgr", "loc\\configgrl", "contador", "vendedor", "cliente", "mesas", "formapag",
+                                  "caixa", "venda", "recpag", "lg"})
+            dm().runBuilder(QLatin1String(table), false);
+    }
+    void SetUp() override
+    {
+        hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        hub().setSetting(QStringLiteral("IpServidor"), QString());
+        hub().setSetting(QStringLiteral("IpLocal"), QStringLiteral("10.0.0.5"));
+        hub().WriteCountryProfile(QStringLiteral("BRASIL"));
+        hub().LoadCountryProfile();
+        for (const char* table : {"vendedor", "venda", "caixa", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+        QFile::remove(hub().inProgramFolder(QStringLiteral("CaixaOff.ini")));
+    }
+    void TearDown() override
+    {
+        if (screen_)
+            screen_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void exec(const QString& sql) { ASSERT_TRUE(hub().ExecNetworkSql(sql)) << sql.toStdString(); }
+    static QString value(const QString& sql) { return hub().QueryFirstValue(sql); }
+
+    TConfiguracaoGlobal* open()
+    {
+        screen_ = new TConfiguracaoGlobal(hub());
+        screen_->MontaTela(nullptr);
+        screen_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen_));
+        screen_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen_));
+        return screen_;
+    }
+    // The entry chosen in the navigation list by keys.
+    void go(const QString& entry)
+    {
+        const int row = TConfiguracaoGlobal::navigationEntries().indexOf(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        screen_->tree->setFocus();
+        while (screen_->tree->currentRow() < row)
+            QTest::keyClick(screen_->tree, Qt::Key_Down);
+        while (screen_->tree->currentRow() > row)
+            QTest::keyClick(screen_->tree, Qt::Key_Up);
+        ASSERT_EQ(screen_->tree->currentRow(), row);
+    }
+    QStringList visibleTabs() const
+    {
+        QStringList names;
+        for (int i = 0; i < screen_->PgConfig->count(); ++i)
+            if (screen_->PgConfig->isTabVisible(i))
+                names << screen_->PgConfig->widget(i)->objectName();
+        return names;
+    }
+    QLineEdit* edit(const QString& column) const { return qobject_cast<QLineEdit*>(screen_->controlOf(column)); }
+    // Types into a bound edit and leaves it with Tab.
+    void type(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    void save()
+    {
+        ui::MessageBoxScript::clear();
+        QTest::mouseClick(screen_->GravarConfig, Qt::LeftButton);
+    }
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
+            texts << box.text;
+        return texts;
+    }
+
+    QPointer<TConfiguracaoGlobal> screen_;
+};
+
+TEST_F(Configuracao, EveryEntryShowsItsOnePage)
+{
+    open();
+    EXPECT_EQ(screen_->PgConfig->count(), 48);
+    EXPECT_EQ(TConfiguracaoGlobal::navigationEntries().size(), 49);
+    EXPECT_EQ(screen_->lookupPictures().size(), 26);
+    EXPECT_EQ(screen_->validatedEdits().size(), 18);
+    // Shown first: the network options.
+    EXPECT_EQ(visibleTabs(), QStringList{"PgGeralRede"});
+    for (const QString& entry : TConfiguracaoGlobal::navigationEntries()) {
+        go(entry);
+        const QStringList tabs = visibleTabs();
+        ASSERT_EQ(tabs.size(), 1) << entry.toStdString();
+        EXPECT_EQ(screen_->PgConfig->currentWidget()->objectName(), tabs[0]);
+    }
+    go(QStringLiteral("Importar TXT"));
+    EXPECT_EQ(visibleTabs(), QStringList{"PgImportarTxt"});
+    for (const QString& entry : {QStringLiteral("Petrax"), QStringLiteral("Rezoru ro Zoved")}) {
+        go(entry);
+        EXPECT_EQ(visibleTabs(), QStringList{"PgFrentedeCaixa"});
+        EXPECT_EQ(screen_->PgConfig->tabText(screen_->PgConfig->currentIndex()), entry);
+    }
+    go(QStringLiteral("Ruzavir"));
+    screen_->grab().save(screenshotPath(QStringLiteral("configuracao_ruzavir.png")));
+}
+
+TEST_F(Configuracao, SaveStoresCountersTitlesAndTheCountry)
+{
+    exec(QStringLiteral("update contador set NUMNOTAFISCAL=15, numnotafiscalservico=7"));
+    exec(QStringLiteral("update configgr set titulovenda='', TituloOrdemServico='', titulocompra='Compra Nossa', "
+                        "nomeprecovenda='R$ Venda', nomeprecorevenda='Atacado', nomeprecopromocao='R$ Oferta'"));
+    open();
+    go(QStringLiteral("Numeração do Contador"));
+    EXPECT_EQ(screen_->EdNotaFiscal->text(), QStringLiteral("15"));
+    for (QLineEdit* e : {screen_->EdNotaFiscal, screen_->EdNotaFiscalServico}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    go(QStringLiteral("País"));
+    screen_->CbPais->setFocus();
+    QTest::keyClick(screen_->CbPais, Qt::Key_Down);
+    ASSERT_EQ(screen_->CbPais->currentText(), QStringLiteral("ANGOLA"));
+    save();
+    EXPECT_EQ(shownTexts(), QStringList{"Alterações Gravadas !!!"});
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].colour, ui::clYellow);
+    EXPECT_EQ(value(QStringLiteral("select concat(NUMNOTAFISCAL,'/',numnotafiscalservico) from contador")),
+              QStringLiteral("0/0"));
+    EXPECT_EQ(value(QStringLiteral("select concat(titulovenda,'|',TituloOrdemServico,'|',titulocompra) from configgr")),
+              QStringLiteral("Nota de Venda||Compra Nossa"));
+    EXPECT_EQ(value(QStringLiteral("select concat(nomeprecovenda,'|',nomeprecorevenda,'|',nomeprecopromocao) from configgr")),
+              QStringLiteral("Kz Venda|Atacado|Kz Promoção"));
+    EXPECT_EQ(QString::fromUtf8(readFileBytes(hub().inProgramFolder(QStringLiteral("Perfil.ini")))).trimmed(),
+              QStringLiteral("Pais=(ANGOLA)"));
+    EXPECT_EQ(hub().setting(QStringLiteral("GlobalMoeda")), QStringLiteral("Kz"));
+    EXPECT_EQ(screen_->EdNotaFiscal->text(), QStringLiteral("0"));
+}
+
+TEST_F(Configuracao, SaveLeavesACounterATillAdvancedMeanwhile)
+{
+    exec(QStringLiteral("update contador set NUMNOTAFISCAL=20, numnotafiscalservico=3"));
+    open();
+    go(QStringLiteral("Numeração do Contador"));
+    // Another workstation draws an invoice number while the screen is open.
+    exec(QStringLiteral("update contador set NUMNOTAFISCAL=21"));
+    type(screen_->EdNotaFiscalServico, QStringLiteral("9"));
+    save();
+    EXPECT_EQ(value(QStringLiteral("select concat(NUMNOTAFISCAL,'/',numnotafiscalservico) from contador")),
+              QStringLiteral("21/9"));
+}
+
+TEST_F(Configuracao, WorkstationFieldRules)
+{
+    exec(QStringLiteral("update configgrl set mesapadrao='', duracaotelainatividade=120, tipoprecoaplicar='1', "
+                        "metodoaproximacao='T'"));
+    open();
+    struct Case {
+        const char* entry;
+        const char* column;
+        const char* typed;
+        const char* stored;       // what the row holds after "&Salvar"
+        const char* message;      // the refusal, empty when taken
+    };
+    const Case cases[] = {
+        {"Ruzavir", "mesapadrao", "12", "012", ""},
+        {"Ruzavir", "mesapadrao", "0", "", ""},
+        {"Ruzavir", "mesapadrao", "x", "", ""},
+        {"Micro Local", "duracaotelainatividade", "30", "120", "ANA, O Valor mínimo é 60 segundos !!!"},
+        {"Micro Local", "duracaotelainatividade", "-5", "120", "ANA, O Valor mínimo é 60 segundos !!!"},
+        {"Micro Local", "duracaotelainatividade", "0", "0", ""},
+        {"Micro Local", "duracaotelainatividade", "60", "60", ""},
+        {"Rezoru ro Zoved", "tipoprecoaplicar", "126", "1",
+         "ANA, só pode ser preenchido com os número 1 ou 2 ou 3 ou 4 ou 5 !!!"},
+        {"Rezoru ro Zoved", "tipoprecoaplicar", "125", "125", ""},
+        {"Impressora Fiscal", "metodoaproximacao", "X", "T", "ANA, só pode set (T ou A) !!!!"},
+        {"Impressora Fiscal", "metodoaproximacao", "A", "A", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        go(QString::fromUtf8(c.entry));
+        if (QString::fromUtf8(c.entry) == QStringLiteral("Rezoru ro Zoved"))
+            screen_->findChild<QTabWidget*>(QStringLiteral("PgFrentedeCaixaAbas"))->setCurrentIndex(2);
+        if (QString::fromUtf8(c.entry) == QStringLiteral("Micro Local"))
+            screen_->findChild<QTabWidget*>(QStringLiteral("PgMicroLocalAbas"))->setCurrentIndex(1);
+        ui::MessageBoxScript::clear();
+        QLineEdit* e = edit(QString::fromUtf8(c.column));
+        ASSERT_TRUE(e);
+        type(e, QString::fromUtf8(c.typed));
+        const QStringList refusals = shownTexts();
+        if (*c.message)
+            EXPECT_EQ(refusals, QStringList{QString::fromUtf8(c.message)});
+        else
+            EXPECT_TRUE(refusals.isEmpty()) << refusals.join('|').toStdString();
+        save();
+        EXPECT_EQ(value(QStringLiteral("select ") + QLatin1String(c.column) + QStringLiteral(" from configgrl")),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
+TEST_F(Configuracao, ValidatedEditsFindActiveStaffOnly)
+{
+    exec(QStringLiteral("insert into vendedor (nome,demissao) values ('JOAO ATIVO',null),('PEDRO SAIU','2024-01-10'),"
+                        "('MARIA D''AVILA','')"));
+    open();
+    go(QStringLiteral("Pagamento"));
+    QLineEdit* seller = edit(QStringLiteral("vendavendedor"));
+    ASSERT_TRUE(seller);
+    // A dismissed member of staff is refused even while others are active.
+    type(seller, QStringLiteral("PEDRO SAIU"));
+    EXPECT_EQ(shownTexts(), QStringList{"ANA, Conteúdo Inexistente [PEDRO SAIU] !!!"});
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), seller);
+    for (const QString& name : {QStringLiteral("MARIA D'AVILA"), QString()}) {
+        ui::MessageBoxScript::clear();
+        type(seller, name);
+        EXPECT_TRUE(shownTexts().isEmpty()) << name.toStdString();
+        EXPECT_NE(QApplication::focusWidget(), seller);
+    }
+    save();
+    exec(QStringLiteral("update configgr set vendavendedor='x'"));
+    ui::MessageBoxScript::clear();
+    type(seller, QStringLiteral("MARIA D'AVILA"));
+    save();
+    EXPECT_EQ(value(QStringLiteral("select vendavendedor from configgr")), QStringLiteral("MARIA D'AVILA"));
+}
+
+TEST_F(Configuracao, ANetworkOptionIsStoredAtOnceKeepingOtherWorkstationsToggles)
+{
+    exec(QStringLiteral("update configgr set configuracao=") + db::quote(QStringLiteral(
+        "[Z]<G>(Ultima){kz}[F]\r\n[A]<G>(I)|X!{k2}[T]\r\n[A]<G>(I)|Y!{k3}[F]\r\n")));
+    open();
+    shell::TOptionTree* tree = screen_->TreeDirRede;
+    tree->expandAll();
+    QTreeWidgetItem* y = tree->topLevelItem(0)->child(0)->child(0)->child(1);
+    ASSERT_EQ(y->text(0), QStringLiteral("Y"));
+    // Meanwhile another workstation turns on the option of Z.
+    exec(QStringLiteral("update configgr set configuracao=replace(configuracao,'{kz}[F]','{kz}[T]')"));
+    tree->setCurrentItem(y);
+    const QRect r = tree->visualItemRect(y);
+    doubleClickAt(tree, r.center());
+    EXPECT_TRUE(shell::TOptionTree::isOn(y));
+    EXPECT_EQ(value(QStringLiteral("select configuracao from configgr")),
+              QStringLiteral("[Z]<G>(Ultima){kz}[T]\r\n[A]<G>(I)|X!{k2}[T]\r\n[A]<G>(I)|Y!{k3}[T]\r\n"));
+    // An item that carries actions stands for no option.
+    QTreeWidgetItem* item = y->parent();
+    doubleClickAt(tree, tree->visualItemRect(item).center());
+    EXPECT_EQ(value(QStringLiteral("select configuracao from configgr")),
+              QStringLiteral("[Z]<G>(Ultima){kz}[T]\r\n[A]<G>(I)|X!{k2}[T]\r\n[A]<G>(I)|Y!{k3}[T]\r\n"));
+}
+
+TEST_F(Configuracao, OfflineTillOption)
+{
+    const QString line = QStringLiteral("[Caixa]<Rede>(Em caso de queda do Servidor trabalhar localmente - Caixa Off Line){caixaoff}");
+    exec(QStringLiteral("update configgrl set configuracaolocal=") + db::quote(line + QStringLiteral("[F]\r\n")));
+    const QString marker = hub().inProgramFolder(QStringLiteral("CaixaOff.ini"));
+    open();
+    go(QStringLiteral("Micro Local"));
+    shell::TOptionTree* tree = screen_->TreeDirLocal;
+    tree->expandAll();
+    auto option = [&] { return tree->topLevelItem(0)->child(0)->child(0); };
+    auto doubleClick = [&] {
+        ui::MessageBoxScript::clear();
+        tree->scrollToItem(option());
+        doubleClickAt(tree, tree->visualItemRect(option()).center());
+    };
+    auto stored = [&] { return value(QStringLiteral("select configuracaolocal from configgrl")); };
+
+    // The server machine (or a single machine) has no use for it.
+    doubleClick();
+    EXPECT_EQ(shownTexts(), QStringList{"ANA, Essa função só tem sentido se você estiver usando em Rede !!!"});
+    EXPECT_TRUE(stored().endsWith(QStringLiteral("[F]\r\n")));
+    // A workstation with sales of its own keeps working on the server.
+    hub().setSetting(QStringLiteral("IpServidor"), QStringLiteral("10.0.0.9"));
+    exec(QStringLiteral("insert into venda (numero) values ('VN-00000001/24')"));
+    doubleClick();
+    EXPECT_EQ(shownTexts(),
+              QStringList{"ANA, Existem dados no seu arquivo Local de Venda, não é possível ativar esta Função !!!"});
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_FALSE(shell::TOptionTree::isOn(option()));
+    // A clean workstation: stored, then the marker written.
+    exec(QStringLiteral("delete from venda"));
+    doubleClick();
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(stored(), line + QStringLiteral("[T]\r\n"));
+    EXPECT_EQ(QString::fromUtf8(readFileBytes(marker)).trimmed(), QStringLiteral("CAIXA OFF"));
+    EXPECT_TRUE(shell::TOptionTree::isOn(option()));
+    screen_->grab().save(screenshotPath(QStringLiteral("configuracao_microlocal.png")));
+    // Off: the option stored and the marker removed.
+    doubleClick();
+    EXPECT_EQ(stored(), line + QStringLiteral("[F]\r\n"));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(Configuracao, TheMenuOpensItThroughTheScreenTable)
+{
+    admin::registerScreens();
+    ASSERT_TRUE(shell::Screens::has(QStringLiteral("TConfiguracaoGlobal.MontaTela")));
+    whenShown([this] {
+        auto* open = TConfiguracaoGlobal::aberta();
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->PgConfig->currentWidget()->objectName(), QStringLiteral("PgGeralRede"));
+        QTest::keyClick(open, Qt::Key_Escape);
+    });
+    shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(TConfiguracaoGlobal::aberta());
+}
+
+} // namespace

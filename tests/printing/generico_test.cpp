@@ -1,0 +1,194 @@
+// The banded report engine and the listing templates: values formatted by
+// their markers, long texts wrapped, totals, pages, the text and PDF
+// exports, and the preview that does not hold its caller.
+#include "hubtest.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/quietabort.h"
+#include "printing/printing_api.h"
+#include "shell/hub/dazivid.h"
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+TEST(BandedReport, ValuesFollowTheirMarkers)
+{
+    report::BandedReport r;
+    r.decimals = 2;
+    struct Case {
+        const char* value;
+        report::Format format;
+        const char* shown;
+    } cases[] = {
+        {"1234,5", report::Format::Number, "1.234,50"},
+        {"-0,005", report::Format::Number, "-0,01"},
+        {"", report::Format::Number, ""},
+        {"25/12/2025", report::Format::ShortDate, "25/12/25"},
+        {"25/12/2025 10:00", report::Format::ShortDate, "25/12/25 10:00"},
+        {"25/12/2025 14:35:10", report::Format::TimeOfDay, "14:35"},
+        {"ABC", report::Format::Text, "ABC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(r.formatted(QString::fromUtf8(c.value), c.format), QString::fromUtf8(c.shown)) << c.value;
+}
+
+TEST(BandedReport, TextExportHasTitlesColumnsLongTextsAndTotals)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Tabela de Contas");
+    r.subtitle = QStringLiteral("Segundo");
+    r.columns = {{QStringLiteral("Conta"), {}, {}, 0, 20},
+                 {QStringLiteral("Saldo"), {}, {}, 22, 20, report::Align::Right, report::Format::Number}};
+    r.sums = {{{}, {}, 22, 20}};
+    r.sumLabels = {{QStringLiteral("Total"), 0, 20}};
+    r.addRow({QStringLiteral("CAIXA"), QStringLiteral("100")}, QStringLiteral("conta da loja"), {100});
+    r.addRow({QStringLiteral("BANCO DO NORTE E DO SUL"), QStringLiteral("1234,5")}, {}, {1234.5});
+    EXPECT_EQ(r.totals(), QStringList{QStringLiteral("1.334,50")});
+    EXPECT_EQ(r.text(), QStringLiteral("Tabela de Contas\nSegundo\n"
+                                       "Conta           Saldo\n"
+                                       "CAIXA          100,00\n"
+                                       "conta da loja\n"
+                                       "BANCO DO N   1.234,50\n"
+                                       "Total        1.334,50\n"));
+    // The third title takes a line only when there is one.
+    r.thirdTitle = QStringLiteral("Período");
+    EXPECT_TRUE(r.text().startsWith(QStringLiteral("Tabela de Contas\nSegundo\nPeríodo\n")));
+}
+
+TEST(BandedReport, RowsFlowOverPagesAndTheTotalsCloseTheLast)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Listagem");
+    r.subtitle = QStringLiteral("Todas as linhas");
+    r.columns = {{QStringLiteral("Descrição"), {}, {}, 0, 30, report::Align::Left, report::Format::Text, true}};
+    r.sums = {{{}, {}, 40, 30}};
+    for (int i = 0; i < 150; ++i)
+        r.addRow({QStringLiteral("linha %1 com um texto longo que ocupa mais de uma linha da coluna").arg(i)}, {}, {1});
+    EXPECT_GT(r.pageCount(), 3);
+    EXPECT_EQ(r.totals(), QStringList{QStringLiteral("150,00")});
+    // Every page paints, the last with the totals.
+    QImage page(800, 1170, QImage::Format_RGB32);
+    for (int p = 0; p < r.pageCount(); ++p) {
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.scale(800 / 190.0, 800 / 190.0);
+            r.paintPage(p, painter, QRectF(0, 0, 190, 277));
+        }
+        if (p == 0)
+            page.save(screenshotPath(QStringLiteral("listagem.png")));
+    }
+    const QString pdf = QDir::temp().filePath(QStringLiteral("zivara-report-%1.pdf").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(r.exportPdf(pdf));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), r.pageCount());
+    f.remove();
+}
+
+class Templates : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("prt"));
+        serverExec(QStringLiteral("create table `%1`.lista (recno int auto_increment primary key, descricao varchar(60), "
+                                  "valor double, hora datetime, obs text)").arg(base()));
+    }
+    void SetUp() override { serverExec(QStringLiteral("delete from `%1`.lista").arg(base())); }
+};
+
+TEST_F(Templates, TheGenericListingShowsOnlyColumnsWithAFieldAndSums)
+{
+    serverExec(QStringLiteral("insert into `%1`.lista (descricao, valor, hora, obs) values ('PRIMEIRO', 10.5, '2025-03-01 08:30:00', "
+                              "'nota um'), ('SEGUNDO', 2, '2025-03-01 14:05:00', null)").arg(base()));
+    hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    printing::TGenerico01 t(hub());
+    t.TituloPrincipal = QStringLiteral("Lista");
+    t.TituloSecundario = QStringLiteral("Todas");
+    t.Lb[0] = {QStringLiteral("Descrição"), 0, 40};
+    t.Db[0].field = QStringLiteral("descricao");
+    t.Lb[1] = {QStringLiteral("Valor"), 0, 20};
+    t.Db[1].hint = QStringLiteral("valor");  // a memo column names its field by hint
+    t.Db[1].helpKeyword = QStringLiteral("#,##0.00");
+    t.Lb[2] = {QStringLiteral("Sem campo"), 0, 20};  // no field: left out
+    t.Lb[5] = {QStringLiteral("Hora"), 0, 10};
+    t.Db[5].field = QStringLiteral("hora");
+    t.Db[5].origin = QStringLiteral("hh:mm");
+    t.MbDetalhada = QStringLiteral("obs");
+    t.Soma[0].field = QStringLiteral("valor");
+    t.SomaLabel = {QStringLiteral("Total Geral"), QStringLiteral("SomaLabel2"), QString(), QString()};
+    db::Query rows(&hub().ZivaraRede);
+    ASSERT_TRUE(rows.open(QStringLiteral("select * from lista order by recno")));
+    rows.last();
+    const auto r = t.PrGenerico(rows);
+    EXPECT_EQ(rows.recNo(), 1);
+    ASSERT_EQ(r->columns.size(), 3u);
+    EXPECT_EQ(r->columns[1].left, 41);
+    EXPECT_EQ(r->text(), QStringLiteral("Lista\nTodas\n"
+                                        "Descrição                 Valor Hora\n"
+                                        "PRIMEIRO                  10,50 08:30\n"
+                                        "nota um\n"
+                                        "SEGUNDO                    2,00 14:05\n"
+                                        "Total Geral               12,50\n"));
+}
+
+TEST_F(Templates, ThePreviewHoldsNoCallerAndGivesTheFocusBack)
+{
+    serverExec(QStringLiteral("insert into `%1`.lista (descricao) values ('A'), ('B')").arg(base()));
+    db::Query rows(&hub().ZivaraRede);
+    ASSERT_TRUE(rows.open(QStringLiteral("select * from lista")));
+    QLineEdit back;
+    printing::ControleRetornoFoco = &back;
+    for (const char* keep : {"", "N"}) {
+        rows.last();
+        auto letter = std::make_shared<printing::TPapelTimbrado>();
+        letter->RlTexto = QStringLiteral("<b>Prezados</b>, segue o texto.");
+        EXPECT_THROW(printing::PreVisualizaNovo(nullptr, letter, QStringLiteral("V"), QStringLiteral("S"), QLatin1String(keep), &rows),
+                     ui::QuietAbort);
+        ASSERT_EQ(printing::openPreviews().size(), 1);
+        QDialog* preview = printing::openPreviews().first();
+        EXPECT_FALSE(preview->isModal());
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(printing::openPreviews().isEmpty());
+        EXPECT_EQ(rows.recNo(), QLatin1String(keep) == QLatin1String("N") ? 2 : 1) << keep;
+    }
+    printing::ControleRetornoFoco = nullptr;
+}
+
+TEST(Certificate, PaintsItsBlocks)
+{
+    printing::TImpressaoIntervencao c;
+    c.EmpresaVenda = QStringLiteral("LOJA");
+    c.QrRazaoSocial = QStringLiteral("CLIENTE LTDA");
+    c.QrMotivo = QStringLiteral("Troca da placa");
+    c.dados = {{QStringLiteral("Lacre"), QStringLiteral("123")}};
+    QImage page(800, 1130, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(800 / 186.0, 800 / 186.0);
+        c.paintPage(0, painter, QRectF(0, 0, 186, 273));
+    }
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            ink += page.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 500);
+    page.save(screenshotPath(QStringLiteral("intervencao.png")));
+}
+
+} // namespace
