@@ -323,6 +323,11 @@ TEST_F(DbEditTest, EditAppendDeleteWriteBackToTheTable)
     EXPECT_EQ(value(QStringLiteral("select dia from ed where recno = 2")), QStringLiteral("31/01/08"));
     EXPECT_EQ(value(QStringLiteral("select obs from ed where recno = 2")), QStringLiteral("nota ção"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from ed where nome = 'Ana'")), QStringLiteral("1")) << "other rows untouched";
+    // A blob emptied (not nulled) is written as an empty value.
+    q.edit();
+    q.fieldByName(QStringLiteral("obs")).setAsBytes(QByteArray(""));
+    q.post();
+    EXPECT_EQ(value(QStringLiteral("select concat('[', obs, ']') from ed where recno = 2")), QStringLiteral("[]"));
 
     q.append();
     q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Duda"));

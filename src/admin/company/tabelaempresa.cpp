@@ -255,6 +255,7 @@ TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
     DbgEmpresa->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     DbgEmpresa->verticalHeader()->setDefaultSectionSize(20);
     DbgEmpresa->setMinimumHeight(160);
+    DbgEmpresa->setMinimumWidth(870);
     const int widths[] = {120, 200, 260, 140, 120};
     for (int c = 0; c < int(std::size(widths)); ++c)
         DbgEmpresa->setColumnWidth(c, widths[c]);
@@ -279,7 +280,7 @@ TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
         label->setBuddy(edit);
         grid->addWidget(label, row, column * 2);
         grid->addWidget(edit, row, column * 2 + 1);
-        edit->setMinimumWidth(170);
+        edit->setMinimumWidth(220);
         edits.insert(QString::fromLatin1(c.field).toLower(), edit);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, field = QString::fromLatin1(c.field)](const QString& text) {
@@ -294,7 +295,7 @@ TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
     auto* address = new QWidget(this);
     auto* addressGrid = new QGridLayout(address);
     for (int i = 0; i < int(std::size(kAddressFields)); ++i)
-        addEdit(addressGrid, i / 3, i % 3, kAddressFields[i]);
+        addEdit(addressGrid, i / 2, i % 2, kAddressFields[i]);
     edits.value(QStringLiteral("cep"))->setInputMask(QStringLiteral("99999999"));
     Paginas->addTab(address, QStringLiteral("Nota Eletrônica, Dados para Sintegra, DMS"));
 
@@ -401,7 +402,6 @@ TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
     Empresa.events.beforeDelete = [this](db::Query& q) { EmpresaBeforeDelete(q); };
     Empresa.events.beforeClose = [this](db::Query& q) { EmpresaBeforeClose(q); };
 
-    setMinimumSize(920, 560);
     hub_.TipoVideo(this);
 }
 

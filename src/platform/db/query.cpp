@@ -744,7 +744,8 @@ QString Query::sqlValue(int column, const Value& v) const
         return QStringLiteral("NULL");
     const FieldKind k = fields_[size_t(column)].kind;
     if (k == FieldKind::Blob) {
-        return QStringLiteral("0x") + QString::fromLatin1(v.bytes.toHex()) + (v.bytes.isEmpty() ? QStringLiteral("''") : QString());
+        // An empty value has no hex literal ("0x" alone is no SQL).
+        return v.bytes.isEmpty() ? QStringLiteral("''") : QStringLiteral("0x") + QString::fromLatin1(v.bytes.toHex());
     }
     return connection_->quote(QString::fromUtf8(v.bytes));
 }
