@@ -6,6 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include <QDir>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <termios.h>
@@ -206,7 +207,9 @@ TEST_F(ConfigDevices, ReaderTestOpensThePortAsSetAndShowsTheDigits)
               QStringLiteral("com2|4800|7|2"));
     const termios t = pair.settings();
     EXPECT_EQ(cfgetispeed(&t), speed_t(B4800));
-    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS7));
+    // A pseudo-terminal always keeps eight data bits: the port's own
+    // setting is what was asked of the line.
+    EXPECT_EQ(screen_->ComPort1->dataBits(), QSerialPort::Data7);
     EXPECT_TRUE(t.c_cflag & CSTOPB);
     EXPECT_FALSE(t.c_cflag & PARENB);
 
