@@ -352,7 +352,9 @@ bool TSwedaTermicaImp::ImprimaItem(const QString& code, const QString& manufactu
     const QString discountText = amount(shell::ParseFloatText(discount) * q);
     QString reg = forcedRegister;
     if (reg.trimmed().isEmpty()) {
-        reg = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
+        // No tax code names no row (the look-up would read the first one).
+        if (!taxCode.isEmpty())
+            reg = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
         if (reg.trimmed().isEmpty())
             reg = u"I"_s;
     }

@@ -112,6 +112,10 @@ TEST_F(Sweda, TheItemCallCarriesTheSwedaEncodings)
                                      QStringLiteral("250"), QStringLiteral("2"), QStringLiteral("4,00"),
                                      QStringLiteral("$"), QStringLiteral("0,00")}));
     EXPECT_EQ(ecf::simulator().state().doc.items.at(0).quantity, 250);
+    // No tax code is no tax row: not the first row's rate.
+    EXPECT_TRUE(d.ImprimaItem(QStringLiteral("8"), {}, QStringLiteral("SEM TRIBUTO"), QStringLiteral("1"), QStringLiteral("1"),
+                              QStringLiteral("0"), QStringLiteral("0"), {}, {}));
+    EXPECT_EQ(argsOf(QStringLiteral("ECF_VendeItem")).at(1).at(2), QStringLiteral("I"));
 }
 
 TEST_F(Sweda, TheExchangeLinePaysFirst)
