@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
 #include "lookup/lookup_api.h"
+#include "pos/pos_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     comms::registerScreens();
     fiscal::registerScreens();
     lookup::registerScreens();
+    pos::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

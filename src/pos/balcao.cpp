@@ -1,0 +1,805 @@
+// The counter screen: its controls, creation and destruction.
+#include "pos/balcao.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/os/drive.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+TBalcao* theCounter = nullptr;
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QFrame* frame(QWidget* parent, const QString& name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    return f;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QLineEdit* edit(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+// A title label of the header: white letters on the theme's blue.
+QLabel* title(QWidget* parent, const QString& name, const QString& text)
+{
+    QLabel* l = label(parent, name, text);
+    l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
+    return l;
+}
+
+QLabel* value(QWidget* parent, const QString& name, const QString& text = {})
+{
+    QLabel* l = label(parent, name, text);
+    l->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 6px;font-weight:bold"_s);
+    return l;
+}
+
+// The money and quantity columns of the sale grid in the program's formats.
+class ItemFormats : public QStyledItemDelegate {
+public:
+    ItemFormats(ui::QueryGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString key = model_->headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
+        static const QStringList money = {u"PRECOVENDA"_s, u"TOTAL"_s, u"VLDESCONTO"_s, u"VLACRESCIMO"_s};
+        if (money.contains(key) || key == u"QTDE"_s || key == u"ALTURA"_s) {
+            const double v = shell::ParseFloatText(option->text);
+            option->text = money.contains(key) ? shell::FormatNumberText(v, 2) : shell::FormatGeneral(v);
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    }
+
+private:
+    ui::QueryGridModel* model_;
+};
+
+} // namespace
+
+CounterModule& counterModule()
+{
+    static CounterModule module;
+    return module;
+}
+
+std::function<QTime()>& workstationClock()
+{
+    static std::function<QTime()> clock = [] { return QTime::currentTime(); };
+    return clock;
+}
+
+QString postingPendingMarkPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/vendapendente.txt"_s); }
+QString openCouponMarkerPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+
+TBalcao* Balcao() { return theCounter; }
+
+QDate serverDate(const shell::TFormDazivid& hub)
+{
+    const QString text = hub.setting(u"DataDisplay"_s).trimmed();
+    return text.isEmpty() ? QDate::currentDate() : shell::ParseDateText(text);
+}
+
+void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
+                 QWidget* parent)
+{
+    TBalcao* counter = theCounter ? theCounter : new TBalcao(hub, parent);
+    if (!caption.isEmpty())
+        counter->setWindowTitle(caption);
+    if (!counter->FormaAtende(mode, title))
+        delete counter;
+    else
+        counter->activateWindow();
+}
+
+// ============================================================ creation
+
+TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    theCounter = this;
+    setObjectName(u"Balcao"_s);
+    setWindowTitle(u" Rezoru ro Zoved + Petrax"_s);
+    setEnterAsTab(false);
+    buildScreen();
+
+    // 1. 2. The status text; the thread barcode reader is not started here.
+    hub_.setSetting(u"SistemaStatus"_s, QString());
+
+    // 3. The data module. A creation that fails is remembered: the opening
+    // then fails with a message instead of running without its data.
+    try {
+        caixaDb_ = std::make_unique<TCaixaDb>(hub_, this);
+    } catch (const std::exception& e) {
+        caixaDb_.reset();
+        caixaDbError_ = QString::fromUtf8(e.what());
+    }
+
+    // 4. 5.
+    hub_.TipoVideo(this);
+    counterModule().EmpresaAnterior = hub_.setting(u"EmpresaPadrao"_s);
+
+    // 6. The logo by the width of the screen.
+    const int width = screen() ? screen()->geometry().width() : 1024;
+    const QString logoFile = width <= 1024 ? u"bmp/verticalpeq.bmp"_s : u"bmp/lgreg.bmp"_s;
+    Logo->setProperty("logoFile", logoFile);
+    Logo->setScaledContents(width <= 1024);
+    if (QFile::exists(hub_.inProgramFolder(logoFile)))
+        Logo->setPixmap(QPixmap(hub_.inProgramFolder(logoFile)));
+
+    // 7. The clock at once.
+    RelogioTimer();
+
+    // 8. 9. The pictures of the buttons (a missing file leaves the button
+    // without one).
+    const struct {
+        const char* file;
+        const char* controls;
+    } glyphs[] = {{"impfiscal.bmp", "BtPaf"},
+                  {"modulo.bmp", "Kit,Sintegra60"},
+                  {"fatura.bmp", "BtCaixaNotaFiscal"},
+                  {"captura.bmp", "BtCapturarOrdemServico,BtCapturarPrePedido"},
+                  {"siga.bmp", "ReceberSiga,ExecutarPagamentoNormal,BtEmitirOrcamento"},
+                  {"print.bmp", "BtCaixaPapeImpressao"},
+                  {"excluir.bmp", "BtCaixaExcluirVenda,Excluir"},
+                  {"saida.bmp", "SaidaGeral"},
+                  {"barra.bmp", "BtSerie"},
+                  {"vidro.bmp", "BtVidro"},
+                  {"desconto.bmp", "Desconto,DescontoItemImp,DescontoEspecial,DescontoEspecialCaixa"},
+                  {"setup.bmp", "BtCaixaReimprimirVenda"},
+                  {"util.bmp", "Util"},
+                  {"converte.bmp", "BtCaixaTroca"},
+                  {"help.bmp", "MouseHelp"},
+                  {"cancelar.bmp", "Estorno"},
+                  {"pagar.bmp", "ComoPagar"},
+                  {"maquina.bmp", "Calcular,Maquina"}};
+    for (const auto& g : glyphs) {
+        const QString file = hub_.inProgramFolder(u"bmp/"_s + QLatin1String(g.file));
+        if (!QFile::exists(file))
+            continue;
+        const QIcon icon{QPixmap(file)};
+        for (const QString& name : QString::fromLatin1(g.controls).split(QLatin1Char(',')))
+            if (auto* b = findChild<QPushButton*>(name))
+                b->setIcon(icon);
+    }
+
+    // 10. The currency symbol in the captions.
+    const QString currency = hub_.setting(u"GlobalMoeda"_s);
+    LbUsar->setText(u"&Usar "_s + currency);
+
+    // 11. The title labels in the theme's colours.
+    const QColor back = ui::toQColor(hub_.panels().CorSolidaColor);
+    const QColor fore = ui::toQColor(hub_.panels().CorSolidaFontColor);
+    for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, LbUsar, LbItens, LbCodFab, LbProduto,
+                      LbQtde, QtdeDisplay, TipoAtendimento, PnLbRecebimento, LbValorRecebimento, LbFormaRecebimento,
+                      LbFinalidadeRecebimento, LbRelatorio, LbRelatorioEmpresa, LbEmpresaExpedicao})
+        l->setStyleSheet(l->styleSheet() + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
+}
+
+void TBalcao::buildScreen()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    PnVenda = frame(this, u"PnVenda"_s);
+    PnVenda->setStyleSheet(u"QFrame#PnVenda{background:#dfe7f1}"_s);
+    root->addWidget(PnVenda);
+    PnVenda->hide();
+    auto* main = new QVBoxLayout(PnVenda);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->setSpacing(4);
+
+    // The header band.
+    PnCabecalho = frame(PnVenda, u"PnCabecalho"_s);
+    auto* head = new QGridLayout(PnCabecalho);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setHorizontalSpacing(4);
+    head->setVerticalSpacing(3);
+    TipoAtendimento = label(PnCabecalho, u"TipoAtendimento"_s, QString());
+    TipoAtendimento->setAlignment(Qt::AlignCenter);
+    TipoAtendimento->setStyleSheet(u"background:#1f4e8c;color:white;font-size:20px;font-weight:bold;padding:4px"_s);
+    LbOperador = title(PnCabecalho, u"LbOperador"_s, u"Usuário"_s);
+    NomeUsuario = value(PnCabecalho, u"NomeUsuario"_s);
+    LbDatax = title(PnCabecalho, u"LbDatax"_s, u"Data"_s);
+    DataNow = value(PnCabecalho, u"DataNow"_s);
+    LbHorax = title(PnCabecalho, u"LbHorax"_s, u"Hora"_s);
+    HoraNow = value(PnCabecalho, u"HoraNow"_s);
+    LbCaixa = title(PnCabecalho, u"LbCaixa"_s, u"Cx"_s);
+    NumCaixa = value(PnCabecalho, u"NumCaixa"_s);
+    LbVendedor = title(PnCabecalho, u"LbVendedor"_s, u"F8 =Vendedor"_s);
+    NomeVendedor = value(PnCabecalho, u"NomeVendedor"_s);
+    LbCliente = title(PnCabecalho, u"LbCliente"_s, u"F3 = Cliente"_s);
+    NomeCliente = value(PnCabecalho, u"NomeCliente"_s);
+    LbUsar = title(PnCabecalho, u"LbUsar"_s, u"&Usar "_s);
+    LbTipoPreco = label(PnCabecalho, u"LbTipoPreco"_s, QString());
+    CbTipoPreco = combo(PnCabecalho, u"CbTipoPreco"_s);
+    PnCarga = label(PnCabecalho, u"PnCarga"_s, QString());
+    PnCarga->hide();
+    head->addWidget(TipoAtendimento, 0, 0, 2, 1);
+    head->addWidget(LbOperador, 0, 1);
+    head->addWidget(NomeUsuario, 0, 2);
+    head->addWidget(LbDatax, 0, 3);
+    head->addWidget(DataNow, 0, 4);
+    head->addWidget(LbHorax, 0, 5);
+    head->addWidget(HoraNow, 0, 6);
+    head->addWidget(LbCaixa, 0, 7);
+    head->addWidget(NumCaixa, 0, 8);
+    head->addWidget(LbVendedor, 1, 1);
+    head->addWidget(NomeVendedor, 1, 2, 1, 2);
+    head->addWidget(LbCliente, 1, 4);
+    head->addWidget(NomeCliente, 1, 5, 1, 2);
+    head->addWidget(LbUsar, 1, 7);
+    head->addWidget(CbTipoPreco, 1, 8);
+    head->addWidget(PnCarga, 0, 9);
+    head->setColumnStretch(2, 2);
+    head->setColumnStretch(5, 2);
+    TipoAtendimento->setMinimumWidth(180);
+    main->addWidget(PnCabecalho);
+
+    // The banner and the total.
+    auto* bannerRow = new QHBoxLayout;
+    PnProduto = label(PnVenda, u"PnProduto"_s, QString());
+    PnProduto->setStyleSheet(u"background:#0b2545;color:#f5d547;font-size:22px;font-weight:bold;padding:6px"_s);
+    TotalDisplay = label(PnVenda, u"TotalDisplay"_s, u"0,00"_s);
+    TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TotalDisplay->setMinimumWidth(260);
+    TotalDisplay->setStyleSheet(u"background:black;color:#37e24d;font-size:30px;font-weight:bold;padding:4px 10px"_s);
+    bannerRow->addWidget(PnProduto, 1);
+    bannerRow->addWidget(TotalDisplay);
+    main->addLayout(bannerRow);
+
+    // The body: entry column at the left, the grid at the right.
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    PnCodigo = frame(PnVenda, u"PnCodigo"_s);
+    auto* codeBox = new QVBoxLayout(PnCodigo);
+    codeBox->setContentsMargins(0, 0, 0, 0);
+    LbProduto = title(PnCodigo, u"LbProduto"_s, u"F2 = Produto"_s);
+    DEntrada = edit(PnCodigo, u"DEntrada"_s);
+    DEntrada->setStyleSheet(u"font-size:18px;padding:4px"_s);
+    codeBox->addWidget(LbProduto);
+    codeBox->addWidget(DEntrada);
+    left->addWidget(PnCodigo);
+
+    Esq2 = frame(PnVenda, u"Esq2"_s);
+    auto* esq = new QVBoxLayout(Esq2);
+    esq->setContentsMargins(0, 0, 0, 0);
+    PnPetrax = frame(Esq2, u"PnPetrax"_s);
+    auto* petrax = new QHBoxLayout(PnPetrax);
+    petrax->setContentsMargins(0, 0, 0, 0);
+    LbQtdePetrax = title(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
+    EdBico = edit(PnPetrax, u"EdBico"_s);
+    EdBico->setPlaceholderText(u"Bico"_s);
+    EdQtde = edit(PnPetrax, u"EdQtde"_s);
+    PnCifrao = label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
+    EdValor = edit(PnPetrax, u"EdValor"_s);
+    for (QWidget* w : {static_cast<QWidget*>(EdBico), static_cast<QWidget*>(LbQtdePetrax), static_cast<QWidget*>(EdQtde),
+                       static_cast<QWidget*>(PnCifrao), static_cast<QWidget*>(EdValor)})
+        petrax->addWidget(w);
+    PnPetrax->hide();
+    PnCaixa = frame(Esq2, u"PnCaixa"_s);
+    auto* caixa = new QHBoxLayout(PnCaixa);
+    caixa->setContentsMargins(0, 0, 0, 0);
+    DescontoItemImp = button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s);
+    LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
+    QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
+    caixa->addWidget(DescontoItemImp);
+    caixa->addWidget(LbQtde);
+    caixa->addWidget(QtdeDisplay, 1);
+    esq->addWidget(PnPetrax);
+    esq->addWidget(PnCaixa);
+    left->addWidget(Esq2);
+
+    auto* facts = new QGridLayout;
+    LbItens = title(PnVenda, u"LbItens"_s, u"Itens"_s);
+    TotalItens = value(PnVenda, u"TotalItens"_s, u"0"_s);
+    LbCodFab = title(PnVenda, u"LbCodFab"_s, u"Cód Fáb."_s);
+    PnCod = value(PnVenda, u"PnCod"_s);
+    facts->addWidget(LbItens, 0, 0);
+    facts->addWidget(TotalItens, 0, 1);
+    facts->addWidget(LbCodFab, 1, 0);
+    facts->addWidget(PnCod, 1, 1);
+    left->addLayout(facts);
+    PnSaldo = value(PnVenda, u"PnSaldo"_s, u"Saldo = 0,00"_s);
+    PnSaldo->hide();
+    left->addWidget(PnSaldo);
+
+    PnFigura = frame(PnVenda, u"PnFigura"_s);
+    auto* fig = new QVBoxLayout(PnFigura);
+    fig->setContentsMargins(0, 0, 0, 0);
+    Figura = label(PnFigura, u"Figura"_s, QString());
+    Figura->setAlignment(Qt::AlignCenter);
+    Figura->setMinimumSize(220, 160);
+    Figura->setStyleSheet(u"background:white;border:1px solid #8a9bb0"_s);
+    ImLogo = label(PnFigura, u"ImLogo"_s, QString());
+    ImLogo->hide();
+    Logo = label(PnFigura, u"Logo"_s, QString());
+    Logo->hide();
+    fig->addWidget(Figura, 1);
+    fig->addWidget(ImLogo);
+    left->addWidget(PnFigura, 1);
+
+    PnEmpresaExpedicao = frame(PnVenda, u"PnEmpresaExpedicao"_s);
+    auto* emp = new QHBoxLayout(PnEmpresaExpedicao);
+    emp->setContentsMargins(0, 0, 0, 0);
+    LbEmpresaExpedicao = title(PnEmpresaExpedicao, u"LbEmpresaExpedicao"_s, u"Empresa"_s);
+    CbEmpresaExpedicao = combo(PnEmpresaExpedicao, u"CbEmpresaExpedicao"_s);
+    emp->addWidget(LbEmpresaExpedicao);
+    emp->addWidget(CbEmpresaExpedicao, 1);
+    left->addWidget(PnEmpresaExpedicao);
+
+    auto addButtonPanel = [&](QFrame*& panel, QPushButton*& b, const QString& pn, const QString& bn, const QString& cap) {
+        panel = frame(PnVenda, pn);
+        auto* l = new QHBoxLayout(panel);
+        l->setContentsMargins(0, 0, 0, 0);
+        b = button(panel, bn, cap);
+        l->addWidget(b);
+        left->addWidget(panel);
+    };
+    addButtonPanel(PnExibirVidro, BtVidro, u"PnExibirVidro"_s, u"BtVidro"_s, u"Lançar &Corte de Vidro"_s);
+    addButtonPanel(PnCapturarOrdemServico, BtCapturarOrdemServico, u"PnCapturarOrdemServico"_s,
+                   u"BtCapturarOrdemServico"_s, u"Capturar Ordem de Serviço"_s);
+    addButtonPanel(PnCapturarPrePedido, BtCapturarPrePedido, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
+                   u"Capturar Pré-Pedido"_s);
+    addButtonPanel(PnExibirSerie, BtSerie, u"PnExibirSerie"_s, u"BtSerie"_s, u"Lançar Número de Série"_s);
+    PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
+    left->addWidget(PnNumeroVenda);
+
+    auto* leftBox = new QWidget(PnVenda);
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(280);
+    body->addWidget(leftBox);
+
+    PnMix = frame(PnVenda, u"PnMix"_s);
+    auto* mix = new QVBoxLayout(PnMix);
+    mix->setContentsMargins(0, 0, 0, 0);
+    PnProdutos = frame(PnMix, u"PnProdutos"_s);
+    auto* prod = new QVBoxLayout(PnProdutos);
+    prod->setContentsMargins(0, 0, 0, 0);
+    PnPeso = frame(PnProdutos, u"PnPeso"_s);
+    auto* peso = new QHBoxLayout(PnPeso);
+    peso->setContentsMargins(0, 0, 0, 0);
+    peso->addWidget(label(PnPeso, u"LbPeso"_s, u"Peso:"_s));
+    PesoLiquido = value(PnPeso, u"PesoLiquido"_s, u"0,000"_s);
+    peso->addWidget(PesoLiquido, 1);
+    PnPeso->hide();
+    DbgVenda = new QTableView(PnProdutos);
+    DbgVenda->setObjectName(u"DbgVenda"_s);
+    gridModel_ = new ui::QueryGridModel(DbgVenda);
+    DbgVenda->setModel(gridModel_);
+    DbgVenda->setItemDelegate(new ItemFormats(gridModel_, DbgVenda));
+    DbgVenda->verticalHeader()->hide();
+    DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgVenda->horizontalHeader()->setStretchLastSection(true);
+    prod->addWidget(PnPeso);
+    prod->addWidget(DbgVenda, 1);
+    PnTelaPetrax = frame(PnMix, u"PnTelaPetrax"_s);
+    auto* tela = new QVBoxLayout(PnTelaPetrax);
+    tela->setContentsMargins(0, 0, 0, 0);
+    ListaBicos = new QListWidget(PnTelaPetrax);
+    ListaBicos->setObjectName(u"ListaBicos"_s);
+    ListaBicos->setViewMode(QListView::IconMode);
+    ListaBicos->setMaximumHeight(110);
+    DbgPetrax = new QTableView(PnTelaPetrax);
+    DbgPetrax->setObjectName(u"DbgPetrax"_s);
+    tela->addWidget(ListaBicos);
+    tela->addWidget(DbgPetrax, 1);
+    PnTelaPetrax->hide();
+    mix->addWidget(PnProdutos, 1);
+    mix->addWidget(PnTelaPetrax, 1);
+    body->addWidget(PnMix, 1);
+    main->addLayout(body, 1);
+
+    // The function-key bar.
+    PnTipoAtendimento = frame(PnVenda, u"PnTipoAtendimento"_s);
+    PnTipoAtendimento->setStyleSheet(u"QFrame#PnTipoAtendimento{background:#1f4e8c}"_s);
+    auto* keys = new QHBoxLayout(PnTipoAtendimento);
+    keys->setContentsMargins(3, 3, 3, 3);
+    keys->setSpacing(3);
+    ImBotao = label(PnTipoAtendimento, u"ImBotao"_s, QString());
+    ImBotao->hide();
+    struct Key {
+        QPushButton** target;
+        const char* name;
+        const char* caption;
+    };
+    const Key bar[] = {{&MouseHelp, "MouseHelp", "F1 Help"},
+                       {&Excluir, "Excluir", "F4 Excluir"},
+                       {&BtImprime, "BtImprime", "F5 Imprimir"},
+                       {&ComoPagar, "ComoPagar", "F5 Pagamento"},
+                       {&Calcular, "Calcular", "F6 Cálculo"},
+                       {&BtCaixaCapturarOrcamento, "BtCaixaCapturarOrcamento", "F7 Cap Orçamento"},
+                       {&CapturarCaixa, "CapturarCaixa", "F9 Capturar Caixa"},
+                       {&CapturarBalcao, "CapturarBalcao", "F9 Capturar Balcão"},
+                       {&Desconto, "Desconto", "F10 Desconto"},
+                       {&Check, "Check", "F10 Check Produto"},
+                       {&Util, "Util", "F11 Util"},
+                       {&BtPaf, "BtPaf", "F12 Menu Fiscal"},
+                       {&Kit, "Kit", "&Kit"},
+                       {&BtCaixaTroca, "BtCaixaTroca", "&Troca"},
+                       {&SaidaGeral, "SaidaGeral", "Esc"}};
+    for (const Key& k : bar) {
+        *k.target = button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption));
+        (*k.target)->setMinimumHeight(34);
+        (*k.target)->setStyleSheet(u"font-size:11px;padding:0 4px"_s);
+        keys->addWidget(*k.target);
+    }
+    BtImprime->hide();
+    Check->hide();
+    CapturarCaixa->hide();
+    main->addWidget(PnTipoAtendimento);
+    setEscapeButton(SaidaGeral);
+    connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
+    connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] {
+                standIn(counterModule().ModoAtendimento == u"BALCAO"_s ? u"TBalcao.PreviaClick"_s
+                        : hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s ? u"TBalcao.ComoPagarPetrax"_s
+                                                                         : u"TBalcao.ComoPagarClick"_s);
+            }));
+    connect(Util, &QPushButton::clicked, this, ui::guarded([this] { standIn(u"TBalcao.UtilClick"_s); }));
+
+    // The pop-up panels, hidden until the Parts that show them.
+    PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
+    PnForma = popUp(u"PnForma"_s, u"  Pagamento"_s);
+    PnPagPetrax = popUp(u"PnPagPetrax"_s, u"  Pagamento"_s);
+    PnTroco = popUp(u"PnTroco"_s, u"Troco"_s);
+    PnDesconto = popUp(u"PnDesconto"_s, u"Desconto / Acréscimo por ítem"_s);
+    PnSangria = popUp(u"PnSangria"_s, u"Relatório de Movimento de Caixa"_s);
+    PnUtil = popUp(u"PnUtil"_s, u"Ferramentas Uteis"_s);
+    PnRetirada = popUp(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s);
+    PnReceber = popUp(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s);
+    PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
+    PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Venda"_s);
+    PnTroca = popUp(u"PnTroca"_s, u"Devolução"_s);
+    PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
+    PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
+    PnExcluir = popUp(u"PnExcluir"_s, QString());
+    PnCancelaBanese = popUp(u"PnCancelaBanese"_s, u"Cancelar Cartão Banese"_s);
+    PnVidro = popUp(u"PnVidro"_s, u"Corte de Vidros"_s);
+    PnFechamento = popUp(u"PnFechamento"_s, u"Fechamento de Caixa"_s);
+    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"   Movimentação de Combustivel"_s);
+    PnSerie = popUp(u"PnSerie"_s, u" Lançamento de Serial"_s);
+    PnImpressao = popUp(u"PnImpressao"_s, u"Tipo de Papel"_s);
+    pnCat52 = popUp(u"pnCat52"_s, u"Arquivo CAT-52"_s);
+    PnAdmTEF = popUp(u"PnAdmTEF"_s, u"Administração TEF"_s);
+    PnAdmTefSotech = popUp(u"PnAdmTefSotech"_s, u"Administração TEF"_s);
+
+    // The cash entry panel: also the till's opening amount.
+    auto* rec = qobject_cast<QVBoxLayout*>(PnReceber->layout());
+    PnLbRecebimento = PnReceber->findChild<QLabel*>(u"PnReceberTitulo"_s);
+    PnLbRecebimento->setObjectName(u"PnLbRecebimento"_s);
+    auto* recGrid = new QGridLayout;
+    LbValorRecebimento = title(PnReceber, u"LbValorRecebimento"_s, u"Valor"_s);
+    ValorReceber = edit(PnReceber, u"ValorReceber"_s);
+    LbFormaRecebimento = title(PnReceber, u"LbFormaRecebimento"_s, u"Forma"_s);
+    FormaReceber = combo(PnReceber, u"FormaReceber"_s);
+    LbFinalidadeRecebimento = title(PnReceber, u"LbFinalidadeRecebimento"_s, u"Finalidade"_s);
+    FinalidadeReceber = edit(PnReceber, u"FinalidadeReceber"_s);
+    ReceberSiga = button(PnReceber, u"ReceberSiga"_s, u"Siga"_s);
+    recGrid->addWidget(LbValorRecebimento, 0, 0);
+    recGrid->addWidget(ValorReceber, 0, 1);
+    recGrid->addWidget(LbFormaRecebimento, 1, 0);
+    recGrid->addWidget(FormaReceber, 1, 1);
+    recGrid->addWidget(LbFinalidadeRecebimento, 2, 0);
+    recGrid->addWidget(FinalidadeReceber, 2, 1);
+    rec->addLayout(recGrid);
+    rec->addWidget(ReceberSiga);
+    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { ReceberSigaClick(false); }));
+    connect(ValorReceber, &QLineEdit::returnPressed, this, ui::guarded([this] { ReceberSigaClick(false); }));
+
+    // Controls of the other panels that the opening sets.
+    FormaRetirada = combo(PnRetirada, u"FormaRetirada"_s);
+    Forma2 = combo(PnForma, u"Forma2"_s);
+    Forma3 = combo(PnForma, u"Forma3"_s);
+    Forma4 = combo(PnForma, u"Forma4"_s);
+    ExecutarPagamentoNormal = button(PnForma, u"ExecutarPagamentoNormal"_s, u"Executar Pagamento"_s);
+    BtEmitirOrcamento = button(PnForma, u"BtEmitirOrcamento"_s, u"F3 - Emitir Orçamento"_s);
+    DescontoEspecialCaixa = button(PnForma, u"DescontoEspecialCaixa"_s, u"Desconto Especial"_s);
+    LbObservacao = label(PnForma, u"LbObservacao"_s, u"Observação:"_s);
+    ObservacaoCupom = edit(PnForma, u"ObservacaoCupom"_s);
+    DescontoConcedido = label(PnForma, u"DescontoConcedido"_s, QString());
+    PreviaForma2 = combo(PnPrevia, u"PreviaForma2"_s);
+    PreviaForma3 = combo(PnPrevia, u"PreviaForma3"_s);
+    PreviaForma4 = combo(PnPrevia, u"PreviaForma4"_s);
+    DescontoEspecial = button(PnPrevia, u"DescontoEspecial"_s, u"Desconto Especial"_s);
+    LbObsBalcao = label(PnPrevia, u"LbObsBalcao"_s, u"Observação:"_s);
+    EdObsBalcao = edit(PnPrevia, u"EdObsBalcao"_s);
+    DescontoBalcaoConcedido = label(PnPrevia, u"DescontoBalcaoConcedido"_s, QString());
+    CbOperador = combo(PnSangria, u"CbOperador"_s);
+    CbEmpresa = combo(PnSangria, u"CbEmpresa"_s);
+    LbRelatorioEmpresa = label(PnSangria, u"LbRelatorioEmpresa"_s, u"Empresa"_s);
+    LbRelatorio = label(PnSangria, u"LbRelatorio"_s, u"Relatório de Movimento de Caixa"_s);
+    Sangria = button(PnSangria, u"Sangria"_s, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s);
+    CkVendas = button(PnSangria, u"CkVendas"_s, u"Mostre todas as Vendas"_s);
+    FechamentoOperador = combo(PnFechamento, u"FechamentoOperador"_s);
+    BtFechamentoSupervisor = button(PnFechamento, u"BtFechamentoSupervisor"_s, u"Fechamento Supervisor"_s);
+    BtFechamentoOperadora = button(PnFechamento, u"BtFechamentoOperadora"_s, u"Fechamento Operadora"_s);
+    AcrescimoP = edit(PnDesconto, u"AcrescimoP"_s);
+    AcrescimoR = edit(PnDesconto, u"AcrescimoR"_s);
+    AcrescimoTotal = edit(PnDesconto, u"AcrescimoTotal"_s);
+    DbDescontoUnitario = edit(PnDesconto, u"DbDescontoUnitario"_s);
+    BtCaixaRetirada = button(PnUtil, u"BtCaixaRetirada"_s, u"Retirada"_s);
+    BtCaixaEntrada = button(PnUtil, u"BtCaixaEntrada"_s, u"Entrada"_s);
+    BtCaixaNotaFiscal = button(PnUtil, u"BtCaixaNotaFiscal"_s, u"Nota Fiscal"_s);
+    BtCaixaEditarCaixa = button(PnUtil, u"BtCaixaEditarCaixa"_s, u"Editar Caixa"_s);
+    AdminCancHiperTEF = button(PnUtil, u"AdminCancHiperTEF"_s, u"Administrativo TEF"_s);
+    Estorno = button(PnUtil, u"Estorno"_s, u"Estornar"_s);
+    BtCaixaExcluirVenda = button(PnUtil, u"BtCaixaExcluirVenda"_s, u"Excluir Venda"_s);
+    BtCaixaReimprimirVenda = button(PnUtil, u"BtCaixaReimprimirVenda"_s, u"Reimprimir Venda"_s);
+    BtCaixaPapeImpressao = button(PnUtil, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s);
+    Sintegra60 = button(PnUtil, u"Sintegra60"_s, u"Sintegra 60"_s);
+    Maquina = button(PnUtil, u"Maquina"_s, u"Calculadora"_s);
+
+    // Timers.
+    Relogio = new QTimer(this);
+    Relogio->setObjectName(u"Relogio"_s);
+    Relogio->setInterval(60000);
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    Relogio->start();
+    TimerCupom = new QTimer(this);
+    TimerCupom->setObjectName(u"TimerCupom"_s);
+    TimerCupom->setInterval(10000);
+    TempoBalanca = new QTimer(this);
+    TempoBalanca->setObjectName(u"TempoBalanca"_s);
+    TempoBalanca->setInterval(3000);
+    CapturaBico = new QTimer(this);
+    CapturaBico->setObjectName(u"CapturaBico"_s);
+    CapturaBico->setInterval(5000);
+}
+
+QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
+{
+    QFrame* panel = frame(this, name);
+    panel->setFrameShape(QFrame::Box);
+    panel->setStyleSheet(u"QFrame#"_s + name + u"{background:#eef2f7;border:2px solid #1f4e8c}"_s);
+    auto* l = new QVBoxLayout(panel);
+    QLabel* t = title(panel, name + u"Titulo"_s, titleText);
+    l->addWidget(t);
+    panel->hide();
+    return panel;
+}
+
+// ============================================================ destruction
+
+TBalcao::~TBalcao()
+{
+    // 1.
+    CapturaBico->stop();
+    hub_.setSetting(u"SistemaAtivo"_s, QString());
+
+    // 2. The open-coupon marker goes only when no coupon is open: a close
+    // that bypassed the leaving questions leaves the coupon to the next
+    // opening, which cancels it.
+    if (caixaDb_ && counterModule().ModoAtendimento == u"CAIXA"_s) {
+        bool couponOpen = CupomAberto;
+        if (!couponOpen) {
+            db::Query printed(&hub_.ZivaraLocal);
+            couponOpen = printed.open(u"select recno from itbalcao where imprimiu='*' and (tipo='C' or tipo='D') limit 1"_s)
+                         && !printed.isEmpty();
+        }
+        if (!couponOpen)
+            QFile::remove(openCouponMarkerPath(hub_));
+    }
+
+    // 3. 4.
+    if (caixaDb_)
+        hub_.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
+    CloseArquivos();
+    TempoBalanca->stop();
+    Relogio->stop();
+    TimerCupom->stop();
+
+    // 5. The mouse pointer again.
+    unsetCursor();
+
+    // 6. The company of the creation back.
+    hub_.setSetting(u"EmpresaPadrao"_s, counterModule().EmpresaAnterior);
+
+    // 7. The TEF leftovers.
+    QFile::remove(hub_.inProgramFolder(u"result.001"_s));
+    for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\req\\intpos.001", "\\tef_dial\\resp\\Ativo.001",
+                          "\\tef_dial\\resp\\intpos.001"})
+        QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
+
+    // 9. 10. Every row of the sale in progress goes.
+    if (caixaDb_)
+        hub_.ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+    CloseArquivos();
+    caixaDb_.reset();
+    if (theCounter == this)
+        theCounter = nullptr;
+}
+
+void TBalcao::CloseArquivos()
+{
+    if (!caixaDb_)
+        return;
+    for (const char* name : {"EstoqueImagem", "CfBalcao", "Cliente", "Contador", "Dolar", "Empresa", "Estoque",
+                             "FormaPag", "Grupo", "Kit", "Unidade", "Transito", "ItTrans", "Tributo", "RecPag",
+                             "SubGrupo", "Serie", "ItBalcao", "VendaX", "VendaDetX", "Vendedor"}) {
+        db::Query& q = caixaDb_->dataset(QString::fromLatin1(name));
+        if (q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert)
+            q.cancel();
+        q.close();
+    }
+}
+
+// ============================================================ leaving
+
+void TBalcao::closeEvent(QCloseEvent* event)
+{
+    if (!closingAfterFailure_) {
+        // FormClose: a normal end of the counter.
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        bool left = false;
+        ui::runGuarded([&] {
+            FecharArquivos(u"?"_s);
+            left = true;
+        });
+        if (!left) {
+            event->ignore();
+            return;
+        }
+    } else {
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+    }
+    event->accept();
+    deleteLater();
+}
+
+void TBalcao::FecharArquivos(const QString& /*question*/)
+{
+    // 1. The normal cursor.
+    unsetCursor();
+    // 3. The scratch serial list.
+    hub_.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
+    // 4.
+    SomePanel();
+}
+
+void TBalcao::SomePanel()
+{
+    DEntrada->setEnabled(true);
+    for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnTroca, PnUtil, PnPrevia, PnSangria, PnDesconto,
+                      PnForma, PnExcluir})
+        p->hide();
+}
+
+void TBalcao::RelogioTimer()
+{
+    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(serverDate(hub_)));
+    const QString stamp = hub_.setting(u"DataHoraDisplay"_s);
+    const int blank = stamp.indexOf(QLatin1Char(' '));
+    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+}
+
+// ============================================================ CounterView
+
+QString TBalcao::tillNumber() const { return NumCaixa->text(); }
+QString TBalcao::modeTitle() const { return TipoAtendimento->text(); }
+bool TBalcao::previewPanelVisible() const { return PnPrevia->isVisible(); }
+
+void TBalcao::showBalance(const QString& text) { PnSaldo->setText(text); }
+
+void TBalcao::showPlainPicture(const QPixmap& picture)
+{
+    ImLogo->hide();
+    Figura->setPixmap(picture.isNull() ? QPixmap()
+                                       : picture.scaled(Figura->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Figura->show();
+}
+
+// ============================================================ helpers
+
+QString TBalcao::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+bool TBalcao::hasFiscalPrinter() const { return !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty(); }
+bool TBalcao::cashierMode() const { return counterModule().ModoAtendimento == u"CAIXA"_s; }
+
+void TBalcao::standIn(const QString& key)
+{
+    shell::ScreenRequest request{hub_, key, {}, this};
+    request.modeless = true;
+    shell::Screens::open(request);
+}
+
+void TBalcao::setColumn(const QString& field, bool shown, const QString& titleText)
+{
+    const QString key = field.toUpper();
+    setProperty(("col_" + key).toUtf8().constData(), shown);
+    if (!titleText.isEmpty())
+        setProperty(("title_" + key).toUtf8().constData(), titleText);
+}
+
+bool TBalcao::columnShown(const QString& field) const
+{
+    return property(("col_" + field.toUpper()).toUtf8().constData()).toBool();
+}
+
+QString TBalcao::columnTitle(const QString& field) const
+{
+    return property(("title_" + field.toUpper()).toUtf8().constData()).toString();
+}
+
+bool TBalcao::columnMarked(const QString& field) const
+{
+    const int c = gridModel_->columnOf(field);
+    return c >= 0 && gridModel_->headerData(c, Qt::Horizontal, Qt::BackgroundRole).value<QColor>() == QColor(Qt::darkGreen);
+}
+
+void TBalcao::refreshGrid()
+{
+    if (!caixaDb_)
+        return;
+    gridModel_->load(caixaDb_->ItBalcao);
+    for (int c = 0; c < gridModel_->columnCount(); ++c) {
+        const QString field = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        const QString name = field.isEmpty() ? gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()
+                                             : field;
+        const QString key = name.toUpper();
+        DbgVenda->setColumnHidden(c, !columnShown(key));
+        if (!columnTitle(key).isEmpty())
+            gridModel_->setHeaderData(c, Qt::Horizontal, columnTitle(key), Qt::DisplayRole);
+        gridModel_->setHeaderData(c, Qt::Horizontal, key, Qt::UserRole);
+    }
+    // The grid's order of the columns.
+    static const char* const order[] = {"EMPRESABAIXA", "CODIGO", "DESCRICAO", "UNIDADE", "SITTRIB", "PRECOVENDA",
+                                        "VLDESCONTO", "VLACRESCIMO", "QTDE", "ALTURA", "TOTAL"};
+    int visual = 0;
+    for (const char* name : order) {
+        const int c = gridModel_->columnOf(QLatin1String(name));
+        if (c < 0)
+            continue;
+        DbgVenda->horizontalHeader()->moveSection(DbgVenda->horizontalHeader()->visualIndex(c), visual++);
+    }
+}
+
+} // namespace pos::internal

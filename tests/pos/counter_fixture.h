@@ -1,0 +1,188 @@
+#pragma once
+// A hub on the test server with the counter's tables, a simulated fiscal
+// printer under a temporary root, and the counter opened through the screen
+// table as the main menu opens it.
+#include "fixtures.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/querygridmodel.h"
+#include "pos/balcao.h"
+#include "pos/pos_api.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "screenstate.h"
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pos_testing {
+
+using pos::internal::Balcao;
+using pos::internal::TBalcao;
+
+inline QString u8(const char* text) { return QString::fromUtf8(text); }
+
+class CounterTest : public ::testing::Test {
+protected:
+    static inline testing_support::TestHub* hub = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        ui::setPacingScale(0);
+        hub = new testing_support::TestHub(QStringLiteral("pos"));
+        qputenv("ZIVARA_PASTA", hub->folder().path().toUtf8());
+        qputenv("ZIVARA_DRIVE", (hub->folder().path() + QStringLiteral("/drive")).toUtf8());
+        QDir().mkpath(hub->folder().file(QStringLiteral("txt")));
+        pos::registerScreens();
+        fiscal::registerScreens();
+        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag"})
+            ensure(QString::fromLatin1(t), true);
+        for (const char* t : {"empresa", "caixa", "venda", "contador", "senhagr", "cliente", "estado", "grupo",
+                              "subgrupo", "serie"})
+            ensure(QString::fromLatin1(t), false);
+        ensure(h().auditTableName(), false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete Balcao();
+        qunsetenv("ZIVARA_PASTA");
+        qunsetenv("ZIVARA_DRIVE");
+        delete hub;
+        hub = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        ecf::simulator().setRoot(root.path());
+        pos::internal::workstationClock() = [] { return QTime(14, 0); };
+        shell::TFormDazivid& d = h();
+        d.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        d.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+        d.setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+        d.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        d.setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("N"));
+        d.setSetting(QStringLiteral("ImpressoraFiscal"), QString());
+        d.setSetting(QStringLiteral("identificacaofiscal"), QString());
+        d.setSetting(QStringLiteral("TipoTef"), QString());
+        d.setSetting(QStringLiteral("VersaoEspecial"), QString());
+        d.setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
+        d.ListaConfigLocal.clear();
+        d.ListaDireitos.clear();
+        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "empresa", "caixa", "venda", "senhagr"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from ") + d.auditTableName());
+        exec(QStringLiteral("insert into empresa (descricao) values ('LOJA')"));
+        exec(QStringLiteral("insert into configgrl (numerocaixa) values ('01')"));
+        exec(QStringLiteral("insert into tributo (codigo, codigofiscal) values ('00', '')"));
+        for (const char* f : {"txt/cupom.txt", "txt/vendapendente.txt"})
+            QFile::remove(hub->folder().file(QLatin1String(f)));
+    }
+    void TearDown() override
+    {
+        delete Balcao();
+        ui::MessageBoxScript::clear();
+    }
+
+    static shell::TFormDazivid& h() { return **hub; }
+    static void ensure(const QString& table, bool local)
+    {
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, local ? h().ZivaraLocal : h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
+            << qPrintable(table);
+    }
+    static void exec(const QString& sql)
+    {
+        ASSERT_TRUE(h().ZivaraRede.execute(sql).ok) << qPrintable(sql + QStringLiteral(": ") + h().ZivaraRede.lastErrorText());
+    }
+    static QString value(const QString& sql)
+    {
+        db::Query q(&h().ZivaraRede);
+        if (!q.open(sql) || q.isEmpty())
+            return QStringLiteral("<none>");
+        return q.field(0).asString();
+    }
+    static QStringList rows(const QString& sql)
+    {
+        db::Query q(&h().ZivaraRede);
+        QStringList list;
+        if (!q.open(sql))
+            return {q.lastErrorText()};
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cells << q.field(i).asString();
+            list << cells.join(QLatin1Char('|'));
+        }
+        return list;
+    }
+    // An item of the sale in progress.
+    static void item(const QString& tipo, const QString& code, const QString& description, double total,
+                     const QString& printed = QStringLiteral("N"))
+    {
+        exec(QStringLiteral("insert into itbalcao (Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,"
+                            "VlDesconto,VlAcrescimo,Altura) values (%1,%2,'UN',1,%3,%3,%4,%5,0,0,0)")
+                 .arg(db::quote(code), db::quote(description), QString::number(total), db::quote(tipo), db::quote(printed)));
+    }
+
+    // Opens the counter as the main menu's button does.
+    static TBalcao* open(const QString& mode)
+    {
+        struct M {
+            const char* mode;
+            const char* title;
+            const char* caption;
+            const char* module;
+        };
+        static const M modes[] = {{"BALCAO", "Balcão", " Balcão", "Balcão"},
+                                  {"CAIXA", "Caixa", "Rezoru ro Zoved", "Rezoru ro Zoved"},
+                                  {"EXPEDICAO", "Expedição", " Expedição", "Expedição"},
+                                  {"PETRAX", "Caixa", "Petrax", "Petrax"}};
+        for (const M& m : modes)
+            if (mode == QLatin1String(m.mode)) {
+                h().setSetting(QStringLiteral("SistemaAtivo"), u8(m.module));
+                shell::Screens::open(h(), QStringLiteral("TBalcao.FormaAtende"),
+                                     {mode == QLatin1String("PETRAX") ? QStringLiteral("CAIXA") : mode, u8(m.title),
+                                      u8(m.caption)});
+            }
+        return Balcao();
+    }
+    // Closes the counter with Esc in the entry field, as the cashier does.
+    static void closeCounter()
+    {
+        if (TBalcao* b = Balcao()) {
+            QTest::keyClick(b->DEntrada, Qt::Key_Escape);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    static const ui::ShownMessageBox* boxCaptioned(const QString& caption)
+    {
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            if (b.caption == caption)
+                return &b;
+        return nullptr;
+    }
+    static QStringList captions()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            list << b.caption;
+        return list;
+    }
+
+    testing_support::ScreenState screen;
+    QTemporaryDir root;
+};
+
+} // namespace pos_testing

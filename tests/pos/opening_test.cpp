@@ -1,0 +1,381 @@
+// The counter's opening in its four modes, driven as the main menu and the
+// cashier drive it: the failed openings, the rows and columns of each mode,
+// the till's opening amount, the recovery after an abnormal end, and the
+// close.
+#include "counter_fixture.h"
+#include "shell/dialogs/liberasenha.h"
+#include "shell/routines/passwords.h"
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include "platform/ui/quietabort.h"
+
+using namespace pos_testing;
+using namespace testing_support;
+
+namespace {
+
+class Opening : public CounterTest {};
+
+TEST_F(Opening, FiscalPrinterWithoutTaxCodesNeverShowsTheCashier)
+{
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(open(QStringLiteral("CAIXA")), nullptr);
+    const ui::ShownMessageBox* box = boxCaptioned(u8("Tributação Incorreta"));
+    ASSERT_NE(box, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    EXPECT_EQ(box->text,
+              u8("ANA, Você está utilizando Impressora Fiscal Modelo [Bematech - MP2100 TH FI] mas não definiu nenhum "
+                 "código de tributação referente a esta impressora, entre na aba ESTOQUE e depois TRIBUTO e defina as "
+                 "tributações de acordo com sua Leitura X."));
+    EXPECT_EQ(h().setting(QStringLiteral("DesligadoAnormal")), QStringLiteral("N"));
+}
+
+TEST_F(Opening, CompanyTableWithoutCurrentCompanyRefusesEveryMode)
+{
+    for (const char* mode : {"BALCAO", "CAIXA", "EXPEDICAO"}) {
+        ui::MessageBoxScript::clear();
+        h().setSetting(QStringLiteral("EmpresaPadrao"), QString());
+        EXPECT_EQ(open(QLatin1String(mode)), nullptr) << mode;
+        const ui::ShownMessageBox* box = boxCaptioned(u8("Configuração Incompleta"));
+        ASSERT_NE(box, nullptr) << mode;
+        EXPECT_TRUE(box->text.startsWith(u8("ANA, Você está utilizando o Caixa Multi Empresa porém não definiu")));
+    }
+    // A company the table does not hold.
+    ui::MessageBoxScript::clear();
+    h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("OUTRA"));
+    EXPECT_EQ(open(QStringLiteral("CAIXA")), nullptr);
+    ASSERT_NE(boxCaptioned(u8("Configuração Incompleta")), nullptr);
+    EXPECT_TRUE(boxCaptioned(u8("Configuração Incompleta"))->text.contains(QStringLiteral("a Empresa [OUTRA] Definida")));
+
+    // An offline till needs its number.
+    ui::MessageBoxScript::clear();
+    h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+    h().ListaConfigLocal << QStringLiteral("caixaoff");
+    exec(QStringLiteral("update configgrl set numerocaixa=''"));
+    EXPECT_EQ(open(QStringLiteral("BALCAO")), nullptr);
+    ASSERT_NE(boxCaptioned(u8("Configuração Incompleta")), nullptr);
+    EXPECT_TRUE(boxCaptioned(u8("Configuração Incompleta"))->text.contains(u8("é necessário definir o Número do Caixa")));
+}
+
+TEST_F(Opening, DataModuleThatCannotReachTheSaleTablesFailsTheOpening)
+{
+    h().ZivaraLocal.disconnect();
+    EXPECT_EQ(open(QStringLiteral("CAIXA")), nullptr);
+    h().ZivaraLocal.connect();
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(u8("o Caixa não pode ser aberto")));
+}
+
+// Rows, columns and order of each mode, and a picture of each.
+TEST_F(Opening, EachModeShowsItsRowsAndColumns)
+{
+    struct Case {
+        const char* mode;
+        QStringList codes;      // in the order shown
+        bool prices;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {"BALCAO", {QStringLiteral("B2"), QStringLiteral("B1")}, true, "  Balcão Livre"},
+        {"CAIXA", {QStringLiteral("C1"), QStringLiteral("D1")}, true, "  Caixa Livre"},
+        {"EXPEDICAO", {QStringLiteral("E1")}, false, "  Expedição Livre"},
+        {"PETRAX", {QStringLiteral("C1"), QStringLiteral("D1")}, true, ""},
+    };
+    exec(QStringLiteral("update configgrl set OrdemProdutos='DESCRIÇÃO'"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("B"), QStringLiteral("B1"), QStringLiteral("ZINCO"), 10);
+        item(QStringLiteral("B"), QStringLiteral("B2"), QStringLiteral("ARRUELA"), 4);
+        item(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("CABO"), 7);
+        item(QStringLiteral("D"), QStringLiteral("D1"), QStringLiteral("DISJUNTOR"), 3);
+        item(QStringLiteral("E"), QStringLiteral("E1"), QStringLiteral("ENGATE"), 5);
+        // The sale of the last run goes on (no new sale clears it).
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the cashier's opening amount
+        TBalcao* b = open(QLatin1String(c.mode));
+        ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+        ui::QueryGridModel* m = b->gridModel();
+        const int code = m->columnOf(QStringLiteral("Codigo"));
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << m->text(r, code);
+        EXPECT_EQ(shown, c.codes);
+        for (const char* column : {"PRECOVENDA", "VLDESCONTO", "VLACRESCIMO", "TOTAL"})
+            EXPECT_EQ(!b->DbgVenda->isColumnHidden(m->columnOf(QLatin1String(column))), c.prices) << column;
+        EXPECT_EQ(!b->DbgVenda->isColumnHidden(m->columnOf(QStringLiteral("ALTURA"))), !c.prices);
+        if (!c.prices) {
+            EXPECT_EQ(m->headerData(m->columnOf(QStringLiteral("ALTURA")), Qt::Horizontal, Qt::DisplayRole).toString(),
+                      QStringLiteral("Qtde Entregue"));
+        }
+        EXPECT_TRUE(b->columnMarked(QStringLiteral("Descricao")));
+        EXPECT_FALSE(b->columnMarked(QStringLiteral("Codigo")));
+        if (*c.banner) {
+            EXPECT_EQ(b->PnProduto->text(), u8(c.banner));
+        }
+        EXPECT_EQ(b->TipoAtendimento->text(), u8(c.mode == QLatin1String("BALCAO")      ? "Balcão"
+                                                 : c.mode == QLatin1String("EXPEDICAO") ? "Expedição"
+                                                                                        : "Caixa"));
+        b->showNormal();
+        b->resize(1024, 768);
+        QApplication::processEvents();
+        b->grab().save(screenshotPath(QStringLiteral("balcao_%1.png").arg(QString::fromLatin1(c.mode).toLower())));
+        closeCounter();
+        EXPECT_EQ(Balcao(), nullptr);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));  // a normal close
+    }
+}
+
+TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
+{
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+    const ui::ShownMessageBox* box = boxCaptioned(QStringLiteral("Saldo Inicial do Caixa"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, u8("ANA, Boa Tarde, você está abrindo o Caixa 01 pela Primeira vez hoje e pode informar o "
+                            "valor inicial de abertura do caixa. Se não informar o valor assumirei que o caixa começou "
+                            "zerado. Gostaria de Informar esse valor?"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa,FormaPagamento,Valor,Operador,NumeroCaixa,DataEmissao from caixa")),
+              QStringList{QStringLiteral("LOJA| CAIXA INICIAL|0|ANA|01|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))});
+    closeCounter();
+
+    // Not again that day for that user and till.
+    ui::MessageBoxScript::clear();
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+    EXPECT_EQ(boxCaptioned(QStringLiteral("Saldo Inicial do Caixa")), nullptr);
+    closeCounter();
+
+    // Another cashier types the amount into the opening panel; a quote in
+    // a nickname or company reaches the statements quoted.
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("D'ARC"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->PnReceber->isVisible());
+    EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Saldo Inicial Caixa"));
+    QTest::keyClicks(b->ValorReceber, QStringLiteral("50,00"));
+    QTest::keyClick(b->ValorReceber, Qt::Key_Return);
+    EXPECT_FALSE(b->PnReceber->isVisible());
+    EXPECT_EQ(value(QStringLiteral("select Valor from caixa where Operador='D''ARC'")), QStringLiteral("50"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Empresa='LOJA' and FormaPagamento=' CAIXA INICIAL'")),
+              QStringLiteral("2"));
+}
+
+TEST_F(Opening, GreetingFollowsTheWorkstationClock)
+{
+    const struct {
+        QTime time;
+        const char* greeting;
+    } cases[] = {{QTime(5, 59), "Boa Noite"}, {QTime(6, 0), "Bom Dia"}, {QTime(12, 0), "Boa Tarde"}, {QTime(18, 0), "Boa Noite"}};
+    for (const auto& c : cases) {
+        ui::MessageBoxScript::clear();
+        pos::internal::workstationClock() = [t = c.time] { return t; };
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the panel, and no row: the question comes back
+        ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+        ASSERT_NE(boxCaptioned(QStringLiteral("Saldo Inicial do Caixa")), nullptr);
+        EXPECT_TRUE(boxCaptioned(QStringLiteral("Saldo Inicial do Caixa"))->text.startsWith(QStringLiteral("ANA, ") + u8(c.greeting) + QStringLiteral(", ")))
+            << c.greeting;
+        closeCounter();
+    }
+    // The other modes never ask.
+    ui::MessageBoxScript::clear();
+    ASSERT_NE(open(QStringLiteral("BALCAO")), nullptr);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
+// The price list, the copies of the sale note and the default people.
+TEST_F(Opening, ConfigurationOfTheWorkstationRow)
+{
+    const struct {
+        const char* tipoPreco;
+        int index;
+        bool enabled;
+        const char* vias;
+        int copies;
+    } cases[] = {{"", 0, true, "", 1}, {"1", 0, true, "0", 1}, {"3", 2, false, "-2", 1},
+                 {"35", 2, false, "abc", 1}, {"5", 4, false, "3", 3}, {"25", 1, false, "2", 2}};
+    h().setSetting(QStringLiteral("NomePrecoRevenda"), QStringLiteral("Atacado"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tipoPreco);
+        exec(QStringLiteral("update configgrl set TipoPrecoAplicar=%1, caixaviasvenda=%2, BalcaoCliente='CONSUMIDOR', "
+                            "BalcaoVendedor='JOAO'")
+                 .arg(db::quote(QLatin1String(c.tipoPreco)), db::quote(QLatin1String(c.vias))));
+        TBalcao* b = open(QStringLiteral("BALCAO"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->CbTipoPreco->currentIndex(), c.index);
+        EXPECT_EQ(b->CbTipoPreco->isEnabled(), c.enabled);
+        EXPECT_EQ(pos::internal::counterModule().config.caixaviasvenda, c.copies);
+        EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" CONSUMIDOR"));
+        EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" JOAO"));
+        EXPECT_EQ(rows(QStringLiteral("select Cliente,Vendedor from cfbalcao")), QStringList{QStringLiteral("CONSUMIDOR|JOAO")});
+        closeCounter();
+    }
+    EXPECT_EQ(pos::internal::counterModule().config.TipoPrecoEscolhido, 1);
+}
+
+TEST_F(Opening, AbnormalEndBringsTheSaleBack)
+{
+    item(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("CABO"), 7);
+    item(QStringLiteral("C"), QStringLiteral("C2"), QStringLiteral("PLUG"), 5);
+    exec(QStringLiteral("insert into cfbalcao (Cliente,Vendedor) values ('MARIA','PEDRO')"));
+    exec(QStringLiteral("update configgrl set CaixaCliente='CONSUMIDOR', CaixaVendedor='CAIXA'"));
+    h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->gridModel()->rowCount(), 2);
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
+    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO"));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(b->TotalItens->text(), QStringLiteral("2"));
+    closeCounter();
+
+    // A normal close: the next opening starts a new sale with the defaults.
+    ui::MessageBoxScript::clear();
+    b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->gridModel()->rowCount(), 0);
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" CONSUMIDOR"));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("0,00"));
+}
+
+TEST_F(Opening, ClosingGivesBackTheCompanyAndTheMarkerOnlyWithoutAnOpenCoupon)
+{
+    const QString marker = hub->folder().file(QStringLiteral("txt/cupom.txt"));
+    struct Case {
+        const char* mode;
+        const char* printedItem;  // an item already on the coupon
+        bool markerKept;
+    };
+    const Case cases[] = {{"CAIXA", nullptr, false}, {"BALCAO", nullptr, true}, {"EXPEDICAO", nullptr, true},
+                          {"CAIXA", "*", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.printedItem ? " with a printed item" : ""));
+        QFile f(marker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abriu\r\n");
+        f.close();
+        h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        TBalcao* b = open(QLatin1String(c.mode));
+        ASSERT_NE(b, nullptr);
+        if (c.printedItem)
+            item(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("CABO"), 7, QLatin1String(c.printedItem));
+        h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("FILIAL"));
+        closeCounter();
+        EXPECT_EQ(h().setting(QStringLiteral("EmpresaPadrao")), QStringLiteral("LOJA"));
+        EXPECT_EQ(QFile::exists(marker), c.markerKept);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
+        QFile::remove(marker);
+    }
+}
+
+// ---------------------------------------------------------------- the open coupon
+
+class OpenCoupon : public CounterTest {
+protected:
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+        const QString serial = QStringLiteral("BE0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
+        ecf::simulator().reset(serial, model);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+        exec(QStringLiteral("update tributo set codigofiscal='T18'"));
+        exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values ('CHEFE','GERENTE',")
+             + db::quote(shell::HashPassword(QStringLiteral("4321")))
+             + QStringLiteral(",'','[Caixa]<Cupom>(Aberto)|Cancelar!{caixacancelacupomaberto}#F[T]\r\n')"));
+        ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        ASSERT_TRUE(session && session->driver());
+        ASSERT_TRUE(session->driver()->openCoupon({}, {}, {}));
+        ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+        QFile f(hub->folder().file(QStringLiteral("txt/cupom.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abriu\r\n");
+        f.close();
+        // The sale left by the abnormal end.
+        item(QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("CABO"), 7, QStringLiteral("*"));
+        exec(QStringLiteral("insert into cfbalcao (Cliente,Vendedor) values ('MARIA','PEDRO')"));
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+    }
+    // The supervisor's release, typed into the release dialog.
+    void releaseWith(const QString& password)
+    {
+        // Waits for the release dialog, whatever runs before it.
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, password] {
+            auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ui::runGuarded([&] {
+                QTest::keyClicks(d->ApelidoAutorizacaoSenha, QStringLiteral("CHEFE"));
+                QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
+                QTest::keyClicks(d->SenhaAutorizacaoSenha, password);
+                QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
+            });
+            if (d->isVisible())
+                QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Escape);
+        });
+        poll->start();
+    }
+    QString marker() const { return hub->folder().file(QStringLiteral("txt/cupom.txt")); }
+};
+
+TEST_F(OpenCoupon, IsCancelledAfterTheSupervisorReleaseAndTheSaleCleared)
+{
+    releaseWith(QStringLiteral("4321"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    // The printer's paper and its stored state say so.
+    QFile state(ecf::simulator().statePath());
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("document")).isNull());
+    EXPECT_TRUE(QString::fromUtf8(readFileBytes(ecf::simulator().journalPath())).contains(QStringLiteral("CUPOM CANCELADO")));
+    EXPECT_FALSE(QFile::exists(marker()));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
+    EXPECT_EQ(b->gridModel()->rowCount(), 0);
+    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  Caixa Livre"));
+}
+
+TEST_F(OpenCoupon, RefusedReleaseKeepsTheCouponAndTheMarker)
+{
+    releaseWith(QStringLiteral("0000"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_TRUE(QFile::exists(marker()));
+}
+
+TEST_F(OpenCoupon, PaidCouponWithItsPostingPendingIsLeftToTheRetry)
+{
+    QFile pending(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+    ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    pending.write("VN-00000001/01\r\n");
+    pending.close();
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_TRUE(QFile::exists(marker()));
+    EXPECT_EQ(b->gridModel()->rowCount(), 1);
+}
+
+} // namespace
