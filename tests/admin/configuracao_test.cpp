@@ -2,7 +2,7 @@
 // visible page, "&Salvar" with the counters, the document titles and the
 // country, the rules of the workstation fields, the validated edits, and the
 // option trees stored at once with the offline-till rules.
-#include "hubtest.h"
+#include "configscreen.h"
 #include "admin/admin_api.h"
 #include "admin/config/configuracao.h"
 #include "platform/db/query.h"
@@ -27,97 +27,8 @@ using admin::internal::TConfiguracaoGlobal;
 
 namespace {
 
-// A double click as a mouse gives it: a press, then the double click.
-void doubleClickAt(QTreeWidget* tree, const QPoint& at)
-{
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-}
-
-class Configuracao : public HubTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        createHub(QStringLiteral("cfgg"));
-        for (const char* table : {"configgr", "loc\\configgrl", "contador", "vendedor", "cliente", "mesas", "formapag",
-                                  "caixa", "venda", "recpag", "lg"})
-            dm().runBuilder(QLatin1String(table), false);
-    }
-    void SetUp() override
-    {
-        hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
-        hub().setSetting(QStringLiteral("IpServidor"), QString());
-        hub().setSetting(QStringLiteral("IpLocal"), QStringLiteral("10.0.0.5"));
-        hub().WriteCountryProfile(QStringLiteral("BRASIL"));
-        hub().LoadCountryProfile();
-        for (const char* table : {"vendedor", "venda", "caixa", "recpag"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
-        QFile::remove(hub().inProgramFolder(QStringLiteral("CaixaOff.ini")));
-    }
-    void TearDown() override
-    {
-        if (screen_)
-            screen_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static void exec(const QString& sql) { ASSERT_TRUE(hub().ExecNetworkSql(sql)) << sql.toStdString(); }
-    static QString value(const QString& sql) { return hub().QueryFirstValue(sql); }
-
-    TConfiguracaoGlobal* open()
-    {
-        screen_ = new TConfiguracaoGlobal(hub());
-        screen_->MontaTela(nullptr);
-        screen_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen_));
-        screen_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(screen_));
-        return screen_;
-    }
-    // The entry chosen in the navigation list by keys.
-    void go(const QString& entry)
-    {
-        const int row = TConfiguracaoGlobal::navigationEntries().indexOf(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
-        screen_->tree->setFocus();
-        while (screen_->tree->currentRow() < row)
-            QTest::keyClick(screen_->tree, Qt::Key_Down);
-        while (screen_->tree->currentRow() > row)
-            QTest::keyClick(screen_->tree, Qt::Key_Up);
-        ASSERT_EQ(screen_->tree->currentRow(), row);
-    }
-    QStringList visibleTabs() const
-    {
-        QStringList names;
-        for (int i = 0; i < screen_->PgConfig->count(); ++i)
-            if (screen_->PgConfig->isTabVisible(i))
-                names << screen_->PgConfig->widget(i)->objectName();
-        return names;
-    }
-    QLineEdit* edit(const QString& column) const { return qobject_cast<QLineEdit*>(screen_->controlOf(column)); }
-    // Types into a bound edit and leaves it with Tab.
-    void type(QLineEdit* e, const QString& text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    void save()
-    {
-        ui::MessageBoxScript::clear();
-        QTest::mouseClick(screen_->GravarConfig, Qt::LeftButton);
-    }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
-            texts << box.text;
-        return texts;
-    }
-
-    QPointer<TConfiguracaoGlobal> screen_;
-};
+using namespace config_testing;
+using Configuracao = ConfigScreen;
 
 TEST_F(Configuracao, EveryEntryShowsItsOnePage)
 {

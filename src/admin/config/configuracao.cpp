@@ -1,6 +1,7 @@
 #include "admin/config/configuracao.h"
 #include "admin/config/dbcontrols.h"
 #include "admin/config/optionstore.h"
+#include "admin/config/pagelayout.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -29,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSerialPort>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -87,6 +89,27 @@ RuleParts parseRule(const QString& hint)
 }
 
 } // namespace
+
+QFormLayout* PageForm(QWidget* page)
+{
+    auto* f = new QFormLayout;
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(f);
+    return f;
+}
+
+QWidget* PageTab(QWidget* page, const QString& title)
+{
+    auto* tabs = page->findChild<QTabWidget*>(page->objectName() + u"Abas"_s);
+    if (!tabs) {
+        tabs = new QTabWidget(page);
+        tabs->setObjectName(page->objectName() + u"Abas"_s);
+        static_cast<QVBoxLayout*>(page->layout())->addWidget(tabs, 1);
+    }
+    auto* tab = new QWidget(tabs);
+    tab->setLayout(new QVBoxLayout);
+    tabs->addTab(tab, title);
+    return tab;
+}
 
 const QStringList& TConfiguracaoGlobal::navigationEntries()
 {
@@ -217,24 +240,8 @@ void TConfiguracaoGlobal::buildPages()
         pages_.insert(w->objectName().toLower(), w);
     }
 
-    // A form on a page, or on an inner tab of it.
-    auto form = [](QWidget* w) {
-        auto* f = new QFormLayout;
-        static_cast<QVBoxLayout*>(w->layout())->addLayout(f);
-        return f;
-    };
-    auto innerTab = [](QWidget* w, const QString& title) {
-        auto* tabs = w->findChild<QTabWidget*>(w->objectName() + u"Abas"_s);
-        if (!tabs) {
-            tabs = new QTabWidget(w);
-            tabs->setObjectName(w->objectName() + u"Abas"_s);
-            static_cast<QVBoxLayout*>(w->layout())->addWidget(tabs, 1);
-        }
-        auto* tab = new QWidget(tabs);
-        tab->setLayout(new QVBoxLayout);
-        tabs->addTab(tab, title);
-        return tab;
-    };
+    const auto form = &PageForm;
+    const auto innerTab = &PageTab;
     struct LookupSpec {
         QString table, database, value, title, filter;
     };
@@ -401,11 +408,6 @@ void TConfiguracaoGlobal::buildPages()
         }
     }
     {
-        auto* f = form(page(u"PgImpressoraFiscal"_s));
-        field(f, u" Metodológia de Aproximação da Impressora Fiscal (T) Trunca (A) Aproxima"_s, &ConfigGrL,
-              u"metodoaproximacao"_s);
-    }
-    {
         auto* f = form(page(u"PgBackupProgramado"_s));
         field(f, u"Defina o Horário do Backup"_s, &ConfigGrL, u"backupprogramado"_s);
     }
@@ -426,6 +428,7 @@ void TConfiguracaoGlobal::buildPages()
         CbPais->addItems({u"BRASIL"_s, u"ANGOLA"_s, u"JAPÃO"_s});
         f->addRow(new QLabel(u"País"_s, f->parentWidget()), CbPais);
     }
+    buildDevicePages();
     for (QWidget* w : std::as_const(pages_))
         static_cast<QVBoxLayout*>(w->layout())->addStretch();
     bindRules();
@@ -485,6 +488,7 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
         openRows();
         fillList();
         AssimilaLocal();
+        devicesOpened();
         if (const QScreen* s = QGuiApplication::primaryScreen()) {
             const QRect r = s->availableGeometry();
             const int altura = hub_.setting(u"Altura"_s).toInt();
@@ -592,6 +596,7 @@ void TConfiguracaoGlobal::PgConfigChange()
     if (firstTab.contains(name))
         if (auto* tabs = current->findChild<QTabWidget*>(name + u"Abas"_s))
             tabs->setCurrentIndex(0);
+    devicePageShown(name);
     if (name == u"PgMicroLocal"_s)
         MontaTreeLocal();
     else if (name == u"PgGeralRede"_s)
@@ -866,6 +871,8 @@ void TConfiguracaoGlobal::done(int result)
 void TConfiguracaoGlobal::closeRows()
 {
     ui::runGuarded([this] {
+        // The reader test's port lives as long as the screen.
+        ComPort1->close();
         Contador.cancel();
         Contador.close();
         // The company logo goes to the image handed over, else the default.

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 class QComboBox;
+class QFormLayout;
+class QSerialPort;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -60,6 +62,13 @@ public:
     // The lookup picture beside a column's edit.
     void CapturaClick(QToolButton* picture);
 
+    // The devices of this workstation.
+    void CbFiscalChange();
+    void CbBalancaChange();
+    void CxCfBtRestauraBalancaClick();
+    void CxCfBtTestarLeitorClick();
+    void ComPort1RxChar();
+
     // The page with a component name (null when none).
     QWidget* page(const QString& name) const;
     // The edit bound to a column (the first one when several are).
@@ -86,6 +95,19 @@ public:
     QPushButton* Saida;
     QPushButton* Del;
 
+    QWidget* BoxModeloImpressora;
+    QComboBox* CbFiscal;
+    QLineEdit* DbIdentificacaoFiscal;
+    QComboBox* CbBalanca;
+    QComboBox* CbBalancaBaudrate;
+    QComboBox* CbBalancaDatabits;
+    QComboBox* CbBalancaStopbits;
+    QComboBox* CbBalancaParity;
+    QPushButton* CxCfBtRestauraBalanca;
+    QPushButton* CxCfBtTestarLeitor;
+    QLineEdit* CxCfResultadoLeitor;
+    QSerialPort* ComPort1;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -97,6 +119,15 @@ private:
     void openRows();
     void fillList();
     void bindRules();
+    void buildDevicePages();
+    // A workstation edit or fixed list on a device page.
+    QLineEdit* deviceEdit(QFormLayout* form, const QString& label, const QString& column, bool readOnly = false);
+    QComboBox* deviceList(QFormLayout* form, const QString& label, const QString& column, const QStringList& items);
+    // The device rules when the screen opens and when a page is shown.
+    void devicesOpened();
+    void devicePageShown(const QString& name);
+    void fillScaleLists(bool toledo);
+    QString localValue(const QString& column) const;
     // A validated edit with its rule "(table)[key]{filter}/fields/" and,
     // when given, its lookup picture.
     QLineEdit* addEdit(QWidget* page, const QString& label, db::Query* row, const QString& column);
@@ -129,6 +160,8 @@ private:
     QHash<QString, QWidget*> pages_;
     QString shownNotaFiscal_;
     QString shownNotaServico_;
+    QFormLayout* scaleForm_ = nullptr;
+    qint32 readerBaudRate_ = 9600;
     bool shown_ = false;
     bool closing_ = false;
 };
