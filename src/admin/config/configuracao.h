@@ -128,11 +128,6 @@ private:
     void devicePageShown(const QString& name);
     void fillScaleLists(bool toledo);
     QString localValue(const QString& column) const;
-    // A validated edit with its rule "(table)[key]{filter}/fields/" and,
-    // when given, its lookup picture.
-    QLineEdit* addEdit(QWidget* page, const QString& label, db::Query* row, const QString& column);
-    void addLookup(QWidget* page, QLineEdit* edit, const QString& table, const QString& database,
-                   const QString& valueColumn, const QString& title, const QString& filter);
     void validate(QLineEdit* edit);
     bool offlineTillAllowed(bool turningOn);
     QString nickname() const;
