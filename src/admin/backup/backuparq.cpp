@@ -147,18 +147,6 @@ db::Connection& TBackupArq::connectionOf(const QString& database)
     return hub_.ZivaraRede;
 }
 
-QStringList TBackupArq::existingTables(db::Connection& connection)
-{
-    // The server says which tables there are.
-    QStringList out;
-    db::Query q(&connection);
-    if (q.open(QStringLiteral("select lower(table_name) as t from information_schema.tables where table_schema=")
-               + connection.quote(connection.database) + QStringLiteral(" and table_type='BASE TABLE'")))
-        for (q.first(); !q.eof(); q.next())
-            out << q.fieldByName(QStringLiteral("t")).asString();
-    return out;
-}
-
 bool TBackupArq::holdsRows(db::Connection& connection, const QString& table)
 {
     db::Query q(&connection);
@@ -261,12 +249,12 @@ void TBackupArq::MontaBackup()
     clearLists();
     const bool workstation = isWorkstation();
     db::Connection& local = workstation ? hub_.ZivaraLocal : hub_.ZivaraRede;
-    const QStringList localTables = existingTables(local);
-    const QStringList networkTables = workstation ? QStringList() : existingTables(hub_.ZivaraRede);
+    const QStringList localTables = db::existingTables(local);
+    const QStringList networkTables = workstation ? QStringList() : db::existingTables(hub_.ZivaraRede);
     db::Connection company(QStringLiteral("BackupEmpresa"));
     copyAccount(hub_.ZivaraRede, company, hub_.PastaEmpresa.database);
     const bool companyOpen = !workstation && company.connect();
-    const QStringList companyTables = companyOpen ? existingTables(company) : QStringList();
+    const QStringList companyTables = companyOpen ? db::existingTables(company) : QStringList();
 
     std::vector<CatalogueLine> lines = tableCatalogue();
     for (const QString& log : monthlyLogTables(QDate::currentDate()))

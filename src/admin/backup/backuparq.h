@@ -95,7 +95,6 @@ private:
     bool isWorkstation() const;
     QString nickname() const;
     db::Connection& connectionOf(const QString& database);
-    QStringList existingTables(db::Connection& connection);
     bool holdsRows(db::Connection& connection, const QString& table);
     bool restoreOne(const QString& database, const QString& table, QString& error);
 

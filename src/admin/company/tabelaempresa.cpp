@@ -633,23 +633,12 @@ void TTabelaEmpresa::EmpresaBeforePost(db::Query& q)
     }
 }
 
-QStringList TTabelaEmpresa::networkTables()
-{
-    QStringList tables;
-    db::Query q(&hub_.ZivaraRede);
-    if (q.open(QStringLiteral("select lower(table_name) from information_schema.tables where table_schema=")
-               + hub_.ZivaraRede.quote(hub_.ZivaraRede.database)))
-        for (q.first(); !q.eof(); q.next())
-            tables << q.field(0).asString();
-    return tables;
-}
-
 void TTabelaEmpresa::cascade(const QString& name)
 {
     db::Connection& c = hub_.ZivaraRede;
     const QString now = c.quote(name);
     const QString before = c.quote(NomeAnterior);
-    const QStringList tables = networkTables();
+    const QStringList tables = db::existingTables(hub_.ZivaraRede);
     const QSet<QString> present(tables.begin(), tables.end());
     auto run = [&](const QString& sql) {
         if (!c.execute(sql).ok)
@@ -780,7 +769,7 @@ void TTabelaEmpresa::LocalizaEmpresa()
         return;
     const ui::WaitCursor wait;
     // Every machine asks the server which of the tables exist.
-    const QStringList present = networkTables();
+    const QStringList present = db::existingTables(hub_.ZivaraRede);
     for (int i = 0; i < 9; ++i) {
         hub_.ShowStatusPanel(QStringLiteral("Localizando Empresa - ") + twoDigits(i + 1) + QStringLiteral("/09"));
         const QString table = QLatin1String(kInUse[i].first);

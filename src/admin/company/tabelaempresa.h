@@ -114,7 +114,6 @@ private:
     // transaction; answers whether the row was stored.
     bool post();
     void cascade(const QString& name);
-    QStringList networkTables();
     void reopen(const QString& keepName = {});
     void showRow();
     void setPanel(int panel, const QString& text);

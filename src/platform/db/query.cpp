@@ -962,4 +962,15 @@ bool Query::locate(const QString& fields, const QStringList& values, bool caseIn
     return false;
 }
 
+QStringList existingTables(Connection& connection)
+{
+    QStringList out;
+    Query q(&connection);
+    if (q.open(QStringLiteral("select lower(table_name) as t from information_schema.tables where table_schema=")
+               + connection.quote(connection.database) + QStringLiteral(" and table_type='BASE TABLE'")))
+        for (q.first(); !q.eof(); q.next())
+            out << q.field(0).asString();
+    return out;
+}
+
 } // namespace db

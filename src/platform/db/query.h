@@ -199,4 +199,8 @@ private:
 // Field text rendering shared by Field::asString and the row editing code.
 QString renderFieldText(FieldKind kind, const Value& value);
 
+// The base tables of the connection's database, as the server lists them,
+// in lower case; none when the list cannot be read.
+QStringList existingTables(Connection& connection);
+
 } // namespace db

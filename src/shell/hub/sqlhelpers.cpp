@@ -350,12 +350,19 @@ bool SqlHelpers::LocateRow(db::Query& query, const QString& table, const QString
     query.close();
     if (conditions.isEmpty())
         return false;
-    const QString sql = QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ") + conditions;
+    return openLocated(query, QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ") + conditions,
+                       table, QStringLiteral("localizar unico"));
+}
+
+bool SqlHelpers::openLocated(db::Query& query, const QString& sql, const QString& table, const QString& auditOperation)
+{
     if (!query.open(sql)) {
+        // A missing table is made for the next time; any other failure is
+        // logged.
         if (isMissingTable(query))
             hub_.RebuildTable(table.toLower(), true);
         else
-            hub_.WriteAuditLog(QStringLiteral("localizar unico"), sql + crlf() + query.lastErrorText());
+            hub_.WriteAuditLog(auditOperation, sql + crlf() + query.lastErrorText());
         query.close();
         return false;
     }
@@ -411,15 +418,7 @@ bool SqlHelpers::LocateFields(db::Query& query, db::Connection& connection, cons
         sql += QLatin1Char(' ') + where + QStringLiteral(" and ") + conditions;
     else
         sql += QStringLiteral(" where ") + conditions;
-    if (!query.open(sql)) {
-        if (isMissingTable(query))
-            hub_.RebuildTable(table.toLower(), true);
-        else
-            hub_.WriteAuditLog(QStringLiteral("localizar free"), sql + crlf() + query.lastErrorText());
-        query.close();
-        return false;
-    }
-    return !query.isEmpty();
+    return openLocated(query, sql, table, QStringLiteral("localizar free"));
 }
 
 QString SqlHelpers::LookupFieldValue(const QString& table, db::Connection& connection, const QString& keys,

@@ -62,6 +62,8 @@ public:
     db::Query QueryExiste;
 
 private:
+    // Opens a look-up of `table`: answers whether it found rows.
+    bool openLocated(db::Query& query, const QString& sql, const QString& table, const QString& auditOperation);
     TFormDazivid& hub_;
 };
 
