@@ -196,8 +196,11 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     if (moved)
         *moved = 0;
     // The columns both tables have, in the target's order; Recno is new.
-    QStringList targetColumns, expressions;
-    {
+    // The shared columns of a pair are read once per screen: the per-order
+    // moves ask for the same pairs again and again.
+    const QString pair = source + QLatin1Char('>') + target;
+    if (!sharedColumns_.contains(pair)) {
+        QStringList targetColumns, expressions;
         db::Query columns(&c);
         const QString sql = QStringLiteral("select lower(t.column_name) as c from information_schema.columns t join information_schema.columns s "
                                            "on s.table_schema=t.table_schema and lower(s.column_name)=lower(t.column_name) and s.table_name=")
@@ -216,7 +219,9 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
             error = QStringLiteral("tabelas sem colunas em comum: ") + source + QStringLiteral(", ") + target;
             return false;
         }
+        sharedColumns_.insert(pair, {targetColumns.join(QLatin1Char(',')), expressions.join(QLatin1Char(','))});
     }
+    const auto& [columns, values] = sharedColumns_[pair];
     auto fail = [&](const QString& why) {
         error = why;
         c.execute(QStringLiteral("rollback"));
@@ -236,8 +241,6 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
             recnos << QString::number(rows.field(0).asInteger());
     }
     qint64 copied = 0, deleted = 0;
-    const QString columns = targetColumns.join(QLatin1Char(','));
-    const QString values = expressions.join(QLatin1Char(','));
     hub_.ShowStatusPanel(copying);
     for (qsizetype i = 0; i < recnos.size(); i += 5000) {
         const QString in = recnos.mid(i, 5000).join(QLatin1Char(','));

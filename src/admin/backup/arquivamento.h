@@ -4,6 +4,7 @@
 // Histórico"), by kind, period and company.
 #include "platform/ui/screen.h"
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class QComboBox;
@@ -107,6 +108,8 @@ private:
     bool dentalTicked();
 
     shell::TFormDazivid& hub_;
+    // (target columns, select list) by "source>target".
+    QHash<QString, std::pair<QString, QString>> sharedColumns_;
 };
 
 } // namespace admin::internal
