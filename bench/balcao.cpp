@@ -79,6 +79,8 @@ int main(int argc, char** argv)
         h.setSetting(QStringLiteral("identificacaofiscal"), serial);
         h.setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
         h.ListaConfigRede = {QStringLiteral("agilizaimpressaoecf"), QStringLiteral("converterdolar")};
+        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "empresa", "estoque", "vendedor"})
+            exec(h, QStringLiteral("delete from ") + QLatin1String(t));
         bool ok = exec(h, QStringLiteral("insert into empresa (descricao) values ('LOJA')"))
                   && exec(h, QStringLiteral("insert into configgrl (numerocaixa,identificacaofiscal,caixacliente,"
                                             "caixavendedor) values ('01','")
