@@ -204,6 +204,8 @@ public:
     // product list.
     void DescontoClick();
     void DescontoSaidaClick(bool confirmed);
+    // Enter or Esc in a field of the item panel.
+    void DbCodigoKeyPress(QWidget* field, bool escape);
     void SigaCodigoFabricaClick();
     void EdCodigoFabricaKeyPress(int& key);
     void EstokClick();

@@ -360,6 +360,93 @@ void TBalcao::DescontoSaidaClick(bool confirmed)
     DEntrada->setFocus();
 }
 
+void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (escape) {
+        DescontoSaidaClick(false);
+        return;
+    }
+    if (field == DbQuantidade) {
+        if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
+            it.fieldByName(u"QTDE"_s).setAsFloat(shell::ParseFloatText(DbQuantidade->text()));
+        DescontoP->setFocus();
+        return;
+    }
+    if (field == DescontoP || field == DescontoR) {
+        if (field == DescontoP) {
+            DescontoR->setFocus();
+            return;
+        }
+        if (!DescontoR->text().trimmed().isEmpty())
+            ItBalcaoDescontoAcrescimoSetText(u"VLDESCONTO"_s, DescontoR->text());
+        DescontoSaidaClick(true);
+        return;
+    }
+    // The product of a new row.
+    const QString code = DbCodigo->text().trimmed();
+    if (code.isEmpty() || DbCodigo->isReadOnly()) {
+        DbQuantidade->setFocus();
+        return;
+    }
+    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    db::Query& est = caixaDb_->dataset(u"Estoque"_s);
+    auto find = [&](const QString& column, const QString& value) {
+        return hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
+                                      u"select * from estoque where empresa="_s + db::quote(company) + u" and "_s
+                                          + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                      false)
+               && !est.isEmpty();
+    };
+    bool found = false;
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        if (find(u"CODIGO"_s, pad + code)) {
+            found = true;
+            if (!pad.isEmpty())
+                DbCodigo->setText(pad + code);
+            break;
+        }
+    if (!found && !counterModule().config.SerieEmUso)
+        found = find(u"CODIGOFORNECEDOR"_s, code);
+    auto field_ = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+    if (!found) {
+        ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        DbCodigo->setFocus();
+        return;
+    }
+    if (field_("ATIVO").asString() == u"N"_s) {
+        ui::ShowMessageBox(nick(u", Produto Inativo. Verifique no Cadastro de Estoque !!!"_s), u"Atenção"_s, u"OK"_s,
+                           0, ui::clRed);
+        DbCodigo->setFocus();
+        return;
+    }
+    if (!SaldoDisponivel(field_("CODIGO").asString(), 0, counterModule().QuantidadeProximoItem)) {
+        DbCodigo->setFocus();
+        return;
+    }
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    const double price = shell::RoundByPrecision(2, field_("PRECOVENDA").asFloat());
+    it.fieldByName(u"CODIGO"_s).setAsString(field_("CODIGO").asString());
+    it.fieldByName(u"DESCRICAO"_s).setAsString(field_("DESCRICAO").asString());
+    it.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(field_("CODIGOFORNECEDOR").asString());
+    DbProduto->setText(field_("DESCRICAO").asString());
+    it.fieldByName(u"PRECOVENDA"_s).setAsFloat(price);
+    it.fieldByName(u"QTDE"_s).setAsFloat(shell::ParseFloatText(QtdeDisplay->text()));
+    it.fieldByName(u"TOTAL"_s).setAsFloat(price);
+    it.fieldByName(u"SITTRIB"_s).setAsString(field_("TRIBUTARIA").asString());
+    it.fieldByName(u"UNIDADE"_s).setAsString(field_("UNIDADE").asString());
+    it.fieldByName(u"TIPO"_s).setAsString(u"C"_s);
+    it.fieldByName(u"COMISSAO"_s).setAsFloat(0);
+    it.fieldByName(u"VLCOMISSAO"_s).setAsFloat(0);
+    it.fieldByName(u"VENDEDOR"_s).setAsString(NomeVendedor->text().trimmed());
+    if (field_("icms").asFloat() > 0)
+        it.fieldByName(u"ICMS"_s).setAsFloat(field_("icms").asFloat());
+    DbQuantidade->setText(QtdeDisplay->text());
+    DbValorTotal->setText(shell::FormatNumberText(price, 2));
+    DbQuantidade->setFocus();
+}
+
 void TBalcao::EdCodigoFabricaKeyPress(int& key)
 {
     if (key == 13) {

@@ -56,6 +56,22 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return ui::Screen::eventFilter(watched, event);
+    // F2 and F10 of the entry line and the item panel.
+    if (k->key() == Qt::Key_F2 && (watched == DEntrada || watched == DbCodigo)) {
+        ui::runGuarded([this] { EstokClick(); });
+        return true;
+    }
+    if (k->key() == Qt::Key_F10 && watched == DEntrada) {
+        ui::runGuarded([this] { DescontoClick(); });
+        return true;
+    }
+    if (watched == DbCodigo || watched == DbQuantidade || watched == DescontoP || watched == DescontoR) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Escape)
+            return ui::Screen::eventFilter(watched, event);
+        const bool escape = k->key() == Qt::Key_Escape;
+        ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched), escape); });
+        return true;
+    }
     int key = 0;
     switch (k->key()) {
     case Qt::Key_Return:

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
@@ -68,8 +69,12 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
 void TBalcao::wireItemEvents()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, EdCodigoFabrica, DbgVenda, Valor1, Valor2, Valor3,
-                                                      PreviaValor1, PreviaValor2, PreviaValor3})
+                                                      PreviaValor1, PreviaValor2, PreviaValor3, DbCodigo, DbQuantidade,
+                                                      DescontoP, DescontoR})
         w->installEventFilter(this);
+    for (QPushButton* b : {Desconto, DescontoItemImp})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
+    connect(SigaCodigoFabrica, &QPushButton::clicked, this, ui::guarded([this] { SigaCodigoFabricaClick(); }));
     if (!caixaDb_)
         return;
     db::QueryEvents& e = caixaDb_->ItBalcao.events;

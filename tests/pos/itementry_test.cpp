@@ -234,6 +234,35 @@ TEST_F(ItemEntry, EachItemIsPrintedOnTheCouponAsItIsEntered)
     EXPECT_EQ(items().first(), QStringLiteral("00123|1|2|*"));
 }
 
+TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    // F10 and Esc leave the sale as it was.
+    QTest::keyClick(b->DEntrada, Qt::Key_F10);
+    ASSERT_FALSE(b->PnDesconto->isHidden());
+    QTest::keyClick(b->DbCodigo, Qt::Key_Escape);
+    EXPECT_TRUE(b->PnDesconto->isHidden());
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(b->CaixaDb()->ItBalcao.state(), db::DatasetState::Browse);
+
+    // Code, quantity, and a discount of 0,50 a unit on 3 units.
+    QTest::keyClick(b->DEntrada, Qt::Key_F10);
+    QTest::keyClicks(b->DbCodigo, QStringLiteral("123"));
+    QTest::keyClick(b->DbCodigo, Qt::Key_Return);
+    EXPECT_EQ(b->DbCodigo->text(), QStringLiteral("00123"));
+    b->DbQuantidade->setText(QStringLiteral("3"));
+    QTest::keyClick(b->DbQuantidade, Qt::Key_Return);
+    QTest::keyClick(b->DescontoP, Qt::Key_Return);
+    QTest::keyClicks(b->DescontoR, QStringLiteral("0,50"));
+    QTest::keyClick(b->DescontoR, Qt::Key_Return);
+    EXPECT_TRUE(b->PnDesconto->isHidden()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|4,5|*")});
+    ASSERT_EQ(ecf::simulator().state().doc.items.size(), 1u);
+    EXPECT_EQ(ecf::simulator().state().doc.items[0].discount, 150);
+}
+
 TEST_F(ItemEntry, RefusedByThePrinterAddsNoRow)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
