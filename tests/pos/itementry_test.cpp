@@ -313,6 +313,41 @@ TEST_F(ItemEntry, FailedItemKeepsTheMarkerOfTheOpenCoupon)
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
 }
 
+TEST_F(ItemEntry, PostingRoundsTheLineTotalAndRefusesWhatCannotBeSold)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("UnidadeInteira"), QStringLiteral("UN,CX"));
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    auto post = [&](const char* unit, double quantity, double price, const char* imprimiu = "N") {
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] {
+            it.append();
+            it.fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("P1"));
+            it.fieldByName(QStringLiteral("Tipo")).setAsString(QLatin1String(*imprimiu == 'T' ? "D" : "C"));
+            it.fieldByName(QStringLiteral("Unidade")).setAsString(QLatin1String(unit));
+            it.fieldByName(QStringLiteral("Qtde")).setAsFloat(quantity);
+            it.fieldByName(QStringLiteral("PrecoVenda")).setAsFloat(price);
+            it.fieldByName(QStringLiteral("Imprimiu")).setAsString(QLatin1String(imprimiu));
+            it.post();
+        });
+        return texts();
+    };
+    EXPECT_EQ(post("UN", 1.5, 2), QStringList{u8("Produto só pode ter Quantidade Inteira !!!")});
+    EXPECT_EQ(post("UN", 0, 2), QStringList{u8("ANA, não é possível Total Zerado !!!")});
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(it.state(), db::DatasetState::Browse);
+    // The price is rounded to two decimals first.
+    EXPECT_TRUE(post("KG", 3, 1.996).isEmpty());
+    EXPECT_EQ(items(), QStringList{QStringLiteral("P1|3|6|N")});
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("6,00"));
+    // A returned item lowers the sale and raises the exchange.
+    EXPECT_TRUE(post("UN", 1, 2, "T").isEmpty());
+    EXPECT_DOUBLE_EQ(b->SaleRunningTotal, 6);
+    EXPECT_DOUBLE_EQ(b->ExchangeRunningTotal, 2);
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("4,00"));
+}
+
 TEST_F(ItemEntry, TotalsLeaveOutReturnsAndCancelledRows)
 {
     TBalcao* b = cashier();
