@@ -183,37 +183,51 @@ TEST_F(SpecialEntryTest, PrintOptionsPanelOfTheUnionTables)
 }
 
 // What the PDF of a listing holds is the listing's own text: titles,
-// captions, every row and the totals.
-TEST_F(SpecialEntryTest, PdfOfAListingHoldsItsText)
+// captions, every row, the long texts and the totals. One listing of each
+// kind: four entries a line, rows with sums, landscape rows with a long text.
+TEST_F(SpecialEntryTest, PdfOfEachKindOfListingHoldsItsText)
 {
     if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0)
         GTEST_SKIP() << "pdftotext is not installed";
+    fresh(QStringLiteral("grupo"));
+    exec(QStringLiteral("insert into grupo (descricao) values ('BEBIDAS'),('CARNES'),('FRIOS'),('MASSAS'),('PADARIA')"));
     fresh(QStringLiteral("sindicatoviagem"));
     exec(QStringLiteral("insert into sindicatoviagem (sede,funcionario,origem,destino,km,ticket,valorticket) values "
                         "('ARACAJU','MARIA','ARACAJU','ITABAIANA',56,2,30.5),('LAGARTO','JOSE','LAGARTO','ARACAJU',75,1,12)"));
-    h().ListaDireitos << QStringLiteral("sindicatoviagemimprimir");
-    TTabelasAdmin& s = open(QStringLiteral("EditarSindicatoViagem"), {QString()});
-    ui::runGuarded([&] { s.Imprimir->click(); });
-    auto r = s.lastListing();
-    ASSERT_TRUE(r);
+    fresh(QStringLiteral("sindicatohomologacao"));
+    exec(QStringLiteral("insert into sindicatohomologacao (sede,trabalhador,empresa,valor,observacao) values "
+                        "('ARACAJU','ANTONIO','OBRAS LTDA',1500,'aviso previo indenizado'),"
+                        "('ESTANCIA','PEDRO','PORTO SA',800,'ferias vencidas')"));
+    h().ListaDireitos << QStringLiteral("grupoimprimir") << QStringLiteral("sindicatoviagemimprimir")
+                      << QStringLiteral("sindicatohomologacaoimprimir");
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("viagem.pdf"));
-    ASSERT_TRUE(r->exportPdf(pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    // Word by word in the same order; the text export cuts a value to its
-    // column, so a word of it may be the start of the printed one.
-    const QStringList got = words(QString::fromUtf8(p.readAllStandardOutput()));
-    qsizetype from = 0;
-    for (const QString& word : words(r->text())) {
-        qsizetype at = from;
-        while (at < got.size() && !got[at].startsWith(word))
-            ++at;
-        ASSERT_LT(at, got.size()) << "missing from the PDF: " << qPrintable(word) << "\nPDF: " << qPrintable(got.join(' '));
-        from = at + 1;
+    for (const char* entry : {"EditarGrupo", "EditarSindicatoViagem", "EditarSindicatoHomologacao"}) {
+        TTabelasAdmin& s = open(QLatin1String(entry), {QString()});
+        ui::runGuarded([&] { s.Imprimir->click(); });
+        auto r = s.lastListing();
+        ASSERT_TRUE(r) << entry;
+        const QString pdf = dir.filePath(QLatin1String(entry) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(r->exportPdf(pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        // Word by word in the same order; the text export cuts a value to
+        // its column, so a word of it may be the start of the printed one.
+        const QStringList got = words(QString::fromUtf8(p.readAllStandardOutput()));
+        qsizetype from = 0;
+        for (const QString& word : words(r->text())) {
+            qsizetype at = from;
+            while (at < got.size() && !got[at].startsWith(word))
+                ++at;
+            ASSERT_LT(at, got.size()) << entry << ": missing from the PDF: " << qPrintable(word) << "\nPDF: "
+                                      << qPrintable(got.join(QLatin1Char(' ')));
+            from = at + 1;
+        }
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+        s.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_GE(r->rowCount(), 2);
 }
 
 } // namespace
