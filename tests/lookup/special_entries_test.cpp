@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
@@ -91,6 +92,18 @@ TEST_F(SpecialEntryTest, AMinuteOpensByItsRecordNumberQuoted)
     };
     shell::Screens::open(h(), QStringLiteral("TTabelasAdmin.EditarAta"), {QStringLiteral("1' or '1'='1")});
     EXPECT_EQ(rows, 0);
+}
+
+TEST_F(SpecialEntryTest, TheMailLogOpensOnPendingItems)
+{
+    fresh(QStringLiteral("correio"));
+    exec(QStringLiteral("insert into correio (fantasia,quemconfirmou) values ('ANA',''),('ZE','JOAO')"));
+    TTabelasAdmin& s = open(QStringLiteral("EditarCorreio"));
+    ASSERT_TRUE(s.TabelaAtual());
+    EXPECT_EQ(s.TabelaAtual()->recordCount(), 1);
+    EXPECT_TRUE(s.CkPendenteConfirmacao->isChecked());
+    EXPECT_FALSE(s.CkConfirmado->isChecked());
+    EXPECT_TRUE(s.Imprimir->isHidden());
 }
 
 TEST_F(SpecialEntryTest, TitledAndHealthPlanTablesOpenModally)

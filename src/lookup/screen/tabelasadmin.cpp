@@ -13,6 +13,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -650,8 +651,12 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         Gravar->hide();
         Cancelar->setEnabled(false);
     }
-    if (def.flags & ef::MailStamps)
+    if (def.flags & ef::MailStamps) {
+        // The mail log opens on the items still waiting for confirmation.
         gridDoubleClick_ = [this] { Grid1DblClick(); };
+        CkConfirmado->setChecked(false);
+        CkPendenteConfirmacao->setChecked(true);
+    }
     if (def.flags & ef::Picture)
         imageField_ = QStringLiteral("jpeg");
     if (def.flags & ef::GroupIcons) {
