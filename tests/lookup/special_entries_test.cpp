@@ -59,6 +59,9 @@ TEST_F(SpecialEntryTest, CentralTablesAreEditedOnlyInTheInHouseEdition)
     }
     h().setSetting(QStringLiteral("NomeModulo"), QStringLiteral("Morvekhaus"));
     TTabelasAdmin& s = open(QStringLiteral("EditarZorUrad"));
+    // The central table is made on first use: its columns show.
+    EXPECT_GT(s.model().columnCount(), 2);
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
     EXPECT_TRUE(offered(s.Incluir));
     EXPECT_TRUE(offered(s.Alterar));
     EXPECT_FALSE(offered(s.Excluir));  // a right the user does not hold

@@ -821,6 +821,12 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
     const qint64 value = shell::ParseIntegerText(mode);
     const bool withCount = mode.isEmpty() || mode == QLatin1String("M") || value > 0;
     const bool modal = !(mode.isEmpty() || value > 0);
+    // A table of the central database is made from its declared fields
+    // when the server has none yet.
+    const DatasetDef* def = datasetDef(tabela_->nameOf(dataset));
+    const bool central = def && def->base == Base::Central;
+    if (central && !keepInsert && !dataset.isOpen())
+        tabela_->openDataset(tabela_->nameOf(dataset));
     if (withCount) {
         if (!keepInsert)
             hub_.OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
