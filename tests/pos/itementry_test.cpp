@@ -263,6 +263,42 @@ TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
     EXPECT_EQ(ecf::simulator().state().doc.items[0].discount, 150);
 }
 
+TEST_F(ItemEntry, PafEditionNumbersTheItemAndRaisesTheGrandTotal)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    const QString serial = fiscal::currentSession()->state.SerieFiscal;
+    exec(QStringLiteral("insert into impfiscal (empresa,NumeroSerie,GT) values ('LOJA',%1,'100')").arg(db::quote(serial)));
+    type(b, QStringLiteral("*2"));
+    type(b, QStringLiteral("123"));
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(rows(QStringLiteral("select numero_item from itbalcao order by recno")),
+              (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+    EXPECT_EQ(value(QStringLiteral("select GT+0 from impfiscal")), QStringLiteral("106"));
+}
+
+TEST_F(ItemEntry, DispatchChecksTheProductAndAddsNoRow)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    exec(QStringLiteral("update estoque set Observacao='FRAGIL'"));
+    TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    b->NomeCliente->setText(QStringLiteral(" MARIA"));
+    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("FRAGIL")});
+    EXPECT_TRUE(items().isEmpty());
+    // Without a captured sale the dispatch takes no code.
+    b->NomeCliente->setText(QStringLiteral(" "));
+    b->DEntrada->setText(QStringLiteral("123"));
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, é necessário Capturar o Caixa para usar a Expedição !!!")});
+}
+
 TEST_F(ItemEntry, RefusedByThePrinterAddsNoRow)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
