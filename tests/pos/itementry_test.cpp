@@ -4,6 +4,8 @@
 // the edits of the sale grid.
 #include "counter_fixture.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -199,6 +201,8 @@ TEST_F(ItemEntry, EachItemIsPrintedOnTheCouponAsItIsEntered)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()).trimmed(), QStringLiteral("abriu"));
     EXPECT_TRUE(b->CupomAberto);
+    ASSERT_NE(h().clock().Relogio, nullptr);
+    EXPECT_FALSE(h().clock().Relogio->isActive());
 
     type(b, QStringLiteral("*4"));
     type(b, QStringLiteral("124"));
