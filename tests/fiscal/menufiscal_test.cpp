@@ -423,6 +423,47 @@ TEST_F(MenuFiscal, UranoFitReductionNumbersMustBeWhole)
     EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("1a")));
 }
 
+TEST_F(MenuFiscal, TheMirrorAndTheMfdFileComeFromTheLibrariesFiles)
+{
+    // Daruma, by COO: the library's return file completed as EspelhoCoo.txt.
+    loginWith(QStringLiteral("Daruma FS600"));
+    TMenuFiscalPAF& m = menu();
+    press(m.BtnPafEspelhoMFD);
+    EXPECT_EQ(m.edtDataInicioEspMFD->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
+    m.EspelhoMfd->setCurrentWidget(m.EspelhoMfdReducao);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    press(m.enterOf(m.PnEspelhoMFD));
+    EXPECT_EQ(argsOf(QStringLiteral("Daruma_FIMFD_DownloadDaMFD")), (std::vector<QStringList>{{"000001", "000050"}}));
+    EXPECT_TRUE(fileBytes(txt(QStringLiteral("EspelhoCoo.txt"))).contains("EAD"));
+    EXPECT_EQ(shownTexts().last(), u("Arquivo (EspelhoCoo.txt) Gerado no Diretório (") +
+                                       QDir::toNativeSeparators(h().programFolder()) + u("\\Txt)"));
+    EXPECT_FALSE(m.PnCupom->isHidden());
+
+    // The family "03": the register-E file of the library, moved into Txt and left unsigned.
+    delete TGrRotinaFiscal::instance();
+    menu_.reset();
+    // The driver goes on from a library call that answered.
+    loginWith(QStringLiteral("Bematech - MP2100 TH FI")).state().RetornoFiscal = 1;
+    TMenuFiscalPAF& b = menu();
+    press(b.Button14);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    press(b.enterOf(b.PnMFD));
+    EXPECT_EQ(shownTexts().last(), u("Arquivo (ArquivoMFD-PAF.txt) Gerado no Diretório (") +
+                                       QDir::toNativeSeparators(h().programFolder()) + u("\\Txt)"))
+        << shownTexts().join(QStringLiteral(" | ")).toStdString();
+    const QByteArray mfd = fileBytes(txt(QStringLiteral("ArquivoMFD-PAF.txt")));
+    EXPECT_FALSE(mfd.isEmpty());
+    EXPECT_FALSE(mfd.endsWith('\n'));
+    EXPECT_FALSE(mfd.contains("EAD"));
+    EXPECT_FALSE(QFile::exists(os::mapWindowsPath(QStringLiteral("C:\\ArquivoMFD-PAF.txt"))));
+    EXPECT_FALSE(b.PnMFD->isHidden());
+    // A mirror on that family is refused.
+    press(b.BtnPafEspelhoMFD);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    press(b.enterOf(b.PnEspelhoMFD));
+    EXPECT_EQ(shownTexts().last(), u("Função não suportada pelo modelo de ECF utilizado"));
+}
+
 // ==================================================================== movement file
 
 TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
