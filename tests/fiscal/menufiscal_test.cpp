@@ -610,6 +610,38 @@ TEST_F(MenuFiscal, TheDavFileCountsBothTablesAndStopsCleanlyOnABadDate)
 
 // ==================================================================== management reports
 
+TEST_F(MenuFiscal, PaymentFormsAndDavReportsPrintThroughTheFirstBematechDriverOnTheTwinModel)
+{
+    loginWith(QStringLiteral("Bematech - MP20-FI 2"));
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    sql(QStringLiteral("insert into %1.caixapaf (NumeroFabricacao, dataemissao, formapagamento, valor) values "
+                       "('X', '%2', 'DINHEIRO', 12.5), ('X', '%2', 'DINHEIRO', 1000), ('X', '%2', 'CARTAO', 3)")
+            .replace(QStringLiteral("%2"), day));
+    TMenuFiscalPAF& m = menu();
+    press(m.Button4);
+    press(m.enterOf(m.PnFormaPagamento));
+    const QString shortDay = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    EXPECT_EQ(h().MemoApoio.mid(1, 3),
+              (QStringList{QStringLiteral("             MEIOS DE PAGAMENTOS              "), QStringLiteral(" "),
+                           QStringLiteral(" DINHEIRO   R$ 12,50     ") + shortDay + QStringLiteral(" ")}));
+    EXPECT_TRUE(h().MemoApoio.contains(QStringLiteral("DINHEIRO             R$ 1.012,50       ")));
+    EXPECT_TRUE(h().MemoApoio.contains(QStringLiteral("     TOTALIZACAO DAS FORMAS DE PAGAMENTOS     ")));
+    // The twin driver has no report of lines: the family's first driver prints it.
+    EXPECT_EQ(argsOf(QStringLiteral("Bematech_FI_AbreRelatorioGerencialMFD")).size(), 1u);
+    EXPECT_EQ(argsOf(QStringLiteral("Bematech_FI_RelatorioGerencial")).size(), size_t(h().MemoApoio.size()));
+
+    // Pending quotes without issued DAVs still print their section.
+    sql(QStringLiteral("insert into %1.os (cupomfiscal, numero, data, tipo, total) values ('', '10', '%2', 3, 1234.5)")
+            .replace(QStringLiteral("%2"), day));
+    press(m.BtnRelDav);
+    press(m.enterOf(m.pnRelGerencialDavEmitidos));
+    EXPECT_EQ(h().MemoApoio, (QStringList{QString(46, QLatin1Char(' ')),
+                                          QStringLiteral("                 DAV PENDENTE                 "),
+                                          QString(46, QLatin1Char(' ')),
+                                          u("10 ") + day + u(" ORÇAMENTO       1.234,50")}));
+    EXPECT_EQ(argsOf(QStringLiteral("Bematech_FI_AbreRelatorioGerencialMFD")).size(), 2u);
+}
+
 TEST_F(MenuFiscal, ManagementReportsGoToTheFamilysDriverOrNowhere)
 {
     // Open tables: none open gives the closing lines alone, printed.
