@@ -74,6 +74,23 @@ TEST_F(Admin, SotechCancellationMarksOnlyItsOwnRequest)
     EXPECT_FALSE(sent[1].lines.contains(u("011-000 = 10")));
 }
 
+TEST_F(Admin, VisanetReceiptPrintsInAReportAndIsConfirmed)
+{
+    login(u("Bematech - MP2100 TH FI"));
+    QJsonObject receipt = approve({u("RELATORIO TEF"), u("FIM")}, u("VISANET"));
+    receipt[u("kind")] = u("ADM");
+    startManager(u("tef_dial.exe"), {receipt});
+    tef::RunVisanetAdminTransaction(h());
+    const std::vector<Taken> sent = taken(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, u("ADM"));
+    EXPECT_EQ(sent[1].kind, u("CNF"));
+    EXPECT_EQ(sent[1].folder, u("dial"));
+    const QString paper = journal();
+    EXPECT_GT(paper.indexOf(u("RELATORIO TEF"), paper.indexOf(u("RELATÓRIO GERENCIAL"))), 0) << paper.toStdString();
+    EXPECT_FALSE(tef::SessaoTef(h()).ModoAdministrativo);
+}
+
 TEST_F(Admin, PanelRenders)
 {
     util->click();

@@ -67,6 +67,18 @@ TEST_F(Reader, KeepsTheFieldsAndOnlyTheCountedVoucherLines)
     EXPECT_EQ(routines().TEFCupom.size(), 2);
 }
 
+TEST_F(Reader, TecbanReadsTheSecondFolderLastAndKeepsTheQuotedText)
+{
+    campos().EdNomeRede = u("TECBAN");
+    os::writeLines(tefPath(u("\\tef_disc\\resp\\intpos.001")), {u("001-000 = 1"), u("012-000 = 111")});
+    os::writeLines(tefPath(u("\\tef_disc\\tecban\\resp\\intpos.001")),
+                   {u("001-000 = 2"), u("012-000 = 222"), u("028-000 = 1"), u("029-001 = \"  TOTAL  \"")});
+    routines().LeRespostaTEF();
+    EXPECT_EQ(sessao().IdentificacaoRetorno, u("2"));
+    EXPECT_EQ(sessao().NsuRetorno, u("222"));
+    EXPECT_EQ(routines().TEFCupom, QStringList{u("  TOTAL  ")});
+}
+
 TEST_F(Reader, TransactionNumbersFollowEachOtherFromABlankCounter)
 {
     testing_support::serverExec(QStringLiteral("update %1.contador set Tef=null").arg(db));
