@@ -320,6 +320,18 @@ void TTabelasAdmin::dockPg(bool right, int percent)
         Pg->setMaximumHeight(QWIDGETSIZE_MAX);
         Pg->setFixedWidth(screen.width() * percent / 100);
         grid->addWidget(Pg, 0, 1);
+        // The grid gives up the room the pages take, so that the window
+        // stays inside the screen.
+        const int room = screen.width() - Pg->width() - 20;
+        if (PnGrid->minimumWidth() > room)
+            PnGrid->setFixedWidth(std::max(200, room));
+        Principal->layout()->activate();
+        layout()->activate();
+        const int wanted = std::min(std::max(width(), minimumSizeHint().width()), screen.width());
+        if (x() + wanted > screen.right() + 1) {
+            resize(wanted, height());
+            move(screen.left() + (screen.width() - wanted) / 2, y());
+        }
     } else {
         Pg->setMinimumWidth(0);
         Pg->setMaximumWidth(QWIDGETSIZE_MAX);
