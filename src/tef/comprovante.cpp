@@ -155,6 +155,9 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                     break;
                 for (int i = 0; i < 12; ++i)
                     printLine(u"  "_s);
+                if (model == u"Daruma FS600"_s)
+                    if (fiscal::FiscalSession* session = fiscal::currentSession(); session && session->driver())
+                        session->driver()->cutPaper();
                 ui::pause(5000);
                 ++copy;
                 line = 0;

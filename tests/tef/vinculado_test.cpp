@@ -63,6 +63,20 @@ TEST_F(Vouchers, UranoFitReportFollowsAnXReading)
     EXPECT_GT(report, reading) << after.join(QLatin1Char(' ')).toStdString();
 }
 
+TEST_F(Vouchers, DarumaFs600CutsThePaperBetweenCopies)
+{
+    login(u("Daruma FS600"));
+    cardCoupon();
+    h().setSetting(u("TipoTef"), u("Dedicado"));  // no manager check
+    h().setSetting(u("ViaTef"), u("2"));
+    routines().sessao.LinhasComprovante = {u("VIA UNICA")};
+    routines().sessao.QuantidadeLinhasComprovante = 1;
+    routines().campos.EdNomeRede = u("REDECARD");
+    EXPECT_TRUE(tef::ImprimeComprovanteTEF(h(), u("Cartao"), u("000001"), 12.34, false));
+    EXPECT_EQ(fiscal_testing::argsOf(u("Daruma_FIMFD_AcionarGuilhotina")).size(), 1u);
+    EXPECT_EQ(journal().count(u("VIA UNICA")), 2);
+}
+
 TEST_F(Vouchers, UnflaggedCloseLeavesThePrinterAlone)
 {
     login(u("Bematech - MP2100 TH FI"));
