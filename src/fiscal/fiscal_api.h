@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -293,5 +294,36 @@ bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial);
 // none yet. True when it ran.
 bool MemoriaFiscalMensal(shell::TFormDazivid& hub);
 void registerMenuScreens();
+
+// ------------------------------------------------------------ the fiscal functions panel
+// The cashier's panel "Rotinas Genéricas Fiscais" (PnCupom, keys F3 to F12) on
+// the fiscal front. EditarFuncoesFiscais prepares it by the configured model,
+// the module and the user's rights; the caller then shows the front.
+void EditarFuncoesFiscais(shell::TFormDazivid& hub);
+
+// What the panel asks of the counter, which sets these when it opens. An
+// operation left unset is skipped (an unset saleHasItems means no items).
+struct PanelHooks {
+    std::function<bool()> saleHasItems;                // the sale in progress has items
+    std::function<void()> LimparDados;                 // empties the sale in progress
+    std::function<void(QWidget* sender)> SangriaTelaClick;
+    std::function<void()> VerificaPreVendaPendentes;
+    std::function<bool()> VerificaBombaPendente;       // false: refused with its message
+    std::function<void()> AdminCancTEFClick;
+    // The capture after a reduction; false after its error message.
+    std::function<bool()> Sintegra60Click;
+    // Removes a cancelled coupon's sale (lines, header, cash-book and ledger
+    // rows, the return it carried) inside the caller's transaction.
+    std::function<bool(const QString& table, const QString& company, const QString& number, const QString& placa)>
+        ExcluirVenda;
+    // The release of a refused operation (by default the supervisor's).
+    std::function<bool(const QString& caption, const QString& key, const QString& detail)> authorize;
+    // The fiscal-memory reading screen (by default the fiscal menu).
+    std::function<void()> memoriaFiscal;
+};
+PanelHooks& panelHooks();
+// Publishes "TGrRotinaFiscal.EditarFuncoesFiscais" (the counters' F12: the panel
+// prepared and the front shown, not modal, on top of the other screens).
+void registerPanelScreens();
 
 } // namespace fiscal

@@ -1176,6 +1176,7 @@ auto onFront(shell::TFormDazivid& hub, F operation)
 void registerScreens()
 {
     registerMenuScreens();
+    registerPanelScreens();
     shell::Screens::registerOpener(u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s, [](const shell::ScreenRequest& r) {
         internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
         if (!front) {

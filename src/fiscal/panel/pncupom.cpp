@@ -1,0 +1,631 @@
+#include "fiscal/panel/pncupom.h"
+#include "fiscal/daruma.h"
+#include "fiscal/grfiscal.h"
+#include "fiscal/models.h"
+#include "fiscal/urano.h"
+#include "platform/db/sqltext.h"
+#include "platform/devices/ecf/dll1efc3.h"
+#include "platform/devices/ecf/dll32phi.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/text.h"
+#include <QApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace fiscal {
+
+PanelHooks& panelHooks()
+{
+    static PanelHooks hooks;
+    return hooks;
+}
+
+void EditarFuncoesFiscais(shell::TFormDazivid& hub)
+{
+    if (auto* panel = internal::PnCupom::of(hub))
+        panel->EditarFuncoesFiscais();
+}
+
+void registerPanelScreens()
+{
+    shell::Screens::registerOpener(u"TGrRotinaFiscal.EditarFuncoesFiscais"_s, [](const shell::ScreenRequest& r) {
+        internal::PnCupom* panel = internal::PnCupom::of(r.hub);
+        panel->EditarFuncoesFiscais();
+        QWidget* front = panel->window();
+        front->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        front->show();
+        front->raise();
+    });
+}
+
+} // namespace fiscal
+
+namespace fiscal::internal {
+
+namespace {
+
+const char* const kModuloBalcao = "Rezoru ro Zoved";
+const char* const kModuloPosto = "Petrax";
+const char* const kModuloRestaurante = "Ruzavir";
+const char* const kSwedaCurta = "Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000";
+
+bool isDaruma(const QString& m) { return m == u"Daruma FS345"_s || m == u"Daruma FS600"_s; }
+bool isElginIf(const QString& m) { return m == u"Elgin ECF IF 500 1E"_s || m == u"Mecaf"_s; }
+bool isSweda(const QString& m) { return !m.isEmpty() && inList(m, QLatin1String(kSwedaList)); }
+bool isSwedaShort(const QString& m) { return !m.isEmpty() && inList(m, QLatin1String(kSwedaCurta)); }
+bool isBemaLibrary(const QString& m) { return IsBematechLibraryModel(m) && m != u"Bematech - MP20-FI 2"_s; }
+bool oneOf(const QString& m, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (m == QLatin1String(n))
+            return true;
+    return false;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setEnabled(false);
+    b->setMinimumHeight(34);
+    b->setStyleSheet(u"text-align: left; padding-left: 8px; font-weight: bold;"_s);
+    return b;
+}
+
+} // namespace
+
+PnCupom::PnCupom(shell::TFormDazivid& hub, QWidget* front) : QFrame(front), hub_(hub), front_(front)
+{
+    setObjectName(u"PnCupom"_s);
+    setFrameShape(QFrame::Box);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+
+    auto* header = new QFrame(this);
+    auto* hl = new QHBoxLayout(header);
+    hl->setContentsMargins(0, 0, 0, 0);
+    ImCupom = new QLabel(u"  Impressora Fiscal"_s, header);
+    ImCupom->setObjectName(u"ImCupom"_s);
+    ImCupom->setMinimumHeight(32);
+    SaidaCupom = new QPushButton(u"Esc"_s, header);
+    SaidaCupom->setObjectName(u"SaidaCupom"_s);
+    SaidaCupom->setToolTip(u"Saída "_s);
+    SaidaCupom->setIcon(QIcon(hub.inProgramFolder(u"bmp/saida.bmp"_s)));
+    SaidaCupom->setFocusPolicy(Qt::NoFocus);
+    hl->addWidget(ImCupom, 1);
+    hl->addWidget(SaidaCupom);
+    layout->addWidget(header);
+
+    CancelaFiscal = button(this, "CancelaFiscal", u"F3 - Cancela Último Cupom Fiscal"_s);
+    CancelaCupomAberto = button(this, "CancelaCupomAberto", u"F4 - Cancela Cupom Aberto"_s);
+    BotaoLeituraX = button(this, "BotaoLeituraX", u"F5 - Emissão de Leitura \"X\""_s);
+    LeituraZ = button(this, "LeituraZ", u"F6 - Emissão de Redução \"Z\""_s);
+    SangriaImp = button(this, "SangriaImp", u"F7 - Relatório de Movimento de Caixa na Impressora Fiscal"_s);
+    AbrirGaveta = button(this, "AbrirGaveta", u"F8 - Abrir Gaveta de Dinheiro"_s);
+    AbrirDiaFiscal = button(this, "AbrirDiaFiscal", u"F9 - Abrir dia Fiscal"_s);
+    ImprimeMemoriaFiscal = button(this, "ImprimeMemoriaFiscal", u"F10 - Impressão da Memória Fiscal"_s);
+    AutenticaDocumento = button(this, "AutenticaDocumento", u"F11 - Autenticar Documento"_s);
+    AdminCancTEF = button(this, "AdminCancTEF", u"F12 - Administrativas de TEF ( Visa, Amex, Redecard )"_s);
+    const std::pair<QPushButton*, void (PnCupom::*)()> handlers[] = {
+        {CancelaFiscal, &PnCupom::CancelaFiscalClick},     {CancelaCupomAberto, &PnCupom::CancelaCupomAbertoClick},
+        {BotaoLeituraX, &PnCupom::BotaoLeituraXClick},     {LeituraZ, &PnCupom::LeituraZClick},
+        {SangriaImp, &PnCupom::SangriaImpClick},           {AbrirGaveta, &PnCupom::AbrirGavetaClick},
+        {AbrirDiaFiscal, &PnCupom::AbrirDiaFiscalClick},   {ImprimeMemoriaFiscal, &PnCupom::ImprimeMemoriaFiscalClick},
+        {AutenticaDocumento, &PnCupom::AutenticaDocumentoClick}, {AdminCancTEF, &PnCupom::AdminCancTEFClick},
+    };
+    for (const auto& [b, handler] : handlers) {
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, h = handler] { (this->*h)(); }));
+    }
+    connect(SaidaCupom, &QPushButton::clicked, this, [this] { SaidaCupomClick(); });
+    setFixedWidth(520);
+    adjustSize();
+    if (front)
+        front->installEventFilter(this);
+}
+
+PnCupom* PnCupom::of(shell::TFormDazivid& hub)
+{
+    TGrRotinaFiscal* front = TGrRotinaFiscal::instance();
+    if (!front)
+        front = new TGrRotinaFiscal(hub);
+    if (auto* panel = front->findChild<PnCupom*>(u"PnCupom"_s))
+        return panel;
+    auto* panel = new PnCupom(hub, front);
+    front->setEscapeButton(panel->SaidaCupom);
+    return panel;
+}
+
+QString PnCupom::model() const { return hub_.setting(u"ImpressoraFiscal"_s).trimmed(); }
+QString PnCupom::module() const { return hub_.setting(u"SistemaAtivo"_s); }
+QString PnCupom::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+bool PnCupom::counterModule() const
+{
+    return module() == QLatin1String(kModuloBalcao) || module() == QLatin1String(kModuloPosto);
+}
+bool PnCupom::pafMode() const { return hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+
+void PnCupom::alert(const QString& text, const QString& caption) const
+{
+    ui::ShowMessageBox(text, caption, u"OK"_s, 0, ui::clRed);
+}
+
+bool PnCupom::authorize(const QString& caption, const QString& key, const QString& detail) const
+{
+    if (panelHooks().authorize)
+        return panelHooks().authorize(caption, key, detail);
+    return hub_.AuthorizeBySupervisor(caption, key, detail, false, ui::clBlack, 0);
+}
+
+FiscalDriver* PnCupom::driver() const
+{
+    FiscalSession* s = currentSession();
+    return s ? s->driver() : nullptr;
+}
+
+bool PnCupom::openPort(const QString& operation, const QString& failure)
+{
+    if (fiscal::AbrePortaFiscal(hub_, operation))
+        return true;
+    alert(failure);
+    QApplication::restoreOverrideCursor();
+    return false;
+}
+
+void PnCupom::uranoReturn(int code) const
+{
+    QString text;
+    TUranoImp(hub_, currentSession()->state, currentSession()->front()).TrataRetornoECF(code, text);
+    alert(text);
+}
+
+void PnCupom::SaidaCupomClick()
+{
+    if (front_)
+        front_->hide();
+}
+
+// ------------------------------------------------------------------ preparing
+
+void PnCupom::EditarFuncoesFiscais()
+{
+    show();
+    adjustSize();
+    if (front_) {
+        front_->resize(width(), height() + 20);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect r = screen->availableGeometry();
+            front_->move(r.x() + (r.width() - front_->width()) / 2, r.y() + (r.height() - front_->height()) / 2);
+        }
+    }
+    AbrirGaveta->setEnabled(hub_.setting(u"ExisteGaveta"_s) == u"T"_s);
+    const QString gradient = module() == QLatin1String(kModuloPosto)        ? u"#2e7d32"_s
+                             : module() == QLatin1String(kModuloBalcao)     ? u"#1c4fa0"_s
+                             : module() == QLatin1String(kModuloRestaurante) ? u"#a01c1c"_s
+                                                                             : QString();
+    if (!gradient.isEmpty())
+        ImCupom->setStyleSheet(u"color: white; font-weight: bold; background: qlineargradient(x1:0, y1:0, x2:1, "
+                               "y2:0, stop:0 %1, stop:1 white);"_s.arg(gradient));
+
+    const QString m = model();
+    if (!m.isEmpty()) {
+        BotaoLeituraX->setEnabled(true);
+        CancelaCupomAberto->setEnabled(true);
+        LeituraZ->setEnabled(true);
+        CancelaFiscal->setEnabled(hub_.UserHasRight(u"CaixaExcluir"_s));
+        AdminCancTEF->setEnabled(!hub_.setting(u"TipoTef"_s).trimmed().isEmpty() &&
+                                 hub_.UserHasRight(u"CaixaAdministrativaTef"_s));
+        ImprimeMemoriaFiscal->setEnabled(m != u"Mecaf"_s);
+        const bool report = m == u"Bematech - MP20-FI"_s || isSweda(m) || IsBematechLibraryModel(m) ||
+                            m == u"Daruma FS600"_s || m == u"Epson TM-T81FII"_s;
+        SangriaImp->setEnabled(report);
+        AutenticaDocumento->setEnabled(report);
+        AbrirDiaFiscal->setEnabled(oneOf(m, {"Daruma FS345", "Yanco 8000", "Daruma FS600", "Epson TM-T81FII"}) ||
+                                   isSweda(m));
+    }
+    move(0, 0);
+    if (CancelaFiscal->isEnabled())
+        CancelaFiscal->setFocus();
+    else if (BotaoLeituraX->isEnabled())
+        BotaoLeituraX->setFocus();
+}
+
+bool PnCupom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == front_ && event->type() == QEvent::KeyPress && isVisible()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_F3 && key <= Qt::Key_F12) {
+            ui::runGuarded([&] { KeyDown(key); });
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+bool PnCupom::KeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_F3:
+        if (CancelaFiscal->isEnabled() &&
+            authorize(u"Cancela Cupom Fiscal"_s, u"CaixaExcluir"_s,
+                      u"Cancelamento de Ultimo Cupom Fiscal ["_s + hub_.setting(u"NumeroCaixa"_s) + u"] Venda ["_s +
+                          hub_.setting(u"LastBuy"_s) + u"]"_s))
+            CancelaFiscalClick();
+        return true;
+    case Qt::Key_F7:
+        if (SangriaImp->isEnabled() && panelHooks().SangriaTelaClick)
+            panelHooks().SangriaTelaClick(SangriaImp);
+        return true;
+    default:
+        break;
+    }
+    const std::pair<int, QPushButton*> keys[] = {
+        {Qt::Key_F4, CancelaCupomAberto}, {Qt::Key_F5, BotaoLeituraX},      {Qt::Key_F6, LeituraZ},
+        {Qt::Key_F8, AbrirGaveta},        {Qt::Key_F9, AbrirDiaFiscal},     {Qt::Key_F10, ImprimeMemoriaFiscal},
+        {Qt::Key_F11, AutenticaDocumento}, {Qt::Key_F12, AdminCancTEF},
+    };
+    for (const auto& [k, b] : keys)
+        if (k == key) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+    return false;
+}
+
+// ------------------------------------------------------------------ the simple operations
+
+void PnCupom::BotaoLeituraXClick()
+{
+    if (!fiscal::VerificaImpressoraFiscal(hub_))
+        ui::quietAbort();
+    if (ui::ShowMessageBox(nick(u", Deseja Imprimir Leitura X ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) !=
+        u"SIM"_s) {
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+    if (!hub_.UserHasRight(u"CaixaImprimeLeituraX"_s) &&
+        !authorize(u"Imprime Leitura X"_s, u"CaixaImprimeLeituraX"_s, u"Leitura X"_s))
+        return;
+    const QString m = model();
+    if (isDaruma(m) && !fiscal::VerificaImpressoraFiscal(hub_))
+        ui::quietAbort();
+    if (openPort(u"Leitura X"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s))) {
+        hub_.setSetting(u"LastBuy"_s, QString());
+        if (m == u"Urano 1EFC"_s) {
+            const int code = ecf::dll1efc3().Relatorio_XZ("0");
+            if (code != 33) {
+                uranoReturn(code);
+                ui::quietAbort();
+            }
+        } else if (m == u"Schalter 5SFI 1E"_s) {
+            const int code = ecf::dll32phi().ecfLeituraX(hub_.setting(u"ApelidoUsuario"_s).toLatin1().constData());
+            if (code != 0)
+                alert(u"Retorno Emitindo Leitura (X): "_s + QString::number(code));
+        } else if (FiscalDriver* d = driver()) {
+            if ((IsBematechLibraryModel(m)) && !fiscal::VerificaImpressoraFiscal(hub_))
+                ui::quietAbort();
+            d->xReading();
+        } else {
+            alert(nick(u", Erro de Comunicação com a Impressora !!!"_s));
+            SaidaCupomClick();
+            ui::quietAbort();
+        }
+    }
+    hub_.WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
+}
+
+void PnCupom::SangriaImpClick()
+{
+    if (counterModule() && panelHooks().SangriaTelaClick)
+        panelHooks().SangriaTelaClick(nullptr);
+}
+
+void PnCupom::AbrirGavetaClick()
+{
+    if (!authorize(u"Abrir Caixa Registradora"_s, u"AbreCaixaRegistradora"_s, u"Abrir Caixa Registradora"_s))
+        ui::quietAbort();
+    if (!openPort(u"Gaveta"_s, u"Erro ao Inicializar Porta da Impressora !!!"_s))
+        return;
+    const QString m = model();
+    if (m == u"Urano 1EFC"_s) {
+        const int code = ecf::dll1efc3().AbreGaveta();
+        if (code != 33)
+            uranoReturn(code);
+    } else if (m == u"Schalter 5SFI 1E"_s) {
+        const int code = ecf::dll32phi().ecfAbreGaveta();
+        if (code != 0)
+            alert(u"Retorno Abrindo Gaveta: "_s + QString::number(code));
+    } else if (isSweda(m) && !isSwedaShort(m)) {
+        // The newer Sweda model has no drawer call of its own.
+    } else if (FiscalDriver* d = driver()) {
+        d->openDrawer();
+    } else if (m == u"Bematech - MP20-FI"_s) {
+        alert(nick(u", Erro de Comunicação Física com a Impressora !!!"_s));
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+}
+
+void PnCupom::AbrirDiaFiscalClick()
+{
+    if (!openPort(u"Dia Fiscal"_s, u"Erro ao Inicializar Porta da Impressora !!!"_s))
+        return;
+    const QString m = model();
+    const bool served = isDaruma(m) || isSwedaShort(m) || m == u"Elgin FIT"_s || m == u"Epson TM-T81FII"_s ||
+                        oneOf(m, {"Yanco 8000", "Bematech - MP2000 TH FI", "Bematech - MP2100 TH FI",
+                                  "Bematech - MP3000 TH FI", "Bematech - MP6000 TH FI"});
+    if (served)
+        if (FiscalDriver* d = driver())
+            d->openFiscalDay();
+}
+
+void PnCupom::ImprimeMemoriaFiscalClick()
+{
+    if (!authorize(u"Memória Fiscal"_s, u"CaixaImprimeMemoriaFiscal"_s, u"Memória Fiscal"_s))
+        ui::quietAbort();
+    if (panelHooks().memoriaFiscal) {
+        panelHooks().memoriaFiscal();
+        return;
+    }
+    if (QWidget* menu = OpenMenuFiscal(hub_, nullptr)) {
+        menu->setWindowModality(Qt::ApplicationModal);
+        menu->show();
+    }
+}
+
+void PnCupom::AutenticaDocumentoClick()
+{
+    ui::ShowMessageBox(nick(u", Posicione o Documento para Autenticação e Tecle (Enter) !!!"_s), u"Autenticação"_s,
+                       u"OK"_s, 0, ui::clYellow);
+    if (openPort(u"Autentica"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s))) {
+        const QString m = model();
+        const bool prints = m == u"Bematech - MP20-FI"_s || m == u"Bematech - MP20-FI 2"_s || m == u"Elgin FIT"_s ||
+                            m == u"Epson TM-T81FII"_s || isSweda(m);
+        if (prints) {
+            FiscalDriver* d = driver();
+            if (d && d->authenticateDocument()) {
+                hub_.WriteAuditLog(u"Fiscal"_s, u"Autenticação de Documento"_s);
+            } else {
+                alert(nick(u", Erro de Comunicação Física com a Impressora !!!"_s));
+                SaidaCupomClick();
+                ui::quietAbort();
+            }
+        }
+    }
+    SaidaCupomClick();
+}
+
+void PnCupom::AdminCancTEFClick()
+{
+    if (counterModule() && panelHooks().AdminCancTEFClick)
+        panelHooks().AdminCancTEFClick();
+}
+
+// ------------------------------------------------------------------ Z reduction
+
+void PnCupom::LeituraZClick()
+{
+    if (!authorize(u"Imprime Redução Z"_s, u"CaixaImprimeReducaoZ"_s, u"Redução Z"_s))
+        ui::quietAbort();
+    if (ui::ShowMessageBox(nick(u", Você está a ponto de Fazer a Redução (Z) isto significa que não será emitido "
+                                "mais nenhum cupom fiscal hoje. Deseja Gerar Redução (Z) ?"_s),
+                           u"Operação Perigosa"_s, u"?"_s, 0, ui::clRed) != u"SIM"_s)
+        return;
+    if (!openPort(u"Reducao Z"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s)))
+        return;
+    const QString today = hub_.setting(u"DataDisplay"_s);
+    if (pafMode()) {
+        if (module() == QLatin1String(kModuloBalcao) && panelHooks().VerificaPreVendaPendentes)
+            panelHooks().VerificaPreVendaPendentes();
+        if (module() == QLatin1String(kModuloPosto)) {
+            EncerrantesAutomatico(hub_);
+            if (panelHooks().VerificaBombaPendente && !panelHooks().VerificaBombaPendente())
+                ui::quietAbort();
+            hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
+            hub_.ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);
+        }
+        hub_.ShowStatusPanel(u"Verificando Memoria Fiscal"_s);
+        MemoriaFiscalMensal(hub_);
+        hub_.ShowStatusPanel(u"Gerando - Movimento por ECF"_s);
+        MovimentoEcfAutomatico(hub_, today, today);
+        hub_.ShowStatusPanel(QString());
+    }
+    const QString m = model();
+    bool capture = false;
+    if (isDaruma(m)) {
+        // The library takes the date first; the day and the year follow.
+        const QDate d = QDate::currentDate();
+        const QString text = d.toString(u"ddMMyy"_s) + d.toString(u"dd"_s) + d.toString(u"yy"_s);
+        if (auto* daruma = dynamic_cast<TDarumaImp*>(driver()))
+            daruma->ReducaoZ(text, u"1"_s);
+        capture = true;
+    } else if (m == u"Urano 1EFC"_s) {
+        const int code = ecf::dll1efc3().Relatorio_XZ("1");
+        if (code != 33) {
+            uranoReturn(code);
+            ui::quietAbort();
+        }
+    } else if (m == u"Urano FIT"_s) {
+        capture = true;
+    } else if (m == u"Bematech - MP20-FI"_s) {
+        FiscalDriver* d = driver();
+        if (!d || !d->zReduction()) {
+            alert(nick(u", Erro de Comunicação Física com a Impressora !!!"_s));
+            SaidaCupomClick();
+            ui::quietAbort();
+        }
+    } else if (FiscalDriver* d = driver()) {
+        d->zReduction();
+        capture = m == u"Epson TM-T81FII"_s || isSweda(m) || IsBematechLibraryModel(m);
+    }
+    if (capture && panelHooks().Sintegra60Click) {
+        // A failed capture shows its message and the reduction is not recorded.
+        if (!panelHooks().Sintegra60Click())
+            ui::quietAbort();
+    }
+    hub_.WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
+}
+
+// ------------------------------------------------------------------ coupon cancellations
+
+void PnCupom::CancelaCupomAbertoClick()
+{
+    if (!fiscal::VerificaImpressoraFiscal(hub_))
+        ui::quietAbort();
+    const bool items = panelHooks().saleHasItems && panelHooks().saleHasItems();
+    if (!items &&
+        ui::ShowMessageBox(nick(u", não existem itens pendentes no caixa para cancelar cupom aberto, se você usar "
+                                "essa função será excluído o último cupom fiscal e não será excluída a venda "
+                                "correspondente, tem certeza que quer efetuar essa operação ?"_s),
+                           u"Confirma"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s) {
+        hub_.WriteAuditLog(u"Cancela Cupom Aberto"_s, u"Cancelamento de cupom aberto sem itens pendentes."_s);
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+    if (!authorize(u"Cancela Cupom Aberto"_s, u"CaixaCancelaCupomAberto"_s,
+                   u"Cancelamento de Cupom Aberto Caixa ["_s + hub_.setting(u"NumeroCaixa"_s) + u"]"_s))
+        ui::quietAbort();
+    const QString m = model();
+    const QString failure = nick(u", Erro de Comunicação com a Impressora."_s);
+    if (isElginIf(m) && !fiscal::AbrePortaFiscal(hub_, u"Cancela Item"_s)) {
+        alert(failure);
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+    if (FiscalDriver* d = driver()) {
+        d->cancelCoupon();
+    } else if (m == u"Bematech - MP20-FI"_s) {
+        alert(failure);
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
+    fiscal::FechaPortaFiscal(hub_);
+    if (counterModule() && panelHooks().LimparDados)
+        panelHooks().LimparDados();
+    SaidaCupomClick();
+}
+
+void PnCupom::CancelaFiscalClick()
+{
+    const QString number = hub_.setting(u"LastBuy"_s).trimmed();
+    if (number.isEmpty()) {
+        ui::ShowMessageBox(
+            nick(u", a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s),
+            u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    if (counterModule() && panelHooks().saleHasItems && panelHooks().saleHasItems()) {
+        ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom "
+                                "fiscal, só é possível cancelar cupom aberto !!!"_s),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    if (!authorize(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s, u"Cancelamento de Cupom Fiscal "_s + number))
+        ui::quietAbort();
+    if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0,
+                           ui::clYellow) != u"SIM"_s) {
+        SaidaCupomClick();
+        return;
+    }
+    if (!fiscal::AbrePortaFiscal(hub_, u"Cancela Cupom"_s)) {
+        alert(u"Erro ao Inicializar Porta da Impressora."_s);
+        QApplication::restoreOverrideCursor();
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+    if (FiscalDriver* d = driver()) {
+        d->cancelCoupon();
+    } else if (model() == u"Bematech - MP20-FI"_s) {
+        alert(nick(u", Erro de Comunicação Física com a Impressora."_s));
+        SaidaCupomClick();
+        ui::quietAbort();
+    }
+    fiscal::FechaPortaFiscal(hub_);
+    if (counterModule())
+        cancelCounterSale(number);
+    else if (module() == QLatin1String(kModuloRestaurante))
+        cancelRestaurantSale(number);
+    hub_.WriteAuditLog(u"Fiscal"_s, u"Sucesso no Cancelamento de Cupom Fiscal"_s);
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
+    SaidaCupomClick();
+}
+
+void PnCupom::cancelCounterSale(const QString& number)
+{
+    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString table = number.startsWith(u"OS"_s, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
+    const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
+    db::Query sale(&hub_.ZivaraRede);
+    if (!sale.open(u"select * from "_s + table + where) || sale.isEmpty()) {
+        alert(u"A Última Venda de Número "_s + number +
+              u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não foi Excluída."_s);
+        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não encontrada"_s);
+        ui::quietAbort();
+    }
+    hub_.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.fieldByName(u"CupomFiscal"_s).asString() +
+                                        u"] Referente a Venda ["_s + sale.fieldByName(u"Numero"_s).asString() + u"]."_s);
+
+    // The sale leaves the database whole or not at all.
+    bool ok = hub_.ExecNetworkSql(u"start transaction"_s);
+    if (ok && panelHooks().ExcluirVenda) {
+        ok = panelHooks().ExcluirVenda(table, company, number, (sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString() : QString()));
+    } else if (ok) {
+        const QString like = db::quote(db::likeEscape(number) + u"%"_s);
+        const QString emp = db::quote(company);
+        // The goods go back to stock (lines of services and excluded items
+        // moved none).
+        db::Query lines(&hub_.ZivaraRede);
+        ok = lines.open(u"select codigo,qtde,tipo from "_s + table + u"det"_s + where);
+        for (lines.first(); ok && !lines.eof(); lines.next()) {
+            const QString kind = lines.fieldByName(u"tipo"_s).asString().trimmed();
+            if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
+                continue;
+            ok = hub_.ExecNetworkSql(u"update estoque set saldo=saldo+"_s +
+                                     QString::number(lines.fieldByName(u"qtde"_s).asFloat(), 'f', 6) +
+                                     u" where Empresa="_s + emp + u" and codigo="_s +
+                                     db::quote(lines.fieldByName(u"codigo"_s).asString()));
+        }
+        ok = ok &&
+             hub_.ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like) &&
+             hub_.ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like) &&
+             hub_.ExecNetworkSql(u"delete from "_s + table + u"det"_s + where) &&
+             hub_.ExecNetworkSql(u"delete from "_s + table + where);
+    }
+    if (ok)
+        ok = hub_.ExecNetworkSql(u"commit"_s);
+    if (!ok) {
+        hub_.ExecNetworkSqlQuietly(u"rollback"_s);
+        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
+        alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
+        ui::quietAbort();
+    }
+    hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
+    hub_.setSetting(u"LastBuy"_s, QString());
+    if (panelHooks().LimparDados)
+        panelHooks().LimparDados();
+}
+
+void PnCupom::cancelRestaurantSale(const QString& number)
+{
+    hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
+    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString like = db::quote(db::likeEscape(number) + u"%"_s);
+    hub_.ExecNetworkSql(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s + like);
+    hub_.ExecNetworkSql(u"delete from recpag where Empresa="_s + db::quote(company) + u" and Documento like "_s + like);
+    hub_.setSetting(u"LastBuy"_s, QString());
+}
+
+} // namespace fiscal::internal

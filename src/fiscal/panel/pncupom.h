@@ -1,0 +1,75 @@
+#pragma once
+// The cashier's panel of fiscal-printer operations on the fiscal front: the
+// last and the open coupon's cancellation, the X and Z readings, the till
+// report, the drawer, the fiscal day, the fiscal memory, the document
+// authentication and the TEF administration, on keys F3 to F12.
+#include "fiscal/fiscal_api.h"
+#include <QFrame>
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+namespace fiscal::internal {
+
+class PnCupom : public QFrame {
+    Q_OBJECT
+public:
+    PnCupom(shell::TFormDazivid& hub, QWidget* front);
+
+    // The panel on the run's fiscal front, made at the first call.
+    static PnCupom* of(shell::TFormDazivid& hub);
+
+    void EditarFuncoesFiscais();
+    // F3 to F12: the key's operation when its button is enabled. True when
+    // the key is one of the panel's.
+    bool KeyDown(int key);
+    void SaidaCupomClick();
+
+    void CancelaFiscalClick();
+    void CancelaCupomAbertoClick();
+    void BotaoLeituraXClick();
+    void LeituraZClick();
+    void SangriaImpClick();
+    void AbrirGavetaClick();
+    void AbrirDiaFiscalClick();
+    void ImprimeMemoriaFiscalClick();
+    void AutenticaDocumentoClick();
+    void AdminCancTEFClick();
+
+    QPushButton* CancelaFiscal;
+    QPushButton* CancelaCupomAberto;
+    QPushButton* BotaoLeituraX;
+    QPushButton* LeituraZ;
+    QPushButton* SangriaImp;
+    QPushButton* AbrirGaveta;
+    QPushButton* AbrirDiaFiscal;
+    QPushButton* ImprimeMemoriaFiscal;
+    QPushButton* AutenticaDocumento;
+    QPushButton* AdminCancTEF;
+    QLabel* ImCupom;
+    QPushButton* SaidaCupom;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString model() const;
+    QString module() const;
+    QString nick(const QString& text) const;
+    void alert(const QString& text, const QString& caption = QStringLiteral("Atenção")) const;
+    bool authorize(const QString& caption, const QString& key, const QString& detail) const;
+    bool openPort(const QString& operation, const QString& failure);
+    FiscalDriver* driver() const;
+    bool counterModule() const;
+    bool pafMode() const;
+    // The database part of the last coupon's cancellation at the counter.
+    void cancelCounterSale(const QString& number);
+    void cancelRestaurantSale(const QString& number);
+    void uranoReturn(int code) const;
+
+    shell::TFormDazivid& hub_;
+    QPointer<QWidget> front_;
+};
+
+} // namespace fiscal::internal

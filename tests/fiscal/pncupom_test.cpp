@@ -1,0 +1,379 @@
+// The cashier's fiscal functions panel on the simulated printers, driven by
+// its function keys: which keys a model enables, the X and Z readings and the
+// cancellation of the last and of the open coupon.
+#include "fiscaltables.h"
+#include "fiscal/fiscal_api.h"
+#include "fiscal/panel/pncupom.h"
+#include "platform/ui/quietabort.h"
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing_support;
+using namespace fiscal;
+using namespace fiscal::internal;
+using fiscal_testing::shownTexts;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+QString journal()
+{
+    QFile f(ecf::simulator().journalPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class Panel : public fiscal_testing::LoginTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        openDatabase(
+            QStringLiteral("pncupom"), QStringLiteral("('18', '01')"),
+            {QStringLiteral("alter table %1.configgrl add ultimavenda varchar(20)"),
+             QStringLiteral("create table %1.venda (recno int primary key auto_increment, empresa varchar(15), numero "
+                            "varchar(20), cupomfiscal varchar(10), placa varchar(20), tipo varchar(2))"),
+             QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, empresa varchar(15), "
+                            "numero varchar(20), codigo varchar(20), qtde double, tipo varchar(2))"),
+             QStringLiteral("create table %1.estoque (recno int primary key auto_increment, empresa varchar(15), "
+                            "codigo varchar(20), saldo double)"),
+             QStringLiteral("create table %1.caixa (recno int primary key auto_increment, empresa varchar(15), "
+                            "documento varchar(30))"),
+             QStringLiteral("create table %1.recpag (recno int primary key auto_increment, empresa varchar(15), "
+                            "documento varchar(30))")});
+        fiscal::registerScreens();
+    }
+    void SetUp() override
+    {
+        FiscalDatabaseTest::SetUp();
+        ui::MessageBoxScript::setActive(true);
+        h().setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("01"));
+        h().setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
+        h().setSetting(QStringLiteral("NumeroCaixa"), QStringLiteral("001"));
+        h().setSetting(QStringLiteral("ExisteGaveta"), QStringLiteral("F"));
+        h().setSetting(QStringLiteral("TipoTef"), QString());
+        h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+        h().setSetting(QStringLiteral("LastBuy"), QString());
+        h().ListaDireitos = QStringList{QStringLiteral("caixaexcluir")};
+        serverExec(QStringLiteral("create table if not exists %1.%2 (recno int primary key auto_increment, Sistema "
+                                  "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
+                                  "text, Empresa varchar(15))")
+                       .arg(db, h().auditTableName()));
+        for (const char* table : {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
+        releases.clear();
+        panelHooks() = PanelHooks{};
+        panelHooks().authorize = [this](const QString& caption, const QString&, const QString& detail) {
+            releases << caption + QLatin1Char('|') + detail;
+            return grant;
+        };
+    }
+    void TearDown() override
+    {
+        panelHooks() = PanelHooks{};
+        LoginTest::TearDown();
+    }
+
+    // The model's printer connected and activated at login (none for an
+    // empty model), and the panel prepared and shown.
+    PnCupom& open(const QString& model)
+    {
+        if (model.isEmpty()) {
+            h().setSetting(QStringLiteral("ImpressoraFiscal"), QString());
+        } else {
+            ecf::simulator().reset(
+                QStringLiteral("BE0123456789012345678901").left(ecf::modelInfo(model).serialWidth), model);
+            const QString serial = ecf::simulator().serialAnswer().trimmed().left(
+                model.startsWith(QStringLiteral("Daruma")) ? 15 : 20);
+            h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+            h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+            serverExec(QStringLiteral("update %1.configgrl set identificacaofiscal='%2'").arg(db, serial));
+            EXPECT_TRUE(ui::runGuarded([&] {
+                shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal"));
+            })) << shownTexts().join(QStringLiteral(" | ")).toStdString();
+        }
+        ui::MessageBoxScript::clear();
+        EditarFuncoesFiscais(h());
+        PnCupom* panel = PnCupom::of(h());
+        panel->window()->show();
+        return *panel;
+    }
+    void key(PnCupom& panel, Qt::Key k) { QTest::keyClick(panel.window(), k); }
+    QStringList auditRows()
+    {
+        return serverRows(QStringLiteral("select concat(Operacao,'|',substring_index(Detalhe, '\\n', -1)) x from "
+                                         "%1.%2 order by recno")
+                              .arg(db, h().auditTableName()));
+    }
+    QString value(const QString& sql) { return serverValue(sql.arg(db)); }
+
+    // A closed coupon of one item on the printer.
+    void closedCoupon()
+    {
+        ecf::Engine& e = ecf::simulator();
+        ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+        ecf::Item item;
+        item.code = QStringLiteral("1");
+        item.description = QStringLiteral("ITEM");
+        item.reg = QStringLiteral("01");
+        item.unit = QStringLiteral("UN");
+        item.quantity = 1000;
+        item.unitPrice = 10000;
+        ASSERT_TRUE(e.sellItem(item).ok());
+        ASSERT_TRUE(e.startClosing(0).ok());
+        ASSERT_TRUE(e.pay(QStringLiteral("Dinheiro"), 1000).ok());
+        ASSERT_TRUE(e.endClosing({}).ok());
+    }
+
+    QStringList releases;
+    bool grant = true;
+};
+
+QStringList enabledKeys(PnCupom& p)
+{
+    QStringList keys;
+    const std::pair<const char*, QPushButton*> all[] = {
+        {"F3", p.CancelaFiscal}, {"F4", p.CancelaCupomAberto}, {"F5", p.BotaoLeituraX},
+        {"F6", p.LeituraZ},      {"F7", p.SangriaImp},         {"F8", p.AbrirGaveta},
+        {"F9", p.AbrirDiaFiscal}, {"F10", p.ImprimeMemoriaFiscal}, {"F11", p.AutenticaDocumento},
+        {"F12", p.AdminCancTEF}};
+    for (const auto& [name, b] : all)
+        if (b->isEnabled())
+            keys << QLatin1String(name);
+    return keys;
+}
+
+// ==================================================================== enabling
+
+TEST_F(Panel, EachModelEnablesItsOwnKeys)
+{
+    const struct {
+        const char* model;
+        const char* keys;
+    } cases[] = {
+        {"Mecaf", "F3 F4 F5 F6"},
+        {"Daruma FS345", "F3 F4 F5 F6 F9 F10"},
+        {"Daruma FS600", "F3 F4 F5 F6 F7 F9 F10 F11"},
+        {"Sweda IFS-7000 I", "F3 F4 F5 F6 F7 F9 F10 F11"},
+        {"Bematech - MP2000 TH FI", "F3 F4 F5 F6 F7 F10 F11"},
+        {"Urano 1EFC", "F3 F4 F5 F6 F10"},
+    };
+    for (const auto& c : cases) {
+        PnCupom& p = open(QString::fromUtf8(c.model));
+        EXPECT_EQ(enabledKeys(p).join(QLatin1Char(' ')), QLatin1String(c.keys)) << c.model;
+        EXPECT_EQ(p.window()->focusWidget(), p.CancelaFiscal) << c.model;
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
+TEST_F(Panel, WithoutAModelOnlyTheDrawerKeyActs)
+{
+    h().setSetting(QStringLiteral("ExisteGaveta"), QStringLiteral("T"));
+    PnCupom& p = open({});
+    EXPECT_EQ(enabledKeys(p), QStringList{QStringLiteral("F8")});
+    EXPECT_FALSE(p.isAncestorOf(p.window()->focusWidget()));
+    for (Qt::Key k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F10})
+        key(p, k);
+    EXPECT_TRUE(releases.isEmpty());
+    EXPECT_TRUE(shownTexts().isEmpty());
+    grant = false;
+    key(p, Qt::Key_F8);
+    EXPECT_EQ(releases, QStringList{QStringLiteral("Abrir Caixa Registradora|Abrir Caixa Registradora")});
+}
+
+TEST_F(Panel, TheSwedaIfs7000OpensNoFiscalDay)
+{
+    PnCupom& p = open(QStringLiteral("Sweda IFS-7000 I"));
+    const QString before = journal();
+    key(p, Qt::Key_F9);
+    EXPECT_EQ(journal(), before);
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
+// ==================================================================== X reading
+
+TEST_F(Panel, AnXReadingForgetsTheLastSaleSoF3Refuses)
+{
+    h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000123"));
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F5);
+    EXPECT_TRUE(journal().contains(QStringLiteral("LEITURA X"))) << journal().toStdString();
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Fiscal|Leitura X")});
+    EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+
+    ui::MessageBoxScript::clear();
+    p.CancelaFiscal->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Ana, a última nota fiscal já foi excluída, não é possível  excluir as "
+                                          "anteriores.")});
+}
+
+TEST_F(Panel, AnXReadingNotConfirmedClosesThePanel)
+{
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    key(p, Qt::Key_F5);
+    EXPECT_FALSE(p.window()->isVisible());
+    EXPECT_FALSE(journal().contains(QStringLiteral("LEITURA X")));
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
+// ==================================================================== Z reduction
+
+TEST_F(Panel, TheZReductionAsksItsReleaseAndWarnsThenClosesTheDay)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    int captures = 0;
+    panelHooks().Sintegra60Click = [&] {
+        ++captures;
+        return true;
+    };
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    const int crz = ecf::simulator().state().crz;
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    EXPECT_EQ(releases, QStringList{u("Imprime Redução Z|Redução Z")});
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(ui::MessageBoxScript::shown().front().caption, u("Operação Perigosa"));
+    EXPECT_EQ(ecf::simulator().state().crz, crz + 1);
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(auditRows(), QStringList{u("Fiscal|Redução Z")});
+    EXPECT_FALSE(ecf::simulator().openCoupon({}, {}, {}).ok());
+    EXPECT_TRUE(p.window()->isVisible());
+}
+
+TEST_F(Panel, TheZReductionStopsWithoutRecordWhenRefusedOrFailing)
+{
+    PnCupom& p = open(QStringLiteral("Urano 1EFC"));
+    const int crz = ecf::simulator().state().crz;
+
+    // Not confirmed.
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    key(p, Qt::Key_F6);
+    // The library answers 5.
+    faults([](ecf::Faults& f) { f.fails.push_back({QStringLiteral("Relatorio_XZ"), 1, 5, 0}); });
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    EXPECT_EQ(ecf::simulator().state().crz, crz);
+    EXPECT_TRUE(auditRows().isEmpty());
+    EXPECT_TRUE(p.window()->isVisible());
+    EXPECT_EQ(lastBox().caption, u("Atenção"));
+    EXPECT_FALSE(lastBox().text.isEmpty());
+    // Not released.
+    grant = false;
+    ui::MessageBoxScript::clear();
+    key(p, Qt::Key_F6);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
+// ==================================================================== cancellations
+
+TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)
+{
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    closedCoupon();
+    const QString number = QStringLiteral("VN-000123");
+    h().setSetting(QStringLiteral("LastBuy"), number);
+    for (const QString& sql :
+         {QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa) values ('01','VN-000123','000042','')"),
+          QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo) values ('01','VN-000123','A',2,'1'),"
+                         "('01','VN-000123','B',1.5,'1'),('01','VN-000123','S',1,'3')"),
+          QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',10),('01','B',0),('01','S',0)"),
+          QStringLiteral("insert into %1.caixa (empresa,documento) values ('01','VN-000123/1'),('01','VN-000124')"),
+          QStringLiteral("insert into %1.recpag (empresa,documento) values ('01','VN-000123-01')")})
+        ASSERT_TRUE(serverExec(sql.arg(db)));
+    QDir().mkpath(h().inProgramFolder(QStringLiteral("txt")));
+    QFile marker(h().inProgramFolder(QStringLiteral("txt/cupom.txt")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F3);
+    EXPECT_EQ(releases, (QStringList{u("Cancela Cupom Fiscal|Cancelamento de Ultimo Cupom Fiscal [001] Venda "
+                                       "[VN-000123]"),
+                                     u("Cancelamento de Cupom|Cancelamento de Cupom Fiscal VN-000123")}));
+    EXPECT_TRUE(journal().contains(QStringLiteral("CUPOM CANCELADO"))) << journal().toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1.venda")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1.vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(codigo,'=',saldo) x from %1.estoque order by codigo").arg(db)),
+              (QStringList{QStringLiteral("A=12"), QStringLiteral("B=1.5"), QStringLiteral("S=0")}));
+    EXPECT_EQ(serverRows(QStringLiteral("select documento x from %1.caixa").arg(db)),
+              QStringList{QStringLiteral("VN-000124")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1.recpag")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select ultimavenda from %1.configgrl")).trimmed(), QString());
+    EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+    EXPECT_FALSE(marker.exists());
+    EXPECT_EQ(auditRows(), (QStringList{u("Fiscal|Cancelamento de Cupom Fiscal [000042] Referente a Venda "
+                                          "[VN-000123]."),
+                                        u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")}));
+}
+
+TEST_F(Panel, AFailingSaleRemovalKeepsTheSaleWholeAndSaysSo)
+{
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    closedCoupon();
+    h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000200"));
+    ASSERT_TRUE(serverExec(
+        QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal) values ('01','VN-000200','000043')").arg(db)));
+    ASSERT_TRUE(serverExec(
+        QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo) values ('01','VN-000200','A',1,'1')")
+            .arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',5)").arg(db)));
+    // The ledger is missing: its deletion fails after the stock went back.
+    ASSERT_TRUE(serverExec(QStringLiteral("rename table %1.recpag to %1.recpag_x").arg(db)));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    p.CancelaFiscal->click();
+    serverExec(QStringLiteral("rename table %1.recpag_x to %1.recpag").arg(db));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1.vendadet")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select saldo from %1.estoque")), QStringLiteral("5"));
+    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), QStringLiteral("VN-000200"));
+    EXPECT_TRUE(shownTexts().join(QLatin1Char('|')).contains(u("a venda VN-000200 não foi excluída")))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(auditRows().contains(u("Fiscal|Cupom Cancelado e Venda (VN-000200) não excluída")));
+    EXPECT_FALSE(auditRows().contains(u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")));
+}
+
+TEST_F(Panel, F4WithItemsCancelsTheOpenCouponAndClearsTheSale)
+{
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ecf::Engine& e = ecf::simulator();
+    ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+    int cleared = 0;
+    panelHooks().saleHasItems = [] { return true; };
+    panelHooks().LimparDados = [&] { ++cleared; };
+    key(p, Qt::Key_F4);
+    EXPECT_EQ(releases, QStringList{u("Cancela Cupom Aberto|Cancelamento de Cupom Aberto Caixa [001]")});
+    EXPECT_TRUE(journal().contains(QStringLiteral("CUPOM CANCELADO"))) << journal().toStdString();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(p.window()->isVisible());
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
+TEST_F(Panel, F4OnAnEmptySaleNotConfirmedIsRecorded)
+{
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    key(p, Qt::Key_F4);
+    EXPECT_TRUE(releases.isEmpty());
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Cancela Cupom Aberto|Cancelamento de cupom aberto sem itens "
+                                                      "pendentes.")});
+    EXPECT_FALSE(p.window()->isVisible());
+}
+
+// ==================================================================== the look
+
+TEST_F(Panel, RendersTheTenButtons)
+{
+    h().setSetting(QStringLiteral("ExisteGaveta"), QStringLiteral("T"));
+    PnCupom& p = open(QStringLiteral("Daruma FS600"));
+    const QImage image = p.window()->grab().toImage();
+    EXPECT_LE(image.width(), 1280);
+    EXPECT_LE(image.height(), 800);
+    if (const QByteArray out = qgetenv("ZIVARA_SCREENSHOTS"); !out.isEmpty())
+        image.save(QString::fromLocal8Bit(out) + QStringLiteral("/pncupom.png"));
+}
+
+} // namespace
