@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,6 +69,10 @@ QString pageCaption(const QString& entry)
         return u"Geral da Rede"_s;
     if (entry == u"Rezoru ro Zoved"_s)
         return u"Rezoru ro Zoved + Petrax"_s;
+    if (entry == u"Configuração de Formulário"_s)
+        return u"Fatura + Boleto + Cheque"_s;
+    if (entry == u"Nota Simples"_s)
+        return u"Nota Simples + Bobinas"_s;
     return entry;
 }
 
@@ -109,6 +114,14 @@ QWidget* PageTab(QWidget* page, const QString& title)
     tab->setLayout(new QVBoxLayout);
     tabs->addTab(tab, title);
     return tab;
+}
+
+QFormLayout* PageBox(QWidget* page, const QString& title)
+{
+    auto* box = new QGroupBox(title, page);
+    static_cast<QVBoxLayout*>(page->layout())->addWidget(box);
+    auto* f = new QFormLayout(box);
+    return f;
 }
 
 const QStringList& TConfiguracaoGlobal::navigationEntries()
@@ -224,6 +237,37 @@ void TConfiguracaoGlobal::buildForm()
         w->installEventFilter(this);
 }
 
+QLineEdit* TConfiguracaoGlobal::field(QFormLayout* f, const QString& label, db::Query* row, const QString& column,
+                                   const LookupSpec* lookup, const QString& rule)
+{
+    QWidget* parent = f->parentWidget();
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(u"Db"_s + column);
+    controls_->bind(edit, row, column);
+    QLabel* shown = caption(parent, label, row);
+    auto* line = new QHBoxLayout;
+    line->addWidget(edit, 1);
+    if (lookup) {
+        auto* picture = new QToolButton(parent);
+        picture->setObjectName(u"Im"_s + column + QString::number(lookupPictures_.size()));
+        picture->setText(u"F3"_s);
+        picture->setToolTip(u"Pesquisar"_s);
+        picture->setFocusPolicy(Qt::NoFocus);
+        line->addWidget(picture);
+        lookups_.insert(picture, Lookup{edit, row, column, lookup->table, lookup->database, lookup->value,
+                                        lookup->title, lookup->filter});
+        lookupPictures_ << picture;
+        connect(picture, &QToolButton::clicked, this, ui::guarded([this, picture] { CapturaClick(picture); }));
+    }
+    if (!rule.isEmpty()) {
+        edit->setToolTip(rule);
+        validatedEdits_ << edit;
+        controls_->setAfterLeave(edit, [this](QWidget* w) { validate(static_cast<QLineEdit*>(w)); });
+    }
+    f->addRow(shown, line);
+    return edit;
+}
+
 void TConfiguracaoGlobal::buildPages()
 {
     // Every page, named after its entry.
@@ -242,43 +286,10 @@ void TConfiguracaoGlobal::buildPages()
 
     const auto form = &PageForm;
     const auto innerTab = &PageTab;
-    struct LookupSpec {
-        QString table, database, value, title, filter;
-    };
     const LookupSpec staff{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
     const LookupSpec customer{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
     const LookupSpec localPayment{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
     const LookupSpec account{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
-    auto field = [this](QFormLayout* f, const QString& label, db::Query* row, const QString& column,
-                        const LookupSpec* lookup = nullptr, const QString& rule = QString()) {
-        QWidget* parent = f->parentWidget();
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(u"Db"_s + column);
-        controls_->bind(edit, row, column);
-        auto* caption = new QLabel(label, parent);
-        caption->setStyleSheet(row == &ConfigGrL ? kTeal : kNavy);
-        auto* line = new QHBoxLayout;
-        line->addWidget(edit, 1);
-        if (lookup) {
-            auto* picture = new QToolButton(parent);
-            picture->setObjectName(u"Im"_s + column + QString::number(lookupPictures_.size()));
-            picture->setText(u"F3"_s);
-            picture->setToolTip(u"Pesquisar"_s);
-            picture->setFocusPolicy(Qt::NoFocus);
-            line->addWidget(picture);
-            lookups_.insert(picture, Lookup{edit, row, column, lookup->table, lookup->database, lookup->value,
-                                            lookup->title, lookup->filter});
-            lookupPictures_ << picture;
-            connect(picture, &QToolButton::clicked, this, ui::guarded([this, picture] { CapturaClick(picture); }));
-        }
-        if (!rule.isEmpty()) {
-            edit->setToolTip(rule);
-            validatedEdits_ << edit;
-            controls_->setAfterLeave(edit, [this](QWidget* w) { validate(static_cast<QLineEdit*>(w)); });
-        }
-        f->addRow(caption, line);
-        return edit;
-    };
 
     // The option trees, each with its progress bar: the network one alone
     // on its page, the workstation one above the page's tabs.
@@ -328,13 +339,26 @@ void TConfiguracaoGlobal::buildPages()
               &account);
         field(others, u"Pratique o Preço definido nesta Opção  (1,2,3,4,5)"_s, &ConfigGrL, u"tipoprecoaplicar"_s);
     }
-    // Pagamento: the salesperson and the account of sales and purchases.
+    // Pagamento: what sales and purchases post to, and the instalment days.
     {
-        auto* f = form(page(u"PgPagamento"_s));
-        field(f, u"Nome do Vendedor"_s, &ConfigGr, u"vendavendedor"_s, &staff, kStaffRule);
-        field(f, u"Conta de Depósito"_s, &ConfigGr, u"VendaContaCliente"_s, &account);
-        QLineEdit* purchases = field(f, u"Nome do Vendedor"_s, &ConfigGr, u"CompraVendedor"_s, &staff, kStaffRule);
+        QWidget* w = page(u"PgPagamento"_s);
+        QFormLayout* sale = PageBox(w, u" Dados complementares do Pagamento em Venda, Pedido, Ordem Serviço etc "_s);
+        tableList(sale, u"Centro de Resultado"_s, u"VendaCustoPrincipal"_s, u"ccustop"_s, u"Descricao"_s);
+        tableList(sale, u"Plano de Contas"_s, u"VendaCustoSecundario"_s, u"ccustos"_s, u"Descricao"_s);
+        field(sale, u"Nome do Vendedor"_s, &ConfigGr, u"vendavendedor"_s, &staff, kStaffRule);
+        tableList(sale, u"Forma de Pagamento"_s, u"VendaFormaPagamento"_s, u"formapag"_s, u"descricao"_s);
+        field(sale, u"Conta de Depósito"_s, &ConfigGr, u"VendaContaCliente"_s, &account);
+        QFormLayout* days = PageBox(w, u" Venda dias para Pagamento a Prazo "_s);
+        for (int i = 1; i <= 6; ++i)
+            boundEdit(days, u"P"_s + QString::number(i), &ConfigGr, u"Parcela"_s + QString::number(i));
+        QFormLayout* purchase = PageBox(w, u" Dados complementares do Pagamento em Compra de Produtos "_s);
+        tableList(purchase, u"Centro de Resultado"_s, u"CompraCustoPrincipal"_s, u"ccustop"_s, u"Descricao"_s);
+        tableList(purchase, u"Plano de Contas"_s, u"CompraCustoSecundario"_s, u"ccustos"_s, u"Descricao"_s);
+        tableList(purchase, u"Conta de Saque"_s, u"CompraContaCliente"_s, u"conta"_s, u"clienteconta"_s);
+        QLineEdit* purchases =
+            field(purchase, u"Nome do Vendedor"_s, &ConfigGr, u"CompraVendedor"_s, &staff, kStaffRule);
         purchases->setObjectName(u"DbCompraVendedor"_s);
+        tableList(purchase, u"Forma de Pagamento"_s, u"CompraFormaPagamento"_s, u"formapag"_s, u"descricao"_s);
     }
     {
         auto* f = form(page(u"PgVendas"_s));
@@ -384,6 +408,20 @@ void TConfiguracaoGlobal::buildPages()
     }
     {
         QWidget* w = page(u"PgVariaveisGlobais"_s);
+        QFormLayout* top = form(w);
+        boundEdit(top, u"Decimais em Valor"_s, &ConfigGr, u"decimais"_s);
+        boundEdit(top, u"% Juros de Mora dia"_s, &ConfigGr, u"jurosmora"_s);
+        boundEdit(top, u"% Multa por Atraso"_s, &ConfigGr, u"multaatraso"_s);
+        boundList(top, u"Formato da Data"_s, &ConfigGr, u"FORMATODATA"_s, {u"dd/mm/yy"_s, u"dd/mm/yyyy"_s});
+        tableList(top, u"Não Permitir Vendas para Cliente com este Tipo de Atividade"_s, u"atividadebloqueio"_s,
+                  u"atividad"_s, u"atividade"_s, false, false);
+        tableList(top, u"Estado da Sua Empresa"_s, u"estadoempresa"_s, u"estado"_s, u"descricao"_s);
+        boundEdit(top, u"Cidade da Sua Empresa"_s, &ConfigGr, u"cidadeempresa"_s);
+        boundEdit(top, u" é o número de dígitos da esquerda para direita que deve desprezar no Código de Fábrica"_s,
+                  &ConfigGr, u"descartardigitos"_s);
+        boundEdit(top, u"% mínimo de lucro na venda"_s, &ConfigGr, u"lucrominimovenda"_s);
+        boundEdit(top, u" % da última venda permitido para devolução e devolução de consignação"_s, &ConfigGr,
+                  u"percentualdevolucaoconsignacao"_s);
         const QString expenses = u" where tipox='D' or tipox='A'"_s;
         const QString revenues = u" where tipox='R' or tipox='A'"_s;
         struct Pair {
@@ -394,8 +432,8 @@ void TConfiguracaoGlobal::buildPages()
         };
         const Pair pairs[] = {
             {"Baixa Automática Tarifa", "baixacentroresultadotarifa", "baixaplanocontatarifa", expenses},
-            {"Baixa Automática Juros", "baixacentroresultadojuros", "baixaplanocontajuros", revenues},
-            {"Taxa cartão", "cartaoprincipal", "cartaosecundario", expenses},
+            {"Baixa Automática Juros pago pelo cliente", "baixacentroresultadojuros", "baixaplanocontajuros", revenues},
+            {"Taxa cartão de crédito lançamento automático", "cartaoprincipal", "cartaosecundario", expenses},
         };
         for (const Pair& p : pairs) {
             auto* f = form(innerTab(w, QString::fromUtf8(p.tab)));
@@ -412,22 +450,14 @@ void TConfiguracaoGlobal::buildPages()
         field(f, u"Defina o Horário do Backup"_s, &ConfigGrL, u"backupprogramado"_s);
     }
     {
-        auto* f = form(page(u"PgNumeracaodoContador"_s));
-        QWidget* parent = f->parentWidget();
-        EdNotaFiscal = new QLineEdit(parent);
-        EdNotaFiscal->setObjectName(u"EdNotaFiscal"_s);
-        EdNotaFiscalServico = new QLineEdit(parent);
-        EdNotaFiscalServico->setObjectName(u"EdNotaFiscalServico"_s);
-        f->addRow(new QLabel(u"Nota Fiscal"_s, parent), EdNotaFiscal);
-        f->addRow(new QLabel(u"Nota Fiscal Serviços"_s, parent), EdNotaFiscalServico);
-    }
-    {
         auto* f = form(page(u"PgPais"_s));
         CbPais = new QComboBox(f->parentWidget());
         CbPais->setObjectName(u"CbPais"_s);
         CbPais->addItems({u"BRASIL"_s, u"ANGOLA"_s, u"JAPÃO"_s});
         f->addRow(new QLabel(u"País"_s, f->parentWidget()), CbPais);
     }
+    buildDocumentPages();
+    buildFinancePages();
     buildDevicePages();
     for (QWidget* w : std::as_const(pages_))
         static_cast<QVBoxLayout*>(w->layout())->addStretch();
@@ -522,6 +552,9 @@ void TConfiguracaoGlobal::fillList()
             hub_.FillComboDistinct(box, hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString(), true);
             box->insertItem(0, QString());
         }
+    fillTableLists(false);
+    if (auto* nature = qobject_cast<QComboBox*>(controls_->controlOf(u"natureza"_s)))
+        hub_.FillComboDistinct(nature, hub_.ZivaraRede, u"natureza"_s, u"codigo"_s, QString(), true);
     if (auto* sector = findChild<QComboBox*>(u"DbRuzavirSetor"_s)) {
         sector->clear();
         sector->addItem(QString());
@@ -597,6 +630,9 @@ void TConfiguracaoGlobal::PgConfigChange()
         if (auto* tabs = current->findChild<QTabWidget*>(name + u"Abas"_s))
             tabs->setCurrentIndex(0);
     devicePageShown(name);
+    documentPageShown(name);
+    if (name == u"PgFinanceiro"_s)
+        PgFinanceiro1Change();
     if (name == u"PgMicroLocal"_s)
         MontaTreeLocal();
     else if (name == u"PgGeralRede"_s)
@@ -752,7 +788,8 @@ void TConfiguracaoGlobal::GravarConfigClick()
             e->setText(u"0"_s);
     const bool invoiceChanged = EdNotaFiscal->text() != shownNotaFiscal_;
     const bool serviceChanged = EdNotaFiscalServico->text() != shownNotaServico_;
-    if ((invoiceChanged || serviceChanged) && Contador.isOpen()) {
+    const bool countersEdited = Contador.state() == db::DatasetState::Edit || Contador.state() == db::DatasetState::Insert;
+    if ((invoiceChanged || serviceChanged || countersEdited) && Contador.isOpen()) {
         EditRow(Contador);
         if (invoiceChanged)
             Contador.fieldByName(u"NUMNOTAFISCAL"_s).setAsInteger(shell::ParseIntegerText(EdNotaFiscal->text()));

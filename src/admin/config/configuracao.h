@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QFormLayout;
@@ -16,7 +17,9 @@ class QSerialPort;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -69,6 +72,14 @@ public:
     void CxCfBtTestarLeitorClick();
     void ComPort1RxChar();
 
+    // The financial tabs shown: the history choices follow their columns.
+    void PgFinanceiro1Change();
+
+    // The print types and conversions of a movement kind.
+    void TipoMovimentacaoClick();
+    void TipoImpressaoClickCheck();
+    void TipoConversaoClickCheck();
+
     // The page with a component name (null when none).
     QWidget* page(const QString& name) const;
     // The edit bound to a column (the first one when several are).
@@ -108,6 +119,11 @@ public:
     QLineEdit* CxCfResultadoLeitor;
     QSerialPort* ComPort1;
 
+    QComboBox* DbImpressoraNotaFiscal;
+    QListWidget* TipoMovimentacao;
+    QListWidget* TipoImpressao;
+    QListWidget* TipoConversao;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -120,6 +136,52 @@ private:
     void fillList();
     void bindRules();
     void buildDevicePages();
+    void buildDocumentPages();
+    void buildFinancePages();
+    // An editable list of a network column offering the distinct values of
+    // a table's column (a fixed list when not `editable`), filled when the
+    // screen opens or, when `later`, when the financial tabs first show.
+    QComboBox* tableList(QFormLayout* form, const QString& label, const QString& column, const QString& table,
+                         const QString& tableColumn, bool later = false, bool editable = true);
+    void fillTableLists(bool later);
+    struct TableList {
+        QComboBox* box;
+        QString table, column;
+        bool later;
+    };
+    QList<TableList> tableLists_;
+    // The history choices of a financial tab.
+    struct History {
+        QRadioButton* principal;
+        QRadioButton* secondary;
+        QRadioButton* text;
+        QString column;
+        bool textFirst;
+    };
+    QList<History> histories_;
+    void historyBox(QWidget* tab, const QString& suffix, const QString& column, bool textFirst);
+    void historyClicked(const QString& column, const QString& value);
+    // An edit of a column with, when given, the lookup picture beside it and
+    // the rule "(table)[key]{filter}/fields/" that checks it when left.
+    struct LookupSpec {
+        QString table, database, value, title, filter;
+    };
+    QLineEdit* field(QFormLayout* f, const QString& label, db::Query* row, const QString& column,
+                     const LookupSpec* lookup = nullptr, const QString& rule = QString());
+    // A caption (teal for this workstation's row) and the controls bound to
+    // a column, on a page's form or on the page itself.
+    QLabel* caption(QWidget* parent, const QString& label, const db::Query* row);
+    QLineEdit* boundEdit(QFormLayout* form, const QString& label, db::Query* row, const QString& column);
+    QComboBox* boundList(QFormLayout* form, const QString& label, db::Query* row, const QString& column,
+                         const QStringList& items, bool editable = false);
+    QPlainTextEdit* boundMemo(QWidget* page, const QString& label, db::Query* row, const QString& column);
+    void documentPageShown(const QString& name);
+    QString networkValue(const QString& column) const;
+    void storeTicks(QListWidget* list, const QStringList& catalogue, const QString& column);
+    // Stores one column of a row at once, changed from its stored value
+    // (read again under a lock) with any other pending edit of the row.
+    bool StoreRowColumnAtOnce(db::Query& row, const QString& table, const QString& column,
+                              const std::function<QString(const QString&)>& change);
     // A workstation edit or fixed list on a device page.
     QLineEdit* deviceEdit(QFormLayout* form, const QString& label, const QString& column, bool readOnly = false);
     QComboBox* deviceList(QFormLayout* form, const QString& label, const QString& column, const QStringList& items);

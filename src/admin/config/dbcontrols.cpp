@@ -113,6 +113,13 @@ void DbControls::load(const db::Query* dataset)
             show(b);
 }
 
+void DbControls::reload(QWidget* control)
+{
+    const int i = indexOf(control);
+    if (i >= 0)
+        show(bindings_[size_t(i)]);
+}
+
 bool DbControls::commit(QWidget* control)
 {
     // A fixed list writes its column when an entry is chosen: one that shows
@@ -148,7 +155,11 @@ bool DbControls::write(QWidget* control)
     }
     EditRow(*b.dataset);
     b.dataset->fieldByName(b.column).setAsString(text);
-    show(b);
+    // Every control of the column shows it, so none writes an older text
+    // back later.
+    for (Binding& other : bindings_)
+        if (other.dataset == b.dataset && other.column.compare(b.column, Qt::CaseInsensitive) == 0)
+            show(other);
     return true;
 }
 
