@@ -6,6 +6,7 @@
 #include "admin/config/designers.h"
 #include "admin/config/printtypes.h"
 #include "platform/print/printers.h"
+#include <QImage>
 
 namespace {
 
@@ -78,8 +79,8 @@ protected:
         const int row = MovementKinds().indexOf(name);
         ASSERT_GE(row, 0);
         kinds->setFocus();
-        while (kinds->currentRow() < row)
-            QTest::keyClick(kinds, Qt::Key_Down);
+        while (kinds->currentRow() != row)
+            QTest::keyClick(kinds, kinds->currentRow() < row ? Qt::Key_Down : Qt::Key_Up);
         ASSERT_EQ(kinds->currentRow(), row);
     }
     // A tick flipped by keys: the entry walked to and Space pressed.
@@ -205,6 +206,32 @@ TEST_F(ConfigDocuments, ADesignerOpenIsBroughtToTheFront)
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Definição do Formato da Nota Fiscal"));
     delete first;
+}
+
+} // namespace
+
+namespace {
+
+using namespace config_testing;
+
+class ConfigRenders : public ConfigScreen {};
+
+// Every page this screen shows, rendered for a look (no wider than the
+// smallest display the program supports).
+TEST_F(ConfigRenders, PagesFitTheDisplay)
+{
+    open();
+    for (const QString& entry : TConfiguracaoGlobal::navigationEntries()) {
+        go(entry);
+        const QImage shot = screen_->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_LE(shot.width(), 1280) << entry.toStdString();
+        EXPECT_LE(shot.height(), 800) << entry.toStdString();
+        QString name = TConfiguracaoGlobal::pageNameFor(entry).toLower();
+        if (entry == QStringLiteral("Petrax"))
+            continue;
+        shot.save(screenshotPath(QStringLiteral("config_") + name + QStringLiteral(".png")));
+    }
 }
 
 } // namespace

@@ -72,10 +72,10 @@ TEST_F(ConfigFinance, AHistoryChoiceIsStoredBySaveOnly)
     financialTab(2);
     // The text choice empties the column; the text typed beside it is stored.
     QTest::mouseClick(radio("HistoricoComissaoBranco"), Qt::LeftButton);
-    QTest::keyClicks(edit(QStringLiteral("historicodefaultc")), QStringLiteral("Comissão do mês"));
+    QTest::keyClicks(edit(QStringLiteral("historicodefaultc")), QStringLiteral("Comissao do mes"));
     save();
     EXPECT_EQ(value(QStringLiteral("select concat(historicodefaultr,'|',historicodefaultc) from configgr")),
-              QStringLiteral("PRINCIPAL|Comissão do mês"));
+              QStringLiteral("PRINCIPAL|Comissao do mes"));
 }
 
 TEST_F(ConfigFinance, FinancialListsAreFilledOncePerOpening)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QFormLayout;
@@ -22,6 +23,7 @@ class QProgressBar;
 class QRadioButton;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
 
@@ -33,6 +35,7 @@ class TOptionTree;
 namespace admin::internal {
 
 class DbControls;
+class TContratoGeral;
 
 class TConfiguracaoGlobal : public ui::Screen {
     Q_OBJECT
@@ -72,6 +75,36 @@ public:
     void CxCfBtTestarLeitorClick();
     void ComPort1RxChar();
 
+    // The workshop: its icon, and its print list stored at each tick.
+    void CkCarroClick();
+    void PgOficina1Change();
+    void CkImpClickCheck();
+    static const QStringList& workshopPrintTypes();
+
+    // Pictures, contracts and shortcut buttons. A picture chosen is stored
+    // at once.
+    void LogoJPGClick(const QString& column);
+    void LogoBMPClick();
+    void DelClick();
+    void PageControl4Change();
+    void ImagemClick();
+    void FonteContrato1Click();
+    void PreviewContratoClick(int contract);
+    void EscolheIcone(QToolButton* button);
+    void LimparBotar(QToolButton* button);
+    void EscolheExecutavel(QLineEdit* program);
+    // The picture control of a picture column.
+    QToolButton* pictureOf(const QString& column) const;
+    QList<QToolButton*> shortcutButtons() const { return shortcutButtons_; }
+
+    // Delete in the backup time clears it and stores the row at once.
+    void DbHorarioBackupKeyDown();
+
+    // The text-import layouts.
+    void LxArquivoClick();
+    void CkCampoClickCheck();
+    void GravarImportacaoClick();
+
     // The financial tabs shown: the history choices follow their columns.
     void PgFinanceiro1Change();
 
@@ -91,6 +124,7 @@ public:
     db::Query ConfigGr;
     db::Query ConfigGrL;
     db::Query Contador;
+    db::Query Migratxt;
 
     QListWidget* tree;
     QComboBox* ComboPagina;
@@ -120,6 +154,23 @@ public:
     QSerialPort* ComPort1;
 
     QComboBox* DbImpressoraNotaFiscal;
+    QListWidget* LxArquivo;
+    QListWidget* CkCampo;
+    QLineEdit* EdPosicao;
+    QLineEdit* EdComprimento;
+    QLineEdit* EdDescartar;
+    QPushButton* GravarImportacao;
+    QListWidget* CkImp;
+    QPlainTextEdit* MemoImp;
+    QToolButton* ImLogoDental;
+    QPushButton* LogoJPG;
+    QPushButton* LogoBMP;
+    QLabel* LogoEspecial;
+    QWidget* WorkshopLogoTab;
+    // The last contract previewed.
+    std::shared_ptr<TContratoGeral> ContratoGeral;
+    QComboBox* DbImpressoraPreConta;
+    QComboBox* DbImpressoraLocal;
     QListWidget* TipoMovimentacao;
     QListWidget* TipoImpressao;
     QListWidget* TipoConversao;
@@ -138,10 +189,24 @@ private:
     void buildDevicePages();
     void buildDocumentPages();
     void buildFinancePages();
+    void buildTradePages();
+    void buildPicturePages();
+    void buildCompanyPages();
+    void buildImportPage();
+    void importPageShown();
+    void picturePageShown(const QString& name);
+    void showPictures();
+    void restoreFolder() const;
+    QHash<QString, QToolButton*> pictures_;
+    QList<QTextEdit*> contracts_;
+    QList<QToolButton*> shortcutButtons_;
+    QList<QLineEdit*> shortcutPrograms_;
+    void tradePageShown(const QString& name);
+    QList<QRadioButton*> workshopIcons_;
     // An editable list of a network column offering the distinct values of
     // a table's column (a fixed list when not `editable`), filled when the
     // screen opens or, when `later`, when the financial tabs first show.
-    QComboBox* tableList(QFormLayout* form, const QString& label, const QString& column, const QString& table,
+    QComboBox* tableList(QFormLayout* form, const QString& label, db::Query* row, const QString& column, const QString& table,
                          const QString& tableColumn, bool later = false, bool editable = true);
     void fillTableLists(bool later);
     struct TableList {

@@ -222,12 +222,21 @@ void TConfiguracaoGlobal::buildDocumentPages()
 
 void TConfiguracaoGlobal::documentPageShown(const QString& name)
 {
+    // The printers installed now, after a blank entry; the stored one is
+    // chosen (none when it is no longer installed).
+    const auto printers = [this](std::initializer_list<QComboBox*> lists) {
+        const QStringList installed = print::installedPrinters();
+        for (QComboBox* list : lists) {
+            list->clear();
+            list->addItem(u"    "_s);
+            list->addItems(installed);
+            controls_->reload(list);
+        }
+    };
     if (name == u"PgNotaFiscal"_s) {
-        // The printers installed now, after a blank entry.
-        DbImpressoraNotaFiscal->clear();
-        DbImpressoraNotaFiscal->addItem(u"    "_s);
-        DbImpressoraNotaFiscal->addItems(print::installedPrinters());
-        controls_->load(&ConfigGrL);
+        printers({DbImpressoraNotaFiscal});
+    } else if (name == u"PgRuzavir"_s) {
+        printers({DbImpressoraPreConta, DbImpressoraLocal});
     } else if (name == u"PgMovimentacaodeEstoque"_s) {
         auto* tabs = page(name)->findChild<QTabWidget*>(name + u"Abas"_s);
         if (tabs && tabs->currentWidget() == TipoMovimentacao->parentWidget()) {

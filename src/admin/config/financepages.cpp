@@ -28,10 +28,10 @@ const QStringList kEntryKinds{u"DISTRIBUIDO"_s, u"DISTRIBUIDOR"_s, u"NORMAL"_s};
 
 } // namespace
 
-QComboBox* TConfiguracaoGlobal::tableList(QFormLayout* form, const QString& label, const QString& column,
+QComboBox* TConfiguracaoGlobal::tableList(QFormLayout* form, const QString& label, db::Query* row, const QString& column,
                                           const QString& table, const QString& tableColumn, bool later, bool editable)
 {
-    QComboBox* box = boundList(form, label, &ConfigGr, column, {}, editable);
+    QComboBox* box = boundList(form, label, row, column, {}, editable);
     tableLists_ << TableList{box, table, tableColumn, later};
     return box;
 }
@@ -88,32 +88,32 @@ void TConfiguracaoGlobal::buildFinancePages()
     {
         QWidget* tab = PageTab(w, u"Pagar / Pagas"_s);
         QFormLayout* f = PageBox(tab, u" Preencher registros novos de lançamentos inicialmente com... "_s);
-        tableList(f, u"Centro de Custo Principal"_s, u"custoprincipaldefaultp"_s, u"ccustop"_s, u"Descricao"_s, true);
-        tableList(f, u"Centro de Custo Secundário"_s, u"custosecundariodefaultp"_s, u"ccustos"_s, u"Descricao"_s, true);
-        tableList(f, u"Nome do Fornecedor"_s, u"clientedefaultp"_s, u"fornec"_s, u"fantasia"_s, true);
-        tableList(f, u"Forma de Pagamento"_s, u"formapagamentodefaultp"_s, u"formapag"_s, u"Descricao"_s, true);
-        tableList(f, u"Conta de Saque"_s, u"contaclientedefaultp"_s, u"conta"_s, u"clienteconta"_s, true);
+        tableList(f, u"Centro de Custo Principal"_s, &ConfigGr, u"custoprincipaldefaultp"_s, u"ccustop"_s, u"Descricao"_s, true);
+        tableList(f, u"Centro de Custo Secundário"_s, &ConfigGr, u"custosecundariodefaultp"_s, u"ccustos"_s, u"Descricao"_s, true);
+        tableList(f, u"Nome do Fornecedor"_s, &ConfigGr, u"clientedefaultp"_s, u"fornec"_s, u"fantasia"_s, true);
+        tableList(f, u"Forma de Pagamento"_s, &ConfigGr, u"formapagamentodefaultp"_s, u"formapag"_s, u"Descricao"_s, true);
+        tableList(f, u"Conta de Saque"_s, &ConfigGr, u"contaclientedefaultp"_s, u"conta"_s, u"clienteconta"_s, true);
         boundList(f, u"Tipo de Lançamento"_s, &ConfigGr, u"lancamentodefaultp"_s, kEntryKinds);
         historyBox(tab, u"Pagar"_s, u"historicodefaultp"_s, true);
     }
     {
         QWidget* tab = PageTab(w, u"Receber / Recebido"_s);
         QFormLayout* f = PageBox(tab, u" Preencher Registros Novos de lançamentos Inicialmente com... "_s);
-        tableList(f, u"Centro de Custo Principal"_s, u"custoprincipaldefaultr"_s, u"ccustop"_s, u"Descricao"_s, true);
-        tableList(f, u"Centro de Custo Secundário"_s, u"custosecundariodefaultr"_s, u"ccustos"_s, u"Descricao"_s, true);
-        tableList(f, u"Forma de Pagamento"_s, u"formapagamentodefaultr"_s, u"formapag"_s, u"Descricao"_s, true);
-        tableList(f, u"Conta Depósito"_s, u"contaclientedefaultr"_s, u"conta"_s, u"clienteconta"_s, true);
+        tableList(f, u"Centro de Custo Principal"_s, &ConfigGr, u"custoprincipaldefaultr"_s, u"ccustop"_s, u"Descricao"_s, true);
+        tableList(f, u"Centro de Custo Secundário"_s, &ConfigGr, u"custosecundariodefaultr"_s, u"ccustos"_s, u"Descricao"_s, true);
+        tableList(f, u"Forma de Pagamento"_s, &ConfigGr, u"formapagamentodefaultr"_s, u"formapag"_s, u"Descricao"_s, true);
+        tableList(f, u"Conta Depósito"_s, &ConfigGr, u"contaclientedefaultr"_s, u"conta"_s, u"clienteconta"_s, true);
         boundList(f, u"Tipo de Lançamento"_s, &ConfigGr, u"lancamentodefaultr"_s, kEntryKinds);
-        tableList(f, u"Nome do Cliente"_s, u"ClientedefaultR"_s, u"cliente"_s, u"fantasia"_s, true);
+        tableList(f, u"Nome do Cliente"_s, &ConfigGr, u"ClientedefaultR"_s, u"cliente"_s, u"fantasia"_s, true);
         historyBox(tab, u"Receber"_s, u"historicodefaultr"_s, true);
     }
     {
         QWidget* tab = PageTab(w, u"Comissão"_s);
         QFormLayout* f = PageBox(tab, u" Preencher Lançamento de Comissão Inicialmente com ... "_s);
-        tableList(f, u"Centro de Custo Principal"_s, u"comissaoprincipal"_s, u"ccustop"_s, u"Descricao"_s, true);
-        tableList(f, u"Centro de Custo Secundário"_s, u"comissaosecundario"_s, u"ccustos"_s, u"Descricao"_s, true);
-        tableList(f, u"Forma de Pagamento"_s, u"comissaoforma"_s, u"formapag"_s, u"Descricao"_s, true);
-        tableList(f, u"Conta de Saque"_s, u"comissaoconta"_s, u"conta"_s, u"clienteconta"_s, true);
+        tableList(f, u"Centro de Custo Principal"_s, &ConfigGr, u"comissaoprincipal"_s, u"ccustop"_s, u"Descricao"_s, true);
+        tableList(f, u"Centro de Custo Secundário"_s, &ConfigGr, u"comissaosecundario"_s, u"ccustos"_s, u"Descricao"_s, true);
+        tableList(f, u"Forma de Pagamento"_s, &ConfigGr, u"comissaoforma"_s, u"formapag"_s, u"Descricao"_s, true);
+        tableList(f, u"Conta de Saque"_s, &ConfigGr, u"comissaoconta"_s, u"conta"_s, u"clienteconta"_s, true);
         boundList(f, u"Tipo de Lançamento"_s, &ConfigGr, u"comissaolancamento"_s, kEntryKinds);
         historyBox(tab, u"Comissao"_s, u"historicodefaultc"_s, false);
     }
@@ -128,20 +128,20 @@ void TConfiguracaoGlobal::buildFinancePages()
                   {u"Aritimética"_s, u"Ponderada"_s});
         QWidget* tab = PageTab(r, u"Baixa Automática em Extrato por Vendedor"_s);
         QFormLayout* f = PageForm(tab);
-        tableList(f, u"Conta Depósito para os recebimentos pendentes"_s, u"extratocontadeposito"_s, u"conta"_s,
+        tableList(f, u"Conta Depósito para os recebimentos pendentes"_s, &ConfigGr, u"extratocontadeposito"_s, u"conta"_s,
                   u"clienteconta"_s);
-        tableList(f, u"Conta de Saque para os Pagamentos Pendentes"_s, u"extratocontasaque"_s, u"conta"_s,
+        tableList(f, u"Conta de Saque para os Pagamentos Pendentes"_s, &ConfigGr, u"extratocontasaque"_s, u"conta"_s,
                   u"clienteconta"_s);
-        tableList(f, u"Empresa Padrão"_s, u"extratoempresa"_s, u"empresa"_s, u"Descricao"_s);
+        tableList(f, u"Empresa Padrão"_s, &ConfigGr, u"extratoempresa"_s, u"empresa"_s, u"Descricao"_s);
         QFormLayout* debt = PageBox(tab, u" Lançamento do Saldo Devedor do Funcionário "_s);
-        tableList(debt, u"Centro de Resultado"_s, u"extratocustoprincipal"_s, u"ccustop"_s, u"Descricao"_s);
-        tableList(debt, u"Plano de Contas"_s, u"extratocustosecundario"_s, u"ccustos"_s, u"Descricao"_s);
+        tableList(debt, u"Centro de Resultado"_s, &ConfigGr, u"extratocustoprincipal"_s, u"ccustop"_s, u"Descricao"_s);
+        tableList(debt, u"Plano de Contas"_s, &ConfigGr, u"extratocustosecundario"_s, u"ccustos"_s, u"Descricao"_s);
         QFormLayout* adjust =
             PageBox(tab, u" Lançamento do Ajuste em Contas a Pagar do Saldo que o Funcionário tem que receber "_s);
-        tableList(adjust, u"Centro de Resultado"_s, u"ajustecustoprincipal"_s, u"ccustop"_s, u"Descricao"_s);
-        tableList(adjust, u"Plano de Contas"_s, u"ajustecustosecundario"_s, u"ccustos"_s, u"Descricao"_s);
-        tableList(adjust, u"Forma de Pagamento"_s, u"ajusteformapagamento"_s, u"formapag"_s, u"descricao"_s);
-        tableList(adjust, u"Conta Saque"_s, u"ajustecontacorrente"_s, u"conta"_s, u"clienteconta"_s);
+        tableList(adjust, u"Centro de Resultado"_s, &ConfigGr, u"ajustecustoprincipal"_s, u"ccustop"_s, u"Descricao"_s);
+        tableList(adjust, u"Plano de Contas"_s, &ConfigGr, u"ajustecustosecundario"_s, u"ccustos"_s, u"Descricao"_s);
+        tableList(adjust, u"Forma de Pagamento"_s, &ConfigGr, u"ajusteformapagamento"_s, u"formapag"_s, u"descricao"_s);
+        tableList(adjust, u"Conta Saque"_s, &ConfigGr, u"ajustecontacorrente"_s, u"conta"_s, u"clienteconta"_s);
     }
     // Cobrança: the sender of the collection letters.
     {
@@ -160,9 +160,9 @@ void TConfiguracaoGlobal::buildFinancePages()
     // Cartão Fidelidade: how purchases become points.
     {
         QFormLayout* f = PageForm(PageTab(page(u"PgCartaoFidelidade"_s), u"Parâmetros de Funcionamento"_s));
-        tableList(f, u"Forma de Pagamento do Cartão Fidelidade"_s, u"formapagfidelidade"_s, u"formapag"_s,
+        tableList(f, u"Forma de Pagamento do Cartão Fidelidade"_s, &ConfigGr, u"formapagfidelidade"_s, u"formapag"_s,
                   u"descricao"_s);
-        tableList(f, u"Forma de Pagamento do Bônus de Pontuação"_s, u"formapagbonusfidelidade"_s, u"formapag"_s,
+        tableList(f, u"Forma de Pagamento do Bônus de Pontuação"_s, &ConfigGr, u"formapagbonusfidelidade"_s, u"formapag"_s,
                   u"descricao"_s);
         boundEdit(f,
                   u"Fator de Conversão das Compras em Pontos: a compra credita ao cliente o Total x Fator "
