@@ -81,8 +81,8 @@ TEST_F(ConfigTrade, WorkshopIconAndClinicDiscountAreStoredBySave)
     go(QStringLiteral("Vendas"));
     EXPECT_EQ(edit(QStringLiteral("descontomaximo"))->text(), QStringLiteral("12"));
     save();
-    EXPECT_EQ(value(QStringLiteral("select concat(tipooficina,'|',descontomaximo+0) from configgr")),
-              QStringLiteral("CELULAR|12"));
+    EXPECT_EQ(value(QStringLiteral("select concat(tipooficina,'|',descontomaximo) from configgr")),
+              QStringLiteral("CELULAR|12.0000"));
 }
 
 } // namespace

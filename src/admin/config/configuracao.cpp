@@ -211,6 +211,7 @@ void TConfiguracaoGlobal::buildForm()
     tree->setObjectName(u"tree"_s);
     tree->addItems(navigationEntries());
     tree->setMaximumWidth(190);
+    tree->setMinimumWidth(170);
     body->addWidget(tree);
     PgConfig = new QTabWidget(this);
     PgConfig->setObjectName(u"PgConfig"_s);
@@ -608,8 +609,21 @@ void TConfiguracaoGlobal::buildPages()
     buildCompanyPages();
     buildImportPage();
     buildDevicePages();
-    for (QWidget* w : std::as_const(pages_))
+    // Forms keep to the top of their pages and tabs; lists and texts that
+    // were given the height keep it.
+    const auto toTop = [](QWidget* w) {
+        auto* layout = static_cast<QVBoxLayout*>(w->layout());
+        for (int i = 0; i < layout->count(); ++i)
+            if (layout->stretch(i) > 0)
+                return;
+        layout->addStretch();
+    };
+    for (QWidget* w : std::as_const(pages_)) {
         static_cast<QVBoxLayout*>(w->layout())->addStretch();
+        if (auto* tabs = w->findChild<QTabWidget*>(w->objectName() + u"Abas"_s))
+            for (int i = 0; i < tabs->count(); ++i)
+                toTop(tabs->widget(i));
+    }
     bindRules();
 }
 

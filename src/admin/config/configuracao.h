@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -197,6 +198,8 @@ private:
     void picturePageShown(const QString& name);
     void showPictures();
     void restoreFolder() const;
+    // A bitmap chosen with the BMP picker (null when none).
+    QImage pickBitmap();
     QHash<QString, QToolButton*> pictures_;
     QList<QTextEdit*> contracts_;
     QList<QToolButton*> shortcutButtons_;

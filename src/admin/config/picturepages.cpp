@@ -258,6 +258,16 @@ void TConfiguracaoGlobal::picturePageShown(const QString& name)
 
 void TConfiguracaoGlobal::restoreFolder() const { QDir::setCurrent(hub_.programFolder()); }
 
+QImage TConfiguracaoGlobal::pickBitmap()
+{
+    // A file that cannot be read as a picture counts as none.
+    const QString file = ui::OpenFileName(this, kBmpFilter, hub_.inProgramFolder(u"bmp"_s));
+    restoreFolder();
+    if (file.isEmpty() || !QFile::exists(file))
+        return {};
+    return QImage(file);
+}
+
 void TConfiguracaoGlobal::LogoJPGClick(const QString& column)
 {
     controls_->commitAll(&ConfigGr);
@@ -324,11 +334,7 @@ void TConfiguracaoGlobal::PageControl4Change()
 
 void TConfiguracaoGlobal::ImagemClick()
 {
-    const QString file = ui::OpenFileName(this, kBmpFilter, hub_.inProgramFolder(u"bmp"_s));
-    restoreFolder();
-    if (file.isEmpty() || !QFile::exists(file))
-        return;
-    const QImage image(file);
+    const QImage image = pickBitmap();
     if (image.isNull())
         return;
     ImLogoDental->setIcon(QIcon(QPixmap::fromImage(image)));
@@ -381,11 +387,7 @@ void TConfiguracaoGlobal::PreviewContratoClick(int n)
 
 void TConfiguracaoGlobal::EscolheIcone(QToolButton* button)
 {
-    const QString file = ui::OpenFileName(this, kBmpFilter, hub_.inProgramFolder(u"bmp"_s));
-    restoreFolder();
-    if (file.isEmpty() || !QFile::exists(file))
-        return;
-    const QImage image(file);
+    const QImage image = pickBitmap();
     if (image.isNull())
         return;
     button->setIcon(QIcon(QPixmap::fromImage(image)));
