@@ -222,7 +222,7 @@ void kitPrimaProdutos(SaveContext& c)
         c.refuse(QStringLiteral(", Não existe este Matéria Prima / Serviço no cadastro de Estoque com este código, Verifique !!!"),
                  Focus::Field, "CODIGO");
     const QString kind = q.field(0).asString();
-    if (kind != raw && kind != QLatin1String("Serviço"))
+    if (kind != raw && kind != QStringLiteral("Serviço"))
         c.refuse(QStringLiteral(", o código escolhido não é de uma Matéria Prima / Serviço , Verifique !!!"), Focus::Field, "CODIGO");
 }
 

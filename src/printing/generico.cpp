@@ -71,6 +71,8 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         c.width = l.width > 0 ? l.width : 25;
         c.multiLine = isMemoColumn(column);
         c.align = v.align;
+        c.autoSize = v.autoSize;
+        c.fontSize = v.fontSize;
         if (v.helpKeyword == kNumber || v.origin == kNumber) {
             c.format = report::Format::Number;
             c.align = report::Align::Right;
@@ -85,6 +87,10 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
     }
     r->detailRich = !MbRich.isEmpty();
     r->detailField = !MbRich.isEmpty() ? MbRich : MbDetalhada;
+    if (MbFormula) {
+        r->detailRich = false;
+        r->detailFormula = MbFormula;
+    }
     for (const TemplateValue& s : Soma) {
         if (s.field.isEmpty() && !s.formula)
             continue;

@@ -43,6 +43,8 @@ struct TemplateValue {
     QString origin;
     report::Formula formula;
     report::Align align = report::Align::Left;  // of a value that is not a number
+    bool autoSize = false;  // the control grows to its text
+    double fontSize = 0;    // points; 0 keeps the template's size
 };
 
 // The generic listing: TGenerico01 prints on portrait paper, TGenerico05
@@ -60,6 +62,7 @@ public:
     std::array<TemplateValue, 14> Db;   // Db01 .. Db14
     QString MbRich;                     // field of the rich long text
     QString MbDetalhada;                // field of the plain long text
+    report::Formula MbFormula;          // a plain long text computed from the row, in place of both
     std::array<TemplateValue, 5> Soma;  // Soma1 .. Soma5
     std::array<QString, 4> SomaLabel;   // SomaLabel1 .. SomaLabel4
 

@@ -156,7 +156,8 @@ TEST_F(SaveRules, RulesThatReadOtherTablesAndDatasets)
     exec(QStringLiteral("insert into cliente (fantasia) values ('ZE'), ('ANA')"));
     exec(QStringLiteral("insert into veiculos (placa, cliente) values ('BE0101', 'ANA')"));
     exec(QStringLiteral("insert into estoque (empresa, codigo, tipoproduto, descricao) values "
-                        "('', '100', 'Produto', 'BOLO'), ('', '200', 'Matéria Prima', 'FARINHA'), ('', '300', 'Produto', 'FORMA')"));
+                        "('', '100', 'Produto', 'BOLO'), ('', '200', 'Matéria Prima', 'FARINHA'), ('', '300', 'Produto', 'FORMA'), "
+                        "('', '400', 'Serviço', 'MONTAGEM')"));
     exec(QStringLiteral("insert into ccustop (descricao, tipox) values ('VENDAS', 'R')"));
     exec(QStringLiteral("insert into ccustos (descricao, tipox) values ('ALUGUEL', 'D')"));
     using Row = std::vector<std::pair<QString, QString>>;
@@ -180,6 +181,8 @@ TEST_F(SaveRules, RulesThatReadOtherTablesAndDatasets)
         {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("300")}},
          QStringLiteral("JOAO, o código escolhido não é de uma Matéria Prima / Serviço , Verifique !!!")},
         {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("200")}}, {}},
+        // A service may make up a product as a raw material does.
+        {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("400")}}, {}},
         {QStringLiteral("KitPrima"), {{QStringLiteral("CODIGOPRODUTO"), QStringLiteral("100")}, {QStringLiteral("CODIGO"), QStringLiteral("200")}},
          QStringLiteral("JOAO, já está cadastrado, Verifique !!!")},
     };

@@ -283,6 +283,8 @@ void TTabelasAdmin::buildDetailPages()
         l->addWidget(DbgQuery);
     }
     Pg->addTab(PgQuery, QStringLiteral("Programa"));
+    for (int i = 0; i < Pg->count(); ++i)
+        pageOrder_.push_back(Pg->widget(i));
     connect(Pg, &QTabWidget::currentChanged, this, [this] {
         if (!syncing_)
             ui::runGuarded([this] { PgChange(); });
@@ -311,17 +313,66 @@ void TTabelasAdmin::dockPg(bool right, int percent)
 {
     auto* grid = static_cast<QGridLayout*>(Principal->layout());
     grid->removeWidget(Pg);
+    pgRight_ = right;
     if (right) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         Pg->setMinimumHeight(0);
         Pg->setMaximumHeight(QWIDGETSIZE_MAX);
         Pg->setFixedWidth(screen.width() * percent / 100);
         grid->addWidget(Pg, 0, 1);
+        // The grid gives up the room the pages take, so that the window
+        // stays inside the screen.
+        const int room = screen.width() - Pg->width() - 20;
+        if (PnGrid->minimumWidth() > room)
+            PnGrid->setFixedWidth(std::max(200, room));
+        Principal->layout()->activate();
+        layout()->activate();
+        const int wanted = std::min(std::max(width(), minimumSizeHint().width()), screen.width());
+        if (x() + wanted > screen.right() + 1) {
+            resize(wanted, height());
+            move(screen.left() + (screen.width() - wanted) / 2, y());
+        }
     } else {
         Pg->setMinimumWidth(0);
         Pg->setMaximumWidth(QWIDGETSIZE_MAX);
         grid->addWidget(Pg, 1, 0);
     }
+}
+
+void TTabelasAdmin::restorePageOrder()
+{
+    const QSignalBlocker block(Pg);
+    for (int i = 0; i < int(pageOrder_.size()); ++i) {
+        const int at = Pg->indexOf(pageOrder_[size_t(i)]);
+        if (at != i)
+            Pg->tabBar()->moveTab(at, i);
+    }
+}
+
+void TTabelasAdmin::dsstPages()
+{
+    // "Laudo", "Solicitação", "Posição da Empresa", "Imagem", "Parecer",
+    // "Oficio", "Texto", "Programa".
+    const QSignalBlocker block(Pg);
+    QWidget* order[] = {PgMemo[0], PgMemo[1], PgMemo[2], PgImagem, PgMemo[3], PgRich[1], PgRich[0], PgQuery};
+    int first = Pg->count();
+    for (QWidget* page : order)
+        first = std::min(first, Pg->indexOf(page));
+    for (int i = 0; i < int(std::size(order)); ++i)
+        Pg->tabBar()->moveTab(Pg->indexOf(order[i]), first + i);
+    const int picture = Pg->indexOf(PgImagem);
+    Pg->setTabText(picture, QStringLiteral("Imagem"));
+    Pg->setTabVisible(picture, true);
+    PnImagemCaminho->show();
+    ImFotoProduto->show();
+    ImLogo->hide();
+    AdicionarImagem->hide();
+    LimparImagem->hide();
+    const int programme = Pg->indexOf(PgQuery);
+    Pg->setTabText(programme, QStringLiteral("Programa"));
+    Pg->setTabVisible(programme, true);
+    if (db::Query* programmes = tabela_->findDataset(QStringLiteral("SindicatoDstPrg")))
+        DsQuery->load(*programmes);
 }
 
 // ------------------------------------------------------------------ complementary page
@@ -364,7 +415,8 @@ void TTabelasAdmin::MontaPaginaComplementar()
     for (int r = 1; r < 4; ++r)
         if (!Pn[r]->isHidden())
             height += Pn[r]->height();
-    Pg->setFixedHeight(height);
+    if (!pgRight_)
+        Pg->setFixedHeight(height);
     afterChange();
 }
 
@@ -419,6 +471,11 @@ void TTabelasAdmin::MontaPickup()
                            QStringLiteral("VISANET"), QStringLiteral("HIPERCARD"), QStringLiteral("BANESE")});
     } else if (table == QLatin1String("categoria")) {
         pickLists_.insert(QStringLiteral("diasemana"), weekdays);
+    } else if (table == QLatin1String("sindicatodocumento")) {
+        pickLists_.insert(QStringLiteral("tipo"), {QStringLiteral("Entrada"), QStringLiteral("Saída")});
+        pickLists_.insert(QStringLiteral("modelo"),
+                          {QStringLiteral("ACT-Específica"), QStringLiteral("ACT-PLR"), QStringLiteral("ADCT"), QStringLiteral("Ata"),
+                           QStringLiteral("CCT-Montagem"), QStringLiteral("CCT-Pesada"), QStringLiteral("Oficio")});
     }
     if (table == QLatin1String("termpreconta"))
         printerPickLists();

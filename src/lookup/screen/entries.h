@@ -38,6 +38,16 @@ enum : unsigned {
     MailStamps = 1u << 16,  // grid double-click stamps the mail times
     FirstPage = 1u << 17,   // after: the first page of the detail area active
     Printers = 1u << 18,    // after: the printer and paper pick lists of the pre-account terminals
+    DentalPicture = 1u << 19,  // grid double-click chooses the row's symbol
+    ClearPicture = 1u << 20,   // Limpar shown (clears the symbol)
+    InHouse = 1u << 21,     // Excluir, Incluir, Alterar offered only in the in-house edition
+    CentralTitle = 1u << 22,   // the title names the central site
+    OneMinute = 1u << 23,   // the parameter is the record number of one row
+    Dsst = 1u << 24,        // the pages of the DSST follow-up
+    ComplementActive = 1u << 25,  // after: the complementary page active
+    DuredivByRight = 1u << 26,    // BtDurediv shown to holders of "<table>durediv"
+    PicturePath = 1u << 27,       // the picture control bound to the table
+    SitePage = 1u << 28,          // the web page of the row shown
 };
 }
 
@@ -63,7 +73,15 @@ struct EntryDef {
     const char* filterPage = nullptr;  // the filter page made available
     int detailHeight = 0;              // after: the detail area, percent of the screen height
     const char* secondTitle = nullptr; // the other title (local table, Angolan profile)
+    TextPage rich2 = {nullptr, nullptr};  // the second formatted-text page (PgRich1)
+    int dockRight = 0;                 // after: the detail area on the right, percent of the screen width
+    const char* listingKinds = nullptr;  // the kinds of the print-options panel, "A|B|C"
 };
+
+// The module name of the maker's own edition, which edits the central tables.
+inline constexpr const char* kInHouseModule = "Morvekhaus";
+// What the titles of the central tables add to their label.
+inline constexpr const char* kCentralSuffix = " - Central Zivara";
 
 const std::vector<EntryDef>& entryDefs();
 const EntryDef* entryDef(const QString& entry);

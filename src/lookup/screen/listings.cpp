@@ -7,16 +7,25 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "printing/printing_api.h"
+#include "platform/ui/color.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
 #include <QToolButton>
 #include <array>
 #include <functional>
+#include <string_view>
 
 namespace lookup::internal {
 
@@ -77,6 +86,18 @@ const std::vector<RowLayout>& rowLayouts()
         {"SindicatoTriagem", false, {{"Número", "recno", 30, 'R'}, {"Sede", "sede", 70}, {"Trabalhador", "trabalhador", 150},
                                      {"Atendente", "atendente", 100}, {"Tipo", "tipo", 80}, {"Situação", "situacao", 70},
                                      {"Data Hora", "datahora", 70}, {"Local", "local", 100}}, "texto"},
+        {"SindicatoDocumentoSintetico", false, {{"Número", "numero", 60, 'R'}, {"Sede", "sede", 100}, {"Pauta", "pauta", 150},
+                                                {"Empresa", "empresa", 150}, {"Prazo", "prazo", 50}, {"Tipo", "tipo", 50},
+                                                {"Data", "data", 50}, {"Status", "status", 100}}},
+        {"SindicatoDocumentoAnalitico", false, {{"Número", "numero", 60, 'R'}, {"Sede", "sede", 100}, {"Pauta", "pauta", 150},
+                                                {"Empresa", "empresa", 150}, {"Prazo", "prazo", 50}, {"Tipo", "tipo", 50},
+                                                {"Data", "data", 50}, {"Status", "status", 100}}, "texto"},
+        {"SindicatoDsstSintetico", false, {{"Núm", "recno", 30, 'R'}, {"Sede", "sede", 70}, {"Data", "data", 50},
+                                           {"Empresa", "empresa", 100}, {"Local da Obra", "local", 100},
+                                           {"Responsável", "responsavel", 70}, {"Trabalhador", "funcionario", 70}}, "solicitacao"},
+        {"SindicatoDsstAnalitico", false, {{"Núm", "recno", 30, 'R'}, {"Sede", "sede", 70}, {"Data", "data", 50},
+                                           {"Empresa", "empresa", 100}, {"Local da Obra", "local", 100},
+                                           {"Responsável", "responsavel", 70}, {"Trabalhador", "funcionario", 70}}},
         {"SindicatoBase", false, {{"Sede", "sede", 70}, {"Cidade", "cidade", 70}, {"rodovia", "rodovia", 150},
                                   {"Ditância em Km", "km", 100}, {"Observacao", "observacao", 150}}},
         {"SindicatoViagem", false, {{"Sede", "sede", 80}, {"Funcionário", "funcionario", 100}, {"Origem", "origem", 80},
@@ -103,6 +124,38 @@ const std::vector<RowLayout>& rowLayouts()
                                       {"Valor Adit", "valoraditivo", 50, 'R', true}}, "enderecoobra"},
     };
     return layouts;
+}
+
+// The columns (numbered from 1) that grow to their text, and those printed
+// at font size 7, of each row layout.
+struct ColumnExtras {
+    const char* layout;
+    std::vector<int> autoSized;
+    std::vector<int> small;
+};
+
+const std::vector<ColumnExtras>& columnExtras()
+{
+    static const std::vector<ColumnExtras> extras = {
+        {"SindicatoProcesso", {2, 3, 4, 5, 8}, {7}},
+        {"SindicatoJuridico", {2, 3, 4, 5, 8}, {7}},
+        {"SindicatoTriagem", {2, 3, 4, 5, 8}, {7}},
+        {"SindicatoDocumentoSintetico", {2, 3, 4, 8}, {7}},
+        {"SindicatoDocumentoAnalitico", {2, 3, 4, 8}, {7}},
+        {"SindicatoDsstSintetico", {2, 3, 4, 5}, {7}},
+        {"SindicatoDsstAnalitico", {2, 3, 4, 5}, {7}},
+        {"SindicatoBase", {2, 3, 4, 5}, {}},
+        {"SindicatoViagem", {3, 4}, {}},
+        {"SindicatoCipa", {2, 3, 4, 5}, {}},
+        {"SindicatoBeneficio", {2, 3, 4}, {}},
+        {"SindicatoDespesa", {1, 2, 3, 5, 6, 7}, {}},
+        {"SindicatoTrabalhador", {2, 3, 4, 5, 8, 9}, {}},
+        {"SindicatoHomologacao", {2, 4, 5, 8}, {}},
+        {"SindicatoLicitacao", {2, 3, 4, 6, 8}, {}},
+        // The data band of the Sintegra listing prints small.
+        {"Sint60A", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    };
+    return extras;
 }
 
 const RowLayout* rowLayout(const QString& name)
@@ -297,6 +350,13 @@ std::shared_ptr<report::BandedReport> TTabelasAdmin::listing(const QString& layo
         }
         if (row->detail)
             (row->rich ? form->MbRich : form->MbDetalhada) = QString::fromUtf8(row->detail);
+        for (const ColumnExtras& e : columnExtras())
+            if (layout == QLatin1String(e.layout)) {
+                for (int c : e.autoSized)
+                    form->Db[size_t(c - 1)].autoSize = true;
+                for (int c : e.small)
+                    form->Db[size_t(c - 1)].fontSize = 7;
+            }
     }
     const int decimals = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("Decimais"))));
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -331,6 +391,17 @@ std::shared_ptr<report::BandedReport> TTabelasAdmin::listing(const QString& layo
         form->SomaLabel[0] = QStringLiteral("Qtde= ") + QString::number(rows.recordCount()) + QStringLiteral(" Total = ")
             + br.toString(hub_.SumField(QStringLiteral("SindicatoHomologacao"), QStringLiteral("valor"), filter, QString()), 'f', 2);
     }
+    if (layout == QLatin1String("SindicatoDsstAnalitico"))
+        // The report of the follow-up under each row and the union's opinion.
+        form->MbFormula = [](const db::Query& q) {
+            QStringList parts;
+            for (const char* f : {"conformidade", "parecer"}) {
+                const QString t = text(q, f).trimmed();
+                if (!t.isEmpty())
+                    parts << QString::fromUtf8(f == std::string_view("parecer") ? "Parecer: " : "Laudo: ") + t;
+            }
+            return parts.join(QLatin1Char('\n'));
+        };
     if (layout == QLatin1String("KitPrima") || layout == QLatin1String("SindicatoViagem"))
         form->SomaLabel[0] = QStringLiteral("Total...:");
     return form->PrGenerico(rows);
@@ -382,6 +453,118 @@ void TTabelasAdmin::imprimirIntervencao(db::Query& row)
     printing::PreVisualizaNovo(this, form, QStringLiteral("V"), QStringLiteral("S"), QString(), &row);
 }
 
+// The union tables whose Preview opens the print-options panel.
+static bool printedByPanel(const QString& dataset)
+{
+    return dataset == QLatin1String("SindicatoDocumento") || dataset == QLatin1String("SindicatoTriagem")
+        || dataset == QLatin1String("SindicatoDsst");
+}
+
+void TTabelasAdmin::buildPrintPanel()
+{
+    PnImprimir = new QFrame(this);
+    PnImprimir->setObjectName(QStringLiteral("PnImprimir"));
+    PnImprimir->setFrameShape(QFrame::Panel);
+    PnImprimir->setFrameShadow(QFrame::Raised);
+    PnImprimir->setAutoFillBackground(true);
+    auto* l = new QVBoxLayout(PnImprimir);
+    l->setContentsMargins(4, 4, 4, 4);
+    auto* caption = new QLabel(QStringLiteral("Preview"), PnImprimir);
+    caption->setObjectName(QStringLiteral("Panel24"));
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setAutoFillBackground(true);
+    QPalette pal = caption->palette();
+    pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
+    pal.setColor(QPalette::WindowText, ui::toQColor(hub_.panels().CorSolidaFontColor));
+    caption->setPalette(pal);
+    l->addWidget(caption);
+    CbTipoListagem = new QListWidget(PnImprimir);
+    CbTipoListagem->setObjectName(QStringLiteral("CbTipoListagem"));
+    CbTipoListagem->setFixedHeight(70);
+    l->addWidget(CbTipoListagem);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const char* name, const char* text, const char* hint) {
+        auto* b = new QToolButton(PnImprimir);
+        b->setObjectName(QLatin1String(name));
+        b->setText(QString::fromUtf8(text));
+        b->setToolTip(QString::fromUtf8(hint));
+        buttons->addWidget(b);
+        return b;
+    };
+    SigaImprimir = button("SigaImprimir", "Preview", "Impressão em Tela");
+    DefineImpressora = button("DefineImpressora", "Impressora", "Escolher Impressora");
+    SaidaImprimir = button("SaidaImprimir", "Esc", "Saída");
+    l->addLayout(buttons);
+    PnImprimir->setFixedSize(260, 150);
+    PnImprimir->hide();
+    connect(SigaImprimir, &QToolButton::clicked, this, ui::guarded([this] { SigaImprimirClick(); }));
+    connect(DefineImpressora, &QToolButton::clicked, this, ui::guarded([this] { DefineImpressoraClick(); }));
+    connect(SaidaImprimir, &QToolButton::clicked, this, ui::guarded([this] { SaidaImprimirClick(); }));
+    connect(CbTipoListagem, &QListWidget::itemActivated, this, ui::guarded([this] { SigaImprimirClick(); }));
+}
+
+void TTabelasAdmin::SigaImprimirClick()
+{
+    db::Query* current = tabelaAtual_;
+    if (!current || !current->isOpen() || !CbTipoListagem->currentItem())
+        return;
+    const QString dataset = tabela_->nameOf(*current);
+    const QString kind = CbTipoListagem->currentItem()->text();
+    printing::ControleRetornoFoco = CbTipoListagem;
+    QString layout, letterhead;
+    if (kind == QLatin1String("Papel Timbrado")) {
+        if (dataset == QLatin1String("SindicatoDsst"))
+            letterhead = QStringLiteral("oficio");
+        else if (printedByPanel(dataset))
+            letterhead = QStringLiteral("texto");
+    } else if (kind == QStringLiteral("Listagem Sintética")) {
+        if (dataset == QLatin1String("SindicatoDocumento"))
+            layout = QStringLiteral("SindicatoDocumentoSintetico");
+        else if (dataset == QLatin1String("SindicatoTriagem"))
+            layout = QStringLiteral("SindicatoTriagem");
+        else if (dataset == QLatin1String("SindicatoDsst"))
+            layout = QStringLiteral("SindicatoDsstSintetico");
+    } else if (kind == QStringLiteral("Listagem Analítica") && dataset == QLatin1String("SindicatoDocumento")) {
+        layout = QStringLiteral("SindicatoDocumentoAnalitico");
+    } else if (kind == QStringLiteral("Listagem Analítico") && dataset == QLatin1String("SindicatoDsst")) {
+        layout = QStringLiteral("SindicatoDsstAnalitico");
+    }
+    if (!letterhead.isEmpty()) {
+        // The row's text between the union's two letterhead pictures.
+        auto form = std::make_shared<printing::TPapelTimbrado>();
+        form->RlTexto = current->hasField(letterhead) ? current->fieldByName(letterhead).asString() : QString();
+        db::Query pictures;
+        if (hub_.OpenQueryRetrying(pictures, hub_.ZivaraRede,
+                                   QStringLiteral("select sindicatologotop,sindicatologobot from configgr"), false)
+            && !pictures.isEmpty()) {
+            form->QrTopo.loadFromData(pictures.field(0).asBytes());
+            form->QrRodape.loadFromData(pictures.field(1).asBytes());
+        }
+        lastPrint_ = form;
+        printing::PreVisualizaNovo(this, form, QStringLiteral("V"), QString(), QStringLiteral("N"), current);
+        return;
+    }
+    if (layout.isEmpty())
+        return;
+    const int row = current->recNo();
+    auto report = listing(layout, *current);
+    lastListing_ = report;
+    lastPrint_ = report;
+    if (row > 0 && row <= current->recordCount())
+        current->moveTo(row);
+    printing::PreVisualizaNovo(this, report, QStringLiteral("V"), QString(), QStringLiteral("N"), current);
+}
+
+void TTabelasAdmin::DefineImpressoraClick() { hub_.ShowPrinterChoice(); }
+
+void TTabelasAdmin::SaidaImprimirClick()
+{
+    PnImprimir->hide();
+    Imprimir->setEnabled(true);
+    Grid1->setFocus();
+    afterChange();
+}
+
 void TTabelasAdmin::ImprimirClick()
 {
     db::Query* current = tabelaAtual_;
@@ -398,6 +581,8 @@ void TTabelasAdmin::ImprimirClick()
         TTabelasAdmin* s;
         ~Restore()
         {
+            if (!s)
+                return;
             QApplication::restoreOverrideCursor();
             s->Imprimir->setEnabled(true);
         }
@@ -409,6 +594,15 @@ void TTabelasAdmin::ImprimirClick()
     hub_.ClearWorkTable(QStringLiteral("ImpTab"), QStringLiteral("Tmp"));
 
     const QString dataset = tabela_->nameOf(*current);
+    if (printedByPanel(dataset) && CbTipoListagem->count() > 0) {
+        // The kind of listing is chosen in the panel; Preview stays off
+        // until the panel is left.
+        printing::ControleRetornoFoco = CbTipoListagem;
+        restore.s = nullptr;
+        QApplication::restoreOverrideCursor();
+        shell::ShowCenteredPanel(PnImprimir, CbTipoListagem, width(), height(), true);
+        return;
+    }
     std::shared_ptr<report::BandedReport> report;
     db::Query impTab(&hub_.Tmp);
     for (const ShortListing& s : shortListings())

@@ -3,6 +3,7 @@
 #include "lookup/screen/entries.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -12,6 +13,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -391,6 +393,7 @@ void TTabelasAdmin::build()
     Refresh = button(QStringLiteral("Refresh"), QStringLiteral("&Refresh"), QStringLiteral("refresh.bmp"));
     Filtro = button(QStringLiteral("Filtro"), QStringLiteral("&Filtro"), QStringLiteral("filtrar.bmp"));
     Limpar = button(QStringLiteral("Limpar"), QStringLiteral("Limpar"), QStringLiteral("del.bmp"));
+    Limpar->setToolTip(QStringLiteral("Limpar Imagem"));
     Sair = button(QStringLiteral("Sair"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
     BtDurediv = button(QStringLiteral("BtDurediv"), QStringLiteral("Durediv"), QStringLiteral("durediv.bmp"));
     BtDurediv->setContextMenuPolicy(Qt::NoContextMenu);
@@ -468,6 +471,7 @@ void TTabelasAdmin::build()
     outer->addWidget(Status);
 
     buildFilterPanel();
+    buildPrintPanel();
 
     connect(Excluir, &QToolButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
     connect(Cancelar, &QToolButton::clicked, this, ui::guarded([this] { CancelarClick(); }));
@@ -536,6 +540,9 @@ void TTabelasAdmin::Geral()
         Db[i]->setProperty("field", QString());
     }
     dockPg(false, 0);
+    restorePageOrder();
+    CbTipoListagem->clear();
+    PnImprimir->hide();
     for (int i = 0; i < PgFiltro->count(); ++i)
         PgFiltro->setTabVisible(i, false);
     DsQuery->load(*std::make_unique<db::Query>());
@@ -595,12 +602,16 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         ui::quietAbort();
     }
     Geral();
+    // The central tables are edited only in the maker's own edition; the
+    // shops' installations read and print them.
+    const bool editable = !(def.flags & ef::InHouse)
+        || hub_.setting(QStringLiteral("NomeModulo")).compare(QLatin1String(kInHouseModule), Qt::CaseInsensitive) == 0;
     QToolButton* shown[3] = {Excluir, Incluir, Imprimir};
     for (int i = 0; i < 3; ++i)
         if (QString::fromUtf8(def.offers[i]) != QLatin1String(kUnchanged))
-            shown[i]->setVisible(offer(def.offers[i]));
+            shown[i]->setVisible((editable || i == 2) && offer(def.offers[i]));
     if (QString::fromUtf8(def.offers[3]) != QLatin1String(kUnchanged))
-        Alterar->setEnabled(offer(def.offers[3]));
+        Alterar->setEnabled(editable && offer(def.offers[3]));
     nomeTabela_ = QString::fromUtf8(def.nomeTabela);
     db::Query& q = tabela_->dataset(QString::fromUtf8(def.dataset));
 
@@ -614,7 +625,23 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         BtGeraNumero->show();
         BtGeraNumero->setEnabled(hub_.UserHasRight(QStringLiteral("caixaenvelopegerarnumeracao")));
     }
-    BtDurediv->setVisible(def.flags & ef::Durediv);
+    BtDurediv->setVisible((def.flags & ef::Durediv)
+                          || ((def.flags & ef::DuredivByRight) && hub_.UserHasRight(QString::fromUtf8(def.nomeTabela) + QStringLiteral("durediv"))));
+    if (def.flags & ef::DentalPicture)
+        gridDoubleClick_ = [this] { DentalEscolheImagem(); };
+    if (def.flags & ef::ClearPicture)
+        Limpar->show();
+    if (def.flags & ef::SitePage)
+        Pg->setTabVisible(Pg->indexOf(PgSite), true);
+    if (def.flags & ef::PicturePath)
+        imageField_ = QStringLiteral("jpeg");  // the table keeps no picture of its own: nothing shows
+    if (def.listingKinds) {
+        CbTipoListagem->clear();
+        CbTipoListagem->addItems(QString::fromUtf8(def.listingKinds).split(QLatin1Char('|')));
+        CbTipoListagem->setCurrentRow(0);
+    }
+    if (def.flags & ef::Dsst)
+        dsstPages();
     if (def.flags & ef::Usuarios) {
         Gravar->hide();
         Desbloqueio->show();
@@ -624,8 +651,12 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         Gravar->hide();
         Cancelar->setEnabled(false);
     }
-    if (def.flags & ef::MailStamps)
+    if (def.flags & ef::MailStamps) {
+        // The mail log opens on the items still waiting for confirmation.
         gridDoubleClick_ = [this] { Grid1DblClick(); };
+        CkConfirmado->setChecked(false);
+        CkPendenteConfirmacao->setChecked(true);
+    }
     if (def.flags & ef::Picture)
         imageField_ = QStringLiteral("jpeg");
     if (def.flags & ef::GroupIcons) {
@@ -641,11 +672,13 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         memoFields_[i] = QString::fromUtf8(def.memos[i].field);
         DbMemo[i]->setToolTip(memoFields_[i]);
     }
-    if (def.rich.field) {
-        Pg->setTabText(Pg->indexOf(PgRich[0]), QString::fromUtf8(def.rich.caption));
-        richField_[0] = QString::fromUtf8(def.rich.field);
-        DBRich[0]->setToolTip(richField_[0]);
-    }
+    const TextPage riches[2] = {def.rich, def.rich2};
+    for (int r = 0; r < 2; ++r)
+        if (riches[r].field) {
+            Pg->setTabText(Pg->indexOf(PgRich[r]), QString::fromUtf8(riches[r].caption));
+            richField_[r] = QString::fromUtf8(riches[r].field);
+            DBRich[r]->setToolTip(richField_[r]);
+        }
     if (def.complement) {
         const QStringList rows = QString::fromUtf8(def.complement).split(QLatin1Char('/'));
         const int starts[4] = {0, 11, 21, 31};
@@ -669,6 +702,11 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     QString title = QString::fromUtf8(def.title);
     if (def.param == Param::Title)
         title = parameter;
+    if (def.flags & ef::CentralTitle)
+        title += QLatin1String(kCentralSuffix);
+    if (def.flags & ef::OneMinute)
+        q.sql = QStringLiteral("select * from ") + tableOf(*datasetDef(QString::fromUtf8(def.dataset)))
+            + QStringLiteral(" where recno=") + db::quote(parameter);
     if ((def.flags & ef::ChosenTitle)
         && hub_.setting(QStringLiteral("BaseFormaPagamento")).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
         title = QString::fromUtf8(def.secondTitle);
@@ -711,11 +749,21 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             Pg->setFixedHeight(screen.height() * def.detailHeight / 100);
             EdZoom[0]->setText(QString::number(def.detailHeight));
+            if (def.flags & ef::Dsst)
+                EdZoom[1]->setText(QString::number(def.detailHeight));
         }
         if (def.flags & ef::FirstPage)
             Pg->setCurrentIndex(firstVisibleTab(Pg));
         if (def.flags & ef::BuildPage)
             MontaPaginaComplementar();
+        if (def.flags & ef::ComplementActive)
+            Pg->setCurrentWidget(PgComplemento);
+        if (def.dockRight > 0) {
+            dockPg(true, def.dockRight);
+            Pg->setCurrentWidget(PgRich[0]);
+        }
+        if (def.flags & ef::Dsst)
+            Pg->setCurrentWidget(PgMemo[0]);
         if (def.flags & ef::Pickups)
             MontaPickup();
         if (def.flags & ef::Printers)
@@ -773,6 +821,12 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
     const qint64 value = shell::ParseIntegerText(mode);
     const bool withCount = mode.isEmpty() || mode == QLatin1String("M") || value > 0;
     const bool modal = !(mode.isEmpty() || value > 0);
+    // A table of the central database is made from its declared fields
+    // when the server has none yet.
+    const DatasetDef* def = datasetDef(tabela_->nameOf(dataset));
+    const bool central = def && def->base == Base::Central;
+    if (central && !keepInsert && !dataset.isOpen())
+        tabela_->openDataset(tabela_->nameOf(dataset));
     if (withCount) {
         if (!keepInsert)
             hub_.OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
@@ -1150,6 +1204,10 @@ bool TTabelasAdmin::groupIconPageShown() const { return groupIcons_ && Pg->curre
 
 void TTabelasAdmin::colorProgrammeGridTitles()
 {
+    // The programmes of the DSST row just reached.
+    if (nomeTabela_.compare(QLatin1String("sindicatodsst"), Qt::CaseInsensitive) == 0)
+        if (db::Query* programmes = tabela_->findDataset(QStringLiteral("SindicatoDstPrg")))
+            DsQuery->load(*programmes);
     if (db::Query* programmes = tabela_->findDataset(QStringLiteral("SindicatoDstPrg")))
         DsQuery->load(*programmes);
     shell::ColorGridTitles(DbgQuery, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, -1);
@@ -1255,6 +1313,10 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
         }
         if (PnFiltroBordero->isVisible()) {
             SaidaFiltrarClick();
+            return true;
+        }
+        if (PnImprimir->isVisible()) {
+            SaidaImprimirClick();
             return true;
         }
         Saida();

@@ -175,6 +175,10 @@ public:
     void CancelarClick() override;
     void RefreshClick();
     void ImprimirClick();
+    // The print-options panel of the union tables.
+    void SigaImprimirClick();
+    void DefineImpressoraClick();
+    void SaidaImprimirClick();
     // The report of the last listing shown in the preview.
     std::shared_ptr<report::BandedReport> lastListing() const { return lastListing_; }
     // The last form shown in the preview (a listing or the certificate).
@@ -271,6 +275,10 @@ public:
     QCheckBox *CkInvestimento = nullptr, *CkContaZerada = nullptr;
     QProgressBar* Etapa = nullptr;
     QToolButton *SigaSaldo = nullptr, *SaidaSaldo = nullptr, *Del = nullptr;
+    // The print-options panel.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QToolButton *SigaImprimir = nullptr, *DefineImpressora = nullptr, *SaidaImprimir = nullptr;
     QFontDialog* FontDialog1 = nullptr;
     QColorDialog* ColorDialog1 = nullptr;
 
@@ -288,6 +296,12 @@ private:
     void buildDetailPages();
     // Pg docked at the bottom, or at the right edge with a width in percent of the screen.
     void dockPg(bool right, int percent);
+    // The pages of the DSST follow-up: four memos, the picture by its path,
+    // the two formatted texts and the programme grid, in their own order.
+    void dsstPages();
+    // The pages of Pg back in the order they were built.
+    void restorePageOrder();
+    void buildPrintPanel();
     void buildFilterPanel();
     void buildBalancePanel();
     // The listing of a layout over the rows, in its template.
@@ -325,6 +339,8 @@ private:
     LookupGridModel* model_ = nullptr;
     LookupGridDelegate* delegate_ = nullptr;
     QString nomeTabela_;
+    std::vector<QWidget*> pageOrder_;  // the pages of Pg as built
+    bool pgRight_ = false;             // Pg docked at the right edge, as tall as the grid
     QString tituloTabela_;
     QString filtroTabela_;
     QString campoOrdem_;

@@ -164,7 +164,7 @@ void BandedReport::load(db::Query& rows)
         std::vector<double> values;
         for (const Sum& s : sums)
             values.push_back(parseNumber(valueOf(s.field, s.formula)));
-        addRow(cells, detailField.isEmpty() ? QString() : valueOf(detailField, {}), values);
+        addRow(cells, detailFormula ? detailFormula(rows) : detailField.isEmpty() ? QString() : valueOf(detailField, {}), values);
     }
     rows.first();
 }
@@ -293,8 +293,27 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
                     painter.drawText(box(col.left, p.top + l * kLine, col.width, kLine), qtAlign(col.align), lines[l]);
             } else {
                 painter.save();
-                painter.setClipRect(box(col.left, p.top, col.width, kLine));
-                painter.drawText(box(col.left, p.top, col.width, kLine), qtAlign(col.align), text);
+                if (col.fontSize > 0) {
+                    QFont f = body;
+                    f.setPointSizeF(col.fontSize);
+                    painter.setFont(f);
+                }
+                QRectF cell = box(col.left, p.top, col.width, kLine);
+                if (col.autoSize) {
+                    // Grows to its text, from the edge its alignment keeps.
+                    const double need = painter.fontMetrics().horizontalAdvance(text) + 1.0;
+                    if (need > cell.width()) {
+                        if (col.align == Align::Right)
+                            cell.setLeft(cell.right() - need);
+                        else if (col.align == Align::Center)
+                            cell.adjust(-(need - cell.width()) / 2, 0, (need - cell.width()) / 2, 0);
+                        else
+                            cell.setWidth(need);
+                    }
+                } else {
+                    painter.setClipRect(cell);
+                }
+                painter.drawText(cell, qtAlign(col.align), text);
                 painter.restore();
             }
         }

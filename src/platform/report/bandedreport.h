@@ -38,6 +38,8 @@ struct Column {
     Align align = Align::Left;
     Format format = Format::Text;
     bool multiLine = false;  // wraps inside its width; else cut to it
+    bool autoSize = false;   // the value takes the room its text needs (printed past its width)
+    double fontSize = 0;     // points; 0 is the report's own size
 };
 
 // A total printed under the rows: the sum of a field or formula over every
@@ -75,6 +77,7 @@ public:
     // printed as its plain text).
     QString detailField;
     bool detailRich = false;
+    Formula detailFormula;   // in place of the field: the long text computed from the row
     std::vector<Sum> sums;
     std::vector<SumLabel> sumLabels;
 

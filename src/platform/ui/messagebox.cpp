@@ -176,10 +176,15 @@ void TDisplayZivara::layOut(const QString& text, const QString& caption, const Q
 {
     // 1. the count-down
     secondsLeft_ = timeout;
-    if (timeout > 0)
+    if (timeout > 0) {
         TempoResposta->start(paced(1000));
-    else
+        // Room for the count-down in the caption ("Sim [ 59 seg ]").
+        const QString widest = QStringLiteral("Sim [ ") + QString::number(std::max(timeout, 100)) + QStringLiteral(" seg ]");
+        for (QPushButton* b : {BtSim, BtOk})
+            b->setFixedWidth(std::max(b->width(), b->fontMetrics().horizontalAdvance(widest) + 24));
+    } else {
         BtSim->setFixedWidth(BtNao->width());
+    }
 
     // 2. colours
     QColor panel = palette().color(QPalette::Window);
