@@ -271,4 +271,25 @@ QString LeInformacaoFiscal(shell::TFormDazivid& hub, const QString& nome);
 // The fiscal work of the run (null before the first activation).
 FiscalSession* currentSession();
 
+// ------------------------------------------------------------ the fiscal menu
+// "Menu Fiscal" (TMenuFiscalPAF): the readings, regulatory files and
+// management reports of the fiscal edition, published in the screen table as
+// "TMenuFiscalPAF" for the counter's F12 and the restaurant's fiscal button.
+// One at a time; it frees itself when closed.
+QWidget* OpenMenuFiscal(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+// The menu's automatic runs, without showing it and without questions: the
+// fiscal-memory reading by date, the movement file of a period, the
+// meter-readings and the pending-fuellings reports. Dates "dd/mm/yyyy".
+void MemoriaFiscalAutomatica(shell::TFormDazivid& hub, const QString& first, const QString& last);
+void MovimentoEcfAutomatico(shell::TFormDazivid& hub, const QString& first, const QString& last);
+void EncerrantesAutomatico(shell::TFormDazivid& hub);
+void AbastecimentoPendenteAutomatico(shell::TFormDazivid& hub);
+// Whether this month's audit holds the fiscal-memory reading of the
+// printer's serial, in either spelling of its operation.
+bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial);
+// The monthly run: the reading of the previous month, when this month has
+// none yet. True when it ran.
+bool MemoriaFiscalMensal(shell::TFormDazivid& hub);
+void registerMenuScreens();
+
 } // namespace fiscal

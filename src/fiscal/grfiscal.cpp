@@ -1175,6 +1175,7 @@ auto onFront(shell::TFormDazivid& hub, F operation)
 
 void registerScreens()
 {
+    registerMenuScreens();
     shell::Screens::registerOpener(u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s, [](const shell::ScreenRequest& r) {
         internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
         if (!front) {

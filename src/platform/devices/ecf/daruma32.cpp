@@ -264,7 +264,7 @@ int TipoUltimoDocumento(char* kind)
         return k;
     });
 }
-// The detail memory between two COOs into "C:\Espelho_MFD.txt".
+// The detail memory between two COOs into "C:\Espelho_MFD.txt" and "C:\retorno.txt".
 int DownloadDaMFD(const char* first, const char* last)
 {
     return runCall(QStringLiteral("Daruma_FIMFD_DownloadDaMFD"), {fitext::in(first), fitext::in(last)}, [&]() -> Outcome {
@@ -275,8 +275,11 @@ int DownloadDaMFD(const char* first, const char* last)
             if ((c1 == 0 && c2 == 0) || (coo >= c1 && coo <= c2))
                 lines << QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
         }
-        return fitext::writeDriveFile(QStringLiteral("C:\\Espelho_MFD.txt"), lines) ? Outcome{}
-                                                                                    : Outcome{Refusal::NotAllowed};
+        // The library leaves the mirror in its return file as well.
+        return fitext::writeDriveFile(QStringLiteral("C:\\Espelho_MFD.txt"), lines) &&
+                       fitext::writeDriveFile(QStringLiteral("C:\\retorno.txt"), lines)
+                   ? Outcome{}
+                   : Outcome{Refusal::NotAllowed};
     });
 }
 // The CAT 52 file of the documents between two dates (dd/mm/yyyy).

@@ -206,6 +206,30 @@ int LeRegistrador(const char* reg, char* answer)
     });
 }
 
+int Relatorio_XZ(const char* kind)
+{
+    return call("Relatorio_XZ", {in(kind)}, [&]() -> Outcome {
+        const QString k = in(kind).trimmed();
+        if (k == QLatin1String("0"))
+            return engine().xReading();
+        if (k == QLatin1String("1"))
+            return engine().zReduction();
+        return bad();
+    });
+}
+
+int LeituraMF(const char* kind, const char* first, const char* last, int output)
+{
+    return call("LeituraMF", {in(kind), in(first), in(last), QString::number(output)}, [&]() -> Outcome {
+        const QString k = in(kind).trimmed();
+        if (k != QLatin1String("0") && k != QLatin1String("1"))
+            return bad();
+        return engine().memoryReading((k == QLatin1String("0") ? QStringLiteral("DE %1 A %2")
+                                                                : QStringLiteral("CRZ %1 A %2"))
+                                          .arg(in(first), in(last)));
+    });
+}
+
 } // namespace
 
 const Dll1Efc3& dll1efc3()
@@ -213,6 +237,7 @@ const Dll1Efc3& dll1efc3()
     static const Dll1Efc3 table{
         &InicializaDLL, &ImprimeCabecalho, &VendaItem,  &DescontoItem, &CancelaItem,  &CancelaVenda,      &DescontoSubtotal,
         &Pagamento,     &Propaganda,       &FechaCupom, &AbreGaveta,   &AvancaLinhas, &EmiteNaoVinculado, &LeRegistrador,
+        &Relatorio_XZ, &LeituraMF,
     };
     return table;
 }

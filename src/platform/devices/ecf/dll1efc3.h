@@ -37,6 +37,11 @@ struct Dll1Efc3 {
     int (*AvancaLinhas)(const char* lines);
     int (*EmiteNaoVinculado)(const char* index, const char* description, const char* value);
     int (*LeRegistrador)(const char* reg, char* answer);  // 25
+    // "0" the X reading, "1" the Z reduction.
+    int (*Relatorio_XZ)(const char* kind);
+    // The fiscal-memory reading: kind "0" by dates ("ddmmyy"), "1" by
+    // reductions.
+    int (*LeituraMF)(const char* kind, const char* first, const char* last, int output);
 };
 
 const Dll1Efc3& dll1efc3();

@@ -222,6 +222,23 @@ int VendaItem78(const char* purpose, const char* value, int kind)
                        });
 }
 
+int LeituraX(const char* text)
+{
+    return libraryCall(name("ecfLeituraX"), {in(text)}, code, [] { return engine().xReading(); });
+}
+
+int LeitMemFisc(int kind, const char* first, const char* last, int firstZ, int lastZ, const char* file)
+{
+    const QStringList args{QString::number(kind), in(first), in(last), QString::number(firstZ),
+                           QString::number(lastZ), in(file)};
+    return libraryCall(name("ecfLeitMemFisc"), args, code, [&]() -> Outcome {
+        if (kind != 1 && kind != 2)
+            return {Refusal::BadParameter};
+        return engine().memoryReading(kind == 1 ? QStringLiteral("DE %1 A %2").arg(in(first), in(last))
+                                                : QStringLiteral("CRZ %1 A %2").arg(firstZ).arg(lastZ));
+    });
+}
+
 } // namespace
 
 const Dll32Phi& dll32phi()
@@ -229,6 +246,7 @@ const Dll32Phi& dll32phi()
     static const Dll32Phi table{
         &StatusEquipo, &StatusCupom,  &StatusImp, &ImpCab,  &Venda_Item, &VendaItem3d, &DescItem,   &CancItemDef,
         &CancAcresDescSubTotal, &Pagamento, &ImpLinha, &AbreGaveta, &FimTrans, &LineFeed, &VendaItem78,
+        &LeituraX, &LeitMemFisc,
     };
     return table;
 }

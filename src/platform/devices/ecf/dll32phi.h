@@ -40,6 +40,12 @@ struct Dll32Phi {
     int (*ecfFimTrans)(const char* operatorName);
     int (*ecfLineFeed)(int kind, int lines);
     int (*ecfVendaItem78)(const char* purpose, const char* value, int kind);
+    // The X reading (its text is printed on it).
+    int (*ecfLeituraX)(const char* text);
+    // The fiscal-memory reading: kind 1 by dates ("ddmmyy"), 2 by the
+    // reductions first and last; the printer also writes it to the file.
+    int (*ecfLeitMemFisc)(int kind, const char* first, const char* last, int firstZ, int lastZ,
+                          const char* file);
 };
 
 const Dll32Phi& dll32phi();

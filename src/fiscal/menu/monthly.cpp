@@ -1,0 +1,58 @@
+// The monthly fiscal-memory reading: the fiscal front runs the previous
+// month's reading once a month, at the first login that finds no reading
+// of this month in the audit.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+namespace fiscal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The operation's text without accents and case: "Memória Fiscal" and
+// "Memoria Fiscal" are the same reading, whatever the table's collation.
+QString plain(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.trimmed().toLower();
+}
+
+} // namespace
+
+bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial)
+{
+    db::Query q;
+    const QString escaped = QString(serial.trimmed()).replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"''"_s)
+                                .replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select Operacao, Detalhe from "_s + hub.auditTableName() +
+                                   u" where Detalhe like '%"_s + escaped + u"%'"_s,
+                               false))
+        return false;
+    for (q.first(); !q.eof(); q.next())
+        if (plain(q.fieldByName(u"Operacao"_s).asString()) == u"memoria fiscal"_s &&
+            q.fieldByName(u"Detalhe"_s).asString().contains(serial.trimmed()))
+            return true;
+    return false;
+}
+
+bool MemoriaFiscalMensal(shell::TFormDazivid& hub)
+{
+    FiscalSession* session = currentSession();
+    const QString serial = session ? session->state.SerieFiscal : hub.setting(u"identificacaofiscal"_s);
+    if (serial.trimmed().isEmpty() || MemoriaFiscalDoMesFeita(hub, serial))
+        return false;
+    const QDate today = shell::ParseDateText(hub.setting(u"DataDisplay"_s));
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    const QDate start = firstOfMonth.addMonths(-1), end = firstOfMonth.addDays(-1);
+    MemoriaFiscalAutomatica(hub, start.toString(u"dd/MM/yyyy"_s), end.toString(u"dd/MM/yyyy"_s));
+    return true;
+}
+
+} // namespace fiscal

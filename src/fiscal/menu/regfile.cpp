@@ -1,0 +1,70 @@
+#include "fiscal/menu/regfile.h"
+#include "platform/db/query.h"
+#include "platform/os/files.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QSaveFile>
+#include <QTime>
+
+namespace fiscal::internal {
+
+QString FormatTextField(const QString& value, int width)
+{
+    return shell::UpperCaseNoQuotes(value).left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+QString FormatNumberField(const QString& value, int width)
+{
+    QString digits;
+    for (const QChar c : value)
+        if (c.isDigit())
+            digits += c;
+    return digits.left(width).rightJustified(width, QLatin1Char('0'));
+}
+
+QString RemoveDecimalMarks(const QString& text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+    return out;
+}
+
+QString FormatValueField(double value, int width, int decimals)
+{
+    return FormatNumberField(RemoveDecimalMarks(QString::number(value, 'f', decimals)), width);
+}
+
+QString FormatFileDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char('0')); }
+
+QString FormatFileTime(const QString& time) { return FormatNumberField(time, 6).left(6); }
+
+bool textDate(const QString& text, QDate& date)
+{
+    const QString t = text.trimmed();
+    date = QDate::fromString(t.left(10), Qt::ISODate);
+    if (date.isValid())
+        return true;
+    return t.contains(QLatin1Char('/')) && shell::TryTextToDate(t, date);
+}
+
+QDate fieldDate(const db::Field& field)
+{
+    if (field.isNull())
+        return {};
+    QDate d = field.asDate();
+    if (d.isValid())
+        return d;
+    textDate(field.asString(), d);
+    return d;
+}
+
+bool writeRecords(const QString& path, const QStringList& records)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(os::toCp1252(records.join(QStringLiteral("\r\n"))));
+    return f.commit();
+}
+
+} // namespace fiscal::internal
