@@ -111,6 +111,7 @@ public:
         return true;
     }
     int openDrawer() override { return AbrirGaveta(); }
+    void cutPaper() override { AcionaGuilhotina(); }
     bool authenticateDocument() override { return false; }
     bool openLinkedVoucher(const QString& f, const QString& v, const QString& c) override
     {

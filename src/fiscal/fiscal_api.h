@@ -191,6 +191,8 @@ public:
     // One information item of the printer by its number, in an answer of
     // that size (the drivers whose library is asked so; empty otherwise).
     virtual QString informationItem(const QString& /*index*/, const QString& /*size*/) { return {}; }
+    // Cuts the paper (the models with a guillotine; nothing on the others).
+    virtual void cutPaper() {}
     virtual QString downloadDetailMemory(const QString& first, const QString& last) = 0;
     virtual void cat52File(const QString& folder, const QString& date) = 0;
     virtual void registerEFile(const QString& first, const QString& last) = 0;

@@ -8,6 +8,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/tefhooks.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -472,10 +473,8 @@ void TBalcao::FormShow()
     ImLogo->hide();
     Figura->show();
 
-    // 6. A card transaction left pending: its recovery is not part of this
-    // program yet.
-    if (!hub_.setting(u"TipoTef"_s).trimmed().isEmpty())
-        standIn(u"TGrRotinaFiscal.RecuperaTransacaoTEF"_s);
+    // 6. A card transaction left pending.
+    recoverTefTransaction(*this);
 
     // 7. A coupon left open on the printer. A paid coupon whose posting is
     // still pending is never cancelled: the posting's retry finishes it.

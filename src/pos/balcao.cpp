@@ -94,6 +94,19 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row();
+        auto cell = [&](const char* field) {
+            const int c = model_->columnOf(QLatin1String(field));
+            return c < 0 ? QString() : model_->text(row, c);
+        };
+        const bool focusedCell = (option->state & QStyle::State_Selected) && (option->state & QStyle::State_HasFocus);
+        const CellLook look = itemCellLook(cell("IMPRIMIU"), cell("CHECADO"), cell("TIPOPRODUTO"), cell("TIPO"), focusedCell);
+        option->palette.setColor(QPalette::Text, look.text);
+        option->palette.setColor(QPalette::HighlightedText, look.text);
+        option->backgroundBrush = look.back;
+        option->font.setBold(look.bold);
+        option->font.setItalic(look.italic);
+        option->font.setStrikeOut(look.strikeOut);
         const QString key = model_->headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
         static const QStringList money = {u"PRECOVENDA"_s, u"TOTAL"_s, u"VLDESCONTO"_s, u"VLACRESCIMO"_s};
         if (money.contains(key) || key == u"QTDE"_s || key == u"ALTURA"_s) {
@@ -105,6 +118,38 @@ public:
 
 private:
     ui::QueryGridModel* model_;
+};
+
+// The sale grid: the editable item cells go through the counter's rules.
+class ItemGridModel : public ui::QueryGridModel {
+public:
+    ItemGridModel(TBalcao* counter, QObject* parent) : ui::QueryGridModel(parent), counter_(counter) {}
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        static const QStringList editable = {u"QTDE"_s, u"PRECOVENDA"_s, u"TOTAL"_s, u"UNIDADE"_s, u"DESCONTO"_s,
+                                             u"ACRESCIMO"_s, u"VLACRESCIMO"_s, u"SITTRIB"_s};
+        Qt::ItemFlags f = ui::QueryGridModel::flags(index);
+        if (index.isValid() && editable.contains(headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        const QString field = headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
+        const int row = index.row();
+        const QString text = value.toString();
+        // Later: the grid is reloaded by the post, which the editor's commit
+        // must not see half-way.
+        QMetaObject::invokeMethod(
+            counter_, [c = counter_, row, field, text] { ui::runGuarded([&] { c->editCell(row, field, text); }); },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    TBalcao* counter_;
 };
 
 } // namespace
@@ -165,6 +210,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
         caixaDb_.reset();
         caixaDbError_ = QString::fromUtf8(e.what());
     }
+
+    wireItemEvents();
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -415,7 +462,7 @@ void TBalcao::buildScreen()
     PnPeso->hide();
     DbgVenda = new QTableView(PnProdutos);
     DbgVenda->setObjectName(u"DbgVenda"_s);
-    gridModel_ = new ui::QueryGridModel(DbgVenda);
+    gridModel_ = new ItemGridModel(this, DbgVenda);
     DbgVenda->setModel(gridModel_);
     DbgVenda->setItemDelegate(new ItemFormats(gridModel_, DbgVenda));
     DbgVenda->verticalHeader()->hide();
@@ -567,6 +614,41 @@ void TBalcao::buildScreen()
     AcrescimoR = edit(PnDesconto, u"AcrescimoR"_s);
     AcrescimoTotal = edit(PnDesconto, u"AcrescimoTotal"_s);
     DbDescontoUnitario = edit(PnDesconto, u"DbDescontoUnitario"_s);
+    DbCodigo = edit(PnDesconto, u"DbCodigo"_s);
+    DbProduto = edit(PnDesconto, u"DbProduto"_s);
+    DbQuantidade = edit(PnDesconto, u"DbQuantidade"_s);
+    DbValorTotal = edit(PnDesconto, u"DbValorTotal"_s);
+    DescontoP = edit(PnDesconto, u"DescontoP"_s);
+    DescontoR = edit(PnDesconto, u"DescontoR"_s);
+    {
+        auto* grid = new QGridLayout;
+        const struct {
+            const char* caption;
+            QLineEdit* field;
+        } rows[] = {{"F2 Código", DbCodigo},         {"Produto", DbProduto},
+                    {"Quantidade", DbQuantidade},    {"Preço Unitário", DbDescontoUnitario},
+                    {"Valor Total", DbValorTotal},   {"Desconto %", DescontoP},
+                    {"Desconto R$", DescontoR},      {"Acréscimo %", AcrescimoP},
+                    {"Acréscimo R$", AcrescimoR},    {" Acréscimo Total ", AcrescimoTotal}};
+        int r = 0;
+        for (const auto& row : rows) {
+            grid->addWidget(new QLabel(QString::fromUtf8(row.caption), PnDesconto), r, 0);
+            grid->addWidget(row.field, r++, 1);
+        }
+        qobject_cast<QVBoxLayout*>(PnDesconto->layout())->addLayout(grid);
+        for (QLineEdit* e : {DbValorTotal, DbQuantidade})
+            e->setReadOnly(true);
+    }
+    EdCodigoFabrica = edit(PnCodigoFabrica, u"EdCodigoFabrica"_s);
+    SigaCodigoFabrica = button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s);
+    qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(EdCodigoFabrica);
+    qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(SigaCodigoFabrica);
+    Valor1 = edit(PnForma, u"Valor1"_s);
+    Valor2 = edit(PnForma, u"Valor2"_s);
+    Valor3 = edit(PnForma, u"Valor3"_s);
+    PreviaValor1 = edit(PnPrevia, u"PreviaValor1"_s);
+    PreviaValor2 = edit(PnPrevia, u"PreviaValor2"_s);
+    PreviaValor3 = edit(PnPrevia, u"PreviaValor3"_s);
     BtCaixaRetirada = button(PnUtil, u"BtCaixaRetirada"_s, u"Retirada"_s);
     BtCaixaEntrada = button(PnUtil, u"BtCaixaEntrada"_s, u"Entrada"_s);
     BtCaixaNotaFiscal = button(PnUtil, u"BtCaixaNotaFiscal"_s, u"Nota Fiscal"_s);
@@ -779,7 +861,13 @@ void TBalcao::refreshGrid()
 {
     if (!caixaDb_)
         return;
-    gridModel_->load(caixaDb_->ItBalcao);
+    db::Query& items = caixaDb_->ItBalcao;
+    const int current = items.recNo();
+    if (items.state() == db::DatasetState::Edit || items.state() == db::DatasetState::Insert)
+        return;
+    gridModel_->load(items);
+    if (current > 1)
+        items.moveTo(current);
     for (int c = 0; c < gridModel_->columnCount(); ++c) {
         const QString field = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
         const QString name = field.isEmpty() ? gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()

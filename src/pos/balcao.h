@@ -3,6 +3,7 @@
 // four ways of working (counter, cashier, dispatch, fuel forecourt).
 #include "platform/ui/screen.h"
 #include "pos/caixadb.h"
+#include <QColor>
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -115,6 +116,15 @@ QString openCouponMarkerPath(const shell::TFormDazivid& hub);
 // The working date: the database server's, as the hub holds it.
 QDate serverDate(const shell::TFormDazivid& hub);
 
+// How a cell of the sale grid is drawn, by the state of its row.
+struct CellLook {
+    QColor text = Qt::black;
+    QColor back = Qt::white;
+    bool bold = true, italic = false, strikeOut = false;
+};
+CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QString& tipoProduto, const QString& tipo,
+                      bool selectedAndFocused);
+
 class TBalcao;
 // The counter of the run, or null.
 TBalcao* Balcao();
@@ -150,6 +160,66 @@ public:
     void ReceberSigaClick(bool opening = false);
     // Cancels the coupon open on the printer and clears the sale.
     void CancelaCupomAbertoClick();
+
+    // ------------------------------------------------ item entry
+    // The entry line's key press. `key` is the character code (13 Enter,
+    // 27 Esc, 8 backspace, 10 line feed); 0 afterwards when the key was
+    // taken. Callers that enter a code put it into DEntrada and pass 13.
+    void DEntradaKeyPress(QObject* sender, int& key);
+    // Whether `quantidade` more of the product fits its stock balance after
+    // what the sale already holds; `recno` names a row left out (0 none).
+    bool SaldoDisponivel(const QString& codigo, int recno, double quantidade);
+    // Prints the current item on the fiscal coupon; the first item of a sale
+    // opens the coupon. A refusal shows its message, takes the row out and
+    // aborts quietly; false when there is no driver to print with.
+    bool ImpressaoConcumitante();
+    // The position of a row on the fiscal coupon, zero-padded to `largura`.
+    QString PosicaoReferente(int recno, int largura);
+
+    // Row events of ItBalcao.
+    void ItBalcaoAfterInsert();
+    void ItBalcaoBeforePost();
+    void ItBalcaoAfterPost();
+    void ItBalcaoBeforeDelete();
+    void AntesScroll();
+    void DepoisScroll();
+    void MostraFigura();
+
+    // Typed values of the item fields (grid cells and bound fields).
+    // A cell of the sale grid typed into: the field's rule, then the post.
+    void editCell(int row, const QString& field, const QString& text);
+    void LiberaAlteracao(const QString& field, const QString& text);
+    void ItBalcaoQTDEValidate();
+    void ItBalcaoDescontoAcrescimoSetText(const QString& field, const QString& text);
+    void ItBalcaoVLACRESCIMOValidate();
+    void ItBalcaoUnidadeSetText(const QString& text);
+    void ItBalcaoSITTRIBValidate();
+
+    // Leaving a field: the grid's totals and the payment slots.
+    void CorSaida(QWidget* sender);
+    // Slot `slot` (1 to 3) left: slot + 1 gets what remains of the sale.
+    void CascataPagamento(int slot);
+
+    // The item edit panel (F10), the manufacturer-code panel and the
+    // product list.
+    void DescontoClick();
+    void DescontoSaidaClick(bool confirmed);
+    // Enter or Esc in a field of the item panel.
+    void DbCodigoKeyPress(QWidget* field, bool escape);
+    void SigaCodigoFabricaClick();
+    void EdCodigoFabricaKeyPress(int& key);
+    void EstokClick();
+    void DbgVendaKeyPress(int& key);
+
+    // Working values of the item being entered.
+    double PrecoItem = 0;
+    double ComissaoItem = 0;
+    double IcmsItem = 0;
+    double ReducaoItem = 0;
+    double CotacaoDolar = 1;
+    // Set while kits and serial lines are entered through the entry line:
+    // posting then skips the price, total and commission rules.
+    bool LancamentoInterno = false;
 
     // ------------------------------------------------ leaving
     void FecharArquivos(const QString& question);
@@ -234,6 +304,11 @@ public:
     QLabel* LbObservacao; QLineEdit* ObservacaoCupom; QLabel* LbObsBalcao; QLineEdit* EdObsBalcao;
     QLabel* DescontoConcedido; QLabel* DescontoBalcaoConcedido;
     QLabel* ImBotao;
+    QLineEdit* EdCodigoFabrica; QPushButton* SigaCodigoFabrica;
+    QLineEdit* DbCodigo; QLineEdit* DbProduto; QLineEdit* DbQuantidade; QLineEdit* DbValorTotal;
+    QLineEdit* DescontoP; QLineEdit* DescontoR;
+    QLineEdit* Valor1; QLineEdit* Valor2; QLineEdit* Valor3;
+    QLineEdit* PreviaValor1; QLineEdit* PreviaValor2; QLineEdit* PreviaValor3;
 
     // Timers.
     QTimer* Relogio; QTimer* TimerCupom; QTimer* TempoBalanca; QTimer* CapturaBico;
@@ -266,6 +341,15 @@ private:
     bool hasFiscalPrinter() const;
     bool cashierMode() const;
     void standIn(const QString& key);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Steps of the entry line's Enter: false when the handler stops.
+    bool enterItem(QObject* sender, const QString& empresaItem, int& key);
+    bool printerReady();
+    // Takes the item being printed out of the sale after a refusal.
+    void discardItem();
+    void wireItemEvents();
+    QString configgrl(const QString& column) const;
+    void showItemPanels();
 
     shell::TFormDazivid& hub_;
     std::unique_ptr<TCaixaDb> caixaDb_;

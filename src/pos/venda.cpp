@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -32,6 +33,9 @@ void TBalcao::LimparDados()
 
     // 1. 2. 3.
     ExchangeVoucherAmount = 0;
+    // The hub's clock runs again (the coupon of the last sale stopped it).
+    if (QTimer* clock = hub_.clock().Relogio)
+        clock->start();
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
     PnSaldo->hide();

@@ -92,6 +92,10 @@ protected:
     {
         delete Balcao();
         ui::MessageBoxScript::clear();
+        // The fiscal front of the run holds the suite's hub: it goes with it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("GrRotinaFiscal"))
+                delete w;
     }
 
     static shell::TFormDazivid& h() { return **hub; }

@@ -1,0 +1,231 @@
+// The printing of a TEF voucher on the fiscal printer, in the configured
+// number of copies, with the input blocked, and the fate of the dial
+// transaction: confirmed when printed, non-confirmed when the operator gives
+// up. Also the reprint of the last BANESE voucher.
+#include "tef/cardpanel.h"
+#include "tef/routines.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/devices/ecf/bemafi32.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCoreApplication>
+
+namespace tef::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPrintingModels =
+    u"Yanco 8000,Bematech - MP2000 TH FI,Bematech - MP25-FI 2,Bematech - MP20-FI,Bematech - MP20-FI 2,"
+    u"Bematech - MP3000 TH FI,Bematech - MP3000 TH FI,Bematech - MP6000 TH FI,Bematech - MP2100 TH FI,Daruma FS345,"
+    u"Daruma FS600,Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Urano FIT,Elgin FIT,Epson TM-T81FII"_s;
+
+const QString kSotechSeparator = u"\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/"_s;
+
+QString configuredModel(shell::TFormDazivid& hub)
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    return s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s);
+}
+
+} // namespace
+
+// The printer's status before a voucher line: above 0 ready, -128 paper out.
+int TefRoutines::CheckStatus()
+{
+    int status = fiscal::CheckFiscalPrinterStatus(hub_);
+    if (fiscal::IsBematechLibraryModel(configuredModel(hub_))) {
+        int ack = 0, st1 = 0, st2 = 0;
+        ecf::bemafi32().Bematech_FI_VerificaEstadoImpressora(ack, st1, st2);
+        if (st1 & 0x80)
+            status = -128;
+    }
+    return status;
+}
+
+bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QString& cupom, double valor,
+                                        bool administrativo)
+{
+    if (sessao.QuantidadeLinhasComprovante <= 0)
+        return false;
+    while (!GerenciadorTEFAtivo()) {
+    }
+    if (administrativo) {
+        hub_.ShowStatusPanel(campos.msgoperador);
+        QCoreApplication::processEvents();
+    }
+    bool result = true;
+    VinculadoOk() = true;
+    const QString model = configuredModel(hub_);
+    const bool printing = !model.isEmpty() && kPrintingModels.split(u',').contains(model);
+    if (printing) {
+        InputBlock block;
+        const QString form = shell::RemoveAccents(formaPagamento);
+        auto open = [&] {
+            if (administrativo)
+                AbreGerencial(hub_);
+            else
+                AbreVinculado(hub_, form, cupom, valor);
+        };
+        open();
+        if (VinculadoOk()) {
+            bool report = administrativo;
+            const QString rede = campos.EdNomeRede.toUpper();
+            const Group group = confirmationGroupOf(rede);
+            const bool visaFamily = rede == u"AMEX"_s || rede == u"VISANET"_s || rede == u"VISA"_s;
+            const bool printed = group == Group::Dial || group == Group::Hiper || group == Group::Tecban;
+            const int copies = hub_.setting(u"ViaTef"_s).toInt();
+            const bool sotech = hub_.setting(u"TipoTef"_s) == u"Sotech"_s;
+            auto printLine = [&](const QString& text) {
+                if (report)
+                    ImprimeGerencial(hub_, text);
+                else
+                    ImprimeVinculado(hub_, text);
+            };
+            int copy = 1;
+            int line = 0;
+            const QStringList& lines = sessao.LinhasComprovante;
+            bool stop = false;
+            while (copy <= copies && !stop) {
+                if (line < lines.size()) {
+                    const int status = printerStatus();
+                    if (printed) {
+                        if (status > 0) {
+                            if (!report) {
+                                if (IsLinkedVoucherOpen(hub_) == 0)
+                                    open();
+                                ImprimeVinculado(hub_, lines[line]);
+                            } else {
+                                if (IsManagementReportOpen(hub_) != 1) {
+                                    if (IsLinkedVoucherOpen(hub_) == 1)
+                                        FechaVinculado(hub_);
+                                    AbreGerencial(hub_);
+                                }
+                                ImprimeGerencial(hub_, lines[line]);
+                            }
+                        } else {
+                            block.lift();
+                            QString question;
+                            QString caption = u"FINAL DE PAPEL"_s;
+                            if (visaFamily) {
+                                question = u"Impressora não responde, tentar novamente ? SIM ou NÃO"_s;
+                                caption = u"Final de Papel"_s;
+                            } else if (status == -128) {
+                                question = u"FIM DE PAPEL NA IMPRESSORA FISCAL. FAVOR TROCAR BOBINA E CONTINUAR. "
+                                           u"TENTAR NOVAMENTE? SIM ou NÃO"_s;
+                            } else {
+                                question = u"IMPRESSORA NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"_s;
+                            }
+                            if (ui::ShowMessageBox(question, caption, u"?"_s, 0, 255) == u"SIM"_s) {
+                                block.restore();
+                                if (report) {
+                                    if (IsManagementReportOpen(hub_) == 1)
+                                        FechaGerencial(hub_);
+                                } else if (IsLinkedVoucherOpen(hub_) == 1) {
+                                    FechaVinculado(hub_);
+                                }
+                                report = true;
+                                copy = 1;
+                                line = 0;
+                                continue;
+                            }
+                            while (!GerenciadorTEFAtivo()) {
+                            }
+                            SendTefNonConfirmation();
+                            ShowCancelledTransaction(false);
+                            result = false;
+                            stop = true;
+                            break;
+                        }
+                    }
+                    const QString handled = lines[line];
+                    ++line;
+                    if (sotech && handled.contains(kSotechSeparator))
+                        for (int i = 0; i < 6; ++i)
+                            printLine(u"  "_s);
+                    continue;
+                }
+                // The end of a copy.
+                if (copy >= copies)
+                    break;
+                for (int i = 0; i < 12; ++i)
+                    printLine(u"  "_s);
+                if (model == u"Daruma FS600"_s)
+                    if (fiscal::FiscalSession* session = fiscal::currentSession(); session && session->driver())
+                        session->driver()->cutPaper();
+                ui::pause(5000);
+                ++copy;
+                line = 0;
+            }
+            if (IsLinkedVoucherOpen(hub_) == 1)
+                FechaVinculado(hub_);
+            if (IsManagementReportOpen(hub_) == 1)
+                FechaGerencial(hub_);
+        }
+        block.lift();
+        while (!GerenciadorTEFAtivo()) {
+        }
+        if (result && confirmationGroupOf(campos.EdNomeRede) == Group::Dial)
+            ConfirmaTEF();
+        ApagaArquivosTEF();
+        if (panel_)
+            panel_->hide();
+    }
+    if (administrativo) {
+        hub_.ShowStatusPanel(QString());
+        QCoreApplication::processEvents();
+    }
+    return result;
+}
+
+void TefRoutines::ReimprimeBanese(bool fromButton)
+{
+    sessao.LinhasComprovante << os::readLines(programFile(u"txt/banese.txt"_s));
+    if (ui::ShowMessageBox(nick(u", Deseja Reimprimir Imagem Cartão Banese ?"_s), u"Responda-me"_s, u"?"_s, 0, 0xFFFF) ==
+        u"SIM"_s) {
+        // Only the MP20-FI reprints; the others report that it could not.
+        bool printed = false;
+        if (configuredModel(hub_) == u"Bematech - MP20-FI"_s) {
+            if (!fiscal::AbrePortaFiscal(hub_, u"Tef"_s)) {
+                message(nick(u", Erro de Comunicação Física com a Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0);
+                return;
+            }
+            VinculadoOk() = true;
+            for (int pass = 0; pass < 2 && VinculadoOk(); ++pass) {
+                for (int i = 0; i < (pass == 0 ? 5 : 7); ++i)
+                    if (ImprimeVinculado(hub_, u"  "_s) <= 0)
+                        VinculadoOk() = false;
+                for (const QString& l : sessao.LinhasComprovante) {
+                    ui::pause(500);
+                    if (ImprimeVinculado(hub_, l) <= 0 &&
+                        ui::ShowMessageBox(nick(u", Erro de Comunicação Física com a Impressora, Tentar outra Vez ?"_s),
+                                           u"Responda-me"_s, u"?"_s) == u"NAO"_s) {
+                        VinculadoOk() = false;
+                        break;
+                    }
+                }
+            }
+            FechaVinculado(hub_);
+            printed = VinculadoOk();
+        }
+        if (!printed) {
+            message(nick(u", Não foi possível Reimprimir !!!"_s), u"Atenção"_s, u"OK"_s, 255);
+            hub_.WriteAuditLog(u"Reimpressao Banese"_s, u"Não foi possivel reimprimir Cupom Banese"_s);
+        }
+        return;
+    }
+    if (!fromButton) {
+        hub_.WriteAuditLog(u"Impressao Banese"_s, u"Não foi possivel Imprimir Cupom do Banese"_s);
+        message(nick(u", Impressão do TEF não foi concluída !!!"_s), u"Atenção"_s, u"OK"_s, 255);
+        fiscal::AbrePortaFiscal(hub_, u"Tef"_s);
+        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+        ui::pause(500);
+    }
+}
+
+} // namespace tef::internal

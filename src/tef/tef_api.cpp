@@ -1,0 +1,40 @@
+#include "tef/tef_api.h"
+#include "tef/cardpanel.h"
+#include "tef/routines.h"
+
+namespace tef {
+
+using internal::TefRoutines;
+
+TefRecord& SessaoTef(shell::TFormDazivid& hub) { return TefRoutines::of(hub).sessao; }
+TefFields& CamposTef(shell::TFormDazivid& hub) { return TefRoutines::of(hub).campos; }
+
+bool TransacaoTEF(shell::TFormDazivid& hub, const QString& cupom, QWidget* formaCombo, double valor,
+                  const QString& formaPagamento)
+{
+    return TefRoutines::of(hub).TransacaoTEF(cupom, formaCombo, valor, formaPagamento);
+}
+
+bool ImprimeComprovanteTEF(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& cupom,
+                           double valor, bool administrativo)
+{
+    return TefRoutines::of(hub).ImprimeComprovanteTEF(formaPagamento, cupom, valor, administrativo);
+}
+
+void SendTefNonConfirmation(shell::TFormDazivid& hub) { TefRoutines::of(hub).SendTefNonConfirmation(); }
+bool GerenciadorTEFAtivo(shell::TFormDazivid& hub) { return TefRoutines::of(hub).GerenciadorTEFAtivo(); }
+void EfetuarNaoConfirmacaoTEF(shell::TFormDazivid& hub) { TefRoutines::of(hub).EfetuarNaoConfirmacaoTEF(); }
+void ApagaArquivosTEF(shell::TFormDazivid& hub) { TefRoutines::of(hub).ApagaArquivosTEF(); }
+void ClearTefPanel(shell::TFormDazivid& hub) { TefRoutines::of(hub).ClearTefPanel(); }
+void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld)
+{
+    TefRoutines::of(hub).ShowCancelledTransaction(amountAsHeld);
+}
+bool RecuperaTransacaoTEF(shell::TFormDazivid& hub) { return TefRoutines::of(hub).RecuperaTransacaoTEF(); }
+void RunVisanetAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
+void RunHipercardAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }
+void RunTecbanAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunTecbanAdminTransaction(); }
+void ReimprimeBanese(shell::TFormDazivid& hub, bool fromButton) { TefRoutines::of(hub).ReimprimeBanese(fromButton); }
+QWidget* PnVendaCartao(shell::TFormDazivid& hub) { return &TefRoutines::of(hub).panel(); }
+
+} // namespace tef

@@ -1,0 +1,112 @@
+#pragma once
+// Card payments through the TEF manager programs: what the tills may call.
+// The managers are reached only through their exchange files below the
+// drive root; one transaction runs at a time on a workstation, and the TEF
+// record of the run is shared with every till.
+#include <QString>
+#include <QStringList>
+
+class QFrame;
+class QPushButton;
+class QWidget;
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace tef {
+
+// The TEF record of the run: the fields kept of the last answer, the
+// voucher lines to print, the transaction number and the two modes.
+struct TefRecord {
+    QString TipoRetorno;            // 000
+    QString IdentificacaoRetorno;   // 001
+    QString DocumentoRetorno;       // 002 (dial group)
+    QString ValorRetorno;           // 003, as written into ValorVenda
+    QString StatusRetorno;          // 009
+    QString RedeRetorno;            // 010
+    QString NsuRetorno;             // 012
+    QString Campo013, Campo022, Campo023, Campo025, Campo026, Campo027;
+    int QuantidadeLinhasComprovante = 0;
+    QString IdentificacaoTef;       // the number of the current exchange
+    QStringList LinhasComprovante;  // the voucher to print
+    bool ModoAdministrativo = false;
+    bool ModoRecuperacao = false;
+    QString CodigoAdministrativo;   // "CANC" for an administrative cancellation
+};
+
+// The card panel's fields the tills read and set.
+struct TefFields {
+    QString EdNomeRede;         // the network of the transaction
+    QString NCupom;             // the coupon number, six digits
+    QString ValorVenda;         // the amount text
+    QString EdNumeroTransacao;  // NSU shown
+    QString msgoperador;
+    QString msgcliente;
+};
+
+// The run's record and fields (made on first use).
+TefRecord& SessaoTef(shell::TFormDazivid& hub);
+TefFields& CamposTef(shell::TFormDazivid& hub);
+
+// One card transaction on the network in EdNomeRede; true when approved with
+// voucher lines in LinhasComprovante. `formaCombo` takes the focus when the
+// operator gives up a BANESE sale.
+bool TransacaoTEF(shell::TFormDazivid& hub, const QString& cupom, QWidget* formaCombo, double valor,
+                  const QString& formaPagamento);
+// Prints LinhasComprovante on the fiscal printer (linked voucher, or a
+// management report for an administrative receipt) and confirms a dial
+// transaction; false when there was nothing to print or the operator gave up.
+bool ImprimeComprovanteTEF(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& cupom,
+                           double valor, bool administrativo);
+// The non-confirmation of the current network.
+void SendTefNonConfirmation(shell::TFormDazivid& hub);
+// Whether the manager of the current network runs (its message shown when not).
+bool GerenciadorTEFAtivo(shell::TFormDazivid& hub);
+// Undoes the pending transaction (recovery mode): NCN with a new number.
+void EfetuarNaoConfirmacaoTEF(shell::TFormDazivid& hub);
+// Clears the exchange folders and the voucher.
+void ApagaArquivosTEF(shell::TFormDazivid& hub);
+// Empties the panel's fields.
+void ClearTefPanel(shell::TFormDazivid& hub);
+// The cancelled-transaction message ("Cancelada a transação: ...").
+void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld);
+// The counter start's recovery of a transaction left half done; false when
+// the manager of a non-dial network does not run (the counter then closes).
+bool RecuperaTransacaoTEF(shell::TFormDazivid& hub);
+
+// The administrative operations, one per network family.
+void RunVisanetAdminTransaction(shell::TFormDazivid& hub);
+void RunHipercardAdminTransaction(shell::TFormDazivid& hub);
+void RunTecbanAdminTransaction(shell::TFormDazivid& hub);
+// The reprint of the last BANESE voucher.
+void ReimprimeBanese(shell::TFormDazivid& hub, bool fromButton);
+
+// The front's linked vouchers and management reports on the configured
+// model. VinculadoOk tells whether a linked voucher could be opened.
+bool& VinculadoOk();
+void AbreVinculado(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& numeroCupom, double valor);
+int ImprimeVinculado(shell::TFormDazivid& hub, const QString& linha);
+bool FechaVinculado(shell::TFormDazivid& hub);
+bool CloseLinkedVoucherIfFlagged(shell::TFormDazivid& hub, const QString& marca);
+void AbreGerencial(shell::TFormDazivid& hub);
+bool ImprimeGerencial(shell::TFormDazivid& hub, const QString& linha);
+void FechaGerencial(shell::TFormDazivid& hub);
+int IsLinkedVoucherOpen(shell::TFormDazivid& hub);
+int IsManagementReportOpen(shell::TFormDazivid& hub);
+
+// The counter's administrative controls: PnAdmTEF gets its three buttons,
+// PnAdmTefSotech its reprint and cancellation, the window Ctrl+F1 to
+// Ctrl+F3, and the utilities' button opens PnAdmTEF. Once per window.
+struct CounterTefControls {
+    QWidget* window = nullptr;
+    QFrame* PnAdmTEF = nullptr;
+    QFrame* PnAdmTefSotech = nullptr;
+    QPushButton* AdminCancHiperTEF = nullptr;
+};
+void installCounterTefControls(shell::TFormDazivid& hub, const CounterTefControls& controls);
+
+// The card panel PnVendaCartao of the run (null before the first use).
+QWidget* PnVendaCartao(shell::TFormDazivid& hub);
+
+} // namespace tef

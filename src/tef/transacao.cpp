@@ -1,0 +1,633 @@
+// The card transaction: the manager check, the request, the wait with the
+// response poll, the card panel, and the undoing of a transaction left half
+// done.
+#include "tef/cardpanel.h"
+#include "tef/routines.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
+
+namespace tef::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TefRoutines* instance_ = nullptr;
+int blockDepth_ = 0;
+
+// Swallows the keyboard and the mouse of every window of the program.
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+InputFilter* filter_ = nullptr;
+
+void applyBlock()
+{
+    if (!qApp)
+        return;
+    if (blockDepth_ > 0 && !filter_) {
+        filter_ = new InputFilter;
+        qApp->installEventFilter(filter_);
+    } else if (blockDepth_ == 0 && filter_) {
+        qApp->removeEventFilter(filter_);
+        delete filter_;
+        filter_ = nullptr;
+    }
+}
+
+const QString kDialResp = u"\\tef_dial\\resp\\intpos.001"_s;
+const QString kDialReq = u"\\tef_dial\\req\\intpos.001"_s;
+const QString kHiperResp = u"\\HiperTEF\\resp\\intpos.001"_s;
+const QString kHiperLinkResp = u"\\HiperTEF\\HiperLink\\resp\\intpos.001"_s;
+const QString kTecbanResp = u"\\tef_disc\\resp\\intpos.001"_s;
+const QString kTecbanResp2 = u"\\tef_disc\\tecban\\resp\\intpos.001"_s;
+
+bool exists(const QString& windowsPath) { return QFile::exists(tefPath(windowsPath)); }
+
+} // namespace
+
+int testWaitLimitMs = 0;
+
+void waitWhile(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (condition()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+        if (testWaitLimitMs > 0 && clock.elapsed() > testWaitLimitMs)
+            throw std::runtime_error("TEF wait did not end");
+    }
+}
+
+InputBlock::InputBlock() { restore(); }
+InputBlock::~InputBlock() { lift(); }
+void InputBlock::lift()
+{
+    if (!on_)
+        return;
+    on_ = false;
+    --blockDepth_;
+    applyBlock();
+}
+void InputBlock::restore()
+{
+    if (on_)
+        return;
+    on_ = true;
+    ++blockDepth_;
+    applyBlock();
+}
+bool InputBlock::active() { return blockDepth_ > 0; }
+
+// ------------------------------------------------------------------ the run's object
+
+TefRoutines::TefRoutines(shell::TFormDazivid& hub) : hub_(hub), timer_(new QTimer(this))
+{
+    connect(timer_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    isProcessRunning = [this](const QString& nome) { return IsProcessRunning(nome); };
+    printerStatus = [this] { return CheckStatus(); };
+    instance_ = this;
+}
+
+TefRoutines::~TefRoutines()
+{
+    if (instance_ == this)
+        instance_ = nullptr;
+}
+
+TefRoutines& TefRoutines::of(shell::TFormDazivid& hub)
+{
+    if (instance_ && &instance_->hub_ != &hub)
+        delete instance_;
+    if (!instance_)
+        new TefRoutines(hub);
+    return *instance_;
+}
+
+TefRoutines* TefRoutines::current() { return instance_; }
+
+CardPanel& TefRoutines::panel()
+{
+    if (!panel_) {
+        panel_ = std::make_unique<CardPanel>();
+        connect(panel_->ButOK, &QPushButton::clicked, this, [this] { ButOKClick(); });
+    }
+    return *panel_;
+}
+
+QString TefRoutines::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+
+void TefRoutines::message(const QString& text, const QString& caption, const QString& kind, int colour)
+{
+    ui::ShowMessageBox(text, caption, kind, 0, colour);
+}
+
+// ------------------------------------------------------------------ manager check
+
+bool TefRoutines::IsProcessRunning(const QString& nome)
+{
+    const QString wanted = nome.toLower();
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool numeric = false;
+        pid.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile comm(u"/proc/"_s + pid + u"/comm"_s);
+        if (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed().toLower() == wanted)
+            return true;
+        QFile cmd(u"/proc/"_s + pid + u"/cmdline"_s);
+        if (cmd.open(QIODevice::ReadOnly)) {
+            const QByteArray argv0 = cmd.readAll().split('\0').value(0);
+            if (!argv0.isEmpty() && QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower() == wanted)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TefRoutines::GerenciadorTEFAtivo()
+{
+    const QString tipo = hub_.setting(u"TipoTef"_s);
+    if (tipo == u"Sotech"_s) {
+        if (isProcessRunning(u"javaw.exe"_s))
+            return true;
+        message(u"Gerenciador não está Ativo!"_s, u"Atenção"_s, u"ERRO"_s, 0xFFFF);
+        QCoreApplication::processEvents();
+        ui::pause(4000);
+        return false;
+    }
+    if (tipo != u"Discado"_s)
+        return true;
+    const QString rede = campos.EdNomeRede;
+    if (rede == u"HIPERCARD"_s && !isProcessRunning(u"hipertef.exe"_s)) {
+        ui::pause(5000);
+        message(nick(u", o Gerenciador do Hipercard não está ativo."_s), u"Atenção"_s, u"ERRO"_s, 0);
+        return false;
+    }
+    if (rede == u"TECBAN"_s && !isProcessRunning(u"tef_disc.exe"_s)) {
+        ui::pause(7000);
+        message(nick(u", o Gerenciador do TecBan não está ativo."_s), u"Atenção"_s, u"ERRO"_s, 0);
+        return false;
+    }
+    // The BANESE manager is known by its window class, looked for as a process.
+    if (rede == u"BANESE"_s && !isProcessRunning(u"xfiles"_s)) {
+        ui::pause(500);
+        message(nick(u", o Gerenciador do BANESE não está ativo."_s), u"Atenção"_s, u"ERRO"_s, 0);
+        return false;
+    }
+    if ((rede == u"AMEX"_s || rede == u"VISANET"_s || rede == u"REDECARD"_s) && !isProcessRunning(u"tef_dial.exe"_s)) {
+        message(u"Gerenciador não está Ativo!"_s, u"Atenção"_s, u"ERRO"_s, 0xFFFF);
+        QCoreApplication::processEvents();
+        ui::pause(7000);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ transaction
+
+namespace {
+
+bool isChequeForm(const QString& formaPagamento)
+{
+    const QString form = shell::RemoveAccents(formaPagamento).toLower().trimmed();
+    return !form.isEmpty() && u"consulta cheque, cheque, cheque-pre, cheque pre, chq"_s.contains(form);
+}
+
+} // namespace
+
+bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double valor, const QString& formaPagamento)
+{
+    bool numeric = false;
+    int coupon = cupom.trimmed().toInt(&numeric);
+    if (!numeric)
+        coupon = 0;
+    if (!GerenciadorTEFAtivo())
+        return false;
+    const QString rede = campos.EdNomeRede;
+    const Group group = groupOf(rede);
+    if (group == Group::None)
+        return false;
+    if (group == Group::Banese)
+        return baneseSale(valor, formaCombo);
+
+    auto setFields = [&] {
+        campos.NCupom = QString::number(coupon).rightJustified(6, u'0');
+        campos.ValorVenda = QString::asprintf("%8.2f", valor).replace(u'.', u',');
+    };
+    const bool admin = sessao.ModoAdministrativo;
+    if (group == Group::Dial) {
+        writeMarker();
+        setFields();
+        drawIdentification();
+        if (admin) {
+            RequestTefAdministrative();
+        } else if (isChequeForm(formaPagamento)) {
+            RequestTefCheque();
+        } else {
+            AtivaPnVendaCartao(u"CRT"_s);
+            RequisitaVendaTEF();
+        }
+        sessao.StatusRetorno = u"0"_s;
+        ui::pause(300);
+        waitWhile([this] { return QFile::exists(markerPath()); });
+        if (sessao.ModoAdministrativo)
+            AtivaPnVendaCartao(u"ADM"_s);
+        if (shell::ParseIntegerText(sessao.StatusRetorno.trimmed()) != 0) {
+            if (sessao.TipoRetorno != u"ADM"_s)
+                AtivaPnVendaCartao(u"NCN"_s);
+            if (sessao.QuantidadeLinhasComprovante > 0)
+                hub_.ShowStatusPanel(campos.msgoperador);
+            return false;
+        }
+        sessao.LinhasComprovante = TEFCupom.isEmpty() ? TEFBuffer : TEFCupom;
+        return !sessao.LinhasComprovante.isEmpty();
+    }
+
+    // HIPERCARD and TECBAN: an activation request first.
+    drawIdentification();
+    writeMarker();
+    const QString activation = group == Group::Hiper ? u"\\HiperTEF\\req\\intpos.001"_s : u"\\tef_disc\\req\\intpos.001"_s;
+    if (group == Group::Hiper)
+        ui::pause(1000);
+    writeActivation(activation, group == Group::Tecban);
+    // The next request clears the folder: the manager gets the usual second
+    // to take the activation first.
+    QElapsedTimer taking;
+    taking.start();
+    while (QFile::exists(tefPath(activation)) && taking.elapsed() < ui::paced(1000)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    setFields();
+    if (group == Group::Tecban)
+        drawIdentification();
+    if (admin) {
+        RequestTefAdministrative();
+    } else if (group == Group::Tecban && isChequeForm(formaPagamento)) {
+        RequestTefChequeHiperTecban();
+    } else {
+        AtivaPnVendaCartao(u"CRT"_s);
+        RequisitaVendaTEF();
+    }
+    ui::pause(500);
+    waitWhile([this] { return QFile::exists(markerPath()); });
+    if (!sessao.ModoAdministrativo)
+        ConfirmTefHiperTecban();
+    else
+        AtivaPnVendaCartao(u"ADM"_s);
+    const bool approved = sessao.StatusRetorno.trimmed() == u"0"_s;
+    if (!approved) {
+        if (sessao.TipoRetorno != u"ADM"_s)
+            AtivaPnVendaCartao(u"NCN"_s);
+        return false;
+    }
+    sessao.LinhasComprovante = TEFCupom;
+    return !sessao.LinhasComprovante.isEmpty();
+}
+
+bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
+{
+    const QString local = programFile(u"pergunta.txt"_s);
+    const QString request = tefPath(u"\\bcard\\req\\pergunta.txt"_s);
+    const QString status = tefPath(u"\\bcard\\resp\\status.txt"_s);
+    const QString answerPath = tefPath(u"\\bcard\\resp\\resposta.txt"_s);
+    auto send = [&] {
+        QFile::remove(request);
+        const QString temporary = request + u".tmp"_s;
+        QFile::remove(temporary);
+        if (QFile::copy(local, temporary))
+            QFile::rename(temporary, request);
+    };
+    os::writeLines(local, {baneseSaleRecord(valor)});
+    bool result = false;
+    for (;;) {
+        ApagaArquivosTEF();
+        send();
+        hub_.ShowStatusPanel(u"Conectando com o Banese"_s);
+        waitWhile([&] { return !QFile::exists(status); });
+        const QString first = os::readFirstLine(status).value_or(QString());
+        QFile::remove(status);
+        if (first.trimmed() != u"00"_s)
+            continue;  // the next pass sends the request again
+        waitWhile([&] { return !QFile::exists(answerPath); });
+        hub_.ShowStatusPanel(QString());
+        const QString answer = os::readFirstLine(answerPath).value_or(QString());
+        bool again = false;
+        if (answer.mid(18, 2) == u"00"_s) {
+            const QStringList voucher = baneseVoucher(answer);
+            os::writeLines(programFile(u"BANESE.TXT"_s), voucher);
+            sessao.LinhasComprovante = voucher;
+            QDir().mkpath(programFile(u"txt"_s));
+            QFile::remove(programFile(u"txt/banese.txt"_s));
+            QFile::copy(programFile(u"BANESE.TXT"_s), programFile(u"txt/banese.txt"_s));
+            QFile::remove(answerPath);
+            ConfirmaTEF();
+            result = true;
+        } else if (ui::ShowMessageBox(nick(u", Não consegui receber dados do Banese deseja Tentar outra Vez ?"_s),
+                                      u"Responda-me"_s, u"?"_s) == u"SIM"_s) {
+            again = true;
+        } else if (formaCombo) {
+            formaCombo->setFocus();
+        }
+        QFile::remove(status);
+        QFile::copy(local, status);
+        if (!again)
+            break;
+    }
+    hub_.ShowStatusPanel(QString());
+    return result;
+}
+
+void TefRoutines::Timer2Timer()
+{
+    if (panel_)
+        panel_->update();
+    const QString rede = campos.EdNomeRede;
+    const Group group = groupOf(rede);
+    bool present;
+    if (group == Group::Hiper)
+        present = exists(kHiperResp) || exists(kHiperLinkResp);
+    else if (group == Group::Tecban)
+        present = exists(kTecbanResp) || exists(kTecbanResp2);
+    else
+        present = exists(kDialResp);
+    if (!present)
+        return;
+    timer_->stop();
+    LeRespostaTEF();
+    if (!sessao.ModoRecuperacao && !sessao.ModoAdministrativo &&
+        shell::ParseIntegerText(sessao.IdentificacaoRetorno) != shell::ParseIntegerText(sessao.IdentificacaoTef)) {
+        if (group == Group::Dial && (campos.EdNomeRede == u"AMEX"_s || campos.EdNomeRede == u"VISANET"_s))
+            QFile::remove(tefPath(kDialResp));
+        startTimer();
+        return;
+    }
+    acceptedLines_ = TEFBuffer;
+    if (group == Group::Hiper || group == Group::Tecban) {
+        const QString status = sessao.StatusRetorno.trimmed();
+        if (status == u"25"_s || status == u"55"_s) {
+            // Not completed: the waiting transaction ends, refused.
+            message(campos.msgoperador.trimmed().isEmpty()
+                        ? nick(u", não foi concluída a Transação, Verifique !!!"_s)
+                        : campos.msgoperador,
+                    u"Atenção"_s, u"OK"_s, 255);
+            QFile::remove(tefPath(kDialReq));
+            const QStringList kept = TEFBuffer;
+            ApagaArquivosTEF();
+            TEFBuffer = kept;
+            QFile::remove(markerPath());
+            return;
+        }
+    }
+    QFile::remove(markerPath());
+    if (!sessao.ModoAdministrativo)
+        AtivaPnVendaCartao(QString());
+    if (panel_) {
+        panel_->update();
+        panel_->ButOK->setFocus();
+    }
+}
+
+// ------------------------------------------------------------------ the card panel
+
+void TefRoutines::AtivaPnVendaCartao(const QString& tipo)
+{
+    CardPanel& p = panel();
+    if (campos.EdNomeRede.isEmpty())
+        campos.EdNomeRede = sessao.RedeRetorno;
+    for (QWidget* w : std::initializer_list<QWidget*>{p.MensagemDados, p.MensagemOperador, p.LbValorVenda, p.ValorVenda,
+                                                      p.LbRede, p.EdNomeRede, p.LbTransacao, p.EdNumeroTransacao,
+                                                      p.MensagemCliente})
+        w->hide();
+    p.hide();
+    if (sessao.ModoAdministrativo) {
+        timer_->stop();
+        waitWhile([] { return QFile::exists(tefPath(u"\\tef_dial\\req\\intpos.001"_s)) &&
+                              !QFile::remove(tefPath(u"\\tef_dial\\req\\intpos.001"_s)); });
+        QFile::remove(markerPath());
+        campos.NCupom.clear();
+        campos.EdNumeroTransacao.clear();
+        campos.ValorVenda.clear();
+        sessao.ModoAdministrativo = false;
+    }
+    auto amount = [this] { return shell::ParseFloatText(campos.ValorVenda); };
+    bool show = false;
+    if (tipo == u"CRT"_s) {
+        p.PnTitVendaCartao->setText(u"Venda no Cartão"_s);
+        p.setColour(QColor(0, 0, 0x80));
+    } else if (tipo == u"NCN"_s) {
+        show = true;
+        p.PnTitVendaCartao->setText(u"Transação Cancelada"_s);
+        p.setColour(QColor(0xFF, 0, 0));
+        if (campos.EdNomeRede.isEmpty())
+            campos.EdNomeRede = sessao.RedeRetorno;
+        campos.NCupom.clear();
+        campos.EdNumeroTransacao.clear();
+        campos.ValorVenda.clear();
+        if (sessao.ModoRecuperacao) {
+            campos.msgoperador = u"Última transação TEF foi cancelada."_s;
+            p.MensagemOperador->show();
+            campos.EdNumeroTransacao = sessao.NsuRetorno.isEmpty() ? sessao.Campo025 : sessao.NsuRetorno;
+            if (campos.ValorVenda.isEmpty())
+                campos.ValorVenda = sessao.ValorRetorno;
+        }
+        const bool value = amount() != 0;
+        p.LbValorVenda->setVisible(value);
+        p.ValorVenda->setVisible(value);
+        const bool number = !campos.EdNumeroTransacao.trimmed().isEmpty() && value;
+        p.LbTransacao->setVisible(number);
+        p.EdNumeroTransacao->setVisible(number);
+        const bool network = !campos.EdNomeRede.trimmed().isEmpty();
+        p.LbRede->setVisible(network);
+        p.EdNomeRede->setVisible(network);
+        p.MensagemDados->setVisible(network);
+    } else if (tipo == u"ADM"_s) {
+        p.PnTitVendaCartao->setText(u"Operação Administrativa"_s);
+        p.setColour(QColor(0, 0, 0xFF));
+        campos.EdNomeRede = sessao.RedeRetorno;
+        if (campos.EdNumeroTransacao.trimmed().isEmpty())
+            campos.EdNumeroTransacao = sessao.NsuRetorno;
+        if (campos.EdNumeroTransacao.trimmed().isEmpty())
+            campos.EdNumeroTransacao = sessao.Campo025;
+        if (campos.ValorVenda.trimmed().isEmpty())
+            campos.ValorVenda = sessao.ValorRetorno;
+        const bool network = !campos.EdNomeRede.trimmed().isEmpty();
+        const bool value = !campos.ValorVenda.trimmed().isEmpty();
+        p.LbRede->setVisible(network);
+        p.EdNomeRede->setVisible(network);
+        p.LbValorVenda->setVisible(value);
+        p.ValorVenda->setVisible(value);
+        const bool number = value && !campos.EdNumeroTransacao.trimmed().isEmpty();
+        p.LbTransacao->setVisible(number);
+        p.EdNumeroTransacao->setVisible(number);
+        p.MensagemDados->setVisible(network);
+    } else {
+        const bool network = !campos.EdNomeRede.trimmed().isEmpty();
+        p.LbRede->setVisible(network);
+        p.EdNomeRede->setVisible(network);
+        p.MensagemDados->setVisible(network);
+    }
+    p.NCupom->setText(campos.NCupom);
+    p.EdNomeRede->setText(campos.EdNomeRede);
+    p.EdNumeroTransacao->setText(campos.EdNumeroTransacao);
+    const double v = amount();
+    p.ValorVenda->setText(v != 0 ? shell::FormatNumberText(v, 2) : campos.ValorVenda);
+    p.msgcliente->setPlainText(campos.msgcliente);
+    p.msgoperador->setPlainText(campos.msgoperador);
+    p.MensagemCliente->setVisible(!campos.msgcliente.trimmed().isEmpty());
+    if (!campos.msgoperador.trimmed().isEmpty()) {
+        p.MensagemOperador->show();
+        show = true;
+    }
+    if (!show)
+        return;
+    p.adjustSize();
+    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                  : QRect(0, 0, 1024, 768);
+    if (QWidget* w = QApplication::activeWindow(); w && w != &p)
+        area = w->frameGeometry();
+    p.move(area.center() - QPoint(p.width() / 2, p.height() / 2));
+    p.show();
+    p.raise();
+    p.ButOK->setFocus();
+}
+
+void TefRoutines::ButOKClick()
+{
+    if (panel_)
+        panel_->hide();
+    sessao.ModoRecuperacao = false;
+    sessao.ModoAdministrativo = false;
+}
+
+void TefRoutines::ClearTefPanel()
+{
+    campos.msgoperador.clear();
+    campos.msgcliente.clear();
+    campos.EdNumeroTransacao.clear();
+    campos.NCupom.clear();
+    campos.ValorVenda.clear();
+    campos.EdNomeRede.clear();
+}
+
+void TefRoutines::ShowCancelledTransaction(bool amountAsHeld)
+{
+    QString text = u"Cancelada a transação:\r\n\r\nRede:"_s + sessao.RedeRetorno + u"\r\n"_s;
+    if (!sessao.NsuRetorno.isEmpty())
+        text += u"NSU:"_s + sessao.NsuRetorno + u"\r\n"_s;
+    if (!campos.ValorVenda.isEmpty())
+        text += u"Valor:"_s
+                + (amountAsHeld ? campos.ValorVenda : shell::FormatNumberText(shell::ParseFloatText(campos.ValorVenda), 2))
+                + u"\r\n"_s;
+    for (int i = 0; i < 5; ++i)
+        text += QString(16, u' ') + u"\r\n"_s;
+    message(text, u"Atenção!"_s, u"ERRO"_s, 0xFFFF);
+}
+
+// ------------------------------------------------------------------ recovery
+
+void TefRoutines::EfetuarNaoConfirmacaoTEF()
+{
+    if (!GerenciadorTEFAtivo())
+        return;
+    tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+    writeMarker();
+    startTimer();
+    ui::pause(300);
+    if (!QFile::exists(programFile(u"intpos.999"_s)))
+        waitWhile([this] { return QFile::exists(markerPath()); });
+    timer_->stop();
+    QFile::remove(markerPath());
+    ui::pause(300);
+    AtivaPnVendaCartao(u"NCN"_s);
+    LeRespostaTEF();
+    if (campos.NCupom.trimmed().isEmpty())
+        campos.NCupom = sessao.DocumentoRetorno;
+    drawIdentification();
+    SendTefNonConfirmation();
+    sessao.ModoRecuperacao = false;
+}
+
+bool TefRoutines::RecuperaTransacaoTEF()
+{
+    if (campos.EdNomeRede.isEmpty())
+        if (fiscal::FiscalSession* s = fiscal::currentSession())
+            campos.EdNomeRede = s->state.EdNomeRede;
+    bool keepOpen = true;
+    const QString rede = campos.EdNomeRede;
+    if (rede == u"AMEX"_s || rede == u"VISANET"_s) {
+        LeRespostaTEF();
+        if (sessao.QuantidadeLinhasComprovante > 0) {
+            while (!GerenciadorTEFAtivo()) {
+            }
+            sessao.ModoRecuperacao = true;
+            EfetuarNaoConfirmacaoTEF();
+            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+            ShowCancelledTransaction(false);
+        }
+    } else if (!GerenciadorTEFAtivo()) {
+        keepOpen = false;
+    }
+    sessao.ModoRecuperacao = false;
+    sessao.ModoAdministrativo = false;
+    if (exists(kDialResp)) {
+        sessao.ModoRecuperacao = true;
+        EfetuarNaoConfirmacaoTEF();
+        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+        ShowCancelledTransaction(false);
+    } else if (exists(kHiperLinkResp) || exists(kHiperResp)) {
+        sessao.ModoRecuperacao = true;
+        campos.EdNomeRede = u"HIPERCARD"_s;
+        EfetuarNaoConfirmacaoTEF();
+        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+        ShowCancelledTransaction(true);
+        ClearTefPanel();
+    } else if (exists(u"\\TEF_DISC\\resp\\intpos.001"_s)) {
+        sessao.ModoRecuperacao = true;
+        campos.EdNomeRede = u"TECBAN"_s;
+        EfetuarNaoConfirmacaoTEF();
+        ShowCancelledTransaction(true);
+        ClearTefPanel();
+    }
+    return keepOpen;
+}
+
+} // namespace tef::internal

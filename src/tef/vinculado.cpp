@@ -1,0 +1,241 @@
+// The linked vouchers and management reports of the fiscal front on the
+// configured model: opened, filled and closed through the model's driver.
+#include "tef/tef_api.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+namespace tef {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a model serves these documents. Sister models take the calls of the
+// model they follow: MP4000 and MP6000 those of MP2000, IFS-7000 those of
+// the other Sweda models.
+enum class Doc { None, Yanco, Mp25, Mp20, Bema2, Sweda, Daruma, UranoFit, ElginFit, Epson };
+
+Doc docOf(const QString& model)
+{
+    if (model == u"Bematech - MP25-FI 2"_s)
+        return Doc::Mp25;
+    for (const char* name : {"Yanco 8000", "Bematech - MP2000 TH FI", "Bematech - MP3000 TH FI", "Bematech - MP2100 TH FI",
+                             "Bematech - MP4000 TH FI", "Bematech - MP6000 TH FI"})
+        if (model == QLatin1String(name))
+            return Doc::Yanco;
+    if (model == u"Bematech - MP20-FI"_s)
+        return Doc::Mp20;
+    if (model == u"Bematech - MP20-FI 2"_s)
+        return Doc::Bema2;
+    if (!model.isEmpty() &&
+        u"Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I"_s.split(u',').contains(model))
+        return Doc::Sweda;
+    if (model == u"Daruma FS345"_s || model == u"Daruma FS600"_s)
+        return Doc::Daruma;
+    if (model == u"Urano FIT"_s)
+        return Doc::UranoFit;
+    if (model == u"Elgin FIT"_s)
+        return Doc::ElginFit;
+    if (model == u"Epson TM-T81FII"_s)
+        return Doc::Epson;
+    return Doc::None;
+}
+
+struct Target {
+    Doc doc = Doc::None;
+    fiscal::FiscalDriver* driver = nullptr;
+};
+
+Target target(shell::TFormDazivid& hub)
+{
+    Target t;
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    const QString model = s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s);
+    t.driver = s ? s->driver() : nullptr;
+    t.doc = t.driver ? docOf(model) : Doc::None;
+    return t;
+}
+
+QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+
+// Sweda prints a blank line as ten blanks.
+QString swedaLine(const QString& linha) { return linha.trimmed().isEmpty() ? QString(10, u' ') : linha; }
+
+bool closeVoucher(shell::TFormDazivid& hub, bool epsonToo)
+{
+    const Target t = target(hub);
+    bool answer = true;
+    switch (t.doc) {
+    case Doc::Yanco:
+    case Doc::Mp25:
+    case Doc::Bema2:
+    case Doc::Sweda:
+    case Doc::Daruma:
+        if (t.driver->closeLinkedVoucher() < 0)
+            answer = false;
+        break;
+    case Doc::Mp20:
+    case Doc::UranoFit:
+    case Doc::ElginFit:
+        answer = t.driver->closeLinkedVoucher() > 0;
+        break;
+    case Doc::Epson:
+        if (epsonToo)
+            t.driver->closeLinkedVoucher();
+        break;
+    case Doc::None:
+        break;
+    }
+    if (!answer)
+        VinculadoOk() = false;
+    return answer;
+}
+
+} // namespace
+
+bool& VinculadoOk()
+{
+    static bool ok = false;
+    return ok;
+}
+
+void AbreVinculado(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& numeroCupom, double valor)
+{
+    if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+        ui::ShowMessageBox(nick(hub, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+    const Target t = target(hub);
+    const QString value = shell::FormatNumberText(valor, 2);
+    auto v1 = [&] {
+        ui::ShowMessageBox(nick(hub, u", Não Consegui Abrir o Cupom não Fiscal Vinculado "_s + formaPagamento + u" !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        VinculadoOk() = false;
+    };
+    switch (t.doc) {
+    case Doc::Yanco:
+    case Doc::Mp25:
+    case Doc::Bema2:
+    case Doc::Sweda:
+        // The payment form alone: no value, no coupon number.
+        if (t.driver->openLinkedVoucher(formaPagamento, QString(), QString()))
+            VinculadoOk() = true;
+        else
+            v1();
+        break;
+    case Doc::Daruma:
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            if (t.driver->openLinkedVoucher(formaPagamento, value, numeroCupom))
+                return;
+            if (attempt < 4)
+                ui::ShowMessageBox(u"IMPRESSORA NÃO RESPONDE, VERIFIQUE OS CABOS E TENTE NOVAMENTE"_s,
+                                   u"ERRO DE COMUNICAÇÃO"_s, u"OK"_s, 0, ui::clRed);
+        }
+        v1();
+        break;
+    case Doc::Mp20:
+        VinculadoOk() = t.driver->openLinkedVoucher(formaPagamento, QString(), QString());
+        break;
+    case Doc::UranoFit:
+    case Doc::ElginFit:
+    case Doc::Epson:
+        VinculadoOk() = t.driver->openLinkedVoucher(formaPagamento, value, numeroCupom);
+        break;
+    case Doc::None:
+        // A model without linked vouchers: none is open.
+        VinculadoOk() = false;
+        break;
+    }
+}
+
+int ImprimeVinculado(shell::TFormDazivid& hub, const QString& linha)
+{
+    const Target t = target(hub);
+    switch (t.doc) {
+    case Doc::None:
+        return 0;
+    case Doc::Sweda:
+        return t.driver->printLinkedVoucherLine(swedaLine(linha));
+    default:
+        return t.driver->printLinkedVoucherLine(linha);
+    }
+}
+
+bool FechaVinculado(shell::TFormDazivid& hub) { return closeVoucher(hub, true); }
+
+bool CloseLinkedVoucherIfFlagged(shell::TFormDazivid& hub, const QString& marca)
+{
+    return marca == u"S"_s ? closeVoucher(hub, true) : true;
+}
+
+void AbreGerencial(shell::TFormDazivid& hub)
+{
+    const Target t = target(hub);
+    if (t.doc == Doc::None)
+        return;
+    // On Urano FIT a management report follows an X reading.
+    if (t.doc == Doc::UranoFit)
+        t.driver->xReading();
+    t.driver->openManagementReport();
+}
+
+bool ImprimeGerencial(shell::TFormDazivid& hub, const QString& linha)
+{
+    const Target t = target(hub);
+    switch (t.doc) {
+    case Doc::None:
+        return false;
+    case Doc::Sweda:
+        return t.driver->printManagementReportLine(swedaLine(linha)) == 1;
+    case Doc::Yanco:
+    case Doc::Mp25:
+    case Doc::Mp20:
+    case Doc::Bema2:
+        return t.driver->printManagementReportLine(linha) == 1;
+    default:
+        return t.driver->printManagementReportLine(linha) > 0;
+    }
+}
+
+void FechaGerencial(shell::TFormDazivid& hub)
+{
+    const Target t = target(hub);
+    if (t.doc != Doc::None)
+        t.driver->closeManagementReport();
+}
+
+int IsLinkedVoucherOpen(shell::TFormDazivid& hub)
+{
+    const Target t = target(hub);
+    switch (t.doc) {
+    case Doc::None:
+        return 0;
+    case Doc::ElginFit:
+    case Doc::Mp20:
+    case Doc::Mp25:
+    case Doc::Bema2:
+    case Doc::UranoFit:
+        return 1;
+    default:
+        return t.driver->VinculadoAberto ? 1 : 0;
+    }
+}
+
+int IsManagementReportOpen(shell::TFormDazivid& hub)
+{
+    const Target t = target(hub);
+    switch (t.doc) {
+    case Doc::None:
+        return 0;
+    case Doc::Mp20:
+    case Doc::Mp25:
+    case Doc::Bema2:
+    case Doc::UranoFit:
+        return 1;
+    default:
+        return t.driver->GerencialAberto ? 1 : 0;
+    }
+}
+
+} // namespace tef

@@ -1,0 +1,499 @@
+// Items entered at the counter as the cashier types them: the entry line,
+// the checks of the product, the printer and the stock, the posting that
+// prints each item on the fiscal coupon, the totals, the payment slots and
+// the edits of the sale grid.
+#include "counter_fixture.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace pos_testing;
+using namespace testing_support;
+
+namespace {
+
+class ItemEntry : public CounterTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        CounterTest::SetUpTestSuite();
+        for (const char* t : {"estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        for (const char* t : {"estoque", "kit", "vendedor", "dolar", "serie", "cliente", "impfiscal"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update configgrl set caixacliente='CONSUMIDOR', caixavendedor='PEDRO', "
+                            "balcaocliente='CONSUMIDOR', balcaovendedor='PEDRO', CodigoFilizola='', CodigoToledo=''"));
+        exec(QStringLiteral("insert into vendedor (Empresa,Nome,PERCENTUAL) values ('LOJA','PEDRO',0)"));
+        h().ListaConfigRede = {QStringLiteral("converterdolar")};
+        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    }
+    void TearDown() override
+    {
+        CounterTest::TearDown();
+        h().ListaConfigRede.clear();
+    }
+    static void product(const QString& code, const QString& description, double price, double balance = 100,
+                        const QString& tax = QStringLiteral("00"))
+    {
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                            "Tributaria,CodigoFornecedor) values (%1,'LOJA',%2,'UN',%3,%4,'Produto','S',%5,'')")
+                 .arg(db::quote(code), db::quote(description), QString::number(price), QString::number(balance),
+                      db::quote(tax)));
+    }
+    // A cashier with the simulated printer, its serial stored.
+    TBalcao* cashierWithPrinter()
+    {
+        const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+        const QString serial = QStringLiteral("BE0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
+        ecf::simulator().reset(serial, model);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+        exec(QStringLiteral("update tributo set codigofiscal='01'"));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
+        TBalcao* b = open(QStringLiteral("CAIXA"));
+        ui::MessageBoxScript::clear();
+        return b;
+    }
+    TBalcao* cashier()
+    {
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        TBalcao* b = open(QStringLiteral("CAIXA"));
+        ui::MessageBoxScript::clear();
+        return b;
+    }
+    static void type(TBalcao* b, const QString& text)
+    {
+        QTest::keyClicks(b->DEntrada, text);
+        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    }
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+            list << m.text;
+        return list;
+    }
+    static QStringList items()
+    {
+        return rows(QStringLiteral("select codigo, qtde+0, total+0, imprimiu from itbalcao order by recno"));
+    }
+    // A cell of the grid typed into, as the grid's editor commits it.
+    static void editCell(TBalcao* b, int row, const QString& field, const QString& text)
+    {
+        ui::runGuarded([&] { b->editCell(row, field, text); });
+    }
+    static QString journal() { return QString::fromUtf8(readFileBytes(ecf::simulator().journalPath())); }
+    QString marker() const { return hub->folder().file(QStringLiteral("txt/cupom.txt")); }
+};
+
+TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    product(QStringLiteral("00200"), QStringLiteral("PORCA"), 1, 2);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+
+    // A multiplier waits for the next item.
+    type(b, QStringLiteral("*3"));
+    EXPECT_EQ(b->QtdeDisplay->text(), QStringLiteral("3"));
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|6|N")});
+    EXPECT_EQ(b->QtdeDisplay->text(), QStringLiteral("1"));
+    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("6,00"));
+    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  PARAFUSO x 3 = 6,00"));
+
+    const struct {
+        const char* typed;
+        const char* message;  // after the nickname
+    } refusals[] = {
+        {"*0", ", Informe a Quantidade a multiplicar !!!"},
+        {"*AB", ", Informe a Quantidade a multiplicar !!!"},
+        {"*-2", ", a Quantidade a multiplicar não pode ser negativa !!!"},
+        {"999", ", Código do produto não Existe, Verifique !!!"},
+    };
+    for (const auto& r : refusals) {
+        ui::MessageBoxScript::clear();
+        b->DEntrada->clear();
+        type(b, QString::fromUtf8(r.typed));
+        EXPECT_EQ(texts(), QStringList{u8("ANA") + u8(r.message)}) << r.typed;
+        EXPECT_EQ(b->DEntrada->text(), QString::fromUtf8(r.typed)) << r.typed;
+        EXPECT_EQ(b->QtdeDisplay->text(), QStringLiteral("1")) << r.typed;
+    }
+    EXPECT_EQ(items().size(), 1);
+
+    // A point after the asterisk is the decimal comma.
+    b->DEntrada->clear();
+    QTest::keyClicks(b->DEntrada, QStringLiteral("*1.5"));
+    EXPECT_EQ(b->DEntrada->text(), QStringLiteral("*1,5"));
+    b->DEntrada->clear();
+
+    // More than the balance, counting what the sale holds already.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("*3"));
+    type(b, QStringLiteral("200"));
+    ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
+    EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 3 ] Disponível [ 2 ] !!!"));
+    EXPECT_EQ(items().size(), 1);
+}
+
+TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
+{
+    product(QStringLiteral("P1"), QStringLiteral("PECA"), 5, 3);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    item(QStringLiteral("C"), QStringLiteral("P1"), QStringLiteral("PECA"), 10);
+    exec(QStringLiteral("update itbalcao set qtde=2"));
+    const int recno = value(QStringLiteral("select recno from itbalcao")).toInt();
+    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), recno, 3));
+    EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2));
+    // A return of the same product gives its quantity back.
+    item(QStringLiteral("D"), QStringLiteral("P1"), QStringLiteral("PECA"), 5, QStringLiteral("T"));
+    ui::MessageBoxScript::clear();
+    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2));
+    // The network option lets the cashier sell beyond the stock.
+    h().ListaConfigRede << QStringLiteral("estoquenegativo");
+    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50));
+}
+
+TEST_F(ItemEntry, ScaleLabelsCarryTheirTotal)
+{
+    exec(QStringLiteral("update configgrl set CodigoFilizola='2'"));
+    product(QStringLiteral("20012"), QStringLiteral("QUEIJO"), 31.8);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("2001200015900"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("20012|0,5|15,9|N")});
+    // A label without a total is one unit at the registered price.
+    type(b, QStringLiteral("2001200000000"));
+    EXPECT_EQ(items().value(1), QStringLiteral("20012|1|31,8|N"));
+    // A total that is no number: refused, nothing half-filled is left.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("20012000A5900"));
+    EXPECT_EQ(items().size(), 2);
+    EXPECT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(b->CaixaDb()->ItBalcao.state(), db::DatasetState::Browse);
+}
+
+TEST_F(ItemEntry, EachItemIsPrintedOnTheCouponAsItIsEntered)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    product(QStringLiteral("00124"), QStringLiteral("ARRUELA"), 0.5);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    type(b, QStringLiteral("123"));
+    ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon")) << qPrintable(texts().join(u'\n'));
+    const int coo = ecf::simulator().state().doc.coo;
+    ASSERT_EQ(ecf::simulator().state().doc.items.size(), 1u);
+    EXPECT_EQ(ecf::simulator().state().doc.items[0].number, 1);
+    EXPECT_EQ(ecf::simulator().state().doc.items[0].code, QStringLiteral("00123"));
+    QFile f(marker());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).trimmed(), QStringLiteral("abriu"));
+    EXPECT_TRUE(b->CupomAberto);
+    ASSERT_NE(h().clock().Relogio, nullptr);
+    EXPECT_FALSE(h().clock().Relogio->isActive());
+
+    type(b, QStringLiteral("*4"));
+    type(b, QStringLiteral("124"));
+    EXPECT_EQ(ecf::simulator().state().doc.coo, coo);
+    ASSERT_EQ(ecf::simulator().state().doc.items.size(), 2u);
+    EXPECT_EQ(ecf::simulator().state().doc.items[1].number, 2);
+    EXPECT_EQ(ecf::simulator().state().doc.items[1].quantity, 4000);
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("00123|1|2|*"), QStringLiteral("00124|4|2|*")}));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("4,00"));
+    b->showNormal();
+    b->resize(1024, 768);
+    QApplication::processEvents();
+    b->grab().save(screenshotPath(QStringLiteral("balcao_itens.png")));
+
+    // A printed row refuses a new quantity, and posting it again prints
+    // nothing.
+    ui::MessageBoxScript::clear();
+    b->CaixaDb()->ItBalcao.first();
+    editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("5"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Este item já foi impresso na Impressora Fiscal não é possível altera-lo "
+                                      "será necessário excluir e incluir outra vez.")});
+    for (const char* field : {"DESCONTO", "VLACRESCIMO", "UNIDADE"}) {
+        ui::MessageBoxScript::clear();
+        editCell(b, 0, QLatin1String(field), QStringLiteral("1"));
+        EXPECT_EQ(ui::MessageBoxScript::shown().size(), 1u) << field;
+    }
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    it.first();
+    it.edit();
+    it.fieldByName(QStringLiteral("Checado")).setAsString(QStringLiteral("OK"));
+    it.post();
+    EXPECT_EQ(ecf::simulator().state().doc.items.size(), 2u);
+    EXPECT_EQ(items().first(), QStringLiteral("00123|1|2|*"));
+}
+
+TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    // F10 and Esc leave the sale as it was.
+    QTest::keyClick(b->DEntrada, Qt::Key_F10);
+    ASSERT_FALSE(b->PnDesconto->isHidden());
+    QTest::keyClick(b->DbCodigo, Qt::Key_Escape);
+    EXPECT_TRUE(b->PnDesconto->isHidden());
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(b->CaixaDb()->ItBalcao.state(), db::DatasetState::Browse);
+
+    // Code, quantity, and a discount of 0,50 a unit on 3 units.
+    QTest::keyClick(b->DEntrada, Qt::Key_F10);
+    QTest::keyClicks(b->DbCodigo, QStringLiteral("123"));
+    QTest::keyClick(b->DbCodigo, Qt::Key_Return);
+    EXPECT_EQ(b->DbCodigo->text(), QStringLiteral("00123"));
+    b->DbQuantidade->setText(QStringLiteral("3"));
+    QTest::keyClick(b->DbQuantidade, Qt::Key_Return);
+    QTest::keyClick(b->DescontoP, Qt::Key_Return);
+    QTest::keyClicks(b->DescontoR, QStringLiteral("0,50"));
+    QTest::keyClick(b->DescontoR, Qt::Key_Return);
+    EXPECT_TRUE(b->PnDesconto->isHidden()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|4,5|*")});
+    ASSERT_EQ(ecf::simulator().state().doc.items.size(), 1u);
+    EXPECT_EQ(ecf::simulator().state().doc.items[0].discount, 150);
+}
+
+TEST_F(ItemEntry, PafEditionNumbersTheItemAndRaisesTheGrandTotal)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    const QString serial = fiscal::currentSession()->state.SerieFiscal;
+    exec(QStringLiteral("insert into impfiscal (empresa,NumeroSerie,GT) values ('LOJA',%1,'100')").arg(db::quote(serial)));
+    type(b, QStringLiteral("*2"));
+    type(b, QStringLiteral("123"));
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(rows(QStringLiteral("select numero_item from itbalcao order by recno")),
+              (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+    EXPECT_EQ(value(QStringLiteral("select GT+0 from impfiscal")), QStringLiteral("106"));
+}
+
+TEST_F(ItemEntry, DispatchChecksTheProductAndAddsNoRow)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    exec(QStringLiteral("update estoque set Observacao='FRAGIL'"));
+    TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    b->NomeCliente->setText(QStringLiteral(" MARIA"));
+    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("FRAGIL")});
+    EXPECT_TRUE(items().isEmpty());
+    // Without a captured sale the dispatch takes no code.
+    b->NomeCliente->setText(QStringLiteral(" "));
+    b->DEntrada->setText(QStringLiteral("123"));
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, é necessário Capturar o Caixa para usar a Expedição !!!")});
+}
+
+TEST_F(ItemEntry, RefusedByThePrinterAddsNoRow)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    product(QStringLiteral("00300"), QStringLiteral("VINHO"), 20, 100, QStringLiteral("09"));
+    exec(QStringLiteral("insert into tributo (codigo, codigofiscal) values ('09', '09')"));
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update tributo set codigofiscal='09' where codigo='09'"));
+
+    // A tax rate the printer does not know.
+    type(b, QStringLiteral("300"));
+    EXPECT_EQ(texts(), QStringList{u8("A alíquota \"09\" não está programada na impressora fiscal")});
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+
+    // The printer off.
+    ui::MessageBoxScript::clear();
+    const QString paper = journal();
+    ecf::Faults off;
+    off.off = true;
+    ecf::simulator().setFaults(off);
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("A impressora fiscal está em erro, favor verificar os cabos e tentar novamente")});
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(journal(), paper);
+    EXPECT_FALSE(QFile::exists(marker()));
+}
+
+TEST_F(ItemEntry, FailedItemKeepsTheMarkerOfTheOpenCoupon)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    h().ListaConfigRede << QStringLiteral("agilizaimpressaoecf");
+    type(b, QStringLiteral("123"));
+    ASSERT_EQ(items().size(), 1);
+    // The next sale of an item fails on the printer.
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("Bematech_FI_VendeItem"), 1, -1, 0});
+    ecf::simulator().setFaults(f);
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(items().size(), 1) << qPrintable(texts().join(u'\n'));
+    EXPECT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(QFile::exists(marker()));
+    EXPECT_EQ(b->CaixaDb()->ItBalcao.state(), db::DatasetState::Browse);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+TEST_F(ItemEntry, PostingRoundsTheLineTotalAndRefusesWhatCannotBeSold)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("UnidadeInteira"), QStringLiteral("UN,CX"));
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    auto post = [&](const char* unit, double quantity, double price, const char* imprimiu = "N") {
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] {
+            it.append();
+            it.fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("P1"));
+            it.fieldByName(QStringLiteral("Tipo")).setAsString(QLatin1String(*imprimiu == 'T' ? "D" : "C"));
+            it.fieldByName(QStringLiteral("Unidade")).setAsString(QLatin1String(unit));
+            it.fieldByName(QStringLiteral("Qtde")).setAsFloat(quantity);
+            it.fieldByName(QStringLiteral("PrecoVenda")).setAsFloat(price);
+            it.fieldByName(QStringLiteral("Imprimiu")).setAsString(QLatin1String(imprimiu));
+            it.post();
+        });
+        return texts();
+    };
+    EXPECT_EQ(post("UN", 1.5, 2), QStringList{u8("Produto só pode ter Quantidade Inteira !!!")});
+    EXPECT_EQ(post("UN", 0, 2), QStringList{u8("ANA, não é possível Total Zerado !!!")});
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(it.state(), db::DatasetState::Browse);
+    // The price is rounded to two decimals first.
+    EXPECT_TRUE(post("KG", 3, 1.996).isEmpty());
+    EXPECT_EQ(items(), QStringList{QStringLiteral("P1|3|6|N")});
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("6,00"));
+    // A returned item lowers the sale and raises the exchange.
+    EXPECT_TRUE(post("UN", 1, 2, "T").isEmpty());
+    EXPECT_DOUBLE_EQ(b->SaleRunningTotal, 6);
+    EXPECT_DOUBLE_EQ(b->ExchangeRunningTotal, 2);
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("4,00"));
+}
+
+TEST_F(ItemEntry, TotalsLeaveOutReturnsAndCancelledRows)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    item(QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("A"), 10);
+    item(QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("B"), 5);
+    exec(QStringLiteral("update itbalcao set qtde=2, vldesconto=1 where codigo='B'"));
+    item(QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("R"), 3, QStringLiteral("T"));
+    item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("X"), 50, QStringLiteral("E"));
+    b->SomaTotal();
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(b->DescontoConcedido->text(), QStringLiteral("11,76"));
+    EXPECT_EQ(b->TotalItens->text(), QStringLiteral("3"));
+}
+
+TEST_F(ItemEntry, PaymentSlotsTakeWhatRemainsOfTheSale)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    db::Query& cf = b->CaixaDb()->CfBalcao;
+    b->SaleRunningTotal = 100;
+    b->ExchangeRunningTotal = 5;
+    cf.edit();
+    cf.fieldByName(QStringLiteral("Desconto")).setAsFloat(10);
+    cf.fieldByName(QStringLiteral("Pagamento1")).setAsFloat(50);
+    b->CascataPagamento(1);
+    EXPECT_EQ(value(QStringLiteral("select pagamento2+0 from cfbalcao")), QStringLiteral("35"));
+    cf.edit();
+    cf.fieldByName(QStringLiteral("Pagamento2")).setAsFloat(35);
+    cf.post();
+    b->CascataPagamento(2);
+    EXPECT_EQ(value(QStringLiteral("select pagamento3+0 from cfbalcao")), QStringLiteral("0"));
+    // A first amount above the rest leaves the next slot at 0.
+    cf.edit();
+    cf.fieldByName(QStringLiteral("Pagamento1")).setAsFloat(200);
+    b->CascataPagamento(1);
+    EXPECT_EQ(value(QStringLiteral("select pagamento2+0 from cfbalcao")), QStringLiteral("0"));
+}
+
+TEST_F(ItemEntry, PositionOnTheCouponCountsOnlyWhatReachedThePrinter)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    // Entered in this order; a return and an item that failed to print
+    // never reached the printer.
+    item(QStringLiteral("C"), QStringLiteral("Z"), QStringLiteral("Z"), 1, QStringLiteral("*"));
+    item(QStringLiteral("D"), QStringLiteral("A"), QStringLiteral("A"), 1, QStringLiteral("T"));
+    item(QStringLiteral("C"), QStringLiteral("M"), QStringLiteral("M"), 1, QStringLiteral("E"));
+    item(QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("B"), 1, QStringLiteral("N"));
+    item(QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("C"), 1, QStringLiteral("*"));
+    const QStringList recnos = rows(QStringLiteral("select recno from itbalcao order by recno"));
+    EXPECT_EQ(b->PosicaoReferente(recnos[4].toInt(), 3), QStringLiteral("003"));
+    EXPECT_EQ(b->PosicaoReferente(recnos[0].toInt(), 3), QStringLiteral("001"));
+    // The number the printer gave wins.
+    exec(QStringLiteral("update itbalcao set numero_item='7' where recno=") + recnos[4]);
+    EXPECT_EQ(b->PosicaoReferente(recnos[4].toInt(), 3), QStringLiteral("007"));
+}
+
+TEST_F(ItemEntry, GridEditsOfUnprintedRows)
+{
+    product(QStringLiteral("P1"), QStringLiteral("PECA"), 4, 3);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("P1"));
+    ASSERT_EQ(items(), QStringList{QStringLiteral("P1|1|4|N")});
+    editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("2"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});
+    // Beyond the balance the quantity stays.
+    ui::MessageBoxScript::clear();
+    editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("4"));
+    EXPECT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
+    EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});
+    ui::MessageBoxScript::clear();
+    editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("-1"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, não são permitidos valores negativos !!!")});
+    // A surcharge sets its percentage.
+    editCell(b, 0, QStringLiteral("VLACRESCIMO"), QStringLiteral("1,5"));
+    EXPECT_EQ(value(QStringLiteral("select acrescimo+0 from itbalcao")), QStringLiteral("37,5"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|11|N")});
+}
+
+TEST(ItemCellLook, ColoursByTheStateOfTheRow)
+{
+    using pos::internal::itemCellLook;
+    const struct {
+        const char *imprimiu, *checado, *tipoProduto, *tipo;
+        bool focused;
+        QColor text, back;
+        bool italic, strike;
+    } cases[] = {
+        {"N", "", "P", "C", false, Qt::black, Qt::white, false, false},
+        {"*", "", "P", "C", false, Qt::blue, Qt::white, true, false},
+        {"E", "", "P", "C", false, Qt::red, Qt::white, true, true},
+        {"N", "OK", "P", "C", false, Qt::white, QColor(0, 128, 0), false, false},
+        {"N", "", "S", "C", false, Qt::white, QColor(138, 138, 255), false, false},
+        {"T", "", "P", "D", false, Qt::black, QColor(0, 255, 255), false, false},
+        {"*", "", "P", "C", true, Qt::black, QColor(255, 255, 0), true, false},
+    };
+    for (const auto& c : cases) {
+        const auto look = itemCellLook(QLatin1String(c.imprimiu), QLatin1String(c.checado),
+                                       QLatin1String(c.tipoProduto), QLatin1String(c.tipo), c.focused);
+        EXPECT_EQ(look.text, c.text) << c.imprimiu << c.checado << c.tipoProduto << c.tipo;
+        EXPECT_EQ(look.back, c.back) << c.imprimiu << c.checado << c.tipoProduto << c.tipo;
+        EXPECT_EQ(look.italic, c.italic) << c.imprimiu;
+        EXPECT_EQ(look.strikeOut, c.strike) << c.imprimiu;
+    }
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// Card transactions against the manager stand-in: the dial sale and its
+// voucher, the manager checks, foreign answers, HIPERCARD, paper out,
+// the recovery at the counter's start, BANESE and the cheque query.
+#include "teffixture.h"
+#include "tef/cardpanel.h"
+#include <QLabel>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace tef::internal;
+using namespace tef_testing;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+class Transaction : public TefTest {};
+
+TEST_F(Transaction, DialSaleIsSentPrintedInTwoCopiesAndConfirmed)
+{
+    login(u("Bematech - MP2100 TH FI"));
+    cardCoupon();
+    h().setSetting(u("ViaTef"), u("2"));
+    startManager(u("tef_dial.exe"), {approve({u("VIA CLIENTE"), u("  TOTAL  "), u("APROVADO")})});
+    campos().EdNomeRede = u("REDECARD");
+
+    ASSERT_TRUE(tef::TransacaoTEF(h(), u("123"), nullptr, 12.34, u("Cartão")));
+    const std::vector<Taken> sale = taken(1);
+    ASSERT_EQ(sale.size(), 1u);
+    EXPECT_EQ(sale[0].folder, u("dial"));
+    EXPECT_EQ(sale[0].lines, (QStringList{u("000-000 = CRT"), u("001-000 = 123"), u("002-000 = 000123"),
+                                          u("003-000 = 1234"), u("004-000 = 0"), u("999-999 = 0")}));
+    EXPECT_EQ(contador(), u("123"));
+    EXPECT_EQ(sessao().LinhasComprovante, (QStringList{u("VIA CLIENTE"), u("  TOTAL  "), u("APROVADO")}));
+
+    ASSERT_TRUE(tef::ImprimeComprovanteTEF(h(), u("Cartão"), u("000123"), 12.34, false));
+    const QString paper = journal();
+    const qsizetype first = paper.indexOf(u("VIA CLIENTE"));
+    const qsizetype second = paper.indexOf(u("VIA CLIENTE"), first + 1);
+    ASSERT_GE(first, 0) << paper.toStdString();
+    ASSERT_GT(second, first) << paper.toStdString();
+    // Twelve lines of two blanks between the copies.
+    const QStringList between = paper.mid(first, second - first).split(u'\n');
+    EXPECT_GE(between.size(), 3 + 12);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QString());
+
+    const std::vector<Taken> all = taken(2);
+    ASSERT_EQ(all.size(), 2u);
+    const Taken& cnf = all[1];
+    EXPECT_EQ(cnf.kind, u("CNF"));
+    QStringList fields;
+    for (const QString& l : cnf.lines)
+        fields << l.left(3);
+    EXPECT_EQ(fields, (QStringList{u("000"), u("001"), u("002"), u("010"), u("012"), u("022"), u("027"), u("999")}));
+    EXPECT_EQ(cnf.field(u("012")), u("778899"));
+    const QString detail = testing_support::serverValue(
+        QStringLiteral("select cast(detalhe as char) x from %1.%2 where operacao like 'TEF Confirma%'")
+            .arg(db, h().auditTableName()));
+    EXPECT_TRUE(detail.contains(u("Gerando Arquivo de Retorno.\r\n000-000 = CNF"))) << detail.toStdString();
+}
+
+TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
+{
+    const struct {
+        const char* network;
+        const char* message;
+    } cases[] = {
+        {"REDECARD", "Gerenciador não está Ativo!"},
+        {"HIPERCARD", "Ana, o Gerenciador do Hipercard não está ativo."},
+        {"TECBAN", "Ana, o Gerenciador do TecBan não está ativo."},
+        {"BANESE", "Ana, o Gerenciador do BANESE não está ativo."},
+    };
+    for (const auto& c : cases) {
+        ui::MessageBoxScript::clear();
+        campos().EdNomeRede = u(c.network);
+        EXPECT_FALSE(tef::TransacaoTEF(h(), u("1"), nullptr, 1, QString())) << c.network;
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u) << c.network;
+        EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, u(c.message));
+        for (const char* f : {"\\tef_dial\\req\\intpos.001", "\\HiperTEF\\req\\intpos.001", "\\tef_disc\\req\\intpos.001",
+                              "\\bcard\\req\\pergunta.txt"})
+            EXPECT_FALSE(QFile::exists(tefPath(QLatin1String(f))));
+    }
+    EXPECT_EQ(contador(), u("122"));
+}
+
+TEST_F(Transaction, AForeignAnswerIsIgnoredUntilTheMatchingOneArrives)
+{
+    QJsonObject rule = approve({u("LINHA")});
+    rule[u("foreignFirst")] = true;
+    startManager(u("tef_dial.exe"), {rule});
+    campos().EdNomeRede = u("REDECARD");
+    ASSERT_TRUE(tef::TransacaoTEF(h(), u("5"), nullptr, 1, QString()));
+    EXPECT_EQ(sessao().IdentificacaoRetorno, u("123"));
+}
+
+TEST_F(Transaction, ChequeFormSendsAChequeQuery)
+{
+    startManager(u("tef_dial.exe"));
+    campos().EdNomeRede = u("VISANET");
+    tef::TransacaoTEF(h(), u("7"), nullptr, 0.50, u("Cheque-Pré"));
+    const std::vector<Taken> sent = taken(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, u("CHQ"));
+    EXPECT_EQ(sent[0].field(u("003")), u("050"));
+}
+
+TEST_F(Transaction, HipercardActivatesConfirmsAtOnceAndEndsOnStatus25)
+{
+    ui::setPacingScale(0.05);  // the pauses give the manager time to take the activation
+    QJsonObject notCompleted = approve({u("X")}, u("HIPERCARD"));
+    notCompleted[u("status")] = u("25");
+    QJsonObject approval = approve({u("\"  TOTAL  \"")}, u("HIPERCARD"));
+    approval[u("times")] = 1;
+    startManager(u("hipertef.exe"), {approval, notCompleted});
+    campos().EdNomeRede = u("HIPERCARD");
+
+    ASSERT_TRUE(tef::TransacaoTEF(h(), u("9"), nullptr, 10, QString()));
+    std::vector<Taken> sent = taken(3);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].kind, u("ATV"));
+    EXPECT_EQ(sent[0].folder, u("hiper"));
+    EXPECT_EQ(sent[1].kind, u("CRT"));
+    EXPECT_EQ(sent[1].field(u("001")), sent[0].field(u("001")));
+    EXPECT_EQ(sent[2].kind, u("CNF"));
+    EXPECT_EQ(sent[2].field(u("001")), sent[1].field(u("001")));
+    EXPECT_EQ(sessao().LinhasComprovante, QStringList{u("TOTAL")});
+
+    // Not completed: the message, the marker gone and a refusal.
+    campos().EdNomeRede = u("HIPERCARD");
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(tef::TransacaoTEF(h(), u("10"), nullptr, 10, QString()));
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, u("Ana, não foi concluída a Transação, Verifique !!!"));
+    EXPECT_FALSE(QFile::exists(h().inProgramFolder(u("result.001"))));
+    sent = taken(6);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[5].kind, u("CNF"));
+}
+
+TEST_F(Transaction, PaperOutAtTheThirdLine)
+{
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "SIM" : "NAO");
+        SetUp();
+        login(u("Bematech - MP2100 TH FI"));
+        cardCoupon();
+        startManager(u("tef_dial.exe"), {approve({u("L1"), u("L2"), u("L3"), u("L4")})});
+        campos().EdNomeRede = u("REDECARD");
+        ASSERT_TRUE(tef::TransacaoTEF(h(), u("1"), nullptr, 12.34, QString()));
+        // The paper runs out before the third line and is replaced after the question.
+        int calls = 0;
+        routines().printerStatus = [&] {
+            ++calls;
+            faults([&](ecf::Faults& f) { f.paperOut = calls == 3; });
+            return routines().CheckStatus();
+        };
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(retry ? u("SIM") : u("NAO"));
+        const bool printed = tef::ImprimeComprovanteTEF(h(), u("Cartao"), u("000001"), 12.34, false);
+        const auto& boxes = ui::MessageBoxScript::shown();
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u("FIM DE PAPEL NA IMPRESSORA FISCAL. FAVOR TROCAR BOBINA E CONTINUAR. TENTAR "
+                                   "NOVAMENTE? SIM ou NÃO"));
+        EXPECT_EQ(boxes[0].caption, u("FINAL DE PAPEL"));
+        const std::vector<Taken> sent = taken(2);
+        ASSERT_EQ(sent.size(), 2u);
+        if (retry) {
+            EXPECT_TRUE(printed);
+            // The whole voucher again, from its first line, in a management report.
+            const QString paper = journal();
+            const qsizetype voucher = paper.indexOf(u("L2"));
+            const qsizetype report = paper.indexOf(u("RELATÓRIO GERENCIAL"), voucher);
+            EXPECT_GT(voucher, 0) << paper.toStdString();
+            EXPECT_GT(report, voucher) << paper.toStdString();
+            EXPECT_GT(paper.indexOf(u("L4"), paper.indexOf(u("L1"), report)), report);
+            EXPECT_EQ(sent[1].kind, u("CNF"));
+        } else {
+            EXPECT_FALSE(printed);
+            EXPECT_EQ(sent[1].kind, u("NCN"));
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_TRUE(boxes[1].text.startsWith(u("Cancelada a transação:\r\n\r\nRede:REDECARD\r\nNSU:778899\r\n"
+                                                   "Valor:12,34\r\n")))
+                << boxes[1].text.toStdString();
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Transaction, CounterStartUndoesADialAnswerLeftBehind)
+{
+    startManager(u("tef_dial.exe"));
+    os::writeLines(tefPath(u("\\tef_dial\\resp\\intpos.001")),
+                   {u("000-000 = CRT"), u("001-000 = 40"), u("002-000 = 000077"), u("003-000 = 500"),
+                    u("009-000 = 0"), u("010-000 = REDECARD"), u("012-000 = 4242"), u("999-999 = 0")});
+    EXPECT_TRUE(tef::RecuperaTransacaoTEF(h()));
+    const std::vector<Taken> sent = taken(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, u("NCN"));
+    EXPECT_EQ(sent[0].field(u("001")), u("123"));
+    EXPECT_EQ(sent[0].field(u("002")), u("000077"));
+    EXPECT_EQ(sent[0].field(u("012")), u("4242"));
+    CardPanel& panel = routines().panel();
+    EXPECT_EQ(panel.PnTitVendaCartao->text(), u("Transação Cancelada"));
+    EXPECT_EQ(panel.msgoperador->toPlainText(), u("Última transação TEF foi cancelada."));
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.startsWith(u("Cancelada a transação:")));
+    EXPECT_FALSE(QFile::exists(tefPath(u("\\tef_dial\\resp\\intpos.001"))));
+}
+
+TEST_F(Transaction, BaneseRetriesAndConfirms)
+{
+    startManager(u("xfiles"), {QJsonObject{{u("kind"), u("SP")}, {u("action"), u("status")}, {u("status"), u("01")},
+                                           {u("times"), 1}},
+                               QJsonObject{{u("kind"), u("SP")}, {u("status"), u("05")}, {u("times"), 1}},
+                               QJsonObject{{u("kind"), u("SP")}, {u("lines"), QJsonArray{u("BANESE CARD"), u("OK")}}}});
+    campos().EdNomeRede = u("BANESE");
+    ui::MessageBoxScript::queue(u("SIM"));
+    ASSERT_TRUE(tef::TransacaoTEF(h(), u("1"), nullptr, 1234.50, QString()));
+    const auto& boxes = ui::MessageBoxScript::shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u("Ana, Não consegui receber dados do Banese deseja Tentar outra Vez ?"));
+    const std::vector<Taken> sent = taken(4);
+    ASSERT_EQ(sent.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sent[size_t(i)].lines, QStringList{u("SPOOOOTTTTC000000123450")});
+    EXPECT_EQ(sent[3].lines, QStringList{u("CFOOOOTTTT00")});
+    EXPECT_EQ(os::readLines(h().inProgramFolder(u("txt/banese.txt"))).value(0).trimmed(), u("BANESE CARD"));
+    EXPECT_EQ(sessao().LinhasComprovante.size(), 2);
+}
+
+TEST_F(Transaction, CardPanelRenders)
+{
+    sessao().RedeRetorno = u("REDECARD");
+    sessao().NsuRetorno = u("778899");
+    sessao().ValorRetorno = u("12,34");
+    sessao().ModoRecuperacao = true;
+    routines().AtivaPnVendaCartao(u("NCN"));
+    CardPanel& panel = routines().panel();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_LE(panel.width(), 1280);
+    EXPECT_TRUE(panel.EdNomeRede->isVisible());
+    EXPECT_TRUE(panel.ValorVenda->isVisible());
+    EXPECT_EQ(panel.ValorVenda->text(), u("12,34"));
+    panel.grab().save(testing_support::screenshotPath(u("PnVendaCartao.png")));
+}
+
+} // namespace
