@@ -326,4 +326,9 @@ PanelHooks& panelHooks();
 // prepared and the front shown, not modal, on top of the other screens).
 void registerPanelScreens();
 
+// The record of one means of payment of a posted coupon (a row of caixapaf)
+// with the printer's counters; in the fiscal edition they are read anew,
+// otherwise the last ones read in the run are kept. The tills pass "CC".
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor);
+
 } // namespace fiscal

@@ -40,7 +40,12 @@ protected:
              QStringLiteral("create table %1.caixa (recno int primary key auto_increment, empresa varchar(15), "
                             "documento varchar(30))"),
              QStringLiteral("create table %1.recpag (recno int primary key auto_increment, empresa varchar(15), "
-                            "documento varchar(30))")});
+                            "documento varchar(30))"),
+             QStringLiteral("create table %1.caixapaf (recno int primary key auto_increment, Empresa varchar(15), "
+                            "DataEmissao date, DataHoraEmissao datetime, FormaPagamento varchar(40), Documento "
+                            "varchar(20), Valor double, Vendedor varchar(40), Desconto double, Operador varchar(40), "
+                            "NumeroCaixa varchar(2), NumeroFabricacao varchar(20), coo varchar(10), ccf varchar(10), "
+                            "gnf varchar(10), grg varchar(10), cdc varchar(10), Denominacao varchar(2))")});
         fiscal::registerScreens();
     }
     void SetUp() override
@@ -60,7 +65,7 @@ protected:
                                   "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
                                   "text, Empresa varchar(15))")
                        .arg(db, h().auditTableName()));
-        for (const char* table : {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag"})
+        for (const char* table : {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
         serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
@@ -361,6 +366,30 @@ TEST_F(Panel, F4OnAnEmptySaleNotConfirmedIsRecorded)
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Cancela Cupom Aberto|Cancelamento de cupom aberto sem itens "
                                                       "pendentes.")});
     EXPECT_FALSE(p.window()->isVisible());
+}
+
+// ==================================================================== payment record
+
+TEST_F(Panel, ThePaymentRecordCarriesThePrintersCountersReadInTheFiscalEditionOnly)
+{
+    open(QStringLiteral("Daruma FS600"));
+    closedCoupon();
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    const QString coo = LeInformacaoFiscal(h(), QStringLiteral("cooinicial"));
+    const QString ccf = LeInformacaoFiscal(h(), QStringLiteral("ccf"));
+    ASSERT_FALSE(ccf.isEmpty());
+    GravaCaixaPAF(h(), QStringLiteral("Dinheiro"), QStringLiteral("CC"), 10.5);
+    // Outside the fiscal edition the counters of the last reading are kept.
+    h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+    closedCoupon();
+    GravaCaixaPAF(h(), QStringLiteral("Cheque"), QStringLiteral("CC"), 0);
+    const QString expected = QStringLiteral("01|%1|Ana|%2|%3|%4|CC|").arg(QDate::currentDate().toString(
+        QStringLiteral("yyyy-MM-dd")), coo, ccf, h().setting(QStringLiteral("identificacaofiscal")));
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(Empresa,'|',DataEmissao,'|',Operador,'|',coo,'|',ccf,'|',"
+                                        "NumeroFabricacao,'|',Denominacao,'|',FormaPagamento,'|',Valor) x from "
+                                        "%1.caixapaf order by recno")
+                             .arg(db)),
+              (QStringList{expected + QStringLiteral("Dinheiro|10.5"), expected + QStringLiteral("Cheque|0")}));
 }
 
 // ==================================================================== the look

@@ -1,0 +1,60 @@
+// The record of one means of payment of a coupon, with the printer's counters
+// of the moment, for the fiscal edition's movement files.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include <QDate>
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace fiscal {
+
+namespace {
+
+// The counters of the last reading of the run (coo, ccf, gnf, grg, cdc).
+struct KeptCounters {
+    QString coo, ccf, gnf, grg, cdc;
+};
+
+KeptCounters& kept()
+{
+    static KeptCounters counters;
+    return counters;
+}
+
+} // namespace
+
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor)
+{
+    KeptCounters& c = kept();
+    if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+        c.coo = LeInformacaoFiscal(hub, u"cooinicial"_s);
+        c.ccf = LeInformacaoFiscal(hub, u"ccf"_s);
+        c.gnf = LeInformacaoFiscal(hub, u"gnf"_s);
+        c.grg = LeInformacaoFiscal(hub, u"grg"_s);
+        c.cdc = LeInformacaoFiscal(hub, u"cdc"_s);
+    }
+    const QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
+    const QString amount = valor == 0 ? u"0"_s : QString::number(valor, 'f', 4);
+    const QStringList values{
+        db::quote(hub.setting(u"EmpresaPadrao"_s)),
+        db::quote(day.toString(u"yyyy-MM-dd"_s)),
+        db::quote(amount),
+        db::quote(hub.setting(u"ApelidoUsuario"_s)),
+        db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)),
+        db::quote(forma),
+        db::quote(c.coo),
+        db::quote(c.ccf),
+        db::quote(c.gnf),
+        db::quote(hub.setting(u"identificacaofiscal"_s).trimmed()),
+        db::quote(c.grg),
+        db::quote(denominacao),
+        db::quote(c.cdc),
+    };
+    hub.ExecNetworkSql(u"insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
+                       "ccf,gnf,numerofabricacao,grg,denominacao,cdc)  VALUES ("_s +
+                       values.join(QLatin1Char(',')) + u")"_s);
+}
+
+} // namespace fiscal
