@@ -45,7 +45,10 @@ protected:
                             "DataEmissao date, DataHoraEmissao datetime, FormaPagamento varchar(40), Documento "
                             "varchar(20), Valor double, Vendedor varchar(40), Desconto double, Operador varchar(40), "
                             "NumeroCaixa varchar(2), NumeroFabricacao varchar(20), coo varchar(10), ccf varchar(10), "
-                            "gnf varchar(10), grg varchar(10), cdc varchar(10), Denominacao varchar(2))")});
+                            "gnf varchar(10), grg varchar(10), cdc varchar(10), Denominacao varchar(2))"),
+             QStringLiteral("create table %1.bomba (recno int primary key auto_increment, nome varchar(10), tanque "
+                            "varchar(10), numerovenda varchar(20), EncerranteInicial varchar(20), EncerranteFinal "
+                            "varchar(20), MarcaLitros varchar(20))")});
         fiscal::registerScreens();
     }
     void SetUp() override
@@ -65,7 +68,7 @@ protected:
                                   "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
                                   "text, Empresa varchar(15))")
                        .arg(db, h().auditTableName()));
-        for (const char* table : {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf"})
+        for (const char* table : {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf", "bomba"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
         serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
@@ -272,6 +275,26 @@ TEST_F(Panel, TheZReductionStopsWithoutRecordWhenRefusedOrFailing)
     ui::MessageBoxScript::clear();
     key(p, Qt::Key_F6);
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
+TEST_F(Panel, APendingFuellingRefusesTheReductionBeforeThePumpsChange)
+{
+    h().setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Petrax"));
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.bomba (nome,numerovenda,EncerranteInicial,EncerranteFinal,"
+                                          "MarcaLitros) values ('B1','',100,150,50),('B2','AB-1',10,20,10)")
+                               .arg(db)));
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    const int crz = ecf::simulator().state().crz;
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    EXPECT_EQ(lastBox().text, u("Ana, não é possível emitir a Redução Z pois existem abastecimentos pendentes !!!"));
+    EXPECT_EQ(ecf::simulator().state().crz, crz);
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(nome,EncerranteInicial,'/',MarcaLitros) x from %1.bomba "
+                                        "order by nome")
+                             .arg(db)),
+              (QStringList{QStringLiteral("B1100/50"), QStringLiteral("B210/10")}));
+    EXPECT_FALSE(auditRows().contains(u("Fiscal|Redução Z"))) << auditRows().join(QLatin1Char(' ')).toStdString();
 }
 
 // ==================================================================== cancellations

@@ -415,6 +415,17 @@ void PnCupom::AdminCancTEFClick()
 
 // ------------------------------------------------------------------ Z reduction
 
+bool PnCupom::pendingFuelling()
+{
+    db::Query pending(&hub_.ZivaraRede);
+    if (!pending.open(u"select * from bomba where numerovenda<>''"_s) || pending.isEmpty())
+        return false;
+    AbastecimentoPendenteAutomatico(hub_);
+    ui::ShowMessageBox(nick(u", não é possível emitir a Redução Z pois existem abastecimentos pendentes !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return true;
+}
+
 void PnCupom::LeituraZClick()
 {
     if (!authorize(u"Imprime Redução Z"_s, u"CaixaImprimeReducaoZ"_s, u"Redução Z"_s))
@@ -431,7 +442,7 @@ void PnCupom::LeituraZClick()
             panelHooks().VerificaPreVendaPendentes();
         if (module() == QLatin1String(kModuloPosto)) {
             EncerrantesAutomatico(hub_);
-            if (panelHooks().VerificaBombaPendente && !panelHooks().VerificaBombaPendente())
+            if (panelHooks().VerificaBombaPendente ? !panelHooks().VerificaBombaPendente() : pendingFuelling())
                 ui::quietAbort();
             hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
             hub_.ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);

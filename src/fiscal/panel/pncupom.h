@@ -67,6 +67,9 @@ private:
     void cancelCounterSale(const QString& number);
     void cancelRestaurantSale(const QString& number);
     void uranoReturn(int code) const;
+    // Fuellings still waiting for their sale: the report printed and the
+    // reduction refused with a message.
+    bool pendingFuelling();
 
     shell::TFormDazivid& hub_;
     QPointer<QWidget> front_;
