@@ -429,8 +429,11 @@ void TCapturar::enterNumber(QLineEdit* field)
     const QString table = (serviceOrder || kind_ != u"Pré-Pedido"_s) ? u"Os"_s : u"Venda"_s;
     db::Query& vx = d.VendaX;
     const QString kindCondition = serviceOrder ? u"0"_s : (kind_ == u"Pré-Pedido"_s ? u"D"_s : u"3"_s);
-    if (!hub.LocateRowFiltered(vx, table, u"Empresa;Numero"_s, company + u";"_s + number,
-                               u"Tipo="_s + db::quote(kindCondition))) {
+    if (!hub.OpenQueryRetrying(vx, hub.ZivaraRede,
+                               u"select * from "_s + table.toLower() + u" where Empresa="_s + db::quote(company)
+                                   + u" and Numero="_s + db::quote(number) + u" and Tipo="_s + db::quote(kindCondition),
+                               false)
+        || vx.isEmpty()) {
         ui::ShowMessageBox(nick(hub, u", Número: "_s + company + u" "_s + number + u" não foi Encontrado !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         field->clear();

@@ -111,7 +111,7 @@ TEST_F(DocumentOpsTest, DeletedReturnLeavesStockExceptServicesAndJoinsTheCallers
     ASSERT_TRUE(pos::ExcluirDevolucao(h(), QStringLiteral("DV-00000001/07"), QStringLiteral("LOJA"),
                                       QStringLiteral("VN-00000009/07")));
     EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("8"));
-    EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("8.5"));
+    EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("8,5"));
     EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
@@ -139,7 +139,7 @@ TEST_F(DocumentOpsTest, RawMaterialsLeaveStockOnceAtCostOrPurchasePrice)
     EXPECT_EQ(rows(QStringLiteral("select Codigo,Qtde+0,Total+0 from vendadet where Numero=") + db::quote(first)
                    + QStringLiteral(" order by Codigo")),
               QStringList({QStringLiteral("CX|2|3"), QStringLiteral("FAR|1|4")}));
-    EXPECT_EQ(balance(QStringLiteral("FAR")), QStringLiteral("3.5"));
+    EXPECT_EQ(balance(QStringLiteral("FAR")), QStringLiteral("3,5"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from fornec where Fantasia='SAIDA MATERIA PRIMA'")),
               QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendedor where Nome='ZIVARA'")), QStringLiteral("1"));

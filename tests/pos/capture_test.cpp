@@ -59,6 +59,11 @@ protected:
             QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
             if (w)
                 drive(w);
+            // A window the keys did not close fails the test, not the run.
+            if (w && b->findChild<TCapturar*>() == w && w->isVisible()) {
+                ADD_FAILURE() << "the capture window stayed open: " << qPrintable(texts().join(u'\n'));
+                w->reject();
+            }
             driven = true;
         });
         if (auto* button = qobject_cast<QPushButton*>(trigger))
@@ -235,10 +240,12 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OS-00000009/03','LOJA','0','OUTRO',5)"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
+    b->PnCapturarOrdemServico->show();
+    b->BtCapturarOrdemServico->setEnabled(true);
 
     whileCapturing(b, b->BtCapturarOrdemServico, [&](TCapturar* w) {
         QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);  // empty: on to the customer
-        EXPECT_TRUE(w->OrdemServicoCliente->hasFocus());
+        EXPECT_EQ(w->focusWidget(), w->OrdemServicoCliente);
         typeEnter(w->OrdemServicoCliente, customer.left(3));
         QTest::keyClick(w->OrdemServicoInicio, Qt::Key_Return);
         w->grab().save(screenshotPath(QStringLiteral("capturar_os.png")));
