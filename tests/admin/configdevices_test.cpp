@@ -103,7 +103,7 @@ TEST_F(ConfigDevices, FiscalPrinterModels)
     EXPECT_TRUE(shownTexts().isEmpty());
     EXPECT_FALSE(ui::programEndRequested());
     // A pending edit of the network row goes with the choice.
-    go(QStringLiteral("Vendas"));
+    go(QStringLiteral("Variavéis Globais"));
     type(edit(QStringLiteral("jurosmora")), QStringLiteral("2,5"));
     go(QStringLiteral("Impressora Fiscal"));
     choose(screen_->CbFiscal, QStringLiteral("Bematech - MP2100 TH FI"));

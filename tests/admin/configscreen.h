@@ -37,7 +37,8 @@ protected:
     {
         createHub(QStringLiteral("cfgg"));
         for (const char* table : {"configgr", "loc\\configgrl", "contador", "vendedor", "cliente", "mesas", "formapag",
-                                  "caixa", "venda", "recpag", "lg"})
+                                  "caixa", "venda", "recpag", "lg", "natureza", "ccustop", "ccustos", "fornec",
+                                  "conta", "estado", "atividad", "empresa", "migratxt", "estoque"})
             dm().runBuilder(QLatin1String(table), false);
     }
     void SetUp() override

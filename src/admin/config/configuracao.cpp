@@ -19,8 +19,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +70,23 @@ QString pageCaption(const QString& entry)
         return u"Geral da Rede"_s;
     if (entry == u"Rezoru ro Zoved"_s)
         return u"Rezoru ro Zoved + Petrax"_s;
+    if (entry == u"Configuração de Formulário"_s)
+        return u"Fatura + Boleto + Cheque"_s;
+    if (entry == u"Nota Simples"_s)
+        return u"Nota Simples + Bobinas"_s;
+    if (entry == u"Sintegra e DMS"_s)
+        return u"Sintegra, DMS, Nota Eletrônica"_s;
     return entry;
+}
+
+// The till numbers "A1" to "D9".
+QStringList tillNumbers()
+{
+    QStringList numbers;
+    for (const QChar row : u"ABCD"_s)
+        for (int i = 1; i <= 9; ++i)
+            numbers << row + QString::number(i);
+    return numbers;
 }
 
 // The parts of a validation rule "(table)[key]{filter}/fields/".
@@ -111,6 +129,14 @@ QWidget* PageTab(QWidget* page, const QString& title)
     return tab;
 }
 
+QFormLayout* PageBox(QWidget* page, const QString& title)
+{
+    auto* box = new QGroupBox(title, page);
+    static_cast<QVBoxLayout*>(page->layout())->addWidget(box);
+    auto* f = new QFormLayout(box);
+    return f;
+}
+
 const QStringList& TConfiguracaoGlobal::navigationEntries()
 {
     static const QStringList entries{
@@ -135,7 +161,8 @@ QString TConfiguracaoGlobal::pageNameFor(const QString& entry)
 }
 
 TConfiguracaoGlobal::TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* parent)
-    : ui::Screen(parent), ConfigGr(&hub.ZivaraRede), ConfigGrL(&hub.ZivaraLocal), Contador(&hub.ZivaraRede), hub_(hub),
+    : ui::Screen(parent), ConfigGr(&hub.ZivaraRede), ConfigGrL(&hub.ZivaraLocal), Contador(&hub.ZivaraRede),
+      Migratxt(&hub.ZivaraRede), hub_(hub),
       controls_(new DbControls(this))
 {
     setObjectName(u"ConfiguracaoGlobal"_s);
@@ -184,6 +211,7 @@ void TConfiguracaoGlobal::buildForm()
     tree->setObjectName(u"tree"_s);
     tree->addItems(navigationEntries());
     tree->setMaximumWidth(190);
+    tree->setMinimumWidth(170);
     body->addWidget(tree);
     PgConfig = new QTabWidget(this);
     PgConfig->setObjectName(u"PgConfig"_s);
@@ -216,12 +244,44 @@ void TConfiguracaoGlobal::buildForm()
     connect(PgConfig, &QTabWidget::currentChanged, this, ui::guarded([this] { PgConfigChange(); }));
     connect(GravarConfig, &QPushButton::clicked, this, ui::guarded([this] { GravarConfigClick(); }));
     connect(Saida, &QPushButton::clicked, this, &QWidget::close);
+    connect(Del, &QPushButton::clicked, this, ui::guarded([this] { DelClick(); }));
     connect(TreeDirRede, &QTreeWidget::itemDoubleClicked, this,
             ui::guarded([this](QTreeWidgetItem* node, int) { TreeDirRedeDblClick(node); }));
     connect(TreeDirLocal, &QTreeWidget::itemDoubleClicked, this,
             ui::guarded([this](QTreeWidgetItem* node, int) { TreeDirLocalDblClick(node); }));
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+}
+
+QLineEdit* TConfiguracaoGlobal::field(QFormLayout* f, const QString& label, db::Query* row, const QString& column,
+                                   const LookupSpec* lookup, const QString& rule)
+{
+    QWidget* parent = f->parentWidget();
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(u"Db"_s + column);
+    controls_->bind(edit, row, column);
+    QLabel* shown = caption(parent, label, row);
+    auto* line = new QHBoxLayout;
+    line->addWidget(edit, 1);
+    if (lookup) {
+        auto* picture = new QToolButton(parent);
+        picture->setObjectName(u"Im"_s + column + QString::number(lookupPictures_.size()));
+        picture->setText(u"F3"_s);
+        picture->setToolTip(u"Pesquisar"_s);
+        picture->setFocusPolicy(Qt::NoFocus);
+        line->addWidget(picture);
+        lookups_.insert(picture, Lookup{edit, row, column, lookup->table, lookup->database, lookup->value,
+                                        lookup->title, lookup->filter});
+        lookupPictures_ << picture;
+        connect(picture, &QToolButton::clicked, this, ui::guarded([this, picture] { CapturaClick(picture); }));
+    }
+    if (!rule.isEmpty()) {
+        edit->setToolTip(rule);
+        validatedEdits_ << edit;
+        controls_->setAfterLeave(edit, [this](QWidget* w) { validate(static_cast<QLineEdit*>(w)); });
+    }
+    f->addRow(shown, line);
+    return edit;
 }
 
 void TConfiguracaoGlobal::buildPages()
@@ -242,43 +302,10 @@ void TConfiguracaoGlobal::buildPages()
 
     const auto form = &PageForm;
     const auto innerTab = &PageTab;
-    struct LookupSpec {
-        QString table, database, value, title, filter;
-    };
     const LookupSpec staff{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
     const LookupSpec customer{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
     const LookupSpec localPayment{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
     const LookupSpec account{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
-    auto field = [this](QFormLayout* f, const QString& label, db::Query* row, const QString& column,
-                        const LookupSpec* lookup = nullptr, const QString& rule = QString()) {
-        QWidget* parent = f->parentWidget();
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(u"Db"_s + column);
-        controls_->bind(edit, row, column);
-        auto* caption = new QLabel(label, parent);
-        caption->setStyleSheet(row == &ConfigGrL ? kTeal : kNavy);
-        auto* line = new QHBoxLayout;
-        line->addWidget(edit, 1);
-        if (lookup) {
-            auto* picture = new QToolButton(parent);
-            picture->setObjectName(u"Im"_s + column + QString::number(lookupPictures_.size()));
-            picture->setText(u"F3"_s);
-            picture->setToolTip(u"Pesquisar"_s);
-            picture->setFocusPolicy(Qt::NoFocus);
-            line->addWidget(picture);
-            lookups_.insert(picture, Lookup{edit, row, column, lookup->table, lookup->database, lookup->value,
-                                            lookup->title, lookup->filter});
-            lookupPictures_ << picture;
-            connect(picture, &QToolButton::clicked, this, ui::guarded([this, picture] { CapturaClick(picture); }));
-        }
-        if (!rule.isEmpty()) {
-            edit->setToolTip(rule);
-            validatedEdits_ << edit;
-            controls_->setAfterLeave(edit, [this](QWidget* w) { validate(static_cast<QLineEdit*>(w)); });
-        }
-        f->addRow(caption, line);
-        return edit;
-    };
 
     // The option trees, each with its progress bar: the network one alone
     // on its page, the workstation one above the page's tabs.
@@ -309,39 +336,99 @@ void TConfiguracaoGlobal::buildPages()
         }
         field(payment, u"  Tempo de Inatividade para aparecer Tela de Proteção com Senha em segundos."_s, &ConfigGrL,
               u"duracaotelainatividade"_s);
+        QWidget* footer = innerTab(w, u"Descrição no Rodapé das Notas de Orçamento "_s);
+        boundMemo(footer, QString(), &ConfigGrL, u"obsorcamento"_s);
+        auto* automatic = form(innerTab(w, u"Pagamento Automático na Conversão de Orçamento"_s));
+        tableList(automatic, u"Forma de Pagamento"_s, &ConfigGrL, u"pagamentoforma"_s, u"formapag"_s, u"descricao"_s);
+        tableList(automatic, u"Centro de Centro de Resultado"_s, &ConfigGrL, u"pagamentoprincipal"_s, u"ccustop"_s,
+                  u"Descricao"_s);
+        tableList(automatic, u"Centro de Plano de Contas"_s, &ConfigGrL, u"pagamentosecundario"_s, u"ccustos"_s,
+                  u"Descricao"_s);
     }
     // Rezoru ro Zoved + Petrax: the till, the counter and the others.
     {
         QWidget* w = page(u"PgFrentedeCaixa"_s);
         auto* till = form(innerTab(w, u"Caixa"_s));
-        field(till, u"Vendedor Padrão na Venda do Caixa"_s, &ConfigGrL, u"caixavendedor"_s, &staff, kStaffRule);
+        boundList(till, u"Tipo do Papel"_s, &ConfigGrL, u"caixapapel"_s,
+                  {u"A4"_s, u"A5"_s, u"BEMATECH - MP20CI"_s, u"BEMATECH - MP20MI"_s, u"BEMATECH - TERMICA"_s,
+                   u"BOBINA"_s, u"BOBINA 10 cm"_s, u"BOBINA 12 cm"_s, u"BOBINA 12 cm sem Código de Barra"_s,
+                   u"BOBINA 15 cm"_s, u"BOBINA 7 cm"_s, u"BOBINA DIRETO NA IMPRESSORA"_s, u"CARTA"_s,
+                   u"CARTA RAPIDO"_s, u"CARTA RAPIDO COMPRIMIDA"_s, u"ESPECIAL COM DOLAR"_s, u"NOTA FISCAL"_s,
+                   u"PERSONALIZADO"_s},
+                  true);
+        boundEdit(till, u"Titulo da Nota de Venda"_s, &ConfigGrL, u"titulocaixa"_s);
+        field(till, u"Vendedor Padrão na Venda do Caixa "_s, &ConfigGrL, u"caixavendedor"_s, &staff, kStaffRule);
         field(till, u"Cliente Padrão na Venda do Caixa"_s, &ConfigGrL, u"caixacliente"_s, &customer, kCustomerRule);
+        boundList(till, u"Número do Caixa"_s, &ConfigGrL, u"numerocaixa"_s, QStringList{QString()} + tillNumbers());
+        boundEdit(till, u"Número de vias na impressão caixa"_s, &ConfigGrL, u"caixaviasvenda"_s);
         auto* counter = form(innerTab(w, u"Balcão"_s));
+        boundList(counter, u"Tipo do Papel do Balcão e Orçamento"_s, &ConfigGrL, u"balcaopapel"_s,
+                  {u"A4"_s, u"A5"_s, u"BEMATECH - MP20MI"_s, u"BOBINA"_s, u"BOBINA 12 cm"_s,
+                   u"BOBINA 12 cm sem Código de Barra"_s, u"BOBINA 12 cm com Localização"_s, u"BOBINA 15 cm"_s,
+                   u"BOBINA 16 cm"_s, u"BOBINA 7 cm"_s, u"CARTA"_s, u"CARTA RAPIDO"_s, u"CARTA RAPIDO COMPRIMIDA"_s,
+                   u"ESPECIAL COM DOLAR"_s, u"PERSONALIZADO"_s},
+                  true);
+        boundEdit(counter, u"Titulo da Nota de Balcão"_s, &ConfigGrL, u"titulobalcao"_s);
         field(counter, u"Vendedor Padrão"_s, &ConfigGrL, u"balcaovendedor"_s, &staff, kStaffRule);
         field(counter, u"Cliente Padrão"_s, &ConfigGrL, u"balcaocliente"_s, &customer);
+        auto* dispatch = form(innerTab(w, u"Expedição"_s));
+        boundList(dispatch, u"Tipo do Papel na Expedição"_s, &ConfigGrL, u"expedicaopapel"_s,
+                  {u"A4"_s, u"CARTA"_s, u"PERSONALIZADO"_s, u"BOBINA 15 CM"_s});
+        boundEdit(dispatch, u"Titulo da Nota de Expedição"_s, &ConfigGrL, u"tituloexpedicao"_s);
         auto* others = form(innerTab(w, u"Outros"_s));
+        const QStringList orders{u"CRONOLÓGICA"_s, u"CÓDIGO INTERNO"_s, u"CÓDIGO DE FÁBRICA"_s, u"DESCRIÇÃO"_s};
+        boundList(others, u"Ordem de Impressao Nota Simples"_s, &ConfigGrL, u"ordemimpressao"_s, orders);
+        boundList(others, u"Ordem de Exibicão em Tela"_s, &ConfigGrL, u"ORDEMPRODUTOS"_s, orders);
         field(others, u"Forma Pag Pessoa Física Libera com Senha"_s, &ConfigGrL, u"formapagamentopessoafisica"_s,
               &localPayment);
+        boundEdit(others,
+                  u"Formas de Pagamento que devem pedir Senha Especial para Liberação (Coloque entre virgulas)"_s,
+                  &ConfigGrL, u"FormaPagamentoSenha"_s);
+        boundEdit(others, u"Formas de Pagamento que devem pedir dias para Pagamento (Coloque entre virgulas)"_s,
+                  &ConfigGrL, u"FormaPagamentoDias"_s);
+        boundEdit(others,
+                  u"Formas de Pagamento que devem imprimir documento de reconhecimento de Dívida (Coloque entre virgulas)"_s,
+                  &ConfigGrL, u"formapagamentocomprovante"_s);
+        boundEdit(others, u"% Máximo de liberação na Venda no valor do Limite de Crédito"_s, &ConfigGrL,
+                  u"perliberacaolimitecredito"_s);
         field(others, u"Lançar para Contas Receber Forma Pagamento Abaixo"_s, &ConfigGrL, u"pagamentoexcessao"_s,
               &localPayment);
         field(others, u"Conta depósito no DOC automático para Financeiro na SANGRIA"_s, &ConfigGrL, u"contasangria"_s,
               &account);
         field(others, u"Pratique o Preço definido nesta Opção  (1,2,3,4,5)"_s, &ConfigGrL, u"tipoprecoaplicar"_s);
     }
-    // Pagamento: the salesperson and the account of sales and purchases.
+    // Pagamento: what sales and purchases post to, and the instalment days.
     {
-        auto* f = form(page(u"PgPagamento"_s));
-        field(f, u"Nome do Vendedor"_s, &ConfigGr, u"vendavendedor"_s, &staff, kStaffRule);
-        field(f, u"Conta de Depósito"_s, &ConfigGr, u"VendaContaCliente"_s, &account);
-        QLineEdit* purchases = field(f, u"Nome do Vendedor"_s, &ConfigGr, u"CompraVendedor"_s, &staff, kStaffRule);
+        QWidget* w = page(u"PgPagamento"_s);
+        QFormLayout* sale = PageBox(w, u" Dados complementares do Pagamento em Venda, Pedido, Ordem Serviço etc "_s);
+        tableList(sale, u"Centro de Resultado"_s, &ConfigGr, u"VendaCustoPrincipal"_s, u"ccustop"_s, u"Descricao"_s);
+        tableList(sale, u"Plano de Contas"_s, &ConfigGr, u"VendaCustoSecundario"_s, u"ccustos"_s, u"Descricao"_s);
+        field(sale, u"Nome do Vendedor"_s, &ConfigGr, u"vendavendedor"_s, &staff, kStaffRule);
+        tableList(sale, u"Forma de Pagamento"_s, &ConfigGr, u"VendaFormaPagamento"_s, u"formapag"_s, u"descricao"_s);
+        field(sale, u"Conta de Depósito"_s, &ConfigGr, u"VendaContaCliente"_s, &account);
+        QFormLayout* days = PageBox(w, u" Venda dias para Pagamento a Prazo "_s);
+        for (int i = 1; i <= 6; ++i)
+            boundEdit(days, u"P"_s + QString::number(i), &ConfigGr, u"Parcela"_s + QString::number(i));
+        QFormLayout* purchase = PageBox(w, u" Dados complementares do Pagamento em Compra de Produtos "_s);
+        tableList(purchase, u"Centro de Resultado"_s, &ConfigGr, u"CompraCustoPrincipal"_s, u"ccustop"_s, u"Descricao"_s);
+        tableList(purchase, u"Plano de Contas"_s, &ConfigGr, u"CompraCustoSecundario"_s, u"ccustos"_s, u"Descricao"_s);
+        tableList(purchase, u"Conta de Saque"_s, &ConfigGr, u"CompraContaCliente"_s, u"conta"_s, u"clienteconta"_s);
+        QLineEdit* purchases =
+            field(purchase, u"Nome do Vendedor"_s, &ConfigGr, u"CompraVendedor"_s, &staff, kStaffRule);
         purchases->setObjectName(u"DbCompraVendedor"_s);
+        tableList(purchase, u"Forma de Pagamento"_s, &ConfigGr, u"CompraFormaPagamento"_s, u"formapag"_s, u"descricao"_s);
     }
     {
-        auto* f = form(page(u"PgVendas"_s));
+        QWidget* w = page(u"PgVendas"_s);
+        auto* f = form(w);
         field(f, u" Desconto % Máximo no Produto / Serviço em Movimentação de Produto e no Total Geral"_s, &ConfigGr,
               u"descontomaximo"_s);
-        field(f, u"Juros de Mora"_s, &ConfigGr, u"jurosmora"_s);
+        boundEdit(f, u" Quantidade de dias de Atrazo em algum pagamento para bloqueio de do Cliente"_s, &ConfigGr,
+                  u"diasatrasobloqueio"_s);
+        boundEdit(f, u"Unidades Exclusivamente Inteiras (UND,CX)"_s, &ConfigGr, u"unidadeinteira"_s);
         field(f, u"Cliente Padrão "_s, &ConfigGr, u"VendaClientePadrao"_s, &customer, kCustomerRule);
+        boundMemo(w, u"Dados sobre Forma de Pagamento e Garantia que deve aparecer no Corpo da Nota de Venda"_s,
+                  &ConfigGr, u"vendamemo"_s);
     }
     {
         auto* f = form(page(u"PgOrdemdeServico"_s));
@@ -350,40 +437,137 @@ void TConfiguracaoGlobal::buildPages()
     }
     {
         auto* f = form(page(u"PgCliente"_s));
+        boundEdit(f, u"Nome do Extra 1"_s, &ConfigGr, u"clienteextra1"_s);
+        boundEdit(f, u"Nome do Extra 2"_s, &ConfigGr, u"clienteextra2"_s);
         const LookupSpec types{u"tipocli"_s, u"zivararede"_s, u"Tipo"_s, u"Tipo de Cliente"_s, QString()};
         field(f, u"Só Exibir em Vida do Cliente os clientes do Tipo"_s, &ConfigGr, u"vidaexibirtipocliente"_s, &types);
     }
     {
+        QWidget* w = page(u"PgCadastrodeEstoque"_s);
+        QFormLayout* names = PageBox(w, u" Nome dos Campos Extras e Preços "_s);
+        const std::pair<const char*, const char*> prices[] = {
+            {"Preço de Venda", "NomePrecoVenda"},
+            {"Preço de Promoção", "NomePrecoPromocao"},
+            {"Preço de Revenda", "NomePrecoRevenda"},
+            {"Preço de Promoção de Revenda", "NomePrecoPromocaoRevenda"},
+            {"Nome Campo Extra 1", "NomeExtra1"},
+            {"Nome Campo Extra 2", "NomeExtra2"},
+            {"Nome Campo Extra 3", "NomeExtra3"}};
+        for (const auto& [label, column] : prices)
+            boundEdit(names, QString::fromUtf8(label), &ConfigGr, QLatin1String(column));
+        auto* f = form(w);
+        boundEdit(f, u" % que deve ser Adicionado do Preço de Custo e colocado automaticamente no Menor Preço"_s,
+                  &ConfigGr, u"percentualmenorpreco"_s);
+        boundEdit(f, u"Caminho Padrão para foto de produto"_s, &ConfigGr, u"caminhofotoestoque"_s);
+    }
+    boundEdit(form(page(u"PgPocket"_s)), u"  Tempo de Refresh na Leitura e Resposta para Pocket em segundos."_s,
+              &ConfigGr, u"temporefreshpocket"_s);
+    {
         QWidget* w = page(u"PgProducao"_s);
         const LookupSpec occurrences{u"tabocor"_s, u"zivararede"_s, u"ocorrencia"_s, u"Tabela de Ocorrências"_s, QString()};
-        field(form(innerTab(w, u"Parametros"_s)), u"Ocorrência Padrão"_s, &ConfigGr, u"tiposervicopadraoproducao"_s,
-              &occurrences, u"(tabocor)[ocorrencia]{}/ocorrencia/"_s);
-        field(form(innerTab(w, u"Pagamento"_s)), u"Cliente Padrão"_s, &ConfigGr, u"pagamentoclienteproducao"_s, &customer,
-              kCustomerRule);
+        QWidget* parameters = innerTab(w, u"Parametros"_s);
+        QFormLayout* titles = PageBox(parameters, u" Título das Características do Produto a Produzir  "_s);
+        for (const char* column : {"titulo01", "Titulo02", "Titulo03", "Titulo04", "Titulo05", "Titulo06", "Titulo07",
+                                   "Titulo08", "Titulo09", "titulo10", "Titulo11", "Titulo12"})
+            boundEdit(titles, QString::number(QLatin1String(column).right(2).toInt()), &ConfigGr, QLatin1String(column));
+        QFormLayout* production = form(parameters);
+        field(production, u"Ocorrência Padrão"_s, &ConfigGr, u"tiposervicopadraoproducao"_s, &occurrences,
+              u"(tabocor)[ocorrencia]{}/ocorrencia/"_s);
+        boundEdit(production, u"Tempo de Entrega Padrão"_s, &ConfigGr, u"tempoentregapadraoproducao"_s);
+        QFormLayout* payment = form(innerTab(w, u"Pagamento"_s));
+        field(payment, u"Cliente Padrão "_s, &ConfigGr, u"pagamentoclienteproducao"_s, &customer, kCustomerRule);
+        tableList(payment, u"Forma de Pagamento"_s, &ConfigGr, u"VendaFormaPagamento"_s, u"formapag"_s, u"descricao"_s)
+            ->setObjectName(u"DbProducaoFormaPagamento"_s);
+        tableList(payment, u"Centro de Resultado"_s, &ConfigGr, u"pagamentoprincipalproducao"_s, u"ccustop"_s,
+                  u"Descricao"_s);
+        tableList(payment, u"Plano de Contas"_s, &ConfigGr, u"pagamentosecundarioproducao"_s, u"ccustos"_s,
+                  u"Descricao"_s);
+        boundMemo(innerTab(w, u"Ordem de Produção"_s),
+                  u" Dados Fixos sobre Pagamento, Facilidade e Garantia que deve aparecer na Impressão da O.P. "_s,
+                  &ConfigGr, u"observacaoproducao"_s);
+        boundMemo(innerTab(w, u"Orçamento"_s),
+                  u" Dados Fixos sobre Pagamento, Facilidade e Garantia que deve aparecer na Impressão da Orçamento  "_s,
+                  &ConfigGr, u"observacaoorcamentoproducao"_s);
     }
     {
-        auto* f = form(page(u"PgRuzavir"_s));
+        QWidget* w = page(u"PgRuzavir"_s);
+        auto* f = form(w);
         const LookupSpec payments{u"formapag"_s, u"zivararede"_s, u"descricao"_s, u"Formas de Pagamento"_s, QString()};
         field(f, u"Forma de Pagamento Conta Assinada para Acerto Posterior"_s, &ConfigGrL, u"formapagamentoassinatura"_s,
               &payments, u"(formapag)[descricao]{}/descricao/"_s);
         QLineEdit* customerEdit =
             field(f, u"Cliente Padrão"_s, &ConfigGrL, u"caixacliente"_s, &customer, kCustomerRule);
         customerEdit->setObjectName(u"DbRuzavirCliente"_s);
-        auto* sector = new QComboBox(f->parentWidget());
-        sector->setObjectName(u"DbRuzavirSetor"_s);
-        controls_->bind(sector, &ConfigGrL, u"ruzavirsetor"_s);
-        auto* caption = new QLabel(u"Setor Exibição Mesas"_s, f->parentWidget());
-        caption->setStyleSheet(kTeal);
-        f->addRow(caption, sector);
+        boundList(f, u"Perfil do Ruzavir"_s, &ConfigGrL, u"ruzavirperfil"_s,
+                  {u"Loja"_s, u"Restaurante"_s, u"Bar"_s, u"Caféteria"_s, u"Lanchonete"_s});
+        boundList(f, u"Setor Exibição Mesas"_s, &ConfigGrL, u"ruzavirsetor"_s, {})->setObjectName(u"DbRuzavirSetor"_s);
         field(f, u"Garçom / Moto Boy Padrão"_s, &ConfigGrL, u"motoboypadrao"_s, &staff, kStaffRule);
         field(f, u"Mesa Padrão"_s, &ConfigGrL, u"mesapadrao"_s);
+        boundList(f, u"Número do Caixa"_s, &ConfigGrL, u"numerocaixa"_s, tillNumbers())
+            ->setObjectName(u"DbRuzavirNumeroCaixa"_s);
+        boundEdit(f, u"Tempo Refresh Mesa (segundos)"_s, &ConfigGrL, u"refreshmesa"_s);
+        boundEdit(f, u"Exibir unicamente a mesa"_s, &ConfigGrL, u"ruzavirmesafixa"_s);
+        boundEdit(f, u"Tempo Inatividade de Pedido Mesa (min)"_s, &ConfigGr, u"ruzavirtemposempedido"_s);
+        boundEdit(f, u"Qtde máxima de itens que pode ser lançado"_s, &ConfigGr, u"ruzavirqtdemaximaitens"_s);
+        auto* counter = form(innerTab(w, u"Balcão"_s));
+        boundList(counter, u"Tipo de Impressão no Balcão"_s, &ConfigGrL, u"ruzavirbalcaopapel"_s,
+                  {u"Ingresso"_s, u"Ticket de Produto"_s});
+        boundEdit(counter, u"Mensagens para Rodapé do Ingresso"_s, &ConfigGrL, u"fiscal01"_s)
+            ->setObjectName(u"DbRuzavirFiscal01"_s);
+        boundEdit(counter, QString(), &ConfigGrL, u"fiscal02"_s)->setObjectName(u"DbRuzavirFiscal02"_s);
+        boundEdit(counter, QString(), &ConfigGrL, u"fiscal03"_s)->setObjectName(u"DbRuzavirFiscal03"_s);
+        boundList(form(innerTab(w, u"Fast Food"_s)), u"Tipo do Papel"_s, &ConfigGrL, u"ruzavirfastfoodpapel"_s,
+                  {u"BEMATECH - MP20MI"_s});
+        auto* bill = form(innerTab(w, u"Pré-Conta"_s));
+        DbImpressoraPreConta =
+            boundList(bill, u"Impressora onde deve Imprimir Pré-Conta"_s, &ConfigGrL, u"impressorapadraopreconta"_s, {});
+        boundList(bill, u"Tipo Impressora Pré-Conta"_s, &ConfigGrL, u"precontapapel"_s,
+                  {u"Bematech - MP20MI"_s, u"Bematech - MP2100TH"_s, u"Bematech - MP4000TH"_s, u"Procomp"_s,
+                   u"Procomp DOS"_s, u"Genérica"_s, u"Lx 300"_s});
+        boundList(bill, u"Porta Imp"_s, &ConfigGrL, u"portaimpressoramp4000"_s,
+                  {u"LPT1"_s, u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s, u"COM5"_s, u"USB"_s});
+        boundEdit(bill, u"Mensagem topo da Pré Conta"_s, &ConfigGr, u"enderecoempresa1"_s)
+            ->setObjectName(u"DbPreContaEndereco1"_s);
+        boundEdit(bill, u"Endereço topo da Pré Conta"_s, &ConfigGr, u"enderecoempresa2"_s)
+            ->setObjectName(u"DbPreContaEndereco2"_s);
+        auto* delivery = form(innerTab(w, u"Delivery"_s));
+        boundEdit(delivery, u"Tempo Entrega (min)"_s, &ConfigGrL, u"tempoentrega"_s);
+        boundEdit(delivery, u"Vias Imp Delivery"_s, &ConfigGrL, u"ruzavirviasdelivery"_s);
+        auto* printing = form(innerTab(w, u"Impressão"_s));
+        boundEdit(printing, u"Qtde de Linhas em Branco no Topo das impressões"_s, &ConfigGr, u"ruzavirqtdelinhastopo"_s);
+        boundEdit(printing, u"Qtde de Linhas em Branco no Rodapé das impressões"_s, &ConfigGr,
+                  u"ruzavirqtdelinhasrodape"_s);
+        boundEdit(printing, u"Nome da Empresa"_s, &ConfigGr, u"empresa"_s)->setObjectName(u"DbRuzavirEmpresa"_s);
+        DbImpressoraLocal =
+            boundList(printing, u"Impressora Padrão Local"_s, &ConfigGrL, u"impressorapadraolocal"_s, {});
     }
     {
-        auto* f = form(innerTab(page(u"PgTelmora"_s), u"Geral"_s));
+        QWidget* w = page(u"PgTelmora"_s);
+        auto* f = form(innerTab(w, u"Geral"_s));
         field(f, u"Cliente Padrão"_s, &ConfigGr, u"telmorapagamentocliente"_s, &customer, kCustomerRule);
+        boundMemo(innerTab(w, u"Serviço"_s),
+                  u" Dados Fixos sobre Pagamento, Facilidade e Garantia que deve aparecer na Impressão da O.S. "_s,
+                  &ConfigGr, u"telmoraservicomemo"_s);
+        boundMemo(innerTab(w, u"Orçamento"_s),
+                  u" Dados Fixos sobre Pagamento, Facilidade e Garantia que deve aparecer na Impressão do Orçamento"_s,
+                  &ConfigGr, u"telmoraorcamentomemo"_s);
     }
     {
         QWidget* w = page(u"PgVariaveisGlobais"_s);
+        QFormLayout* top = form(w);
+        boundEdit(top, u"Decimais em Valor"_s, &ConfigGr, u"decimais"_s);
+        boundEdit(top, u"% Juros de Mora dia"_s, &ConfigGr, u"jurosmora"_s);
+        boundEdit(top, u"% Multa por Atraso"_s, &ConfigGr, u"multaatraso"_s);
+        boundList(top, u"Formato da Data"_s, &ConfigGr, u"FORMATODATA"_s, {u"dd/mm/yy"_s, u"dd/mm/yyyy"_s});
+        tableList(top, u"Não Permitir Vendas para Cliente com este Tipo de Atividade"_s, &ConfigGr, u"atividadebloqueio"_s,
+                  u"atividad"_s, u"atividade"_s, false, false);
+        tableList(top, u"Estado da Sua Empresa"_s, &ConfigGr, u"estadoempresa"_s, u"estado"_s, u"descricao"_s);
+        boundEdit(top, u"Cidade da Sua Empresa"_s, &ConfigGr, u"cidadeempresa"_s);
+        boundEdit(top, u" é o número de dígitos da esquerda para direita que deve desprezar no Código de Fábrica"_s,
+                  &ConfigGr, u"descartardigitos"_s);
+        boundEdit(top, u"% mínimo de lucro na venda"_s, &ConfigGr, u"lucrominimovenda"_s);
+        boundEdit(top, u" % da última venda permitido para devolução e devolução de consignação"_s, &ConfigGr,
+                  u"percentualdevolucaoconsignacao"_s);
         const QString expenses = u" where tipox='D' or tipox='A'"_s;
         const QString revenues = u" where tipox='R' or tipox='A'"_s;
         struct Pair {
@@ -394,8 +578,8 @@ void TConfiguracaoGlobal::buildPages()
         };
         const Pair pairs[] = {
             {"Baixa Automática Tarifa", "baixacentroresultadotarifa", "baixaplanocontatarifa", expenses},
-            {"Baixa Automática Juros", "baixacentroresultadojuros", "baixaplanocontajuros", revenues},
-            {"Taxa cartão", "cartaoprincipal", "cartaosecundario", expenses},
+            {"Baixa Automática Juros pago pelo cliente", "baixacentroresultadojuros", "baixaplanocontajuros", revenues},
+            {"Taxa cartão de crédito lançamento automático", "cartaoprincipal", "cartaosecundario", expenses},
         };
         for (const Pair& p : pairs) {
             auto* f = form(innerTab(w, QString::fromUtf8(p.tab)));
@@ -412,25 +596,34 @@ void TConfiguracaoGlobal::buildPages()
         field(f, u"Defina o Horário do Backup"_s, &ConfigGrL, u"backupprogramado"_s);
     }
     {
-        auto* f = form(page(u"PgNumeracaodoContador"_s));
-        QWidget* parent = f->parentWidget();
-        EdNotaFiscal = new QLineEdit(parent);
-        EdNotaFiscal->setObjectName(u"EdNotaFiscal"_s);
-        EdNotaFiscalServico = new QLineEdit(parent);
-        EdNotaFiscalServico->setObjectName(u"EdNotaFiscalServico"_s);
-        f->addRow(new QLabel(u"Nota Fiscal"_s, parent), EdNotaFiscal);
-        f->addRow(new QLabel(u"Nota Fiscal Serviços"_s, parent), EdNotaFiscalServico);
-    }
-    {
         auto* f = form(page(u"PgPais"_s));
         CbPais = new QComboBox(f->parentWidget());
         CbPais->setObjectName(u"CbPais"_s);
         CbPais->addItems({u"BRASIL"_s, u"ANGOLA"_s, u"JAPÃO"_s});
         f->addRow(new QLabel(u"País"_s, f->parentWidget()), CbPais);
     }
+    buildDocumentPages();
+    buildFinancePages();
+    buildTradePages();
+    buildPicturePages();
+    buildCompanyPages();
+    buildImportPage();
     buildDevicePages();
-    for (QWidget* w : std::as_const(pages_))
+    // Forms keep to the top of their pages and tabs; lists and texts that
+    // were given the height keep it.
+    const auto toTop = [](QWidget* w) {
+        auto* layout = static_cast<QVBoxLayout*>(w->layout());
+        for (int i = 0; i < layout->count(); ++i)
+            if (layout->stretch(i) > 0)
+                return;
+        layout->addStretch();
+    };
+    for (QWidget* w : std::as_const(pages_)) {
         static_cast<QVBoxLayout*>(w->layout())->addStretch();
+        if (auto* tabs = w->findChild<QTabWidget*>(w->objectName() + u"Abas"_s))
+            for (int i = 0; i < tabs->count(); ++i)
+                toTop(tabs->widget(i));
+    }
     bindRules();
 }
 
@@ -522,9 +715,11 @@ void TConfiguracaoGlobal::fillList()
             hub_.FillComboDistinct(box, hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString(), true);
             box->insertItem(0, QString());
         }
+    fillTableLists(false);
+    if (auto* nature = qobject_cast<QComboBox*>(controls_->controlOf(u"natureza"_s)))
+        hub_.FillComboDistinct(nature, hub_.ZivaraRede, u"natureza"_s, u"codigo"_s, QString(), true);
     if (auto* sector = findChild<QComboBox*>(u"DbRuzavirSetor"_s)) {
         sector->clear();
-        sector->addItem(QString());
         db::Query q(&hub_.ZivaraRede);
         if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
                                    u"select distinct setor from mesas where setor<>'' and setor is not null"_s, false))
@@ -544,6 +739,7 @@ void TConfiguracaoGlobal::AssimilaLocal()
     shownNotaServico_ = counter("numnotafiscalservico");
     EdNotaFiscal->setText(shownNotaFiscal_);
     EdNotaFiscalServico->setText(shownNotaServico_);
+    showPictures();
     // The drop-down lists show the stored entry (none when it is not listed).
     for (QWidget* w : controls_->controls())
         if (qobject_cast<QComboBox*>(w))
@@ -597,6 +793,13 @@ void TConfiguracaoGlobal::PgConfigChange()
         if (auto* tabs = current->findChild<QTabWidget*>(name + u"Abas"_s))
             tabs->setCurrentIndex(0);
     devicePageShown(name);
+    documentPageShown(name);
+    tradePageShown(name);
+    picturePageShown(name);
+    if (name == u"PgImportarTxt"_s)
+        importPageShown();
+    if (name == u"PgFinanceiro"_s)
+        PgFinanceiro1Change();
     if (name == u"PgMicroLocal"_s)
         MontaTreeLocal();
     else if (name == u"PgGeralRede"_s)
@@ -752,7 +955,8 @@ void TConfiguracaoGlobal::GravarConfigClick()
             e->setText(u"0"_s);
     const bool invoiceChanged = EdNotaFiscal->text() != shownNotaFiscal_;
     const bool serviceChanged = EdNotaFiscalServico->text() != shownNotaServico_;
-    if ((invoiceChanged || serviceChanged) && Contador.isOpen()) {
+    const bool countersEdited = Contador.state() == db::DatasetState::Edit || Contador.state() == db::DatasetState::Insert;
+    if ((invoiceChanged || serviceChanged || countersEdited) && Contador.isOpen()) {
         EditRow(Contador);
         if (invoiceChanged)
             Contador.fieldByName(u"NUMNOTAFISCAL"_s).setAsInteger(shell::ParseIntegerText(EdNotaFiscal->text()));
@@ -765,6 +969,16 @@ void TConfiguracaoGlobal::GravarConfigClick()
     ui::ShowMessageBox(u"Alterações Gravadas !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     controls_->load();
     AssimilaLocal();
+    // 8. The workshop logo, while its tab is the one shown, goes to its files.
+    auto* workshop = page(u"PgOficina"_s)->findChild<QTabWidget*>(u"PgOficinaAbas"_s);
+    if (workshop && workshop->currentWidget() == WorkshopLogoTab && ConfigGr.isOpen() && !ConfigGr.isEmpty()) {
+        QImage logo;
+        logo.loadFromData(ConfigGr.fieldByName(u"logomarcaoficina"_s).asBytes());
+        if (!logo.isNull()) {
+            logo.save(hub_.inProgramFolder(u"bmp/logoverso.bmp"_s), "BMP");
+            logo.save(hub_.inProgramFolder(u"bmp/logoverso.jpg"_s), "JPG", 100);
+        }
+    }
 }
 
 void TConfiguracaoGlobal::CapturaClick(QToolButton* picture)
@@ -820,6 +1034,10 @@ bool TConfiguracaoGlobal::eventFilter(QObject* watched, QEvent* event)
             edit->insert(u","_s);
             return true;
         }
+        if (watched == controls_->controlOf(u"backupprogramado"_s) && key->key() == Qt::Key_Delete) {
+            ui::runGuarded([&] { DbHorarioBackupKeyDown(); });
+            return true;
+        }
         // Delete in a drop-down list clears its column.
         if (auto* box = qobject_cast<QComboBox*>(watched); box && key->key() == Qt::Key_Delete && controls_->isBound(box)) {
             ui::runGuarded([&] {
@@ -845,6 +1063,17 @@ bool TConfiguracaoGlobal::eventFilter(QObject* watched, QEvent* event)
                                            shell::FieldTarget{}, nullptr);
                 });
             }
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        // A shortcut picture is cleared, a shortcut program chosen.
+        if (auto* button = qobject_cast<QToolButton*>(watched); button && shortcutButtons_.contains(button)) {
+            ui::runGuarded([&] { LimparBotar(button); });
+            return true;
+        }
+        if (auto* program = qobject_cast<QLineEdit*>(watched); program && shortcutPrograms_.contains(program)) {
+            ui::runGuarded([&] { EscolheExecutavel(program); });
+            return true;
         }
         break;
     case QEvent::ContextMenu:
@@ -875,6 +1104,7 @@ void TConfiguracaoGlobal::closeRows()
         ComPort1->close();
         Contador.cancel();
         Contador.close();
+        Migratxt.close();
         // The company logo goes to the image handed over, else the default.
         if (image_) {
             QPixmap logo;

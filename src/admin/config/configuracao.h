@@ -7,8 +7,11 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QFormLayout;
@@ -16,9 +19,12 @@ class QSerialPort;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
 
@@ -30,6 +36,7 @@ class TOptionTree;
 namespace admin::internal {
 
 class DbControls;
+class TContratoGeral;
 
 class TConfiguracaoGlobal : public ui::Screen {
     Q_OBJECT
@@ -69,6 +76,44 @@ public:
     void CxCfBtTestarLeitorClick();
     void ComPort1RxChar();
 
+    // The workshop: its icon, and its print list stored at each tick.
+    void CkCarroClick();
+    void PgOficina1Change();
+    void CkImpClickCheck();
+    static const QStringList& workshopPrintTypes();
+
+    // Pictures, contracts and shortcut buttons. A picture chosen is stored
+    // at once.
+    void LogoJPGClick(const QString& column);
+    void LogoBMPClick();
+    void DelClick();
+    void PageControl4Change();
+    void ImagemClick();
+    void FonteContrato1Click();
+    void PreviewContratoClick(int contract);
+    void EscolheIcone(QToolButton* button);
+    void LimparBotar(QToolButton* button);
+    void EscolheExecutavel(QLineEdit* program);
+    // The picture control of a picture column.
+    QToolButton* pictureOf(const QString& column) const;
+    QList<QToolButton*> shortcutButtons() const { return shortcutButtons_; }
+
+    // Delete in the backup time clears it and stores the row at once.
+    void DbHorarioBackupKeyDown();
+
+    // The text-import layouts.
+    void LxArquivoClick();
+    void CkCampoClickCheck();
+    void GravarImportacaoClick();
+
+    // The financial tabs shown: the history choices follow their columns.
+    void PgFinanceiro1Change();
+
+    // The print types and conversions of a movement kind.
+    void TipoMovimentacaoClick();
+    void TipoImpressaoClickCheck();
+    void TipoConversaoClickCheck();
+
     // The page with a component name (null when none).
     QWidget* page(const QString& name) const;
     // The edit bound to a column (the first one when several are).
@@ -80,6 +125,7 @@ public:
     db::Query ConfigGr;
     db::Query ConfigGrL;
     db::Query Contador;
+    db::Query Migratxt;
 
     QListWidget* tree;
     QComboBox* ComboPagina;
@@ -108,6 +154,28 @@ public:
     QLineEdit* CxCfResultadoLeitor;
     QSerialPort* ComPort1;
 
+    QComboBox* DbImpressoraNotaFiscal;
+    QListWidget* LxArquivo;
+    QListWidget* CkCampo;
+    QLineEdit* EdPosicao;
+    QLineEdit* EdComprimento;
+    QLineEdit* EdDescartar;
+    QPushButton* GravarImportacao;
+    QListWidget* CkImp;
+    QPlainTextEdit* MemoImp;
+    QToolButton* ImLogoDental;
+    QPushButton* LogoJPG;
+    QPushButton* LogoBMP;
+    QLabel* LogoEspecial;
+    QWidget* WorkshopLogoTab;
+    // The last contract previewed.
+    std::shared_ptr<TContratoGeral> ContratoGeral;
+    QComboBox* DbImpressoraPreConta;
+    QComboBox* DbImpressoraLocal;
+    QListWidget* TipoMovimentacao;
+    QListWidget* TipoImpressao;
+    QListWidget* TipoConversao;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -120,6 +188,68 @@ private:
     void fillList();
     void bindRules();
     void buildDevicePages();
+    void buildDocumentPages();
+    void buildFinancePages();
+    void buildTradePages();
+    void buildPicturePages();
+    void buildCompanyPages();
+    void buildImportPage();
+    void importPageShown();
+    void picturePageShown(const QString& name);
+    void showPictures();
+    void restoreFolder() const;
+    // A bitmap chosen with the BMP picker (null when none).
+    QImage pickBitmap();
+    QHash<QString, QToolButton*> pictures_;
+    QList<QTextEdit*> contracts_;
+    QList<QToolButton*> shortcutButtons_;
+    QList<QLineEdit*> shortcutPrograms_;
+    void tradePageShown(const QString& name);
+    QList<QRadioButton*> workshopIcons_;
+    // An editable list of a network column offering the distinct values of
+    // a table's column (a fixed list when not `editable`), filled when the
+    // screen opens or, when `later`, when the financial tabs first show.
+    QComboBox* tableList(QFormLayout* form, const QString& label, db::Query* row, const QString& column, const QString& table,
+                         const QString& tableColumn, bool later = false, bool editable = true);
+    void fillTableLists(bool later);
+    struct TableList {
+        QComboBox* box;
+        QString table, column;
+        bool later;
+    };
+    QList<TableList> tableLists_;
+    // The history choices of a financial tab.
+    struct History {
+        QRadioButton* principal;
+        QRadioButton* secondary;
+        QRadioButton* text;
+        QString column;
+        bool textFirst;
+    };
+    QList<History> histories_;
+    void historyBox(QWidget* tab, const QString& suffix, const QString& column, bool textFirst);
+    void historyClicked(const QString& column, const QString& value);
+    // An edit of a column with, when given, the lookup picture beside it and
+    // the rule "(table)[key]{filter}/fields/" that checks it when left.
+    struct LookupSpec {
+        QString table, database, value, title, filter;
+    };
+    QLineEdit* field(QFormLayout* f, const QString& label, db::Query* row, const QString& column,
+                     const LookupSpec* lookup = nullptr, const QString& rule = QString());
+    // A caption (teal for this workstation's row) and the controls bound to
+    // a column, on a page's form or on the page itself.
+    QLabel* caption(QWidget* parent, const QString& label, const db::Query* row);
+    QLineEdit* boundEdit(QFormLayout* form, const QString& label, db::Query* row, const QString& column);
+    QComboBox* boundList(QFormLayout* form, const QString& label, db::Query* row, const QString& column,
+                         const QStringList& items, bool editable = false);
+    QPlainTextEdit* boundMemo(QWidget* page, const QString& label, db::Query* row, const QString& column);
+    void documentPageShown(const QString& name);
+    QString networkValue(const QString& column) const;
+    void storeTicks(QListWidget* list, const QStringList& catalogue, const QString& column);
+    // Stores one column of a row at once, changed from its stored value
+    // (read again under a lock) with any other pending edit of the row.
+    bool StoreRowColumnAtOnce(db::Query& row, const QString& table, const QString& column,
+                              const std::function<QString(const QString&)>& change);
     // A workstation edit or fixed list on a device page.
     QLineEdit* deviceEdit(QFormLayout* form, const QString& label, const QString& column, bool readOnly = false);
     QComboBox* deviceList(QFormLayout* form, const QString& label, const QString& column, const QStringList& items);

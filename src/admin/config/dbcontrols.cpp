@@ -7,9 +7,13 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace admin::internal {
+
+using namespace Qt::StringLiterals;
 
 void EditRow(db::Query& dataset)
 {
@@ -21,13 +25,27 @@ void EditRow(db::Query& dataset)
         dataset.edit();
 }
 
-QString DbControls::textOf(const QWidget* control) { return ui::controlText(control); }
+QString DbControls::textOf(const QWidget* control)
+{
+    // Formatted texts are kept as Qt rich text.
+    if (auto* t = qobject_cast<const QTextEdit*>(control))
+        return t->toHtml();
+    return ui::controlText(control);
+}
 
 void DbControls::setTextOf(QWidget* control, const QString& text)
 {
     // A fixed list shows no entry for a value it does not hold.
     if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable()) {
         c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
+        return;
+    }
+    if (auto* t = qobject_cast<QTextEdit*>(control)) {
+        if (Qt::mightBeRichText(text))
+            t->setHtml(text);
+        else
+            t->setPlainText(text);
+        t->document()->setModified(false);
         return;
     }
     ui::setControlText(control, text);
@@ -113,6 +131,13 @@ void DbControls::load(const db::Query* dataset)
             show(b);
 }
 
+void DbControls::reload(QWidget* control)
+{
+    const int i = indexOf(control);
+    if (i >= 0)
+        show(bindings_[size_t(i)]);
+}
+
 bool DbControls::commit(QWidget* control)
 {
     // A fixed list writes its column when an entry is chosen: one that shows
@@ -130,9 +155,15 @@ bool DbControls::write(QWidget* control)
     Binding& b = bindings_[size_t(i)];
     if (!b.dataset || !b.dataset->isOpen() || !b.dataset->hasField(b.column))
         return true;
+    // A formatted text is written only once it was edited.
+    if (auto* t = qobject_cast<QTextEdit*>(control); t && !t->document()->isModified())
+        return true;
     QString text = textOf(control);
     const QString stored = b.dataset->isEmpty() ? QString() : b.dataset->fieldByName(b.column).asString();
     if (text == stored)
+        return true;
+    // A memo shows stored line ends as its own: that is no change.
+    if (qobject_cast<QPlainTextEdit*>(control) && text == QString(stored).replace(u"\r\n"_s, u"\n"_s))
         return true;
     bool taken = true;
     if (b.rule) {
@@ -148,7 +179,11 @@ bool DbControls::write(QWidget* control)
     }
     EditRow(*b.dataset);
     b.dataset->fieldByName(b.column).setAsString(text);
-    show(b);
+    // Every control of the column shows it, so none writes an older text
+    // back later.
+    for (Binding& other : bindings_)
+        if (other.dataset == b.dataset && other.column.compare(b.column, Qt::CaseInsensitive) == 0)
+            show(other);
     return true;
 }
 

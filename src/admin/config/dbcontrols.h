@@ -40,6 +40,8 @@ public:
 
     // Every control of the dataset (all when null) shows its column.
     void load(const db::Query* dataset = nullptr);
+    // One control shows its column again.
+    void reload(QWidget* control);
     // Writes the control's text into its column when it differs; false when
     // its rule refused it.
     bool commit(QWidget* control);

@@ -26,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTeal = u"color: #008080;"_s;
 
 const QStringList kFiscalModels{
     u"Bematech - MP20-FI"_s,      u"Bematech - MP20-FI 2"_s,    u"Bematech - MP25-FI 2"_s,
@@ -78,29 +77,15 @@ void refill(QComboBox* box, const QStringList& items)
 QLineEdit* TConfiguracaoGlobal::deviceEdit(QFormLayout* form, const QString& label, const QString& column,
                                             bool readOnly)
 {
-    QWidget* parent = form->parentWidget();
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(u"Db"_s + column);
+    QLineEdit* edit = boundEdit(form, label, &ConfigGrL, column);
     edit->setReadOnly(readOnly);
-    controls_->bind(edit, &ConfigGrL, column);
-    auto* caption = new QLabel(label, parent);
-    caption->setStyleSheet(kTeal);
-    form->addRow(caption, edit);
     return edit;
 }
 
 QComboBox* TConfiguracaoGlobal::deviceList(QFormLayout* form, const QString& label, const QString& column,
                                            const QStringList& items)
 {
-    QWidget* parent = form->parentWidget();
-    auto* box = new QComboBox(parent);
-    box->setObjectName(u"Db"_s + column);
-    box->addItems(items);
-    controls_->bind(box, &ConfigGrL, column);
-    auto* caption = new QLabel(label, parent);
-    caption->setStyleSheet(kTeal);
-    form->addRow(caption, box);
-    return box;
+    return boundList(form, label, &ConfigGrL, column, items);
 }
 
 void TConfiguracaoGlobal::buildDevicePages()

@@ -1,6 +1,7 @@
 #pragma once
 // The layout of the configuration screen's pages: a form on a page, or on
-// an inner tab of it (the page's tab widget made on its first tab).
+// an inner tab of it (the page's tab widget made on its first tab), or in a
+// titled box.
 #include <QString>
 
 class QFormLayout;
@@ -10,5 +11,7 @@ namespace admin::internal {
 
 QFormLayout* PageForm(QWidget* page);
 QWidget* PageTab(QWidget* page, const QString& title);
+// A form in a titled box on a page (or inner tab).
+QFormLayout* PageBox(QWidget* page, const QString& title);
 
 } // namespace admin::internal

@@ -1,0 +1,97 @@
+#include "admin/config/designers.h"
+#include "platform/ui/cursor.h"
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace admin::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QHash<QString, QPointer<QDialog>>& designers()
+{
+    static QHash<QString, QPointer<QDialog>> open;
+    return open;
+}
+
+QDialog* makeDesigner(QWidget* owner, const QString& className, const QString& title, const QString& detail)
+{
+    auto* d = new QDialog(owner);
+    d->setObjectName(className);
+    d->setWindowTitle(title);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(d);
+    auto* text = new QLabel(title + u"\n\n"_s + detail, d);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    d->resize(420, 160);
+    return d;
+}
+
+void showDesigner(QWidget* owner, const QString& className, const QString& title, const QString& detail)
+{
+    const ui::WaitCursor wait;
+    QPointer<QDialog>& d = designers()[className];
+    if (!d)
+        d = makeDesigner(owner, className, title, detail);
+    d->show();
+    d->raise();
+    d->activateWindow();
+}
+
+const QString kLater = u"O editor deste formulário é aberto pelo módulo de impressão de documentos."_s;
+
+} // namespace
+
+QDialog* OpenDesigner(const QString& className) { return designers().value(className); }
+
+void TDefineFiscal(QWidget* owner)
+{
+    showDesigner(owner, u"TDefineFiscal"_s, u"Definição do Formato da Nota Fiscal"_s, kLater);
+}
+
+void TDefineServico(QWidget* owner)
+{
+    showDesigner(owner, u"TDefineServico"_s, u"Definição do Formato da Nota Fiscal de Serviço"_s, kLater);
+}
+
+void TDefineServicoFatura(QWidget* owner)
+{
+    showDesigner(owner, u"TDefineServicoFatura"_s, u"Definição do Formato da Nota Fiscal de Serviço e Fatura"_s, kLater);
+}
+
+void TDefineFatura(QWidget* owner)
+{
+    showDesigner(owner, u"TDefineFatura"_s, u"Definição do Formato da Fatura / Duplicata"_s, kLater);
+}
+
+void TDefineCarne(QWidget* owner)
+{
+    showDesigner(owner, u"TDefineCarne"_s, u"Definição do Formato do Carnê"_s, kLater);
+}
+
+void TDefineChequeMostraConfiguracaoCheque(QWidget* owner, const QString& account)
+{
+    showDesigner(owner, u"TDefineCheque"_s, u"Configuração da Impressão de Cheque"_s,
+                 account.isEmpty() ? kLater : kLater + u" Conta: "_s + account);
+}
+
+void TDefineBoletoTestaBoleto(QWidget* owner, const QString& bank)
+{
+    QDialog* d = nullptr;
+    {
+        const ui::WaitCursor wait;
+        d = makeDesigner(owner, u"TDefineBoleto"_s, u"Configuração do Boleto Bancário"_s,
+                         bank.isEmpty() ? kLater : kLater + u" Banco: "_s + bank);
+    }
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    designers()[u"TDefineBoleto"_s] = d;
+    d->exec();
+    delete d;
+}
+
+} // namespace admin::internal
