@@ -17,11 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString text(const db::Query& q, const char* name)
-{
-    const QString n = QLatin1String(name);
-    return q.hasField(n) ? q.fieldByName(n).asString() : QString();
-}
+QString text(const db::Query& q, const char* name) { return q.textOf(QLatin1String(name)); }
 
 // CNPJ, IE and IM: their digits ("ISENTO" whole), blanks to 14.
 QString registration(const QString& value) { return shell::KeepDigits(value).left(14).leftJustified(14); }

@@ -22,11 +22,7 @@ namespace {
 
 const QString kAsterisks = u"**********************************************"_s;
 
-QString text(const db::Query& q, const char* name)
-{
-    const QString n = QLatin1String(name);
-    return q.hasField(n) ? q.fieldByName(n).asString() : QString();
-}
+QString text(const db::Query& q, const char* name) { return q.textOf(QLatin1String(name)); }
 
 // "#,##0.00" with the decimal comma and the thousands point.
 QString money(double value)

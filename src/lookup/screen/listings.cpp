@@ -168,11 +168,7 @@ const RowLayout* rowLayout(const QString& name)
 
 using CellText = std::function<QString(const db::Query&)>;
 
-QString text(const db::Query& q, const char* field)
-{
-    const int i = q.fieldIndex(QLatin1String(field));
-    return i < 0 ? QString() : q.field(i).asString();
-}
+QString text(const db::Query& q, const char* field) { return q.textOf(QLatin1String(field)); }
 
 QString number(const db::Query& q, const char* field, int decimals)
 {

@@ -138,6 +138,12 @@ public:
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Field field(int index) const;
     Field fieldByName(const QString& name) const; // throws db::Error when absent
+    // The current row's text of a field; empty when the query has no such field.
+    QString textOf(const QString& name) const
+    {
+        const int i = fieldIndex(name);
+        return i < 0 ? QString() : field(i).asString();
+    }
     QStringList fieldNames() const;
 
     // Row editing. A failed post throws db::Error with the server's message

@@ -11,11 +11,7 @@ namespace shell {
 
 namespace {
 
-QString text(const db::Query& q, const char* field)
-{
-    const int i = q.fieldIndex(QLatin1String(field));
-    return i < 0 ? QString() : q.field(i).asString();
-}
+QString text(const db::Query& q, const char* field) { return q.textOf(QLatin1String(field)); }
 
 // A date field as an SQL literal; null when empty.
 QString dateLiteral(const db::Query& q, const char* field)
