@@ -1,5 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
+#include "pos/capturar.h"
+#include "pos/troca.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -212,6 +214,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     }
 
     wireItemEvents();
+    wireCaptureButtons(*this);
+    wireExchange(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);

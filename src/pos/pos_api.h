@@ -3,10 +3,58 @@
 // through the screen table ("TBalcao.FormaAtende" with the mode code, the
 // title and the window caption), which the main menu's counter, cashier,
 // dispatch and fuel buttons call.
+//
+// The document operations below ask nothing and show nothing. They write on
+// the network database through the caller's open transaction when there is
+// one (the caller then commits or rolls back), else in their own; they
+// return false when a statement failed.
+#include <QString>
+
+namespace shell {
+class TFormDazivid;
+}
 
 namespace pos {
 
 // Registers the counter's published operations in the screen table.
 void registerScreens();
+
+// Deletes a sale (`venda` and its `vendadet` lines, company and number) and
+// leaves the cancellation trail: one "CV" header (Tipo "C", Placa = the
+// deleted number, Observacao = its observation followed by `motivo`) with one
+// "C" line per deleted line, the stock given back and missing serials put
+// back from `seriecp`, the audit row "Exclusão". A quote ("OR-...") is
+// deleted without trail. `tillNumber` is the suffix of the "CV" number;
+// `fuelScreen` gives a fuel sale's litres back to its tank.
+bool ExcluirVenda(shell::TFormDazivid& hub, const QString& empresa, const QString& numero, const QString& motivo,
+                  const QString& tillNumber, bool fuelScreen = false);
+
+// Deletes a customer return ("DV", Tipo "7") that sale `referencia` used as
+// credit: its lines leave stock again (services excepted), its rows go and
+// the audit row "Exclusão Devolução" is written.
+bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QString& empresa,
+                      const QString& referencia);
+
+// The raw materials of a till sale's products leave stock as internal-exit
+// documents ("SI", Tipo "5"), one per sale line with raw materials.
+bool BaixaMateriaPrima(shell::TFormDazivid& hub, const QString& empresa, const QString& numero);
+
+// Posts the returned items of the sale in progress (the workstation's
+// `itbalcao` rows of Tipo "D") as one "DV" return document, gives them back
+// to stock, books "( # ) Troca de Mercadoria" in the cash book and links sale
+// `numeroVenda` to the return through its Placa. Returns the "DV" number
+// (empty when nothing was written). `numeroDevolucao`, when given, is used
+// instead of drawing one (the caller draws it before opening its
+// transaction).
+struct ReturnPosting {
+    QString empresa;         // the current company
+    QString tillNumber;      // NumCaixa
+    QString cliente;         // the customer's name
+    QString vendedor;        // the salesperson
+    QString numeroVenda;     // the sale just posted (LastBuy)
+    double total = 0;        // ExchangeRunningTotal
+    QString numeroDevolucao; // optional, drawn when empty
+};
+QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& posting);
 
 } // namespace pos

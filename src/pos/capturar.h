@@ -1,0 +1,101 @@
+#pragma once
+// The capture screen: pulls a waiting counter note, quote, pre-order or
+// service orders into the sale in progress of the counter.
+#include "platform/ui/screen.h"
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace db {
+class Query;
+}
+namespace ui {
+class QueryGridModel;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+
+// A typed document number in its stored form: kind letters, "-", eight
+// digits, "/" and the till number (the two-digit year without one). On the
+// service-order panel (`kind` "OS") a number without "/" takes "Os-".
+QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, const QDate& today);
+
+// The counter's capture buttons (F9 Capturar Balcão, F7 Cap Orçamento,
+// Capturar Pré-Pedido, Capturar Ordem de Serviço) wired to their lists.
+void wireCaptureButtons(TBalcao& counter);
+
+// The values a capture hands on to the rest of the sale.
+struct CaptureValues {
+    QString NumeroPreVenda, NumeroDav, DocumentoCapturado, DataCapturada, CupomCapturado, PlacaCapturada;
+};
+CaptureValues& captureValues();
+
+class TCapturar : public ui::Screen {
+    Q_OBJECT
+public:
+    TCapturar(TBalcao& counter, QWidget* parent = nullptr);
+
+    // The openers: they show the window modally and return when it closes.
+    void CapturarBalcao(bool showList);
+    void CapturarOrcamento(const QString& kind, bool showList);
+    void CapturarOrdemServico();
+
+    // The pulls.
+    void CapturarBalcaoSigaClick();
+    void CapturarOrcamentoSigaClick();
+    void CapturarOrdemServicoClick();
+
+    QFrame* PnCapturarBalcao;
+    QFrame* PnCapturarOrcamento;
+    QFrame* PnCapturarOrdemServico;
+    QTableView* DbgCapturarBalcao;
+    QTableView* DbgCapturarOrcamento;
+    QTableView* DbgCapturarOrdemServico;
+    QLineEdit* BalcaoNumero;
+    QLineEdit* OrcamentoNumero;
+    QLineEdit* OrdemServicoNumero;
+    QLineEdit* OrdemServicoCliente;
+    QLineEdit* OrdemServicoInicio;
+    QLineEdit* OrdemServicoFim;
+    QLabel* LbOrcamento;
+    QPushButton* CapturarBalcaoSiga;
+    QPushButton* CapturarBalcaoSaida;
+    QPushButton* CapturarOrcamentoSiga;
+    QPushButton* CapturarOrcamentoSaida;
+    QPushButton* CapturarOS;
+    QPushButton* CapturarOSSaida;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* panel(const QString& name, const QString& label, QTableView*& grid, QLineEdit*& number,
+                  QPushButton*& go, QPushButton*& out, const QString& goName, const QString& outName);
+    void showPanel(QFrame* shown, QTableView* grid, db::Query& data, bool showList, const QString& caption);
+    void loadGrid(QTableView* grid, db::Query& data);
+    bool keyPress(QObject* watched, int key);
+    void enterNumber(QLineEdit* field);
+    void filterServiceOrders();
+    // Appends one item row to the sale and posts it through the counter's
+    // posting rules; false when those refused it.
+    bool postItem(const std::function<void(db::Query&)>& fill);
+    void stockRefused(const QString& description, const QString& number, const QString& operation);
+    void reopenItems(const QString& condition);
+    void pauseForPrinter(int ms);
+    void showCustomer(const QString& customer, const QString& seller);
+
+    TBalcao& counter_;
+    QFrame* shown_ = nullptr;
+    QTableView* shownGrid_ = nullptr;
+    QString kind_;
+};
+
+} // namespace pos::internal

@@ -1,0 +1,184 @@
+// The document operations other screens start: a sale deleted with its
+// cancellation trail, a customer return deleted, the raw materials of a sale
+// issued and the returned goods of an exchange posted.
+#include "counter_fixture.h"
+
+using namespace pos_testing;
+
+namespace {
+
+class DocumentOpsTest : public CounterTest {
+protected:
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        for (const char* t : {"estoque", "vendadet", "seriecp", "moviment", "tanque", "kitprima", "fornec", "vendedor",
+                              "itbalcao"})
+            ensure(QString::fromLatin1(t), QLatin1String(t) == QLatin1String("itbalcao"));
+        for (const char* t : {"estoque", "vendadet", "serie", "seriecp", "moviment", "tanque", "kitprima", "fornec",
+                              "vendedor"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().ZivaraLocal.execute(QStringLiteral("delete from itbalcao"));
+    }
+    static void product(const QString& code, double balance, const QString& kind = QStringLiteral("Produto"),
+                        double cost = 0, double purchase = 0)
+    {
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,Saldo,TipoProduto,PrecoCusto,PrecoCompra) "
+                            "values (%1,'LOJA',%2,'UN',%3,%4,%5,%6)")
+                 .arg(db::quote(code), db::quote(QStringLiteral("P ") + code), QString::number(balance), db::quote(kind),
+                      QString::number(cost), QString::number(purchase)));
+    }
+    static QString balance(const QString& code)
+    {
+        return value(QStringLiteral("select Saldo+0 from estoque where Codigo=") + db::quote(code));
+    }
+    static void line(const QString& number, const QString& code, double qty, const QString& tipo = QStringLiteral("1"),
+                     const QString& serial = QString())
+    {
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo,CodigoFornecedor) "
+                            "values (%1,'LOJA',%2,'x',%3,5,%4,%5,%6)")
+                 .arg(db::quote(number), db::quote(code), QString::number(qty), QString::number(qty * 5), db::quote(tipo),
+                      db::quote(serial)));
+    }
+};
+
+TEST_F(DocumentOpsTest, DeletedSaleLeavesOneCancellationDocumentAndGivesEverythingBack)
+{
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("B"), 3);
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Total,Observacao,Tipo) "
+                        "values ('VN-00000005/07','LOJA','JOAO',15,'obs ','1')"));
+    line(QStringLiteral("VN-00000005/07"), QStringLiteral("A"), 2);
+    line(QStringLiteral("VN-00000005/07"), QStringLiteral("B"), 1, QStringLiteral("1"), QStringLiteral("SN9"));
+    line(QStringLiteral("VN-00000005/07"), QStringLiteral("GONE"), 1);  // product no longer exists
+    exec(QStringLiteral("insert into seriecp (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP-1','B','SN9')"));
+    exec(QStringLiteral("insert into tanque (Nome,Ocupacao) values ('T1',100)"));
+    exec(QStringLiteral("insert into moviment (Numero,Tanque,TotalLitros) values ('VN-00000005/07','T1',20)"));
+
+    ASSERT_TRUE(pos::ExcluirVenda(h(), QStringLiteral("LOJA"), QStringLiteral("VN-00000005/07"),
+                                  QStringLiteral("cliente desistiu"), QStringLiteral("07"), true));
+
+    const QStringList header = rows(QStringLiteral("select Numero,Placa,Tipo,Cliente,Total+0,Observacao,Operador "
+                                                   "from venda where Tipo='C'"));
+    ASSERT_EQ(header.size(), 1);
+    const QString cv = header[0].section(QLatin1Char('|'), 0, 0);
+    EXPECT_TRUE(cv.startsWith(QStringLiteral("CV-")) && cv.endsWith(QStringLiteral("/07"))) << qPrintable(cv);
+    EXPECT_EQ(header[0].section(QLatin1Char('|'), 1), QStringLiteral("VN-00000005/07|C|JOAO|15|obs cliente desistiu|ANA"));
+    EXPECT_EQ(rows(QStringLiteral("select Numero,Codigo,Qtde+0,Tipo from vendadet order by Codigo")),
+              QStringList({cv + QStringLiteral("|A|2|C"), cv + QStringLiteral("|B|1|C")}));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("12"));
+    EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("4"));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa,Codigo,Numero from serie where CodigoBarra='SN9'")),
+              QStringList{QStringLiteral("LOJA|B|CP-1")});
+    EXPECT_EQ(value(QStringLiteral("select Ocupacao+0 from tanque")), QStringLiteral("120"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from moviment")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero='VN-00000005/07'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+                    + QStringLiteral(" where Operacao='Exclusão'")),
+              QStringLiteral("1"));
+}
+
+TEST_F(DocumentOpsTest, DeletedQuoteLeavesNoTrail)
+{
+    product(QStringLiteral("A"), 10);
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo) values ('OR-00000002/07','LOJA','3')"));
+    line(QStringLiteral("OR-00000002/07"), QStringLiteral("A"), 2, QStringLiteral("3"));
+    ASSERT_TRUE(pos::ExcluirVenda(h(), QStringLiteral("LOJA"), QStringLiteral("OR-00000002/07"), QString(),
+                                  QStringLiteral("07")));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("10"));
+}
+
+TEST_F(DocumentOpsTest, DeletedReturnLeavesStockExceptServicesAndJoinsTheCallersTransaction)
+{
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("B"), 10);
+    product(QStringLiteral("S"), 0, u8("Serviço"));
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo) values ('DV-00000001/07','LOJA','7')"));
+    line(QStringLiteral("DV-00000001/07"), QStringLiteral("A"), 2, QStringLiteral("7"));
+    line(QStringLiteral("DV-00000001/07"), QStringLiteral("B"), 1.5, QStringLiteral("7"));
+    line(QStringLiteral("DV-00000001/07"), QStringLiteral("S"), 1, QStringLiteral("7"));
+
+    // Inside the caller's transaction: its rollback takes everything back.
+    exec(QStringLiteral("start transaction"));
+    ASSERT_TRUE(pos::ExcluirDevolucao(h(), QStringLiteral("DV-00000001/07"), QStringLiteral("LOJA"),
+                                      QStringLiteral("VN-00000009/07")));
+    exec(QStringLiteral("rollback"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("3"));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("10"));
+
+    ASSERT_TRUE(pos::ExcluirDevolucao(h(), QStringLiteral("DV-00000001/07"), QStringLiteral("LOJA"),
+                                      QStringLiteral("VN-00000009/07")));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("8"));
+    EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("8,5"));
+    EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    EXPECT_TRUE(value(QStringLiteral("select Detalhe from ") + h().auditTableName()
+                      + QStringLiteral(" where Operacao=") + db::quote(u8("Exclusão Devolução")))
+                    .endsWith(u8("Exclusão DV-00000001/07 Empresa:LOJA Exclusão Referente a Venda VN-00000009/07")));
+}
+
+TEST_F(DocumentOpsTest, RawMaterialsLeaveStockOnceAtCostOrPurchasePrice)
+{
+    product(QStringLiteral("PAO"), 10);
+    product(QStringLiteral("FAR"), 5, QStringLiteral("Matéria Prima"), 0, 4);  // no cost: purchase price
+    product(QStringLiteral("CX"), 10, QStringLiteral("Produto"), 1.5, 9);
+    exec(QStringLiteral("insert into kitprima (Empresa,CodigoProduto,Codigo,Qtde,EmpresaBaixa) values "
+                        "('LOJA','PAO','FAR',0.5,'LOJA'),('LOJA','PAO','CX',1,'LOJA')"));
+    line(QStringLiteral("VN-00000001/07"), QStringLiteral("PAO"), 2);
+    line(QStringLiteral("VN-00000002/07"), QStringLiteral("PAO"), 1);
+
+    ASSERT_TRUE(pos::BaixaMateriaPrima(h(), QStringLiteral("LOJA"), QStringLiteral("VN-00000001/07")));
+    ASSERT_TRUE(pos::BaixaMateriaPrima(h(), QStringLiteral("LOJA"), QStringLiteral("VN-00000002/07")));
+
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Tipo='5'")), QStringLiteral("2"));
+    const QString first = value(QStringLiteral("select Numero from venda where Tipo='5' order by recno limit 1"));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("SI-"))) << qPrintable(first);
+    EXPECT_EQ(rows(QStringLiteral("select Codigo,Qtde+0,Total+0 from vendadet where Numero=") + db::quote(first)
+                   + QStringLiteral(" order by Codigo")),
+              QStringList({QStringLiteral("CX|2|3"), QStringLiteral("FAR|1|4")}));
+    EXPECT_EQ(balance(QStringLiteral("FAR")), QStringLiteral("3,5"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from fornec where Fantasia='SAIDA MATERIA PRIMA'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendedor where Nome='ZIVARA'")), QStringLiteral("1"));
+}
+
+TEST_F(DocumentOpsTest, PostedReturnWritesOneDocumentTheCashBookRowAndLinksTheSale)
+{
+    product(QStringLiteral("A"), 1);
+    product(QStringLiteral("S"), 0, u8("Serviço"));
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo) values ('VN-00000030/07','LOJA','1')"));
+    exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','caixa-07','A','SN1')"));
+    ASSERT_TRUE(h().ZivaraLocal
+                    .execute(QStringLiteral(
+                        "insert into itbalcao (Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,Total,Tipo,Imprimiu,"
+                        "CodigoFornecedor) values ('A','P A','UN',1,10,1,9,'D','T','SN1'),"
+                        "('S','P S','UN',1,5,0,5,'D','T',''),('A','P A','UN',1,10,0,10,'C','N','')"))
+                    .ok);
+
+    pos::ReturnPosting p;
+    p.empresa = QStringLiteral("LOJA");
+    p.tillNumber = QStringLiteral("07");
+    p.cliente = QStringLiteral(" JOAO ");
+    p.vendedor = QStringLiteral("  RITA");
+    p.numeroVenda = QStringLiteral("VN-00000030/07");
+    p.total = 14;
+    const QString dv = pos::LancarDevolucao(h(), p);
+    ASSERT_TRUE(dv.startsWith(QStringLiteral("DV-"))) << qPrintable(dv);
+
+    EXPECT_EQ(rows(QStringLiteral("select Cliente,Tipo,Total+0,Vendedor,Operador from venda where Numero=") + db::quote(dv)),
+              QStringList{QStringLiteral("JOAO|7|14|RITA|ANA")});
+    EXPECT_EQ(rows(QStringLiteral("select Codigo,Tipo,Total+0,VlDesconto+0 from vendadet where Numero=") + db::quote(dv)
+                   + QStringLiteral(" order by Codigo")),
+              QStringList({QStringLiteral("A|7|9|1"), QStringLiteral("S|7|5|0")}));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("2"));
+    EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select Numero from serie where CodigoBarra='SN1'")), dv);
+    EXPECT_EQ(rows(QStringLiteral("select Documento,Valor+0,FormaPagamento,Cliente from caixa")),
+              QStringList{dv + QStringLiteral("|14|( # ) Troca de Mercadoria|Quorex")});
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='VN-00000030/07'")), dv);
+}
+
+} // namespace

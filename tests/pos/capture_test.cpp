@@ -1,0 +1,321 @@
+// Pulling waiting documents into the sale at the counter, driven by keys as
+// the cashier does: counter notes, quotes and service orders.
+#include "counter_fixture.h"
+#include "pos/capturar.h"
+#include "pos/troca.h"
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+
+using namespace pos_testing;
+using pos::internal::TCapturar;
+using testing_support::screenshotPath;
+
+namespace {
+
+class Capture : public CounterTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        CounterTest::SetUpTestSuite();
+        for (const char* t : {"estoque", "vendedor", "transito", "ittrans", "os", "osdet", "recpag", "vendadet"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        for (const char* t : {"estoque", "vendedor", "transito", "ittrans", "os", "osdet", "recpag", "vendadet", "serie"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update configgrl set numerocaixa='03', caixacliente='CONSUMIDOR', caixavendedor='PEDRO', "
+                            "balcaocliente='CONSUMIDOR', balcaovendedor='PEDRO', CodigoFilizola='', CodigoToledo=''"));
+        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        h().ListaConfigRede = {QStringLiteral("converterdolar")};
+    }
+    void TearDown() override
+    {
+        CounterTest::TearDown();
+        h().ListaConfigRede.clear();
+    }
+    static void product(const QString& code, double balance)
+    {
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                            "Tributaria,CodigoFornecedor) values (%1,'LOJA',%1,'UN',10,%2,'Produto','S','00','')")
+                 .arg(db::quote(code), QString::number(balance)));
+    }
+    TBalcao* cashier()
+    {
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
+        TBalcao* b = open(QStringLiteral("CAIXA"));
+        ui::MessageBoxScript::clear();
+        return b;
+    }
+    // Runs `drive` on the capture window once it is shown, then presses
+    // `key` on the counter's entry line (or clicks `button`).
+    static void whileCapturing(TBalcao* b, QWidget* trigger, const std::function<void(TCapturar*)>& drive)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            TCapturar* w = nullptr;
+            QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            if (w)
+                drive(w);
+            // A window the keys did not close fails the test, not the run.
+            if (w && b->findChild<TCapturar*>() == w && w->isVisible()) {
+                ADD_FAILURE() << "the capture window stayed open: " << qPrintable(texts().join(u'\n'));
+                w->reject();
+            }
+            driven = true;
+        });
+        if (auto* button = qobject_cast<QPushButton*>(trigger))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(trigger, Qt::Key_F7);
+        QTest::qWaitFor([&] { return driven; }, 5000);
+        ASSERT_TRUE(driven);
+    }
+    static void typeEnter(QWidget* field, const QString& text)
+    {
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    static QStringList workstationItems()
+    {
+        db::Query q(&h().ZivaraLocal);
+        QStringList list;
+        if (q.open(QStringLiteral("select Codigo,Qtde+0,Descricao from itbalcao order by recno")))
+            for (q.first(); !q.eof(); q.next())
+                list << q.field(0).asString() + u'|' + q.field(1).asString() + u'|' + q.field(2).asString();
+        return list;
+    }
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+            list << m.text;
+        return list;
+    }
+};
+
+TEST(CaptureNumbers, TypedNumbersTakeTheirStoredForm)
+{
+    using pos::internal::completeDocumentNumber;
+    const QDate today(2007, 5, 1);
+    struct Case {
+        const char* typed;
+        const char* kind;
+        const char* till;
+        const char* expected;
+    } cases[] = {
+        {"15", "OR", "03", "OR-00000015/03"},
+        {"15/07", "OR", "03", "OR-00000015/07"},
+        {"OR-00000015/07", "OR", "03", "OR-00000015/07"},
+        {"15", "OR", "", "OR-00000015/07"},
+        {"15", "OS", "03", "Os-00000015/03"},
+        {"15/03", "OS", "03", "OS-00000015/03"},
+        {" 7 ", "VN", "01", "VN-00000007/01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(completeDocumentNumber(QLatin1String(c.typed), QLatin1String(c.kind), QLatin1String(c.till), today),
+                  QLatin1String(c.expected))
+            << c.typed << " " << c.kind;
+}
+
+TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
+{
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("B"), 0);
+    product(QStringLiteral("C"), 10);
+    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Vendedor,Total,DescontoTotal) "
+                        "values ('OR-00000015/03','LOJA','3','MARIA','PEDRO',30,0)"));
+    for (const char* code : {"A", "B", "C"})
+        exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,"
+                            "VlAcrescimo,SitTrib,Tipo) values ('OR-00000015/03','LOJA',%1,%1,'UN',1,10,0,0,'00','3')")
+                 .arg(db::quote(QLatin1String(code))));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    auto& c = pos::internal::counterModule().config;
+    c.BalcaoVerOrcamentoCapturar = true;
+    c.convorcsemapagar = false;
+    c.caixavendasemserial = true;
+
+    // A number that does not exist first, then the quote.
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, b->DEntrada, [&](TCapturar* w) {
+        typeEnter(w->OrcamentoNumero, QStringLiteral("99"));
+        EXPECT_EQ(w->OrcamentoNumero->text(), QString());
+        w->grab().save(screenshotPath(QStringLiteral("capturar_orcamento.png")));
+        typeEnter(w->OrcamentoNumero, QStringLiteral("15"));
+    });
+    EXPECT_EQ(b->findChild<TCapturar*>(), nullptr);
+    const QStringList shown = texts();
+    ASSERT_GE(shown.size(), 3) << qPrintable(shown.join(u'\n'));
+    EXPECT_EQ(shown[0], u8("ANA, Número: LOJA OR-00000099/03 não foi Encontrado !!!"));
+    EXPECT_EQ(shown[1], u8("ANA, a Nota de Balcão a ser capturada Pertence a [MARIA] no valor de [30,00] ?"));
+    EXPECT_EQ(shown[2], u8("ANA, Saldo insuficiente no Produto [B] não será lançado na Venda !!!"));
+    EXPECT_EQ(workstationItems(), (QStringList{QStringLiteral("A|1|A"), QStringLiteral("C|1|C")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+                    + QStringLiteral(" where Detalhe like '%Produto [B] não foi lançado%'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
+}
+
+TEST_F(Capture, QuoteKeptWhenConvertingWithoutPayingAndSerialProductsRefusedAtTheCashier)
+{
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("S"), 10);
+    exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP','S','SN1')"));
+    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OR-00000016/03','LOJA','3','ZE',20)"));
+    for (const char* code : {"A", "S"})
+        exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,SitTrib) "
+                            "values ('OR-00000016/03','LOJA',%1,%1,'UN',1,10,'00')")
+                 .arg(db::quote(QLatin1String(code))));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    auto& c = pos::internal::counterModule().config;
+    c.convorcsemapagar = true;
+    c.caixavendasemserial = false;
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, b->DEntrada, [&](TCapturar* w) { typeEnter(w->OrcamentoNumero, QStringLiteral("16")); });
+    EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|1|A")});
+    EXPECT_TRUE(texts().contains(u8("ANA, Este produto só pode ser lançado pelo código de Serial, não será lançado "
+                                    "automáticamente, faça o lançamento pelo Número de Série pela tela do caixa !!!")))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("1"));
+}
+
+TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
+{
+    product(QStringLiteral("A"), 10);
+    exec(QStringLiteral("insert into transito (Numero,Empresa,Origem,Cliente,Vendedor,Total,Desconto) "
+                        "values ('OR-00000020/03','LOJA','B','JOAO','PEDRO',30,0)"));
+    exec(QStringLiteral("insert into ittrans (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                        "values ('OR-00000020/03','LOJA','A','PARAFUSO \"3/4\"','UN',3,10,30,'00')"));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    pos::internal::counterModule().config.BalcaoVerOrcamentoCapturar = true;
+
+    // Items of another customer on the sale: refused, nothing changes.
+    item(QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("A"), 10);
+    b->NomeCliente->setText(QStringLiteral(" MARIA"));
+    whileCapturing(b, b->CapturarBalcao, [&](TCapturar* w) {
+        w->DbgCapturarBalcao->setFocus();
+        QTest::keyClick(w->DbgCapturarBalcao, Qt::Key_Return);
+        if (w->isVisible())
+            QTest::keyClick(w->BalcaoNumero, Qt::Key_Escape);
+    });
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().last().startsWith(u8("ANA, não é possivel capturar este balcão pois existem Itens Pendentes no "
+                                             "seu Caixa e estes são para outro Cliente. ")));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from transito")), QStringLiteral("1"));
+
+    h().ZivaraLocal.execute(QStringLiteral("delete from itbalcao"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, b->CapturarBalcao, [&](TCapturar* w) { typeEnter(w->BalcaoNumero, QStringLiteral("20")); });
+    EXPECT_EQ(texts().value(0), u8("ANA, a Nota de Balcão a ser capturada Pertence a [JOAO] no valor de [30,00] ?"));
+    EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|3|PARAFUSO 3/4")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from transito")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ittrans")), QStringLiteral("0"));
+    EXPECT_EQ(pos::internal::captureValues().NumeroPreVenda, QStringLiteral("OR-00000020/03"));
+}
+
+TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
+{
+    product(QStringLiteral("A"), 10);
+    const QString customer = u8("D'Ávila");
+    for (int n = 1; n <= 3; ++n) {
+        const QString number = QStringLiteral("OS-0000000%1/03").arg(n);
+        exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values (%1,'LOJA','0',%2,10)")
+                 .arg(db::quote(number), db::quote(customer)));
+        exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                            "values (%1,'LOJA','A','A','UN',1,10,10,'00')")
+                 .arg(db::quote(number)));
+        exec(QStringLiteral("insert into recpag (Empresa,Cliente,Documento,FormaPagamento,ValorReal,ValorPrevisto) "
+                            "values ('LOJA',%1,%2,'DINHEIRO',%3,0)")
+                 .arg(db::quote(customer), db::quote(number + QStringLiteral("-1")), QString::number(n * 10)));
+    }
+    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OS-00000009/03','LOJA','0','OUTRO',5)"));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    b->PnCapturarOrdemServico->show();
+    b->BtCapturarOrdemServico->setEnabled(true);
+
+    whileCapturing(b, b->BtCapturarOrdemServico, [&](TCapturar* w) {
+        QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);  // empty: on to the customer
+        EXPECT_EQ(w->focusWidget(), w->OrdemServicoCliente);
+        typeEnter(w->OrdemServicoCliente, customer.left(3));
+        QTest::keyClick(w->OrdemServicoInicio, Qt::Key_Return);
+        w->grab().save(screenshotPath(QStringLiteral("capturar_os.png")));
+        QTest::keyClick(w->OrdemServicoFim, Qt::Key_Return);
+    });
+    EXPECT_EQ(workstationItems().size(), 3) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from os where CupomFiscal='OK'")), QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+    auto* memo = b->findChild<QPlainTextEdit*>(QStringLiteral("PnMemoBalcao"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText().split(u'\n'),
+              (QStringList{QStringLiteral(" A Vista => DINHEIRO............           10,00"),
+                           QStringLiteral(" A Vista => DINHEIRO............           20,00"),
+                           QStringLiteral(" A Vista => DINHEIRO............           30,00")}));
+    EXPECT_EQ(b->BtCapturarOrdemServico->toolTip(), QStringLiteral("Capturando OS"));
+}
+
+TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
+{
+    ensure(QStringLiteral("seriecp"), false);
+    exec(QStringLiteral("delete from seriecp"));
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                        "Tributaria,CodigoFornecedor) values ('00123','LOJA','PARAFUSO','UN',10,5,'Produto','S','00','')"));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    auto* code = b->PnTroca->findChild<QLineEdit*>(QStringLiteral("CodigoTroca"));
+    auto* discount = b->PnTroca->findChild<QLineEdit*>(QStringLiteral("TrocaDesconto"));
+    ASSERT_TRUE(code && discount);
+
+    // An empty sale without serial control: the new goods come first.
+    QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!")});
+    EXPECT_FALSE(b->PnTroca->isVisible());
+
+    pos::internal::counterModule().rights.CaixaTrocaProduto = true;
+    item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
+    QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
+    ASSERT_TRUE(b->PnTroca->isVisible());
+    QTest::keyClicks(discount, QStringLiteral("1"));
+    typeEnter(code, QStringLiteral("123"));
+    b->grab().save(screenshotPath(QStringLiteral("balcao_troca.png")));
+    db::Query q(&h().ZivaraLocal);
+    ASSERT_TRUE(q.open(QStringLiteral("select Codigo,Total+0,VlDesconto+0,Imprimiu from itbalcao where Tipo='D'")));
+    ASSERT_EQ(q.recordCount(), 1) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(q.field(0).asString() + u'|' + q.field(1).asString() + u'|' + q.field(2).asString() + u'|'
+                  + q.field(3).asString(),
+              QStringLiteral("00123|9|1|T"));
+    EXPECT_DOUBLE_EQ(b->ExchangeRunningTotal, 9);
+
+    // Serials: one still in stock is refused; a range returns one item each.
+    exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP','00123','00049')"));
+    for (const char* serial : {"00050", "00051", "00052"})
+        exec(QStringLiteral("insert into seriecp (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP','00123',%1)")
+                 .arg(db::quote(QLatin1String(serial))));
+    ui::MessageBoxScript::clear();
+    typeEnter(code, QStringLiteral("00049"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Serial Está disponivel para Venda não é possível fazer Devolução, Verifique !!!")});
+    typeEnter(code, QStringLiteral("00050-00052"));
+    EXPECT_EQ(rows(QStringLiteral("select CodigoBarra,Numero from serie where Numero like 'caixa-%' order by CodigoBarra")),
+              (QStringList{QStringLiteral("00050|caixa-03"), QStringLiteral("00051|caixa-03"),
+                           QStringLiteral("00052|caixa-03")}));
+    ASSERT_TRUE(q.open(QStringLiteral("select CodigoFornecedor from itbalcao where Tipo='D' and CodigoFornecedor<>'' "
+                                      "order by recno")));
+    EXPECT_EQ(q.recordCount(), 3);
+
+    // A returned serial taken out of the sale leaves stock again.
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    ASSERT_TRUE(it.locate(QStringLiteral("CodigoFornecedor"), {QStringLiteral("00052")}));
+    it.remove();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from serie where CodigoBarra='00052'")), QStringLiteral("0"));
+}
+
+} // namespace
