@@ -342,7 +342,7 @@ void TTabela::setFieldText(db::Query& d, const QString& name, const QString& typ
     QString text = typed;
     if (f && !applyTextRule(*this, d, *f, text))
         return;
-    if (!f || f->rule != TextRule::KitVALORSetText && f->rule != TextRule::DataValida && f->rule != TextRule::DataHoraValida)
+    if (!f || (f->rule != TextRule::KitVALORSetText && f->rule != TextRule::DataValida && f->rule != TextRule::DataHoraValida))
         field.setAsString(text);
     validateField(*this, d, r, f, before);
 }

@@ -56,7 +56,7 @@ protected:
         bool driven = false;
         QTimer::singleShot(0, [&] {
             TCapturar* w = nullptr;
-            QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
             if (w)
                 drive(w);
             // A window the keys did not close fails the test, not the run.
@@ -70,7 +70,7 @@ protected:
             QTest::mouseClick(button, Qt::LeftButton);
         else
             QTest::keyClick(trigger, Qt::Key_F7);
-        QTest::qWaitFor([&] { return driven; }, 5000);
+        (void)QTest::qWaitFor([&] { return driven; }, 5000);
         ASSERT_TRUE(driven);
     }
     static void typeEnter(QWidget* field, const QString& text)

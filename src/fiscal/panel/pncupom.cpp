@@ -63,7 +63,6 @@ bool isDaruma(const QString& m) { return m == u"Daruma FS345"_s || m == u"Daruma
 bool isElginIf(const QString& m) { return m == u"Elgin ECF IF 500 1E"_s || m == u"Mecaf"_s; }
 bool isSweda(const QString& m) { return !m.isEmpty() && inList(m, QLatin1String(kSwedaList)); }
 bool isSwedaShort(const QString& m) { return !m.isEmpty() && inList(m, QLatin1String(kSwedaCurta)); }
-bool isBemaLibrary(const QString& m) { return IsBematechLibraryModel(m) && m != u"Bematech - MP20-FI 2"_s; }
 bool oneOf(const QString& m, std::initializer_list<const char*> names)
 {
     for (const char* n : names)
