@@ -88,8 +88,7 @@ void waitWhile(const std::function<bool()>& condition)
     QElapsedTimer clock;
     clock.start();
     while (condition()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        ui::waitBetweenLooks(5);
         if (testWaitLimitMs > 0 && clock.elapsed() > testWaitLimitMs)
             throw std::runtime_error("TEF wait did not end");
     }
@@ -293,8 +292,7 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
     QElapsedTimer taking;
     taking.start();
     while (QFile::exists(tefPath(activation)) && taking.elapsed() < ui::paced(1000)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
+        ui::waitBetweenLooks(5);
     }
     setFields();
     if (group == Group::Tecban)

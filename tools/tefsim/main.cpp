@@ -17,6 +17,7 @@
 // Without a matching rule CRT, CHQ and ADM are approved, ATV, CNF and NCN
 // are taken without an answer, and a BANESE sale is answered "00" and
 // approved.
+#include "platform/ui/pacing.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -122,7 +123,7 @@ void answer(const Folder& folder, const QStringList& request, const QJsonObject&
     const QString action = rule[QStringLiteral("action")].toString(QStringLiteral("approve"));
     if (action == QLatin1String("noanswer"))
         return;
-    QThread::msleep(rule[QStringLiteral("delayMs")].toInt());
+    ui::pause(rule[QStringLiteral("delayMs")].toInt());
     const QString where = QLatin1String(rule[QStringLiteral("secondary")].toBool() ? folder.secondary : folder.response);
     auto build = [&](const QString& identification) {
         QStringList out{QStringLiteral("000-000 = ") + kind, QStringLiteral("001-000 = ") + identification};
@@ -159,7 +160,7 @@ void answer(const Folder& folder, const QStringList& request, const QJsonObject&
         logLine({{QStringLiteral("answer"), where}, {QStringLiteral("foreign"), true}});
         // The foreign answer stays until the program removes it, or for a while.
         for (int i = 0; i < 50 && QFile::exists(resolve(where)); ++i)
-            QThread::msleep(20);
+            ui::waitBetweenLooks(20);
         QFile::remove(resolve(where));
     }
     writeAtomically(where, build(id));
@@ -174,7 +175,7 @@ void banese(const QStringList& request)
     const QString action = rule[QStringLiteral("action")].toString(QStringLiteral("approve"));
     if (kind != QLatin1String("SP") || action == QLatin1String("noanswer"))
         return;
-    QThread::msleep(rule[QStringLiteral("delayMs")].toInt());
+    ui::pause(rule[QStringLiteral("delayMs")].toInt());
     if (action == QLatin1String("status")) {
         writeAtomically(QStringLiteral("bcard/resp/status.txt"), {rule[QStringLiteral("status")].toString()});
         return;
@@ -187,7 +188,7 @@ void banese(const QStringList& request)
         voucher = QStringLiteral("BANESE CARD").leftJustified(40) + QStringLiteral("VALOR ") + record.mid(11);
     const QString code = rule[QStringLiteral("status")].toString(QStringLiteral("00"));
     // Characters 19 and 20 carry the answer code; the voucher starts at 25.
-    QThread::msleep(50);
+    ui::pause(50);
     writeAtomically(QStringLiteral("bcard/resp/resposta.txt"),
                     {QStringLiteral("RS000000000000000") + QLatin1Char('0') + code + QStringLiteral("0000") + voucher});
 }

@@ -54,4 +54,12 @@ void pause(int ms)
     }
 }
 
+void waitBetweenLooks(int ms)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, std::max(ms, 1));
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
 } // namespace ui

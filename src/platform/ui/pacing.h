@@ -19,4 +19,9 @@ int paced(int ms);
 // a pause in the middle of a database load lets nothing else run inside it.
 void pause(int ms);
 
+// A short wait between two looks at what another program does (a file it
+// writes, a process it runs). Not scaled: it paces the looking, not the
+// user. Pending events are handled first, so the screen keeps painting.
+void waitBetweenLooks(int ms);
+
 } // namespace ui
