@@ -190,7 +190,11 @@ public:
 
     // The raw materials of a sale's kit products leave stock as internal
     // exits, one document per sale line; false when a document failed.
-    bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data);
+    // The till's issue after a sale (`tillSale`) keeps the sale's number in
+    // the exit's Placa, names the operator and prices the lines at purchase
+    // price; the stock report's issue marks the sale line in Placa.
+    bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data,
+                           bool tillSale = false);
 
     // Why the last of the writers above failed, for a caller whose
     // transaction it joined (the caller rolls back and then logs it).

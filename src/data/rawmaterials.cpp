@@ -25,7 +25,7 @@ QString values(const QStringList& items) { return QStringLiteral(" values (") + 
 
 } // namespace
 
-bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data)
+bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale)
 {
     shell::TFormDazivid& hub = hub_;
     lastWriteError.clear();
@@ -41,18 +41,23 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
     const QString date = shell::FormatSqlDate(data);
     const int places = std::max(0, shell::MoneyDecimals());
 
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString company = lines.field(1).asString();
-        const double lineQuantity = shell::ParseFloatText(lines.field(4).asString());
+    // The supplier and the seller the exits are made out to, created once.
+    if (!lines.isEmpty()) {
+        const QString company = tillSale ? empresa : lines.field(1).asString();
         if (!anyRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kSupplier) + QStringLiteral(" limit 0,1")))
             hub.ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
                                + values({db::quote(kSupplier), db::quote(kSupplier), QStringLiteral("'BOM'"), db::quote(company),
-                                         QStringLiteral("'ESTOQUE'"), QStringLiteral("'INTERNO'"), QStringLiteral("'XX'"),
-                                         QStringLiteral("'INTERNO'")}));
+                                         QStringLiteral("'ESTOQUE'"), QStringLiteral("'SALVADOR'"), QStringLiteral("'BA'"),
+                                         QStringLiteral("'BAHIA'")}));
         if (!anyRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kStaff) + QStringLiteral(" limit 0,1")))
             hub.ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
                                + values({db::quote(kStaff), db::quote(kStaff), db::quote(company)}));
+    }
+    const QString operador = tillSale ? hub.setting(QStringLiteral("ApelidoUsuario")).trimmed() : QString();
 
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString company = lines.field(1).asString();
+        const double lineQuantity = shell::ParseFloatText(lines.field(4).asString());
         struct KitRow {
             QString material;
             double quantity;
@@ -87,10 +92,11 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
 
         const QString saleLine = QString::number(lines.field(0).asInteger());
         const bool written = internal::runWrite(*this, QStringLiteral("Baixa Materia Prima"), [&](internal::WriteStatements& w) {
-            w.exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Data,Cliente,Vendedor,Placa,Observacao)")
+            const QString placa = tillSale ? numero : numero + QLatin1Char('(') + saleLine + QLatin1Char(')');
+            w.exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Data,Cliente,Vendedor,Placa,Observacao,Operador)")
                    + values({db::quote(exitNumber), db::quote(company), QStringLiteral("'5'"), date, db::quote(kSupplier),
-                             db::quote(kStaff), db::quote(numero + QLatin1Char('(') + saleLine + QLatin1Char(')')),
-                             db::quote(lines.field(3).asString())}));
+                             db::quote(kStaff), db::quote(placa), db::quote(lines.field(3).asString()),
+                             tillSale ? db::quote(operador) : QStringLiteral("NULL")}));
             for (const KitRow& k : kit) {
                 db::Query stock(&w.connection());
                 if (!stock.open(QStringLiteral("select recno,descricao,codigofornecedor,unidade,precocusto,precocompra "
@@ -113,7 +119,8 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
                        + values({QStringLiteral("'5'"), db::quote(company), db::quote(exitNumber), date, db::quote(k.material),
                                  db::quote(stock.field(1).asString()), db::quote(stock.field(2).asString()),
                                  db::quote(stock.field(3).asString()), db::quote(stock.field(1).asString()),
-                                 db::sqlNumber(used), db::quote(k.supplyingCompany), db::sqlNumber(price),
+                                 db::sqlNumber(used), db::quote(k.supplyingCompany),
+                                 db::sqlNumber(tillSale ? stock.field(5).asFloat() : price),
                                  db::sqlNumber(price * k.quantity * lineQuantity)}));
             }
         });

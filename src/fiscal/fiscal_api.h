@@ -49,6 +49,9 @@ struct FiscalState {
     QString MensagemCupom4;
     QString FormaPagamentoTroca;
     QString Md5Programa, LinhaMd5;
+    // The other digests and the certification report number of the fiscal
+    // edition (Md5Zivara2.ini, LaudoZivara.ini).
+    QString Md5Outros, LaudoHomologacao;
     QStringList LinhasComprovanteTef;
     bool ImpressaoTefOk = false;
 
@@ -330,5 +333,26 @@ void registerPanelScreens();
 // with the printer's counters; in the fiscal edition they are read anew,
 // otherwise the last ones read in the run are kept. The tills pass "CC".
 void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor);
+
+// ------------------------------------------------------------ fiscal edition
+// The driver-wide options and, in the fiscal edition, the identification
+// read from Md5Zivara.ini, Md5Zivara2.ini and LaudoZivara.ini of the program
+// folder (the last line of each); a missing file is shown and ends the
+// program. Outside the fiscal edition the files are not read.
+void ConfiguraVariaveis(shell::TFormDazivid& hub, FiscalState& state);
+// Signs a file the fiscal menu has just written (the models whose library
+// signs), between two waits of a second.
+void GeraAssinaturaPAF(shell::TFormDazivid& hub, const QString& folder, const QString& name);
+
+// ------------------------------------------------------------ record 60
+// The day totals of the printer's reduction into one row of `table` per
+// movement date (the printer's, else the working date); a second capture
+// of the day updates that row. Reports are read where the model's library
+// writes them. True at its end; a database error throws db::Error. On the
+// "Urano FIT" the capture prints the reduction itself.
+bool CapturaSintegra60(shell::TFormDazivid& hub, const QString& table);
+// Runs the capture and shows its success; an error is shown as a message
+// and answers false.
+bool Sintegra60Click(shell::TFormDazivid& hub);
 
 } // namespace fiscal

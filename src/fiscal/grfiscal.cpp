@@ -372,11 +372,7 @@ void FrontRoutines::AtivaImpressoraFiscal()
     }
 }
 
-void FrontRoutines::ConfiguraVariaveis()
-{
-    state().ForneceTroco = hub_.HasLocalOption(u"ForneceTroco"_s);
-    state().UseCodigoFabricante = hub_.HasLocalOption(u"UseCodigoFabricante"_s);
-}
+void FrontRoutines::ConfiguraVariaveis() { fiscal::ConfiguraVariaveis(hub_, state()); }
 
 void FrontRoutines::SetBemafiMfdFlag()
 {

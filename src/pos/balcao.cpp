@@ -1,5 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
+#include "pos/expedicao.h"
+#include "pos/fiscalhooks.h"
 #include "pos/capturar.h"
 #include "pos/troca.h"
 #include "fiscal/fiscal_api.h"
@@ -216,6 +218,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireItemEvents();
     wireCaptureButtons(*this);
     wireExchange(*this);
+    installFiscalHooks(*this);
+    wireDispatch(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);

@@ -1,4 +1,5 @@
 #include "pos/caixadb.h"
+#include "pos/cancelamento.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -135,6 +136,7 @@ TCaixaDb::TCaixaDb(shell::TFormDazivid& hub, CounterView* view)
     SerialTmp.events.afterDelete = [this](db::Query&) { RecalculaSerial(); };
     SerialTmp.events.beforeDelete = [this](db::Query&) { SerialTmpBeforeDelete(); };
     VendaX.events.beforePost = [this](db::Query&) { VendaBalcaoBeforePost(); };
+    installSaleDeleteRules(*this, hub, view);
     dataset(u"Sangria"_s).events.beforeScroll = [this](db::Query&) { SangriaBeforeScroll(); };
     dataset(u"Sangria"_s).events.afterScroll = [this](db::Query&) { SangriaBeforeScroll(); };
     dataset(u"MoviTot"_s).events.afterScroll = [this](db::Query&) { MoviTotScroll(); };

@@ -3,6 +3,7 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capturar.h"
+#include "pos/cancelamento.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -166,7 +167,8 @@ TCapturar::TCapturar(TBalcao& counter, QWidget* parent) : ui::Screen(parent), co
         row->addStretch();
         static_cast<QVBoxLayout*>(PnCapturarOrdemServico->layout())->insertLayout(2, row);
     }
-    for (QFrame* p : {PnCapturarBalcao, PnCapturarOrcamento, PnCapturarOrdemServico}) {
+    buildDispatchPanel();
+    for (QFrame* p : {PnCapturarBalcao, PnCapturarOrcamento, PnCapturarOrdemServico, PnCapturarCaixa}) {
         layout->addWidget(p);
         p->hide();
     }
@@ -288,7 +290,7 @@ void TCapturar::showPanel(QFrame* shown, QTableView* grid, db::Query& data, bool
         move((screen->size().width() - width()) / 2, (screen->size().height() - height - 20) / 2);
     shown->show();
     setWindowTitle(caption);
-    for (QLineEdit* e : {BalcaoNumero, OrcamentoNumero, OrdemServicoNumero})
+    for (QLineEdit* e : {BalcaoNumero, OrcamentoNumero, OrdemServicoNumero, CaixaNumero})
         if (e->parentWidget() == shown || shown->isAncestorOf(e))
             e->setFocus();
     exec();
@@ -346,6 +348,7 @@ bool TCapturar::keyPress(QObject* watched, int key)
         const int row = grid->currentIndex().row();
         QLineEdit* number = grid == DbgCapturarBalcao ? BalcaoNumero
                             : grid == DbgCapturarOrcamento ? OrcamentoNumero
+                            : grid == DbgCapturarCaixa     ? CaixaNumero
                                                             : OrdemServicoNumero;
         if (key == Qt::Key_Up && row <= 0) {
             number->setFocus();
@@ -358,6 +361,8 @@ bool TCapturar::keyPress(QObject* watched, int key)
             data.moveTo(row + 1);
         if (grid == DbgCapturarBalcao)
             CapturarBalcaoSigaClick();
+        else if (grid == DbgCapturarCaixa)
+            CapturarCaixaSigaClick();
         else if (grid == DbgCapturarOrcamento)
             CapturarOrcamentoSigaClick();
         else {
@@ -369,10 +374,12 @@ bool TCapturar::keyPress(QObject* watched, int key)
     }
     if (!field)
         return false;
-    if (key == Qt::Key_Down && (field == BalcaoNumero || field == OrcamentoNumero || field == OrdemServicoNumero)) {
-        QTableView* g = field == BalcaoNumero ? DbgCapturarBalcao
+    if (key == Qt::Key_Down
+        && (field == BalcaoNumero || field == OrcamentoNumero || field == OrdemServicoNumero || field == CaixaNumero)) {
+        QTableView* g = field == BalcaoNumero      ? DbgCapturarBalcao
                         : field == OrcamentoNumero ? DbgCapturarOrcamento
-                                                    : DbgCapturarOrdemServico;
+                        : field == CaixaNumero     ? DbgCapturarCaixa
+                                                   : DbgCapturarOrdemServico;
         if (g->isVisible())
             g->setFocus();
         return true;
@@ -387,6 +394,8 @@ bool TCapturar::keyPress(QObject* watched, int key)
         filterServiceOrders();
     else if (field == OrdemServicoNumero && field->text().trimmed().isEmpty())
         OrdemServicoCliente->setFocus();
+    else if (field == CaixaNumero)
+        enterDispatchNumber();
     else
         enterNumber(field);
     return true;
@@ -809,10 +818,8 @@ void TCapturar::CapturarOrcamentoSigaClick()
     const QString headerTable = quote ? u"os"_s : u"venda"_s;
     const QString deleteHeader = u"delete from "_s + headerTable + u" where recno="_s + db::quote(s(vx, "recno"));
     if (!quote) {
-        if (!c.convorcsemapagarprepedido) {
-            hub.ExecNetworkSql(deleteHeader);
-            hub.WriteAuditLog(u"Exclusão"_s, u"Excluída Venda ==>"_s + number);
-        }
+        if (!c.convorcsemapagarprepedido)
+            deleteHeaderWithTrail(hub, vx, headerTable, counter_.tillNumber());
     } else if (pafMode(hub) && mode == u"Caixa"_s) {
         const QString ccf = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
         const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);

@@ -47,11 +47,17 @@ public:
     void CapturarBalcao(bool showList);
     void CapturarOrcamento(const QString& kind, bool showList);
     void CapturarOrdemServico();
+    // The dispatch panel: the paid sales (or the pending custody documents).
+    void CapturarCaixa(bool showList);
 
     // The pulls.
     void CapturarBalcaoSigaClick();
     void CapturarOrcamentoSigaClick();
     void CapturarOrdemServicoClick();
+    // Takes the sale on which the dispatch list stands.
+    void CapturarCaixaSigaClick();
+    // "&Custódia Pendente" / "&Vendas do Caixa": switches the dispatch list.
+    void BtCustodiaClick();
 
     QFrame* PnCapturarBalcao;
     QFrame* PnCapturarOrcamento;
@@ -72,6 +78,12 @@ public:
     QPushButton* CapturarOrcamentoSaida;
     QPushButton* CapturarOS;
     QPushButton* CapturarOSSaida;
+    QFrame* PnCapturarCaixa;
+    QTableView* DbgCapturarCaixa;
+    QLineEdit* CaixaNumero;
+    QPushButton* CapturarCaixaSiga;
+    QPushButton* CapturarCaixaSaida;
+    QPushButton* BtCustodia;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +96,8 @@ private:
     bool keyPress(QObject* watched, int key);
     void enterNumber(QLineEdit* field);
     void filterServiceOrders();
+    void buildDispatchPanel();
+    void enterDispatchNumber();
     // Appends one item row to the sale and posts it through the counter's
     // posting rules; false when those refused it.
     bool postItem(const std::function<void(db::Query&)>& fill);

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/expedicao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -134,6 +135,10 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         return;
     }
     const QString mode = TipoAtendimento->text();
+    if (mode == u"Expedição"_s) {
+        ExpedicaoKeyPress(*this, key);
+        return;
+    }
     if (mode != u"Expedição"_s) {
         if (NomeCliente->text().trimmed().isEmpty()) {
             key = 0;

@@ -48,7 +48,16 @@ protected:
                             "gnf varchar(10), grg varchar(10), cdc varchar(10), Denominacao varchar(2))"),
              QStringLiteral("create table %1.bomba (recno int primary key auto_increment, nome varchar(10), tanque "
                             "varchar(10), numerovenda varchar(20), EncerranteInicial varchar(20), EncerranteFinal "
-                            "varchar(20), MarcaLitros varchar(20))")});
+                            "varchar(20), MarcaLitros varchar(20))"),
+             QStringLiteral("create table %1.sint60a (Recno int primary key auto_increment, Empresa varchar(15), "
+                            "NumeroSerie varchar(20), Emissao date, EmissaoHora varchar(6), dataMovimento date, Imp5 "
+                            "double, Imp7 double, Imp12 double, Imp13 double, Imp17 double, Imp18 double, Imp19 "
+                            "double, Imp25 double, Imp27 double, ImpSubs double, ImpIsento double, ImpNaoIncidente "
+                            "double, ImpDesconto double, ImpISS double, ImpCancelamento double, NumeroSequencial "
+                            "varchar(3), PrimeiroCupom varchar(6), UltimoCupom varchar(6), ContadorZ varchar(6), "
+                            "ContadorReinicio varchar(6), VendaBruta double, TotalizadorGeral double, "
+                            "NumeroFabricacao varchar(20), Numero_Usuario varchar(20), mf_adicional varchar(1), "
+                            "Modelo_Ecf varchar(20), desc_issqn varchar(1))")});
         fiscal::registerScreens();
     }
     void SetUp() override
@@ -68,7 +77,8 @@ protected:
                                   "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
                                   "text, Empresa varchar(15))")
                        .arg(db, h().auditTableName()));
-        for (const char* table : {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf", "bomba"})
+        for (const char* table :
+             {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf", "bomba", "sint60a"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
         serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
@@ -426,6 +436,134 @@ TEST_F(Panel, RendersTheTenButtons)
     EXPECT_LE(image.height(), 800);
     if (const QByteArray out = qgetenv("ZIVARA_SCREENSHOTS"); !out.isEmpty())
         image.save(QString::fromLocal8Bit(out) + QStringLiteral("/pncupom.png"));
+}
+
+// ==================================================================== record 60 and the direct library calls
+
+TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDate)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    closedCoupon();
+    closedCoupon();
+    const int firstCoo = ecf::simulator().state().reductions.empty() ? 1 : ecf::simulator().state().reductions.back().coo + 1;
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    const ecf::PrinterState& st = ecf::simulator().state();
+    EXPECT_EQ(lastBox().text, u("Ana, Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"));
+    EXPECT_EQ(lastBox().caption, u("Sucesso !!!"));
+    EXPECT_EQ(auditRows(), QStringList{u("Fiscal|Redução Z")});
+    const QString row = QStringLiteral("select concat(Empresa,'|',TotalizadorGeral,'|',VendaBruta,'|',ContadorZ,'|',"
+                                       "PrimeiroCupom,'|',UltimoCupom,'|',NumeroSerie,'|',dataMovimento,'|',"
+                                       "coalesce(Emissao,'-')) x from %1.sint60a");
+    const QString expected = QStringLiteral("01|%1|20|%2|%3|%4|%5|%6|%6")
+                                 .arg(QString::number(double(st.gt) / 100.0))
+                                 .arg(QString::number(st.crz).rightJustified(4, QLatin1Char('0')))
+                                 .arg(QString::number(firstCoo).rightJustified(6, QLatin1Char('0')))
+                                 .arg(QString::number(st.reductions.back().coo).rightJustified(6, QLatin1Char('0')))
+                                 .arg(st.serial, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(serverRows(row.arg(db)), QStringList{expected});
+
+    // "Gerar 60A" again the same day: the day's row is updated, not doubled.
+    ASSERT_TRUE(Sintegra60Click(h()));
+    EXPECT_EQ(serverRows(row.arg(db)), QStringList{expected});
+    EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/resumo.txt"))));
+}
+
+TEST_F(Panel, ACaptureErrorIsShownAndTheReductionIsNotRecorded)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ASSERT_TRUE(serverExec(QStringLiteral("alter table %1.sint60a add constraint nada check (Empresa='x')").arg(db)));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    ASSERT_TRUE(serverExec(QStringLiteral("alter table %1.sint60a drop constraint nada").arg(db)));
+    EXPECT_EQ(lastBox().caption, u("Atenção"));
+    EXPECT_TRUE(auditRows().isEmpty()) << auditRows().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(p.window()->isVisible());
+}
+
+TEST_F(Panel, OnTheUranoFitTheCaptureItselfPrintsTheReduction)
+{
+    open(QStringLiteral("Urano FIT"));
+    const int crz = ecf::simulator().state().crz;
+    ASSERT_TRUE(Sintegra60Click(h()));
+    EXPECT_EQ(ecf::simulator().state().crz, crz + 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1.sint60a")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select ContadorZ from %1.sint60a")).toInt(), crz + 1);
+}
+
+TEST_F(Panel, SchalterAndUrano1EfcCancelAndReduceThroughTheirLibraries)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    auto called = [](const char* part) {
+        QStringList names;
+        for (const QJsonObject& c : fiscal_testing::callsOf(ecf::simulator().callsPath()))
+            if (c[QStringLiteral("fn")].toString().contains(QLatin1String(part)))
+                names << c[QStringLiteral("fn")].toString();
+        return names;
+    };
+    {
+        PnCupom& p = open(QStringLiteral("Schalter 5SFI 1E"));
+        const int crz = ecf::simulator().state().crz;
+        closedCoupon();
+        h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000777"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        EXPECT_EQ(called("CancDoc").size(), 1);
+        EXPECT_EQ(called("LineFeed").size(), 1);
+        EXPECT_TRUE(journal().contains(QStringLiteral("CUPOM CANCELADO"))) << journal().toStdString();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F6);
+        EXPECT_EQ(ecf::simulator().state().crz, crz + 1);
+        EXPECT_EQ(called("ReducaoZ").size(), 1);
+        delete TGrRotinaFiscal::instance();
+    }
+    {
+        PnCupom& p = open(QStringLiteral("Urano 1EFC"));
+        closedCoupon();
+        h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000778"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        EXPECT_EQ(called("CancelaCupom").size(), 1);
+        EXPECT_TRUE(journal().contains(QStringLiteral("CUPOM CANCELADO"))) << journal().toStdString();
+    }
+}
+
+} // namespace
+
+
+namespace {
+
+TEST_F(Panel, TheFiscalEditionReadsItsIdentificationFilesOrEnds)
+{
+    for (const char* f : {"Md5Zivara.ini", "Md5Zivara2.ini", "LaudoZivara.ini"})
+        QFile::remove(h().inProgramFolder(QLatin1String(f)));
+    FiscalState state;
+    // Outside the fiscal edition nothing is asked for.
+    ConfiguraVariaveis(h(), state);
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    EXPECT_THROW(ConfiguraVariaveis(h(), state), ui::EndProgram);
+    ui::clearProgramEnd();
+    EXPECT_EQ(lastBox().text, u("não foi possível ler o arquivo do MD5 da Zivara [ ")
+                                  + QDir::toNativeSeparators(h().inProgramFolder(QStringLiteral("Md5Zivara.ini")))
+                                  + u(" ] Verifique, não será possível continuar !!!"));
+
+    const std::pair<const char*, const char*> files[] = {
+        {"Md5Zivara.ini", "antigo\nABC123"}, {"Md5Zivara2.ini", "DEF456"}, {"LaudoZivara.ini", "LAUDO-9"}};
+    for (const auto& [name, text] : files) {
+        QFile f(h().inProgramFolder(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ConfiguraVariaveis(h(), state);
+    EXPECT_EQ(state.Md5Programa, QStringLiteral("ABC123"));
+    EXPECT_EQ(state.Md5Outros, QStringLiteral("DEF456"));
+    EXPECT_EQ(state.LaudoHomologacao, QStringLiteral("LAUDO-9"));
+    for (const auto& f : files)
+        QFile::remove(h().inProgramFolder(QLatin1String(f.first)));
 }
 
 } // namespace

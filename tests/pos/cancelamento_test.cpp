@@ -2,6 +2,8 @@
 // cancellation trail, a customer return deleted, the raw materials of a sale
 // issued and the returned goods of an exchange posted.
 #include "counter_fixture.h"
+#include "pos/caixadb.h"
+#include "pos/cancelamento.h"
 
 using namespace pos_testing;
 
@@ -78,6 +80,87 @@ TEST_F(DocumentOpsTest, DeletedSaleLeavesOneCancellationDocumentAndGivesEverythi
               QStringLiteral("1"));
 }
 
+TEST_F(DocumentOpsTest, TheFiscalCancellationRemovesAServiceOrderWithItsCashLedgerAndReturn)
+{
+    for (const char* t : {"os", "osdet", "recpag"}) {
+        ensure(QString::fromLatin1(t), false);
+        exec(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("B"), 10);
+    exec(QStringLiteral("insert into os (Numero,Empresa,Cliente,Total,Tipo,Placa,CupomFiscal) values "
+                        "('OS-00000001/07','LOJA','JOAO',10,'0','DV-00000003/07','000042')"));
+    exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo) values "
+                        "('OS-00000001/07','LOJA','A','x',2,5,10,'0')"));
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo) values ('DV-00000003/07','LOJA','7')"));
+    line(QStringLiteral("DV-00000003/07"), QStringLiteral("B"), 1, QStringLiteral("7"));
+    exec(QStringLiteral("insert into caixa (Empresa,Documento) values ('LOJA','OS-00000001/07'),('LOJA','OS-00000002/07')"));
+    exec(QStringLiteral("insert into recpag (Empresa,Documento) values ('LOJA','OS-00000001/07-1')"));
+
+    pos::internal::SaleDeletion d;
+    d.table = QStringLiteral("os");
+    d.empresa = QStringLiteral("LOJA");
+    d.numero = QStringLiteral("OS-00000001/07");
+    d.tillNumber = QStringLiteral("07");
+    d.cashAndLedger = true;
+    d.withReturn = true;
+    // A failure inside the caller's transaction leaves everything whole.
+    exec(QStringLiteral("alter table venda add constraint semcv check (Tipo<>'C')"));
+    exec(QStringLiteral("start transaction"));
+    EXPECT_FALSE(pos::internal::deleteSale(h(), d));
+    exec(QStringLiteral("rollback"));
+    exec(QStringLiteral("alter table venda drop constraint semcv"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("2"));
+
+    exec(QStringLiteral("start transaction"));
+    ASSERT_TRUE(pos::internal::deleteSale(h(), d));
+    exec(QStringLiteral("commit"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
+    const QString cv = value(QStringLiteral("select Numero from venda where Tipo='C'"));
+    EXPECT_EQ(rows(QStringLiteral("select Placa,CupomFiscal,Cliente from venda where Tipo='C'")),
+              QStringList{QStringLiteral("OS-00000001/07|000042|JOAO")});
+    EXPECT_EQ(rows(QStringLiteral("select Numero,Codigo,Qtde+0 from vendadet")),
+              QStringList{cv + QStringLiteral("|A|2")});
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("12"));
+    EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("9"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero='DV-00000003/07'")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("select Documento from caixa")), QStringList{QStringLiteral("OS-00000002/07")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+}
+
+TEST_F(DocumentOpsTest, DeletingThroughTheCounterModulesDatasetsLeavesTheSameTrail)
+{
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("B"), 3);
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Total,Tipo) "
+                        "values ('VN-00000008/07','LOJA','JOAO',15,'1')"));
+    line(QStringLiteral("VN-00000008/07"), QStringLiteral("A"), 2);
+    line(QStringLiteral("VN-00000008/07"), QStringLiteral("B"), 1);
+    pos::internal::TCaixaDb module(h(), nullptr);
+    db::Query& lines = module.dataset(QStringLiteral("VendaDetX"));
+    ASSERT_TRUE(h().OpenQueryRetrying(lines, h().ZivaraRede,
+                                      QStringLiteral("select * from vendadet where Numero='VN-00000008/07'"), false));
+    while (!lines.isEmpty())
+        lines.remove();
+    ASSERT_TRUE(h().OpenQueryRetrying(module.VendaX, h().ZivaraRede,
+                                      QStringLiteral("select * from venda where Numero='VN-00000008/07'"), false));
+    module.VendaX.remove();
+
+    const QString cv = value(QStringLiteral("select Numero from venda where Tipo='C'"));
+    EXPECT_TRUE(cv.startsWith(QStringLiteral("CV-"))) << qPrintable(cv);
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Tipo='C'")), QStringLiteral("VN-00000008/07"));
+    EXPECT_EQ(rows(QStringLiteral("select Numero,Codigo,Tipo from vendadet order by Codigo")),
+              QStringList({cv + QStringLiteral("|A|C"), cv + QStringLiteral("|B|C")}));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("12"));
+    EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("4"));
+    EXPECT_TRUE(pos::internal::TCaixaDb::PendingCancelNumber.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+                    + QStringLiteral(" where Operacao='Exclusão'")),
+              QStringLiteral("1"));
+}
+
 TEST_F(DocumentOpsTest, DeletedQuoteLeavesNoTrail)
 {
     product(QStringLiteral("A"), 10);
@@ -136,9 +219,13 @@ TEST_F(DocumentOpsTest, RawMaterialsLeaveStockOnceAtCostOrPurchasePrice)
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Tipo='5'")), QStringLiteral("2"));
     const QString first = value(QStringLiteral("select Numero from venda where Tipo='5' order by recno limit 1"));
     EXPECT_TRUE(first.startsWith(QStringLiteral("SI-"))) << qPrintable(first);
-    EXPECT_EQ(rows(QStringLiteral("select Codigo,Qtde+0,Total+0 from vendadet where Numero=") + db::quote(first)
-                   + QStringLiteral(" order by Codigo")),
-              QStringList({QStringLiteral("CX|2|3"), QStringLiteral("FAR|1|4")}));
+    // Valued at cost (purchase price without one); the line's price is the
+    // purchase price; the exit names the sale and the operator.
+    EXPECT_EQ(rows(QStringLiteral("select Codigo,Qtde+0,Total+0,PrecoVenda+0 from vendadet where Numero=")
+                   + db::quote(first) + QStringLiteral(" order by Codigo")),
+              QStringList({QStringLiteral("CX|2|3|9"), QStringLiteral("FAR|1|4|4")}));
+    EXPECT_EQ(rows(QStringLiteral("select Placa,Operador,Cliente,Vendedor from venda where Numero=") + db::quote(first)),
+              QStringList{QStringLiteral("VN-00000001/07|ANA|SAIDA MATERIA PRIMA|ZIVARA")});
     EXPECT_EQ(balance(QStringLiteral("FAR")), QStringLiteral("3,5"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from fornec where Fantasia='SAIDA MATERIA PRIMA'")),
               QStringLiteral("1"));

@@ -521,12 +521,7 @@ void TMenuFiscalPAF::completeFile(const QString& source, const QString& name, bo
 
 void TMenuFiscalPAF::GeraAssinaturaPAF(const QString& folder, const QString& name)
 {
-    ui::pause(1000);
-    // The Bematech library's models sign nothing; the other families have
-    // no signature of their own.
-    if (auto* d = dynamic_cast<TDarumaImp*>(driver()))
-        d->GerarAssinatura(folder + name);
-    ui::pause(1000);
+    fiscal::GeraAssinaturaPAF(hub_, folder, name);
 }
 
 // ==================================================================== management reports

@@ -1,4 +1,5 @@
 #include "fiscal/panel/pncupom.h"
+#include "data/genericodb.h"
 #include "fiscal/daruma.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/models.h"
@@ -149,6 +150,7 @@ PnCupom* PnCupom::of(shell::TFormDazivid& hub)
 QString PnCupom::model() const { return hub_.setting(u"ImpressoraFiscal"_s).trimmed(); }
 QString PnCupom::module() const { return hub_.setting(u"SistemaAtivo"_s); }
 QString PnCupom::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QByteArray PnCupom::nickname() const { return hub_.setting(u"ApelidoUsuario"_s).toLatin1(); }
 bool PnCupom::counterModule() const
 {
     return module() == QLatin1String(kModuloBalcao) || module() == QLatin1String(kModuloPosto);
@@ -467,6 +469,10 @@ void PnCupom::LeituraZClick()
             uranoReturn(code);
             ui::quietAbort();
         }
+    } else if (m == u"Schalter 5SFI 1E"_s) {
+        const int code = ecf::dll32phi().ecfReducaoZ(nickname().constData());
+        if (code != 0)
+            alert(u"Retorno Emitindo Redução (Z): "_s + QString::number(code));
     } else if (m == u"Urano FIT"_s) {
         capture = true;
     } else if (m == u"Bematech - MP20-FI"_s) {
@@ -480,9 +486,11 @@ void PnCupom::LeituraZClick()
         d->zReduction();
         capture = m == u"Epson TM-T81FII"_s || isSweda(m) || IsBematechLibraryModel(m);
     }
-    if (capture && panelHooks().Sintegra60Click) {
+    if (capture) {
         // A failed capture shows its message and the reduction is not recorded.
-        if (!panelHooks().Sintegra60Click())
+        const bool captured =
+            panelHooks().Sintegra60Click ? panelHooks().Sintegra60Click() : fiscal::Sintegra60Click(hub_);
+        if (!captured)
             ui::quietAbort();
     }
     hub_.WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
@@ -514,7 +522,14 @@ void PnCupom::CancelaCupomAbertoClick()
         SaidaCupomClick();
         ui::quietAbort();
     }
-    if (FiscalDriver* d = driver()) {
+    if (m == u"Schalter 5SFI 1E"_s) {
+        const int code = ecf::dll32phi().ecfCancVenda(nickname().constData());
+        if (code != 0) {
+            alert(nick(u", Retorno Cancelando Venda: "_s + QString::number(code)));
+            ui::quietAbort();
+        }
+        ecf::dll32phi().ecfLineFeed(1, 8);
+    } else if (FiscalDriver* d = driver()) {
         d->cancelCoupon();
     } else if (m == u"Bematech - MP20-FI"_s) {
         alert(failure);
@@ -556,7 +571,18 @@ void PnCupom::CancelaFiscalClick()
         SaidaCupomClick();
         ui::quietAbort();
     }
-    if (FiscalDriver* d = driver()) {
+    if (model() == u"Schalter 5SFI 1E"_s) {
+        const int code = ecf::dll32phi().ecfCancDoc(nickname().constData());
+        if (code != 0) {
+            alert(nick(u", Retorno Cancelando Cupom: "_s + QString::number(code)));
+            ui::quietAbort();
+        }
+        ecf::dll32phi().ecfLineFeed(1, 8);
+    } else if (model() == u"Urano 1EFC"_s) {
+        const int code = ecf::dll1efc3().CancelaCupom("1", "OPERADOR");
+        if (code != 33)
+            uranoReturn(code);
+    } else if (FiscalDriver* d = driver()) {
         d->cancelCoupon();
     } else if (model() == u"Bematech - MP20-FI"_s) {
         alert(nick(u", Erro de Comunicação Física com a Impressora."_s));
@@ -632,9 +658,54 @@ void PnCupom::cancelRestaurantSale(const QString& number)
 {
     hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString emp = db::quote(company);
     const QString like = db::quote(db::likeEscape(number) + u"%"_s);
-    hub_.ExecNetworkSql(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s + like);
-    hub_.ExecNetworkSql(u"delete from recpag where Empresa="_s + db::quote(company) + u" and Documento like "_s + like);
+    QString cancelled;
+    try {
+        cancelled = data::GenericoDb->GeraNumero(company, u"CV"_s, u"Venda"_s, hub_.setting(u"NumeroCaixa"_s));
+    } catch (const db::Error& e) {
+        hub_.WriteAuditLog(u"Fiscal"_s, QString::fromUtf8(e.what()));
+    }
+    // The sale becomes a cancelled sale keeping its old number in Placa; its
+    // goods go back to stock once. A document made from the sale (its Placa
+    // beginning with the number, as a raw-material issue) goes too, its goods
+    // back; the cancelled sale itself is not that document.
+    bool ok = !cancelled.isEmpty() && hub_.ExecNetworkSql(u"start transaction"_s);
+    auto exec = [&](const QString& sql) { ok = ok && hub_.ExecNetworkSql(sql); };
+    auto giveBack = [&](const QString& saleNumber) {
+        db::Query lines(&hub_.ZivaraRede);
+        ok = ok && lines.open(u"select codigo,qtde from vendadet where Empresa="_s + emp + u" and Numero="_s
+                              + db::quote(saleNumber));
+        for (lines.first(); ok && !lines.eof(); lines.next())
+            exec(u"update estoque set saldo=coalesce(saldo,0)+"_s + db::sqlNumber(lines.field(1).asFloat())
+                 + u" where Empresa="_s + emp + u" and codigo="_s + db::quote(lines.field(0).asString()));
+    };
+    exec(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like);
+    exec(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like);
+    giveBack(number);
+    exec(u"update venda set placa="_s + db::quote(number) + u",numero="_s + db::quote(cancelled)
+         + u",tipo='C' where numero="_s + db::quote(number) + u" and empresa="_s + emp);
+    exec(u"update vendadet set tipo='C',numero="_s + db::quote(cancelled) + u" where Empresa="_s + emp
+         + u" and Numero="_s + db::quote(number));
+    if (ok) {
+        db::Query made(&hub_.ZivaraRede);
+        ok = made.open(u"select numero,recno from venda where Empresa="_s + emp + u" and placa like "_s + like
+                       + u" and numero<>"_s + db::quote(cancelled) + u" order by recno limit 1"_s);
+        if (ok && !made.isEmpty()) {
+            const QString other = made.field(0).asString();
+            giveBack(other);
+            exec(u"delete from vendadet where Empresa="_s + emp + u" and Numero="_s + db::quote(other));
+            exec(u"delete from venda where recno="_s + QString::number(made.field(1).asInteger()));
+        }
+    }
+    if (ok)
+        ok = hub_.ExecNetworkSql(u"commit"_s);
+    if (!ok) {
+        hub_.ExecNetworkSqlQuietly(u"rollback"_s);
+        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
+        alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
+        ui::quietAbort();
+    }
     hub_.setSetting(u"LastBuy"_s, QString());
 }
 

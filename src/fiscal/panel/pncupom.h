@@ -57,6 +57,7 @@ private:
     QString model() const;
     QString module() const;
     QString nick(const QString& text) const;
+    QByteArray nickname() const;
     void alert(const QString& text, const QString& caption = QStringLiteral("Atenção")) const;
     bool authorize(const QString& caption, const QString& key, const QString& detail) const;
     bool openPort(const QString& operation, const QString& failure);

@@ -1,4 +1,5 @@
 #include "platform/devices/ecf/bemafi32.h"
+#include "platform/devices/ecf/type60.h"
 #include "platform/devices/ecf/fifamily.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
@@ -206,6 +207,9 @@ int summary(const char* role, const QString& title)
         e.printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(e.state().dayGross));
         for (auto it = e.state().dayRegisters.begin(); it != e.state().dayRegisters.end(); ++it)
             e.printLine(it.key() + QStringLiteral(": ") + Engine::money(qRound64(it.value().toDouble() * 100.0)));
+        // The library also leaves the report in its answer file.
+        if (!writeType60Report(e.state(), type60Kind(role)))
+            return Outcome{Refusal::NotAllowed};
         return e.closeNonFiscal(QStringLiteral("report"));
     });
 }

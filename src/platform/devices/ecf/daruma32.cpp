@@ -206,7 +206,12 @@ QString information(int index, int size)
     case 140: {
         // The day's first COO sits at 936 of the day's record.
         const int first = s.reductions.empty() ? 1 : s.reductions.back().coo + 1;
-        return QString(935, QLatin1Char('0')) + digits(first, 6);
+        // The movement date (ddmmyyyy) opens the record: the open day's, or
+        // the last reduction's.
+        const QDate day = s.dayDate.isValid()         ? s.dayDate
+                          : !s.reductions.empty()     ? s.reductions.back().date
+                                                      : engine().clock().date();
+        return day.toString(QStringLiteral("ddMMyyyy")) + QString(927, QLatin1Char('0')) + digits(first, 6);
     }
     default: return QString(size, QLatin1Char(' '));
     }

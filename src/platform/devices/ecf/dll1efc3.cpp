@@ -230,6 +230,15 @@ int LeituraMF(const char* kind, const char* first, const char* last, int output)
     });
 }
 
+int CancelaCupom(const char* kind, const char* operatorName)
+{
+    return call("CancelaCupom", {in(kind), in(operatorName)}, [&]() -> Outcome {
+        if (in(kind).trimmed() != QLatin1String("1"))
+            return bad();
+        return engine().cancelCoupon();
+    });
+}
+
 } // namespace
 
 const Dll1Efc3& dll1efc3()
@@ -237,7 +246,7 @@ const Dll1Efc3& dll1efc3()
     static const Dll1Efc3 table{
         &InicializaDLL, &ImprimeCabecalho, &VendaItem,  &DescontoItem, &CancelaItem,  &CancelaVenda,      &DescontoSubtotal,
         &Pagamento,     &Propaganda,       &FechaCupom, &AbreGaveta,   &AvancaLinhas, &EmiteNaoVinculado, &LeRegistrador,
-        &Relatorio_XZ, &LeituraMF,
+        &Relatorio_XZ, &LeituraMF, &CancelaCupom,
     };
     return table;
 }

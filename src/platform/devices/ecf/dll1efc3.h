@@ -42,6 +42,8 @@ struct Dll1Efc3 {
     // The fiscal-memory reading: kind "0" by dates ("ddmmyy"), "1" by
     // reductions.
     int (*LeituraMF)(const char* kind, const char* first, const char* last, int output);
+    // Cancels the last coupon ("1") with the operator's name.
+    int (*CancelaCupom)(const char* kind, const char* operatorName);
 };
 
 const Dll1Efc3& dll1efc3();

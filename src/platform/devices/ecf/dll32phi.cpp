@@ -239,6 +239,32 @@ int LeitMemFisc(int kind, const char* first, const char* last, int firstZ, int l
     });
 }
 
+int ReducaoZ(const char* operatorName)
+{
+    return libraryCall(name("ecfReducaoZ"), {in(operatorName)}, code, [] { return engine().zReduction(); });
+}
+
+int CancDoc(const char* operatorName)
+{
+    return libraryCall(name("ecfCancDoc"), {in(operatorName)}, code, [] {
+        if (!engine().state().doc.kind.isEmpty())
+            return Outcome{Refusal::DocumentOpen};
+        return engine().cancelCoupon();
+    });
+}
+
+int CancVenda(const char* operatorName)
+{
+    return libraryCall(name("ecfCancVenda"), {in(operatorName)}, code, [] {
+        const bool header = headerPrinted;
+        headerPrinted = false;
+        messageLines.clear();
+        if (engine().state().doc.kind == QLatin1String("coupon"))
+            return engine().cancelCoupon();
+        return header ? Outcome{} : Outcome{Refusal::NoDocument};
+    });
+}
+
 } // namespace
 
 const Dll32Phi& dll32phi()
@@ -246,7 +272,7 @@ const Dll32Phi& dll32phi()
     static const Dll32Phi table{
         &StatusEquipo, &StatusCupom,  &StatusImp, &ImpCab,  &Venda_Item, &VendaItem3d, &DescItem,   &CancItemDef,
         &CancAcresDescSubTotal, &Pagamento, &ImpLinha, &AbreGaveta, &FimTrans, &LineFeed, &VendaItem78,
-        &LeituraX, &LeitMemFisc,
+        &LeituraX, &LeitMemFisc, &ReducaoZ, &CancDoc, &CancVenda,
     };
     return table;
 }

@@ -46,6 +46,13 @@ struct Dll32Phi {
     // reductions first and last; the printer also writes it to the file.
     int (*ecfLeitMemFisc)(int kind, const char* first, const char* last, int firstZ, int lastZ,
                           const char* file);
+    // The Z reduction (the operator's name is printed on it).
+    int (*ecfReducaoZ)(const char* operatorName);
+    // Cancels the last fiscal document (a closed coupon).
+    int (*ecfCancDoc)(const char* operatorName);
+    // Cancels the sale in progress (the open coupon, or a header printed
+    // for one).
+    int (*ecfCancVenda)(const char* operatorName);
 };
 
 const Dll32Phi& dll32phi();

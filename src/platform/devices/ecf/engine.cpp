@@ -169,7 +169,10 @@ QJsonObject PrinterState::toJson() const
                                          {QStringLiteral("date"), isoDate(z.date)},
                                          {QStringLiteral("made"), isoMoment(z.made)},
                                          {QStringLiteral("gt"), centsToNumber(z.gt)},
-                                         {QStringLiteral("gross"), centsToNumber(z.gross)}});
+                                         {QStringLiteral("gross"), centsToNumber(z.gross)},
+                                         {QStringLiteral("discounts"), centsToNumber(z.discounts)},
+                                         {QStringLiteral("cancellations"), centsToNumber(z.cancellations)},
+                                         {QStringLiteral("registers"), z.registers}});
     for (const Item& i : doc.items)
         itemList.append(itemJson(i));
     QJsonObject document;
@@ -296,11 +299,15 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
                            r[QStringLiteral("iss")].toBool()});
     for (const QJsonValue& f : o[QStringLiteral("forms")].toArray())
         s.forms.push_back({f[QStringLiteral("name")].toString(), f[QStringLiteral("linkable")].toBool()});
-    for (const QJsonValue& z : o[QStringLiteral("reductions")].toArray())
+    for (const QJsonValue& z : o[QStringLiteral("reductions")].toArray()) {
         s.reductions.push_back({z[QStringLiteral("crz")].toInt(), z[QStringLiteral("coo")].toInt(),
                                 z[QStringLiteral("cro")].toInt(), dateFrom(z[QStringLiteral("date")]),
                                 momentFrom(z[QStringLiteral("made")]), numberToCents(z[QStringLiteral("gt")]),
                                 numberToCents(z[QStringLiteral("gross")])});
+        s.reductions.back().discounts = numberToCents(z[QStringLiteral("discounts")]);
+        s.reductions.back().cancellations = numberToCents(z[QStringLiteral("cancellations")]);
+        s.reductions.back().registers = z[QStringLiteral("registers")].toObject();
+    }
     return s;
 }
 
@@ -997,6 +1004,9 @@ Outcome Engine::zReduction()
     z.made = clock();
     z.gt = state_.gt;
     z.gross = state_.dayGross;
+    z.discounts = state_.dayDiscounts;
+    z.cancellations = state_.dayCancellations;
+    z.registers = state_.dayRegisters;
     state_.reductions.push_back(z);
     QStringList lines = couponHeader(QStringLiteral("REDUÇÃO Z"));
     lines << leftRight(QStringLiteral("MOVIMENTO DO DIA"), z.date.toString(QStringLiteral("dd/MM/yyyy")))

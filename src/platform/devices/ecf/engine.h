@@ -100,6 +100,9 @@ struct Reduction {
     QDateTime made;
     qint64 gt = 0;
     qint64 gross = 0;
+    // The day's figures the record-60 reports give after the reduction.
+    qint64 discounts = 0, cancellations = 0;
+    QJsonObject registers;  // register -> amount
 };
 
 struct PrinterState {

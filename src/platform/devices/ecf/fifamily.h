@@ -7,6 +7,7 @@
 // facade instantiates the family with its dialect and binds the functions
 // into its table.
 #include "platform/devices/ecf/engine.h"
+#include "platform/devices/ecf/type60.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -481,6 +482,9 @@ struct FiFamily {
                 return o;
             engine().printLine(QLatin1String(title));
             engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(engine().state().dayGross));
+            // The library also leaves the report in its answer file.
+            if (!writeType60Report(engine().state(), type60Kind(role)))
+                return Outcome{Refusal::NotAllowed};
             return engine().closeNonFiscal(QStringLiteral("report"));
         });
     }

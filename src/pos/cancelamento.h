@@ -1,0 +1,68 @@
+#pragma once
+// The cancellation trail of a deleted sale, shared by the published deletion,
+// the counter's datasets and the fiscal panel's cancellation of the last
+// coupon.
+#include <QString>
+
+namespace db {
+class Query;
+}
+namespace data::internal {
+class WriteStatements;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace pos::internal {
+
+// What a sale deletion removes. `table` is "venda" or "os" (its lines in the
+// table with "det" after the name); the trail always goes to venda/vendadet.
+struct SaleDeletion {
+    QString table = QStringLiteral("venda");
+    QString empresa, numero, motivo, tillNumber;
+    bool fuelScreen = false;
+    // The sale's cash-book and ledger rows ("Documento" beginning with the
+    // number) go in the same write.
+    bool cashAndLedger = false;
+    // A "DV" Placa removes that return as well.
+    bool withReturn = false;
+};
+// Lines (each with its "C" line, stock and serial back), then the header
+// (its "CV" header), in one write joining the caller's transaction.
+bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& deletion);
+
+// The "CV" number of the deletion in progress: drawn into `pending` the
+// first time (throws db::Error when the counter cannot be advanced).
+QString PendingCancelNumberFor(shell::TFormDazivid& hub, const QString& empresa, const QString& tillNumber,
+                               QString& pending);
+// The cancellation line of line `recno` of `lineTable`: stock and serial back.
+// Quote and dispatch lines, and lines of unknown products, have no effect.
+void CancelaVendaDetalhe(data::internal::WriteStatements& w, const QString& lineTable, const QString& recno,
+                         const QString& cancelNumber, const QString& currentCompany);
+// The cancellation header of the deleted header row.
+void CancelaVenda(shell::TFormDazivid& hub, data::internal::WriteStatements& w, const db::Query& header,
+                  const QString& cancelNumber, const QString& motivo);
+// The audit row "Exclusão" of a deleted sale header.
+void auditSaleDeletion(shell::TFormDazivid& hub, const db::Query& header);
+
+} // namespace pos::internal
+
+namespace pos::internal {
+
+class TCaixaDb;
+class CounterView;
+
+// The delete rules of the data module's VendaX and VendaDetX: a deleted
+// line leaves its "C" line (stock and serial back) under the pending "CV"
+// number, a deleted header its "CV" header and the audit row "Exclusão"
+// (a quote neither). A write that fails stops the delete (db::Error).
+void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterView* view);
+
+// Deletes a header row whose lines stay or are gone already (a captured
+// pre-order): its "CV" header, the row and the audit row "Exclusão"; a
+// quote is only deleted.
+bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, const QString& headerTable,
+                           const QString& tillNumber);
+
+} // namespace pos::internal

@@ -1,0 +1,161 @@
+// The dispatch counter driven by keys as the clerk does: a paid sale taken
+// from the till's list, its goods checked against what is due.
+#include "counter_fixture.h"
+#include "pos/capturar.h"
+#include "pos/expedicao.h"
+#include <QTableView>
+#include <QTimer>
+
+using namespace pos_testing;
+using pos::internal::TCapturar;
+using testing_support::screenshotPath;
+
+namespace {
+
+class Dispatch : public CounterTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        CounterTest::SetUpTestSuite();
+        for (const char* t : {"estoque", "vendedor", "vendadet", "seriecp"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        for (const char* t : {"estoque", "vendedor", "vendadet", "serie", "seriecp"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update configgrl set numerocaixa='03'"));
+        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        h().ListaConfigLocal = {QStringLiteral("expedicaovervendascapturar")};
+        pos::internal::dispatchState() = {};
+    }
+    // A paid sale whose Placa holds its own number, with lines (code, due).
+    static void sale(const QString& number, const QString& customer,
+                     const std::vector<std::pair<QString, double>>& lines)
+    {
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Vendedor,Total,Tipo,Placa,Data) values "
+                            "(%1,'LOJA',%2,'PEDRO',50,'1',%1,curdate())")
+                 .arg(db::quote(number), db::quote(customer)));
+        for (const auto& [code, due] : lines)
+            exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,CodigoFornecedor,Qtde,PrecoVenda,"
+                                "Total,Tipo) values (%1,'LOJA',%2,%3,%4,%5,10,%6,'1')")
+                     .arg(db::quote(number), db::quote(code), db::quote(QStringLiteral("PRODUTO ") + code),
+                          db::quote(QStringLiteral("F-") + code), QString::number(due), QString::number(due * 10)));
+    }
+    static void take(TBalcao* b, const QString& typed, const QStringList& answers = {QStringLiteral("SIM")})
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            TCapturar* w = nullptr;
+            (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            if (w) {
+                w->grab().save(screenshotPath(QStringLiteral("capturar_caixa.png")));
+                for (const QString& a : answers)
+                    ui::MessageBoxScript::queue(a);
+                QTest::keyClicks(w->CaixaNumero, typed);
+                QTest::keyClick(w->CaixaNumero, Qt::Key_Return);
+                if (b->findChild<TCapturar*>() == w && w->isVisible()) {
+                    ADD_FAILURE() << "the capture window stayed open";
+                    w->reject();
+                }
+            }
+            driven = true;
+        });
+        QTest::mouseClick(b->CapturarCaixa, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return driven; }, 5000);
+        ASSERT_TRUE(driven);
+    }
+    static void type(TBalcao* b, const QString& text)
+    {
+        QTest::keyClicks(b->DEntrada, text);
+        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    }
+    static QStringList lines()
+    {
+        db::Query q(&h().ZivaraLocal);
+        QStringList list;
+        if (q.open(QStringLiteral("select Codigo,Qtde+0,Altura+0,Checado,Tipo from itbalcao order by recno")))
+            for (q.first(); !q.eof(); q.next())
+                list << QStringList{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
+                                    q.field(3).asString(), q.field(4).asString()}
+                            .join(u'|');
+        return list;
+    }
+    static QString lastText()
+    {
+        return ui::MessageBoxScript::shown().empty() ? QString() : ui::MessageBoxScript::shown().back().text;
+    }
+};
+
+TEST_F(Dispatch, ATakenSaleGetsItsDispatchDocumentAndItsGoodsAreCheckedAgainstWhatIsDue)
+{
+    sale(QStringLiteral("VN-00000005/03"), QStringLiteral("JOAO"),
+         {{QStringLiteral("A"), 3}, {QStringLiteral("A"), 2}, {QStringLiteral("B"), 1}});
+    TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr);
+    // Nothing taken yet: the entry line refuses.
+    type(b, QStringLiteral("A"));
+    EXPECT_EQ(lastText(), u8("ANA, é necessário Capturar o Caixa para usar a Expedição !!!"));
+
+    take(b, QStringLiteral("5"));
+    const QString ex = value(QStringLiteral("select Numero from venda where Tipo='E'"));
+    EXPECT_TRUE(ex.startsWith(QStringLiteral("EX-"))) << qPrintable(ex);
+    // The two documents point at each other.
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Tipo='E'")), QStringLiteral("VN-00000005/03"));
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='VN-00000005/03'")), ex);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where Tipo='E' and Numero=") + db::quote(ex)),
+              QStringLiteral("3"));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("A|3|0|N|E"), QStringLiteral("A|2|0|N|E"),
+                                    QStringLiteral("B|1|0|N|E")}));
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" JOAO"));
+    EXPECT_TRUE(b->Check->isVisible());
+    b->grab().save(screenshotPath(QStringLiteral("expedicao.png")));
+
+    const struct {
+        const char* typed;
+        const char* message;  // empty: none
+    } steps[] = {
+        {"*0", "ANA, Informe a Quantidade a multiplicar !!!"},
+        {"*4", ""},
+        {"A", "ANA, A quantidade de Entrega está maior que a Devida !!!"},
+        {"*3", ""},
+        {"a", ""},     // the first line filled
+        {"*2", ""},
+        {"F-A", ""},   // by the manufacturer code: the second line, the first has nothing open
+        {"A", "ANA, Este Produto Teve sua quantidade Expedida !!!"},
+        {"ZZZ", "ANA, Código do produto não Encontrado."},
+    };
+    for (const auto& s : steps) {
+        ui::MessageBoxScript::clear();
+        type(b, QString::fromUtf8(s.typed));
+        EXPECT_EQ(lastText(), QString::fromUtf8(s.message)) << s.typed;
+    }
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("A|3|3|OK|E"), QStringLiteral("A|2|2|OK|E"),
+                                    QStringLiteral("B|1|0|N|E")}));
+}
+
+TEST_F(Dispatch, TakingAnotherSaleWithNothingDeliveredWithdrawsTheFirst)
+{
+    sale(QStringLiteral("VN-00000005/03"), QStringLiteral("JOAO"), {{QStringLiteral("A"), 3}});
+    sale(QStringLiteral("VN-00000006/03"), QStringLiteral("MARIA"), {{QStringLiteral("B"), 1}});
+    TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr);
+    take(b, QStringLiteral("5"));
+    ASSERT_EQ(value(QStringLiteral("select count(*) from venda where Tipo='E'")), QStringLiteral("1"));
+
+    // The sale's own number, the question answered, then the withdrawal's.
+    take(b, QStringLiteral("6"), {QStringLiteral("SIM"), QStringLiteral("SIM")});
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='VN-00000005/03'")),
+              QStringLiteral("VN-00000005/03"));
+    EXPECT_EQ(rows(QStringLiteral("select Placa from venda where Tipo='E'")), QStringList{QStringLiteral("VN-00000006/03")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where Tipo='E'")), QStringLiteral("1"));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("B|1|0|N|E")});
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
+    EXPECT_TRUE(rows(QStringLiteral("select Detalhe from ") + h().auditTableName() + QStringLiteral(" where Operacao=")
+                     + db::quote(u8("Expedição")))
+                    .join(u'|')
+                    .contains(u8("Desistência de Expedição da Nota de Venda VN-00000005/03")));
+}
+
+} // namespace
