@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMap>
 #include <QVariant>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -180,7 +181,13 @@ void copyReport(shell::TFormDazivid& hub, const QString& target)
 
 void uranoFit(shell::TFormDazivid& hub, FiscalSession& session, const QString& table, int& recno, CaptureRow& row)
 {
-    TUranoTermicaImp urano(hub, session.state, session.front());
+    std::unique_ptr<TUranoTermicaImp> own;
+    auto* running = dynamic_cast<TUranoTermicaImp*>(session.driver());
+    if (!running) {
+        own = std::make_unique<TUranoTermicaImp>(hub, session.state, session.front());
+        running = own.get();
+    }
+    TUranoTermicaImp& urano = *running;
     urano.StartDriver(session.state.PortaFiscalNome);
     QString r, v;
     urano.ReadReductionCounter(r);

@@ -490,7 +490,8 @@ TEST_F(Panel, OnTheUranoFitTheCaptureItselfPrintsTheReduction)
     ASSERT_TRUE(Sintegra60Click(h()));
     EXPECT_EQ(ecf::simulator().state().crz, crz + 1);
     EXPECT_EQ(value(QStringLiteral("select count(*) from %1.sint60a")), QStringLiteral("1"));
-    EXPECT_EQ(value(QStringLiteral("select ContadorZ from %1.sint60a")).toInt(), crz + 1);
+    // The counter read before the reduction it prints.
+    EXPECT_EQ(value(QStringLiteral("select ContadorZ from %1.sint60a")).toInt(), crz);
 }
 
 TEST_F(Panel, SchalterAndUrano1EfcCancelAndReduceThroughTheirLibraries)
@@ -562,8 +563,6 @@ TEST_F(Panel, TheFiscalEditionReadsItsIdentificationFilesOrEnds)
     EXPECT_EQ(state.Md5Programa, QStringLiteral("ABC123"));
     EXPECT_EQ(state.Md5Outros, QStringLiteral("DEF456"));
     EXPECT_EQ(state.LaudoHomologacao, QStringLiteral("LAUDO-9"));
-    for (const auto& f : files)
-        QFile::remove(h().inProgramFolder(QLatin1String(f.first)));
 }
 
 } // namespace

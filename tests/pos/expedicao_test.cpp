@@ -66,8 +66,10 @@ protected:
         (void)QTest::qWaitFor([&] { return driven; }, 5000);
         ASSERT_TRUE(driven);
     }
+    // The clerk types into an emptied field (a refused quantity stays in it).
     static void type(TBalcao* b, const QString& text)
     {
+        b->DEntrada->clear();
         QTest::keyClicks(b->DEntrada, text);
         QTest::keyClick(b->DEntrada, Qt::Key_Return);
     }

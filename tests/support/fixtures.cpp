@@ -63,6 +63,12 @@ void TestProgramFolder::writeLocation(const QString& line) const
 TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
 {
     folder_.writeLocation(QStringLiteral("LOCAL IP"));
+    // The fiscal edition's identification files, installed with the program.
+    for (const char* name : {"Md5Zivara.ini", "Md5Zivara2.ini", "LaudoZivara.ini"}) {
+        QFile ini(QDir(folder_.path()).filePath(QLatin1String(name)));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("0123456789abcdef0123456789abcdef\r\n");
+    }
     hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
     // No status window at each single table creation.
     hub_->schema().statusPanelOnCreate = false;
