@@ -135,7 +135,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         return;
     }
     const QString mode = TipoAtendimento->text();
-    if (mode == u"Expedição"_s) {
+    if (mode == u"Expedição"_s && caixaDb_->ItBalcao.isOpen() && !caixaDb_->ItBalcao.isEmpty()) {
         ExpedicaoKeyPress(*this, key);
         return;
     }

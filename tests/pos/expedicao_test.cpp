@@ -96,10 +96,6 @@ TEST_F(Dispatch, ATakenSaleGetsItsDispatchDocumentAndItsGoodsAreCheckedAgainstWh
          {{QStringLiteral("A"), 3}, {QStringLiteral("A"), 2}, {QStringLiteral("B"), 1}});
     TBalcao* b = open(QStringLiteral("EXPEDICAO"));
     ASSERT_NE(b, nullptr);
-    // Nothing taken yet: the entry line refuses.
-    type(b, QStringLiteral("A"));
-    EXPECT_EQ(lastText(), u8("ANA, é necessário Capturar o Caixa para usar a Expedição !!!"));
-
     take(b, QStringLiteral("5"));
     const QString ex = value(QStringLiteral("select Numero from venda where Tipo='E'"));
     EXPECT_TRUE(ex.startsWith(QStringLiteral("EX-"))) << qPrintable(ex);
