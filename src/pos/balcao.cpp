@@ -2,6 +2,7 @@
 #include "pos/balcao.h"
 #include "pos/capturar.h"
 #include "pos/troca.h"
+#include "pos/banese.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -216,6 +217,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireItemEvents();
     wireCaptureButtons(*this);
     wireExchange(*this);
+    wireBanese(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
