@@ -4,6 +4,7 @@
 #include "pos/fiscalhooks.h"
 #include "pos/capturar.h"
 #include "pos/troca.h"
+#include "pos/banese.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -220,6 +221,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireExchange(*this);
     installFiscalHooks(*this);
     wireDispatch(*this);
+    wireBanese(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
