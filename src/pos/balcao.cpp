@@ -1,6 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
 #include "pos/capturar.h"
+#include "pos/teclas.h"
 #include "pos/troca.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -216,6 +217,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireItemEvents();
     wireCaptureButtons(*this);
     wireExchange(*this);
+    installCounterKeys(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -782,15 +784,7 @@ void TBalcao::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
-void TBalcao::FecharArquivos(const QString& /*question*/)
-{
-    // 1. The normal cursor.
-    unsetCursor();
-    // 3. The scratch serial list.
-    hub_.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
-    // 4.
-    SomePanel();
-}
+void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, question); }
 
 void TBalcao::SomePanel()
 {
