@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/balcao.h"
+#include "pos/teclas.h"
 #include "pos/exclusao.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
@@ -18,14 +19,6 @@ namespace pos::internal {
 
 namespace {
 
-bool fuelScreen(const TBalcao& counter) { return counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
-
-void focusEntry(TBalcao& counter)
-{
-    QWidget* entry = fuelScreen(counter) ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
-    if (entry->isEnabled())
-        entry->setFocus();
-}
 
 QString defaultCustomer()
 {
@@ -129,7 +122,7 @@ void VerClienteClick(TBalcao& counter)
     }
 
     // 5.
-    if (fuelScreen(counter)) {
+    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
         db::Query& sale = counter.CaixaDb()->VendaX;
         if (sale.isOpen() && !sale.isEmpty() && sale.hasField(u"CLIENTE"_s)) {
             sale.edit();

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/teclas.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -52,14 +53,6 @@ namespace {
 
 QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-bool fuelScreen(const TBalcao& counter) { return counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
-
-void focusEntry(TBalcao& counter)
-{
-    QWidget* entry = fuelScreen(counter) ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
-    if (entry->isEnabled())
-        entry->setFocus();
-}
 
 // The models whose item is cancelled on the printer, and the width of the
 // position they take (the Urano FIT and Elgin IF routines read it as a

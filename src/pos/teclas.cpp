@@ -42,14 +42,6 @@ bool hasFiscalPrinter(const TBalcao& counter)
     return !counter.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
 }
 
-bool fuelScreen(const TBalcao& counter) { return counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
-
-void focusEntry(TBalcao& counter)
-{
-    QWidget* entry = fuelScreen(counter) ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
-    if (entry->isEnabled())
-        entry->setFocus();
-}
 
 void openOperation(TBalcao& counter, const QString& key)
 {
@@ -90,14 +82,17 @@ public:
             return true;
         }
         if (event->type() == QEvent::WindowStateChange && !adjusting_ && counter_.isVisible())
-            ui::runGuarded([&] { windowCommand(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
+            ui::runGuarded([&] {
+                windowCommand(static_cast<QWindowStateChangeEvent*>(event)->oldState(), event->spontaneous());
+            });
         return false;
     }
 
 private:
     // Minimise is refused with a fiscal printer; the window is never
-    // maximised by its button: a maximise gives the normal size.
-    void windowCommand(Qt::WindowStates before)
+    // maximised by its button (the opening maximises it itself): a maximise
+    // gives the normal size.
+    void windowCommand(Qt::WindowStates before, bool byWindowButton)
     {
         const Qt::WindowStates now = counter_.windowState();
         if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
@@ -108,7 +103,7 @@ private:
                                u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
             return;
         }
-        if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized))
+        if (byWindowButton && (now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized))
             setState(Qt::WindowNoState);
     }
     void setState(Qt::WindowStates state)
@@ -141,6 +136,14 @@ private:
 };
 
 } // namespace
+
+void focusEntry(TBalcao& counter)
+{
+    const bool fuel = counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    QWidget* entry = fuel ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
+    if (entry->isEnabled())
+        entry->setFocus();
+}
 
 bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardModifiers modifiers)
 {

@@ -16,6 +16,10 @@ class TBalcao;
 // calculator buttons and the application hook (once, at creation).
 void installCounterKeys(TBalcao& counter);
 
+// The entry field of the screen (the nozzle field on the fuel screen) gets
+// the focus when it can take it.
+void focusEntry(TBalcao& counter);
+
 // Publishes the counter's customer, seller, kit and deletion operations in
 // the screen table (the entry line reaches them by name).
 void registerCounterOperations();

@@ -72,12 +72,12 @@ protected:
         QTest::keyClick(on ? on : b->DEntrada, k);
         QApplication::processEvents();
     }
-    static QStringList texts()
+    // Esc in the entry field, as the cashier leaves the counter.
+    static void pressEsc(TBalcao* b)
     {
-        QStringList list;
-        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
-            list << m.text;
-        return list;
+        QTest::keyClick(b->DEntrada, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // codigo|qtde|total|imprimiu, in the order of entry.
     static QStringList items()

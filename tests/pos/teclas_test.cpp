@@ -83,9 +83,9 @@ TEST_F(CounterKeys, AltF4ReachesNoWindowWhileACounterWithCardsIsOpen)
         void keyPressEvent(QKeyEvent* e) override { altF4 += e->key() == Qt::Key_F4; }
     };
     for (const bool tef : {false, true}) {
-        h().setSetting(QStringLiteral("TipoTef"), tef ? QStringLiteral("DIAL") : QString());
         TBalcao* b = start(QStringLiteral("BALCAO"));
         ASSERT_NE(b, nullptr);
+        h().setSetting(QStringLiteral("TipoTef"), tef ? QStringLiteral("DIAL") : QString());
         Window other;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
         QApplication::sendEvent(&other, &press);
@@ -115,15 +115,12 @@ TEST_F(CounterKeys, F12OpensTheFiscalFunctionsThenTheFiscalMenu)
     key(b, Qt::Key_F12);
     EXPECT_EQ(reached, (QStringList{QStringLiteral("TGrRotinaFiscal.EditarFuncoesFiscais"), QStringLiteral("TMenuFiscalPAF")}));
 
-    // Minimising is refused with the printer; the window button never
-    // maximises the counter.
+    // Minimising is refused with the printer.
     b->showNormal();
     ui::MessageBoxScript::clear();
     b->setWindowState(Qt::WindowMinimized);
     EXPECT_FALSE(b->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(texts(), QStringList{u8("ANA não é possível minimizar a tela com impressora fiscal ativada !!!")});
-    b->setWindowState(Qt::WindowMaximized);
-    EXPECT_FALSE(b->windowState() & Qt::WindowMaximized);
 }
 
 // ---------------------------------------------------------------- leaving
@@ -133,11 +130,11 @@ TEST_F(CounterKeys, LeavingAnEmptyCounterAsksFirst)
     TBalcao* b = start(QStringLiteral("BALCAO"));
     ASSERT_NE(b, nullptr);
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
-    closeCounter();
+    pressEsc(b);
     EXPECT_EQ(Balcao(), b);
     EXPECT_EQ(texts(), QStringList{u8("ANA, Deseja Sair deste Módulo ?")});
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    closeCounter();
+    pressEsc(b);
     EXPECT_EQ(Balcao(), nullptr);
 }
 
@@ -155,7 +152,7 @@ TEST_F(CounterKeys, LeavingTheCashierWithItemsNeedsTheRightAndGivesTheSerialsBac
     saleWithSerials(b);
     // Without the right the sale stays.
     ui::MessageBoxScript::clear();
-    closeCounter();
+    pressEsc(b);
     EXPECT_EQ(Balcao(), b);
     EXPECT_EQ(texts(), QStringList{u8("ANA, você não tem Direito a Sair do Caixa com Vendas Pendentes, Exclua os Itens "
                                       "individualmente ou Conclua a Venda.")});
@@ -168,7 +165,7 @@ TEST_F(CounterKeys, LeavingTheCashierWithItemsNeedsTheRightAndGivesTheSerialsBac
     ASSERT_NE(b, nullptr);
     saleWithSerials(b);
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    closeCounter();
+    pressEsc(b);
     EXPECT_EQ(Balcao(), nullptr) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(rows(QStringLiteral("select codigobarra, numero from serie order by codigobarra")),
               (QStringList{QStringLiteral("S1|CP-1"), QStringLiteral("S2|CP-1")}));
