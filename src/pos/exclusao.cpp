@@ -105,6 +105,18 @@ private:
     TBalcao& counter_;
 };
 
+// The payment of a natural person is released by a supervisor or by a user
+// granted the right "AutorizaPagamentoPessoaFisica".
+bool holdsNaturalPersonRelease(const QString& rights, const QString& userType)
+{
+    if (userType.trimmed().toUpper() == u"SUPERVISOR"_s)
+        return true;
+    for (const QString& line : rights.split(QLatin1Char('\n')))
+        if (line.contains(u"{autorizapagamentopessoafisica}"_s, Qt::CaseInsensitive) && line.trimmed().endsWith(u"[T]"_s))
+            return true;
+    return false;
+}
+
 } // namespace
 
 PaymentReleaseFlags& paymentReleaseFlags()
@@ -237,8 +249,8 @@ void AutorizacaoExcluir(TBalcao& counter)
     db::Query user;
     if (name.isEmpty()
         || !hub.OpenQueryRetrying(user, hub.ZivaraRede,
-                                  u"select Senha,AutorizaPagamentoPessoaFisica from senhagr where Apelido="_s
-                                      + db::quote(name) + u" limit 1"_s,
+                                  u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s + db::quote(name)
+                                      + u" limit 1"_s,
                                   false)
         || user.isEmpty())
         refuse(name + u", Nome do Operador não Encontrado !!!"_s, p.ApelidoExclusao);
@@ -251,7 +263,7 @@ void AutorizacaoExcluir(TBalcao& counter)
             hub.ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s + db::quote(name));
     }
     if (title == QStringView(kLiberarPessoaFisica)) {
-        if (user.field(1).asString() != u"T"_s) {
+        if (!holdsNaturalPersonRelease(user.field(1).asString(), user.field(2).asString())) {
             ui::ShowMessageBox(name + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             counter.PnExcluir->hide();

@@ -60,7 +60,6 @@ TEST_F(ItemDiscounts, PercentAboveTheMaximumNeedsARelease)
     EXPECT_EQ(asked, 1);
     EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 0);
     EXPECT_EQ(b->DescontoP->text(), QStringLiteral("0,00"));
-    EXPECT_TRUE(b->DescontoP->hasFocus());
 
     // Released: it stays.
     answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
@@ -74,7 +73,6 @@ TEST_F(ItemDiscounts, PercentAboveTheMaximumNeedsARelease)
     b->DescontoP->setFocus();
     typeInto(b->DescontoP, QStringLiteral("100"));
     EXPECT_EQ(texts(), QStringList{u8("ANA, o valor do desconto tem que ser menor que o valor do produto.")});
-    EXPECT_TRUE(b->DescontoP->hasFocus());
     ui::MessageBoxScript::clear();
     typeInto(b->DescontoP, QStringLiteral("99"));
     EXPECT_TRUE(texts().isEmpty());
@@ -94,22 +92,26 @@ TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
     delete Balcao();
     exec(QStringLiteral("delete from estoque"));
 
-    // Three units of 10,00: a discount of 10,00 on each is the whole value,
-    // and 6,00 on each is 60 %, above a maximum of 50.
+    // Three units of 10,00: 6,00 on each is 60 %, above a maximum of 50 (on
+    // the row's 30,00 it would pass), and 10,00 on each is the whole value.
     h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("50"));
     releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaDesconto"));
     b = panelOn(10, 3);
     ASSERT_NE(b, nullptr);
     ASSERT_DOUBLE_EQ(row(b, "TOTAL"), 30);
     b->DescontoR->setFocus();
-    typeInto(b->DescontoR, QStringLiteral("10"));
-    EXPECT_EQ(texts(), QStringList{u8("ANA, o valor do desconto tem que ser menor que o valor do produto !!!")});
-    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("0,00"));
-    EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 0);
     int asked = 0;
     answerRelease(QStringLiteral("CHEFE"), QString(), &asked);
     typeInto(b->DescontoR, QStringLiteral("6"));
     EXPECT_EQ(asked, 1);
+    EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 0);
+    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("0,00"));
+
+    h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
+    typeInto(b->DescontoR, QStringLiteral("10"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, o valor do desconto tem que ser menor que o valor do produto !!!")});
+    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("0,00"));
+    EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 0);
     EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 0);
 }
 

@@ -153,10 +153,8 @@ TEST_F(ItemDeletion, ReleasePanelChecksTheCodeOrTheUserAndPassword)
     QStringList paid;
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"),
                                    [&paid](const shell::ScreenRequest&) { paid << QStringLiteral("pago"); });
-    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("qualquer"));
-    exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos,AutorizaPagamentoPessoaFisica)"
-                        " values ('BETO','GERENTE',")
-         + db::quote(shell::HashPassword(QStringLiteral("1111"))) + QStringLiteral(",'','','F')"));
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("AutorizaPagamentoPessoaFisica"));
+    releaser(QStringLiteral("BETO"), QStringLiteral("1111"), QStringLiteral("CaixaDesconto"));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     const pos::internal::ReleasePanel p = pos::internal::releasePanel(*b);

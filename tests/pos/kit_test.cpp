@@ -25,7 +25,14 @@ protected:
                  .arg(value)
                  .arg(QLatin1String(priceType)));
     }
-    static QString journal() { return QString::fromUtf8(readFileBytes(ecf::simulator().journalPath())); }
+    // The items of the open coupon: code, quantity x unit price = total.
+    static QStringList printed()
+    {
+        QStringList list;
+        for (const ecf::Item& i : ecf::simulator().state().doc.items)
+            list << QStringLiteral("%1 %2 x %3 = %4").arg(i.code).arg(i.quantity).arg(i.unitPrice).arg(i.total);
+        return list;
+    }
 };
 
 TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
@@ -62,14 +69,14 @@ TEST_F(KitEntry, WithAPrinterTheComponentsArePrintedTogetherAndAStopKeepsThoseIn
     type(b, QStringLiteral("900"));
     EXPECT_EQ(items(), (QStringList{QStringLiteral("00001|2|10|*"), QStringLiteral("00003|1|3|*")}))
         << qPrintable(texts().join(u'\n'));
-    const QString paper = journal();
-    EXPECT_LT(paper.indexOf(QStringLiteral("COPO")), paper.indexOf(QStringLiteral("BRINDE")));
-    EXPECT_NE(paper.indexOf(QStringLiteral("BRINDE")), -1);
+    // On the coupon with the kit's prices, in their order.
+    EXPECT_EQ(printed(), (QStringList{QStringLiteral("00001 2000 x 5000 = 1000"), QStringLiteral("00003 1000 x 3000 = 300")}));
 
     ui::MessageBoxScript::clear();
     type(b, QStringLiteral("901"));
     EXPECT_EQ(items().size(), 3) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items().last(), QStringLiteral("00002|1|9|*"));
+    EXPECT_EQ(printed().size(), 3);
     EXPECT_FALSE(b->LancamentoInterno);
     EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("22,00"));
 }

@@ -50,14 +50,16 @@ protected:
         ui::MessageBoxScript::clear();
         return b;
     }
-    // A cashier printing on the simulated printer of the model.
+    // A cashier printing on the simulated printer of the model; a Daruma is
+    // a new printer whose serial is not stored yet.
     TBalcao* cashierPrintingOn(const QString& model, const QString& taxCode)
     {
         const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
         ecf::simulator().reset(serial, model);
+        const bool stored = !model.startsWith(QLatin1String("Daruma"));
         h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
-        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
-        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+        h().setSetting(QStringLiteral("identificacaofiscal"), stored ? serial : QString());
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(stored ? serial : QString()));
         exec(QStringLiteral("update tributo set codigofiscal=") + db::quote(taxCode));
         EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
         return start();
@@ -93,8 +95,8 @@ protected:
     // A user who may release the right key, with his password.
     static void releaser(const QString& nickname, const QString& password, const QString& rightKey)
     {
-        exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos,"
-                            "AutorizaPagamentoPessoaFisica) values (%1,'GERENTE',%2,'',%3,'T')")
+        exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values "
+                            "(%1,'GERENTE',%2,'',%3)")
                  .arg(db::quote(nickname), db::quote(shell::HashPassword(password)),
                       db::quote(QStringLiteral("[Caixa]<Teste>(Item)|Liberar!{") + rightKey.toLower()
                                 + QStringLiteral("}#F[T]\r\n"))));
