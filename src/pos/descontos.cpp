@@ -174,8 +174,9 @@ void DescontoPExit(TBalcao& counter)
         counter.DescontoP->setFocus();
         ui::quietAbort();
     }
-    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty()) {
-        const double perUnit = shell::CutMoneyDecimals(2, value(counter, "PRECOVENDA") * percent / 100);
+    // The value follows the percent (a field left as it was keeps its text).
+    const double perUnit = shell::CutMoneyDecimals(2, value(counter, "PRECOVENDA") * percent / 100);
+    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != value(counter, "VLDESCONTO")) {
         setValue(counter, "VLDESCONTO", perUnit);
         counter.DescontoR->setText(money(perUnit));
     }
