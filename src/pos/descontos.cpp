@@ -52,8 +52,15 @@ void takeTyped(TBalcao& counter, QLineEdit* field, const char* column)
     counter.ItBalcaoDescontoAcrescimoSetText(QString::fromLatin1(column), text);
 }
 
-bool released(TBalcao& counter, const QString& detail, double percent)
+// A discount above the maximum, released by a supervisor; `discount` is how
+// the release's text names it.
+bool released(TBalcao& counter, const QString& discount, double percent)
 {
+    const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
+                           + counter.NomeCliente->text().trimmed() + u" Produto:"_s
+                           + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
+                           + u" sobre Preço Venda:"_s
+                           + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
     return counter.hub().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
                                                percent);
 }
@@ -157,12 +164,7 @@ void DescontoPExit(TBalcao& counter)
     const double percent = value(counter, "DESCONTO");
     const double maximum = maximumDiscount(counter);
     if (maximum > 0 && percent > maximum) {
-        const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
-                               + counter.NomeCliente->text().trimmed() + u" Produto:"_s
-                               + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s
-                               + money(percent) + u"% sobre Preço Venda:"_s
-                               + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
-        if (!released(counter, detail, percent)) {
+        if (!released(counter, money(percent) + u"%"_s, percent)) {
             setValue(counter, "DESCONTO", 0);
             counter.DescontoP->setText(money(0));
             ui::quietAbort();
@@ -194,12 +196,7 @@ void DescontoRExit(TBalcao& counter)
     const double percent = price > 0 ? discount * 100 / price : 0;
     const double maximum = maximumDiscount(counter);
     if (maximum > 0 && percent > maximum) {
-        const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
-                               + counter.NomeCliente->text().trimmed() + u" Produto:"_s
-                               + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s
-                               + counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + money(discount)
-                               + u" sobre Preço Venda:"_s + shell::FormatNumberText(price, decimals(counter));
-        if (!released(counter, detail, percent)) {
+        if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + money(discount), percent)) {
             setValue(counter, "VLDESCONTO", 0);
             counter.DescontoR->setText(money(0));
             ui::quietAbort();
