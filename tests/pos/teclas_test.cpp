@@ -175,3 +175,32 @@ TEST_F(CounterKeys, LeavingTheCashierWithItemsNeedsTheRightAndGivesTheSerialsBac
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CounterKeys, LeavingTheCashierCancelsTheOpenCoupon)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+    h().ListaDireitos = {QStringLiteral("caixaabortarvenda")};
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("123"));
+    ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon")) << qPrintable(texts().join(u'\n'));
+
+    // A refused release keeps the coupon, and so the counter.
+    answerRelease(QStringLiteral("CHEFE"), QString());
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    pressEsc(b);
+    EXPECT_EQ(Balcao(), b);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    pressEsc(b);
+    EXPECT_EQ(Balcao(), nullptr) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(QString::fromUtf8(readFileBytes(ecf::simulator().journalPath())).contains(QStringLiteral("CUPOM CANCELADO")));
+}
+
+} // namespace
