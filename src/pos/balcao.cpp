@@ -3,6 +3,7 @@
 #include "pos/expedicao.h"
 #include "pos/fiscalhooks.h"
 #include "pos/capturar.h"
+#include "pos/teclas.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
 #include "fiscal/fiscal_api.h"
@@ -222,6 +223,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installFiscalHooks(*this);
     wireDispatch(*this);
     wireBanese(*this);
+    installCounterKeys(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -788,15 +790,7 @@ void TBalcao::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
-void TBalcao::FecharArquivos(const QString& /*question*/)
-{
-    // 1. The normal cursor.
-    unsetCursor();
-    // 3. The scratch serial list.
-    hub_.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
-    // 4.
-    SomePanel();
-}
+void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, question); }
 
 void TBalcao::SomePanel()
 {
