@@ -1,5 +1,6 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
+#include "pos/balanca.h"
 #include "pos/capturar.h"
 #include "pos/troca.h"
 #include "fiscal/fiscal_api.h"
@@ -216,6 +217,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireItemEvents();
     wireCaptureButtons(*this);
     wireExchange(*this);
+    wireDevices(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
