@@ -16,6 +16,7 @@ class TBalcao;
 std::optional<QString> GetPeso(const QString& line, QChar letter);
 
 class CounterScale : public QObject {
+    Q_OBJECT
 public:
     enum class Model { None, CfP15, Filizola, Toledo };
     static Model modelOf(const QString& text);

@@ -10,6 +10,7 @@ namespace pos::internal {
 class TBalcao;
 
 class CounterReader : public QObject {
+    Q_OBJECT
 public:
     explicit CounterReader(TBalcao& counter);
 

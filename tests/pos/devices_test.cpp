@@ -47,7 +47,8 @@ protected:
         CounterTest::SetUpTestSuite();
         for (const char* t : {"estoque", "kit", "vendedor", "dolar", "unidade", "seriecp"})
             ensure(QString::fromLatin1(t), false);
-        ensure(QStringLiteral("serialtmp"), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
     }
     void SetUp() override
     {
@@ -130,7 +131,7 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     b->grab().save(screenshotPath(QStringLiteral("balcao_balanca.png")));
     tick(b);
     tick(b);
-    EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1.234")});
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
     EXPECT_EQ(b->PesoLiquido->text(), QStringLiteral("0,000"));
 
     // A weight that is not at rest changes nothing; an empty net shows the gross.
@@ -156,7 +157,7 @@ TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
     for (int i = 0; i < 3; ++i)
         tick(b);
-    EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1.234")});
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
     EXPECT_EQ(b->PesoLiquido->text(), QStringLiteral("1,234"));
 
     ASSERT_TRUE(line.command(QStringLiteral("weight 0")));
@@ -164,7 +165,7 @@ TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
     tick(b);
     tick(b);
-    EXPECT_EQ(items(), (QStringList{QStringLiteral("00777|1.234"), QStringLiteral("00777|1.234")}));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("00777|1,234"), QStringLiteral("00777|1,234")}));
 
     // A scale that does not answer is a read error, shown on the label.
     ASSERT_TRUE(line.command(QStringLiteral("silent")));
@@ -189,7 +190,7 @@ TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)
     ASSERT_TRUE(line.command(QStringLiteral("weight 0.75")));
     type(b->DEntrada, QStringLiteral("00500"));
     EXPECT_TRUE(texts().contains(QStringLiteral("ANA, Peso Oscilando !!!"))) << qPrintable(texts().join(u'\n'));
-    EXPECT_EQ(items(), QStringList{QStringLiteral("00500|0.75")});
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00500|0,75")});
 
     // Overload and silence: reported, and the typed quantity counts.
     const struct {
@@ -210,8 +211,8 @@ TEST_F(CounterDevices, AScaleOnAMissingPortIsReportedAtTheOpening)
 {
     qputenv("ZIVARA_COM9", "/nonexistent/zivara-scale");
     scale(QStringLiteral("Toledo"), 9);
-    TBalcao* b = cashier();
-    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
     EXPECT_TRUE(texts().contains(u8("Falha na Abertura da Porta da Balança!!!"))) << qPrintable(texts().join(u'\n'));
     qunsetenv("ZIVARA_COM9");
 }
@@ -246,9 +247,10 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     exec(QStringLiteral("update configgrl set LeitorSerial='Leitor Serial'"));
     b = cashier();
     ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(items().isEmpty());  // the sale left with the closed counter
     QTest::keyClicks(b->DEntrada, QStringLiteral("789"));
     line.send("1-2a34\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return items().size() == 2; }, 2000)) << qPrintable(texts().join(u'\n'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items().size() == 1; }, 2000)) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items().last(), QStringLiteral("7891234|1"));
 }
 

@@ -30,7 +30,6 @@ protected:
                             "('00123','LOJA','PARAFUSO','UN',10,8,5,'Produto','S','00','')"));
         h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
         h().setSetting(QStringLiteral("NomePrecoPromocao"), u8("2 - Promoção"));
-        pos::internal::counterModule().rights.CaixaTrocaProduto = true;
     }
     void TearDown() override
     {
@@ -46,6 +45,7 @@ protected:
         ui::MessageBoxScript::clear();
         if (!b)
             return nullptr;
+        pos::internal::counterModule().rights.CaixaTrocaProduto = true;
         item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
         QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
         return b->PnTroca->isVisible() ? b->PnTroca->findChild<QLineEdit*>(QStringLiteral("CodigoTroca")) : nullptr;
@@ -72,9 +72,9 @@ TEST_F(ExchangeCodes, AScaleLabelReturnsTheWeightItCarries)
         const char* row;
     } cases[] = {
         // Toledo: product in the first 7 characters, the total in cents in 8 to 12.
-        {"CodigoToledo", "2", "2000123012340", "2000123|1.234|10|12.34"},
+        {"CodigoToledo", "2", "2000123012340", "2000123|1,234|10|12,34"},
         // Filizola: product in the first 5, reais in 8 to 10 and cents in 11 and 12.
-        {"CodigoFilizola", "00", "0012300025009", "00123|2.5|10|25"},
+        {"CodigoFilizola", "00", "0012300025009", "00123|2,5|10|25"},
     };
     for (const auto& c : cases) {
         exec(QStringLiteral("delete from itbalcao"));

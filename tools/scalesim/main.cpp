@@ -80,9 +80,11 @@ int main(int argc, char** argv)
                 continue;
             const auto kind = model == u"filizola" ? devices::PolledScale::Kind::Filizola
                                                    : devices::PolledScale::Kind::Toledo;
+            // An overloaded scale shows no weight.
+            const double shown = status == devices::ScaleReading::Status::Overload ? 0 : weight;
             const QString text = kind == devices::PolledScale::Kind::Filizola
-                                     ? kilos(weight)
-                                     : QString::number(qRound(weight * 1000)).rightJustified(5, u'0');
+                                     ? kilos(shown)
+                                     : QString::number(qRound(shown * 1000)).rightJustified(5, u'0');
             const QByteArray frame = devices::PolledScale::frame(kind, status, text);
             port.write(frame);
             port.flush();
