@@ -1,5 +1,6 @@
 #include "pos/pos_api.h"
 #include "pos/balcao.h"
+#include "pos/confirmaproduto.h"
 #include "shell/menu/screens.h"
 #include <utility>
 
@@ -10,6 +11,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TBalcao.FormaAtende"), [](const shell::ScreenRequest& r) {
         internal::openCounter(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
+    internal::registerConfirmaProduto();
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.
     const std::pair<const char*, const char*> fiscalButton[] = {
