@@ -71,10 +71,27 @@ void reloadList(TBalcao& b)
 {
     db::Query& q = list(b);
     q.open(u"select * from serialtmp order by codigofornecedor"_s);
-    if (ui::QueryGridModel* m = gridModel(b))
-        m->load(q);
-    if (QTableView* g = grid(b))
+    if (ui::QueryGridModel* model = gridModel(b))
+        model->load(q);
+    ui::QueryGridModel* m = gridModel(b);
+    QTableView* g = grid(b);
+    if (m && g) {
+        static const struct {
+            const char* field;
+            const char* title;
+        } shown[] = {{"codigofornecedor", "Serial"}, {"codigo", "Código"}, {"descricao", "Descrição"},
+                     {"unidade", "Und"}, {"qtde", "Qtde"}};
+        for (int c = 0; c < m->columnCount(); ++c)
+            g->setColumnHidden(c, true);
+        for (const auto& s : shown) {
+            const int c = m->columnOf(QLatin1String(s.field));
+            if (c < 0)
+                continue;
+            g->setColumnHidden(c, false);
+            m->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(s.title), Qt::DisplayRole);
+        }
         g->resizeColumnsToContents();
+    }
     refreshSerialCounts(b);
 }
 
