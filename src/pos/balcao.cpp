@@ -2,7 +2,9 @@
 #include "pos/balcao.h"
 #include "pos/balanca.h"
 #include "pos/capturar.h"
+#include "pos/teclas.h"
 #include "pos/troca.h"
+#include "pos/banese.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -218,6 +220,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireCaptureButtons(*this);
     wireExchange(*this);
     wireDevices(*this);
+    wireBanese(*this);
+    installCounterKeys(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -784,15 +788,7 @@ void TBalcao::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
-void TBalcao::FecharArquivos(const QString& /*question*/)
-{
-    // 1. The normal cursor.
-    unsetCursor();
-    // 3. The scratch serial list.
-    hub_.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
-    // 4.
-    SomePanel();
-}
+void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, question); }
 
 void TBalcao::SomePanel()
 {

@@ -1,6 +1,7 @@
 #include "pos/pos_api.h"
 #include "pos/balcao.h"
 #include "pos/confirmaproduto.h"
+#include "pos/teclas.h"
 #include "shell/menu/screens.h"
 #include <utility>
 
@@ -11,6 +12,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TBalcao.FormaAtende"), [](const shell::ScreenRequest& r) {
         internal::openCounter(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
+    internal::registerCounterOperations();
     internal::registerConfirmaProduto();
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.
