@@ -2,6 +2,7 @@
 #include "pos/balcao.h"
 #include "pos/expedicao.h"
 #include "pos/fiscalhooks.h"
+#include "pos/balanca.h"
 #include "pos/capturar.h"
 #include "pos/teclas.h"
 #include "pos/troca.h"
@@ -222,6 +223,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireExchange(*this);
     installFiscalHooks(*this);
     wireDispatch(*this);
+    wireDevices(*this);
     wireBanese(*this);
     installCounterKeys(*this);
 

@@ -231,7 +231,7 @@ public:
     QString tillNumber() const override;
     QString modeTitle() const override;
     bool previewPanelVisible() const override;
-    void TotalSerial() override {}
+    void TotalSerial() override;
     void showBalance(const QString& text) override;
     void showPlainPicture(const QPixmap& picture) override;
 

@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/balanca.h"
 #include "pos/balcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -293,8 +294,8 @@ void TBalcao::AssimilaConfiguracao()
     PnCapturarOrdemServico->setVisible(BtCapturarOrdemServico->isEnabled());
     PnCapturarPrePedido->setVisible(BtCapturarPrePedido->isEnabled());
 
-    // 11. No scale is served here: the weight line stays hidden.
-    PnPeso->hide();
+    // 11. The scale and the barcode reader.
+    applyDeviceSettings(*this);
 
     // 12. The port text of the Daruma models.
     const QString model = hub_.setting(u"ImpressoraFiscal"_s);

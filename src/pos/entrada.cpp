@@ -6,8 +6,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/balanca.h"
 #include "pos/balcao.h"
 #include "pos/expedicao.h"
+#include "pos/serie.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -286,7 +288,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                 return true;
             }
             if (c.SerieEmUso && entry.contains(QLatin1Char('-'))) {
-                standIn(u"TBalcao.LancarSerial"_s);
+                LancarSerial(*this, entry.section(u'-', 0, 0), entry.section(u'-', 1).left(20));
                 return true;
             }
             if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
@@ -487,7 +489,8 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         }
     } else {
         if (field("PESAVEL").asString() == u"S"_s)
-            standIn(u"TBalcao.PesoBalanca"_s);
+            if (CounterScale* scale = counterScale(*this))
+                scale->itemEntryStep();
         setF("QTDE", m.QuantidadeProximoItem);
         setF("TOTAL", shell::TruncateToDecimals(m.QuantidadeProximoItem * PrecoItem));
     }

@@ -6,15 +6,19 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/serie.h"
 #include "pos/troca.h"
+#include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -22,26 +26,31 @@ namespace pos::internal {
 
 namespace {
 
+// The product of a returned item, with its dataset row for the price choice.
 struct Product {
     bool found = false;
     QString codigo, codigoFornecedor, descricao, classificacaoFiscal, arredondamento, producao, sitTrib, unidade;
     QByteArray detalhada;
-    double preco = 0;
+    double preco = 0;           // the sale price
+    double precoArredondado = 0;  // rounded to the configured decimals
+    bool otherPrices = false;   // a promotion, resale or promotion-resale price above 0
+    std::shared_ptr<db::Query> row;
 };
 
 Product findProduct(shell::TFormDazivid& hub, const QString& column, const QString& code)
 {
-    db::Query q(&hub.ZivaraRede);
+    auto q = std::make_shared<db::Query>(&hub.ZivaraRede);
     Product p;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+    if (!hub.OpenQueryRetrying(*q, hub.ZivaraRede,
                                u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
                                    + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
                                false)
-        || q.isEmpty())
+        || q->isEmpty())
         return p;
-    auto s = [&q](const char* n) {
+    auto s = [&q](const char* n) { return q->textOf(QString::fromLatin1(n)); };
+    auto f = [&q](const char* n) {
         const QString name = QString::fromLatin1(n);
-        return q.hasField(name) ? q.fieldByName(name).asString() : QString();
+        return q->hasField(name) ? q->fieldByName(name).asFloat() : 0.0;
     };
     p.found = true;
     p.codigo = s("Codigo");
@@ -52,9 +61,28 @@ Product findProduct(shell::TFormDazivid& hub, const QString& column, const QStri
     p.producao = s("indic_producao");
     p.sitTrib = s("Tributaria");
     p.unidade = s("Unidade");
-    if (q.hasField(u"Detalhada"_s))
-        p.detalhada = q.fieldByName(u"Detalhada"_s).asBytes();
-    p.preco = shell::RoundToDecimals(q.fieldByName(u"PrecoVenda"_s).asFloat());
+    if (q->hasField(u"Detalhada"_s))
+        p.detalhada = q->fieldByName(u"Detalhada"_s).asBytes();
+    p.preco = f("PrecoVenda");
+    p.precoArredondado = shell::RoundToDecimals(p.preco);
+    p.otherPrices = f("PrecoPromocao") > 0 || f("PrecoRevenda") > 0 || f("PrecoPromocaoRevenda") > 0;
+    p.row = q;
+    return p;
+}
+
+// By product code, else manufacturer code, else (typed codes) the code with
+// one to four zeros in front.
+Product lookUp(shell::TFormDazivid& hub, const QString& code, bool zeroTries)
+{
+    Product p = findProduct(hub, u"Codigo"_s, code);
+    if (!p.found)
+        p = findProduct(hub, u"CodigoFornecedor"_s, code);
+    if (zeroTries)
+        for (const char* zeros : {"0", "00", "000", "0000"}) {
+            if (p.found)
+                break;
+            p = findProduct(hub, u"Codigo"_s, QString::fromLatin1(zeros) + code);
+        }
     return p;
 }
 
@@ -69,11 +97,110 @@ QLineEdit* discountField(TBalcao& b) { return b.PnTroca->findChild<QLineEdit*>(u
 
 QString nick(TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
+// Whether a code is a scale label by the configured prefixes.
+bool scaleLabel(const QString& code)
+{
+    const CounterSettings& c = counterModule().config;
+    return (c.codigopesagemautomatico.isEmpty() && !c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
+           || (!c.CodigoToledo.isEmpty() && code.startsWith(c.CodigoToledo));
+}
+
+// The product of a scale label; nothing (message shown) when there is none.
+// `handled` is false when the prefixes leave the code to no scale.
+Product labelProduct(TBalcao& b, const QString& code)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const CounterSettings& c = counterModule().config;
+    const bool filizola = !c.CodigoFilizola.isEmpty();
+    const QString product = code.left(filizola ? 5 : 7);
+    Product p = findProduct(hub, u"Codigo"_s, product);
+    if (!p.found)
+        p = findProduct(hub, u"CodigoFornecedor"_s, product);
+    if (!p.found) {
+        if (filizola)
+            ui::ShowMessageBox(nick(b, u", Código do produto Filizola não Existe."_s), u"Atenção"_s, u"OK"_s, 0,
+                               ui::clYellow);
+        else
+            ui::ShowMessageBox(nick(b, u", Código do produto Toledo não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0,
+                               ui::clRed);
+        codeField(b)->setFocus();
+    }
+    return p;
+}
+
+// The row of a returned item: price, quantity and total.
+struct Amounts {
+    double preco = 0, qtde = 1, total = 0, desconto = 0;
+};
+
+// A scale label's amounts: the total the label carries, the quantity it
+// stands for at the product's price.
+Amounts labelAmounts(TBalcao& b, const Product& p, const QString& code)
+{
+    const CounterSettings& c = counterModule().config;
+    const QString display = b.QtdeDisplay->text();
+    Amounts a;
+    a.preco = p.preco;
+    if (!c.CodigoFilizola.isEmpty()) {
+        a.total = shell::ParseFloatText(code.mid(7, 3) + u","_s + code.mid(10, 2));
+    } else if (c.codigopesagemautomatico.isEmpty() && !c.CodigoToledo.isEmpty()) {
+        bool ok = false;
+        const double cents = code.mid(7, 5).toDouble(&ok);
+        if (ok)
+            a.total = cents / 100;
+    }
+    if (display != u"1"_s)
+        a.qtde = shell::ParseFloatText(display);
+    else if (p.precoArredondado != 0)
+        a.qtde = shell::RoundByPrecision(3, a.total / p.precoArredondado);
+    else
+        a.qtde = shell::ParseFloatText(display);
+    a.total = shell::TruncateToDecimals(p.preco * a.qtde);
+    if (a.total == 0) {
+        a.qtde = shell::ParseFloatText(display);
+        a.preco = p.preco;
+        a.total = p.preco;
+    }
+    return a;
+}
+
+// Any other code: the price (by payment form, or the price list chosen by
+// the counter times the dollar rate), the next quantity and the discount.
+Amounts codeAmounts(TBalcao& b, const Product& p, double discount, bool fromButton)
+{
+    shell::TFormDazivid& hub = b.hub();
+    Amounts a;
+    a.preco = p.precoArredondado;
+    if (hub.HasLocalOption(u"pagamentoprecopercentual"_s)) {
+        const QString byForm = hub.setting(u"PrecoVenda"_s).trimmed();
+        a.preco = byForm.isEmpty() ? b.PrecoItem : shell::ParseFloatText(byForm);
+    } else if (p.otherPrices) {
+        double rate = 1;
+        if (!hub.HasNetworkOption(u"converterdolar"_s)) {
+            db::Query q(&hub.ZivaraRede);
+            if (q.open(u"select VALOR from dolar where Data="_s
+                       + db::quote(serverDate(hub).toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s)
+                && !q.isEmpty() && q.field(0).asFloat() != 0)
+                rate = q.field(0).asFloat();
+            else
+                ui::ShowMessageBox(fromButton ? u"Data sem Valor do Dolar cadastrada !!!"_s
+                                              : u"Data sem Valor do Dolar não Cadastrada !!!"_s,
+                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        }
+        hub.ChoosePrice(*p.row, b.CbTipoPreco->currentText());
+        a.preco = shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)) * rate;
+    }
+    const double quantity = shell::ParseFloatText(b.QtdeDisplay->text());
+    a.qtde = quantity > 0 ? quantity : 1;
+    a.desconto = discount;
+    a.total = (a.preco - discount) * a.qtde;
+    return a;
+}
+
 // Appends a returned item to the sale through the counter's posting.
-void appendReturned(TBalcao& b, const Product& p, const QString& serial, double discount)
+void appendReturned(TBalcao& b, const Product& p, const QString& serial, const Amounts& a)
 {
     db::Query& it = b.CaixaDb()->ItBalcao;
-    const double quantity = std::max(0.0, shell::ParseFloatText(b.QtdeDisplay->text()));
     try {
         it.append();
         auto set = [&it](const char* n, const QString& v) {
@@ -101,10 +228,10 @@ void appendReturned(TBalcao& b, const Product& p, const QString& serial, double 
         setF("VlComissao", 0);
         set("Imprimiu", u"T"_s);
         set("Vendedor", b.NomeVendedor->text().trimmed());
-        setF("PrecoVenda", p.preco);
-        setF("Qtde", quantity > 0 ? quantity : 1);
-        setF("VlDesconto", discount);
-        setF("Total", (p.preco - discount) * (quantity > 0 ? quantity : 1));
+        setF("PrecoVenda", a.preco);
+        setF("Qtde", a.qtde);
+        setF("VlDesconto", a.desconto);
+        setF("Total", a.total);
         it.post();
     } catch (const ui::QuietAbort&) {
         if (it.state() != db::DatasetState::Browse)
@@ -144,12 +271,28 @@ void returnSerial(TBalcao& b, const QString& serial)
     hub.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
                        + db::quote(serial) + u","_s + db::quote(code) + u","_s
                        + db::quote(u"caixa-"_s + b.NumCaixa->text()) + u")"_s);
-    appendReturned(b, p, serial, 0);
+    const double quantity = shell::ParseFloatText(b.QtdeDisplay->text());
+    Amounts a;
+    a.preco = p.precoArredondado;
+    a.qtde = quantity > 0 ? quantity : 1;
+    a.total = a.preco * a.qtde;
+    appendReturned(b, p, serial, a);
 }
 
-} // namespace
+void LancarSerialDevolucao(TBalcao& b, const QString& first, const QString& last)
+{
+    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
+    if (!serialRangeAllowed(b, from, to))
+        return;
+    for (qint64 n = from; n <= to; ++n)
+        returnSerial(b, shell::FormatZeroPadded(n, int(first.size())));
+    b.SomaTotal();
+}
 
-void CodigoTrocaEnter(TBalcao& b)
+// The code field's Enter, and the "Enter" button's (`fromButton`): the
+// button does not try zeros in front, applies the discount to scale labels
+// too, clears the payment block's sale type and resets the next quantity.
+void enterReturned(TBalcao& b, bool fromButton)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.restartIdleTimer();
@@ -157,25 +300,22 @@ void CodigoTrocaEnter(TBalcao& b)
     const QString code = codeEdit->text().trimmed();
     if (code.isEmpty())
         return;
-    Product p = findProduct(hub, u"Codigo"_s, code);
-    if (!p.found)
-        p = findProduct(hub, u"CodigoFornecedor"_s, code);
-    for (const char* zeros : {"0", "00", "000", "0000"}) {
-        if (p.found)
-            break;
-        p = findProduct(hub, u"Codigo"_s, QString::fromLatin1(zeros) + code);
+    const double discount = shell::ParseFloatText(discountField(b)->text());
+    Product p;
+    const bool label = scaleLabel(code);
+    if (label) {
+        p = labelProduct(b, code);
+        if (!p.found)
+            return;
+    } else {
+        p = lookUp(hub, code, !fromButton);
     }
     if (!p.found && serialControl(hub)) {
         const int dash = int(code.indexOf(u'-'));
-        if (dash >= 0) {
-            const QString first = code.left(dash), last = code.mid(dash + 1);
-            const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
-            for (qint64 n = from; n <= to && to - from < 10000; ++n)
-                returnSerial(b, shell::FormatZeroPadded(n, int(first.size())));
-            b.SomaTotal();
-        } else {
+        if (dash >= 0)
+            LancarSerialDevolucao(b, code.left(dash), code.mid(dash + 1));
+        else
             returnSerial(b, code);
-        }
         codeEdit->clear();
         codeEdit->setFocus();
         return;
@@ -185,12 +325,54 @@ void CodigoTrocaEnter(TBalcao& b)
         codeEdit->setFocus();
         return;
     }
-    codeEdit->setText(p.codigo);
-    appendReturned(b, p, QString(), shell::ParseFloatText(discountField(b)->text()));
+    if (!label)
+        codeEdit->setText(p.codigo);
+    Amounts a;
+    if (label) {
+        a = labelAmounts(b, p, code);
+        if (fromButton) {
+            a.desconto = discount;
+            a.total = (a.preco - discount) * a.qtde;
+        }
+    } else {
+        a = codeAmounts(b, p, discount, fromButton);
+        db::Query& cf = b.CaixaDb()->CfBalcao;
+        if (fromButton && cf.isOpen() && !cf.isEmpty() && !cf.textOf(u"TipoVenda"_s).isEmpty()) {
+            cf.edit();
+            cf.fieldByName(u"TipoVenda"_s).setAsString(QString());
+            cf.post();
+        }
+    }
+    appendReturned(b, p, QString(), a);
     codeEdit->clear();
     discountField(b)->clear();
     codeEdit->setFocus();
+    if (fromButton)
+        b.QtdeDisplay->setText(u"1"_s);
 }
+
+// F2 in the panel: the counter's product list; the product chosen there is
+// the returned one.
+void exchangeProductList(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    hub.setSetting(u"Produto"_s, QString());
+    shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s, {}, &b};
+    request.modeless = true;
+    shell::Screens::open(request);
+    const QString code = hub.setting(u"Produto"_s);
+    if (!code.isEmpty()) {
+        codeField(b)->setText(code);
+        enterReturned(b, false);
+    }
+    codeField(b)->setFocus();
+}
+
+} // namespace
+
+void CodigoTrocaEnter(TBalcao& b) { enterReturned(b, false); }
+
+void DevolucaoSigaClick(TBalcao& b) { enterReturned(b, true); }
 
 void BtCaixaTrocaClick(TBalcao& b)
 {
@@ -236,7 +418,7 @@ public:
             return true;
         }
         if (key == Qt::Key_F2) {
-            ui::runGuarded([this] { b_.EstokClick(); });
+            ui::runGuarded([this] { exchangeProductList(b_); });
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -279,7 +461,7 @@ void wireExchange(TBalcao& b)
     auto* keys = new ExchangeKeys(b);
     code->installEventFilter(keys);
     discount->installEventFilter(keys);
-    QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { CodigoTrocaEnter(b); }));
+    QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { DevolucaoSigaClick(b); }));
     QObject::connect(out, &QPushButton::clicked, &b, ui::guarded([&b] { b.SomePanel(); }));
     QObject::connect(b.BtCaixaTroca, &QPushButton::clicked, &b, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
 

@@ -10,5 +10,7 @@ void wireExchange(TBalcao& counter);
 void BtCaixaTrocaClick(TBalcao& counter);
 // Enter in the code field: the returned product, serial or serial range.
 void CodigoTrocaEnter(TBalcao& counter);
+// The panel's "Enter" button: the same, for the code typed.
+void DevolucaoSigaClick(TBalcao& counter);
 
 } // namespace pos::internal

@@ -1,0 +1,145 @@
+// The exchange panel's other ways to name a returned product: a scale label,
+// a product with a promotion price (the counter's price choice at the day's
+// dollar rate) and the product list of F2.
+#include "counter_fixture.h"
+#include "shell/menu/screens.h"
+#include <QComboBox>
+
+using namespace pos_testing;
+
+namespace {
+
+class ExchangeCodes : public CounterTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        CounterTest::SetUpTestSuite();
+        for (const char* t : {"estoque", "vendedor", "dolar", "seriecp"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        for (const char* t : {"estoque", "vendedor", "dolar", "serie"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update configgrl set caixacliente='CONSUMIDOR', caixavendedor='PEDRO', CodigoFilizola='', "
+                            "CodigoToledo='', codigopesagemautomatico='', TipoPrecoAplicar='3'"));
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,PrecoPromocao,Saldo,"
+                            "TipoProduto,Ativo,Tributaria,CodigoFornecedor) values "
+                            "('2000123','LOJA','PICANHA','KG',10,0,5,'Produto','S','00',''),"
+                            "('00123','LOJA','PARAFUSO','UN',10,8,5,'Produto','S','00','')"));
+        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        h().setSetting(QStringLiteral("NomePrecoPromocao"), u8("2 - Promoção"));
+    }
+    void TearDown() override
+    {
+        CounterTest::TearDown();
+        h().ListaConfigRede.clear();
+        h().setSetting(QStringLiteral("NomePrecoPromocao"), QString());
+    }
+    // The exchange panel opened on a sale with one item.
+    QLineEdit* exchangePanel()
+    {
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
+        TBalcao* b = open(QStringLiteral("CAIXA"));
+        ui::MessageBoxScript::clear();
+        if (!b)
+            return nullptr;
+        pos::internal::counterModule().rights.CaixaTrocaProduto = true;
+        item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
+        QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
+        return b->PnTroca->isVisible() ? b->PnTroca->findChild<QLineEdit*>(QStringLiteral("CodigoTroca")) : nullptr;
+    }
+    static QStringList returned()
+    {
+        return rows(QStringLiteral("select Codigo,Qtde+0,PrecoVenda+0,Total+0 from itbalcao where Tipo='D' order by recno"));
+    }
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+            list << m.text;
+        return list;
+    }
+};
+
+TEST_F(ExchangeCodes, AScaleLabelReturnsTheWeightItCarries)
+{
+    const struct {
+        const char* column;
+        const char* prefix;
+        const char* label;
+        const char* row;
+    } cases[] = {
+        // Toledo: product in the first 7 characters, the total in cents in 8 to 12.
+        {"CodigoToledo", "2", "2000123012340", "2000123|1,234|10|12,34"},
+        // Filizola: product in the first 5, reais in 8 to 10 and cents in 11 and 12.
+        {"CodigoFilizola", "00", "0012300025009", "00123|2,5|10|25"},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("delete from itbalcao"));
+        exec(QStringLiteral("update configgrl set CodigoToledo='', CodigoFilizola=''"));
+        exec(QStringLiteral("update configgrl set %1='%2'").arg(QLatin1String(c.column), QLatin1String(c.prefix)));
+        QLineEdit* code = exchangePanel();
+        ASSERT_NE(code, nullptr) << qPrintable(texts().join(u'\n'));
+        QTest::keyClicks(code, QLatin1String(c.label));
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(returned(), QStringList{QLatin1String(c.row)}) << c.label << qPrintable(texts().join(u'\n'));
+        delete Balcao();
+    }
+
+    // A label of a product that does not exist.
+    exec(QStringLiteral("delete from itbalcao"));
+    QLineEdit* code = exchangePanel();
+    ASSERT_NE(code, nullptr);
+    ui::MessageBoxScript::clear();
+    QTest::keyClicks(code, QStringLiteral("0099900100000"));
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Código do produto Filizola não Existe.")});
+    EXPECT_TRUE(returned().isEmpty());
+}
+
+TEST_F(ExchangeCodes, APromotionPriceIsChosenAtTheDaysDollarRate)
+{
+    const struct {
+        bool rateStored;
+        const char* row;
+        const char* message;
+    } cases[] = {
+        {true, "00123|1|16|16", nullptr},
+        {false, "00123|1|8|8", "Data sem Valor do Dolar não Cadastrada !!!"},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("delete from itbalcao"));
+        exec(QStringLiteral("delete from dolar"));
+        if (c.rateStored)
+            exec(QStringLiteral("insert into dolar (Data,Valor) values (%1,2)")
+                     .arg(db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+        QLineEdit* code = exchangePanel();
+        ASSERT_NE(code, nullptr);
+        ASSERT_EQ(Balcao()->CbTipoPreco->currentText(), u8("2 - Promoção"));
+        ui::MessageBoxScript::clear();
+        QTest::keyClicks(code, QStringLiteral("123"));
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(returned(), QStringList{QLatin1String(c.row)}) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        delete Balcao();
+    }
+}
+
+TEST_F(ExchangeCodes, TheProductChosenFromTheListIsTheReturnedOne)
+{
+    shell::Screens::registerOpener(QStringLiteral("TListaProdutosCaixa"), [](const shell::ScreenRequest& r) {
+        r.hub.setSetting(QStringLiteral("Produto"), QStringLiteral("2000123"));
+    });
+    QLineEdit* code = exchangePanel();
+    ASSERT_NE(code, nullptr);
+    QTest::keyClick(code, Qt::Key_F2);
+    shell::Screens::unregisterOpener(QStringLiteral("TListaProdutosCaixa"));
+    EXPECT_EQ(returned(), QStringList{QStringLiteral("2000123|1|10|10")}) << qPrintable(texts().join(u'\n'));
+    // Nothing of it reached the sale's own entry line.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao where Tipo<>'D'")), QStringLiteral("1"));
+    EXPECT_TRUE(Balcao()->DEntrada->text().isEmpty());
+}
+
+} // namespace
