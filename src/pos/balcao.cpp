@@ -1,6 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
 #include "pos/capturar.h"
+#include "pos/pagamento.h"
 #include "pos/troca.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -216,6 +217,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireItemEvents();
     wireCaptureButtons(*this);
     wireExchange(*this);
+    wirePayment(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);

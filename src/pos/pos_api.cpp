@@ -1,5 +1,7 @@
 #include "pos/pos_api.h"
 #include "pos/balcao.h"
+#include "pos/pagamento.h"
+#include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
 #include <utility>
 
@@ -16,6 +18,15 @@ void registerScreens()
         {"TBalcao.BtPafClick", "TMenuFiscalPAF"},
         {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
     };
+    // F5 of the till and of the fuel screen: the payment panel.
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::ComoPagarClick(*counter); });
+    });
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
+    });
     for (const auto& [key, screen] : fiscalButton)
         shell::Screens::registerOpener(QLatin1String(key), [target = QString::fromLatin1(screen)](const shell::ScreenRequest& r) {
             shell::ScreenRequest forwarded = r;
