@@ -37,6 +37,8 @@ static bool announce()
 {
     // Programs and hubs created by the tests reach the same server.
     qputenv("ZIVARA_PORTA", QByteArray::number(port));
+    // A hub that loses it must not start a stray server of its own there.
+    db::LocalServer::reservePort(port);
     return true;
 }
 

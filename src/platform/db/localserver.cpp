@@ -141,11 +141,21 @@ bool LocalServer::startDetached()
     return true;
 }
 
+namespace {
+unsigned reservedPort = 0;
+}
+
+void LocalServer::reservePort(unsigned port) { reservedPort = port; }
+
 bool LocalServer::ensureRunning()
 {
     lastError_.clear();
     if (answers())
         return true;
+    if (port_ != 0 && port_ == reservedPort) {
+        lastError_ = QStringLiteral("o servidor da porta ") + QString::number(port_) + QStringLiteral(" não respondeu");
+        return false;
+    }
     if (!QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")) && !createDataFolder())
         return false;
     if (!startDetached())

@@ -36,6 +36,10 @@ public:
     // Starts the server when none answers: creates the data folder when
     // missing, starts the server detached and waits until it answers.
     bool ensureRunning();
+    // A port whose server another process keeps (a shared server of the
+    // run, such as the tests' own): ensureRunning never starts a second one
+    // there, it only reports that the server does not answer.
+    static void reservePort(unsigned port);
     // Orderly shutdown of a server this folder started (by its pid file).
     bool stop(int waitSeconds = 30);
     // The process id in the pid file, 0 when none.
