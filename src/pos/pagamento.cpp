@@ -446,6 +446,10 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (auto* line = qobject_cast<QLineEdit*>(w))
             ui::runGuarded([&] { storeAmount(b, line); });
+        // A field is left by the cashier (keys, mouse); the focus a refusal
+        // puts back runs no checks of the field it leaves.
+        if (reason == Qt::OtherFocusReason)
+            return false;
         if (w == DbDesconto)
             ui::runGuarded([&] { DbDescontoExit(b); });
         else if (w == DescontoPercentual)

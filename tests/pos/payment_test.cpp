@@ -48,13 +48,16 @@ protected:
             h().setSetting(QLatin1String(s), QString());
     }
 
-    // The cashier, the opening amount declined.
+    // The cashier, the opening amount declined; the lines already in the
+    // workstation's sale table are the sale (as after a stop).
     TBalcao* cashier()
     {
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
         TBalcao* b = open(QStringLiteral("CAIXA"));
         ui::MessageBoxScript::clear();
         if (b) {
+            b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
             b->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(b));
         }
@@ -205,14 +208,13 @@ TEST_F(Payment, ReturnsPayingExactlyForTheGoodsAskForAnExchange)
         EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Geração de Troca ?")});
         EXPECT_FALSE(b->PnForma->isVisible());
         EXPECT_EQ(finished.count(), QLatin1String(answer) == QLatin1String("SIM") ? 1 : 0);
-        EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where FormaPagamento<>' CAIXA INICIAL'")), QStringLiteral("0"));
         delete b;
     }
 }
 
 TEST_F(Payment, DayFieldsShowOnlyForADayFormWithAnAmount)
 {
-    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
     const struct {
         const char* form;
         const char* cash;
@@ -220,6 +222,8 @@ TEST_F(Payment, DayFieldsShowOnlyForADayFormWithAnAmount)
     } cases[] = {{"PRAZO", "40", true}, {"PRAZO", "100", false}, {"CARTAO", "40", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.cash);
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
         f5(b);
@@ -322,9 +326,10 @@ TEST_F(Payment, DiscountsBeyondTheSaleOrNegativeAreRefused)
     } cases[] = {{true, "120", "ANA, Desconto não pode ser maior que o Total da Venda.", nullptr},
                  {false, "150", "ANA, o desconto não pode ser maior que o total da venda.", "0,00"},
                  {false, "-5", "ANA, não são permitidos valores negativos !!!", "0,00"}};
-    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
         f5(b);
@@ -348,6 +353,7 @@ TEST_F(Payment, ThePromotionSwitchPressedTwiceRestoresEveryPrice)
                         "('1','LOJA','ARROZ',10,8),('2','LOJA','FEIJAO',5,4.5)"));
     exec(QStringLiteral("insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Comissao,TipoPreco) "
                         "values ('1','ARROZ',2,10,20,'C','N',10,''),('2','FEIJAO',1,5,5,'C','N',0,'')"));
+    h().ListaConfigLocal << QStringLiteral("caixaalternapreco");  // the switch is offered
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     f5(b);
@@ -362,6 +368,7 @@ TEST_F(Payment, ThePromotionSwitchPressedTwiceRestoresEveryPrice)
         return list;
     };
     b->DescontoEspecialCaixa->click();
+    EXPECT_EQ(texts(), QStringList{});
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|8|16|P|1.6"), QStringLiteral("2|4.5|4.5|P|0")}));
     EXPECT_EQ(b->DescontoEspecialCaixa->text(), QStringLiteral("&Acrescimo"));
     EXPECT_EQ(panel(b).ValorTotal->text(), QStringLiteral("Total R$ 20,50"));
@@ -406,7 +413,6 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
     exec(QStringLiteral("insert into cliente (Fantasia,Nome,LimiteCredito,Vencimento) values ('MARIA','MARIA',1000,10)"));
     exec(QStringLiteral("insert into recpag (Empresa,Tipo,Cliente,ValorPrevisto,Documento) values "
                         "('LOJA','2','MARIA',950,'VN-1-F01')"));
-    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 500);
     const QDate today = QDate::currentDate();
     const struct {
         double tolerance;
@@ -418,6 +424,8 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
                  {0, "CARTAO", 50, 0, "pass"},   {0, "DINHEIRO", 500, 0, "pass"},  {0, "CHEQUE", 500, 1, "ask"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.amount));
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 500);
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
         b->NomeCliente->setText(QStringLiteral(" MARIA"));
@@ -449,9 +457,9 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
 TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
 {
     item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 87.5);
-    h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("Padaria São João"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("Padaria São João"));
     pos::internal::counterModule().options.caixaimprimetroco = true;
     f5(b);
     PaymentPanel& p = panel(b);
@@ -477,7 +485,7 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     EXPECT_FALSE(b->PnTroco->isVisible());
     EXPECT_EQ(printed, pos::internal::changeSlip(QStringLiteral("Padaria São João"), h().setting(QStringLiteral("DataDisplay")),
                                                  QStringLiteral("R$"), 12.5));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("0"));  // the posting writes it
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where FormaPagamento<>' CAIXA INICIAL'")), QStringLiteral("0"));  // the posting writes it
     pos::internal::counterModule().options.caixaimprimetroco = false;
 }
 
