@@ -1,5 +1,6 @@
 #include "pos/pos_api.h"
 #include "pos/balcao.h"
+#include "pos/confirmaproduto.h"
 #include "pos/pagamento.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
@@ -12,12 +13,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TBalcao.FormaAtende"), [](const shell::ScreenRequest& r) {
         internal::openCounter(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
-    // The counter's fiscal button: the fiscal menu in the fiscal edition,
-    // else the fiscal functions of the printer.
-    const std::pair<const char*, const char*> fiscalButton[] = {
-        {"TBalcao.BtPafClick", "TMenuFiscalPAF"},
-        {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
-    };
+    internal::registerConfirmaProduto();
     // F5 of the till and of the fuel screen: the payment panel.
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
         if (internal::TBalcao* counter = internal::Balcao())
@@ -27,6 +23,12 @@ void registerScreens()
         if (internal::TBalcao* counter = internal::Balcao())
             ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
     });
+    // The counter's fiscal button: the fiscal menu in the fiscal edition,
+    // else the fiscal functions of the printer.
+    const std::pair<const char*, const char*> fiscalButton[] = {
+        {"TBalcao.BtPafClick", "TMenuFiscalPAF"},
+        {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
+    };
     for (const auto& [key, screen] : fiscalButton)
         shell::Screens::registerOpener(QLatin1String(key), [target = QString::fromLatin1(screen)](const shell::ScreenRequest& r) {
             shell::ScreenRequest forwarded = r;

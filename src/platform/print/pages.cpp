@@ -1,4 +1,5 @@
 #include "platform/print/pages.h"
+#include <QFile>
 #include "platform/print/printers.h"
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,6 +44,16 @@ void renderReport(PageReport& report, QPrinter& printer)
         painter.restore();
     }
     painter.end();
+}
+
+bool exportPdf(PageReport& report, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
+    renderReport(report, printer);
+    return QFile::exists(path);
 }
 
 bool printReport(PageReport& report, const QString& printerName)

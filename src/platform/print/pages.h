@@ -43,6 +43,8 @@ public:
 
 // Paints every page of the report on an open printer device.
 void renderReport(PageReport& report, QPrinter& printer);
+// Writes the report's pages to a PDF file; false when no file came out.
+bool exportPdf(PageReport& report, const QString& path);
 // Prints the report on a printer: a CUPS printer through Qt, a local
 // printer as a PDF file at its path. False when nothing could be printed.
 bool printReport(PageReport& report, const QString& printer);

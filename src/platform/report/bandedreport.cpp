@@ -406,14 +406,6 @@ bool BandedReport::exportText(const QString& path) const
     return f.write(text().toUtf8()) >= 0;
 }
 
-bool BandedReport::exportPdf(const QString& path)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageLayout(QPageLayout(pageSize, orientation, QMarginsF()));
-    print::renderReport(*this, printer);
-    return QFile::exists(path);
-}
+bool BandedReport::exportPdf(const QString& path) { return print::exportPdf(*this, path); }
 
 } // namespace report
