@@ -643,7 +643,6 @@ void ComoPagarProdutos(TBalcao& b)
             cf.post();
         }
     }
-    const int places = decimals(hub);
     // 1.
     if (dayFieldsApply(b))
         for (int i = 0; i < 10; ++i) {
@@ -784,7 +783,6 @@ void ComoPagarProdutos(TBalcao& b)
     }
     // 12.
     b.unsetCursor();
-    Q_UNUSED(places);
 }
 
 void ComoPagarPetrax(TBalcao& b)

@@ -193,6 +193,48 @@ TEST_F(Payment, KeysWalkThePanelTypeACommaAndEscDropsTheDiscount)
     EXPECT_EQ(b->focusWidget(), b->DEntrada);
 }
 
+TEST_F(Payment, F2FinishesFromAnyFieldButNotOverThePreview)
+{
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    PaymentPanel& p = panel(b);
+    QSignalSpy finished(b->ExecutarPagamentoNormal, &QPushButton::clicked);
+    typeInto(p.DbDesconto, QStringLiteral("10"));
+    QTest::keyClick(p.DescontoPercentual, Qt::Key_F2);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(p.DescontoPercentual->text(), QStringLiteral("10,00"));
+    b->PnPrevia->show();
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    EXPECT_EQ(finished.count(), 1);
+    b->PnPrevia->hide();
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    EXPECT_EQ(finished.count(), 2);
+}
+
+TEST_F(Payment, TheFuelScreensF5PaysTheShownTotalInCash)
+{
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("GASOLINA"), 150);
+    h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    TBalcao* b = open(QStringLiteral("PETRAX"));
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+    b->SomaTotal();
+    f5(b);
+    PaymentPanel& p = panel(b);
+    ASSERT_TRUE(b->PnForma->isVisible());
+    EXPECT_TRUE(p.PnPagPetrax->isVisible());
+    EXPECT_EQ(b->focusWidget(), b->Valor1);
+    EXPECT_DOUBLE_EQ(block("Pagamento1"), 150);
+    EXPECT_EQ(p.ValorTotal->text(), QStringLiteral("Total R$ 150,00"));
+    QTest::keyClick(b->Valor1, Qt::Key_Escape);
+    EXPECT_FALSE(b->PnForma->isVisible());
+    EXPECT_EQ(b->focusWidget(), b->EdBico);
+}
+
 TEST_F(Payment, ReturnsPayingExactlyForTheGoodsAskForAnExchange)
 {
     for (const char* answer : {"NAO", "SIM"}) {
