@@ -14,6 +14,8 @@ QString line48(const QString& text) { return text.left(48).leftJustified(48); }
 QString pad48(const QString& text) { return text.leftJustified(48); }
 QString promotionLine() { return pad48(u"Zivara Empresarial www.zivara.com.br"_s); }
 
+QString applicationName() { return u"ZivaraFi versao 4.50"_s; }
+
 QByteArray libraryText(const QString& text) { return os::toCp1252(text); }
 
 QString fromLibrary(const char* buffer, qsizetype size)

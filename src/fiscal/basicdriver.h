@@ -14,6 +14,8 @@ QString pad48(const QString& text);
 // The line with the product's name, "Empresarial" and the maker's web
 // address, 48 characters.
 QString promotionLine();
+// The application's name and version as the printers are told it.
+QString applicationName();
 
 // "Não foi possível estabelecer comunicação ...": the message, the grid
 // focused, the caller aborted.

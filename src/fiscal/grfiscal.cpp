@@ -1,4 +1,5 @@
 #include "fiscal/grfiscal.h"
+#include "fiscal/mp20.h"
 #include "fiscal/daruma.h"
 #include "fiscal/elgin.h"
 #include "fiscal/elgintermica.h"
@@ -269,6 +270,7 @@ TYancoImp& FrontRoutines::bematech()
 }
 
 TDarumaImp* FrontRoutines::daruma() { return dynamic_cast<TDarumaImp*>(session_->driver()); }
+TMp20Imp* FrontRoutines::mp20() { return dynamic_cast<TMp20Imp*>(session_->driver()); }
 
 TSwedaTermicaImp* FrontRoutines::sweda() { return dynamic_cast<TSwedaTermicaImp*>(session_->driver()); }
 
@@ -427,6 +429,9 @@ bool FrontRoutines::CapturaSerial()
         break;
     // The serial read is stored when the printer gave one; a printer that
     // gave none is not reported as stored.
+    case Branch::Mp20Fi:
+        stored = mp20() && mp20()->storeSerial();
+        break;
     case Branch::Urano1Efc:
     case Branch::Schalter: {
         QString serial;
@@ -491,6 +496,8 @@ bool FrontRoutines::AbrePortaFiscal(const QString& operacao)
     if (branchFor(Op::OpenPort, model()) == Branch::Daruma && daruma())
         return daruma()->AbrePorta();
     switch (branchFor(Op::OpenPort, model())) {
+    case Branch::Mp20Fi:
+        return !mp20() || mp20()->Mp20OpenPort(state().PortaFiscalNome);
     case Branch::Sweda:
         if (sweda())
             sweda()->AbrePorta();
@@ -526,6 +533,10 @@ bool FrontRoutines::AbrePortaFiscal(const QString& operacao)
 void FrontRoutines::FechaPortaFiscal()
 {
     switch (branchFor(Op::ClosePort, model())) {
+    case Branch::Mp20Fi:
+        if (mp20())
+            mp20()->Mp20ClosePort();
+        break;
     case Branch::Yanco:
     case Branch::Bema2:
         bematech().FechaPorta();
@@ -560,6 +571,8 @@ bool FrontRoutines::VerificaImpressoraFiscal()
 {
     hub_.ReadServerDate();
     switch (branchFor(Op::Check, model())) {
+    case Branch::Mp20Fi:
+        return !mp20() || sameSerial(mp20()->Mp20ReadFiscalIdentification(), state().SerieFiscal);
     case Branch::Yanco:
     case Branch::Bema2:
         return bematechCheck();
@@ -946,6 +959,8 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
         opened = uranoFit()->OpenCoupon(QString(), QString(), QString(), QString());
     else if (branch == Branch::ElginIf500 && elginIf())
         opened = elginIf()->OpenCoupon();
+    else if (branch == Branch::Mp20Fi && mp20())
+        opened = mp20()->Mp20OpenCoupon();
     status.hide();
     if (!opened) {
         message(nickname(u", não foi possível Abrir Cupom !!!"_s), u"Alerta"_s, u"ERRO"_s, ui::clRed);
@@ -1002,6 +1017,12 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
                     lines.fieldByName(u"Unidade"_s).asString(), lines.fieldByName(u"Qtde"_s).asFloat(),
                     lines.fieldByName(u"PrecoVenda"_s).asFloat(), lines.fieldByName(u"Desconto"_s).asFloat(),
                     lines.fieldByName(u"Acrescimo"_s).asFloat());
+            else if (branch == Branch::Mp20Fi && mp20())
+                sold = mp20()->Mp20SellItem(
+                    lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
+                    lines.fieldByName(u"Descricao"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString(),
+                    lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
+                    lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"VlAcrescimo"_s).asFloat());
             if (!sold) {
                 // The coupon stays open on the printer, and so does its
                 // marker: the caller must not close a partial coupon.
@@ -1025,6 +1046,8 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
                 uranoFit()->CancelItem(item.toInt());
             else if (branchFor(Op::CancelItem, model()) == Branch::ElginIf500 && elginIf())
                 elginIf()->CancelItem(item.toInt());
+            else if (branchFor(Op::CancelItem, model()) == Branch::Mp20Fi && mp20())
+                mp20()->Mp20CancelItem(item);
         }
     }
 }
@@ -1092,6 +1115,10 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
     case Branch::ElginIf500:
         if (elginIf())
             elginIf()->CloseCoupon(close.customer, close.seller, close.forms, close.discountValue, nullptr);
+        break;
+    case Branch::Mp20Fi:
+        if (mp20())
+            mp20()->closeCoupon(close);
         break;
     default:
         break;

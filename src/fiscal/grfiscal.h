@@ -12,6 +12,7 @@ namespace fiscal::internal {
 
 class TYancoImp;
 class TDarumaImp;
+class TMp20Imp;
 class TSwedaTermicaImp;
 class TElginImp;
 class TElginTermicaImp;
@@ -71,6 +72,7 @@ private:
     TYancoImp& bematech();
     // The Daruma driver of the session (null for the other models).
     TDarumaImp* daruma();
+    TMp20Imp* mp20();
     bool darumaCheck();
     // The Sweda driver of the session (null for the other models).
     TSwedaTermicaImp* sweda();

@@ -20,7 +20,7 @@ using B = Branch;
 // Tipo "R". A model without a document status answers 1.
 const std::vector<ModelRow> kTable{
     // label, name, driver, family, prefix, MFD flag
-    {"MP20-FI", "Bematech - MP20-FI", "TYancoImp", "03", "bemate", "0",
+    {"MP20-FI", "Bematech - MP20-FI", "TMp20Imp", "03", "bemate", "0",
      {B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::None, B::One, B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi}},
     {"MP20-FI 2", "Bematech - MP20-FI 2", "TBema2Imp", "03", "bemate", "0",
      {B::Bema2, B::Bema2, B::None, B::Bema2, B::Bema2, B::Bema2, B::One, B::Bema2, B::Bema2, B::Bema2, B::Bema2}},

@@ -1,6 +1,7 @@
 // The fiscal session of a run: the shared state, the built-in front and
 // the configured model's driver.
 #include "fiscal/bema2.h"
+#include "fiscal/mp20.h"
 #include "fiscal/daruma.h"
 #include "fiscal/elgin.h"
 #include "fiscal/elgintermica.h"
@@ -153,6 +154,8 @@ bool FiscalSession::createDriver(const QString& model)
     ecf::simulator().setConfiguredModel(model);
     if (model == u"Bematech - MP20-FI 2"_s)
         driver_ = std::make_unique<internal::TBema2Imp>(hub_, state, *front_);
+    else if (model == u"Bematech - MP20-FI"_s)
+        driver_ = std::make_unique<internal::TMp20Imp>(hub_, state, *front_);
     else
         driver_ = std::make_unique<internal::TYancoImp>(hub_, state, *front_);
     return true;

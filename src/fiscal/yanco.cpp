@@ -1,4 +1,5 @@
 #include "fiscal/yanco.h"
+#include "fiscal/basicdriver.h"
 #include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -16,13 +17,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kApplication = u"ZivaraFi versao 4.50"_s;
+const QString kApplication = applicationName();
 const QString kWebAddress = u"www.zivara.com.br"_s;
 
 QByteArray cp(const QString& text) { return os::toCp1252(text); }
 QString fromBuffer(const QByteArray& buffer) { return os::fromCp1252(buffer.left(int(qstrnlen(buffer.constData(), size_t(buffer.size()))))); }
 
-QString line48(const QString& text) { return text.left(48).leftJustified(48); }
 QString line42(const QString& text) { return text.left(42).leftJustified(42); }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST_F(Front, ActivationSetsTheFamilyTheMfdFlagAndTheDriver)
         {"Bematech - MP2100 TH FI", "03", "bemate", "1", "TYancoImp"},
         {"Bematech - MP4000 TH FI", "03", "bemate", "1", "TYancoImp"},
         {"Yanco 8000", "03", "bemate", "0", "TYancoImp"},
-        {"Bematech - MP20-FI", "03", "bemate", "0", "TYancoImp"},
+        {"Bematech - MP20-FI", "03", "bemate", "0", "TMp20Imp"},
         {"Bematech - MP20-FI 2", "03", "bemate", "0", "TBema2Imp"},
         // Models of other brands leave the file alone.
         {"Bematech - MP20-FI 2 R", "", "", "7", ""},

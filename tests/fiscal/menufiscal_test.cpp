@@ -324,10 +324,12 @@ TEST_F(MenuFiscal, TheXReadingOfTheOtherLibrariesKeepsItsOwnAnswers)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     ui::runGuarded([&] { menu().BtnPafLeituraXClick(); });
     QStringList readings;
-    for (const QJsonObject& call : callsOf(ecf::simulator().callsPath()))
-        if (call[QStringLiteral("fn")].toString().contains(QStringLiteral("LeituraX")))
-            readings << call[QStringLiteral("fn")].toString();
-    EXPECT_EQ(readings, (QStringList{QStringLiteral("Mp20_LeituraX"), QStringLiteral("Bematech_FI_LeituraX")}));
+    for (const QJsonObject& call : callsOf(ecf::simulator().callsPath())) {
+        const QString fn = call[QStringLiteral("fn")].toString();
+        if (fn.contains(QStringLiteral("LeituraX")) || argsOf(call).value(0) == QStringLiteral("\x1b|06|\x1b"))
+            readings << fn;
+    }
+    EXPECT_EQ(readings, (QStringList{QStringLiteral("FormataTX"), QStringLiteral("Bematech_FI_LeituraX")}));
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Fiscal|Leitura X")});
 }
 

@@ -5,6 +5,7 @@
 #include "fiscal/elgin.h"
 #include "fiscal/elgintermica.h"
 #include "fiscal/epsontermica.h"
+#include "fiscal/mp20.h"
 #include "fiscal/menu/menufiscal.h"
 #include "fiscal/models.h"
 #include "fiscal/sweda.h"
@@ -33,32 +34,6 @@ namespace {
 
 QByteArray cp(const QString& text) { return text.toLatin1(); }
 
-// The MP20-FI's own command routines: each sends its command to the
-// printer's port and answers true when the printer took it.
-bool mp20Call(const char* fn, const QStringList& args, const std::function<ecf::Outcome()>& op)
-{
-    return ecf::libraryCall(QLatin1String(fn), args, &ecf::numberedCode, op) == 0;
-}
-
-bool Mp20PrintXReading()
-{
-    return mp20Call("Mp20_LeituraX", {}, [] { return ecf::simulator().xReading(); });
-}
-
-bool Mp20PrintFiscalMemoryByReduction(const QString& first, const QString& last, bool toFile)
-{
-    return mp20Call("Mp20_LeituraMemoriaFiscalReducao", {first, last, toFile ? u"1"_s : u"0"_s}, [&] {
-        return ecf::simulator().memoryReading(u"CRZ %1 A %2"_s.arg(first, last));
-    });
-}
-
-bool Mp20PrintFiscalMemoryByDate(const QString& first, const QString& last, bool toFile)
-{
-    return mp20Call("Mp20_LeituraMemoriaFiscalData", {first, last, toFile ? u"1"_s : u"0"_s}, [&] {
-        return ecf::simulator().memoryReading(u"DE %1 A %2"_s.arg(first, last));
-    });
-}
-
 // "dd/mm/yyyy" as "ddmmyy" or "ddmmyyyy".
 QString compactDate(const QString& text, bool longYear)
 {
@@ -80,7 +55,8 @@ void TMenuFiscalPAF::BtnPafLeituraXClick()
     } else {
         hub_.setSetting(u"LastBuy"_s, QString());
         FiscalState& s = state();
-        if (isModel({"Bematech - MP20-FI"}) && !Mp20PrintXReading()) {
+        auto* mp20 = dynamic_cast<TMp20Imp*>(driver());
+        if (isModel({"Bematech - MP20-FI"}) && (!mp20 || !mp20->Mp20PrintXReading())) {
             error(nickname(u", Erro de Comunicação com a Impressora !!!"_s));
             ui::quietAbort();
         }
@@ -259,8 +235,9 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
                 d->SaveFiscalMemoryByReduction(a, b, file);
         }
     if (isModel({"Bematech - MP20-FI"})) {
-        const bool ok = byDate ? Mp20PrintFiscalMemoryByDate(first, last, toFile)
-                               : Mp20PrintFiscalMemoryByReduction(first, last, toFile);
+        auto* mp20 = dynamic_cast<TMp20Imp*>(driver());
+        const bool ok = mp20 && (byDate ? mp20->Mp20PrintFiscalMemoryByDate(first, last, toFile)
+                                        : mp20->Mp20PrintFiscalMemoryByReduction(first, last, toFile));
         if (!ok) {
             error(nickname(u", Erro de Comunicação Física com a Impressora !!!"_s));
             ui::quietAbort();
