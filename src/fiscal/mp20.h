@@ -83,8 +83,14 @@ public:
     {
         return Mp20OpenLinkedVoucher(form);
     }
-    int printLinkedVoucherLine(const QString& text) override { return Mp20PrintLinkedVoucherLine(text); }
-    int closeLinkedVoucher() override { return Mp20CloseLinkedVoucher(); }
+    // The roles answer 1 when the printer took the line (the routines give
+    // the library's 0), else the negated answer.
+    int printLinkedVoucherLine(const QString& text) override { return roleAnswer(Mp20PrintLinkedVoucherLine(text)); }
+    int closeLinkedVoucher() override { return roleAnswer(Mp20CloseLinkedVoucher()); }
+    int printManagementReportLine(const QString& text) override
+    {
+        return roleAnswer(transmit(QStringLiteral("|20|") + text + QStringLiteral("|")));
+    }
     void printManagementReport(const QString& text) override { Mp20PrintReportLine(text); }
     bool fiscalMemoryByReduction(const QString& first, const QString& last) override
     {
@@ -104,6 +110,7 @@ public:
     }
 
 private:
+    static int roleAnswer(int code) { return code == 0 ? 1 : -code; }
     // ESC, the text, ESC, through FormataTX; the raw answer.
     int transmit(const QString& text);
     // A coupon command: the answer 1 is the communication message; a

@@ -1,5 +1,6 @@
 #include "platform/devices/ecf/bemafi32.h"
 #include "platform/devices/ecf/fifamily.h"
+#include "platform/devices/ecf/libcall.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
@@ -326,6 +327,132 @@ const Bemafi32& bemafi32()
 const BemaMfd2& bemaMfd2()
 {
     static const BemaMfd2 table{&BemaGeraRegistrosTipoE};
+    return table;
+}
+
+namespace {
+
+// ---- the restaurant calls
+
+int restaurantCall(const char* fn, const QStringList& args, const std::function<Outcome()>& op)
+{
+    return libraryCall(QLatin1String(fn), args, &BematechDialect::code, op);
+}
+
+bool restaurantItem(const char* code, const char* description, const char* reg, const char* quantity,
+                    const char* price, const char* flag, const char* discount, Item& item)
+{
+    item.code = fitext::in(code).trimmed();
+    item.description = fitext::in(description).trimmed();
+    item.reg = fitext::in(reg).trimmed();
+    qint64 cents = 0;
+    if (!fitext::parseScaled(quantity, 3, item.quantity) || !fitext::parseScaled(price, 3, item.unitPrice)
+        || !fitext::parseScaled(discount, 2, cents))
+        return false;
+    item.discount = fitext::in(flag).trimmed() == QLatin1String("D") ? cents * item.quantity / 1000 : 0;
+    return true;
+}
+
+QStringList argsOf(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* t : texts)
+        list << fitext::in(t);
+    return list;
+}
+
+int FIR_AbreCupomRestaurante(const char* table, const char* document)
+{
+    return restaurantCall("Bematech_FIR_AbreCupomRestaurante", argsOf({table, document}),
+                          [&] { return simulator().openTableCoupon(fitext::in(table)); });
+}
+
+int tableItemCall(const char* fn, bool cancel, const char* table, const char* code, const char* description,
+                  const char* reg, const char* quantity, const char* price, const char* flag, const char* discount)
+{
+    return restaurantCall(fn, argsOf({table, code, description, reg, quantity, price, flag, discount}), [&]() -> Outcome {
+        Item item;
+        if (!restaurantItem(code, description, reg, quantity, price, flag, discount, item))
+            return {Refusal::BadParameter};
+        return simulator().tableItem(fitext::in(table), item, cancel);
+    });
+}
+
+int FIR_RegistraVenda(const char* table, const char* code, const char* description, const char* reg,
+                      const char* quantity, const char* price, const char* flag, const char* discount)
+{
+    return tableItemCall("Bematech_FIR_RegistraVenda", false, table, code, description, reg, quantity, price, flag,
+                         discount);
+}
+
+int FIR_CancelaVenda(const char* table, const char* code, const char* description, const char* reg,
+                     const char* quantity, const char* price, const char* flag, const char* discount)
+{
+    return tableItemCall("Bematech_FIR_CancelaVenda", true, table, code, description, reg, quantity, price, flag,
+                         discount);
+}
+
+int FIR_ConferenciaMesa(const char* table, const char* flag, const char* type, const char* amount)
+{
+    return restaurantCall("Bematech_FIR_ConferenciaMesa", argsOf({table, flag, type, amount}), [&]() -> Outcome {
+        qint64 cents = 0;
+        if (!fitext::parseScaled(amount, 2, cents))
+            return {Refusal::BadParameter};
+        return simulator().tableConference(fitext::in(table),
+                                           fitext::in(flag).trimmed() == QLatin1String("D") ? cents : 0);
+    });
+}
+
+int FIR_FechaCupomContaDividida(const char* count, const char* kind, const char* type, const char* adjustment,
+                                const char* forms, const char* amounts, const char* amountsAgain,
+                                const char* document)
+{
+    return restaurantCall("Bematech_FIR_FechaCupomContaDividida",
+                          argsOf({count, kind, type, adjustment, forms, amounts, amountsAgain, document}),
+                          [&]() -> Outcome {
+                              const QStringList names = fitext::in(forms).split(QLatin1Char(';'));
+                              const QStringList values = fitext::in(amounts).split(QLatin1Char(';'));
+                              if (names.size() != values.size() || fitext::in(count).toInt() != names.size())
+                                  return {Refusal::BadParameter};
+                              if (Outcome o = simulator().startClosing(0); !o.ok())
+                                  return o;
+                              for (qsizetype i = 0; i < names.size(); ++i) {
+                                  qint64 cents = 0;
+                                  const QByteArray v = values[i].toLatin1();
+                                  if (!fitext::parseScaled(v.constData(), 2, cents))
+                                      return {Refusal::BadParameter};
+                                  if (Outcome o = simulator().pay(names[i], cents); !o.ok())
+                                      return o;
+                              }
+                              return simulator().endClosing({});
+                          });
+}
+
+int FIR_TransferenciaMesa(const char* from, const char* to)
+{
+    return restaurantCall("Bematech_FIR_TransferenciaMesa", argsOf({from, to}),
+                          [&] { return simulator().transferTable(fitext::in(from), fitext::in(to)); });
+}
+
+int FI_FechaCupomResumido(const char* form, const char* message)
+{
+    return restaurantCall("Bematech_FI_FechaCupomResumido", argsOf({form, message}), [&]() -> Outcome {
+        if (Outcome o = simulator().startClosing(0); !o.ok())
+            return o;
+        const Document& d = simulator().state().doc;
+        if (Outcome o = simulator().pay(fitext::in(form), d.total() - d.paid()); !o.ok())
+            return o;
+        return simulator().endClosing(fitext::in(message));
+    });
+}
+
+} // namespace
+
+const Bemafi32Restaurant& bemafi32Restaurant()
+{
+    static const Bemafi32Restaurant table{&FIR_AbreCupomRestaurante, &FIR_RegistraVenda,  &FIR_CancelaVenda,
+                                          &FIR_ConferenciaMesa,        &FIR_FechaCupomContaDividida,
+                                          &FIR_TransferenciaMesa,      &FI_FechaCupomResumido};
     return table;
 }
 

@@ -96,3 +96,29 @@ const Bemafi32& bemafi32();
 const BemaMfd2& bemaMfd2();
 
 } // namespace ecf
+
+namespace ecf {
+
+// The library's restaurant calls: the printer keeps an open account per
+// table. Amounts and quantities are texts with thousands points and a
+// decimal comma ("1.234,50", "2,000"); the discount flag "D" gives a
+// discount, "A" none. Return codes as above.
+struct Bemafi32Restaurant {
+    int (*Bematech_FIR_AbreCupomRestaurante)(const char* table, const char* customerDocument);
+    int (*Bematech_FIR_RegistraVenda)(const char* table, const char* code, const char* description, const char* reg,
+                                      const char* quantity, const char* price, const char* flag, const char* discount);
+    int (*Bematech_FIR_CancelaVenda)(const char* table, const char* code, const char* description, const char* reg,
+                                     const char* quantity, const char* price, const char* flag, const char* discount);
+    int (*Bematech_FIR_ConferenciaMesa)(const char* table, const char* flag, const char* type, const char* amount);
+    // (count, "D", "%", adjustment, names ";", amounts ";", amounts ";", customer document)
+    int (*Bematech_FIR_FechaCupomContaDividida)(const char* count, const char* kind, const char* type,
+                                                const char* adjustment, const char* forms, const char* amounts,
+                                                const char* amountsAgain, const char* customerDocument);
+    int (*Bematech_FIR_TransferenciaMesa)(const char* from, const char* to);
+    // The whole coupon paid in one form, with its message.
+    int (*Bematech_FI_FechaCupomResumido)(const char* form, const char* message);
+};
+
+const Bemafi32Restaurant& bemafi32Restaurant();
+
+} // namespace ecf

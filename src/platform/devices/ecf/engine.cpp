@@ -195,6 +195,7 @@ QJsonObject PrinterState::toJson() const
     else if (lastZDate.isValid())
         dayState = QStringLiteral("closed");
     return {{QStringLiteral("serial"), serial},
+            {QStringLiteral("tables"), tables},
             {QStringLiteral("model"), model},
             {QStringLiteral("brand"), brand},
             {QStringLiteral("modelCode"), modelCode},
@@ -301,6 +302,7 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
                                 z[QStringLiteral("cro")].toInt(), dateFrom(z[QStringLiteral("date")]),
                                 momentFrom(z[QStringLiteral("made")]), numberToCents(z[QStringLiteral("gt")]),
                                 numberToCents(z[QStringLiteral("gross")])});
+    s.tables = o[QStringLiteral("tables")].toObject();
     return s;
 }
 
@@ -1040,6 +1042,103 @@ Outcome Engine::memoryReading(const QString& what)
                            money(z.gross));
     lines << rule();
     appendJournal(lines);
+    return done();
+}
+
+// ------------------------------------------------------------------ table accounts
+
+Outcome Engine::tableItem(const QString& table, const Item& item, bool cancel)
+{
+    if (table.trimmed().isEmpty() || item.quantity <= 0 || item.unitPrice < 0)
+        return refuse(Refusal::BadParameter);
+    if (!cancel && !item.reg.isEmpty()) {
+        // The register must be one the printer knows.
+        static const QStringList fixed{QStringLiteral("FF"), QStringLiteral("II"), QStringLiteral("NN"),
+                                       QStringLiteral("SF")};
+        bool number = false;
+        const int index = item.reg.toInt(&number);
+        if (!fixed.contains(item.reg) && !(number && index >= 1 && index <= int(state_.rates.size())))
+            return refuse(Refusal::BadRegister);
+    }
+    const QString key = table.trimmed();
+    QJsonArray items = state_.tables[key].toArray();
+    if (cancel) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item it = itemFrom(items[i].toObject());
+            if (it.code == item.code && it.quantity == item.quantity && it.unitPrice == item.unitPrice) {
+                items.removeAt(i);
+                if (items.isEmpty())
+                    state_.tables.remove(key);
+                else
+                    state_.tables[key] = items;
+                return done();
+            }
+        }
+        return refuse(Refusal::BadItem);
+    }
+    Item it = item;
+    it.total = qRound64(double(item.quantity) * double(item.unitPrice) / 10000.0);
+    items.append(itemJson(it));
+    state_.tables[key] = items;
+    return done();
+}
+
+Outcome Engine::tableConference(const QString& table, qint64 discount)
+{
+    if (!state_.doc.kind.isEmpty())
+        return refuse(Refusal::DocumentOpen);
+    const QJsonArray items = state_.tables[table.trimmed()].toArray();
+    if (items.isEmpty())
+        return refuse(Refusal::NoDocument);
+    countDocument(false);
+    QStringList lines = couponHeader(QStringLiteral("CONFERÊNCIA DE MESA"));
+    lines << line48(QStringLiteral("MESA ") + table.trimmed());
+    qint64 total = 0;
+    for (const QJsonValue& v : items) {
+        const Item it = itemFrom(v.toObject());
+        lines << leftRight(it.description, money(it.net()));
+        total += it.net();
+    }
+    if (discount > 0)
+        lines << leftRight(QStringLiteral("DESCONTO"), money(discount));
+    lines << leftRight(QStringLiteral("TOTAL R$"), money(total - discount)) << rule();
+    appendJournal(lines);
+    return done();
+}
+
+Outcome Engine::openTableCoupon(const QString& table)
+{
+    const QString key = table.trimmed();
+    const QJsonArray items = state_.tables[key].toArray();
+    if (items.isEmpty())
+        return refuse(Refusal::NoDocument);
+    if (Outcome o = openCoupon({}, {}, {}); !o.ok())
+        return o;
+    for (const QJsonValue& v : items) {
+        Item it = itemFrom(v.toObject());
+        it.number = 0;
+        const qint64 discount = it.discount;
+        it.discount = 0;
+        if (Outcome o = sellItem(it); !o.ok())
+            return o;
+        if (discount > 0)
+            if (Outcome o = discountItem(0, discount); !o.ok())
+                return o;
+    }
+    state_.tables.remove(key);
+    return done();
+}
+
+Outcome Engine::transferTable(const QString& from, const QString& to)
+{
+    const QJsonArray items = state_.tables[from.trimmed()].toArray();
+    if (items.isEmpty() || to.trimmed().isEmpty())
+        return refuse(Refusal::BadParameter);
+    QJsonArray target = state_.tables[to.trimmed()].toArray();
+    for (const QJsonValue& v : items)
+        target.append(v);
+    state_.tables[to.trimmed()] = target;
+    state_.tables.remove(from.trimmed());
     return done();
 }
 

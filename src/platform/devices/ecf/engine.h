@@ -140,6 +140,10 @@ struct PrinterState {
     std::vector<Form> forms;
     std::vector<Reduction> reductions;
 
+    // The restaurant's open table accounts: table -> its registered items
+    // (each as the coupon keeps an item).
+    QJsonObject tables;
+
     QJsonObject toJson() const;
     static PrinterState fromJson(const QJsonObject& o);
 };
@@ -229,6 +233,16 @@ public:
     Outcome openDrawer();
     Outcome authenticate();
     Outcome memoryReading(const QString& what);  // printed on the journal
+
+    // The restaurant's table accounts, kept in the printer: an item
+    // registered on a table or cancelled there (the first like it), the
+    // conference of the table with its discount, the coupon opened with the
+    // table's items (the account closed), and a transfer of every item to
+    // another table.
+    Outcome tableItem(const QString& table, const Item& item, bool cancel);
+    Outcome tableConference(const QString& table, qint64 discount);
+    Outcome openTableCoupon(const QString& table);
+    Outcome transferTable(const QString& from, const QString& to);
     // A rate of the form "1800" or "18,00"; false when it cannot be read.
     bool programRate(const QString& rate, bool iss);
     bool programForm(const QString& name, bool linkable);
