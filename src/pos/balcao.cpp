@@ -3,6 +3,7 @@
 #include "pos/capturar.h"
 #include "pos/pagamento.h"
 #include "pos/troca.h"
+#include "pos/banese.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -217,6 +218,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireItemEvents();
     wireCaptureButtons(*this);
     wireExchange(*this);
+    wireBanese(*this);
     wirePayment(*this);
 
     // 4. 5.

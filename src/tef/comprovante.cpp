@@ -183,49 +183,4 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
     return result;
 }
 
-void TefRoutines::ReimprimeBanese(bool fromButton)
-{
-    sessao.LinhasComprovante << os::readLines(programFile(u"txt/banese.txt"_s));
-    if (ui::ShowMessageBox(nick(u", Deseja Reimprimir Imagem Cartão Banese ?"_s), u"Responda-me"_s, u"?"_s, 0, 0xFFFF) ==
-        u"SIM"_s) {
-        // Only the MP20-FI reprints; the others report that it could not.
-        bool printed = false;
-        if (configuredModel(hub_) == u"Bematech - MP20-FI"_s) {
-            if (!fiscal::AbrePortaFiscal(hub_, u"Tef"_s)) {
-                message(nick(u", Erro de Comunicação Física com a Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0);
-                return;
-            }
-            VinculadoOk() = true;
-            for (int pass = 0; pass < 2 && VinculadoOk(); ++pass) {
-                for (int i = 0; i < (pass == 0 ? 5 : 7); ++i)
-                    if (ImprimeVinculado(hub_, u"  "_s) <= 0)
-                        VinculadoOk() = false;
-                for (const QString& l : sessao.LinhasComprovante) {
-                    ui::pause(500);
-                    if (ImprimeVinculado(hub_, l) <= 0 &&
-                        ui::ShowMessageBox(nick(u", Erro de Comunicação Física com a Impressora, Tentar outra Vez ?"_s),
-                                           u"Responda-me"_s, u"?"_s) == u"NAO"_s) {
-                        VinculadoOk() = false;
-                        break;
-                    }
-                }
-            }
-            FechaVinculado(hub_);
-            printed = VinculadoOk();
-        }
-        if (!printed) {
-            message(nick(u", Não foi possível Reimprimir !!!"_s), u"Atenção"_s, u"OK"_s, 255);
-            hub_.WriteAuditLog(u"Reimpressao Banese"_s, u"Não foi possivel reimprimir Cupom Banese"_s);
-        }
-        return;
-    }
-    if (!fromButton) {
-        hub_.WriteAuditLog(u"Impressao Banese"_s, u"Não foi possivel Imprimir Cupom do Banese"_s);
-        message(nick(u", Impressão do TEF não foi concluída !!!"_s), u"Atenção"_s, u"OK"_s, 255);
-        fiscal::AbrePortaFiscal(hub_, u"Tef"_s);
-        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-        ui::pause(500);
-    }
-}
-
 } // namespace tef::internal

@@ -110,6 +110,12 @@ public:
     bool ImprimeComprovanteTEF(const QString& formaPagamento, const QString& cupom, double valor, bool administrativo);
     int CheckStatus();
     void ReimprimeBanese(bool fromButton);
+    // The cancellation of a card transaction by its NSU (six digits), and
+    // the network's till-closing report; each prints its voucher on the
+    // printer that takes it. The cancellation answers false when the
+    // network did not approve it.
+    bool CancelaBanese(const QString& nsu);
+    void FechamentoBanese();
 
     // ------------------------------------------------ administrative
     void RunVisanetAdminTransaction();
@@ -118,6 +124,16 @@ public:
 
 private:
     bool baneseSale(double valor, QWidget* formaCombo);
+    // Writes the request as the only line of pergunta.txt and puts it in
+    // the network's request folder.
+    void sendBanese(const QString& request);
+    // The voucher of an approved answer into BANESE.TXT, the session's
+    // lines and txt/banese.txt.
+    void storeBaneseVoucher(const QString& answer);
+    // Two copies of the session's lines on the printer that takes them
+    // (5 and 8 blank lines before them); false when a line failed and the
+    // cashier gave up.
+    bool printBaneseCopies();
     void message(const QString& text, const QString& caption, const QString& kind, int colour);
     QString nick(const QString& text) const;
     void startTimer();

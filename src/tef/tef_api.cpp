@@ -35,6 +35,8 @@ void RunVisanetAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub)
 void RunHipercardAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }
 void RunTecbanAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunTecbanAdminTransaction(); }
 void ReimprimeBanese(shell::TFormDazivid& hub, bool fromButton) { TefRoutines::of(hub).ReimprimeBanese(fromButton); }
+bool CancelaBanese(shell::TFormDazivid& hub, const QString& nsu) { return TefRoutines::of(hub).CancelaBanese(nsu); }
+void FechamentoBanese(shell::TFormDazivid& hub) { TefRoutines::of(hub).FechamentoBanese(); }
 QWidget* PnVendaCartao(shell::TFormDazivid& hub) { return &TefRoutines::of(hub).panel(); }
 
 } // namespace tef

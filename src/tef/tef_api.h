@@ -81,6 +81,11 @@ void RunHipercardAdminTransaction(shell::TFormDazivid& hub);
 void RunTecbanAdminTransaction(shell::TFormDazivid& hub);
 // The reprint of the last BANESE voucher.
 void ReimprimeBanese(shell::TFormDazivid& hub, bool fromButton);
+// The cancellation of a BANESE card transaction by its NSU (six digits),
+// its voucher printed; false when the network did not approve it.
+bool CancelaBanese(shell::TFormDazivid& hub, const QString& nsu);
+// The BANESE network's till-closing report, printed.
+void FechamentoBanese(shell::TFormDazivid& hub);
 
 // The front's linked vouchers and management reports on the configured
 // model. VinculadoOk tells whether a linked voucher could be opened.

@@ -324,21 +324,12 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
 bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
 {
     const QString local = programFile(u"pergunta.txt"_s);
-    const QString request = tefPath(u"\\bcard\\req\\pergunta.txt"_s);
     const QString status = tefPath(u"\\bcard\\resp\\status.txt"_s);
     const QString answerPath = tefPath(u"\\bcard\\resp\\resposta.txt"_s);
-    auto send = [&] {
-        QFile::remove(request);
-        const QString temporary = request + u".tmp"_s;
-        QFile::remove(temporary);
-        if (QFile::copy(local, temporary))
-            QFile::rename(temporary, request);
-    };
-    os::writeLines(local, {baneseSaleRecord(valor)});
     bool result = false;
     for (;;) {
         ApagaArquivosTEF();
-        send();
+        sendBanese(baneseSaleRecord(valor));
         hub_.ShowStatusPanel(u"Conectando com o Banese"_s);
         waitWhile([&] { return !QFile::exists(status); });
         const QString first = os::readFirstLine(status).value_or(QString());
@@ -350,12 +341,7 @@ bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
         const QString answer = os::readFirstLine(answerPath).value_or(QString());
         bool again = false;
         if (answer.mid(18, 2) == u"00"_s) {
-            const QStringList voucher = baneseVoucher(answer);
-            os::writeLines(programFile(u"BANESE.TXT"_s), voucher);
-            sessao.LinhasComprovante = voucher;
-            QDir().mkpath(programFile(u"txt"_s));
-            QFile::remove(programFile(u"txt/banese.txt"_s));
-            QFile::copy(programFile(u"BANESE.TXT"_s), programFile(u"txt/banese.txt"_s));
+            storeBaneseVoucher(answer);
             QFile::remove(answerPath);
             ConfirmaTEF();
             result = true;

@@ -1,6 +1,7 @@
 // The counter's fiscal button reaches the fiscal screens: the fiscal menu in
 // the fiscal edition, the printer's fiscal functions otherwise.
 #include "counter_fixture.h"
+#include "pos/banese.h"
 #include "shell/menu/screens.h"
 
 using namespace pos_testing;
@@ -20,6 +21,31 @@ TEST_F(FiscalButton, OpensTheFiscalMenuOrTheFiscalFunctions)
     shell::Screens::open(h(), QStringLiteral("TBalcao.BtFuncoesImpressoraFiscalClick"));
     fiscal::registerScreens();
     EXPECT_EQ(reached, (QStringList{QStringLiteral("TMenuFiscalPAF"), QStringLiteral("TGrRotinaFiscal.EditarFuncoesFiscais")}));
+}
+
+// The BANESE cancellation's NSU panel: a number of zero is refused, a
+// number is shown in six digits before the question.
+TEST_F(FiscalButton, BaneseNsuPanelTakesAPositiveNumber)
+{
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    pos::internal::CancelaBaneseClick(*b);
+    auto* nsu = b->PnCancelaBanese->findChild<QLineEdit*>(QStringLiteral("NumeroNsu"));
+    ASSERT_NE(nsu, nullptr);
+    EXPECT_TRUE(b->PnCancelaBanese->isVisible());
+    EXPECT_EQ(nsu->text(), QStringLiteral("00000"));
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(nsu, Qt::Key_Return);
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text,
+              h().setting(QStringLiteral("ApelidoUsuario")) +
+                  u8(", o Número do NSU tem que ser maior que zero. Tecle (Enter) !!!"));
+    nsu->setText(QStringLiteral("123"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    QTest::keyClick(nsu, Qt::Key_Return);
+    EXPECT_EQ(nsu->text(), QStringLiteral("000123"));
+    EXPECT_FALSE(b->PnCancelaBanese->isVisible());
+    closeCounter();
 }
 
 } // namespace

@@ -245,3 +245,39 @@ TEST_F(Transaction, CardPanelRenders)
 }
 
 } // namespace
+
+// The cancellation asks the card data first, then cancels by the NSU; the
+// closing report; on a model that cannot print the voucher it is only kept.
+TEST_F(Transaction, BaneseCancellationAndClosingReport)
+{
+    const QString second = u("X").repeated(40);
+    startManager(u("xfiles"), {QJsonObject{{u("kind"), u("OD")}, {u("card"), u("6034112233")}},
+                               QJsonObject{{u("kind"), u("CP")}, {u("lines"), QJsonArray{u("CANCELAMENTO BANESE"), second}}},
+                               QJsonObject{{u("kind"), u("SP")}, {u("lines"), QJsonArray{u("FECHAMENTO BANESE")}}}});
+    h().setSetting(u("DataDisplay"), u("07/03/2025"));
+    ASSERT_TRUE(tef::CancelaBanese(h(), u("000123")));
+    std::vector<Taken> sent = taken(3);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].lines, QStringList{u("ODOOOOTTTT0")});
+    EXPECT_EQ(sent[1].lines, QStringList{u("CPOOOOTTTTCC1") + u("6034112233").leftJustified(40, u'0') +
+                                         u("000000000000123") + u("0703")});
+    EXPECT_EQ(sent[2].lines, QStringList{u("CFOOOOTTTT00")});
+    // A 104-character answer: two voucher lines, kept for the reprint.
+    const QStringList kept = os::readLines(h().inProgramFolder(u("txt/banese.txt")));
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].trimmed(), u("CANCELAMENTO BANESE"));
+    EXPECT_EQ(kept[1], second);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << "nothing printed, nothing asked";
+
+    // The reprint takes the last voucher only, however often it runs.
+    ui::MessageBoxScript::queue(u("NAO"));
+    tef::ReimprimeBanese(h(), true);
+    EXPECT_EQ(sessao().LinhasComprovante.size(), 2);
+
+    tef::FechamentoBanese(h());
+    sent = taken(5);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[3].lines, QStringList{u("SPOOOOTTTTM")});
+    EXPECT_EQ(sent[4].lines, QStringList{u("CFOOOOTTTT00")});
+    EXPECT_EQ(os::readLines(h().inProgramFolder(u("txt/banese.txt"))).value(0).trimmed(), u("FECHAMENTO BANESE"));
+}

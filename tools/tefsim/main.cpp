@@ -15,8 +15,9 @@
 //   "foreignFirst" (an answer with another 001 first),
 //   "secondary"  (answer in HiperLink\resp or tecban\resp)
 // Without a matching rule CRT, CHQ and ADM are approved, ATV, CNF and NCN
-// are taken without an answer, and a BANESE sale is answered "00" and
-// approved.
+// are taken without an answer, and a BANESE sale, closing report, card-data
+// request or cancellation is answered "00" and approved ("card": the card
+// data a BANESE card-data request answers).
 #include "platform/ui/pacing.h"
 #include <QCoreApplication>
 #include <QDateTime>
@@ -173,7 +174,10 @@ void banese(const QStringList& request)
     const QString kind = record.left(2);
     const QJsonObject rule = ruleFor(kind, QStringLiteral("banese"));
     const QString action = rule[QStringLiteral("action")].toString(QStringLiteral("approve"));
-    if (kind != QLatin1String("SP") || action == QLatin1String("noanswer"))
+    // SP a sale or the closing report, OD the card data of a cancellation,
+    // CP the cancellation; CF confirms and takes no answer.
+    if ((kind != QLatin1String("SP") && kind != QLatin1String("OD") && kind != QLatin1String("CP")) ||
+        action == QLatin1String("noanswer"))
         return;
     ui::pause(rule[QStringLiteral("delayMs")].toInt());
     if (action == QLatin1String("status")) {
@@ -181,14 +185,22 @@ void banese(const QStringList& request)
         return;
     }
     writeAtomically(QStringLiteral("bcard/resp/status.txt"), {QStringLiteral("00")});
+    ui::pause(50);
+    if (kind == QLatin1String("OD")) {
+        // The card data from character 18 on.
+        writeAtomically(QStringLiteral("bcard/resp/resposta.txt"),
+                        {QStringLiteral("RS000000000000000") + rule[QStringLiteral("card")].toString(QStringLiteral("6034000011112222"))});
+        return;
+    }
     QString voucher;
     for (const QJsonValue& l : rule[QStringLiteral("lines")].toArray())
         voucher += l.toString().leftJustified(40, QLatin1Char(' '), true);
     if (voucher.isEmpty())
-        voucher = QStringLiteral("BANESE CARD").leftJustified(40) + QStringLiteral("VALOR ") + record.mid(11);
+        voucher = kind == QLatin1String("CP")
+                      ? QStringLiteral("BANESE CARD").leftJustified(40) + QStringLiteral("CANCELAMENTO NSU ") + record.mid(53, 15)
+                      : QStringLiteral("BANESE CARD").leftJustified(40) + QStringLiteral("VALOR ") + record.mid(11);
     const QString code = rule[QStringLiteral("status")].toString(QStringLiteral("00"));
     // Characters 19 and 20 carry the answer code; the voucher starts at 25.
-    ui::pause(50);
     writeAtomically(QStringLiteral("bcard/resp/resposta.txt"),
                     {QStringLiteral("RS000000000000000") + QLatin1Char('0') + code + QStringLiteral("0000") + voucher});
 }
