@@ -8,6 +8,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/exclusao.h"
 #include "pos/tefhooks.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -376,6 +377,7 @@ void TBalcao::applyRights()
     r.RelatorioCaixaTela = has("RelatorioCaixaTela");
     r.CaixaLiberaReimpressao = has("CaixaLiberaReimpressao");
     r.AutorizaPagamentoPessoaFisica = has("AutorizaPagamentoPessoaFisica");
+    paymentReleaseFlags().PagamentoPessoaFisicaLiberado = r.AutorizaPagamentoPessoaFisica;
     r.CaixaAdministrativaTef = has("CaixaAdministrativaTef");
     AdminCancHiperTEF->setEnabled(!hub_.setting(u"TipoTef"_s).trimmed().isEmpty() && r.CaixaAdministrativaTef);
     r.BaixaPagamento = has("BaixaPagamento");

@@ -1,6 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
 #include "pos/capturar.h"
+#include "pos/teclas.h"
 #include "pos/pagamento.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
@@ -219,6 +220,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireCaptureButtons(*this);
     wireExchange(*this);
     wireBanese(*this);
+    installCounterKeys(*this);
     wirePayment(*this);
 
     // 4. 5.
@@ -786,15 +788,7 @@ void TBalcao::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
-void TBalcao::FecharArquivos(const QString& /*question*/)
-{
-    // 1. The normal cursor.
-    unsetCursor();
-    // 3. The scratch serial list.
-    hub_.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
-    // 4.
-    SomePanel();
-}
+void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, question); }
 
 void TBalcao::SomePanel()
 {

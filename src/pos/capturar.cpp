@@ -1039,28 +1039,6 @@ void captureServiceOrders(TBalcao& counter)
     focusEntry(counter);
 }
 
-// F7 and F9 of the entry line press the capture buttons shown.
-class CaptureKeys : public QObject {
-public:
-    explicit CaptureKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        QPushButton* b = key == Qt::Key_F7 ? counter_.BtCaixaCapturarOrcamento
-                         : key == Qt::Key_F9 ? counter_.CapturarBalcao
-                                             : nullptr;
-        if (!b || !b->isVisible() || !b->isEnabled())
-            return QObject::eventFilter(watched, event);
-        b->click();
-        return true;
-    }
-
-private:
-    TBalcao& counter_;
-};
-
 } // namespace
 
 void wireCaptureButtons(TBalcao& counter)
@@ -1075,7 +1053,6 @@ void wireCaptureButtons(TBalcao& counter)
                      ui::guarded([&counter] { captureQuote(counter, true); }));
     QObject::connect(counter.BtCapturarOrdemServico, &QPushButton::clicked, &counter,
                      ui::guarded([&counter] { captureServiceOrders(counter); }));
-    counter.DEntrada->installEventFilter(new CaptureKeys(counter));
 }
 
 } // namespace pos::internal

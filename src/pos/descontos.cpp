@@ -1,18 +1,17 @@
-// The discount on the whole sale at payment (amount or percentage, the
-// fiscal printer's limits and the release above the maximum) and the
-// promotion switch of the payment panel.
-#include "pos/pagamento.h"
+// Item discounts and surcharges of the item edit panel.
+#include "pos/descontos.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include <QEvent>
+#include <QFrame>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -20,233 +19,226 @@ namespace pos::internal {
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-double netTotal(const TBalcao& b) { return b.SaleRunningTotal - b.ExchangeRunningTotal; }
+constexpr ui::TColor kTeal = 8421376;
 
-bool fromCounter(db::Query& cf)
+db::Query& items(TBalcao& counter) { return counter.CaixaDb()->ItBalcao; }
+
+double value(TBalcao& counter, const char* field)
 {
-    return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
+    return items(counter).fieldByName(QString::fromLatin1(field)).asFloat();
 }
 
-const QString itemsAlreadyDiscounted = QStringLiteral(
-    ", Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais descontos na nota "
-    "geral pois a impressora Fiscal não aceita tal operação.");
-
-bool swedaModel(const QString& model) { return model.contains(u"sweda"_s, Qt::CaseInsensitive); }
-
-// Cash takes what remains after the discount.
-void cashTakesTheRest(TBalcao& b, db::Query& cf)
+void setValue(TBalcao& counter, const char* field, double v)
 {
-    cf.edit();
-    cf.fieldByName(u"Pagamento1"_s)
-        .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - cf.fieldByName(u"Desconto"_s).asFloat()
-                                              - b.ExchangeRunningTotal));
-    cf.post();
+    db::Query& it = items(counter);
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    it.fieldByName(QString::fromLatin1(field)).setAsFloat(v);
 }
 
-void refuse(TBalcao& b, const QString& text, QWidget* focus)
+QString money(double v) { return shell::FormatNumberText(v, 2); }
+
+int decimals(const TBalcao& counter) { return std::max(0, counter.hub().settings.integer(u"Decimais"_s)); }
+
+// The company's maximum discount in per cent; 0 or less: none.
+double maximumDiscount(const TBalcao& counter) { return shell::ParseFloatText(counter.hub().setting(u"DescontoMaximo"_s)); }
+
+// The typed text of a field goes through the item's field rules first.
+void takeTyped(TBalcao& counter, QLineEdit* field, const char* column)
 {
-    ui::ShowMessageBox(nick(b, text), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
-    focus->setFocus(Qt::OtherFocusReason);
-    ui::quietAbort();
+    if (field->isReadOnly())
+        return;
+    const QString text = field->text().trimmed().isEmpty() ? u"0"_s : field->text();
+    counter.ItBalcaoDescontoAcrescimoSetText(QString::fromLatin1(column), text);
 }
+
+// A discount above the maximum, released by a supervisor; `discount` is how
+// the release's text names it.
+bool released(TBalcao& counter, const QString& discount, double percent)
+{
+    const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
+                           + counter.NomeCliente->text().trimmed() + u" Produto:"_s
+                           + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
+                           + u" sobre Preço Venda:"_s
+                           + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
+    return counter.hub().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
+                                               percent);
+}
+
+void refuse(TBalcao& counter, const QString& text)
+{
+    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
+}
+
+bool itemOpen(TBalcao& counter)
+{
+    return counter.CaixaDb() && items(counter).isOpen()
+           && (!items(counter).isEmpty() || items(counter).state() == db::DatasetState::Insert);
+}
+
+// The exits of the panel's fields, run when a field is left with a text it
+// was not yet checked with.
+class DiscountFields : public QObject {
+public:
+    explicit DiscountFields(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == counter_.PnDesconto) {
+            if (event->type() == QEvent::Show)
+                ui::runGuarded([this] { panelShown(); });
+            return false;
+        }
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            if (field == counter_.AcrescimoTotal) {
+                ui::runGuarded([this] { AcrescimoTotalEnter(counter_); });
+                return true;
+            }
+            if (!leave(field))
+                return true;  // refused: the field keeps the focus
+            if (field == counter_.AcrescimoP) {
+                counter_.AcrescimoTotal->setFocus();
+                return true;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut && counter_.PnDesconto->isVisible() && checked_.value(field) != field->text())
+            leave(field);
+        return false;
+    }
+
+private:
+    bool leave(QLineEdit* field)
+    {
+        if (busy_)
+            return true;
+        busy_ = true;
+        const bool ok = ui::runGuarded([&] {
+            if (field == counter_.DescontoP)
+                DescontoPExit(counter_);
+            else if (field == counter_.DescontoR)
+                DescontoRExit(counter_);
+            else if (field == counter_.AcrescimoP)
+                AcrescimoPExit(counter_);
+        });
+        busy_ = false;
+        for (QLineEdit* f : {counter_.DescontoP, counter_.DescontoR, counter_.AcrescimoP, counter_.AcrescimoR})
+            checked_[f] = f->text();
+        if (!ok)
+            checked_[field] = QString();  // checked again when left again
+        return ok;
+    }
+    void panelShown()
+    {
+        if (!itemOpen(counter_))
+            return;
+        counter_.AcrescimoP->setText(money(value(counter_, "ACRESCIMO")));
+        counter_.AcrescimoR->setText(money(value(counter_, "VLACRESCIMO")));
+        for (QLineEdit* f : {counter_.DescontoP, counter_.DescontoR, counter_.AcrescimoP, counter_.AcrescimoR})
+            checked_[f] = f->text();
+    }
+
+    TBalcao& counter_;
+    QHash<QLineEdit*, QString> checked_;
+    bool busy_ = false;
+};
 
 } // namespace
 
-void DescontoPercentualChange(TBalcao& b)
+void installDiscountRules(TBalcao& counter)
 {
-    PaymentPanel* p = PaymentPanel::of(b);
-    db::Query& cf = b.CaixaDb()->CfBalcao;
-    if (!cf.isOpen() || cf.isEmpty())
-        return;
-    cf.edit();
-    cf.fieldByName(u"Desconto"_s)
-        .setAsFloat(shell::TruncateToDecimals(netTotal(b) * shell::ParseFloatText(p->DescontoPercentual->text()) / 100));
+    auto* rules = new DiscountFields(counter);
+    for (QWidget* w : std::initializer_list<QWidget*>{counter.DescontoP, counter.DescontoR, counter.AcrescimoP,
+                                                      counter.AcrescimoTotal, counter.PnDesconto})
+        w->installEventFilter(rules);
 }
 
-void DbDescontoExit(TBalcao& b)
+void DescontoPExit(TBalcao& counter)
 {
-    PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
-    if (!cf.isOpen() || cf.isEmpty())
+    if (!itemOpen(counter))
         return;
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
-    double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
-    // 2. A discount on top of item discounts is refused by the printers.
-    if (!model.isEmpty() && p->DescontoNosItens && desconto != 0 && !swedaModel(model)) {
-        cf.edit();
-        cf.fieldByName(u"Desconto"_s).setAsFloat(0);
-        cf.post();
-        p->DbDesconto->setText(shell::FormatNumberText(0, decimals(hub)));
-        ui::ShowMessageBox(nick(b, itemsAlreadyDiscounted), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
-        p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // 3.
-    double percent = shell::ParseFloatText(p->DescontoPercentual->text());
-    if (netTotal(b) != 0) {
-        percent = shell::RoundByPrecision(3, desconto * 100 / netTotal(b));
-        const bool attached = p->percentageAttached;
-        p->percentageAttached = false;
-        p->DescontoPercentual->setText(shell::FormatNumberText(percent, decimals(hub)));
-        p->percentageAttached = attached;
-    }
-    // 4.
-    if (desconto != 0) {
-        if (desconto > b.SaleRunningTotal)
-            refuse(b, u", Desconto não pode ser maior que o Total da Venda."_s, p->DbDesconto);
-        if (percent > 100)
-            refuse(b, u", o desconto não pode ser maior que o total da venda."_s, p->DescontoPercentual);
-        if (!fromCounter(cf))
-            cashTakesTheRest(b, cf);
-    }
-    showPaymentBlock(b);
-}
-
-void DescontoPercentualExit(TBalcao& b)
-{
-    PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
-    if (!cf.isOpen() || cf.isEmpty())
-        return;
-    auto setPercent = [&](double value) {
-        // Through the change handler, as typing would.
-        p->DescontoPercentual->setText(shell::FormatNumberText(value, decimals(hub)));
-    };
-    double percent = shell::ParseFloatText(p->DescontoPercentual->text());
-    // 1.
-    if (percent < 0) {
-        ui::ShowMessageBox(nick(b, u", não são permitidos valores negativos !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        p->DescontoPercentual->setText(u"0,00"_s);
-        cf.edit();
-        cf.fieldByName(u"Desconto"_s).setAsFloat(0);
-        cf.post();
-        p->percentageAttached = false;
-        showPaymentBlock(b);
-        return;
-    }
-    if (percent > 100) {
-        ui::ShowMessageBox(nick(b, u", o desconto não pode ser maior que o total da venda."_s), u"Dados Incorretos"_s,
-                           u"OK"_s, 0, ui::clRed);
-        p->percentageAttached = true;
-        p->DescontoPercentual->setText(u"0,00"_s);
-        cf.post();
-        showPaymentBlock(b);
-        p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
-        ui::quietAbort();
-    }
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
-    bool skipLimit = false;
-    // 3.
-    if (!model.isEmpty() && p->DescontoNosItens && percent != 0 && !swedaModel(model)
-        && model != u"Daruma FS345"_s) {
-        const bool attached = p->percentageAttached;
-        p->percentageAttached = true;
-        setPercent(0);
-        p->percentageAttached = attached;
-        percent = 0;
-        cf.edit();
-        ui::ShowMessageBox(nick(b, itemsAlreadyDiscounted), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
-        p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
-        skipLimit = true;
-    }
-    // 4. The limit.
-    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
-    const double net = netTotal(b);
-    if (!skipLimit && maximum > 0 && net > 0 && b.ExchangeRunningTotal == 0) {
-        const double granted = shell::ParseFloatText(b.DescontoConcedido->text());
-        const double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
-        if (percent + granted > maximum || desconto / net * 100 > maximum) {
-            if (desconto > 0 && !fromCounter(cf))
-                cashTakesTheRest(b, cf);
-            PaymentPanel* panel = PaymentPanel::of(b);
-            const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s
-                                + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->DescontoPercentual->text()
-                                + u"% sobre Total Venda:"_s + panel->ValorTotal->text();
-            if (panel->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent)) {
-                b.Valor1->setFocus(Qt::OtherFocusReason);
-            } else {
-                p->percentageAttached = true;
-                setPercent(0);
-                cf.edit();
-                cf.fieldByName(u"Desconto"_s).setAsFloat(0);
-                cf.fieldByName(u"Pagamento1"_s)
-                    .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - b.ExchangeRunningTotal));
-                cf.post();
-                p->percentageAttached = false;
-                showPaymentBlock(b);
-                p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
-                return;
-            }
+    takeTyped(counter, counter.DescontoP, "DESCONTO");
+    const double percent = value(counter, "DESCONTO");
+    const double maximum = maximumDiscount(counter);
+    if (maximum > 0 && percent > maximum) {
+        if (!released(counter, money(percent) + u"%"_s, percent)) {
+            setValue(counter, "DESCONTO", 0);
+            counter.DescontoP->setText(money(0));
+            ui::quietAbort();
         }
     }
-    // 5.
-    if (cf.fieldByName(u"Desconto"_s).asFloat() == 0) {
-        cf.edit();
-        cf.fieldByName(u"Desconto"_s).setAsFloat(shell::TruncateToDecimals(net * percent / 100));
+    const double total = value(counter, "TOTAL");
+    if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
+        refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
+        counter.DescontoP->setFocus();
+        ui::quietAbort();
     }
-    cf.post();
-    // 6.
-    p->percentageAttached = false;
-    showPaymentBlock(b);
+    // The value follows the percent (a field left as it was keeps its text).
+    const double perUnit = shell::CutMoneyDecimals(2, value(counter, "PRECOVENDA") * percent / 100);
+    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != value(counter, "VLDESCONTO")) {
+        setValue(counter, "VLDESCONTO", perUnit);
+        counter.DescontoR->setText(money(perUnit));
+    }
 }
 
-void DescontoEspecialCaixaClick(TBalcao& b)
+void DescontoRExit(TBalcao& counter)
 {
-    shell::TFormDazivid& hub = b.hub();
-    PaymentPanel* p = PaymentPanel::of(b);
-    db::Query& it = b.CaixaDb()->ItBalcao;
-    const bool toPromotion = b.DescontoEspecialCaixa->text() == u"&Desconto"_s;
-    const int places = decimals(hub);
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
-    b.DbgVenda->setEnabled(false);
-    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
-        it.post();
-    // Each line by its row, straight on the table: the counter's posting
-    // rules are for typed items, not for a repricing.
-    db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
-        db::Query product;
-        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                   u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
-                                       + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
-                                       + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
-                                   false)
-            || product.isEmpty())
-            continue;
-        const double price = shell::ParseFloatText(shell::FormatNumberText(
-            product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
-        const double total = lines.fieldByName(u"qtde"_s).asFloat() * price;
-        const double commission = lines.fieldByName(u"comissao"_s).asFloat();
-        QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
-                      + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
-        if (commission > 0)
-            sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
-        hub.ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
+    if (!itemOpen(counter))
+        return;
+    takeTyped(counter, counter.DescontoR, "VLDESCONTO");
+    // The value is a discount on each unit: it is weighed against the unit
+    // price, whatever the quantity.
+    const double discount = value(counter, "VLDESCONTO");
+    const double price = value(counter, "PRECOVENDA");
+    const double percent = price > 0 ? discount * 100 / price : 0;
+    const double maximum = maximumDiscount(counter);
+    if (maximum > 0 && percent > maximum) {
+        if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + money(discount), percent)) {
+            setValue(counter, "VLDESCONTO", 0);
+            counter.DescontoR->setText(money(0));
+            ui::quietAbort();
+        }
     }
-    hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + counterModule().config.OrdemProdutos,
-                          true);
-    b.SomaTotal();
-    b.refreshGrid();
-    b.DbgVenda->setEnabled(true);
-    it.first();
-    b.DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    if (auto* previewTotal = b.findChild<QLabel*>(u"PreviaTotal"_s))
-        previewTotal->setText(b.TotalDisplay->text());
-    p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.TotalDisplay->text());
-    db::Query& cf = b.CaixaDb()->CfBalcao;
-    if (cf.isOpen() && !cf.isEmpty()) {
-        cf.edit();
-        cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.SaleRunningTotal);
-        cf.post();
+    if (discount > 0 && price <= discount) {
+        counter.DescontoR->setText(money(0));
+        setValue(counter, "VLDESCONTO", 0);
+        setValue(counter, "DESCONTO", 0);
+        counter.DescontoP->setText(money(0));
+        refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
+        ui::quietAbort();
     }
-    showPaymentBlock(b);
+    if (price > 0) {
+        const double asPercent = shell::CutMoneyDecimals(2, discount / price) * 100;
+        setValue(counter, "DESCONTO", asPercent);
+        counter.DescontoP->setText(money(asPercent));
+    }
+}
+
+void AcrescimoPExit(TBalcao& counter)
+{
+    if (!itemOpen(counter))
+        return;
+    takeTyped(counter, counter.AcrescimoP, "ACRESCIMO");
+    const double perUnit = shell::TruncateToDecimals(value(counter, "PRECOVENDA") * value(counter, "ACRESCIMO") / 100);
+    setValue(counter, "VLACRESCIMO", perUnit);
+    counter.AcrescimoR->setText(money(perUnit));
+}
+
+void AcrescimoTotalEnter(TBalcao& counter)
+{
+    if (!itemOpen(counter))
+        return;
+    const double surcharge = shell::ParseFloatText(counter.AcrescimoTotal->text());
+    const double quantity = value(counter, "QTDE");
+    if (surcharge > 0 && quantity != 0) {
+        const double total = value(counter, "TOTAL") + surcharge;
+        setValue(counter, "TOTAL", total);
+        setValue(counter, "PRECOVENDA", shell::RoundByPrecision(2, total / quantity));
+    }
+    counter.DescontoSaidaClick(true);
 }
 
 } // namespace pos::internal

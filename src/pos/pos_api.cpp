@@ -1,6 +1,7 @@
 #include "pos/pos_api.h"
 #include "pos/balcao.h"
 #include "pos/confirmaproduto.h"
+#include "pos/teclas.h"
 #include "pos/pagamento.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
@@ -13,6 +14,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TBalcao.FormaAtende"), [](const shell::ScreenRequest& r) {
         internal::openCounter(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
+    internal::registerCounterOperations();
     internal::registerConfirmaProduto();
     // F5 of the till and of the fuel screen: the payment panel.
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {

@@ -19,6 +19,12 @@ namespace pos {
 // Registers the counter's published operations in the screen table.
 void registerScreens();
 
+// The release code of a payment-form challenge (a whole number from 0 to
+// 999998 in decimal, as the counter's release panel shows it): the code a
+// supervisor gives the cashier for it and the code the panel expects. Empty
+// for a challenge that is not such a number.
+QString CodigoLiberacaoPagamento(const QString& challenge);
+
 // Deletes a sale (`venda` and its `vendadet` lines, company and number) and
 // leaves the cancellation trail: one "CV" header (Tipo "C", Placa = the
 // deleted number, Observacao = its observation followed by `motivo`) with one

@@ -87,13 +87,6 @@ protected:
                 list << q.field(0).asString() + u'|' + q.field(1).asString() + u'|' + q.field(2).asString();
         return list;
     }
-    static QStringList texts()
-    {
-        QStringList list;
-        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
-            list << m.text;
-        return list;
-    }
 };
 
 TEST(CaptureNumbers, TypedNumbersTakeTheirStoredForm)

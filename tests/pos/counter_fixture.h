@@ -161,13 +161,13 @@ protected:
             }
         return Balcao();
     }
-    // Closes the counter with Esc in the entry field, as the cashier does.
+    // Ends the counter as a normal close does, past the questions of
+    // leaving a sale (the leaving tests ask them by Esc).
     static void closeCounter()
     {
         if (TBalcao* b = Balcao()) {
-            QTest::keyClick(b->DEntrada, Qt::Key_Escape);
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("N"));
+            delete b;
         }
     }
     static const ui::ShownMessageBox* boxCaptioned(const QString& caption)
@@ -176,6 +176,14 @@ protected:
             if (b.caption == caption)
                 return &b;
         return nullptr;
+    }
+    // The texts of the message boxes shown, in order.
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+            list << m.text;
+        return list;
     }
     static QStringList captions()
     {

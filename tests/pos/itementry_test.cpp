@@ -76,13 +76,6 @@ protected:
         QTest::keyClicks(b->DEntrada, text);
         QTest::keyClick(b->DEntrada, Qt::Key_Return);
     }
-    static QStringList texts()
-    {
-        QStringList list;
-        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
-            list << m.text;
-        return list;
-    }
     static QStringList items()
     {
         return rows(QStringLiteral("select codigo, qtde+0, total+0, imprimiu from itbalcao order by recno"));

@@ -1,0 +1,16 @@
+#pragma once
+// The customer, the seller and the price type of the sale in progress.
+namespace pos::internal {
+
+class TBalcao;
+
+// F3: the customer account window (or, while the program has none, a pick
+// from the customer list) chooses the customer; its price type, ICMS rate,
+// natural-person flag and remaining credit follow.
+void VerClienteClick(TBalcao& counter);
+// F8: the seller, chosen among the active salespeople of the company.
+void VendedorClick(TBalcao& counter);
+// The user's change of the price type combo.
+void CbTipoPrecoChange(TBalcao& counter);
+
+} // namespace pos::internal

@@ -1,0 +1,53 @@
+#pragma once
+// Deleting an item of the sale in progress (F4): a printed item is cancelled
+// on the fiscal printer and kept marked, others are deleted. And the
+// counter's release panel PnExcluir, a small user-and-password (or
+// challenge-and-code) panel that the payment opens.
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pos::internal {
+
+class TBalcao;
+
+// ExcluirClick: deletes the current item of the sale.
+void ExcluirClick(TBalcao& counter);
+
+// The controls of the release panel, found on the counter by their names.
+struct ReleasePanel {
+    QLabel* TipoSenha = nullptr;
+    QLabel* LbApelidoExclusao = nullptr;
+    QLineEdit* ApelidoExclusao = nullptr;
+    QLineEdit* SenhaExclusao = nullptr;
+    QPushButton* SenhaLiberacao = nullptr;
+    QPushButton* ExcluirSaida = nullptr;
+};
+// Builds the panel's controls into PnExcluir (once, at creation).
+void buildReleasePanel(TBalcao& counter);
+ReleasePanel releasePanel(const TBalcao& counter);
+
+// The titles the payment opens the panel with.
+inline constexpr const char16_t* kLiberarFormaPagamento = u"Liberar Forma Pagamento";
+inline constexpr const char16_t* kLiberarPessoaFisica = u"Liberar Pagamento Pessoa Física";
+
+// Opens the panel centred on the counter. The payment-form release shows a
+// random challenge (0 to 999998) in the read-only user field under the
+// label "Código"; other titles ask for a user and his password.
+void openReleasePanel(TBalcao& counter, const QString& title);
+// The panel's Enter (AutorizacaoExcluir). A wrong user, password or code
+// shows its message, focuses the field to correct and aborts quietly.
+void AutorizacaoExcluir(TBalcao& counter);
+// The panel's Esc (ExcluirSaidaClick).
+void ExcluirSaidaClick(TBalcao& counter);
+
+// Flags of the payment-form rule for natural persons.
+struct PaymentReleaseFlags {
+    bool PagamentoPessoaFisicaLiberado = false;
+    bool ClientePessoaFisica = false;
+};
+PaymentReleaseFlags& paymentReleaseFlags();
+
+} // namespace pos::internal

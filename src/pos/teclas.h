@@ -1,0 +1,40 @@
+#pragma once
+// The counter worked from the keyboard: the function-key map of the entry
+// field, the grids and the fuel fields, the form's own keys, the window
+// commands, Alt+F4 swallowed program-wide while a counter with TEF exists,
+// and the rules for leaving the counter with a sale started.
+#include <QString>
+#include <Qt>
+
+class QObject;
+
+namespace pos::internal {
+
+class TBalcao;
+
+// Wires the key map, the form keys, the window commands, the help and
+// calculator buttons and the application hook (once, at creation).
+void installCounterKeys(TBalcao& counter);
+
+// The entry field of the screen (the nozzle field on the fuel screen) gets
+// the focus when it can take it.
+void focusEntry(TBalcao& counter);
+
+// Publishes the counter's customer, seller, kit and deletion operations in
+// the screen table (the entry line reaches them by name).
+void registerCounterOperations();
+
+// The key map (DEntradaKeyDown) for a key that reached `sender`; true when
+// the key was taken (cleared) and the control must not see it.
+bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardModifiers modifiers);
+
+// The leaving routine (FecharArquivos): with the question "?" it asks and
+// may refuse (a quiet abort keeps the counter open); then the scratch
+// serials go and the pop-up panels hide.
+void leaveCounter(TBalcao& counter, const QString& question);
+
+// Puts a sold serial back into `serie` from its purchase row, unless `serie`
+// already holds it for the company; false when a statement failed.
+bool putSerialBack(TBalcao& counter, const QString& serial, const QString& company);
+
+} // namespace pos::internal

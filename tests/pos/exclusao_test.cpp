@@ -1,0 +1,224 @@
+// F4 at the counter: a printed item is cancelled on the fiscal printer and
+// kept marked, other rows are deleted; and the release panel of the payment.
+#include "sale_fixture.h"
+#include "pos/exclusao.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace pos_testing;
+using namespace testing_support;
+
+namespace {
+
+class ItemDeletion : public SaleTest {
+protected:
+    // The printer calls of a function with their arguments.
+    static QStringList callsOf(const QString& fn)
+    {
+        QStringList calls;
+        QFile f(ecf::simulator().callsPath());
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.atEnd()) {
+                const QJsonObject call = QJsonDocument::fromJson(f.readLine()).object();
+                if (call[QStringLiteral("fn")].toString() != fn)
+                    continue;
+                QStringList args;
+                for (const QJsonValue& a : call[QStringLiteral("args")].toArray())
+                    args << a.toString();
+                calls << args.join(u',');
+            }
+        return calls;
+    }
+    // Five items printed on a Daruma coupon, after an exchange's returned row
+    // that never reaches the printer; the grid ordered by description.
+    TBalcao* fiveOnDaruma()
+    {
+        exec(QStringLiteral("update configgrl set OrdemProdutos=") + db::quote(u8("DESCRIÇÃO")));
+        const char* names[] = {"E-PREGO", "D-PORCA", "C-ARRUELA", "B-BUCHA", "A-ABRACADEIRA"};
+        for (int i = 0; i < 5; ++i)
+            product(QStringLiteral("0010%1").arg(i + 1), QLatin1String(names[i]), 10 + i);
+        h().ListaDireitos = {QStringLiteral("caixaexcluiritem")};
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Daruma FS345"), QStringLiteral("TA"));
+        if (!b)
+            return nullptr;
+        item(QStringLiteral("D"), QStringLiteral("00101"), QStringLiteral("AA-DEVOLVIDO"), 3, QStringLiteral("T"));
+        b->CaixaDb()->ItBalcao.open();
+        for (int i = 1; i <= 5; ++i)
+            type(b, QStringLiteral("0010%1").arg(i));
+        return b;
+    }
+};
+
+TEST_F(ItemDeletion, PrintedItemIsCancelledOnThePrinterAtItsPositionAndKept)
+{
+    TBalcao* b = fiveOnDaruma();
+    ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
+    ASSERT_EQ(items().size(), 6) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("57,00"));  // 60 sold, 3 returned
+
+    // The third item printed, whatever the order of the grid.
+    select(b, QStringLiteral("00103"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Deseja Excluir o item [ C-ARRUELA ] ?")});
+    EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")), QStringList{QStringLiteral("003")});
+    EXPECT_EQ(value(QStringLiteral("select imprimiu from itbalcao where codigo='00103'")), QStringLiteral("E"));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("45,00"));
+    EXPECT_EQ(items().size(), 6);
+
+    // Deleted again: never cancelled twice.
+    select(b, QStringLiteral("00103"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")).size(), 1);
+    EXPECT_EQ(value(QStringLiteral("select imprimiu from itbalcao where codigo='00103'")), QStringLiteral("E"));
+
+    // The returned row goes without a printer call; the next printed item is
+    // still the fourth on the coupon.
+    ASSERT_TRUE(b->CaixaDb()->ItBalcao.locate(QStringLiteral("Tipo"), {QStringLiteral("D")}));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao where tipo='D'")), QStringLiteral("0"));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("48,00"));
+    select(b, QStringLiteral("00104"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")),
+              (QStringList{QStringLiteral("003"), QStringLiteral("004")}));
+}
+
+TEST_F(ItemDeletion, WithoutTheRightASupervisorReleasesAndARefusalChangesNothing)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("BalcaoExcluirItem"));
+    TBalcao* b = start(QStringLiteral("BALCAO"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("123"));
+    type(b, QStringLiteral("123"));
+    ASSERT_EQ(items().size(), 2);
+
+    int asked = 0;
+    answerRelease(QStringLiteral("CHEFE"), QString(), &asked);
+    ui::MessageBoxScript::clear();
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items().size(), 2);
+
+    // Released: the counter deletes the row, printed or not, and the last
+    // one leaves the counter free.
+    exec(QStringLiteral("update itbalcao set imprimiu='*'"));
+    b->CaixaDb()->ItBalcao.open();
+    for (int n = 0; n < 2; ++n) {
+        answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(b, Qt::Key_F4);
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  Balcão Livre"));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("0,00"));
+
+    ui::MessageBoxScript::clear();
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Não Existem Itens Lançados para Excluir !!!")});
+}
+
+TEST_F(ItemDeletion, TheOnlyPrintedItemCancelsTheWholeCoupon)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+    h().ListaDireitos = {QStringLiteral("caixaexcluiritem")};
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Daruma FS345"), QStringLiteral("TA"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("123"));
+    ASSERT_EQ(items(), QStringList{QStringLiteral("00123|1|2|*")}) << qPrintable(texts().join(u'\n'));
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    EXPECT_TRUE(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")).isEmpty());
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  Caixa Livre"));
+}
+
+// ---------------------------------------------------------------- the release panel
+
+TEST_F(ItemDeletion, ReleasePanelChecksTheCodeOrTheUserAndPassword)
+{
+    QStringList paid;
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"),
+                                   [&paid](const shell::ScreenRequest&) { paid << QStringLiteral("pago"); });
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("AutorizaPagamentoPessoaFisica"));
+    releaser(QStringLiteral("BETO"), QStringLiteral("1111"), QStringLiteral("CaixaDesconto"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    const pos::internal::ReleasePanel p = pos::internal::releasePanel(*b);
+
+    // A payment form: the challenge and its code.
+    pos::internal::openReleasePanel(*b, QString::fromUtf16(pos::internal::kLiberarFormaPagamento));
+    EXPECT_EQ(p.LbApelidoExclusao->text(), u8("Código"));
+    EXPECT_TRUE(p.ApelidoExclusao->isReadOnly());
+    const QString challenge = p.ApelidoExclusao->text();
+    QImage picture = b->PnExcluir->grab().toImage();
+    EXPECT_TRUE(picture.save(screenshotPath(QStringLiteral("pnexcluir.png"))));
+    ui::MessageBoxScript::clear();
+    QTest::keyClicks(p.SenhaExclusao, QStringLiteral("x") + pos::CodigoLiberacaoPagamento(challenge));
+    QTest::keyClick(p.SenhaExclusao, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{challenge + u8(", Senha de Liberação Incorreta !!!")});
+    EXPECT_TRUE(b->PnExcluir->isVisible());
+    p.SenhaExclusao->setText(pos::CodigoLiberacaoPagamento(challenge));
+    QTest::keyClick(p.SenhaExclusao, Qt::Key_Return);
+    EXPECT_EQ(paid, QStringList{QStringLiteral("pago")});
+    EXPECT_FALSE(b->PnExcluir->isVisible());
+    EXPECT_EQ(p.LbApelidoExclusao->text(), u8("Usuário"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName() + u8(" where operacao='LIBERAÇÃO'")),
+              QStringLiteral("1"));
+    shell::Screens::unregisterOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"));
+
+    // A natural person's payment: the user, his password and his right.
+    const struct {
+        const char* user;
+        const char* password;
+        const char* message;  // after the name
+        bool released;
+    } cases[] = {
+        {"NINGUEM", "1", ", Nome do Operador não Encontrado !!!", false},
+        {"CHEFE", "9999", ", Sua Senha não Confere !!!", false},
+        {"BETO", "1111", ", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!", false},
+        {"CHEFE", "4321", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        pos::internal::paymentReleaseFlags().PagamentoPessoaFisicaLiberado = false;
+        pos::internal::openReleasePanel(*b, QString::fromUtf16(pos::internal::kLiberarPessoaFisica));
+        EXPECT_FALSE(p.ApelidoExclusao->isReadOnly());
+        ui::MessageBoxScript::clear();
+        QTest::keyClicks(p.ApelidoExclusao, QLatin1String(c.user));
+        QTest::keyClick(p.ApelidoExclusao, Qt::Key_Return);
+        QTest::keyClicks(p.SenhaExclusao, QLatin1String(c.password));
+        QTest::keyClick(p.SenhaExclusao, Qt::Key_Return);
+        EXPECT_EQ(texts(), c.message ? QStringList{QLatin1String(c.user) + u8(c.message)} : QStringList()) << c.user;
+        EXPECT_EQ(pos::internal::paymentReleaseFlags().PagamentoPessoaFisicaLiberado, c.released) << c.user;
+        QTest::keyClick(p.SenhaExclusao, Qt::Key_Escape);
+        EXPECT_FALSE(b->PnExcluir->isVisible()) << c.user;
+    }
+}
+
+TEST(ReleaseCode, IsAWholeNumberDerivedOnlyFromTheChallenge)
+{
+    const QString code = pos::CodigoLiberacaoPagamento(QStringLiteral("123456"));
+    bool number = false;
+    EXPECT_LT(code.toLongLong(&number), 1000000);
+    EXPECT_TRUE(number);
+    EXPECT_EQ(pos::CodigoLiberacaoPagamento(QStringLiteral(" 123456 ")), code);
+    EXPECT_NE(pos::CodigoLiberacaoPagamento(QStringLiteral("123457")), code);
+    EXPECT_NE(code, QStringLiteral("123456"));
+    for (const char* bad : {"", "abc", "-1", "999999", "12,5"})
+        EXPECT_TRUE(pos::CodigoLiberacaoPagamento(QLatin1String(bad)).isEmpty()) << bad;
+}
+
+} // namespace

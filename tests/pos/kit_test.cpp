@@ -1,0 +1,84 @@
+// Kits typed at the counter: every component through the entry line, priced
+// by the kit's rules, and printed once all of them are in.
+#include "sale_fixture.h"
+
+using namespace pos_testing;
+using namespace testing_support;
+
+namespace {
+
+class KitEntry : public SaleTest {
+protected:
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        product(QStringLiteral("00001"), QStringLiteral("COPO"), 7, 4.5);
+        product(QStringLiteral("00002"), QStringLiteral("PRATO"), 9, 6);
+        product(QStringLiteral("00003"), QStringLiteral("BRINDE"), 3, 2);
+    }
+    static void component(const char* kit, const char* product, int quantity, double value, const char* priceType)
+    {
+        exec(QStringLiteral("insert into kit (KitCodigo,CODIGOPRODUTO,KITQTDE,VALOR,tipopreco) values "
+                            "('%1','%2',%3,%4,'%5')")
+                 .arg(QLatin1String(kit), QLatin1String(product))
+                 .arg(quantity)
+                 .arg(value)
+                 .arg(QLatin1String(priceType)));
+    }
+    // The items of the open coupon: code, quantity x unit price = total.
+    static QStringList printed()
+    {
+        QStringList list;
+        for (const ecf::Item& i : ecf::simulator().state().doc.items)
+            list << QStringLiteral("%1 %2 x %3 = %4").arg(i.code).arg(i.quantity).arg(i.unitPrice).arg(i.total);
+        return list;
+    }
+};
+
+TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
+{
+    component("900", "00001", 2, 5, "1");
+    component("900", "00002", 1, 0, "3");
+    component("900", "00003", 1, -1, "1");
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("*3"));
+    type(b, QStringLiteral("900"));
+    EXPECT_EQ(rows(QStringLiteral("select codigo, qtde+0, precovenda+0, total+0 from itbalcao order by recno")),
+              (QStringList{QStringLiteral("00001|6|5|30"), QStringLiteral("00002|3|6|18"),
+                           QStringLiteral("00003|1|0|0")}))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("48,00"));
+    EXPECT_FALSE(b->LancamentoInterno);
+    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+
+    // A product code that is also a kit code enters the product.
+    component("00002", "00001", 1, 1, "1");
+    type(b, QStringLiteral("00002"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("4"));
+}
+
+TEST_F(KitEntry, WithAPrinterTheComponentsArePrintedTogetherAndAStopKeepsThoseIn)
+{
+    component("900", "00001", 2, 5, "1");
+    component("900", "00003", 1, -1, "1");
+    component("901", "00002", 1, 0, "1");
+    component("901", "99999", 1, 1, "1");  // no such product
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("900"));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("00001|2|10|*"), QStringLiteral("00003|1|3|*")}))
+        << qPrintable(texts().join(u'\n'));
+    // On the coupon with the kit's prices, in their order.
+    EXPECT_EQ(printed(), (QStringList{QStringLiteral("00001 2000 x 5000 = 1000"), QStringLiteral("00003 1000 x 3000 = 300")}));
+
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("901"));
+    EXPECT_EQ(items().size(), 3) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items().last(), QStringLiteral("00002|1|9|*"));
+    EXPECT_EQ(printed().size(), 3);
+    EXPECT_FALSE(b->LancamentoInterno);
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("22,00"));
+}
+
+} // namespace

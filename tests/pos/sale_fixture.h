@@ -1,0 +1,132 @@
+#pragma once
+// A counter with products, a seller and the default customer, worked by
+// keys as the cashier works it; the supervisor's release answered by a user
+// who holds the right.
+#include "counter_fixture.h"
+#include "shell/dialogs/liberasenha.h"
+#include "platform/ui/quietabort.h"
+#include "shell/routines/passwords.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+namespace pos_testing {
+
+class SaleTest : public CounterTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        CounterTest::SetUpTestSuite();
+        for (const char* t : {"estoque", "kit", "vendedor", "seriecp", "dolar", "unidade", "impfiscal"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        for (const char* t : {"estoque", "kit", "vendedor", "serie", "seriecp", "cliente", "estado", "impfiscal"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update configgrl set caixacliente='CONSUMIDOR', caixavendedor='PEDRO', "
+                            "balcaocliente='CONSUMIDOR', balcaovendedor='PEDRO', CodigoFilizola='', CodigoToledo=''"));
+        exec(QStringLiteral("insert into vendedor (Empresa,Nome,PERCENTUAL) values ('LOJA','PEDRO',0)"));
+        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
+    }
+
+    static void product(const QString& code, const QString& description, double price, double resale = 0)
+    {
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,PrecoRevenda,Saldo,"
+                            "TipoProduto,Ativo,Tributaria,CodigoFornecedor) values (%1,'LOJA',%2,'UN',%3,%4,100,"
+                            "'Produto','S','00','')")
+                 .arg(db::quote(code), db::quote(description), QString::number(price), QString::number(resale)));
+    }
+    // A cashier (its opening amount declined) or a counter.
+    static TBalcao* start(const QString& mode = QStringLiteral("CAIXA"))
+    {
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        TBalcao* b = open(mode);
+        ui::MessageBoxScript::clear();
+        return b;
+    }
+    // A cashier printing on the simulated printer of the model; a Daruma is
+    // a new printer whose serial is not stored yet.
+    TBalcao* cashierPrintingOn(const QString& model, const QString& taxCode)
+    {
+        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
+        ecf::simulator().reset(serial, model);
+        const bool stored = !model.startsWith(QLatin1String("Daruma"));
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+        h().setSetting(QStringLiteral("identificacaofiscal"), stored ? serial : QString());
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(stored ? serial : QString()));
+        exec(QStringLiteral("update tributo set codigofiscal=") + db::quote(taxCode));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        return start();
+    }
+    static void type(TBalcao* b, const QString& text)
+    {
+        QTest::keyClicks(b->DEntrada, text);
+        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    }
+    static void key(TBalcao* b, Qt::Key k, QWidget* on = nullptr)
+    {
+        QTest::keyClick(on ? on : b->DEntrada, k);
+        QApplication::processEvents();
+    }
+    // Esc in the entry field, as the cashier leaves the counter.
+    static void pressEsc(TBalcao* b)
+    {
+        QTest::keyClick(b->DEntrada, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // codigo|qtde|total|imprimiu, in the order of entry.
+    static QStringList items()
+    {
+        return rows(QStringLiteral("select codigo, qtde+0, total+0, imprimiu from itbalcao order by recno"));
+    }
+    // The current row of the sale goes to the item of that code.
+    static void select(TBalcao* b, const QString& code)
+    {
+        db::Query& it = b->CaixaDb()->ItBalcao;
+        ASSERT_TRUE(it.locate(QStringLiteral("Codigo"), {code}));
+    }
+    // A user who may release the right key, with his password.
+    static void releaser(const QString& nickname, const QString& password, const QString& rightKey)
+    {
+        exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values "
+                            "(%1,'GERENTE',%2,'',%3)")
+                 .arg(db::quote(nickname), db::quote(shell::HashPassword(password)),
+                      db::quote(QStringLiteral("[Caixa]<Teste>(Item)|Liberar!{") + rightKey.toLower()
+                                + QStringLiteral("}#F[T]\r\n"))));
+    }
+    // The next release dialog is answered with the password (an empty one
+    // leaves it with Esc).
+    static void answerRelease(const QString& nickname, const QString& password, int* asked = nullptr)
+    {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, nickname, password, asked] {
+            auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (asked)
+                ++*asked;
+            if (!password.isEmpty())
+                ui::runGuarded([&] {
+                    d->ApelidoAutorizacaoSenha->setCurrentText(nickname);
+                    QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
+                    QTest::keyClicks(d->SenhaAutorizacaoSenha, password);
+                    QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
+                });
+            if (d->isVisible())
+                d->reject();
+        });
+        poll->start();
+    }
+};
+
+} // namespace pos_testing
