@@ -5,6 +5,7 @@
 #include "pos/balanca.h"
 #include "pos/capturar.h"
 #include "pos/teclas.h"
+#include "pos/pagamento.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
 #include "fiscal/fiscal_api.h"
@@ -226,6 +227,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireDevices(*this);
     wireBanese(*this);
     installCounterKeys(*this);
+    wirePayment(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);

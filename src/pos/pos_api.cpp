@@ -2,6 +2,8 @@
 #include "pos/balcao.h"
 #include "pos/confirmaproduto.h"
 #include "pos/teclas.h"
+#include "pos/pagamento.h"
+#include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
 #include <utility>
 
@@ -14,6 +16,15 @@ void registerScreens()
     });
     internal::registerCounterOperations();
     internal::registerConfirmaProduto();
+    // F5 of the till and of the fuel screen: the payment panel.
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::ComoPagarClick(*counter); });
+    });
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
+    });
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.
     const std::pair<const char*, const char*> fiscalButton[] = {

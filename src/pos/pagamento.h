@@ -1,0 +1,242 @@
+#pragma once
+// The till payment: the payment panel PnForma of the counter (slots, the
+// discount on the whole sale, the promotion switch), the payment-form and
+// credit rules, the instalment table `pagartmp`, the change and its slip,
+// and the cash-book rows of a finished sale. The finishing road and the
+// preview of the counter call what is declared here.
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRubberBand;
+class QWidget;
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+
+// ============================================================ the panel
+
+// The controls and the working values of the payment panel that the
+// counter screen does not hold itself. One per counter, its child.
+class PaymentPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit PaymentPanel(TBalcao& counter);
+    static PaymentPanel* of(const TBalcao& counter);
+
+    TBalcao& counter;
+
+    QLabel* LbPagamento = nullptr;
+    QPushButton* SaidaForma = nullptr;
+    QPushButton* SigaPreviaCaixa = nullptr;
+    QLabel* ValorTotal = nullptr;
+    QLineEdit* DbDesconto = nullptr;
+    QLineEdit* DescontoPercentual = nullptr;
+    QLabel* Forma1 = nullptr;
+    QLineEdit* Valor4 = nullptr;
+    std::array<QLineEdit*, 3> Contagem{};   // Contagem2 .. Contagem4
+    std::array<QLineEdit*, 3> Parcelas{};   // Parcelas2 .. Parcelas4
+    QLineEdit* Banco = nullptr;
+    QLineEdit* Agencia = nullptr;
+    QLineEdit* Doc = nullptr;
+    QLineEdit* NumeroCartao = nullptr;
+    QLineEdit* ObservaBalcao = nullptr;
+    QLabel* PnFormaBalcao = nullptr;
+    QPlainTextEdit* PnMemoBalcao = nullptr;
+    QFrame* PnPagPetrax = nullptr;
+    QLineEdit* EdPetraxPlaca = nullptr;
+    QLineEdit* EdPetraxHodometro = nullptr;
+    QCheckBox* CkPagamentoDetalhado = nullptr;
+    std::array<QLineEdit*, 10> P{};
+    std::array<QLabel*, 10> LbP{};
+    QLabel* TrocoTexto = nullptr;
+    QPushButton* TrocoOk = nullptr;
+
+    // The slot of a combo (2 to 4), 0 for another one.
+    int slotOf(const QComboBox* combo) const;
+    QComboBox* formaCombo(int slot) const;   // slot 2 .. 4
+    QLineEdit* valor(int slot) const;        // slot 1 .. 4
+
+    // Working values of the sale.
+    bool DescontoNosItens = false;
+    QString ObservacaoCupomTexto;            // the coupon note
+    bool noteAttached = false;               // the note follows ObservacaoCupom
+    bool percentageAttached = false;         // the percentage rewrites the discount
+    int chequeNumber = 0;
+    QString TextoTroco = QStringLiteral("0,00");
+    double troco = 0;                        // the change as a number
+
+    // The supervisor's release (the hub's by default; tests replace it).
+    std::function<bool(const QString& caption, const QString& rightKey, const QString& logText, bool showReason,
+                       double discount)>
+        authorize;
+    // Where the change slip goes (the hub's raw printer by default).
+    std::function<void(const QByteArray& bytes)> printSlip;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QPoint dragStart_;
+    QRubberBand* dragOutline_ = nullptr;
+    bool dragging_ = false;
+};
+
+// Builds the panels on the counter and connects them to its buttons.
+void wirePayment(TBalcao& counter);
+
+// F5 in cashier mode (button ComoPagar) and on the fuel screen.
+void ComoPagarClick(TBalcao& counter);
+void ComoPagarProdutos(TBalcao& counter);
+void ComoPagarPetrax(TBalcao& counter);
+// Esc: the panel closes and the discount of the block goes back to 0.
+void SaidaFormaClick(TBalcao& counter);
+// Leaving Forma2: the instalment-day fields by the rule of the opening.
+void Forma2Saida(TBalcao& counter);
+// Entering Valor1: the cash slot takes what remains after the discount.
+void Valor1Enter(TBalcao& counter);
+// The payment block read into the panel's amount fields, and the amounts
+// typed into them written to it.
+void showPaymentBlock(TBalcao& counter);
+void storeTypedAmounts(TBalcao& counter);
+
+// ------------------------------------------------------------ discounts
+void DescontoPercentualChange(TBalcao& counter);
+void DbDescontoExit(TBalcao& counter);
+void DescontoPercentualExit(TBalcao& counter);
+// Every line to its promotion price ("&Desconto") and back ("&Acrescimo").
+void DescontoEspecialCaixaClick(TBalcao& counter);
+
+// ------------------------------------------------------------ forms and credit
+// Refuse (message and quiet abort) a form that may not pay for the price
+// kinds of the sale's lines. A form not registered passes.
+void PermiteForma(TBalcao& counter, const QString& forma);
+// Refuse, or ask the release of, an amount on credit above the customer's
+// available credit. `combo` is the slot's combo (gets the focus on refusal).
+void LiberaCredito(TBalcao& counter, QComboBox* combo, const QString& forma, double amount);
+
+// The customer's credit: the limit, what is still available (the limit less
+// the customer's open receivables) and the customer's due day; read from
+// the customer register, or the hub's values when the customer is not
+// registered. The hub's values are set to what is read.
+struct CustomerCredit {
+    double limite = 0;
+    double disponivel = 0;
+    int vencimento = 0;  // day of the month, 0 when none
+    bool registered = false;
+};
+CustomerCredit creditoCliente(shell::TFormDazivid& hub, const QString& customer);
+
+// ------------------------------------------------------------ payment forms
+struct PaymentForm {
+    bool found = false;
+    QString descricao, clienteConta;
+    int dias = 0, maxDias = 0;
+    double administracao = 0;
+    QString avista, promocao, revenda, promocaoRevenda;
+};
+// The `formapag` row of a form, from the counter's database of forms.
+PaymentForm paymentForm(shell::TFormDazivid& hub, const QString& descricao);
+
+// ------------------------------------------------------------ instalments
+struct InstalmentSlot {
+    QString forma;        // the combo's text
+    double amount = 0;    // PagamentoN as stored
+    QString parcelas;     // the count's text
+    QString contagem;     // the first date's text
+    PaymentForm form;
+};
+struct InstalmentInput {
+    QDate workingDate;    // DataDisplay
+    QDate clockDate;      // the workstation's own date
+    double pagamento1 = 0;
+    std::array<InstalmentSlot, 3> paymentSlots;  // slots 2 to 4
+    double desconto = 0, totalProdutos = 0, totalDevolucao = 0;
+    QStringList dayFields;                 // P1..P10 when shown, else empty
+    QString doc, banco, agencia, numeroCartao;
+    QString vendaContaCliente, contaDinheiro;
+    std::array<QString, 6> parcelaDias;    // Parcela1 .. Parcela6
+    QString formaPagFidelidade;
+    int vencimentoCliente = 0;             // the customer's due day
+    int diasContarFidelidade = 0;
+};
+struct InstalmentRow {
+    QDate vencimento;
+    double valorPrevisto = 0;
+    QDate dataPagamento;                   // invalid: null
+    std::optional<double> valorReal;
+    QString forma, documento, conta, numeroDocumento, historico;
+    std::optional<double> taxa;
+};
+struct InstalmentPlan {
+    std::vector<InstalmentRow> rows;
+    std::optional<double> pagamento2;      // slot 2 rewritten by a negative fee
+    QString error;                         // a refusal; no rows then
+};
+// The rows of the instalment table for a payment (no database, no screen).
+InstalmentPlan planInstalments(const InstalmentInput& in);
+// The first due date of a store-credit sale.
+QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays);
+
+// The change of a payment: paid − net due when the paid sum (cut) exceeds
+// the net due, else 0.
+double changeDue(const std::array<double, 4>& pagamentos, double totalProdutos, double desconto,
+                 double totalDevolucao);
+
+// Builds `pagartmp` from the panel and the payment block and works out and
+// shows the change. `preview` keeps the panel open and the table's dataset
+// open for the preview. Refusals show their message and abort quietly.
+void PagarAVistaClick(TBalcao& counter, bool preview = false);
+// The change of the last build, as text ("0,00" when none).
+QString TextoTroco(const TBalcao& counter);
+
+// ------------------------------------------------------------ the change
+// OK of the change panel: hides it, prints the slip when the workstation
+// asks for it and returns to item entry. Writes nothing.
+void TrocoOkClick(TBalcao& counter);
+// The raw bytes of the change slip (lines end with LF CR).
+QByteArray changeSlip(const QString& companyName, const QString& workingDate, const QString& currency, double change);
+
+// ------------------------------------------------------------ the cash book
+struct CashBookPosting {
+    QString kind;               // "PRODUTO" or "VALE TROCA"
+    double total = 0;           // the amount the block settles
+    std::array<double, 4> pagamentos{};  // cfbalcao.Pagamento1 .. 4
+    std::array<QString, 3> formas;       // the texts of Forma2 .. Forma4
+    double desconto = 0;        // the block's discount
+    double totalDevolucao = 0;
+    double valeTroca = 0;
+    double troco = 0;           // the change handed out (TextoTroco)
+    QString saleNumber;         // LastBuy
+    QString customer, seller, tillNumber;
+};
+// Writes the cash-book rows of a sale, each with its fiscal row, on the
+// network database through the caller's open transaction (or in one of its
+// own). Asks nothing. False when a statement failed.
+bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting);
+// The same with the counter's values: its payment block, combos, customer,
+// seller, till, totals and change; `LastBuy` from the hub.
+bool LancarCaixa(TBalcao& counter, const QString& kind, double total, double valeTroca = 0);
+
+} // namespace pos::internal

@@ -1,0 +1,204 @@
+// The instalment table of a counter payment, worked out from the split of
+// the payment, the forms and the settings: due dates, values, document
+// suffixes, cheque numbers, card fees and the change.
+#include "pos/pagamento.h"
+#include "shell/routines/conversions.h"
+#include "shell/settings.h"
+#include <QDate>
+#include <gtest/gtest.h>
+
+using pos::internal::InstalmentInput;
+using pos::internal::InstalmentPlan;
+using pos::internal::PaymentForm;
+
+namespace {
+
+QDate d(const char* text) { return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd/MM/yyyy")); }
+
+PaymentForm form(const char* name, int dias, double administracao = 0)
+{
+    PaymentForm f;
+    f.found = true;
+    f.descricao = QString::fromLatin1(name);
+    f.dias = dias;
+    f.administracao = administracao;
+    return f;
+}
+
+// due|value|paid|form|suffix|document|fee ("-" for a null)
+QStringList render(const InstalmentPlan& plan)
+{
+    QStringList list;
+    for (const auto& r : plan.rows)
+        list << QStringList{r.vencimento.toString(QStringLiteral("dd/MM/yyyy")), QString::number(r.valorPrevisto),
+                            r.valorReal ? r.dataPagamento.toString(QStringLiteral("dd/MM")) : QStringLiteral("-"),
+                            r.forma, r.documento, r.numeroDocumento,
+                            r.taxa ? QString::number(*r.taxa) : QStringLiteral("-")}
+                    .join(QLatin1Char('|'));
+    return list;
+}
+
+// Money with two decimals, the default of the settings.
+class Instalments : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(shell::currentSettings().integer(QStringLiteral("Decimais")), 2); }
+
+    // A sale of `total` on 10/03/2025 (the workstation's clock elsewhere).
+    static InstalmentInput sale(double total, double cash)
+    {
+        InstalmentInput in;
+        in.workingDate = d("10/03/2025");
+        in.clockDate = d("01/01/2030");
+        in.totalProdutos = total;
+        in.pagamento1 = cash;
+        in.vendaContaCliente = QStringLiteral("CAIXA");
+        return in;
+    }
+    static void slot(InstalmentInput& in, int n, const PaymentForm& f, double amount, int count,
+                     const char* first = "10/03/2025")
+    {
+        auto& s = in.paymentSlots[n - 2];
+        s.forma = f.descricao;
+        s.form = f;
+        s.amount = amount;
+        s.parcelas = QString::number(count);
+        s.contagem = QString::fromLatin1(first);
+    }
+};
+
+TEST_F(Instalments, RowsOfCashAndCountedInstalments)
+{
+    struct Case {
+        const char* name;
+        InstalmentInput in;
+        QStringList rows;
+    };
+    std::vector<Case> cases;
+    {
+        InstalmentInput in = sale(150, 50);
+        slot(in, 2, form("CARTAO", 30), 100, 3);
+        cases.push_back({"three instalments after a cash part", in,
+                         {"10/03/2025|50|10/03|DINHEIRO|-F01||-", "09/04/2025|33.33|-|CARTAO|-F02||0",
+                          "09/05/2025|33.33|-|CARTAO|-F03||0", "08/06/2025|33.34|-|CARTAO|-F04||0"}});
+    }
+    cases.push_back({"cash with change", sale(87.5, 100), {"10/03/2025|87.5|10/03|DINHEIRO|-F0||-"}});
+    cases.push_back({"cash paid exactly", sale(87.5, 87.5), {"10/03/2025|87.5|10/03|DINHEIRO|-F01||-"}});
+    {
+        InstalmentInput in = sale(100, 0);
+        slot(in, 2, form("VISA", 30, 3), 100, 3);
+        cases.push_back({"a 3 % card fee", in,
+                         {"09/04/2025|32.33|-|VISA|-F01||1", "09/05/2025|32.33|-|VISA|-F02||1",
+                          "08/06/2025|32.33|-|VISA|-F03||1"}});
+    }
+    {
+        InstalmentInput in = sale(100, 0);
+        slot(in, 2, form("CHEQUE", 30), 100, 2);
+        in.doc = QStringLiteral("500");
+        in.banco = QStringLiteral("341");
+        in.agencia = QStringLiteral("0001");
+        cases.push_back({"cheques numbered from the first", in,
+                         {"09/04/2025|50|-|CHEQUE|-F01|500/341/0001|0", "09/05/2025|50|-|CHEQUE|-F02|501/341/0001|0"}});
+    }
+    {
+        InstalmentInput in = sale(100, 0);
+        slot(in, 2, form("CARTAO", 30), 0.0009, 1);
+        cases.push_back({"an amount below a thousandth", in, {}});
+    }
+    {
+        InstalmentInput in = sale(120, 150);
+        slot(in, 2, form("CARTAO", 30), 30, 1, "12/03/2025");
+        cases.push_back({"the cash kept is what the card leaves", in,
+                         {"10/03/2025|90|10/03|DINHEIRO|-F0||-", "12/03/2025|30|-|CARTAO|-F01||0"}});
+    }
+    {
+        InstalmentInput in = sale(140, 40);
+        slot(in, 2, form("PRAZO", 0), 100, 1);
+        in.dayFields = {QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"), QString()};
+        cases.push_back({"instalment days typed", in,
+                         {"10/03/2025|40|10/03|DINHEIRO|-F01||-", "09/04/2025|33.33|-|PRAZO|-F02||0",
+                          "09/05/2025|33.33|-|PRAZO|-F03||0", "08/06/2025|33.34|-|PRAZO|-F04||0"}});
+    }
+    {
+        InstalmentInput in = sale(100, 0);
+        slot(in, 3, form("CARTAO", 30, -5), 100, 2);
+        cases.push_back({"slots 3 and 4 take no negative fee", in,
+                         {"09/04/2025|50|-|CARTAO|-F01||0", "09/05/2025|50|-|CARTAO|-F02||0"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InstalmentPlan plan = planInstalments(c.in);
+        EXPECT_TRUE(plan.error.isEmpty()) << qPrintable(plan.error);
+        EXPECT_EQ(render(plan), c.rows);
+    }
+}
+
+TEST_F(Instalments, OneInstalmentDatedTodayFallsDueByTheFormsDays)
+{
+    for (int dias : {30, 0}) {
+        SCOPED_TRACE(dias);
+        InstalmentInput in = sale(80, 0);
+        in.clockDate = d("10/03/2025");
+        slot(in, 2, form("CARTAO", dias), 80, 1);
+        EXPECT_EQ(render(planInstalments(in)),
+                  QStringList{dias ? QStringLiteral("09/04/2025|80|-|CARTAO|-F01||0")
+                                   : QStringLiteral("10/03/2025|80|10/03|CARTAO|-F01||0")});
+    }
+}
+
+TEST_F(Instalments, ANegativeFeeRaisesSlotTwoByAllItsInstalments)
+{
+    InstalmentInput in = sale(100, 0);
+    slot(in, 2, form("CREDIARIO", 30, -10), 100, 2);
+    const InstalmentPlan plan = planInstalments(in);
+    EXPECT_EQ(render(plan), (QStringList{"09/04/2025|55|-|CREDIARIO|-F01||-5", "09/05/2025|55|-|CREDIARIO|-F02||-5"}));
+    ASSERT_TRUE(plan.pagamento2.has_value());
+    EXPECT_DOUBLE_EQ(*plan.pagamento2, 110);
+}
+
+TEST_F(Instalments, AFirstDateThatIsNoDateStopsWithAMessage)
+{
+    InstalmentInput in = sale(100, 0);
+    slot(in, 2, form("CARTAO", 30), 100, 1, "  /  /    ");
+    const InstalmentPlan plan = planInstalments(in);
+    EXPECT_TRUE(plan.rows.empty());
+    EXPECT_TRUE(plan.error.contains(QStringLiteral("não é uma data válida")));
+}
+
+TEST_F(Instalments, StoreCreditFallsDueOnTheCustomersDayAfterTheClosingDays)
+{
+    const struct {
+        const char* working;
+        int day, closing;
+        const char* first;
+    } cases[] = {{"07/05/2025", 10, 5, "10/06/2025"}, {"03/05/2025", 10, 5, "10/05/2025"},
+                 {"12/12/2025", 10, 5, "10/01/2026"}, {"20/01/2025", 31, 0, "31/01/2025"},
+                 {"01/02/2025", 31, 0, "28/02/2025"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.working);
+        EXPECT_EQ(pos::internal::firstStoreCreditDue(d(c.working), c.day, c.closing), d(c.first));
+    }
+
+    InstalmentInput in = sale(100, 40);
+    in.workingDate = d("07/05/2025");
+    in.formaPagFidelidade = QStringLiteral("FIDELIDADE");
+    in.vencimentoCliente = 10;
+    in.diasContarFidelidade = 5;
+    slot(in, 2, form("CARTAO FIDELIDADE", 0), 60, 3);
+    EXPECT_EQ(render(planInstalments(in)),
+              (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01||-", "10/06/2025|20|-|CARTAO FIDELIDADE|-F02||0",
+                           "10/07/2025|20|-|CARTAO FIDELIDADE|-F03||0", "10/08/2025|20|-|CARTAO FIDELIDADE|-F04||0"}));
+}
+
+TEST_F(Instalments, TheChangeIsWhatThePaymentsExceedTheNetDue)
+{
+    const struct {
+        std::array<double, 4> paid;
+        double total, discount, returns, change;
+    } cases[] = {{{100, 0, 0, 0}, 87.5, 0, 0, 12.5}, {{80, 20, 0, 0}, 87.5, 0, 0, 12.5},
+                 {{87.5, 0, 0, 0}, 87.5, 0, 0, 0},   {{100, 0, 0, 0}, 100, 10, 0, 10},
+                 {{50, 0, 0, 0}, 100, 0, 70, 20},    {{0.0009, 0, 0, 0}, 0, 0, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(pos::internal::changeDue(c.paid, c.total, c.discount, c.returns), c.change);
+}
+
+} // namespace
