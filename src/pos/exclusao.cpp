@@ -367,6 +367,7 @@ void ExcluirClick(TBalcao& counter)
         counter.PnProduto->setText(mode == u"Balcão"_s   ? u"  Balcão Livre"_s
                                    : mode == u"Caixa"_s ? u"  Caixa Livre"_s
                                                         : u"  Expedição Livre"_s);
+        fiscal::MostraTorreSeLigada(counter.hub(), counter.PnProduto->text());
         if (counterModule().config.caixavendedor.trimmed().isEmpty()) {
             counter.NomeVendedor->clear();
             db::Query& cf = data->CfBalcao;

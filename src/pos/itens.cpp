@@ -234,6 +234,9 @@ void TBalcao::ItBalcaoAfterPost()
     db::Query& it = caixaDb_->ItBalcao;
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
     const double total = f("Total").asFloat(), quantity = f("Qtde").asFloat();
+    fiscal::MostraTorreSeLigada(hub_, f("Descricao").asString().left(18).leftJustified(20) + u"R$ "_s +
+                                          shell::FormatNumberText(f("PrecoVenda").asFloat(), 2) + u"x"_s +
+                                          shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
     if (hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && data::GenericoDb && quantity != 0)
         data::GenericoDb->ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
     bool whole = false;

@@ -669,6 +669,7 @@ void ComoPagarProdutos(TBalcao& b)
     p->chequeNumber = 0;
     // 4.
     showTotal(b);
+    fiscal::MostraTorreSeLigada(b.hub(), u" Total = "_s + b.TotalDisplay->text());
     // 5. The payment reset.
     const bool balcao = fromCounter(b);
     double paid = 0;

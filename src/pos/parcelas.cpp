@@ -2,6 +2,7 @@
 // database): one row for the cash received and one per instalment of each
 // payment form; on the way the change is worked out and shown.
 #include "pos/pagamento.h"
+#include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -327,6 +328,7 @@ void PagarAVistaClick(TBalcao& b, bool preview)
         shell::ShowCenteredPanel(b.PnTroco, p->TrocoOk, b.width(), b.height() + 200, true);
         b.PnTroco->raise();
         b.PnTroco->repaint();
+        fiscal::MostraTorreSeLigada(hub, p->TrocoTexto->text());
     }
 
     // The build's inputs.

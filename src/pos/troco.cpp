@@ -1,6 +1,7 @@
 // The change handed to the customer: the confirmation of the change panel
 // and the change slip.
 #include "pos/pagamento.h"
+#include "fiscal/fiscal_api.h"
 #include "pos/balcao.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/dazivid.h"
@@ -41,6 +42,7 @@ void TrocoOkClick(TBalcao& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
+    fiscal::MostraTorreSeLigada(hub, u" Caixa Livre"_s);
     // The change row is the posting's (with the sale's other cash rows);
     // here the slip is printed and the counter goes back to item entry.
     if (counterModule().options.caixaimprimetroco) {

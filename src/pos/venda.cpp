@@ -92,6 +92,8 @@ void TBalcao::LimparDados()
         Forma2->setCurrentIndex(-1);
     } else if (title == u"Expedição"_s)
         PnProduto->setText(u"  Expedição Livre"_s);
+    if (!PnTroco->isVisible())
+        fiscal::MostraTorreSeLigada(hub_, PnProduto->text());
 
     // 8. The default customer and seller.
     const QString mode = counterModule().ModoAtendimento;

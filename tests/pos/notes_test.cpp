@@ -1,5 +1,9 @@
 // The product confirmation of item entry and the A5 page note of a sale.
 #include "hubtest.h"
+#include "../platform/serialsim.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/devices/pole/poledisplay.h"
+#include <QSerialPort>
 #include "platform/db/query.h"
 #include "pos/confirmaproduto.h"
 #include "pos/nsimplesa5.h"
@@ -159,6 +163,35 @@ TEST_F(NotesTest, A5ItemsComeFromSaleLinesOrCounterLines)
     ASSERT_TRUE(q.open(QStringLiteral("select Codigo, Detalhada as Descricao, Total from notalinhas")));
     n.loadItems(q);
     EXPECT_EQ(n.itens[0].descricao, QStringLiteral("CAFE 500G"));
+}
+
+// The pole display on a pseudo-terminal: each call clears it, so two calls
+// leave the second text only; without the workstation option nothing goes.
+TEST_F(NotesTest, PoleDisplayShowsTheLastTextOnly)
+{
+    serial_testing::SimulatedLine line(1);
+    ASSERT_TRUE(line.ready());
+    QSerialPort display;
+    display.setPortName(line.deviceEnd());
+    ASSERT_TRUE(display.open(QIODevice::ReadOnly));
+    auto received = [&display] {
+        QByteArray bytes;
+        while (display.waitForReadyRead(200))
+            bytes += display.readAll();
+        return bytes;
+    };
+
+    hub().ListaConfigLocal.removeAll(QStringLiteral("displaytorregertec"));
+    fiscal::MostraTorreSeLigada(hub(), QStringLiteral("NADA"));
+    EXPECT_TRUE(received().isEmpty());
+
+    hub().ListaConfigLocal << QStringLiteral("displaytorregertec");
+    fiscal::MostraTorreSeLigada(hub(), QStringLiteral("ARROZ 5KG           R$ 25,90x1=25,90"));
+    fiscal::MostraTorreSeLigada(hub(), QString::fromUtf8(" Total = 87,50"));
+    devices::PoleScreen screen;
+    screen.apply(received());
+    EXPECT_EQ(screen.lines(), (QStringList{QStringLiteral(" Total = 87,50      "), QString(20, QLatin1Char(' '))}));
+    hub().ListaConfigLocal.removeAll(QStringLiteral("displaytorregertec"));
 }
 
 } // namespace
