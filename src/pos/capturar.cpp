@@ -94,16 +94,6 @@ QString ledgerLine(shell::TFormDazivid& hub, const QString& form, double paid, d
     return u" A Prazo => "_s + name + dots + u" "_s + blanks + amount + u"   Data = "_s + dueDate;
 }
 
-QString s(const db::Query& q, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return q.hasField(n) ? q.fieldByName(n).asString() : QString();
-}
-double f(const db::Query& q, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return q.hasField(n) ? q.fieldByName(n).asFloat() : 0;
-}
 void set(db::Query& q, const char* name, const QString& value)
 {
     const QString n = QString::fromLatin1(name);
@@ -149,14 +139,8 @@ TCapturar::TCapturar(TBalcao& counter, QWidget* parent) : ui::Screen(parent), co
         // The service-order filter: customer and period.
         auto* row = new QHBoxLayout;
         auto field = [&](const QString& name, const QString& caption, int width) {
-            auto* box = new QVBoxLayout;
-            box->addWidget(new QLabel(caption));
-            auto* e = new QLineEdit;
-            e->setObjectName(name);
-            e->setFixedWidth(width);
+            QLineEdit* e = ui::addCaptionedField(row, name, caption, width);
             e->installEventFilter(this);
-            box->addWidget(e);
-            row->addLayout(box);
             return e;
         };
         OrdemServicoCliente = field(u"OrdemServicoCliente"_s, u"Cliente"_s, 260);
@@ -423,8 +407,8 @@ void TCapturar::enterNumber(QLineEdit* field)
             field->setFocus();
             return;
         }
-        if (ui::ShowMessageBox(nick(hub, u", a Nota de Balcão a ser capturada Pertence a ["_s + s(tr, "CLIENTE")
-                                             + u"] no valor de ["_s + money(hub, f(tr, "TOTAL")) + u"] ?"_s),
+        if (ui::ShowMessageBox(nick(hub, u", a Nota de Balcão a ser capturada Pertence a ["_s + fieldText(tr, "CLIENTE")
+                                             + u"] no valor de ["_s + money(hub, fieldNumber(tr, "TOTAL")) + u"] ?"_s),
                                u"Responda-me"_s, u"?"_s)
             != u"SIM"_s) {
             field->setFocus();
@@ -451,7 +435,7 @@ void TCapturar::enterNumber(QLineEdit* field)
     }
     const QString question = serviceOrder ? u", a Ordem de Serviço a ser capturada Pertence a ["_s
                                           : u", a Nota de Balcão a ser capturada Pertence a ["_s;
-    if (ui::ShowMessageBox(nick(hub, question + s(vx, "CLIENTE") + u"] no valor de ["_s + money(hub, f(vx, "TOTAL"))
+    if (ui::ShowMessageBox(nick(hub, question + fieldText(vx, "CLIENTE") + u"] no valor de ["_s + money(hub, fieldNumber(vx, "TOTAL"))
                                          + u"] ?"_s),
                            u"Responda-me"_s, u"?"_s)
         != u"SIM"_s) {
@@ -601,7 +585,7 @@ void TCapturar::CapturarBalcaoSigaClick()
     db::Query& tr = d.dataset(u"Transito"_s);
     if (!tr.isOpen() || tr.isEmpty())
         return;
-    const QString customer = s(tr, "CLIENTE");
+    const QString customer = fieldText(tr, "CLIENTE");
     const QString shown = counter_.NomeCliente->text().trimmed();
     if (!shown.isEmpty() && shown != customer.trimmed() && workstationHasItems(hub)) {
         ui::ShowMessageBox(
@@ -611,8 +595,8 @@ void TCapturar::CapturarBalcaoSigaClick()
         return;
     }
     move(x(), 30000);
-    const QString number = s(tr, "NUMERO");
-    const QString recno = s(tr, "RECNO");
+    const QString number = fieldText(tr, "NUMERO");
+    const QString recno = fieldText(tr, "RECNO");
     captureValues().NumeroPreVenda = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroPreVendaCapturada = number;
@@ -624,47 +608,47 @@ void TCapturar::CapturarBalcaoSigaClick()
                              "BANCO", "AGENCIA", "NUMEROCHEQUE", "NUMEROCARTAO", "P1", "P2", "P3", "P4", "P5", "P6",
                              "P7", "P8", "P9", "P10"})
         if (tr.hasField(QString::fromLatin1(name)))
-            set(cf, name, s(tr, name));
+            set(cf, name, fieldText(tr, name));
     cf.post();
-    showCustomer(customer, s(tr, "VENDEDOR"));
+    showCustomer(customer, fieldText(tr, "VENDEDOR"));
     QPlainTextEdit* memo = memoPanel(counter_);
-    memo->setPlainText(s(tr, "FORMAPAGAMENTO"));
+    memo->setPlainText(fieldText(tr, "FORMAPAGAMENTO"));
 
     db::Query items(&hub.ZivaraRede);
     hub.OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false);
     const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
-        const QString code = s(items, "CODIGO");
+        const QString code = fieldText(items, "CODIGO");
         if (!negativeStock) {
             const ProductCheck p = product(hub, code, company);
-            if (p.found && p.balance < f(items, "QTDE")) {
-                stockRefused(s(items, "DESCRICAO"), s(items, "NUMERO"), u"CAPTURA BALCÃO"_s);
+            if (p.found && p.balance < fieldNumber(items, "QTDE")) {
+                stockRefused(fieldText(items, "DESCRICAO"), fieldText(items, "NUMERO"), u"CAPTURA BALCÃO"_s);
                 continue;
             }
         }
         postItem([&](db::Query& it) {
             set(it, "CODIGO", code);
-            set(it, "CODIGOFORNECEDOR", s(items, "CODIGOFORNECEDOR"));
-            set(it, "DESCRICAO", s(items, "DESCRICAO").remove(u'"'));
-            set(it, "detalhada", s(items, "detalhada").remove(u'"'));
-            set(it, "UNIDADE", s(items, "UNIDADE"));
-            setF(it, "ICMS", f(items, "ICMS"));
-            setF(it, "reducaobase", f(items, "basereducao"));
-            setF(it, "PRECOVENDA", f(items, "PRECOVENDA"));
-            setF(it, "VLDESCONTO", cut2(f(items, "VLDESCONTO")));
-            setF(it, "VLACRESCIMO", cut2(f(items, "VLACRESCIMO")));
-            set(it, "classificacaofiscal", s(items, "classificacaofiscal"));
-            setF(it, "QTDE", f(items, "QTDE"));
-            set(it, "SITTRIB", s(items, "SITTRIB"));
+            set(it, "CODIGOFORNECEDOR", fieldText(items, "CODIGOFORNECEDOR"));
+            set(it, "DESCRICAO", fieldText(items, "DESCRICAO").remove(u'"'));
+            set(it, "detalhada", fieldText(items, "detalhada").remove(u'"'));
+            set(it, "UNIDADE", fieldText(items, "UNIDADE"));
+            setF(it, "ICMS", fieldNumber(items, "ICMS"));
+            setF(it, "reducaobase", fieldNumber(items, "basereducao"));
+            setF(it, "PRECOVENDA", fieldNumber(items, "PRECOVENDA"));
+            setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VLDESCONTO")));
+            setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
+            set(it, "classificacaofiscal", fieldText(items, "classificacaofiscal"));
+            setF(it, "QTDE", fieldNumber(items, "QTDE"));
+            set(it, "SITTRIB", fieldText(items, "SITTRIB"));
             set(it, "TIPO", u"C"_s);
-            setF(it, "DESCONTO", cut2(f(items, "DESCONTO")));
+            setF(it, "DESCONTO", cut2(fieldNumber(items, "DESCONTO")));
             for (const char* n : {"ACRESCIMO", "COMISSAO", "VLCOMISSAO"})
-                setF(it, n, f(items, n));
+                setF(it, n, fieldNumber(items, n));
             for (const char* n : {"VENDEDOR", "NUMERO", "EMPRESABAIXA", "TIPOPRODUTO", "FORMAPAGAMENTO", "EMPRESA"})
-                set(it, n, s(items, n));
+                set(it, n, fieldText(items, n));
             set(it, "IMPRIMIU", u"N"_s);
-            setF(it, "TOTAL", f(items, "TOTAL"));
+            setF(it, "TOTAL", fieldNumber(items, "TOTAL"));
         });
         pauseForPrinter(1000);
     }
@@ -672,21 +656,21 @@ void TCapturar::CapturarBalcaoSigaClick()
     if (pafMode(hub) && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()) {
         const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
         hub.ExecNetworkSql(u"insert into pv (Numero,Data,Empresa,Cliente,total,Vendedor,FormaPagamento,CupomFiscal)  VALUES ("_s
-                           + QStringList{db::quote(number), shell::FormatSqlDate(s(tr, "DATA")), db::quote(s(tr, "EMPRESA")),
-                                         db::quote(customer), db::quote(shell::FormatSqlFloat(f(tr, "TOTAL"))),
-                                         db::quote(s(tr, "VENDEDOR")), db::quote(s(tr, "FORMAPAGAMENTO")), db::quote(coo)}
+                           + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(tr, "DATA")), db::quote(fieldText(tr, "EMPRESA")),
+                                         db::quote(customer), db::quote(shell::FormatSqlFloat(fieldNumber(tr, "TOTAL"))),
+                                         db::quote(fieldText(tr, "VENDEDOR")), db::quote(fieldText(tr, "FORMAPAGAMENTO")), db::quote(coo)}
                                  .join(u',')
                            + u")"_s);
         for (items.first(); items.isOpen() && !items.eof(); items.next()) {
             QStringList v;
             for (const char* n : {"NUMERO", "CODIGO", "DESCRICAO"})
-                v << db::quote(s(items, n));
-            v << db::quote(shell::FormatSqlFloat(f(items, "PRECOVENDA"))) << db::quote(s(items, "CODIGOFORNECEDOR"));
+                v << db::quote(fieldText(items, n));
+            v << db::quote(shell::FormatSqlFloat(fieldNumber(items, "PRECOVENDA"))) << db::quote(fieldText(items, "CODIGOFORNECEDOR"));
             for (const char* n : {"ICMS", "QTDE", "TOTAL", "VLACRESCIMO", "VLDESCONTO"})
-                v << db::quote(shell::FormatSqlFloat(f(items, n)));
+                v << db::quote(shell::FormatSqlFloat(fieldNumber(items, n)));
             for (const char* n : {"UNIDADE", "SITTRIB", "VENDEDOR", "EMPRESA", "classificacaofiscal"})
-                v << db::quote(s(items, n));
-            v << db::quote(shell::FormatSqlFloat(f(items, "basereducao")));
+                v << db::quote(fieldText(items, n));
+            v << db::quote(shell::FormatSqlFloat(fieldNumber(items, "basereducao")));
             hub.ExecNetworkSql(u"insert into pvdet (Numero,codigo,Descricao,precovenda,codigofornecedor,icms,qtde,total,"
                                u"vlacrescimo,vldesconto,unidade,sittrib,Vendedor,Empresa,ClassificacaoFiscal,BaseReducao)  VALUES ("_s
                                + v.join(u',') + u")"_s);
@@ -711,11 +695,11 @@ void TCapturar::CapturarOrcamentoSigaClick()
     const bool quote = windowTitle().contains(u"Orçamento"_s);
     const QString kind = quote ? u"Orçamento"_s : u"Pré-Pedido"_s;
     const QString itemTable = quote ? u"osdet"_s : u"vendadet"_s;
-    const QString number = s(vx, "NUMERO");
-    const QString company = s(vx, "EMPRESA");
+    const QString number = fieldText(vx, "NUMERO");
+    const QString company = fieldText(vx, "EMPRESA");
     hub.setSetting(u"NumeroOrcamento"_s, number);
     captureValues().DocumentoCapturado = number;
-    captureValues().DataCapturada = s(vx, "DATA");
+    captureValues().DataCapturada = fieldText(vx, "DATA");
     if (workstationHasItems(hub)) {
         ui::ShowMessageBox(nick(hub, u", não é possivel capturar este "_s + kind
                                          + u" pois existem Itens Pendentes na Tela. Conclua primeiro a venda ou exclua os "
@@ -724,17 +708,17 @@ void TCapturar::CapturarOrcamentoSigaClick()
         return;
     }
     move(x(), 30000);
-    showCustomer(s(vx, "CLIENTE"), s(vx, "VENDEDOR"));
-    captureValues().CupomCapturado = s(vx, "CUPOMFISCAL");
-    captureValues().PlacaCapturada = s(vx, "PLACA");
+    showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
+    captureValues().CupomCapturado = fieldText(vx, "CUPOMFISCAL");
+    captureValues().PlacaCapturada = fieldText(vx, "PLACA");
     captureValues().NumeroDav = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroDavCapturado = number;
     hub.WriteAuditLog(u"Captura "_s + kind, kind + u" Número = "_s + number);
 
     db::Query& cf = editPaymentBlock(hub, d);
-    setF(cf, "DESCONTO", f(vx, "DESCONTOTOTAL"));
-    set(cf, "OBSERVACOES", s(vx, "OBSERVACAO"));
+    setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
+    set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
     cf.post();
     const QString mode = counter_.TipoAtendimento->text();
     if (mode.startsWith(u'B'))
@@ -756,14 +740,14 @@ void TCapturar::CapturarOrcamentoSigaClick()
                           true);
     bool firstRead = true;
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
-        double quantity = shell::ParseFloatText(s(items, "Qtde"));
+        double quantity = shell::ParseFloatText(fieldText(items, "Qtde"));
         if (fiscalPrinter && hub.setting(u"metodoaproximacao"_s) != u"A"_s)
             quantity = shell::RoundByPrecision(3, quantity);
-        const double total = (f(items, "PrecoVenda") - f(items, "VlDesconto") + f(items, "VlAcrescimo")) * quantity;
+        const double total = (fieldNumber(items, "PrecoVenda") - fieldNumber(items, "VlDesconto") + fieldNumber(items, "VlAcrescimo")) * quantity;
         QString letter = u"P"_s;
-        const QString code = s(items, "Codigo");
+        const QString code = fieldText(items, "Codigo");
         bool skip = false;
-        const ProductCheck p = product(hub, code, s(items, "Empresa"));
+        const ProductCheck p = product(hub, code, fieldText(items, "Empresa"));
         if (p.found)
             letter = p.kind.left(1);
         auto serialCheck = [&] {
@@ -779,7 +763,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
                 if (cashier && !c.caixavendasemserial)
                     serialCheck();
                 else if (p.balance < quantity) {
-                    stockRefused(s(items, "Descricao"), s(items, "Numero"), u"Captura "_s + kind);
+                    stockRefused(fieldText(items, "Descricao"), fieldText(items, "Numero"), u"Captura "_s + kind);
                     skip = true;
                 }
             }
@@ -791,18 +775,18 @@ void TCapturar::CapturarOrcamentoSigaClick()
                 set(it, "CODIGO", code);
                 for (const char* n : {"CodigoFornecedor", "Descricao", "Detalhada", "Unidade", "ClassificacaoFiscal",
                                       "SitTrib", "Vendedor", "Numero", "EmpresaBaixa"})
-                    set(it, n, s(items, n));
+                    set(it, n, fieldText(items, n));
                 for (const char* n : {"Icms", "ReducaoBase", "Desconto", "Acrescimo", "Comissao", "VlComissao"})
-                    setF(it, n, f(items, n));
-                const bool squareMetres = quote && f(items, "MetroQuadrado") > 0;
-                setF(it, "PRECOVENDA", squareMetres ? f(items, "PrecoUnitario") : f(items, "PrecoVenda"));
+                    setF(it, n, fieldNumber(items, n));
+                const bool squareMetres = quote && fieldNumber(items, "MetroQuadrado") > 0;
+                setF(it, "PRECOVENDA", squareMetres ? fieldNumber(items, "PrecoUnitario") : fieldNumber(items, "PrecoVenda"));
                 if (quote) {
-                    setF(it, "PRECOUNITARIO", squareMetres ? f(items, "PrecoVenda") : f(items, "PrecoUnitario"));
+                    setF(it, "PRECOUNITARIO", squareMetres ? fieldNumber(items, "PrecoVenda") : fieldNumber(items, "PrecoUnitario"));
                     for (const char* n : {"Altura", "Largura", "MetroQuadrado"})
-                        setF(it, n, f(items, n));
+                        setF(it, n, fieldNumber(items, n));
                 }
-                setF(it, "VLDESCONTO", cut2(f(items, "VlDesconto")));
-                setF(it, "VLACRESCIMO", cut2(f(items, "VlAcrescimo")));
+                setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VlDesconto")));
+                setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VlAcrescimo")));
                 setF(it, "QTDE", quantity);
                 set(it, "TIPO", mode.left(1));
                 set(it, "TIPOPRODUTO", letter);
@@ -812,11 +796,11 @@ void TCapturar::CapturarOrcamentoSigaClick()
         pauseForPrinter(firstRead ? 4000 : 1000);
         firstRead = false;
         if (deleteItems)
-            hub.ExecNetworkSql(u"delete from "_s + itemTable + u" where recno="_s + db::quote(s(items, "recno")));
+            hub.ExecNetworkSql(u"delete from "_s + itemTable + u" where recno="_s + db::quote(fieldText(items, "recno")));
     }
 
     const QString headerTable = quote ? u"os"_s : u"venda"_s;
-    const QString deleteHeader = u"delete from "_s + headerTable + u" where recno="_s + db::quote(s(vx, "recno"));
+    const QString deleteHeader = u"delete from "_s + headerTable + u" where recno="_s + db::quote(fieldText(vx, "recno"));
     if (!quote) {
         if (!c.convorcsemapagarprepedido)
             deleteHeaderWithTrail(hub, vx, headerTable, counter_.tillNumber());
@@ -826,8 +810,8 @@ void TCapturar::CapturarOrcamentoSigaClick()
         hub.ExecNetworkSql(
             u"insert into dav (Numero,data,tipo,total,NumeroFabricacao,Numero_Usuario,mf_adicional,ccf_cvc_cbp,coo,"
             u"Modelo_ecf,cupomfiscal)  VALUES ("_s
-            + QStringList{db::quote(number), shell::FormatSqlDate(s(vx, "DATA")), db::quote(s(vx, "TIPO")),
-                          db::quote(shell::FormatSqlFloat(f(vx, "TOTAL"))),
+            + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(vx, "DATA")), db::quote(fieldText(vx, "TIPO")),
+                          db::quote(shell::FormatSqlFloat(fieldNumber(vx, "TOTAL"))),
                           db::quote(fiscal::LeInformacaoFiscal(hub, u"numeroserie"_s)),
                           db::quote(fiscal::LeInformacaoFiscal(hub, u"numerousuario"_s)),
                           db::quote(fiscal::LeInformacaoFiscal(hub, u"mfadicional"_s)), db::quote(ccf), db::quote(coo),
@@ -862,8 +846,8 @@ void TCapturar::CapturarOrdemServicoClick()
     bool firstRead = true;
     move(x(), 30000);
     for (; !vx.eof(); vx.next()) {
-        const QString number = s(vx, "NUMERO");
-        const QString company = s(vx, "EMPRESA");
+        const QString number = fieldText(vx, "NUMERO");
+        const QString company = fieldText(vx, "EMPRESA");
         db::Query items(&hub.ZivaraRede);
         hub.OpenQueryRetrying(items, hub.ZivaraRede,
                               u"select * from osdet where Numero="_s + db::quote(number) + u" and Empresa="_s
@@ -876,7 +860,7 @@ void TCapturar::CapturarOrdemServicoClick()
         }
         hub.setSetting(u"NumeroOrcamento"_s, number);
         captureValues().DocumentoCapturado = number;
-        captureValues().DataCapturada = s(vx, "DATA");
+        captureValues().DataCapturada = fieldText(vx, "DATA");
         if (OrdemServicoCliente->text().trimmed().isEmpty() && workstationHasItems(hub)) {
             ui::ShowMessageBox(nick(hub, u", não é possivel capturar esta ordem de Serviço pois existem Itens Pendentes na "
                                          u"Tela. Conclua primeiro a venda ou exclua os itens pendentes e então volte a "
@@ -884,47 +868,47 @@ void TCapturar::CapturarOrdemServicoClick()
                                u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
             break;
         }
-        showCustomer(s(vx, "CLIENTE"), s(vx, "VENDEDOR"));
+        showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
         hub.WriteAuditLog(u"CAPTURA OS"_s, u"ORDEM DE SERVIÇO NÚMERO = "_s + number);
         db::Query& cf = editPaymentBlock(hub, d);
-        setF(cf, "DESCONTO", f(vx, "DESCONTOTOTAL"));
-        set(cf, "OBSERVACOES", s(vx, "OBSERVACAO"));
+        setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
+        set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
         cf.post();
         if (mode.startsWith(u'C'))
             reopenItems(u"Tipo='C'"_s);
         for (items.first(); !items.eof(); items.next()) {
             QString letter = u"P"_s;
-            const ProductCheck p = product(hub, s(items, "CODIGO"), s(items, "EMPRESA"));
+            const ProductCheck p = product(hub, fieldText(items, "CODIGO"), fieldText(items, "EMPRESA"));
             if (p.found)
                 letter = p.kind.left(1);
-            const bool refused = !negativeStock && p.found && p.balance < f(items, "QTDE")
-                                 && s(items, "NUMERO").startsWith(u"OR"_s) && letter != u"S"_s;
+            const bool refused = !negativeStock && p.found && p.balance < fieldNumber(items, "QTDE")
+                                 && fieldText(items, "NUMERO").startsWith(u"OR"_s) && letter != u"S"_s;
             if (refused)
-                stockRefused(s(items, "DESCRICAO"), s(items, "NUMERO"), u"Captura Ordem Serviço"_s);
+                stockRefused(fieldText(items, "DESCRICAO"), fieldText(items, "NUMERO"), u"Captura Ordem Serviço"_s);
             else
                 postItem([&](db::Query& it) {
                     for (const char* n : {"CODIGO", "CODIGOFORNECEDOR", "DESCRICAO", "DETALHADA", "UNIDADE",
                                           "CLASSIFICACAOFISCAL", "SITTRIB", "VENDEDOR", "NUMERO", "EMPRESABAIXA"})
-                        set(it, n, s(items, n));
+                        set(it, n, fieldText(items, n));
                     for (const char* n : {"ICMS", "ALTURA", "LARGURA", "METROQUADRADO", "QTDE", "DESCONTO", "ACRESCIMO",
                                           "COMISSAO", "VLCOMISSAO"})
-                        setF(it, n, f(items, n));
-                    const bool squareMetres = f(items, "METROQUADRADO") != 0;
-                    setF(it, "PRECOVENDA", squareMetres ? f(items, "PRECOUNITARIO") : f(items, "PRECOVENDA"));
-                    setF(it, "PRECOUNITARIO", squareMetres ? f(items, "PRECOVENDA") : f(items, "PRECOUNITARIO"));
-                    setF(it, "VLDESCONTO", cut2(f(items, "VLDESCONTO")));
-                    setF(it, "VLACRESCIMO", cut2(f(items, "VLACRESCIMO")));
+                        setF(it, n, fieldNumber(items, n));
+                    const bool squareMetres = fieldNumber(items, "METROQUADRADO") != 0;
+                    setF(it, "PRECOVENDA", squareMetres ? fieldNumber(items, "PRECOUNITARIO") : fieldNumber(items, "PRECOVENDA"));
+                    setF(it, "PRECOUNITARIO", squareMetres ? fieldNumber(items, "PRECOVENDA") : fieldNumber(items, "PRECOUNITARIO"));
+                    setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VLDESCONTO")));
+                    setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
                     set(it, "TIPO", mode.left(1));
                     set(it, "TIPOPRODUTO", letter);
                     set(it, "IMPRIMIU", u"N"_s);
-                    setF(it, "TOTAL", f(items, "TOTAL") * f(items, "QTDE"));
+                    setF(it, "TOTAL", fieldNumber(items, "TOTAL") * fieldNumber(items, "QTDE"));
                 });
             if (fiscalPrinter)
                 pauseForPrinter(firstRead ? 4000 : 1000);
             firstRead = false;
         }
-        hub.ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(s(vx, "recno")));
-        pulled.append({company, s(vx, "CLIENTE"), number, s(vx, "NF").trimmed()});
+        hub.ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
+        pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
     counter_.BtCapturarOrdemServico->setToolTip(u"Capturando OS"_s);
     reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
@@ -946,9 +930,9 @@ void TCapturar::CapturarOrdemServicoClick()
                                   + db::quote(o.cliente) + u" and "_s + documents + u" Order by Documento"_s,
                               false);
         for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-            lines << ledgerLine(hub, s(ledger, "FORMAPAGAMENTO"), f(ledger, "VALORREAL"), f(ledger, "VALORPREVISTO"),
-                                s(ledger, "DATAVENCIMENTO"));
-            hub.ExecNetworkSql(u"delete from recpag where recno="_s + db::quote(s(ledger, "recno")));
+            lines << ledgerLine(hub, fieldText(ledger, "FORMAPAGAMENTO"), fieldNumber(ledger, "VALORREAL"), fieldNumber(ledger, "VALORPREVISTO"),
+                                fieldText(ledger, "DATAVENCIMENTO"));
+            hub.ExecNetworkSql(u"delete from recpag where recno="_s + db::quote(fieldText(ledger, "recno")));
         }
     }
     memo->setPlainText(lines.join(u'\n'));
@@ -1060,6 +1044,14 @@ void wireCaptureButtons(TBalcao& counter)
                      ui::guarded([&counter] { captureQuote(counter, true); }));
     QObject::connect(counter.BtCapturarOrdemServico, &QPushButton::clicked, &counter,
                      ui::guarded([&counter] { captureServiceOrders(counter); }));
+}
+
+QString fieldText(const db::Query& q, const char* name) { return q.textOf(QString::fromLatin1(name)); }
+
+double fieldNumber(const db::Query& q, const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    return q.hasField(n) ? q.fieldByName(n).asFloat() : 0;
 }
 
 } // namespace pos::internal

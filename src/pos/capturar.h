@@ -21,6 +21,11 @@ class QueryGridModel;
 
 namespace pos::internal {
 
+// A field of the current row as text or as a number; empty or 0 when the
+// query has no such field.
+QString fieldText(const db::Query& q, const char* name);
+double fieldNumber(const db::Query& q, const char* name);
+
 class TBalcao;
 
 // A typed document number in its stored form: kind letters, "-", eight

@@ -43,16 +43,6 @@ void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
     ui::ShowMessageBox(nick(hub, text), kAttention, u"OK"_s, 0, colour);
 }
 
-QString s(const db::Query& q, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return q.hasField(n) ? q.fieldByName(n).asString() : QString();
-}
-double f(const db::Query& q, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return q.hasField(n) ? q.fieldByName(n).asFloat() : 0;
-}
 
 void focusEntry(TBalcao& counter)
 {
@@ -83,11 +73,11 @@ bool hasLines(shell::TFormDazivid& hub)
 void appendLine(shell::TFormDazivid& hub, const db::Query& line, const QString& number, double delivered,
                 const QString& checked)
 {
-    QStringList values{db::quote(s(line, "Codigo")),      db::quote(s(line, "CodigoFornecedor")),
-                       db::quote(s(line, "Descricao")),   db::quote(s(line, "Detalhada")),
-                       db::quote(s(line, "Unidade")),     db::sqlNumber(f(line, "PrecoVenda")),
-                       db::sqlNumber(f(line, "Total")),   db::quote(s(line, "Empresa")),
-                       db::quote(s(line, "ClassificacaoFiscal")), db::sqlNumber(f(line, "Qtde")),
+    QStringList values{db::quote(fieldText(line, "Codigo")),      db::quote(fieldText(line, "CodigoFornecedor")),
+                       db::quote(fieldText(line, "Descricao")),   db::quote(fieldText(line, "Detalhada")),
+                       db::quote(fieldText(line, "Unidade")),     db::sqlNumber(fieldNumber(line, "PrecoVenda")),
+                       db::sqlNumber(fieldNumber(line, "Total")),   db::quote(fieldText(line, "Empresa")),
+                       db::quote(fieldText(line, "ClassificacaoFiscal")), db::sqlNumber(fieldNumber(line, "Qtde")),
                        u"'E'"_s,                           db::quote(number),
                        db::sqlNumber(delivered),           db::quote(checked)};
     hub.ExecLocalSql(u"insert into itbalcao (Codigo,CodigoFornecedor,Descricao,Detalhada,Unidade,PrecoVenda,Total,"
@@ -209,8 +199,8 @@ void TCapturar::enterDispatchNumber()
         return;
     }
     const QString total =
-        shell::FormatNumberText(f(found, "total"), std::max(0, hub.settings.integer(u"Decimais"_s)));
-    if (ui::ShowMessageBox(nick(hub, u", a Nota de Venda a ser capturada Pertence a ["_s + s(found, "cliente")
+        shell::FormatNumberText(fieldNumber(found, "total"), std::max(0, hub.settings.integer(u"Decimais"_s)));
+    if (ui::ShowMessageBox(nick(hub, u", a Nota de Venda a ser capturada Pertence a ["_s + fieldText(found, "cliente")
                                          + u"] valor de ["_s + total + u"] ?"_s),
                            u"Responda-me"_s, u"?"_s)
         != u"SIM"_s) {
@@ -219,8 +209,8 @@ void TCapturar::enterDispatchNumber()
     }
     db::Query& vx = counter_.CaixaDb()->VendaX;
     hub.OpenQueryRetrying(vx, hub.ZivaraRede,
-                          u"select * from venda where Empresa="_s + db::quote(s(found, "empresa")) + u" and Numero="_s
-                              + db::quote(s(found, "numero")),
+                          u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and Numero="_s
+                              + db::quote(fieldText(found, "numero")),
                           true);
     CapturarCaixaSigaClick();
 }
@@ -276,9 +266,9 @@ void TCapturar::CapturarCaixaSigaClick()
         hub.ExecLocalSql(u"delete from itbalcao"_s);
         reopenLines(counter_);
     }
-    st.empresa = s(vx, "EMPRESA");
-    st.NumeroVendaExpedicao = s(vx, "NUMERO");
-    const QString placa = s(vx, "PLACA").trimmed();
+    st.empresa = fieldText(vx, "EMPRESA");
+    st.NumeroVendaExpedicao = fieldText(vx, "NUMERO");
+    const QString placa = fieldText(vx, "PLACA").trimmed();
     QString number = placa.contains(u"DV"_s) ? st.NumeroVendaExpedicao : placa;
     if (number.isEmpty()) {
         try {
@@ -306,28 +296,28 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
     QString customer, seller;
     if (found && !numeroExpedicao.contains(u"VN"_s) && !numeroExpedicao.contains(u"OR"_s)) {
         // A dispatch under way: its lines with what was delivered.
-        customer = s(vx, "CLIENTE");
-        seller = s(vx, "VENDEDOR");
+        customer = fieldText(vx, "CLIENTE");
+        seller = fieldText(vx, "VENDEDOR");
         db::Query lines(&hub.ZivaraRede);
         hub.OpenQueryRetrying(lines, hub.ZivaraRede,
                               u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
                                   + db::quote(numeroExpedicao) + u" order by recno"_s,
                               true);
         for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-            const double delivered = f(lines, "LUCROPRESUMIDO");
-            appendLine(hub, lines, numeroExpedicao, delivered, f(lines, "QTDE") == delivered ? u"OK"_s : u"N"_s);
+            const double delivered = fieldNumber(lines, "LUCROPRESUMIDO");
+            appendLine(hub, lines, numeroExpedicao, delivered, fieldNumber(lines, "QTDE") == delivered ? u"OK"_s : u"N"_s);
         }
     } else {
-        const QString kindFound = found ? s(vx, "TIPO") : QString();
+        const QString kindFound = found ? fieldText(vx, "TIPO") : QString();
         hub.WriteAuditLog(u"Envio Expedição"_s, u"NÚMERO = "_s + numeroExpedicao);
         db::Query sale(&hub.ZivaraRede);
         hub.OpenQueryRetrying(sale, hub.ZivaraRede,
                               u"select * from venda where Empresa="_s + db::quote(empresa) + u" and Numero="_s
                                   + db::quote(numeroVenda),
                               true);
-        customer = s(sale, "CLIENTE");
-        seller = s(sale, "VENDEDOR");
-        const double total = f(sale, "TOTAL");
+        customer = fieldText(sale, "CLIENTE");
+        seller = fieldText(sale, "VENDEDOR");
+        const double total = fieldNumber(sale, "TOTAL");
         db::Query lines(&hub.ZivaraRede);
         hub.OpenQueryRetrying(lines, hub.ZivaraRede,
                               u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
@@ -358,17 +348,17 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
                         w.exec(u"insert into vendadet (Numero,Qtde,CodigoFornecedor,PrecoVenda,Total,Codigo,Empresa,"
                                u"Tipo,Descricao,ClassificacaoFiscal,Detalhada,Unidade) values ("_s
                                + QStringList{db::quote(document),
-                                             db::sqlNumber(f(lines, "QTDE")),
-                                             db::quote(s(lines, "CODIGOFORNECEDOR")),
-                                             db::sqlNumber(f(lines, "PRECOVENDA")),
-                                             db::sqlNumber(f(lines, "TOTAL")),
-                                             db::quote(s(lines, "CODIGO")),
+                                             db::sqlNumber(fieldNumber(lines, "QTDE")),
+                                             db::quote(fieldText(lines, "CODIGOFORNECEDOR")),
+                                             db::sqlNumber(fieldNumber(lines, "PRECOVENDA")),
+                                             db::sqlNumber(fieldNumber(lines, "TOTAL")),
+                                             db::quote(fieldText(lines, "CODIGO")),
                                              db::quote(empresa),
                                              u"'E'"_s,
-                                             db::quote(s(lines, "DESCRICAO")),
-                                             db::quote(s(lines, "CLASSIFICACAOFISCAL")),
-                                             db::quote(s(lines, "DETALHADA")),
-                                             db::quote(s(lines, "UNIDADE"))}
+                                             db::quote(fieldText(lines, "DESCRICAO")),
+                                             db::quote(fieldText(lines, "CLASSIFICACAOFISCAL")),
+                                             db::quote(fieldText(lines, "DETALHADA")),
+                                             db::quote(fieldText(lines, "UNIDADE"))}
                                      .join(u',')
                                + u")"_s);
                 }
@@ -389,11 +379,11 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
     db::Query& it = d.ItBalcao;
     counter.NomeCliente->setText(u" "_s + customer);
     counter.NomeVendedor->setText(u" "_s + seller);
-    counter.PnProduto->setText(it.isEmpty() ? QString() : s(it, "DESCRICAO"));
+    counter.PnProduto->setText(it.isEmpty() ? QString() : fieldText(it, "DESCRICAO"));
     QFont font = counter.PnCod->font();
     font.setPointSize(18);
     counter.PnCod->setFont(font);
-    counter.PnCod->setText(it.isEmpty() ? QString() : s(it, "CODIGOFORNECEDOR"));
+    counter.PnCod->setText(it.isEmpty() ? QString() : fieldText(it, "CODIGOFORNECEDOR"));
     counter.TotalItens->clear();
 }
 
@@ -441,7 +431,7 @@ void ExpedicaoKeyPress(TBalcao& counter, int& key)
     int position = 0;
     for (const char* column : {"CODIGO", "CODIGOFORNECEDOR"}) {
         for (it.first(); it.isOpen() && !it.eof(); it.next())
-            if (s(it, column).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
+            if (fieldText(it, column).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
                 position = it.recNo();
                 break;
             }
@@ -464,7 +454,7 @@ void CheckClick(TBalcao& counter)
     db::Query& it = counter.CaixaDb()->ItBalcao;
     if (!it.isOpen() || it.isEmpty())
         return;
-    const QString code = s(it, "CODIGO");
+    const QString code = fieldText(it, "CODIGO");
     {
         db::Query serial(&hub.ZivaraRede);
         if (hub.OpenQueryRetrying(serial, hub.ZivaraRede, u"select recno from serie limit 1"_s, false)
@@ -487,13 +477,13 @@ void CheckClick(TBalcao& counter)
     int position = current;
     for (int row = current; row <= it.recordCount(); ++row) {
         it.moveTo(row);
-        if (s(it, "CODIGO") == code && f(it, "QTDE") - f(it, "ALTURA") >= double(shell::ParseIntegerText(typed))) {
+        if (fieldText(it, "CODIGO") == code && fieldNumber(it, "QTDE") - fieldNumber(it, "ALTURA") >= double(shell::ParseIntegerText(typed))) {
             position = row;
             break;
         }
     }
     it.moveTo(position);
-    const double due = f(it, "QTDE"), delivered = f(it, "ALTURA");
+    const double due = fieldNumber(it, "QTDE"), delivered = fieldNumber(it, "ALTURA");
     if (due == delivered) {
         say(hub, u", Este Produto Teve sua quantidade Expedida !!!"_s, ui::clRed);
         return;

@@ -8,6 +8,7 @@
 #include "pos/balcao.h"
 #include "pos/serie.h"
 #include "pos/troca.h"
+#include "platform/ui/screen.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -436,18 +437,8 @@ void wireExchange(TBalcao& b)
         return;
     auto* layout = static_cast<QVBoxLayout*>(b.PnTroca->layout());
     auto* row = new QHBoxLayout;
-    auto field = [&](const QString& name, const QString& caption, int width) {
-        auto* box = new QVBoxLayout;
-        box->addWidget(new QLabel(caption));
-        auto* e = new QLineEdit;
-        e->setObjectName(name);
-        e->setFixedWidth(width);
-        box->addWidget(e);
-        row->addLayout(box);
-        return e;
-    };
-    QLineEdit* code = field(u"CodigoTroca"_s, u"Código do Produto"_s, 180);
-    QLineEdit* discount = field(u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
+    QLineEdit* code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
+    QLineEdit* discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
     auto* go = new QPushButton(u"Enter"_s);
     go->setObjectName(u"DevolucaoSiga"_s);
     go->setToolTip(u"Executar"_s);

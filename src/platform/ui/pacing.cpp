@@ -35,9 +35,12 @@ int paced(int ms)
     return int(std::lround(std::min(double(ms) * pacingScale(), 24.0 * 3600 * 1000)));
 }
 
-void pause(int ms)
+namespace {
+
+// The one sleep of the program: `wait` milliseconds already paced, with
+// only this thread's posted repaints let through.
+void sleepPaced(int wait)
 {
-    const int wait = paced(ms);
     if (wait <= 0)
         return;
     QElapsedTimer clock;
@@ -54,12 +57,18 @@ void pause(int ms)
     }
 }
 
+} // namespace
+
+void pause(int ms) { sleepPaced(paced(ms)); }
+
 void waitBetweenLooks(int ms)
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents, std::max(ms, 1));
+    // Paced like every other wait, but never a hot spin: at least a
+    // millisecond lets the other program write what is looked for.
     if (ms > 0)
-        QThread::msleep(ulong(ms));
+        sleepPaced(std::max(1, paced(ms)));
 }
 
 } // namespace ui

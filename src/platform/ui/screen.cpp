@@ -1,4 +1,7 @@
 #include "platform/ui/screen.h"
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QHBoxLayout>
 #include "platform/ui/color.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -109,6 +112,18 @@ void Screen::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QLineEdit* addCaptionedField(QHBoxLayout* row, const QString& name, const QString& caption, int width)
+{
+    auto* box = new QVBoxLayout;
+    box->addWidget(new QLabel(caption));
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setFixedWidth(width);
+    box->addWidget(e);
+    row->addLayout(box);
+    return e;
 }
 
 } // namespace ui

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 
+class QHBoxLayout;
+class QLineEdit;
+
 namespace ui {
 
 // Base of every screen of the program. It gives:
@@ -38,6 +41,10 @@ private:
     bool conventionsApplied_ = false;
     QPointer<QAbstractButton> escapeButton_;
 };
+
+// A text field of fixed width with its caption above it, added to a row of
+// fields; the field carries the object name.
+QLineEdit* addCaptionedField(QHBoxLayout* row, const QString& name, const QString& caption, int width);
 
 // Focus colours for one input field (used outside screens too).
 void installFocusColours(QWidget* field);
