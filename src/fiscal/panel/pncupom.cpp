@@ -599,6 +599,18 @@ void PnCupom::CancelaFiscalClick()
     SaidaCupomClick();
 }
 
+void PnCupom::commitCancellation(bool ok, const QString& number)
+{
+    if (ok)
+        ok = hub_.ExecNetworkSql(u"commit"_s);
+    if (!ok) {
+        hub_.ExecNetworkSqlQuietly(u"rollback"_s);
+        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
+        alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
+        ui::quietAbort();
+    }
+}
+
 void PnCupom::cancelCounterSale(const QString& number)
 {
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
@@ -640,14 +652,7 @@ void PnCupom::cancelCounterSale(const QString& number)
              hub_.ExecNetworkSql(u"delete from "_s + table + u"det"_s + where) &&
              hub_.ExecNetworkSql(u"delete from "_s + table + where);
     }
-    if (ok)
-        ok = hub_.ExecNetworkSql(u"commit"_s);
-    if (!ok) {
-        hub_.ExecNetworkSqlQuietly(u"rollback"_s);
-        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
-        alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
-        ui::quietAbort();
-    }
+    commitCancellation(ok, number);
     hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     hub_.setSetting(u"LastBuy"_s, QString());
     if (panelHooks().LimparDados)
@@ -698,14 +703,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
             exec(u"delete from venda where recno="_s + QString::number(made.field(1).asInteger()));
         }
     }
-    if (ok)
-        ok = hub_.ExecNetworkSql(u"commit"_s);
-    if (!ok) {
-        hub_.ExecNetworkSqlQuietly(u"rollback"_s);
-        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
-        alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
-        ui::quietAbort();
-    }
+    commitCancellation(ok, number);
     hub_.setSetting(u"LastBuy"_s, QString());
 }
 

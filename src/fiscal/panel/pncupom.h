@@ -67,6 +67,9 @@ private:
     // The database part of the last coupon's cancellation at the counter.
     void cancelCounterSale(const QString& number);
     void cancelRestaurantSale(const QString& number);
+    // Commits the cancellation's writes; when they failed, rolls them back,
+    // audits and tells the cashier that only the coupon was cancelled.
+    void commitCancellation(bool ok, const QString& number);
     void uranoReturn(int code) const;
     // Fuellings still waiting for their sale: the report printed and the
     // reduction refused with a message.
