@@ -1,0 +1,65 @@
+#pragma once
+// Finishing a till sale (the pay key F2 of the payment panel): the checks,
+// the card transactions and the coupon close on the devices, the posting of
+// the sale's rows in one transaction, the receipts and vouchers after it.
+// The road itself runs the steps in their order; the device side and the
+// data side are declared here so that each is written once.
+#include <QString>
+#include <array>
+
+namespace pos::internal {
+
+class TBalcao;
+
+// What one press of the pay key carries from step to step.
+struct FinishingRun {
+    // The printer's code of the form of each slot (slot 1 cash), set by the
+    // checks.
+    std::array<QString, 4> CodigoFiscalForma;
+    // Exchange voucher when returns exceed purchases.
+    double ValeTroca = 0;
+    // Discount handed to the coupon close.
+    double DescontoCupom = 0;
+    // The document table of a captured document: "venda" or "os".
+    QString tabelaDocumento = QStringLiteral("venda");
+    // The sale's number once drawn (LastBuy).
+    QString numero;
+    // Card transactions approved in this run (slots 2 to 4), not yet
+    // confirmed by their voucher.
+    std::array<bool, 3> cartaoAprovado{};
+};
+
+// ------------------------------------------------------------ device side
+// The checks before finishing: refusals show their message, focus the field
+// to mend and end the press by the quiet abort. Sets the fiscal codes, the
+// exchange voucher and the coupon message lines.
+void ChecagemPagamento(TBalcao& counter, FinishingRun& run);
+// The card transactions of slots 2 to 4, before the sale number. False when
+// one is refused: its message is shown, the TEF files are cleaned, the
+// approved ones of this run are not confirmed and nothing may be posted.
+bool TransacoesCartao(TBalcao& counter, FinishingRun& run);
+// Asks until the printer answers. False on "NÃO": the approved cards of the
+// run are not confirmed and the cancelled transaction is shown.
+bool ImpressoraDisponivel(TBalcao& counter, FinishingRun& run);
+// Totalises, pays and closes the coupon with the configured model's driver.
+// False when the printer refused the close.
+bool FecharCupomVenda(TBalcao& counter, FinishingRun& run);
+// After the commit: the vouchers of the approved cards (each confirms its
+// transaction). False when the voucher of slot 2 did not print.
+bool ComprovantesCartao(TBalcao& counter, FinishingRun& run);
+// After the commit: the credit-sale vouchers of the sale's unpaid
+// instalments (when the workstation names such forms).
+void ComprovanteImpressao(TBalcao& counter, FinishingRun& run);
+// After the commit: the sale's receipt when no fiscal printer is configured
+// and the workstation prints one; the delivery ticket; the expedition note
+// on the fiscal printer.
+void NotaVenda(TBalcao& counter, FinishingRun& run);
+void ImpDelivery(TBalcao& counter, FinishingRun& run);
+void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run);
+
+// ------------------------------------------------------------ the road
+// The pay key: the release gate, then the road.
+void ExecutarPagamentoSenha(TBalcao& counter);
+void ExecutarPagamentoClick(TBalcao& counter);
+
+} // namespace pos::internal
