@@ -10,6 +10,7 @@
 #include "pos/balcao.h"
 #include "pos/exclusao.h"
 #include "pos/tefhooks.h"
+#include "pos/lancamento.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -484,6 +485,8 @@ void TBalcao::FormShow()
         if (ui::runGuarded([this] { CancelaCupomAbertoClick(); }))
             QFile::remove(openCouponMarkerPath(hub_));
     }
+    // A paid coupon whose sale is not written yet: the sale is written now.
+    ui::runGuarded([this] { finishPendingSale(*this); });
 }
 
 void TBalcao::changeEvent(QEvent* event)

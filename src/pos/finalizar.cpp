@@ -1,9 +1,229 @@
 // The pay key of the cashier: the road that finishes a till sale.
+//
+// The checks, the card transactions and the coupon close run first; the
+// sale's number is drawn before the coupon closes; the whole posting is laid
+// out before the close and kept in the pending mark as soon as the coupon is
+// closed, then written in one transaction; the receipts and vouchers come
+// after the commit. A posting that fails, or a program that ends in the
+// middle, leaves the mark: the next F2 or the next start of the counter
+// writes the same sale, with no second coupon and no second number.
 #include "pos/finalizar.h"
+#include "data/genericodb.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/exclusao.h"
+#include "pos/lancamento.h"
+#include "pos/pagamento.h"
+#include "pos/pagamentovenda.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-void ExecutarPagamentoSenha(TBalcao& counter) { ExecutarPagamentoClick(counter); }
-void ExecutarPagamentoClick(TBalcao&) {}
+namespace {
+
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+// The detailed payment of a posted sale: the payment-split dialog writes the
+// sale's ledger rows. False while it was left without them.
+bool pagamentoDetalhado(TBalcao& b, const SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    hub.setSetting(u"PagamentoLancado"_s, u"N"_s);
+    PagamentoMostrar(b, s.numero, s.cliente, s.vendedor);
+    if (hub.setting(u"PagamentoLancado"_s) != u"N"_s)
+        return true;
+    ui::ShowMessageBox(nick(b, u", você não lançou o Pagamento Detalhado portanto o "_s
+                               u"Sistema não poderá liberar a Venda enquanto você não completar a Operação !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
+}
+
+// What follows the commit: the workstation's last sale, the marks, the
+// vouchers and prints of a road in progress (`run`; none on a retry), the
+// clearing of the counter.
+void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const CounterModule& m = counterModule();
+    hub.setSetting(u"LastBuy"_s, s.numero);
+    hub.ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
+    hub.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
+    for (const QString& serial : s.series)
+        hub.ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
+    QFile::remove(openCouponMarkerPath(hub));
+    removePendingMark(hub);
+
+    if (run) {
+        if (!ComprovantesCartao(b, *run))
+            b.LimparDados();
+        NotaVenda(b, *run);
+        if (hub.HasLocalOption(u"ImprimirDelivery"_s) || m.config.ImprimirDelivery)
+            ImpDelivery(b, *run);
+        ComprovanteImpressao(b, *run);
+        if (m.options.caixaexpedicaofiscal)
+            ImpressaoNaoFiscalExpedicao(b, *run);
+    }
+    b.LimparDados();
+    SaidaFormaClick(b);
+}
+
+// Writes the sale of the record and finishes the road. False when it stays
+// pending (the failure shown).
+bool postAndFinish(TBalcao& b, SalePosting& s, const QString& phase, FinishingRun* run)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (phase != u"payment"_s) {
+        QString error;
+        if (!postSale(hub, s, &error)) {
+            ui::ShowMessageBox(nick(b, u", não foi possível gravar a Venda ["_s + s.numero
+                                           + u"] no banco de dados. O Cupom Fiscal já está fechado: tecle F2 "_s
+                                             u"novamente para gravar a Venda, sem emitir outro Cupom !!!"_s),
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            b.ExecutarPagamentoNormal->setEnabled(true);
+            return false;
+        }
+        db::crashPoint("venda.committed");
+    }
+    if (s.detalhado) {
+        writePendingMark(hub, s, u"payment"_s);
+        if (!pagamentoDetalhado(b, s)) {
+            b.ExecutarPagamentoNormal->setEnabled(true);
+            return false;
+        }
+    }
+    afterCommit(b, s, run);
+    return true;
+}
+
+} // namespace
+
+// ============================================================ the gate
+
+void ExecutarPagamentoSenha(TBalcao& b)
+{
+    if (b.PnExcluir->isVisible()) {
+        const ReleasePanel p = releasePanel(b);
+        if (p.TipoSenha && p.TipoSenha->text() == QStringView(kLiberarFormaPagamento))
+            p.SenhaExclusao->setFocus();
+        else if (p.ApelidoExclusao)
+            p.ApelidoExclusao->setFocus();
+        return;
+    }
+    const QString senha = counterModule().config.FormaPagamentoSenha;
+    PaymentPanel* p = PaymentPanel::of(b);
+    bool release = false;
+    if (!senha.isEmpty() && p)
+        for (const QString& forma : {p->Forma1->text(), b.Forma2->currentText(), b.Forma3->currentText(),
+                                     b.Forma4->currentText()})
+            if (!forma.isEmpty() && senha.contains(forma))
+                release = true;
+    if (!release) {
+        ExecutarPagamentoClick(b);
+        return;
+    }
+    openReleasePanel(b, QString::fromUtf16(kLiberarFormaPagamento));
+}
+
+// ============================================================ the road
+
+bool finishPendingSale(TBalcao& b)
+{
+    SalePosting s;
+    QString phase;
+    if (!readPendingMark(b.hub(), s, phase))
+        return false;
+    b.hub().setSetting(u"LastBuy"_s, s.numero);
+    postAndFinish(b, s, phase, nullptr);
+    return true;
+}
+
+void ExecutarPagamentoClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    // A sale whose coupon is closed and whose posting did not end is written
+    // first, with its own number and coupon.
+    if (finishPendingSale(b))
+        return;
+
+    FinishingRun run;
+    // 1. 2. The checks, then the card transactions (every slot before the
+    // number: a refused card leaves nothing to undo).
+    ChecagemPagamento(b, run);
+    if (!TransacoesCartao(b, run))
+        return;
+
+    // 3. 4. 5.
+    b.ExecutarPagamentoNormal->setEnabled(false);
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
+    if (hub.setting(u"ImpressoraFiscal"_s) == u"Sweda IF ST1000"_s)
+        run.DescontoCupom = shell::TruncateToDecimals(run.DescontoCupom);
+    if (b.SaleRunningTotal - b.ExchangeRunningTotal > 0)
+        PagarAVistaClick(b);
+
+    // 6. The number, in its own statement.
+    if (!data::GenericoDb)
+        return;
+    run.numero = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), u"VN"_s, u"Venda"_s,
+                                              b.NumCaixa->text());
+    hub.setSetting(u"LastBuy"_s, run.numero);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    db::crashPoint("venda.number");
+
+    // The posting is laid out while the coupon is still open: nothing after
+    // the close can fail before the mark is kept.
+    db::Query lines(&hub.ZivaraLocal);
+    const bool anyLine = lines.open(u"select count(*) from itbalcao"_s) && !lines.isEmpty()
+        && lines.field(0).asInteger() > 0;
+    SalePosting s;
+    if (anyLine) {
+        s = prepareSalePosting(b, run);
+    } else {
+        s.numero = run.numero;
+        s.empresa = hub.setting(u"EmpresaPadrao"_s);
+    }
+
+    // 7. The printer and the coupon close.
+    if (!ImpressoraDisponivel(b, run))
+        return;
+    if (!FecharCupomVenda(b, run))
+        return;
+    if (anyLine) {
+        // The coupon's number and, in the fiscal edition, the printer's
+        // counters after the close.
+        if (fiscal::FiscalSession* session = fiscal::currentSession()) {
+            bool whole = false;
+            const QString coo = session->state.NumeroCupom.trimmed();
+            if (s.cupom.isEmpty() && coo.toLongLong(&whole) > 0 && whole) {
+                s.cupom = coo;
+                s.venda[u"CupomFiscal"_s] = coo;
+            }
+        }
+        if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+            s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
+            s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
+        }
+    }
+    writePendingMark(hub, s, u"posting"_s);
+    db::crashPoint("venda.closed");
+
+    // 8. 9. The posting and what follows it.
+    postAndFinish(b, s, u"posting"_s, &run);
+}
 
 } // namespace pos::internal

@@ -2,6 +2,7 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/pagamento.h"
+#include "pos/finalizar.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -329,13 +330,9 @@ void PaymentPanel::build()
     auto* keys = new QHBoxLayout(panel33);
     keys->setContentsMargins(0, 0, 0, 0);
     b.ExecutarPagamentoNormal->setText(u"F2 - Efetivar Pagamento"_s);
-    // The finishing of the sale, through the screen table (a stand-in says
-    // so while it is not part of the program).
-    QObject::connect(b.ExecutarPagamentoNormal, &QPushButton::clicked, &b, ui::guarded([&b] {
-        shell::ScreenRequest request{b.hub(), u"TBalcao.ExecutarPagamentoClick"_s, {}, &b};
-        request.caption = b.ExecutarPagamentoNormal->text();
-        shell::Screens::open(request);
-    }));
+    // The finishing of the sale, through its release gate.
+    QObject::connect(b.ExecutarPagamentoNormal, &QPushButton::clicked, &b,
+                     ui::guarded([&b] { ExecutarPagamentoSenha(b); }));
     keys->addWidget(b.ExecutarPagamentoNormal);
     keys->addWidget(b.BtEmitirOrcamento);
     box->addWidget(panel33);

@@ -3,6 +3,7 @@
 #include "pos/confirmaproduto.h"
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
+#include "pos/finalizar.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
 #include <utility>
@@ -24,6 +25,11 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
         if (internal::TBalcao* counter = internal::Balcao())
             ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
+    });
+    // The pay key's road (the release panel runs it after a release).
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::ExecutarPagamentoClick(*counter); });
     });
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.

@@ -1,0 +1,93 @@
+#pragma once
+// The posting of a till sale. Everything the sale writes on the network
+// database (header, lines, stock, serials, fuel, inter-company documents,
+// receivables, card fees, raw materials, returns, cash book) is laid out
+// first, while the counter asks and prints what it must, into one plain
+// record; the record is kept in the workstation's pending mark once the
+// coupon is closed, and written in one transaction. A retry (the next F2 or
+// the next start of the counter) writes the same record again: the sale's
+// number and coupon are those of the first attempt.
+#include "pos/pagamento.h"
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <vector>
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+struct FinishingRun;
+
+// One row to insert: column -> value (text, number, or null).
+using RowValues = QJsonObject;
+
+struct SalePosting {
+    QString numero;             // LastBuy
+    QString empresa;
+    QString cupom;              // the coupon number written into the sale
+    QString operador;           // the user's nickname (audit rows)
+    RowValues venda;            // the header
+    std::vector<RowValues> vendadet;
+    // Stock: {codigo, empresa (empty: any), qtde}.
+    QJsonArray estoque;
+    QStringList series;         // serials leaving `serie`
+    // Fuel lines: {tanque, bico, litros, qtde, preco, total}.
+    QJsonArray combustivel;
+    RowValues moviment;         // the common columns of the fuel movements
+    // Inter-company documents: {entrada: RowValues, saida: RowValues,
+    // linhasEntrada: [RowValues], linhasSaida: [RowValues]}.
+    QJsonArray internos;
+    std::vector<RowValues> recpag;
+    // Card fees: {documento, cliente, forma, vencimento, conta, taxa, valor}.
+    QJsonArray cartoes;
+    bool materiaPrima = false;
+    bool lancarCaixa = false;
+    CashBookPosting caixa;
+    bool valeTroca = false;
+    CashBookPosting vale;
+    bool devolucao = false;
+    QString numeroDevolucao;    // drawn before the posting
+    QString tillNumber, cliente, vendedor;
+    double totalDevolucao = 0;
+    QString envelope;
+    bool detalhado = false;     // the payment-split dialog writes the ledger
+};
+
+QJsonObject toJson(const SalePosting& posting);
+SalePosting salePostingFromJson(const QJsonObject& json);
+
+// ------------------------------------------------------------ laying out
+// The sale header and the inter-company documents (the numbers these need
+// are drawn here, before any transaction).
+void LancarVenda(TBalcao& counter, const FinishingRun& run, SalePosting& posting);
+// The sale lines, stock, serials and fuel rows.
+void LancarDetalhe(TBalcao& counter, SalePosting& posting);
+// The receivables of the instalment table and the card fees.
+void LancarRecPag(TBalcao& counter, SalePosting& posting);
+// The whole posting of the sale in progress, laid out from the counter.
+SalePosting prepareSalePosting(TBalcao& counter, const FinishingRun& run);
+
+// ------------------------------------------------------------ writing
+// Writes the record in one transaction (one retry after a deadlock); a
+// sale already stored under the number is not written again. A failure is
+// audited after the rollback and returned (the reason in `error`).
+bool postSale(shell::TFormDazivid& hub, const SalePosting& posting, QString* error = nullptr);
+
+// ------------------------------------------------------------ the pending mark
+// The mark holds the record of a sale whose coupon was closed and whose
+// posting is not committed yet. `phase` is "posting" or "payment" (posted,
+// the detailed payment still to be given).
+bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& posting, const QString& phase);
+bool readPendingMark(shell::TFormDazivid& hub, SalePosting& posting, QString& phase);
+void removePendingMark(shell::TFormDazivid& hub);
+
+// Writes the sale of a pending mark and clears the counter; false when there
+// is no mark. The pay key runs it before a new sale, the counter's start
+// after its check of an open coupon.
+bool finishPendingSale(TBalcao& counter);
+
+} // namespace pos::internal

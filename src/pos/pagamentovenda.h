@@ -1,0 +1,14 @@
+#pragma once
+// The payment-split dialog of a posted sale (TPagamentoVenda): the amounts
+// of the sale spread over cash, pre-dated instalments, cards and the
+// customer's account, written as the sale's ledger rows. The hub's
+// PagamentoLancado turns "S" when the rows are written.
+#include <QString>
+
+namespace pos::internal {
+
+class TBalcao;
+
+void PagamentoMostrar(TBalcao& counter, const QString& numero, const QString& cliente, const QString& vendedor);
+
+} // namespace pos::internal

@@ -1,0 +1,431 @@
+// Finishing a till sale as the cashier does it (items, F5, amounts, F2) and
+// what the posting leaves on the database: every row once, or none, also
+// when the posting fails or the program is killed in the middle of it.
+#include "sale_fixture.h"
+#include "data/genericodb.h"
+#include "pos/finalizar.h"
+#include "pos/lancamento.h"
+#include "pos/pagamento.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <csignal>
+
+using namespace pos_testing;
+using pos::internal::PaymentPanel;
+using pos::internal::SalePosting;
+
+namespace {
+
+const QString kFirst = QStringLiteral("VN-00000001/01");
+
+class Finishing : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador", "formapag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("drop trigger if exists vendadet_falha"));
+        h().ExecTmpSql(QStringLiteral("delete from serialtmp"));
+        for (const char* f : {"('DINHEIRO',0,0,'S')", "('PRAZO',0,30,'S')", "('CARTAO',0,30,'S')"})
+            exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista) values ") + QLatin1String(f));
+        h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+        h().setSetting(QStringLiteral("LastBuy"), QString());
+        product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+        product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
+    }
+
+    // A cashier with the items typed in by their codes.
+    TBalcao* sale(const QStringList& codes = {QStringLiteral("1"), QStringLiteral("2")})
+    {
+        TBalcao* b = start();
+        if (!b)
+            return nullptr;
+        b->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(b));
+        for (const QString& c : codes)
+            type(b, c);
+        return b;
+    }
+    static void f5(TBalcao* b)
+    {
+        b->ComoPagar->click();
+        QApplication::processEvents();
+    }
+    static void f2(TBalcao* b)
+    {
+        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
+    {
+        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
+    }
+    static QString balances() { return rows(QStringLiteral("select Saldo+0 from estoque order by Codigo")).join(u' '); }
+    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
+    static QString itemCount()
+    {
+        db::Query q(&h().ZivaraLocal);
+        q.open(QStringLiteral("select count(*) from itbalcao"));
+        return q.field(0).asString();
+    }
+};
+
+TEST_F(Finishing, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
+{
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    ASSERT_TRUE(b->PnForma->isVisible());
+    f2(b);
+
+    EXPECT_EQ(rows(QStringLiteral("select Numero, Tipo, Total+0, DescontoTotal+0, Cliente, operador from venda")),
+              QStringList{kFirst + QStringLiteral("|1|15.5|0|CONSUMIDOR|ANA")});
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, Qtde+0, Total+0 from vendadet where Numero='VN-00000001/01' "
+                                  "order by Codigo")),
+              (QStringList{QStringLiteral("1|1|1|10"), QStringLiteral("2|1|1|5.5")}));
+    EXPECT_EQ(balances(), QStringLiteral("99 99"));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, FormaPagamento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
+              QStringList{kFirst + QStringLiteral("-F01|DINHEIRO|15.5")});
+    EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
+    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%Gerou Venda [VN-00000001/01]'")),
+              QStringLiteral("1"));
+    db::Query cfg(&h().ZivaraLocal);
+    cfg.open(QStringLiteral("select ultimavenda from configgrl"));
+    EXPECT_EQ(cfg.field(0).asString(), kFirst);
+    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirst);
+    EXPECT_FALSE(pendingMark());
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+    EXPECT_FALSE(b->PnForma->isVisible());
+}
+
+TEST_F(Finishing, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
+{
+    const struct {
+        double desconto, devolucao, produtos, descontoTotal, total;
+    } cases[] = {{10, 5, 100, 15, 85}, {20, 0, 10, 10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.produtos);
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), c.produtos);
+        if (c.devolucao > 0)
+            item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("FEIJAO"), c.devolucao);
+        TBalcao* b = start();
+        ASSERT_NE(b, nullptr);
+        h().ExecLocalSql(QStringLiteral("update cfbalcao set Desconto=") + QString::number(c.desconto));
+        b->CaixaDb()->CfBalcao.open();
+        pos::internal::FinishingRun run;
+        run.numero = kFirst;
+        SalePosting s;
+        pos::internal::LancarVenda(*b, run, s);
+        EXPECT_DOUBLE_EQ(s.venda[QStringLiteral("DescontoTotal")].toDouble(), c.descontoTotal);
+        EXPECT_DOUBLE_EQ(s.venda[QStringLiteral("Total")].toDouble(), c.total);
+        delete b;
+    }
+}
+
+TEST_F(Finishing, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow)
+{
+    exec(QStringLiteral("update configgrl set numerocaixa='03'"));
+    for (bool cashToo : {false, true}) {
+        SCOPED_TRACE(cashToo);
+        exec(QStringLiteral("delete from recpag"));
+        exec(QStringLiteral("delete from venda"));
+        exec(QStringLiteral("delete from contador"));
+        h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};
+        if (cashToo)
+            h().ListaConfigLocal << QStringLiteral("enviarpagamentosavista");
+        TBalcao* b = sale();
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        b->Valor1->setText(QStringLiteral("5,50"));
+        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
+        b->Valor2->setText(QStringLiteral("10,00"));
+        pos::internal::storeTypedAmounts(*b);
+        p.Parcelas[0]->setText(QStringLiteral("3"));
+        f2(b);
+        const QString number = QStringLiteral("VN-00000001/03");
+        QStringList expected(3, QStringLiteral("2|PRAZO|NÃO|ANA(03)"));
+        if (cashToo)
+            expected.prepend(QStringLiteral("4|DINHEIRO|SIM|ANA(03)"));
+        EXPECT_EQ(rows(QStringLiteral("select Tipo, FormaPagamento, Conciliado, Operador from recpag order by Documento")),
+                  expected);
+        EXPECT_EQ(rows(QStringLiteral("select Documento from recpag where Tipo='2' order by Documento")),
+                  (QStringList{number + QStringLiteral("-F02"), number + QStringLiteral("-F03"),
+                               number + QStringLiteral("-F04")}));
+        EXPECT_EQ(value(QStringLiteral("select sum(ValorPrevisto) from recpag where Tipo='2'")).toDouble(), 10);
+        delete b;
+    }
+}
+
+TEST_F(Finishing, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTheSoldStock)
+{
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    exec(QStringLiteral("insert into serie (CodigoBarra, Codigo) values ('S3','1'),('S1','1'),('S2','1'),('S9','1')"));
+    exec(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Detalhada,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu)"
+                        " values (1,'1','ARROZ \"TIPO 1\"','','UN',3,10,30,'C','S'),"
+                        "(2,'2','FEIJAO','','UN',1,5.5,5.5,'C','E'),(3,'2','FEIJAO','','UN',2,5.5,11,'D','S')"));
+    for (const char* s : {"S2", "S3", "S1"})
+        h().ExecTmpSql(QStringLiteral("insert into serialtmp (codigo, registro, CodigoFornecedor) values ('1','1','")
+                       + QLatin1String(s) + QStringLiteral("')"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    SalePosting s;
+    s.numero = kFirst;
+    s.empresa = QStringLiteral("LOJA");
+    pos::internal::LancarDetalhe(*b, s);
+    ASSERT_TRUE(pos::internal::postSale(h(), s));
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, CodigoFornecedor, Qtde+0, Total+0, Descricao, Detalhada "
+                                  "from vendadet order by recno")),
+              (QStringList{QStringLiteral("1|1|S1|1|10|ARROZ TIPO 1|"), QStringLiteral("1|1|S2|1|10|ARROZ TIPO 1|"),
+                           QStringLiteral("1|1|S3|1|10|ARROZ TIPO 1|"), QStringLiteral("2|R||1|5.5|FEIJAO| [Excluido]"),
+                           QStringLiteral("2|X||2|11|FEIJAO| [Troca]")}));
+    EXPECT_EQ(rows(QStringLiteral("select CodigoBarra from serie")), QStringList{QStringLiteral("S9")});
+    EXPECT_EQ(balances(), QStringLiteral("97 100"));
+}
+
+TEST_F(Finishing, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
+{
+    exec(QStringLiteral("insert into empresa (descricao) values ('FILIAL')"));
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto) values ('2','FILIAL','FEIJAO',50,'Produto')"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from itbalcao"));
+    h().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
+                                    " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
+    pos::internal::FinishingRun run;
+    run.numero = kFirst;
+    SalePosting s = pos::internal::prepareSalePosting(*b, run);
+    ASSERT_TRUE(pos::internal::postSale(h(), s));
+    const QStringList docs = rows(QStringLiteral("select Numero, Empresa, Tipo, Total+0 from venda where Tipo in ('4','5') order by Tipo"));
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_TRUE(docs[0].startsWith(QStringLiteral("EI-"))) << qPrintable(docs[0]);
+    EXPECT_TRUE(docs[0].endsWith(QStringLiteral("|LOJA|4|11")));
+    EXPECT_TRUE(docs[1].startsWith(QStringLiteral("SI-"))) << qPrintable(docs[1]);
+    EXPECT_TRUE(docs[1].endsWith(QStringLiteral("|FILIAL|5|11")));
+    EXPECT_EQ(value(QStringLiteral("select destinatario from venda where Numero='VN-00000001/01'")), docs[1].section(u'|', 0, 0));
+    EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Codigo='2' and Tipo in ('4','5')")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa, Saldo+0 from estoque where Codigo='2' order by Empresa")),
+              (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
+}
+
+TEST_F(Finishing, AFailedLineRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumber)
+{
+    exec(QStringLiteral("create trigger vendadet_falha before insert on vendadet for each row begin "
+                        "if new.Codigo='2' then signal sqlstate '45000' set message_text='linha recusada'; end if; end"));
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    f2(b);
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%linha recusada%'")),
+              QStringLiteral("1"));
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().last().contains(QStringLiteral("não foi possível gravar a Venda [VN-00000001/01]")));
+    EXPECT_TRUE(pendingMark());
+    EXPECT_EQ(itemCount(), QStringLiteral("2"));
+
+    exec(QStringLiteral("drop trigger vendadet_falha"));
+    ui::MessageBoxScript::clear();
+    f2(b);
+    EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirst});
+    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
+    EXPECT_EQ(balances(), QStringLiteral("99 99"));
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select Venda from contador")), QStringLiteral("1"));
+    EXPECT_FALSE(pendingMark());
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+}
+
+TEST_F(Finishing, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSendsIt)
+{
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
+    auto dialog = [] { return QApplication::activeModalWidget(); };
+    testing_support::whenShown([&] {
+        if (QWidget* d = dialog())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    f2(b);
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().last().contains(QStringLiteral("você não lançou o Pagamento Detalhado")));
+    EXPECT_TRUE(pendingMark());
+
+    testing_support::whenShown([&] {
+        if (QWidget* d = dialog()) {
+            auto* parcelas = d->findChild<QLineEdit*>(QStringLiteral("Parcelas"));
+            parcelas->setText(QStringLiteral("2"));
+            auto* forma = d->findChild<QComboBox*>(QStringLiteral("CbForma"));
+            forma->setCurrentIndex(forma->findText(QStringLiteral("PRAZO")));
+            QTest::keyClick(d, Qt::Key_F8);
+        }
+    });
+    f2(b);
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, ValorPrevisto+0 from recpag order by Documento")),
+              (QStringList{kFirst + QStringLiteral("-F01|2|7.75"), kFirst + QStringLiteral("-F02|2|7.75")}));
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+    EXPECT_EQ(h().setting(QStringLiteral("PagamentoLancado")), QStringLiteral("S"));
+    EXPECT_FALSE(pendingMark());
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+}
+
+// ------------------------------------------------------------ other programs
+
+// A second run of this binary, on the same program folder and databases,
+// plays one till: "sale" types two items and pays them by F2 (a crash point
+// may end it), "till" posts ten one-item sales straight from the data side.
+TEST(FinishingChild, Run)
+{
+    const QString folder = qEnvironmentVariable("ZIVARA_POSTING_CHILD");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the tests below";
+    ui::setPacingScale(0);
+    shell::TFormDazivid hub(folder);
+    ASSERT_TRUE(hub.FormCreate());
+    data::TGenericoDb dm(hub);
+    dm.CadastrosCreate();
+    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
+                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}, {"SistemaAtivo", "Rezoru ro Zoved"}})
+        hub.setSetting(QLatin1String(k), QLatin1String(v));
+    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    for (const char* s : {"ImpressoraFiscal", "identificacaofiscal", "TipoTef", "VersaoEspecial"})
+        hub.setSetting(QLatin1String(s), QString());
+    hub.ListaConfigLocal.clear();
+
+    if (qEnvironmentVariable("ZIVARA_POSTING_MODE") == QLatin1String("till")) {
+        for (int i = 0; i < 10; ++i) {
+            SalePosting s;
+            s.empresa = QStringLiteral("LOJA");
+            s.numero = dm.GeraNumero(s.empresa, QStringLiteral("VN"), QStringLiteral("Venda"));
+            s.venda = {{QStringLiteral("Empresa"), s.empresa}, {QStringLiteral("Numero"), s.numero},
+                       {QStringLiteral("Tipo"), QStringLiteral("1")}, {QStringLiteral("Total"), 10.0}};
+            s.vendadet = {{{QStringLiteral("Numero"), s.numero}, {QStringLiteral("Empresa"), s.empresa},
+                           {QStringLiteral("Codigo"), QStringLiteral("1")}, {QStringLiteral("Tipo"), QStringLiteral("1")},
+                           {QStringLiteral("Qtde"), 1.0}, {QStringLiteral("Total"), 10.0}}};
+            s.estoque = {QJsonObject{{QStringLiteral("codigo"), QStringLiteral("1")}, {QStringLiteral("qtde"), 1.0}}};
+            s.lancarCaixa = true;
+            s.caixa.kind = QStringLiteral("PRODUTO");
+            s.caixa.total = 10;
+            s.caixa.pagamentos = {10, 0, 0, 0};
+            s.caixa.saleNumber = s.numero;
+            EXPECT_TRUE(pos::internal::postSale(hub, s));
+        }
+        return;
+    }
+    pos::registerScreens();
+    fiscal::registerScreens();
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
+                         {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
+    TBalcao* b = Balcao();
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    QTest::qWaitForWindowActive(b);
+    for (const char* code : {"1", "2"}) {
+        QTest::keyClicks(b->DEntrada, QLatin1String(code));
+        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    }
+    b->ComoPagar->click();
+    QApplication::processEvents();
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QApplication::processEvents();
+    delete b;
+}
+
+class FinishingKilled : public Finishing {
+protected:
+    QProcess* child(const QString& mode, const QString& crashAt = {})
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVARA_POSTING_CHILD"), hub->folder().path());
+        env.insert(QStringLiteral("ZIVARA_POSTING_MODE"), mode);
+        env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
+        if (!crashAt.isEmpty())
+            env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FinishingChild.Run")});
+        return p;
+    }
+};
+
+TEST_F(FinishingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextStart)
+{
+    const struct {
+        const char* step;
+        bool posted;
+    } steps[] = {{"venda.number", false}, {"venda.closed", true},  {"venda.header", true},   {"venda.lines", true},
+                 {"venda.ledger", true},  {"venda.cashbook", true}, {"venda.commit", true}, {"venda.committed", true}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador", "estoque"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from itbalcao"));
+        product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+        product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
+        QFile::remove(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+
+        std::unique_ptr<QProcess> p(child(QStringLiteral("sale"), QLatin1String(c.step)));
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+
+        // The next start of the counter.
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        TBalcao* b = start();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(count(QStringLiteral("venda")), c.posted ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("vendadet")), c.posted ? QStringLiteral("2") : QStringLiteral("0"));
+        EXPECT_EQ(balances(), c.posted ? QStringLiteral("99 99") : QStringLiteral("100 100"));
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")),
+                  c.posted ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("caixapaf")), c.posted ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select Venda from contador")), QStringLiteral("1"));
+        EXPECT_EQ(itemCount(), c.posted ? QStringLiteral("0") : QStringLiteral("2"));
+        EXPECT_FALSE(pendingMark());
+        delete b;
+    }
+}
+
+TEST_F(FinishingKilled, FourTillsSellingOneProductAtOnceDrawUniqueNumbersAndMoveTheStockOnce)
+{
+    exec(QStringLiteral("delete from estoque where Codigo<>'1'"));
+    std::vector<std::unique_ptr<QProcess>> tills;
+    for (int i = 0; i < 4; ++i)
+        tills.emplace_back(child(QStringLiteral("till")));
+    for (auto& p : tills) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("40"));
+    EXPECT_EQ(value(QStringLiteral("select count(distinct Numero) from venda")), QStringLiteral("40"));
+    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("40"));
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("40"));
+    EXPECT_EQ(balances(), QStringLiteral("60"));
+}
+
+} // namespace
