@@ -486,7 +486,7 @@ void TBalcao::FormShow()
             QFile::remove(openCouponMarkerPath(hub_));
     }
     // A paid coupon whose sale is not written yet: the sale is written now.
-    ui::runGuarded([this] { finishPendingSale(*this); });
+    ui::runGuarded([this] { finishPendingSale(*this, true); });
 }
 
 void TBalcao::changeEvent(QEvent* event)

@@ -141,12 +141,15 @@ void ExecutarPagamentoSenha(TBalcao& b)
 
 // ============================================================ the road
 
-bool finishPendingSale(TBalcao& b)
+bool finishPendingSale(TBalcao& b, bool atStart)
 {
     SalePosting s;
     QString phase;
     if (!readPendingMark(b.hub(), s, phase))
         return false;
+    // A posted sale waiting for its detailed payment waits for the pay key.
+    if (atStart && phase == u"payment"_s)
+        return true;
     b.hub().setSetting(u"LastBuy"_s, s.numero);
     postAndFinish(b, s, phase, nullptr);
     return true;

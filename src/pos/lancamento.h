@@ -87,7 +87,8 @@ void removePendingMark(shell::TFormDazivid& hub);
 
 // Writes the sale of a pending mark and clears the counter; false when there
 // is no mark. The pay key runs it before a new sale, the counter's start
-// after its check of an open coupon.
-bool finishPendingSale(TBalcao& counter);
+// after its check of an open coupon (`atStart`: a sale waiting for its
+// detailed payment is left to the pay key, which opens the dialog again).
+bool finishPendingSale(TBalcao& counter, bool atStart = false);
 
 } // namespace pos::internal

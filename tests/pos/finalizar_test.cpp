@@ -118,12 +118,12 @@ TEST_F(Finishing, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
     } cases[] = {{10, 5, 100, 15, 85}, {20, 0, 10, 10, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.produtos);
+        TBalcao* b = start();
+        ASSERT_NE(b, nullptr);
         exec(QStringLiteral("delete from itbalcao"));
         item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), c.produtos);
         if (c.devolucao > 0)
             item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("FEIJAO"), c.devolucao);
-        TBalcao* b = start();
-        ASSERT_NE(b, nullptr);
         h().ExecLocalSql(QStringLiteral("update cfbalcao set Desconto=") + QString::number(c.desconto));
         b->CaixaDb()->CfBalcao.open();
         pos::internal::FinishingRun run;
@@ -173,6 +173,8 @@ TEST_F(Finishing, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow)
 
 TEST_F(Finishing, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTheSoldStock)
 {
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
     h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
     exec(QStringLiteral("insert into serie (CodigoBarra, Codigo) values ('S3','1'),('S1','1'),('S2','1'),('S9','1')"));
     exec(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Detalhada,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu)"
@@ -181,8 +183,6 @@ TEST_F(Finishing, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTh
     for (const char* s : {"S2", "S3", "S1"})
         h().ExecTmpSql(QStringLiteral("insert into serialtmp (codigo, registro, CodigoFornecedor) values ('1','1','")
                        + QLatin1String(s) + QStringLiteral("')"));
-    TBalcao* b = start();
-    ASSERT_NE(b, nullptr);
     SalePosting s;
     s.numero = kFirst;
     s.empresa = QStringLiteral("LOJA");
