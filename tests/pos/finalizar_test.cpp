@@ -91,13 +91,13 @@ TEST_F(Finishing, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
     f2(b);
 
     EXPECT_EQ(rows(QStringLiteral("select Numero, Tipo, Total+0, DescontoTotal+0, Cliente, operador from venda")),
-              QStringList{kFirst + QStringLiteral("|1|15.5|0|CONSUMIDOR|ANA")});
+              QStringList{kFirst + QStringLiteral("|1|15,5|0|CONSUMIDOR|ANA")});
     EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, Qtde+0, Total+0 from vendadet where Numero='VN-00000001/01' "
                                   "order by Codigo")),
-              (QStringList{QStringLiteral("1|1|1|10"), QStringLiteral("2|1|1|5.5")}));
+              (QStringList{QStringLiteral("1|1|1|10"), QStringLiteral("2|1|1|5,5")}));
     EXPECT_EQ(balances(), QStringLiteral("99 99"));
     EXPECT_EQ(rows(QStringLiteral("select Documento, FormaPagamento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
-              QStringList{kFirst + QStringLiteral("-F01|DINHEIRO|15.5")});
+              QStringList{kFirst + QStringLiteral("-F01|DINHEIRO|15,5")});
     EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
     EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%Gerou Venda [VN-00000001/01]'")),
@@ -191,7 +191,7 @@ TEST_F(Finishing, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTh
     EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, CodigoFornecedor, Qtde+0, Total+0, Descricao, Detalhada "
                                   "from vendadet order by recno")),
               (QStringList{QStringLiteral("1|1|S1|1|10|ARROZ TIPO 1|"), QStringLiteral("1|1|S2|1|10|ARROZ TIPO 1|"),
-                           QStringLiteral("1|1|S3|1|10|ARROZ TIPO 1|"), QStringLiteral("2|R||1|5.5|FEIJAO| [Excluido]"),
+                           QStringLiteral("1|1|S3|1|10|ARROZ TIPO 1|"), QStringLiteral("2|R||1|5,5|FEIJAO| [Excluido]"),
                            QStringLiteral("2|X||2|11|FEIJAO| [Troca]")}));
     EXPECT_EQ(rows(QStringLiteral("select CodigoBarra from serie")), QStringList{QStringLiteral("S9")});
     EXPECT_EQ(balances(), QStringLiteral("97 100"));
@@ -259,11 +259,22 @@ TEST_F(Finishing, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSen
     ASSERT_NE(b, nullptr);
     f5(b);
     PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
-    auto dialog = [] { return QApplication::activeModalWidget(); };
-    testing_support::whenShown([&] {
-        if (QWidget* d = dialog())
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
+    // The split dialog, once it shows, gets `keys`.
+    auto whenDialog = [](std::function<void(QWidget*)> keys) {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, keys] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("PagamentoVenda") && w->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    ui::runGuarded([&] { keys(w); });
+                    return;
+                }
+        });
+        poll->start();
+    };
+    whenDialog([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
     f2(b);
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
@@ -272,18 +283,15 @@ TEST_F(Finishing, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSen
     EXPECT_TRUE(texts().last().contains(QStringLiteral("você não lançou o Pagamento Detalhado")));
     EXPECT_TRUE(pendingMark());
 
-    testing_support::whenShown([&] {
-        if (QWidget* d = dialog()) {
-            auto* parcelas = d->findChild<QLineEdit*>(QStringLiteral("Parcelas"));
-            parcelas->setText(QStringLiteral("2"));
-            auto* forma = d->findChild<QComboBox*>(QStringLiteral("CbForma"));
-            forma->setCurrentIndex(forma->findText(QStringLiteral("PRAZO")));
-            QTest::keyClick(d, Qt::Key_F8);
-        }
+    whenDialog([](QWidget* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("Parcelas"))->setText(QStringLiteral("2"));
+        auto* forma = d->findChild<QComboBox*>(QStringLiteral("CbForma"));
+        forma->setCurrentIndex(forma->findText(QStringLiteral("PRAZO")));
+        QTest::keyClick(d, Qt::Key_F8);
     });
     f2(b);
     EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, ValorPrevisto+0 from recpag order by Documento")),
-              (QStringList{kFirst + QStringLiteral("-F01|2|7.75"), kFirst + QStringLiteral("-F02|2|7.75")}));
+              (QStringList{kFirst + QStringLiteral("-F01|2|7,75"), kFirst + QStringLiteral("-F02|2|7,75")}));
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     EXPECT_EQ(h().setting(QStringLiteral("PagamentoLancado")), QStringLiteral("S"));
     EXPECT_FALSE(pendingMark());
@@ -391,7 +399,9 @@ TEST_F(FinishingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNext
         std::unique_ptr<QProcess> p(child(QStringLiteral("sale"), QLatin1String(c.step)));
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+        // Only a kill after the commit leaves the sale stored before the start.
+        EXPECT_EQ(count(QStringLiteral("venda")),
+                  c.step == std::string("venda.committed") ? QStringLiteral("1") : QStringLiteral("0"));
 
         // The next start of the counter.
         h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
