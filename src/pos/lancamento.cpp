@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -576,6 +577,19 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
 {
     if (!data::GenericoDb)
         return false;
+    // A table is built by its first open, which ends any transaction: the
+    // tables of the posting are opened once before the first one begins.
+    static QSet<QString> ready;
+    for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
+                          "moviment", "envelope"}) {
+        const QString table = QLatin1String(t);
+        const QString key = hub.ZivaraRede.database + u'.' + table;
+        if (ready.contains(key))
+            continue;
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
+            ready.insert(key);
+    }
     bool ok = data::internal::runWrite(*data::GenericoDb, u"VENDA"_s, [&](data::internal::WriteStatements& w) {
         // A retry after a commit that the program did not see through.
         db::Query there(&w.connection());

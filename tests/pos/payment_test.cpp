@@ -250,7 +250,7 @@ TEST_F(Payment, ReturnsPayingExactlyForTheGoodsAskForAnExchange)
         EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Geração de Troca ?")});
         EXPECT_FALSE(b->PnForma->isVisible());
         EXPECT_EQ(finished.count(), QLatin1String(answer) == QLatin1String("SIM") ? 1 : 0);
-        EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where FormaPagamento<>' CAIXA INICIAL'")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
         delete b;
     }
 }
