@@ -591,10 +591,12 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             ready.insert(key);
     }
     bool ok = data::internal::runWrite(*data::GenericoDb, u"VENDA"_s, [&](data::internal::WriteStatements& w) {
-        // A retry after a commit that the program did not see through.
+        // A retry after a commit that the program did not see through. A
+        // plain read: only this workstation posts this number, and a locking
+        // read would lock the gap the other tills insert their sales into.
         db::Query there(&w.connection());
         if (!there.open(u"select recno from venda where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s
-                        + db::quote(s.numero) + u" limit 1 for update"_s)) {
+                        + db::quote(s.numero) + u" limit 1"_s)) {
             w.fail(there.lastErrorText());
             return;
         }

@@ -274,7 +274,10 @@ TEST_F(Finishing, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSen
         });
         poll->start();
     };
-    whenDialog([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    whenDialog([](QWidget* d) {
+        d->grab().save(testing_support::screenshotPath(QStringLiteral("pagamentovenda.png")));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
     f2(b);
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
@@ -337,7 +340,8 @@ TEST(FinishingChild, Run)
             s.caixa.total = 10;
             s.caixa.pagamentos = {10, 0, 0, 0};
             s.caixa.saleNumber = s.numero;
-            EXPECT_TRUE(pos::internal::postSale(hub, s));
+            QString error;
+            EXPECT_TRUE(pos::internal::postSale(hub, s, &error)) << qPrintable(error);
         }
         return;
     }

@@ -205,6 +205,9 @@ TEST_F(Payment, F2FinishesFromAnyFieldButNotOverThePreview)
     QTest::keyClick(p.DescontoPercentual, Qt::Key_F2);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(p.DescontoPercentual->text(), QStringLiteral("10,00"));
+    // The sale is finished: the next one.
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+    f5(b);
     b->PnPrevia->show();
     QTest::keyClick(b->Valor1, Qt::Key_F2);
     EXPECT_EQ(finished.count(), 1);
