@@ -42,6 +42,19 @@ QString nick(const TBalcao& counter, const QString& text) { return counter.hub()
 
 QString company(const TBalcao& counter) { return counter.hub().setting(u"EmpresaPadrao"_s); }
 
+// A column of the nozzle's row (empty when there is no such nozzle).
+QString nozzleField(TBalcao& counter, const QString& nozzle, const QString& column)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select "_s + column + u" from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                               false)
+        || q.isEmpty())
+        return {};
+    return q.field(0).asString().trimmed();
+}
+
 // The nozzle's row, its tank and the tank's product; refused with the
 // nozzle's messages. Sets the nozzle values of the screen.
 void lookUpNozzle(TBalcao& counter, const QString& nozzle)
@@ -225,17 +238,19 @@ void MontaVendaPetrax(TBalcao& counter, const QString& nozzle)
         return;
     TCaixaDb& d = *counter.CaixaDb();
     // 1.
-    counter.PnNumeroVenda->setText(
-        hub.LookupFieldValue(u"bomba"_s, hub.ZivaraRede, u"nome"_s, nozzle, u"numerovenda"_s).trimmed());
+    counter.PnNumeroVenda->setText(nozzleField(counter, nozzle, u"numerovenda"_s));
     const QString number = db::quote(counter.PnNumeroVenda->text());
     // 2.
     hub.OpenQueryRetrying(d.VendaX, hub.ZivaraRede, u"select * from venda where numero="_s + number, false);
     hub.OpenQueryRetrying(d.dataset(u"VendaDetX"_s), hub.ZivaraRede,
                           u"select * from vendadet where numero="_s + number + u" order by recno"_s, false);
-    // 3.
+    // 3. A free nozzle shows the till's customer and seller, those its
+    // first fuelling will open the sale with.
     const bool open = d.VendaX.isOpen() && !d.VendaX.isEmpty();
-    counter.NomeVendedor->setText(u" "_s + (open ? text(d.VendaX, "vendedor") : QString()));
-    counter.NomeCliente->setText(u" "_s + (open ? text(d.VendaX, "cliente") : QString()));
+    db::Query& block = d.CfBalcao;
+    const bool till = block.isOpen() && !block.isEmpty();
+    counter.NomeVendedor->setText(u" "_s + (open ? text(d.VendaX, "vendedor") : till ? text(block, "vendedor").trimmed() : QString()));
+    counter.NomeCliente->setText(u" "_s + (open ? text(d.VendaX, "cliente") : till ? text(block, "cliente").trimmed() : QString()));
     counter.TotalDisplay->setText(
         u" "_s + shell::FormatNumberText(open ? d.VendaX.fieldByName(u"total"_s).asFloat() : 0.0, 2));
     // 4.
@@ -251,7 +266,7 @@ void CriaVenda(TBalcao& counter, const QString& nozzle)
         counter.EdBico->setFocus(Qt::OtherFocusReason);
         ui::quietAbort();
     }
-    const QString status = hub.LookupFieldValue(u"bomba"_s, hub.ZivaraRede, u"nome"_s, nozzle, u"status"_s).trimmed();
+    const QString status = nozzleField(counter, nozzle, u"status"_s);
     if (status == u"D"_s) {
         ui::ShowMessageBox(nick(counter, u", o Bico ["_s + nozzle + u"] está desativado. Verifique !!!"_s), kAttention,
                            u"ERRO"_s, 0, ui::clRed);

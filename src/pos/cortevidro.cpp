@@ -127,6 +127,10 @@ public:
         }
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        // A key a cell's editor left over reaches the grid too: it is the
+        // editor's.
+        if (watched == p.DbgVidro && p.DbgVidro->indexWidget(p.DbgVidro->currentIndex()))
+            return false;
         counter_.hub().clock().restartIdleTimer();
         switch (k->key()) {
         case Qt::Key_Escape:
@@ -217,7 +221,7 @@ void buildPanel(TBalcao& counter)
     QObject::connect(p.DbgVidro->itemDelegate(), &QAbstractItemDelegate::closeEditor, c,
                      [c](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                          if (hint == QAbstractItemDelegate::SubmitModelCache)
-                             QTimer::singleShot(0, c, [c] { ui::runGuarded([c] { enterInGrid(*c); }); });
+                             ui::runGuarded([c] { enterInGrid(*c); });
                      });
 
     auto on = [c](QPushButton* b, void (*run)(TBalcao&)) {
@@ -266,7 +270,8 @@ void BtVidroClick(TBalcao& counter)
     p.DbgVidro->horizontalHeader()->setStyleSheet(
         u"QHeaderView::section{background:%1;color:%2;font-weight:bold}"_s.arg(back.name(), fore.name()));
     // 4.
-    p.EntradaAntesVidro = counter.BtCaixaEntrada->isEnabled();
+    if (!counter.PnVidro->isVisible())  // "Limpar" opens it again: the kept state stays
+        p.EntradaAntesVidro = counter.BtCaixaEntrada->isEnabled();
     counter.BtCaixaEntrada->setEnabled(false);
     p.VidroDataEntrega->clear();
     p.EdCentro->clear();

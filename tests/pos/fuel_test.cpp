@@ -3,7 +3,6 @@
 // payment.
 #include "sale_fixture.h"
 #include "pos/bicos.h"
-#include "shell/dialogs/f3sql.h"
 #include <QListWidget>
 
 using namespace pos_testing;
@@ -48,8 +47,7 @@ protected:
         SaleTest::TearDown();
     }
 
-    // The forecourt till, its customer and seller chosen by the first two
-    // keys, as a cashier starts.
+    // The forecourt till with the till's seller and a customer chosen by F3.
     TBalcao* forecourt()
     {
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
@@ -59,24 +57,15 @@ protected:
             return nullptr;
         b->activateWindow();
         (void)QTest::qWaitForWindowActive(b);
-        chooseParties(b);
+        QTest::keyClick(b->EdBico, Qt::Key_F3);
         return b;
-    }
-    static void chooseParties(TBalcao* b)
-    {
-        QTest::keyClick(b->EdBico, Qt::Key_1);  // the customer
-        whenShown([] {
-            QTest::keyClicks(shell::F3AjudaSql->EditF2, QStringLiteral("PEDRO"));
-            QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Return);
-        });
-        QTest::keyClick(b->EdBico, Qt::Key_1);  // the seller
-        QApplication::processEvents();
     }
     // One fuelling as typed: nozzle, Enter, litres, Enter, and the amount
     // when no litres were typed.
     static void fuel(TBalcao* b, const QString& nozzle, const QString& litres, const QString& amount = {})
     {
-        b->EdBico->clear();
+        for (QLineEdit* e : {b->EdBico, b->EdQtde, b->EdValor})
+            e->clear();
         QTest::keyClicks(b->EdBico, nozzle);
         QTest::keyClick(b->EdBico, Qt::Key_Return);
         QTest::keyClicks(b->EdQtde, litres);
@@ -144,7 +133,7 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
     EXPECT_TRUE(b->PnNumeroVenda->text().isEmpty());
     EXPECT_EQ(b->DbgPetrax->model()->rowCount(), 0);
     EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 0,00"));
-    EXPECT_EQ(b->NomeCliente->text().trimmed(), QString());
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL")) << "the till's customer";
 
     b->showNormal();
     b->resize(1024, 768);
@@ -208,7 +197,12 @@ TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoice)
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     TBalcao* b = open(QStringLiteral("PETRAX"));
     ASSERT_NE(b, nullptr);
+    // A till whose sale has no customer yet.
+    ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update cfbalcao set cliente=''")).ok);
+    h().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
+    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
     ASSERT_TRUE(b->NomeCliente->text().trimmed().isEmpty());
+    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";
     b->EdBico->clear();
     QTest::keyClick(b->EdBico, Qt::Key_0);
     EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));

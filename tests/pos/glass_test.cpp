@@ -62,9 +62,12 @@ protected:
         exec(QStringLiteral("update estoque set estoqueextra3='10' where codigo='00100'"));
         exec(QStringLiteral("update estoque set estoqueextra3='05' where codigo='00200'"));
         h().ListaConfigLocal = {QStringLiteral("cortevisivel")};
+        networkOptions = h().ListaConfigRede;
+        h().ListaConfigRede = {QStringLiteral("converterdolar")};
     }
     void TearDown() override
     {
+        h().ListaConfigRede = networkOptions;
         print::overrideSystemPrinters(false);
         print::setLocalPrinters({});
         SaleTest::TearDown();
@@ -88,9 +91,14 @@ protected:
     // Text typed into the grid's current cell, and Enter.
     static void typeCell(TBalcao* b, const QString& text)
     {
-        for (QChar c : text)
-            QTest::keyClicks(b->focusWidget(), QString(c));
-        QTest::keyClick(b->focusWidget(), Qt::Key_Return);
+        // The cell's editor takes the keys and Enter.
+        QTableView* grid = glassPanel(*b).DbgVidro;
+        grid->edit(grid->currentIndex());
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
     static void enter(TBalcao* b, int times = 1)
@@ -133,6 +141,7 @@ protected:
         }
         return list;
     }
+    QStringList networkOptions;
     static QStringList lines()
     {
         return rows(QStringLiteral("select codigo, descricao, qtde+0, precovenda+0, total+0 from itbalcao order by recno"));
@@ -256,9 +265,10 @@ TEST_F(GlassCutting, TheMeasuresPrintOnTheRollPrinter)
     print::overrideSystemPrinters(true, {}, {});
     print::setLocalPrinters({{QStringLiteral("Cupom"), file}});
     h().CheckInstalledPrinters();
-    h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("VIDRAÇARIA"));
+    h().LoadPrinterNames();
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("VIDRAÇARIA"));
     piece("00100", 1, 1.25, 0.8, 1.04, 50);
     ASSERT_TRUE(h().Tmp.execute(QStringLiteral("update vidro set descricao='VIDRO 4MM'")).ok);
     openPanel(b);
