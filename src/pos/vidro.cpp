@@ -353,7 +353,8 @@ void installGlassGrid(TBalcao& counter, QTableView* grid)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int widths[] = {50, 80, 230, 70, 70, 90, 90, 90};
+    grid->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {45, 75, 200, 65, 65, 85, 85, 85};
     for (int c = 0; c < kGlassColumnCount; ++c)
         grid->setColumnWidth(c, widths[c]);
     db::QueryEvents& e = counter.CaixaDb()->dataset(u"Vidro"_s).events;
