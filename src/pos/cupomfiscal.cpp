@@ -139,7 +139,6 @@ bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
                                    u"Atenção"_s);
             cleanTefFiles(hub);
             undoApproved(counter, run, false);
-            cleanTefFiles(hub);
             shell::TFormDazivid::FocusControlSafely(combo);
             return false;
         }

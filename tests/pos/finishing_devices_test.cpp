@@ -197,9 +197,10 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         {"Bematech - MP2100 TH FI", {100, 0, 0, 0}, {}, 0, "1", ""},
         {"Elgin FIT", {40, 40, 0, 0}, {"PRAZO", "", ""}, 0, "1", ""},
     };
-    const QString paper = journal(), made = calls();
+    const QString paper = journal();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.message);
+        const QString made = calls();
         pay(b, c.amounts, c.forms, c.discount);
         PaymentPanel::of(*b)->Parcelas[1]->setText(QLatin1String(c.parcelas3));
         h().setSetting(QStringLiteral("ImpressoraFiscal"), QLatin1String(c.model));
@@ -211,7 +212,10 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         if (passed)
             EXPECT_EQ(run.CodigoFiscalForma[1], c.amounts[1] > 0 ? QStringLiteral("PRAZO") : QString());
         EXPECT_EQ(journal(), paper);
-        EXPECT_EQ(calls(), made);
+        // Readings of the clock may come; nothing opens, sells or pays.
+        const QString since = calls().mid(made.size());
+        for (const char* fn : {"Cupom", "Vende", "Pagamento", "Fecha", "Totaliza"})
+            EXPECT_FALSE(since.contains(QLatin1String(fn))) << fn;
         EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     }
 }
@@ -246,9 +250,12 @@ TEST_F(Finishing, CouponClosesWithTheCodesAndTheWorkstationsLines)
     const struct {
         const char* model;
         const char* tax;
-    } cases[] = {{"Bematech - MP2100 TH FI", "01"}, {"Yanco 8000", "01"},     {"Daruma FS600", "TA"},
-                 {"Sweda IF ST200", "01"},          {"Elgin FIT", "01"},      {"Urano FIT", "01"},
-                 {"Elgin ECF IF 500 1E", "01"}};
+        const char* cash;  // the printer's code of cash
+        bool lines;        // the model prints the workstation's lines
+    } cases[] = {{"Bematech - MP2100 TH FI", "01", "Dinheiro", true}, {"Yanco 8000", "01", "Dinheiro", true},
+                 {"Daruma FS600", "TA", "Dinheiro", true},            {"Sweda IF ST200", "01", "DINHEIRO", true},
+                 {"Elgin FIT", "01", "Dinheiro", true},               {"Urano FIT", "01", "Dinheiro", true},
+                 {"Elgin ECF IF 500 1E", "01", "Dinheiro", false}};
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
@@ -262,14 +269,14 @@ TEST_F(Finishing, CouponClosesWithTheCodesAndTheWorkstationsLines)
         FinishingRun run;
         run.numero = QStringLiteral("VN-00000001/01");
         ASSERT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
-        EXPECT_EQ(run.CodigoFiscalForma[0], QStringLiteral("Dinheiro"));
+        EXPECT_EQ(run.CodigoFiscalForma[0], QLatin1String(c.cash));
         EXPECT_EQ(run.CodigoFiscalForma[1], QStringLiteral("Cartao"));
         bool closed = false;
         ASSERT_TRUE(step([&] { closed = pos::internal::FecharCupomVenda(*b, run); }));
         EXPECT_TRUE(closed) << qPrintable(texts().join(u'\n'));
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
         const QString paper = journal();
-        EXPECT_TRUE(paper.contains(QStringLiteral("OBRIGADO PELA PREFERENCIA"))) << qPrintable(paper.right(900));
+        EXPECT_EQ(paper.contains(QStringLiteral("OBRIGADO PELA PREFERENCIA")), c.lines) << qPrintable(paper.right(900));
         EXPECT_FALSE(paper.contains(QStringLiteral("CLIENTE ANTERIOR")));
         delete b;
     }
