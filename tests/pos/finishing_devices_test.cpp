@@ -278,6 +278,7 @@ TEST_F(Finishing, CouponClosesWithTheCodesAndTheWorkstationsLines)
         const QString paper = journal();
         EXPECT_EQ(paper.contains(QStringLiteral("OBRIGADO PELA PREFERENCIA")), c.lines) << qPrintable(paper.right(900));
         EXPECT_FALSE(paper.contains(QStringLiteral("CLIENTE ANTERIOR")));
+        EXPECT_TRUE(paper.contains(QStringLiteral("Cartao"), Qt::CaseInsensitive));
         delete b;
     }
 }
@@ -368,6 +369,26 @@ TEST_F(Finishing, SecondItemRefusedByThePrinterIsNotStoredAndTheMarkerStays)
     EXPECT_TRUE(texts().contains(u8("ANA, não foi possível Lançar o item !!!"))) << qPrintable(texts().join(u'\n'));
     EXPECT_TRUE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+TEST_F(Finishing, ElginEcfOpensAndClosesItsPortAroundEveryItem)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Elgin ECF IF 500 1E"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("10"));
+    const QString before = calls();
+    type(b, QStringLiteral("20"));
+    ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
+    QStringList fns;
+    for (const QString& line : calls().mid(before.size()).split(u'\n', Qt::SkipEmptyParts))
+        fns << QJsonDocument::fromJson(line.toUtf8()).object()[QStringLiteral("fn")].toString();
+    const qsizetype open = fns.indexOf(QStringLiteral("AFRAC_AbrirPorta"));
+    const qsizetype close = fns.lastIndexOf(QStringLiteral("AFRAC_FecharPorta"));
+    qsizetype sold = -1;
+    for (qsizetype i = 0; i < fns.size() && sold < 0; ++i)
+        if (fns[i].contains(QLatin1String("Item")))
+            sold = i;
+    EXPECT_TRUE(open >= 0 && open < sold && sold < close) << qPrintable(fns.join(u' '));
 }
 
 // ------------------------------------------------------------ the delivery ticket
