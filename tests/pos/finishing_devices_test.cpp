@@ -7,6 +7,7 @@
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "pos/comprovantes.h"
+#include "pos/exclusao.h"
 #include "pos/finalizar.h"
 #include "pos/pagamento.h"
 #include "tef/tef_api.h"
@@ -241,6 +242,28 @@ TEST_F(Finishing, ChecksGiveTheFiscalCodesByModel)
             EXPECT_EQ(run.CodigoFiscalForma[0], QLatin1String(c.cash));
     }
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+}
+
+TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocusesIt)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    pos::internal::counterModule().config.FormaPagamentoPessoaFisica = QStringLiteral("PRAZO,CHEQUE");
+    pos::internal::paymentReleaseFlags() = {false, true};
+    pay(b, {40, 40, 0, 0}, {"PRAZO", "", ""});
+    FinishingRun run;
+    EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    ASSERT_TRUE(b->PnExcluir->isVisible());
+    EXPECT_EQ(pos::internal::releasePanel(*b).TipoSenha->text(), u8("Liberar Pagamento Pessoa Física"));
+    // Once released, the same payment passes.
+    pos::internal::paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
+    EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));  // the panel is still open
+    b->PnExcluir->hide();
+    EXPECT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(run.CodigoFiscalForma[1], QStringLiteral("PRAZO"));
+    pos::internal::counterModule().config.FormaPagamentoPessoaFisica.clear();
+    pos::internal::paymentReleaseFlags() = {};
 }
 
 // ------------------------------------------------------------ the coupon close
