@@ -5,6 +5,7 @@
 #include "pos/balcao.h"
 #include "pos/teclas.h"
 #include "pos/exclusao.h"
+#include "pos/pagamento.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -28,6 +29,28 @@ QString defaultCustomer()
                                              : m.config.defaultCustomer;
 }
 
+// What the account window leaves for the sale when it takes a customer:
+// the code, the activity and the credit, from the customer register. A
+// name not registered leaves no credit.
+void takeCustomerValues(shell::TFormDazivid& hub, const QString& name)
+{
+    db::Query q;
+    const bool found = hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                             u"select Codigo,Atividade from cliente where Fantasia="_s
+                                                 + db::quote(name) + u" limit 1"_s,
+                                             false)
+                       && !q.isEmpty();
+    hub.setSetting(u"ClienteCodigo"_s, found ? q.field(0).asString().trimmed() : QString());
+    hub.setSetting(u"AtividadeCliente"_s, found ? q.field(1).asString().trimmed() : QString());
+    if (!found) {
+        for (const char* key : {"LimiteCredito", "LimiteDisponivel", "LimiteRestante", "VencimentoFidelidade"})
+            hub.setSetting(QLatin1String(key), QString());
+        return;
+    }
+    creditoCliente(hub, name);
+    hub.setSetting(u"LimiteRestante"_s, hub.setting(u"LimiteDisponivel"_s));
+}
+
 // The customer account window of the finance area when the program has it;
 // until then a pick from the customer list, which tells no credit.
 void chooseCustomer(TBalcao& counter)
@@ -42,9 +65,10 @@ void chooseCustomer(TBalcao& counter)
     shell::OpenF3Lookup(hub, u"cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, QString(), QString(),
                         u"Vida do Cliente com a Empresa"_s, 300, 0, 0, 450, {}, u"Fantasia"_s,
                         u" order by Fantasia"_s, &chosen, QString(), true);
-    hub.setSetting(u"VidaCliente"_s, chosen.text().trimmed());
-    hub.setSetting(u"LimiteDisponivel"_s, QString());
-    hub.setSetting(u"LimiteRestante"_s, QString());
+    const QString name = chosen.text().trimmed();
+    hub.setSetting(u"VidaCliente"_s, name);
+    if (!name.isEmpty())
+        takeCustomerValues(hub, name);
 }
 
 void postBlock(TBalcao& counter, const char* column, const QString& text)
@@ -161,9 +185,24 @@ void VendedorClick(TBalcao& counter)
     focusEntry(counter);
 }
 
+QStringList& shownPriceColumns()
+{
+    static QStringList columns{u"PRECOVENDA"_s, u"PRECOPROMOCAO"_s};
+    return columns;
+}
+
 void CbTipoPrecoChange(TBalcao& counter)
 {
-    counterModule().config.TipoPrecoEscolhido = std::max(0, counter.CbTipoPreco->currentIndex());
+    static const char* const byType[][2] = {{"PRECOVENDA", "PRECOPROMOCAO"}, {"PRECOVENDA", nullptr},
+                                            {"PRECOPROMOCAO", nullptr},      {"PRECOREVENDA", nullptr},
+                                            {"PRECOPROMOCAOREVENDA", nullptr}};
+    const int index = std::clamp(counter.CbTipoPreco->currentIndex(), 0, 4);
+    QStringList& shown = shownPriceColumns();
+    shown.clear();
+    for (const char* column : byType[index])
+        if (column)
+            shown << QLatin1String(column);
+    counterModule().config.TipoPrecoEscolhido = index;
     focusEntry(counter);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "pos/balcao.h"
+#include "pos/tabelaformas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -201,6 +202,7 @@ void PaymentPanel::build()
     top->addWidget(SaidaForma);
     top->addWidget(b.DescontoEspecialCaixa);
     top->addWidget(SigaPreviaCaixa);
+    addFormTableAndCalculator(b, top);
     top->addStretch(1);
     top->addWidget(ValorTotal);
     box->addLayout(top);

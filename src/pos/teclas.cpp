@@ -6,6 +6,8 @@
 #include "pos/descontos.h"
 #include "pos/exclusao.h"
 #include "pos/kit.h"
+#include "pos/kitescolha.h"
+#include "pos/mouse.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -96,15 +98,32 @@ private:
     {
         const Qt::WindowStates now = counter_.windowState();
         if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
-            if (!hasFiscalPrinter(counter_))
+            // Without a printer the minimised counter stays above the other
+            // windows; it comes back to the normal style on restore.
+            if (!hasFiscalPrinter(counter_)) {
+                setStaysOnTop(true, now);
                 return;
+            }
             setState(before);
             ui::ShowMessageBox(nick(counter_, u" não é possível minimizar a tela com impressora fiscal ativada !!!"_s),
                                u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
             return;
         }
+        if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized))
+            setStaysOnTop(false, now);
         if (byWindowButton && (now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized))
             setState(Qt::WindowNoState);
+    }
+    // Changing the style re-creates the window: it is shown again in `state`.
+    void setStaysOnTop(bool on, Qt::WindowStates state)
+    {
+        if (bool(counter_.windowFlags() & Qt::WindowStaysOnTopHint) == on)
+            return;
+        adjusting_ = true;
+        counter_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        counter_.setWindowState(state);
+        counter_.show();
+        adjusting_ = false;
     }
     void setState(Qt::WindowStates state)
     {
@@ -234,6 +253,7 @@ void installCounterKeys(TBalcao& counter)
                      ui::guarded([c](int) { CbTipoPrecoChange(*c); }));
     buildReleasePanel(counter);
     installDiscountRules(counter);
+    installCounterMouse(counter);
 }
 
 void registerCounterOperations()
@@ -247,6 +267,13 @@ void registerCounterOperations()
         shell::Screens::registerOpener(QLatin1String(key), [run](const shell::ScreenRequest&) {
             if (TBalcao* counter = Balcao())
                 run(*counter);
+        });
+    // The kit chooser of the Kit button, until the documents area publishes
+    // its own.
+    if (!shell::Screens::has(u"TKitTmpForm.MontarKit"_s))
+        shell::Screens::registerOpener(u"TKitTmpForm.MontarKit"_s, [](const shell::ScreenRequest& r) {
+            TKitTmpForm chooser(r.hub, r.parent);
+            chooser.MontarKit();
         });
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The payment panel's two helpers: the picture that opens the payment-form
+// table for editing (the three form combos are refilled afterwards) and the
+// calculator button.
+class QHBoxLayout;
+class QComboBox;
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+
+// Puts ImForma and the calculator button Maquina on the panel's top row.
+void addFormTableAndCalculator(TBalcao& counter, QHBoxLayout* row);
+
+// ImForma clicked: the lookup-table editor on the payment forms, then the
+// combos Forma2 to Forma4 hold the forms as the table now has them.
+void ImFormaClick(TBalcao& counter);
+
+// The payment forms a slot may take (every form but cash, exchange and the
+// withdrawals), from the workstation's database when a fiscal printer is
+// configured and from the network's otherwise.
+void fillPaymentFormCombo(shell::TFormDazivid& hub, QComboBox* combo);
+
+} // namespace pos::internal
