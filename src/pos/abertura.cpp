@@ -10,6 +10,7 @@
 #include "pos/balcao.h"
 #include "pos/exclusao.h"
 #include "pos/tefhooks.h"
+#include "pos/tabelaformas.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -84,16 +85,14 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     }
 
     // 3. The combos.
-    db::Connection& formsDb = fiscalPrinter ? hub_.ZivaraLocal : hub_.ZivaraRede;
     hub_.FillComboFromTable(CbEmpresaExpedicao, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(FechamentoOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
     hub_.FillComboFromTable(FormaRetirada, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(FormaReceber, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
-    const QString paymentForms = u" Descricao<>'DINHEIRO' and Descricao<>'TROCA' and Descricao not like 'SANGRIA%'"_s;
     for (QComboBox* c : {Forma2, Forma3, Forma4})
-        hub_.FillComboFromTable(c, formsDb, u"FormaPag"_s, u"Descricao"_s, paymentForms, QString(), false, true);
+        fillPaymentFormCombo(hub_, c);
     FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
     FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
 
@@ -192,7 +191,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         setMode();
         openItems(u"Tipo='B'"_s);
         for (QComboBox* c : {PreviaForma2, PreviaForma3, PreviaForma4})
-            hub_.FillComboFromTable(c, formsDb, u"FormaPag"_s, u"Descricao"_s, paymentForms, QString(), false, true);
+            fillPaymentFormCombo(hub_, c);
     }
 
     // 11. 12. Cashier.
