@@ -93,6 +93,7 @@ public:
     int programApplicationId() override { return ProgramaMensagem1() ? 1 : 0; }
     bool openCoupon(const QString&, const QString&, const QString&) override { return AbrirCupom(); }
     bool sellItem(const SaleItem& i) override;
+    QString lastItemNumber() override { return RetornaNumeroItemVenda(); }
     void cancelItem(const QString& number) override { CancelaItem(number); }
     void closeCoupon(const CouponClose& close) override;
     void cancelCoupon() override { DeleteCupom(); }

@@ -197,6 +197,9 @@ public:
     virtual QString informationItem(const QString& /*index*/, const QString& /*size*/) { return {}; }
     // Cuts the paper (the models with a guillotine; nothing on the others).
     virtual void cutPaper() {}
+    // The printer's number of the last item sold, four characters (the
+    // models that report it; empty otherwise).
+    virtual QString lastItemNumber() { return {}; }
     virtual QString downloadDetailMemory(const QString& first, const QString& last) = 0;
     virtual void cat52File(const QString& folder, const QString& date) = 0;
     virtual void registerEFile(const QString& first, const QString& last) = 0;

@@ -8,9 +8,11 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/bicos.h"
 #include "pos/exclusao.h"
 #include "pos/tefhooks.h"
 #include "pos/lancamento.h"
+#include "pos/tabelaformas.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -85,16 +87,14 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     }
 
     // 3. The combos.
-    db::Connection& formsDb = fiscalPrinter ? hub_.ZivaraLocal : hub_.ZivaraRede;
     hub_.FillComboFromTable(CbEmpresaExpedicao, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(FechamentoOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
     hub_.FillComboFromTable(FormaRetirada, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(FormaReceber, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
-    const QString paymentForms = u" Descricao<>'DINHEIRO' and Descricao<>'TROCA' and Descricao not like 'SANGRIA%'"_s;
     for (QComboBox* c : {Forma2, Forma3, Forma4})
-        hub_.FillComboFromTable(c, formsDb, u"FormaPag"_s, u"Descricao"_s, paymentForms, QString(), false, true);
+        fillPaymentFormCombo(hub_, c);
     FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
     FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
 
@@ -193,7 +193,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         setMode();
         openItems(u"Tipo='B'"_s);
         for (QComboBox* c : {PreviaForma2, PreviaForma3, PreviaForma4})
-            hub_.FillComboFromTable(c, formsDb, u"FormaPag"_s, u"Descricao"_s, paymentForms, QString(), false, true);
+            fillPaymentFormCombo(hub_, c);
     }
 
     // 11. 12. Cashier.
@@ -276,11 +276,11 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         PnProdutos->show();
     } else {
         if (!hub_.setting(u"ConcentradorModelo"_s).isEmpty()) {
+            // No concentrator dialogue is built: the litres and amount
+            // fields stay for the cashier to type.
             for (QWidget* w : {static_cast<QWidget*>(Excluir), static_cast<QWidget*>(Kit),
                                static_cast<QWidget*>(BtCaixaTroca), static_cast<QWidget*>(PnCodigo),
-                               static_cast<QWidget*>(PnCaixa), static_cast<QWidget*>(EdQtde),
-                               static_cast<QWidget*>(PnCifrao), static_cast<QWidget*>(EdValor),
-                               static_cast<QWidget*>(LbQtdePetrax)})
+                               static_cast<QWidget*>(PnCaixa)})
                 w->hide();
             m.concentratorCodes = {u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s, u"$06"_s,
                                    u"$07"_s, u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s,
@@ -288,7 +288,6 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
             m.concentratorCommands = {u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s, u"L2E"_s,
                                       u"L2F"_s, u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s,
                                       u"L2E"_s, u"L2F"_s, u"L30"_s, u"L28"_s, u"L29"_s, QString()};
-            CapturaBico->start();
         }
         db::Query& bomba = d.dataset(u"Bomba"_s);
         hub_.OpenQueryRetrying(bomba, hub_.ZivaraRede, u"select * from bomba limit 0"_s, false);
@@ -360,6 +359,9 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     if (!isVisible())
         showMaximized();
     FormActivate();
+    // 23.
+    if (fuel)
+        MontaVendaPetrax(*this, EdBico->text());
     return true;
 }
 

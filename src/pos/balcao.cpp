@@ -8,6 +8,8 @@
 #include "pos/pagamento.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
+#include "pos/bicos.h"
+#include "pos/vidro.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -228,6 +230,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireBanese(*this);
     installCounterKeys(*this);
     wirePayment(*this);
+    wireFuel(*this);
+    wireGlass(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);

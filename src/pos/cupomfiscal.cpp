@@ -1,11 +1,225 @@
-// The card transactions and the coupon close of a till sale.
+// The card transactions and the coupon close of a till sale. Every card of
+// the sale is charged before the coupon closes, so that a refused card
+// leaves nothing posted: the cards approved before it are not confirmed.
+// Each approved card keeps its answer until its voucher prints (which
+// confirms it) or until it is undone.
+#include "fiscal/fiscal_api.h"
+#include "platform/os/drive.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
 #include "pos/finalizar.h"
+#include "pos/slotsvenda.h"
+#include "tef/tef_api.h"
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-bool TransacoesCartao(TBalcao&, FinishingRun&) { return true; }
-bool ImpressoraDisponivel(TBalcao&, FinishingRun&) { return true; }
-bool FecharCupomVenda(TBalcao&, FinishingRun&) { return true; }
-bool ComprovantesCartao(TBalcao&, FinishingRun&) { return true; }
+namespace {
+
+// The answer of one approved card, as the TEF record held it.
+struct ApprovedCard {
+    tef::TefRecord record;
+    tef::TefFields fields;
+    double amount = 0;
+};
+// Slots 2 to 4 of the sale being finished on this workstation.
+std::array<std::optional<ApprovedCard>, 3>& approvedCards()
+{
+    static std::array<std::optional<ApprovedCard>, 3> cards;
+    return cards;
+}
+
+void restore(shell::TFormDazivid& hub, const ApprovedCard& card)
+{
+    tef::SessaoTef(hub) = card.record;
+    tef::CamposTef(hub) = card.fields;
+}
+
+QString couponNumber()
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    return s ? s->state.NumeroCupom : QString();
+}
+
+void cleanTefFiles(shell::TFormDazivid& hub)
+{
+    QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
+    tef::ApagaArquivosTEF(hub);
+}
+
+// Undoes the approved cards of the run, the last one first; each is shown
+// as cancelled when `show`.
+void undoApproved(TBalcao& counter, FinishingRun& run, bool show)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    for (int i = 2; i >= 0; --i) {
+        std::optional<ApprovedCard>& card = approvedCards()[size_t(i)];
+        if (!card)
+            continue;
+        restore(hub, *card);
+        while (!tef::GerenciadorTEFAtivo(hub)) {
+        }
+        tef::SendTefNonConfirmation(hub);
+        if (show)
+            tef::ShowCancelledTransaction(hub, false);
+        card.reset();
+        run.cartaoAprovado[size_t(i)] = false;
+    }
+}
+
+// How the configured model closes its coupon; none for a model without a
+// close of its own.
+enum class CloseKind { None, Plain, PortAround };
+CloseKind closeKind(const QString& model)
+{
+    if (model.isEmpty())
+        return CloseKind::None;
+    if (QStringLiteral("Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I").contains(model))
+        return CloseKind::Plain;
+    if (model == u"Elgin ECF IF 500 1E"_s || model == u"Mecaf"_s)
+        return CloseKind::PortAround;
+    static const QStringList plain{u"Urano FIT"_s,
+                                   u"Elgin FIT"_s,
+                                   u"Bematech - MP20-FI 2"_s,
+                                   u"Yanco 8000"_s,
+                                   u"Bematech - MP2000 TH FI"_s,
+                                   u"Bematech - MP2100 TH FI"_s,
+                                   u"Bematech - MP3000 TH FI"_s,
+                                   u"Bematech - MP25-FI 2"_s,
+                                   u"Bematech - MP6000 TH FI"_s,
+                                   u"Urano 1EFC"_s,
+                                   u"Daruma FS345"_s,
+                                   u"Daruma FS600"_s,
+                                   u"Bematech - MP20-FI"_s,
+                                   u"Schalter 5SFI 1E"_s,
+                                   u"Epson TM-T81FII"_s};
+    return plain.contains(model) ? CloseKind::Plain : CloseKind::None;
+}
+
+bool fuelEdition(const shell::TFormDazivid& hub) { return hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
+
+} // namespace
+
+bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    for (auto& card : approvedCards())
+        card.reset();
+    run.cartaoAprovado = {};
+    // A forecourt sale's coupon is printed from its stored lines first.
+    if (fuelEdition(hub) && !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
+        fiscal::ImprimeCupomVenda(hub, counter.PnNumeroVenda->text());
+    const PaymentBlock block = readPaymentBlock(hub);
+    for (int slot = 2; slot <= 4; ++slot) {
+        if (!paidByCard(counter, slot))
+            continue;
+        const QString form = slotForm(counter, slot);
+        tef::CamposTef(hub).EdNomeRede = cardNetwork(hub, form);
+        if (slot > 2)
+            ui::pause(500);
+        QComboBox* combo = PaymentPanel::of(counter)->formaCombo(slot);
+        // Keys typed while the manager runs do not reach the item entry.
+        const bool entry = counter.DEntrada->isEnabled();
+        counter.DEntrada->setEnabled(false);
+        const double amount = block.pagamento[size_t(slot - 1)];
+        const bool approved = tef::TransacaoTEF(hub, couponNumber(), combo, amount, form);
+        counter.DEntrada->setEnabled(entry);
+        if (!approved) {
+            const QString reason = tef::CamposTef(hub).msgoperador.trimmed();
+            if (!reason.isEmpty())
+                ui::ShowMessageBox(reason, u"Atenção"_s);
+            else
+                ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", não foi concluída a Transação, Verifique !!!"_s,
+                                   u"Atenção"_s);
+            cleanTefFiles(hub);
+            undoApproved(counter, run, false);
+            shell::TFormDazivid::FocusControlSafely(combo);
+            return false;
+        }
+        const tef::TefRecord& record = tef::SessaoTef(hub);
+        if (record.QuantidadeLinhasComprovante > 0)
+            hub.ShowStatusPanel(tef::CamposTef(hub).msgoperador);
+        else if (!tef::CamposTef(hub).msgoperador.trimmed().isEmpty())
+            ui::ShowMessageBox(tef::CamposTef(hub).msgoperador, u"Atenção"_s);
+        approvedCards()[size_t(slot - 2)] = ApprovedCard{record, tef::CamposTef(hub), amount};
+        run.cartaoAprovado[size_t(slot - 2)] = true;
+    }
+    return true;
+}
+
+bool ImpressoraDisponivel(TBalcao& counter, FinishingRun& run)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    while (!fiscal::IsFiscalPrinterOn(hub)) {
+        if (ui::ShowMessageBox(u"IMPRESSORA FISCAL NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"_s, u"RESPONDA"_s, u"?"_s)
+            == u"SIM"_s)
+            continue;
+        undoApproved(counter, run, true);
+        hub.ShowStatusPanel({});
+        return false;
+    }
+    return true;
+}
+
+bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    const auto& code = run.CodigoFiscalForma;
+    try {
+        if (fuelEdition(hub)) {
+            if (!model.isEmpty())
+                fiscal::TotalizaCupom(hub, counter.PnNumeroVenda->text(), code[0], code[1], code[2], code[3]);
+            return true;
+        }
+        const CloseKind kind = closeKind(model);
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+        if (kind == CloseKind::None || !driver)
+            return true;
+        fiscal::CouponClose close;
+        close.customer = counter.NomeCliente->text().trimmed();
+        close.seller = counter.NomeVendedor->text().trimmed();
+        close.forms = {code[0], code[1], code[2], code[3]};
+        close.discountValue = run.DescontoCupom;
+        close.discountPercent = shell::ParseFloatText(PaymentPanel::of(counter)->DescontoPercentual->text());
+        close.saleGrid = counter.DbgVenda;
+        close.saleNumber = run.numero;
+        if (kind == CloseKind::PortAround)
+            fiscal::AbrePortaFiscal(hub, {});
+        driver->closeCoupon(close);
+        if (kind == CloseKind::PortAround)
+            fiscal::FechaPortaFiscal(hub);
+    } catch (const ui::QuietAbort&) {
+        return false;
+    }
+    return true;
+}
+
+bool ComprovantesCartao(TBalcao& counter, FinishingRun& run)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    bool slot2 = true;
+    for (int slot = 2; slot <= 4; ++slot) {
+        std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 2)];
+        if (!card)
+            continue;
+        restore(hub, *card);
+        const bool printed =
+            tef::ImprimeComprovanteTEF(hub, run.CodigoFiscalForma[size_t(slot - 1)], couponNumber(), card->amount, false);
+        if (slot == 2)
+            slot2 = printed;
+        card.reset();
+        run.cartaoAprovado[size_t(slot - 2)] = false;
+    }
+    hub.ShowStatusPanel({});
+    return slot2;
+}
 
 } // namespace pos::internal

@@ -13,6 +13,7 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "tef/tef_api.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,10 +24,22 @@
 #include <QTableView>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
+
+namespace {
+// The printer's item number of the last item sold, for the models that
+// report it; the posting takes it for the row's numero_item.
+QString& ultimoItemVendido()
+{
+    static QString number;
+    return number;
+}
+
+} // namespace
 
 CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QString& tipoProduto, const QString& tipo,
                       bool selectedAndFocused)
@@ -223,8 +236,10 @@ void TBalcao::ItBalcaoBeforePost()
                 ui::quietAbort();
             }
             f("Imprimiu").setAsString(u"*"_s);
-            if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s)
-                f("numero_item").setAsString(PosicaoReferente(0, 3));
+            if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+                f("numero_item").setAsString(ultimoItemVendido().isEmpty() ? PosicaoReferente(0, 3) : ultimoItemVendido());
+                ultimoItemVendido().clear();
+            }
         }
     }
 }
@@ -395,19 +410,95 @@ void TBalcao::discardItem()
     refreshGrid();
 }
 
+namespace {
+
+// How a model opens its coupon and sells an item.
+struct ItemModel {
+    enum Customer { NoCustomer, WithFantasia, WithoutFantasia } customer = NoCustomer;
+    bool portAroundItem = false;   // the port opened and closed around every item
+    bool portBeforeOpening = false;// the opening needs the port opened first
+    bool surchargeColumn = false;  // the surcharge of the Acrescimo column
+    bool closesOpenDocuments = false; // a voucher or report left open is closed first
+    bool openingChecked = true;    // false: the driver stops the sale itself
+    bool keepsClock = false;       // the clock timer keeps running
+    bool keepsRowOnOpening = false;
+    bool fantasiaAsName = false;
+};
+
+std::optional<ItemModel> itemModel(const QString& model)
+{
+    ItemModel m;
+    static const QStringList withFantasia{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
+                                          u"Bematech - MP25-FI 2"_s, u"Bematech - MP2100 TH FI"_s,
+                                          u"Bematech - MP6000 TH FI"_s, u"Bematech - MP20-FI 2"_s};
+    if (model == u"Bematech - MP20-FI"_s) {
+        m.keepsRowOnOpening = true;
+    } else if (model == u"Elgin ECF IF 500 1E"_s || model == u"Mecaf"_s) {
+        m.portAroundItem = m.surchargeColumn = true;
+    } else if (withFantasia.contains(model)) {
+        m.customer = ItemModel::WithFantasia;
+    } else if (model == u"Urano 1EFC"_s) {
+        m.openingChecked = false;
+        m.keepsClock = true;
+    } else if (model == u"Epson TM-T81FII"_s) {
+        m.customer = ItemModel::WithoutFantasia;
+        m.portBeforeOpening = true;
+    } else if (model == u"Daruma FS345"_s || model == u"Daruma FS600"_s) {
+        m.closesOpenDocuments = true;
+    } else if (model == u"Schalter 5SFI 1E"_s) {
+    } else if (model == u"Urano FIT"_s) {
+        m.customer = ItemModel::WithFantasia;
+        m.fantasiaAsName = true;
+    } else if (model == u"Elgin FIT"_s
+               || (!model.isEmpty()
+                   && u"Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I"_s.contains(model))) {
+        m.customer = ItemModel::WithoutFantasia;
+    } else {
+        return std::nullopt;
+    }
+    return m;
+}
+
+// The printer's grand total is kept as text with every thousands mark
+// ("1.234.567,89"); a plain number is read as it stands.
+double grandTotalValue(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.contains(u','))
+        t = t.remove(u'.').replace(u',', u'.');
+    else if (t.count(u'.') > 1)
+        t.remove(u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
 bool TBalcao::ImpressaoConcumitante()
 {
+    const std::optional<ItemModel> m = itemModel(hub_.setting(u"ImpressoraFiscal"_s));
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    if (!driver || !caixaDb_)
+    if (m && (!driver || !caixaDb_))
         return false;
+    const QString marker = openCouponMarkerPath(hub_);
+    if (!CupomAberto) {
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        os::writeLines(marker, {u"abriu"_s});
+    }
+    // A model without a routine of its own prints nothing.
+    if (!m) {
+        CupomAberto = true;
+        return true;
+    }
     db::Query& it = caixaDb_->ItBalcao;
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
-    const QString marker = openCouponMarkerPath(hub_);
-    auto refuse = [&](const QString& text, bool couponOpen) {
+    auto refuse = [&](const QString& text, bool couponOpen, bool keepRow = false) {
         if (!text.isEmpty())
             ui::ShowMessageBox(nick(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        discardItem();
+        if (!keepRow)
+            discardItem();
         PnProduto->clear();
         // The marker stays while a coupon is open on the printer: the next
         // opening cancels that coupon.
@@ -418,36 +509,56 @@ bool TBalcao::ImpressaoConcumitante()
     };
 
     if (!CupomAberto) {
-        QDir().mkpath(QFileInfo(marker).absolutePath());
-        os::writeLines(marker, {u"abriu"_s});
-        QString document, name = NomeCliente->text().trimmed(), address;
-        db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select fantasia,endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s
-                                       + db::quote(name) + u" limit 1"_s,
-                                   false)
-            && !q.isEmpty()) {
+        QString document, name = NomeCliente->text(), address = u"  "_s;
+        if (m->customer != ItemModel::NoCustomer) {
+            const QString fields = m->customer == ItemModel::WithFantasia ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
+                                                                          : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
+            db::Query q;
+            const bool found = hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                      u"select "_s + fields + u" from cliente where fantasia="_s
+                                                          + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                                      false)
+                               && !q.isEmpty();
             auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
-            document = c("cgc").trimmed() + c("cpf").trimmed();
-            address = c("endereco").left(48) + u" "_s + c("bairro") + u" "_s + c("cidade");
+            if (found) {
+                document = c("cgc").trimmed() + c("cpf").trimmed();
+                address = c("endereco").left(48) + u" "_s + c("bairro") + u" "_s + c("cidade");
+            }
+            if (m->fantasiaAsName)
+                name = found ? c("fantasia") : QString();
+        }
+        if (m->portBeforeOpening && !fiscal::AbrePortaFiscal(hub_, u"Abrir Cupom"_s)) {
+            ui::ShowMessageBox(nick(u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, 0);
+            unsetCursor();
+            ui::quietAbort();
+        }
+        if (m->closesOpenDocuments) {
+            if (tef::IsLinkedVoucherOpen(hub_) == 1)
+                tef::FechaVinculado(hub_);
+            if (tef::IsManagementReportOpen(hub_) == 1)
+                tef::FechaGerencial(hub_);
         }
         bool opened = false;
         try {
             opened = driver->openCoupon(document, name, address);
         } catch (const ui::QuietAbort&) {
-            refuse({}, false);
+            if (!m->openingChecked)
+                throw;
+            refuse({}, false, m->keepsRowOnOpening);
         }
-        if (!opened)
-            refuse(u", não foi possível Abrir Cupom !!!"_s, false);
-        if (QTimer* clock = hub_.clock().Relogio)
-            clock->stop();
+        if (!opened && m->openingChecked)
+            refuse(u", não foi possível Abrir Cupom !!!"_s, false, m->keepsRowOnOpening);
+        if (!m->keepsClock)
+            if (QTimer* clock = hub_.clock().Relogio)
+                clock->stop();
         CupomAberto = true;
     }
 
     fiscal::SaleItem item;
     item.code = f("Codigo").asString();
     item.manufacturerCode = f("CodigoFornecedor").asString();
-    item.surchargePerUnit = f("VlAcrescimo").asFloat();
+    item.unit = f("Unidade").asString();
+    item.surchargePerUnit = m->surchargeColumn ? f("Acrescimo").asFloat() : f("VlAcrescimo").asFloat();
     item.discountPerUnit = f("VlDesconto").asFloat();
     item.unitPrice = f("PrecoVenda").asFloat();
     item.quantity = f("Qtde").asFloat();
@@ -466,19 +577,31 @@ bool TBalcao::ImpressaoConcumitante()
     }
     bool sold = false;
     try {
+        if (m->portAroundItem)
+            fiscal::AbrePortaFiscal(hub_, {});
         sold = driver->sellItem(item);
+        if (m->portAroundItem)
+            fiscal::FechaPortaFiscal(hub_);
     } catch (const ui::QuietAbort&) {
         refuse({}, true);
     }
     if (!sold)
         refuse(u", não foi possível Lançar o item !!!"_s, true);
+    if (m->closesOpenDocuments) {
+        ultimoItemVendido().clear();
+        ultimoItemVendido() = driver->lastItemNumber();
+    }
 
-    // The printer's grand total, in one relative update so that no other
-    // till's item is lost.
-    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s && cashierMode())
-        hub_.ExecNetworkSql(u"update impfiscal set GT=round(coalesce(GT,0)+"_s
-                            + shell::FormatSqlFloat(f("Total").asFloat()) + u",2) where numeroserie="_s
-                            + db::quote(session->state.SerieFiscal));
+    // The printer's grand total, in the text form it is kept in.
+    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s && cashierMode()) {
+        const QString serial = session->state.SerieFiscal;
+        const double sum = grandTotalValue(hub_.LookupFieldValue(u"impfiscal"_s, hub_.ZivaraRede, u"numeroserie"_s,
+                                                                 serial, u"GT"_s))
+                           + f("Total").asFloat();
+        hub_.ExecNetworkSql(u"update impfiscal set gt="_s + db::quote(shell::FormatNumberText(sum, 2))
+                            + u" where numeroserie="_s + db::quote(serial));
+    }
+    DbgVenda->viewport()->update();
     return true;
 }
 

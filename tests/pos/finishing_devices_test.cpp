@@ -1,0 +1,495 @@
+// Finishing a till sale on the devices: the checks that refuse before
+// anything reaches the printer, the card transactions with the manager
+// stand-in, the coupon close per model, the item printing that closes the
+// coupon's gaps, and the credit-sale vouchers.
+#include "sale_fixture.h"
+#include "platform/devices/ecf/daruma32.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include "pos/comprovantes.h"
+#include "pos/exclusao.h"
+#include "pos/finalizar.h"
+#include "pos/pagamento.h"
+#include "tef/tef_api.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+
+using namespace pos_testing;
+using pos::internal::FinishingRun;
+using pos::internal::PaymentPanel;
+
+namespace {
+
+class Finishing : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"recpag", "envelope", "vendadet"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        exec(QStringLiteral("delete from formapag"));
+        exec(QStringLiteral("update configgrl set FormaPagamentoDias='', CaixaForma2='', CaixaForma3='', CaixaForma4=''"));
+        for (const char* f : {"('DINHEIRO','Dinheiro','',0)", "('CARTAO','Cartao','REDECARD',0)", "('PRAZO','','',30)",
+                              "('VISA','Cartao','REDECARD',0)"})
+            exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,TefRedeCartao,Dias) values ")
+                 + QLatin1String(f));
+        exec(QStringLiteral("update formapag set Administracao=0, MaxDias=30, Avista='S', Promocao='S'"));
+        for (const char* s : {"TipoTef", "FormaPagamentoTroca", "FormaPagamentoValeTroco", "Fiscal01", "Fiscal02",
+                              "Fiscal03", "FormaPagamentoCliente", "LimiteDisponivel", "LimiteCredito"})
+            h().setSetting(QLatin1String(s), QString());
+        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        product(QStringLiteral("00010"), QStringLiteral("ARROZ"), 50);
+        product(QStringLiteral("00020"), QStringLiteral("FEIJAO"), 30);
+    }
+    void TearDown() override
+    {
+        for (auto& p : managers_) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+        managers_.clear();
+        pos::internal::rawRollSink() = nullptr;
+        SaleTest::TearDown();
+    }
+
+    // A cashier on the printer model with the two products sold (80,00).
+    TBalcao* saleOn(const QString& model, const QString& taxCode = QStringLiteral("01"))
+    {
+        TBalcao* b = cashierPrintingOn(model, taxCode);
+        if (!b)
+            return nullptr;
+        b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+        type(b, QStringLiteral("10"));
+        type(b, QStringLiteral("20"));
+        EXPECT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
+        ui::MessageBoxScript::clear();
+        return b;
+    }
+    // The payment panel opened by F5, with the amounts of the slots and
+    // the forms of slots 2 to 4.
+    static void pay(TBalcao* b, const std::array<double, 4>& amounts, const std::array<const char*, 3>& forms = {},
+                    double discount = 0)
+    {
+        b->ComoPagar->click();
+        QApplication::processEvents();
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        ASSERT_TRUE(h().ZivaraLocal
+                        .execute(QStringLiteral("update cfbalcao set Pagamento1=%1, Pagamento2=%2, Pagamento3=%3, "
+                                                "Pagamento4=%4, Desconto=%5")
+                                     .arg(amounts[0])
+                                     .arg(amounts[1])
+                                     .arg(amounts[2])
+                                     .arg(amounts[3])
+                                     .arg(discount))
+                        .ok);
+        for (int slot = 1; slot <= 4; ++slot)
+            p.valor(slot)->setText(QString::number(amounts[size_t(slot - 1)]).replace(u'.', u','));
+        for (int slot = 2; slot <= 4; ++slot) {
+            QComboBox* combo = p.formaCombo(slot);
+            const QString form = QLatin1String(forms[size_t(slot - 2)]);
+            if (!form.isEmpty() && combo->findText(form) < 0)
+                combo->addItem(form);
+            combo->setCurrentIndex(form.isEmpty() ? -1 : combo->findText(form));
+        }
+        ui::MessageBoxScript::clear();
+    }
+    // Runs a step of the road as the pay key runs it; false when it ended
+    // the press.
+    static bool step(const std::function<void()>& f) { return ui::runGuarded(f); }
+    static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
+    static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
+
+    // The TEF manager stand-in with its rules, and the requests it took.
+    void startManager(const QJsonArray& rules)
+    {
+        for (const char* f : {"tef_dial/req", "tef_dial/resp"})
+            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
+        h().setSetting(QStringLiteral("TipoTef"), QStringLiteral("Discado"));
+        h().setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
+        const QString scenario = logFolder_.filePath(QStringLiteral("scenario.json"));
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
+        f.close();
+        auto p = std::make_unique<QProcess>();
+        const QString alias = QStringLiteral("tef_dial.exe");
+        p->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QLatin1Char('/') + alias,
+                 {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario,
+                  QStringLiteral("--log"), logPath()});
+        ASSERT_TRUE(p->waitForStarted(5000));
+        QThread::msleep(100);
+        managers_.push_back(std::move(p));
+    }
+    QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
+    // kind|001 of each request the manager took.
+    QStringList taken(int atLeast)
+    {
+        QStringList list;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            list.clear();
+            for (const QString& line : os::readLines(logPath())) {
+                const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+                if (!o.contains(QStringLiteral("kind")))
+                    continue;
+                QString id;
+                for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
+                    if (v.toString().startsWith(QLatin1String("001-000")))
+                        id = v.toString().mid(10);
+                list << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + id;
+            }
+            if (list.size() >= atLeast)
+                break;
+            QThread::msleep(10);
+        }
+        return list;
+    }
+    static QJsonObject rule(const char* action, int times = 0, const char* message = "")
+    {
+        return {{QStringLiteral("kind"), QStringLiteral("CRT")},
+                {QStringLiteral("action"), QLatin1String(action)},
+                {QStringLiteral("times"), times},
+                {QStringLiteral("network"), QStringLiteral("REDECARD")},
+                {QStringLiteral("nsu"), QStringLiteral("778899")},
+                {QStringLiteral("operator"), QLatin1String(message)},
+                {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"), QStringLiteral("VIA CLIENTE")}}};
+    }
+
+private:
+    QTemporaryDir logFolder_;
+    std::vector<std::unique_ptr<QProcess>> managers_;
+};
+
+// ------------------------------------------------------------ the checks
+
+TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* model;       // the model the checks see
+        std::array<double, 4> amounts;
+        std::array<const char*, 3> forms;
+        double discount;
+        const char* parcelas3;
+        const char* message;     // after the nickname; "" passes
+    } cases[] = {
+        {"Bematech - MP2100 TH FI", {50, 40, 0, 0}, {"CARTAO", "", ""}, 0, "1",
+         ", a soma dos pagamentos não pode ser maior que o total da Venda !!!"},
+        {"Bematech - MP2100 TH FI", {80, 0, 0, 0}, {}, 0, "0", ", A Quantidade de Parcelas tem que ser no mínimo = 1 ."},
+        {"Urano FIT", {40, 40, 0, 0}, {"PRAZO", "", ""}, 0, "1",
+         ", a forma de [Pagamento 2] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao "
+         "lado direito da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."},
+        {"Bematech - MP2100 TH FI", {80, 0, 0, 0}, {}, 80, "1", ", o valor do desconto não pode ser maior que a venda !!!"},
+        {"Bematech - MP2100 TH FI", {50, 0, 0, 0}, {}, 0, "1",
+         ", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"},
+        // Cash above the total is change; a model outside the list takes
+        // the form's name for a form without code.
+        {"Bematech - MP2100 TH FI", {100, 0, 0, 0}, {}, 0, "1", ""},
+        {"Elgin FIT", {40, 40, 0, 0}, {"PRAZO", "", ""}, 0, "1", ""},
+    };
+    const QString paper = journal();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.message);
+        const QString made = calls();
+        pay(b, c.amounts, c.forms, c.discount);
+        PaymentPanel::of(*b)->Parcelas[1]->setText(QLatin1String(c.parcelas3));
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), QLatin1String(c.model));
+        FinishingRun run;
+        const bool passed = step([&] { pos::internal::ChecagemPagamento(*b, run); });
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+        EXPECT_EQ(passed, QLatin1String(c.message).isEmpty());
+        EXPECT_EQ(texts(), QLatin1String(c.message).isEmpty() ? QStringList{} : QStringList{u8("ANA") + u8(c.message)});
+        if (passed)
+            EXPECT_EQ(run.CodigoFiscalForma[1], c.amounts[1] > 0 ? QStringLiteral("PRAZO") : QString());
+        EXPECT_EQ(journal(), paper);
+        // Readings of the clock may come; nothing opens, sells or pays.
+        const QString since = calls().mid(made.size());
+        for (const char* fn : {"Cupom", "Vende", "Pagamento", "Fecha", "Totaliza"})
+            EXPECT_FALSE(since.contains(QLatin1String(fn))) << fn;
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    }
+}
+
+TEST_F(Finishing, ChecksGiveTheFiscalCodesByModel)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update formapag set CodigoFormaPagamento='' where Descricao='DINHEIRO'"));
+    const struct {
+        const char* model;
+        const char* cash;  // "-" refused
+    } cases[] = {{"Sweda IF ST200", "DINHEIRO"}, {"Elgin FIT", "DINHEIRO"}, {"Bematech - MP20-FI", "DINHEIRO"},
+                 {"Daruma FS600", "-"}, {"Epson TM-T81FII", "-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        pay(b, {80, 0, 0, 0});
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), QLatin1String(c.model));
+        FinishingRun run;
+        const bool passed = step([&] { pos::internal::ChecagemPagamento(*b, run); });
+        EXPECT_EQ(passed, QLatin1String(c.cash) != QLatin1String("-")) << qPrintable(texts().join(u'\n'));
+        if (passed)
+            EXPECT_EQ(run.CodigoFiscalForma[0], QLatin1String(c.cash));
+    }
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+}
+
+TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocusesIt)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    pos::internal::counterModule().config.FormaPagamentoPessoaFisica = QStringLiteral("PRAZO,CHEQUE");
+    pos::internal::paymentReleaseFlags() = {false, true};
+    pay(b, {40, 40, 0, 0}, {"PRAZO", "", ""});
+    FinishingRun run;
+    EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    ASSERT_TRUE(b->PnExcluir->isVisible());
+    EXPECT_EQ(pos::internal::releasePanel(*b).TipoSenha->text(), u8("Liberar Pagamento Pessoa Física"));
+    // Once released, the same payment passes.
+    pos::internal::paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
+    EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));  // the panel is still open
+    b->PnExcluir->hide();
+    EXPECT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(run.CodigoFiscalForma[1], QStringLiteral("PRAZO"));
+    pos::internal::counterModule().config.FormaPagamentoPessoaFisica.clear();
+    pos::internal::paymentReleaseFlags() = {};
+}
+
+// ------------------------------------------------------------ the coupon close
+
+TEST_F(Finishing, CouponClosesWithTheCodesAndTheWorkstationsLines)
+{
+    const struct {
+        const char* model;
+        const char* tax;
+        const char* cash;  // the printer's code of cash
+        bool lines;        // the model prints the workstation's lines
+    } cases[] = {{"Bematech - MP2100 TH FI", "01", "Dinheiro", true}, {"Yanco 8000", "01", "Dinheiro", true},
+                 {"Daruma FS600", "TA", "Dinheiro", true},            {"Sweda IF ST200", "01", "DINHEIRO", true},
+                 {"Elgin FIT", "01", "Dinheiro", true},               {"Urano FIT", "01", "Dinheiro", true},
+                 {"Elgin ECF IF 500 1E", "01", "Dinheiro", false}};
+    ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        h().setSetting(QStringLiteral("Fiscal01"), QStringLiteral("OBRIGADO PELA PREFERENCIA"));
+        TBalcao* b = saleOn(QLatin1String(c.model), QLatin1String(c.tax));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon")) << qPrintable(texts().join(u'\n'));
+        // What a forecourt sale may have left in the coupon's lines.
+        fiscal::currentSession()->state.Fiscal01 = QStringLiteral("R.Social:CLIENTE ANTERIOR");
+        pay(b, {50, 30, 0, 0}, {"CARTAO", "", ""});
+        FinishingRun run;
+        run.numero = QStringLiteral("VN-00000001/01");
+        ASSERT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(run.CodigoFiscalForma[0], QLatin1String(c.cash));
+        EXPECT_EQ(run.CodigoFiscalForma[1], QStringLiteral("Cartao"));
+        bool closed = false;
+        ASSERT_TRUE(step([&] { closed = pos::internal::FecharCupomVenda(*b, run); }));
+        EXPECT_TRUE(closed) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        const QString paper = journal();
+        EXPECT_EQ(paper.contains(QStringLiteral("OBRIGADO PELA PREFERENCIA")), c.lines) << qPrintable(paper.right(900));
+        EXPECT_FALSE(paper.contains(QStringLiteral("CLIENTE ANTERIOR")));
+        EXPECT_TRUE(paper.contains(QStringLiteral("Cartao"), Qt::CaseInsensitive));
+        delete b;
+    }
+}
+
+// ------------------------------------------------------------ cards
+
+TEST_F(Finishing, RefusedCardLeavesTheCouponOpenAndUndoesTheCardsBeforeIt)
+{
+    startManager({rule("approve", 1), rule("decline", 0, "CARTAO RECUSADO")});
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    pay(b, {0, 40, 40, 0}, {"CARTAO", "VISA", ""});
+    FinishingRun run;
+    ASSERT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
+    bool charged = true;
+    ASSERT_TRUE(step([&] { charged = pos::internal::TransacoesCartao(*b, run); }));
+    EXPECT_FALSE(charged);
+    EXPECT_TRUE(texts().contains(QStringLiteral("CARTAO RECUSADO"))) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(run.cartaoAprovado, (std::array<bool, 3>{}));
+    // The first card is not confirmed: its own number is undone.
+    const QStringList requests = taken(3);
+    ASSERT_GE(requests.size(), 3) << qPrintable(requests.join(u' '));
+    EXPECT_TRUE(requests[0].startsWith(QLatin1String("CRT|")));
+    EXPECT_TRUE(requests.contains(QStringLiteral("NCN|") + requests[0].mid(4))) << qPrintable(requests.join(u' '));
+    EXPECT_FALSE(requests.join(u' ').contains(QLatin1String("CNF")));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+TEST_F(Finishing, SilentPrinterAndNoUndoesTheApprovedCard)
+{
+    startManager({rule("approve")});
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    pay(b, {40, 40, 0, 0}, {"CARTAO", "", ""});
+    FinishingRun run;
+    ASSERT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
+    bool charged = false;
+    ASSERT_TRUE(step([&] { charged = pos::internal::TransacoesCartao(*b, run); }));
+    ASSERT_TRUE(charged) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(run.cartaoAprovado[0]);
+
+    ecf::Faults off;
+    off.off = true;
+    ecf::simulator().setFaults(off);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    bool available = true;
+    ASSERT_TRUE(step([&] { available = pos::internal::ImpressoraDisponivel(*b, run); }));
+    EXPECT_FALSE(available);
+    EXPECT_EQ(captions().mid(0, 2), (QStringList{QStringLiteral("RESPONDA"), QStringLiteral("RESPONDA")}));
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().last().startsWith(u8("Cancelada a transação:"))) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(texts().last().contains(QStringLiteral("NSU:778899")));
+    const QStringList requests = taken(2);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1], QStringLiteral("NCN|") + requests[0].mid(4));
+}
+
+// ------------------------------------------------------------ the item printing
+
+TEST_F(Finishing, PafGrandTotalReadsEveryThousandsMark)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    const QString serial = fiscal::currentSession()->state.SerieFiscal;
+    exec(QStringLiteral("insert into impfiscal (empresa,NumeroSerie,GT) values ('LOJA',%1,'1.234.567,89')")
+             .arg(db::quote(serial)));
+    product(QStringLiteral("00030"), QStringLiteral("SAL"), 10);
+    type(b, QStringLiteral("30"));
+    EXPECT_EQ(value(QStringLiteral("select GT from impfiscal")), QStringLiteral("1.234.577,89"));
+    h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+}
+
+TEST_F(Finishing, SecondItemRefusedByThePrinterIsNotStoredAndTheMarkerStays)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("10"));
+    ASSERT_EQ(items().size(), 1);
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("Bematech_FI_VendeItem"), 1, 0, 0});
+    ecf::simulator().setFaults(f);
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("20"));
+    EXPECT_EQ(items().size(), 1);
+    EXPECT_TRUE(texts().contains(u8("ANA, não foi possível Lançar o item !!!"))) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+TEST_F(Finishing, ElginEcfOpensAndClosesItsPortAroundEveryItem)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Elgin ECF IF 500 1E"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("10"));
+    const QString before = calls();
+    type(b, QStringLiteral("20"));
+    ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
+    QStringList fns;
+    for (const QString& line : calls().mid(before.size()).split(u'\n', Qt::SkipEmptyParts))
+        fns << QJsonDocument::fromJson(line.toUtf8()).object()[QStringLiteral("fn")].toString();
+    const qsizetype open = fns.indexOf(QStringLiteral("AFRAC_AbrirPorta"));
+    const qsizetype close = fns.lastIndexOf(QStringLiteral("AFRAC_FecharPorta"));
+    qsizetype sold = -1;
+    for (qsizetype i = 0; i < fns.size() && sold < 0; ++i)
+        if (fns[i].contains(QLatin1String("Item")))
+            sold = i;
+    EXPECT_TRUE(open >= 0 && open < sold && sold < close) << qPrintable(fns.join(u' '));
+}
+
+// ------------------------------------------------------------ the delivery ticket
+
+TEST_F(Finishing, DeliveryTicketGivesTheBillingAddressAndTheItemsWithoutPrices)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from vendadet"));
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Cliente) values ('LOJA','VN-00000005/01','MARIA')"));
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,EnderecoCob,BairroCob,CidadeCob,UFCob,CEPCob,FoneCobranca) "
+                        "values ('MARIA','MARIA JOSÉ','RUA A, 10','CENTRO','ARACAJU','SE','49000000','7932221111')"));
+    for (const char* line : {"(1,'ARROZ TIPO 1 PACOTE COM CINCO QUILOS E MEIO',12.5)", "(2,'FEIJÃO',100.25)"})
+        exec(QStringLiteral("insert into vendadet (recno,Descricao,Qtde,Empresa,Numero) values %1")
+                 .arg(QString::fromUtf8(line).chopped(1) + QStringLiteral(",'LOJA','VN-00000005/01')")));
+    QStringList tickets;
+    pos::internal::rawRollSink() = [&](const QByteArray& bytes) { tickets << QString::fromLatin1(bytes); };
+    FinishingRun run;
+    run.numero = QStringLiteral("VN-00000005/01");
+    pos::internal::ImpDelivery(*b, run);
+    EXPECT_TRUE(tickets.isEmpty());  // the option is off
+    pos::internal::counterModule().config.ImprimirDelivery = true;
+    pos::internal::ImpDelivery(*b, run);
+    pos::internal::counterModule().config.ImprimirDelivery = false;
+    ASSERT_EQ(tickets.size(), 1);
+    const QStringList lines = tickets[0].split(QStringLiteral("\n\r"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Numero :VN-00000005/01")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cliente :MARIA JOSE")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Estado:SE Cep:49000000 Fon:7932221111")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("12,5 ARROZ TIPO 1 PACOTE COM CINCO QUILOS E M")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("100, FEIJAO") + QString(34, u' ')));
+}
+
+// ------------------------------------------------------------ credit-sale vouchers
+
+TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    b->NomeCliente->setText(QStringLiteral(" MARIA"));
+    pos::internal::CounterSettings& c = pos::internal::counterModule().config;
+    c.FormaPagamentoComprovante = QStringLiteral("CREDIARIO,PRAZO");
+    c.caixapapel = QStringLiteral("BEMATECH - MP20MI");
+    h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("1000"));
+    h().setSetting(QStringLiteral("ClienteCodigo"), QStringLiteral("000123"));
+    for (const char* row : {"('2026-01-10',100,null,'PRAZO')", "('2026-02-10',150,0,'PRAZO')",
+                            "('2026-03-10',200,0,'PRAZO')", "('2025-12-10',30,30,'DINHEIRO')",
+                            "('2026-01-10',70,0,'CHEQUE')"})
+        h().ExecTmpSql(QStringLiteral("insert into pagartmp (DataVencimento,ValorPrevisto,ValorReal,FormaPagamento) values ")
+                       + QLatin1String(row));
+    QStringList vouchers;
+    pos::internal::rawRollSink() = [&](const QByteArray& bytes) { vouchers << QString::fromLatin1(bytes); };
+    FinishingRun run;
+    run.numero = QStringLiteral("VN-00000009/01");
+    ASSERT_TRUE(step([&] { pos::internal::ComprovanteImpressao(*b, run); }));
+    ASSERT_EQ(vouchers.size(), 3);
+    const struct {
+        const char* due;
+        const char* value;
+        const char* credit;
+    } expected[] = {{"10/01/2026", "100,00", "900,00"}, {"10/02/2026", "150,00", "850,00"},
+                    {"10/03/2026", "200,00", "800,00"}};
+    for (int i = 0; i < 3; ++i) {
+        const QStringList lines = vouchers[i].split(QStringLiteral("\n\r"));
+        EXPECT_EQ(lines.size(), 28);  // 27 lines and the end of the last
+        EXPECT_EQ(lines[5], QStringLiteral("Numero: VN-00000009/01"));
+        EXPECT_EQ(lines[6], QStringLiteral(" CREDITO RESTANTE..: ") + QLatin1String(expected[i].credit));
+        EXPECT_EQ(lines[7], QStringLiteral(" VENCIMENTO........: ") + QLatin1String(expected[i].due));
+        EXPECT_EQ(lines[8], QStringLiteral(" VALOR.............: ") + QLatin1String(expected[i].value));
+        EXPECT_EQ(lines[13], QStringLiteral("       MARIA"));
+        EXPECT_EQ(lines[14], QStringLiteral("       000123"));
+    }
+    // Another paper type prints nothing.
+    vouchers.clear();
+    c.caixapapel = QStringLiteral("BOBINA 7CM");
+    ASSERT_TRUE(step([&] { pos::internal::ComprovanteImpressao(*b, run); }));
+    EXPECT_TRUE(vouchers.isEmpty());
+    c.FormaPagamentoComprovante.clear();
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// The forecourt till: fuellings typed by nozzle into the nozzle's open
+// sale, the nozzle's meters, the refusals, and the nozzle freed after the
+// payment.
+#include "sale_fixture.h"
+#include "pos/bicos.h"
+#include <QListWidget>
+
+using namespace pos_testing;
+using namespace testing_support;
+
+namespace {
+
+class Forecourt : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"tanque", "bomba", "vendadet", "venda"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("drop trigger if exists venda_falha"));
+        exec(QStringLiteral("insert into tanque (Nome,Material,Codigo) values ('T1','GASOLINA','00500'),"
+                            "('T2','DIESEL','00999'),('T3','','00500'),('T4','ETANOL','')"));
+        // name, tank, price, status
+        exec(QStringLiteral(
+            "insert into bomba (Nome,Tanque,Preco,Status,NumeroVenda,MarcaLitros,EncerranteInicial,EncerranteFinal) "
+            "values ('01','T1',5.999,'L','',0,900,1000),('02','T1',4,'L','',0,0,0),('03','T1',4,'D','',0,0,0),"
+            "('00','T1',4,'L','',0,0,0),('04','TX',4,'L','',0,0,0),('05','T1',0,'L','',0,0,0),"
+            "('06','T2',4,'L','',0,0,0),('07','T3',4,'L','',0,0,0),('08','T4',4,'L','',0,0,0)"));
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                            "Tributaria,CodigoFornecedor,Icms) values ('00500','LOJA','GASOLINA COMUM','LT',5.999,0,"
+                            "'Produto','S','00','G1',18)"));
+        shell::Screens::registerOpener(QStringLiteral("TVidaCliente.VidaMostrar"), [](const shell::ScreenRequest& r) {
+            r.hub.setSetting(QStringLiteral("VidaCliente"), QStringLiteral("TRANSPORTES SOL"));
+            r.hub.setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("0"));
+        });
+    }
+    void TearDown() override
+    {
+        exec(QStringLiteral("drop trigger if exists venda_falha"));
+        shell::Screens::unregisterOpener(QStringLiteral("TVidaCliente.VidaMostrar"));
+        SaleTest::TearDown();
+    }
+
+    // The forecourt till with the till's seller and a customer chosen by F3.
+    TBalcao* forecourt()
+    {
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        TBalcao* b = open(QStringLiteral("PETRAX"));
+        ui::MessageBoxScript::clear();
+        if (!b)
+            return nullptr;
+        b->activateWindow();
+        (void)QTest::qWaitForWindowActive(b);
+        QTest::keyClick(b->EdBico, Qt::Key_F3);
+        return b;
+    }
+    // One fuelling as typed: nozzle, Enter, litres, Enter, and the amount
+    // when no litres were typed.
+    static void fuel(TBalcao* b, const QString& nozzle, const QString& litres, const QString& amount = {})
+    {
+        for (QLineEdit* e : {b->EdBico, b->EdQtde, b->EdValor})
+            e->clear();
+        QTest::keyClicks(b->EdBico, nozzle);
+        QTest::keyClick(b->EdBico, Qt::Key_Return);
+        QTest::keyClicks(b->EdQtde, litres);
+        QTest::keyClick(b->EdQtde, Qt::Key_Return);
+        if (litres.isEmpty()) {
+            QTest::keyClicks(b->EdValor, amount);
+            QTest::keyClick(b->EdValor, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    }
+    static QString nozzle(const QString& name, const char* columns)
+    {
+        return rows(QStringLiteral("select %1 from bomba where nome='%2'").arg(QLatin1String(columns), name)).join(u';');
+    }
+};
+
+TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
+    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO"));
+
+    fuel(b, QStringLiteral("01"), QStringLiteral("3"));
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString number = b->PnNumeroVenda->text();
+    EXPECT_TRUE(number.startsWith(QStringLiteral("VN"))) << qPrintable(number);
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "status, numerovenda"), QStringLiteral("A|") + number);
+    EXPECT_EQ(rows(QStringLiteral("select tipo, placa, cliente, vendedor, operador, empresa, total+0 from venda")),
+              QStringList{QStringLiteral("1|Bico 01|TRANSPORTES SOL|PEDRO|ANA|LOJA|17,99")});
+    // The entry fields are emptied for the next fuelling.
+    EXPECT_TRUE(b->EdBico->text().isEmpty());
+    EXPECT_EQ(b->focusWidget(), b->EdBico);
+
+    // A second fuelling on the same nozzle: a second line of the same sale.
+    fuel(b, QStringLiteral("01"), QStringLiteral("2,5"));
+    EXPECT_EQ(rows(QStringLiteral("select numero, codigo, descricao, qtde+0, precovenda+0, total+0, sittrib, unidade "
+                                  "from vendadet order by recno")),
+              (QStringList{number + QStringLiteral("|00500|GASOLINA COMUM|3|5,999|17,99|00|LT"),
+                           number + QStringLiteral("|00500|GASOLINA COMUM|2,5|5,999|14,99|00|LT")}));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda")), QStringLiteral("32,98"));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "MarcaLitros+0, EncerranteInicial+0, EncerranteFinal+0"),
+              QStringLiteral("5,5|900|1005,5"));
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 32,98"));
+    EXPECT_EQ(b->DbgPetrax->model()->rowCount(), 2);
+    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  GASOLINA COMUM x 2,5 = 15,00"));
+
+    // Another nozzle opens its own sale; 25 litres at 4 give 100.
+    fuel(b, QStringLiteral("02"), QStringLiteral("25"));
+    EXPECT_EQ(rows(QStringLiteral("select placa, total+0 from venda order by placa")),
+              (QStringList{QStringLiteral("Bico 01|32,98"), QStringLiteral("Bico 02|100")}));
+    EXPECT_NE(b->PnNumeroVenda->text(), number);
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
+
+    // The nozzle list shows a nozzle's sale when it is chosen.
+    QList<QListWidgetItem*> first = b->ListaBicos->findItems(QStringLiteral("01"), Qt::MatchExactly);
+    ASSERT_EQ(first.size(), 1);
+    b->ListaBicos->setCurrentItem(first[0]);
+    EXPECT_EQ(b->PnNumeroVenda->text(), number);
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 32,98"));
+
+    // The payment frees the nozzle: its sale shows empty.
+    pos::internal::LimpaBico(*b, QStringLiteral("01"));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "status, numerovenda"), QStringLiteral("L|"));
+    EXPECT_TRUE(b->PnNumeroVenda->text().isEmpty());
+    EXPECT_EQ(b->DbgPetrax->model()->rowCount(), 0);
+    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 0,00"));
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL")) << "the till's customer";
+
+    b->showNormal();
+    b->resize(1024, 768);
+    b->ListaBicos->setCurrentItem(b->ListaBicos->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0));
+    QApplication::processEvents();
+    b->grab().save(screenshotPath(QStringLiteral("balcao_petrax_bicos.png")));
+}
+
+TEST_F(Forecourt, AnAmountWithoutLitresBuysTheLitresThatReachIt)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("02"), QString(), QStringLiteral("50"));
+    fuel(b, QStringLiteral("01"), QString(), QStringLiteral("10"));
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    // 1,666 litres at 5,999 stay short of 10,00; 1,667 reach it.
+    EXPECT_EQ(rows(QStringLiteral("select qtde+0, total+0 from vendadet order by recno")),
+              (QStringList{QStringLiteral("12,5|50"), QStringLiteral("1,667|10")}));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "MarcaLitros+0"), QStringLiteral("1,667"));
+}
+
+TEST_F(Forecourt, RefusalsKeepTheFocusAndWriteNothing)
+{
+    struct Case {
+        const char* nozzle;
+        const char* litres;
+        const char* message;
+        QLineEdit* TBalcao::*focus;
+    };
+    const Case cases[] = {
+        {"99", "1", "ANA, Bico não Cadastrado !!!", &TBalcao::EdBico},
+        {"05", "1", "ANA, Preço do Bico está Zerado !!!", &TBalcao::EdBico},
+        {"04", "1", "ANA, Tanque Associado ao Bico não Cadastrado ou em Branco !!!", &TBalcao::EdBico},
+        {"07", "1", "ANA, O Material Armazenado no Tanque [T3] está em Branco Verifique !!!", &TBalcao::EdBico},
+        {"08", "1", "ANA, O Código do Produto Armazenado no Tanque [T4] está em Branco Verifique !!!", &TBalcao::EdBico},
+        {"06", "1", "ANA, Não Existe Cadastrado em Estoque o Produto [código = 00999] [Empresa = LOJA] !!!",
+         &TBalcao::EdQtde},
+        {"02", "", "ANA, A quantidade de Combustivel e Valor não pode ser menor ou igual a Zero !!!", &TBalcao::EdQtde},
+        {"03", "1", "ANA, o Bico [03] está desativado. Verifique !!!", &TBalcao::EdBico},
+        {"00", "1", "ANA, Defina o Bico !!!", &TBalcao::EdBico},
+    };
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nozzle);
+        ui::MessageBoxScript::clear();
+        fuel(b, QLatin1String(c.nozzle), QLatin1String(c.litres), QStringLiteral("0"));
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_EQ(texts().first(), u8(c.message));
+        EXPECT_EQ(b->focusWidget(), b->*c.focus);
+    }
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().kind, QStringLiteral("?"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from bomba where status='A' or MarcaLitros<>0")),
+              QStringLiteral("0"));
+}
+
+TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoice)
+{
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    TBalcao* b = open(QStringLiteral("PETRAX"));
+    ASSERT_NE(b, nullptr);
+    // A till whose sale has no customer yet.
+    ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update cfbalcao set cliente=''")).ok);
+    h().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
+    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    ASSERT_TRUE(b->NomeCliente->text().trimmed().isEmpty());
+    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";
+    b->EdBico->clear();
+    QTest::keyClick(b->EdBico, Qt::Key_0);
+    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
+    EXPECT_TRUE(b->EdBico->text().isEmpty()) << "the key that opened the choice is dropped";
+}
+
+TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    b->EdBico->setText(QStringLiteral("01"));
+    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    ASSERT_TRUE(b->PnNumeroVenda->text().isEmpty());
+    // Another till opens the nozzle's sale while this one shows it free.
+    exec(QStringLiteral("insert into venda (numero,tipo,empresa,placa,cliente,vendedor,total) values "
+                        "('VN-OUTRO','1','LOJA','Bico 01','POSTO','ZE',0)"));
+    exec(QStringLiteral("update bomba set status='A', numerovenda='VN-OUTRO' where nome='01'"));
+    b->NomeCliente->setText(QStringLiteral(" TRANSPORTES SOL"));
+    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    ASSERT_TRUE(ui::runGuarded([&] { pos::internal::CriaVenda(*b, QStringLiteral("01")); }));
+    EXPECT_EQ(b->PnNumeroVenda->text(), QStringLiteral("VN-OUTRO"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "numerovenda"), QStringLiteral("VN-OUTRO"));
+
+    // The fuelling then joins that sale.
+    fuel(b, QStringLiteral("01"), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN-OUTRO'")), QStringLiteral("5,99"));
+}
+
+TEST_F(Forecourt, AFuellingThatCannotBeWrittenLeavesNoLineAndNoMeters)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("02"), QStringLiteral("10"));
+    ASSERT_EQ(value(QStringLiteral("select total+0 from venda")), QStringLiteral("40"));
+    // The sale's total cannot be written: the line and the meters go back.
+    exec(QStringLiteral("create trigger venda_falha before update on venda for each row "
+                        "signal sqlstate '45000' set message_text='sem gravar'"));
+    ui::MessageBoxScript::clear();
+    fuel(b, QStringLiteral("02"), QStringLiteral("5"));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QStringLiteral("não foi gravado"))) << qPrintable(texts().first());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+    EXPECT_EQ(nozzle(QStringLiteral("02"), "MarcaLitros+0, EncerranteFinal+0"), QStringLiteral("10|10"));
+    EXPECT_EQ(b->EdQtde->text(), QStringLiteral("5")) << "the fuelling stays typed for another try";
+}
+
+} // namespace
