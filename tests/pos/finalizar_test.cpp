@@ -1,4 +1,4 @@
-// Finishing a till sale as the cashier does it (items, F5, amounts, F2) and
+// PostingSale a till sale as the cashier does it (items, F5, amounts, F2) and
 // what the posting leaves on the database: every row once, or none, also
 // when the posting fails or the program is killed in the middle of it.
 #include "sale_fixture.h"
@@ -21,7 +21,7 @@ namespace {
 
 const QString kFirst = QStringLiteral("VN-00000001/01");
 
-class Finishing : public SaleTest {
+class PostingSale : public SaleTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(Finishing, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
+TEST_F(PostingSale, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
 {
     TBalcao* b = sale();
     ASSERT_NE(b, nullptr);
@@ -111,7 +111,7 @@ TEST_F(Finishing, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
     EXPECT_FALSE(b->PnForma->isVisible());
 }
 
-TEST_F(Finishing, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
+TEST_F(PostingSale, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
 {
     const struct {
         double desconto, devolucao, produtos, descontoTotal, total;
@@ -136,7 +136,7 @@ TEST_F(Finishing, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
     }
 }
 
-TEST_F(Finishing, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow)
+TEST_F(PostingSale, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow)
 {
     exec(QStringLiteral("update configgrl set numerocaixa='03'"));
     for (bool cashToo : {false, true}) {
@@ -171,7 +171,7 @@ TEST_F(Finishing, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow)
     }
 }
 
-TEST_F(Finishing, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTheSoldStock)
+TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTheSoldStock)
 {
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
@@ -197,7 +197,7 @@ TEST_F(Finishing, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTh
     EXPECT_EQ(balances(), QStringLiteral("97 100"));
 }
 
-TEST_F(Finishing, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
+TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
 {
     exec(QStringLiteral("insert into empresa (descricao) values ('FILIAL')"));
     exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto) values ('2','FILIAL','FEIJAO',50,'Produto')"));
@@ -222,7 +222,7 @@ TEST_F(Finishing, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
               (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
 }
 
-TEST_F(Finishing, AFailedLineRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumber)
+TEST_F(PostingSale, AFailedLineRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumber)
 {
     exec(QStringLiteral("create trigger vendadet_falha before insert on vendadet for each row begin "
                         "if new.Codigo='2' then signal sqlstate '45000' set message_text='linha recusada'; end if; end"));
@@ -253,7 +253,7 @@ TEST_F(Finishing, AFailedLineRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumb
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
 }
 
-TEST_F(Finishing, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSendsIt)
+TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSendsIt)
 {
     TBalcao* b = sale();
     ASSERT_NE(b, nullptr);
@@ -306,7 +306,7 @@ TEST_F(Finishing, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSen
 // A second run of this binary, on the same program folder and databases,
 // plays one till: "sale" types two items and pays them by F2 (a crash point
 // may end it), "till" posts ten one-item sales straight from the data side.
-TEST(FinishingChild, Run)
+TEST(PostingChild, Run)
 {
     const QString folder = qEnvironmentVariable("ZIVARA_POSTING_CHILD");
     if (folder.isEmpty())
@@ -365,7 +365,7 @@ TEST(FinishingChild, Run)
     delete b;
 }
 
-class FinishingKilled : public Finishing {
+class PostingKilled : public PostingSale {
 protected:
     QProcess* child(const QString& mode, const QString& crashAt = {})
     {
@@ -379,12 +379,12 @@ protected:
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FinishingChild.Run")});
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostingChild.Run")});
         return p;
     }
 };
 
-TEST_F(FinishingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextStart)
+TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextStart)
 {
     const struct {
         const char* step;
@@ -424,7 +424,7 @@ TEST_F(FinishingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNext
     }
 }
 
-TEST_F(FinishingKilled, FourTillsSellingOneProductAtOnceDrawUniqueNumbersAndMoveTheStockOnce)
+TEST_F(PostingKilled, FourTillsSellingOneProductAtOnceDrawUniqueNumbersAndMoveTheStockOnce)
 {
     exec(QStringLiteral("delete from estoque where Codigo<>'1'"));
     std::vector<std::unique_ptr<QProcess>> tills;
