@@ -132,6 +132,7 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
             return 4;
     }
     std::printf("%lld\n", static_cast<long long>(t.elapsed()));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -173,6 +174,8 @@ int main(int argc, char** argv)
     ui::setPacingScale(0);
     if (!startTestServer())
         return 2;
+    // The tills started below use this server.
+    qputenv("ZIVARA_TEST_PORT", QByteArray::number(testServerPort()));
     if (argc >= 7 && std::strcmp(argv[1], "--till") == 0)
         return runTill(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), std::atoi(argv[4]),
                        QString::fromLatin1(argv[5]));
