@@ -20,6 +20,7 @@
 #include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include <QKeyEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -178,6 +179,17 @@ std::function<QTime()>& workstationClock()
 
 QString postingPendingMarkPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/vendapendente.txt"_s); }
 QString openCouponMarkerPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+
+int typedKeyCode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
+    }
+}
 
 TBalcao* Balcao() { return theCounter; }
 

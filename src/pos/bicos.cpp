@@ -160,17 +160,9 @@ public:
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        int key = 0;
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: key = 13; break;
-        case Qt::Key_Escape: key = 27; break;
-        case Qt::Key_Backspace: key = 8; break;
-        default:
-            if (k->text().isEmpty())
-                return false;
-            key = k->text().at(0).unicode();
-        }
+        int key = typedKeyCode(*k);
+        if (key == 0)
+            return false;
         const int typed = key;
         if (!ui::runGuarded([&] { PetraxKeyPress(counter_, watched, key); }) || key == 0 || typed == 13
             || typed == 27)

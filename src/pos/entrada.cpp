@@ -75,17 +75,9 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
         ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched), escape); });
         return true;
     }
-    int key = 0;
-    switch (k->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: key = 13; break;
-    case Qt::Key_Escape: key = 27; break;
-    case Qt::Key_Backspace: key = 8; break;
-    default:
-        if (k->text().isEmpty())
-            return ui::Screen::eventFilter(watched, event);
-        key = k->text().at(0).unicode();
-    }
+    int key = typedKeyCode(*k);
+    if (key == 0)
+        return ui::Screen::eventFilter(watched, event);
     const int typed = key;
     bool done = true;
     if (watched == DEntrada)
