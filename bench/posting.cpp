@@ -176,7 +176,7 @@ int main(int argc, char** argv)
         return 2;
     // The tills started below use this server.
     qputenv("ZIVARA_TEST_PORT", QByteArray::number(testServerPort()));
-    if (argc >= 7 && std::strcmp(argv[1], "--till") == 0)
+    if (argc >= 6 && std::strcmp(argv[1], "--till") == 0)
         return runTill(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), std::atoi(argv[4]),
                        QString::fromLatin1(argv[5]));
     const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
