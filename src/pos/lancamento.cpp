@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -378,9 +379,16 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
     db::Query it(&hub.ZivaraLocal);
     if (!it.open(u"select * from itbalcao order by "_s + orderColumn(counterModule().config.OrdemProdutos)))
         throw db::Error("itbalcao: the sale's lines cannot be read");
-    db::Query serials(&hub.Tmp);
-    const bool anySerial = serials.open(u"select count(*) from serialtmp"_s) && !serials.isEmpty()
-        && serials.field(0).asInteger() > 0;
+    // The serials typed for the lines, read once: (code, line) -> serials in
+    // serial order.
+    QHash<QString, QStringList> serialsOfLine;
+    {
+        db::Query serials(&hub.Tmp);
+        if (serials.open(u"select codigo, registro, CodigoFornecedor from serialtmp order by codigofornecedor"_s))
+            for (serials.first(); !serials.eof(); serials.next())
+                serialsOfLine[serials.field(0).asString().trimmed() + u'\n' + serials.field(1).asString()]
+                    << serials.field(2).asString();
+    }
 
     for (it.first(); !it.eof(); it.next()) {
         const bool returned = it.textOf(u"Tipo"_s) == u"D"_s;
@@ -424,14 +432,7 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
         const QString detalhada = noQuotes(it.textOf(u"Detalhada"_s));
 
         // One row per serial number, in serial order.
-        QStringList lineSerials;
-        if (anySerial) {
-            db::Query q(&hub.Tmp);
-            if (q.open(u"select CodigoFornecedor from serialtmp where codigo="_s + db::quote(codigo)
-                       + u" and registro="_s + db::quote(it.textOf(u"Recno"_s)) + u" order by codigofornecedor"_s))
-                for (q.first(); !q.eof(); q.next())
-                    lineSerials << q.field(0).asString();
-        }
+        const QStringList lineSerials = serialsOfLine.value(codigo.trimmed() + u'\n' + it.textOf(u"Recno"_s));
         if (!lineSerials.isEmpty() && !returned && !cancelled) {
             for (const QString& serial : lineSerials) {
                 RowValues r = row;
