@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +29,6 @@ namespace pos::internal {
 
 std::vector<KitListed> listKits(shell::TFormDazivid& hub)
 {
-    static const char* const columns[] = {"precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"};
     std::vector<KitListed> kits;
     db::Query kit;
     if (!hub.OpenQueryRetrying(kit, hub.ZivaraRede,
@@ -35,6 +36,23 @@ std::vector<KitListed> listKits(shell::TFormDazivid& hub)
                                u"order by recno"_s,
                                false))
         return kits;
+    // The four prices of the kits' products, read once: (code, company) ->
+    // prices.
+    QHash<QString, std::array<double, 4>> prices;
+    {
+        db::Query product;
+        if (hub.OpenQueryRetrying(product, hub.ZivaraRede,
+                                  u"select codigo,empresa,precovenda,precopromocao,precorevenda,precopromocaorevenda "
+                                  u"from estoque where codigo in (select codigoproduto from kit)"_s,
+                                  false))
+            for (product.first(); !product.eof(); product.next()) {
+                const QString key = product.field(0).asString().trimmed().toUpper() + u'\n'
+                    + product.field(1).asString().trimmed().toUpper();
+                if (!prices.contains(key))
+                    prices.insert(key, {product.field(2).asFloat(), product.field(3).asFloat(),
+                                        product.field(4).asFloat(), product.field(5).asFloat()});
+            }
+    }
     QMap<QString, size_t> at;
     for (kit.first(); !kit.eof(); kit.next()) {
         const QString code = kit.field(0).asString().trimmed();
@@ -43,14 +61,10 @@ std::vector<KitListed> listKits(shell::TFormDazivid& hub)
         if (priceType.isEmpty()) {
             price = kit.field(4).asFloat();
         } else if (const int n = priceType.left(1).toInt(); n >= 1 && n <= 4) {
-            db::Query product;
-            if (hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                      u"select "_s + QLatin1String(columns[n - 1]) + u" from estoque where codigo="_s
-                                          + db::quote(kit.field(2).asString().trimmed()) + u" and empresa="_s
-                                          + db::quote(kit.field(5).asString().trimmed()) + u" limit 1"_s,
-                                      false)
-                && !product.isEmpty())
-                price = product.field(0).asFloat();
+            const QString key = kit.field(2).asString().trimmed().toUpper() + u'\n'
+                + kit.field(5).asString().trimmed().toUpper();
+            if (const auto found = prices.constFind(key); found != prices.constEnd())
+                price = (*found)[size_t(n - 1)];
         }
         const double value = kit.field(3).asFloat() * price;
         if (auto found = at.constFind(code); found != at.constEnd()) {
