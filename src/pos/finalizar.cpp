@@ -22,6 +22,7 @@
 #include "pos/pagamento.h"
 #include "pos/pagamentovenda.h"
 #include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QComboBox>
@@ -162,6 +163,14 @@ void ExecutarPagamentoClick(TBalcao& b)
     // first, with its own number and coupon.
     if (finishPendingSale(b))
         return;
+    // The payment of a forecourt sale is not built yet: its stand-in names
+    // it, and nothing is charged, printed or posted.
+    if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoPetrax"_s, {}, &b};
+        request.caption = b.ExecutarPagamentoNormal->text();
+        shell::Screens::open(request);
+        return;
+    }
 
     FinishingRun run;
     // 1. 2. The checks, then the card transactions (every slot before the
