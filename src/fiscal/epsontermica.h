@@ -77,8 +77,8 @@ public:
     void cancelItem(const QString& number) override { CancelItem(number); }
     void closeCoupon(const CouponClose& c) override
     {
-        CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.saleGrid,
-                    state_.FormaPagamentoTroca, c.ledgerRows);
+        CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.saleGrid, c.exchangeForm,
+                    c.ledgerRows);
     }
     void cancelCoupon() override { CancelCoupon(); }
     void readCouponNumber() override { ReadCouponNumber(); }

@@ -99,6 +99,9 @@ struct SaleItem {
     QString taxCode;          // the product's SitTrib
     QString forcedRegister;   // estoque.codigoimpfiscal
     QString description;
+    // The four amounts as the row's fields give them as text ("1,5"), for
+    // the drivers that take them so; empty: written from the numbers.
+    QString surchargeText, discountText, unitPriceText, quantityText;
 };
 
 // The close of a coupon: up to twelve payment-form texts (printer codes or
@@ -114,6 +117,9 @@ struct CouponClose {
     QWidget* saleGrid = nullptr;
     db::Query* ledgerRows = nullptr;
     QString saleNumber;   // the counter's sale number (printed on some models)
+    // The payment-form text a coupon paid by none of the forms is paid
+    // under (the models that take one from their caller).
+    QString exchangeForm;
 };
 
 // What a model's driver can do beyond the coupon.

@@ -515,9 +515,10 @@ bool FrontRoutines::AbrePortaFiscal(const QString& operacao)
             elginFit()->OpenPort();
         break;
     case Branch::Epson:
+        // A port that does not open is told to the caller.
         if (epson()) {
             epson()->ClosePort();
-            epson()->OpenPort(state().PortaFiscalNome);
+            return epson()->OpenPort(state().PortaFiscalNome);
         }
         break;
     default:

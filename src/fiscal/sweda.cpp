@@ -366,9 +366,12 @@ bool TSwedaTermicaImp::ImprimaItem(const QString& code, const QString& manufactu
 
 bool TSwedaTermicaImp::sellItem(const SaleItem& i)
 {
-    auto text = [](double v) { return shell::FormatGeneral(v); };
-    return ImprimaItem(i.code, i.manufacturerCode, i.description, text(i.quantity), text(i.unitPrice),
-                       text(i.discountPerUnit), text(i.surchargePerUnit), i.forcedRegister, i.taxCode);
+    // The amounts go as the fields' texts; a caller without them gets the
+    // same texts written from the numbers.
+    auto text = [](const QString& given, double v) { return given.isEmpty() ? shell::FormatGeneral(v) : given; };
+    return ImprimaItem(i.code, i.manufacturerCode, i.description, text(i.quantityText, i.quantity),
+                       text(i.unitPriceText, i.unitPrice), text(i.discountText, i.discountPerUnit),
+                       text(i.surchargeText, i.surchargePerUnit), i.forcedRegister, i.taxCode);
 }
 
 void TSwedaTermicaImp::CancelaItemSweda(const QString& number)

@@ -1,5 +1,6 @@
 // What is printed after a till sale is posted: the credit-sale vouchers,
-// the receipt, the delivery ticket and the expedition note.
+// the receipt and the delivery ticket (the expedition note is in
+// notaexpedicao.cpp).
 #include "pos/comprovantes.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -239,14 +240,6 @@ void ImpDelivery(TBalcao& counter, FinishingRun& run)
     for (int i = 0; i < 11; ++i)
         out << QString();
     printRaw(out);
-}
-
-void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun&)
-{
-    static const QStringList models{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP2100 TH FI"_s,
-                                    u"Bematech - MP3000 TH FI"_s, u"Bematech - MP6000 TH FI"_s};
-    if (counterModule().options.caixaexpedicaofiscal && models.contains(counter.hub().setting(u"ImpressoraFiscal"_s)))
-        standIn(counter, u"TBalcao.ImpressaoNaoFiscalExpedicao"_s);
 }
 
 } // namespace pos::internal

@@ -10,10 +10,12 @@
 #include "platform/ui/quietabort.h"
 #include "pos/finalizar.h"
 #include "pos/slotsvenda.h"
+#include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -191,6 +193,15 @@ bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
         close.discountPercent = shell::ParseFloatText(PaymentPanel::of(counter)->DescontoPercentual->text());
         close.saleGrid = counter.DbgVenda;
         close.saleNumber = run.numero;
+        // A coupon that none of the four forms pays (an exchange of equal
+        // value) is paid on the Epson under the printer's code of the
+        // exchange form.
+        if (model == u"Epson TM-T81FII"_s
+            && std::all_of(code.begin(), code.end(), [](const QString& c) { return c.isEmpty(); }))
+            close.exchangeForm = hub.LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s,
+                                                      shell::UseDefaultIfBlank(hub.setting(u"FormaPagamentoTroca"_s),
+                                                                               u"DINHEIRO"_s),
+                                                      u"CodigoFormaPagamento"_s);
         if (kind == CloseKind::PortAround)
             fiscal::AbrePortaFiscal(hub, {});
         driver->closeCoupon(close);

@@ -558,10 +558,15 @@ bool TBalcao::ImpressaoConcumitante()
     item.code = f("Codigo").asString();
     item.manufacturerCode = f("CodigoFornecedor").asString();
     item.unit = f("Unidade").asString();
-    item.surchargePerUnit = m->surchargeColumn ? f("Acrescimo").asFloat() : f("VlAcrescimo").asFloat();
+    const db::Field surcharge = m->surchargeColumn ? f("Acrescimo") : f("VlAcrescimo");
+    item.surchargePerUnit = surcharge.asFloat();
     item.discountPerUnit = f("VlDesconto").asFloat();
     item.unitPrice = f("PrecoVenda").asFloat();
     item.quantity = f("Qtde").asFloat();
+    item.surchargeText = surcharge.asString();
+    item.discountText = f("VlDesconto").asString();
+    item.unitPriceText = f("PrecoVenda").asString();
+    item.quantityText = f("Qtde").asString();
     item.taxCode = f("SitTrib").asString();
     item.description = f("Descricao").asString();
     {

@@ -1,0 +1,189 @@
+// The expedition note of a till sale on the fiscal printer, and the
+// management report that carries it (or any text of the hub's MemoApoio).
+#include "pos/notaexpedicao.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/finalizar.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "tef/tef_api.h"
+#include <QLabel>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+// The models whose management report goes through the Bematech library's
+// report calls, and the three thermal models with a report of their own.
+const QStringList& bematechReportModels()
+{
+    static const QStringList models{u"Bematech - MP2000 TH FI"_s, u"Bematech - MP25-FI 2"_s,
+                                    u"Bematech - MP3000 TH FI"_s, u"Bematech - MP6000 TH FI"_s,
+                                    u"Bematech - MP2100 TH FI"_s, u"Yanco 8000"_s};
+    return models;
+}
+const QStringList& thermalReportModels()
+{
+    static const QStringList models{u"Urano FIT"_s, u"Elgin FIT"_s, u"Epson TM-T81FII"_s};
+    return models;
+}
+
+QString plain(const QString& text) { return shell::RemoveAccents(text); }
+
+// The first n characters, padded with blanks to exactly n.
+QString column(const QString& text, int n) { return text.leftJustified(n, u' ', true); }
+
+// Centred on the width: the blanks are counted on the text as stored, the
+// accents removed afterwards.
+QString centred(const QString& text, int width)
+{
+    const QString cut = text.left(width);
+    return QString(std::max(0, (width - int(cut.size())) / 2), u' ') + plain(cut);
+}
+
+// A number with thousands marks and `decimals` decimals, rounded to eight
+// significant digits; a value with more than eight integer digits is
+// written in exponent form ("1,2345679E8").
+QString numberOfEightDigits(double value, int decimals)
+{
+    constexpr int kDigits = 8;
+    if (value == 0 || !std::isfinite(value))
+        return shell::FormatNumberText(0, decimals);
+    const int integerDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
+    if (integerDigits > kDigits) {
+        QString text = QString::number(value, 'E', kDigits - 1);
+        const qsizetype e = text.indexOf(u'E');
+        QString mantissa = text.left(e);
+        const int exponent = text.mid(e + 1).toInt();
+        while (mantissa.contains(u'.') && (mantissa.endsWith(u'0') || mantissa.endsWith(u'.')))
+            mantissa.chop(1);
+        return mantissa.replace(u'.', u',') + u"E"_s + QString::number(exponent);
+    }
+    const int places = std::max(0, kDigits - integerDigits);
+    const double scale = std::pow(10.0, places);
+    return shell::FormatNumberText(std::round(value * scale) / scale, decimals);
+}
+
+} // namespace
+
+void ImprimeDocumentoNaoFiscal(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    QStringList& memo = hub.MemoApoio;
+    auto portFailed = [&] {
+        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro ao Inicializar Porta da Impressora !!!"_s,
+                           u"Atenção"_s, u"OK"_s);
+    };
+    if (bematechReportModels().contains(model)) {
+        if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s)) {
+            portFailed();
+            return;
+        }
+        tef::AbreGerencial(hub);
+        for (const QString& line : std::as_const(memo))
+            tef::ImprimeGerencial(hub, line);
+        tef::FechaGerencial(hub);
+        memo.clear();
+        return;
+    }
+    if (!thermalReportModels().contains(model))
+        return;
+    if (!fiscal::AbrePortaFiscal(hub, {})) {
+        portFailed();
+        counter.unsetCursor();
+        ui::quietAbort();
+    }
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver)
+        return;
+    // Report "01"; the lines go as the model prints report text.
+    driver->openManagementReport();
+    for (const QString& line : std::as_const(memo))
+        driver->printManagementReportLine(line);
+    driver->closeManagementReport();
+}
+
+void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run)
+{
+    static const QStringList models{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP2100 TH FI"_s,
+                                    u"Bematech - MP3000 TH FI"_s, u"Bematech - MP6000 TH FI"_s};
+    shell::TFormDazivid& hub = counter.hub();
+    if (!models.contains(hub.setting(u"ImpressoraFiscal"_s)))
+        return;
+    // The printer finishes the coupon's paper first.
+    ui::pause(4000);
+    QStringList& memo = hub.MemoApoio;
+    memo.clear();
+
+    const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
+    const QString currency = shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s);
+    auto money = [decimals](double v) { return numberOfEightDigits(v, decimals); };
+    const QString rule(48, u'-');
+
+    db::Query sale;
+    hub.OpenQueryRetrying(sale, hub.ZivaraRede,
+                          u"select Numero, Vendedor, Cliente, Total from venda where Empresa="_s
+                              + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and Numero="_s + db::quote(run.numero)
+                              + u" limit 1"_s,
+                          true);
+    const bool found = sale.isOpen() && !sale.isEmpty();
+    auto header = [&](const char* name) {
+        return found ? sale.fieldByName(QString::fromLatin1(name)).asString() : QString();
+    };
+    const QString numero = found ? header("Numero") : run.numero;
+    const double total = found ? sale.fieldByName(u"Total"_s).asFloat() : 0;
+
+    // The sale's lines and every ledger row its number begins, whoever the
+    // customer.
+    QStringList items, payments;
+    db::Query lines;
+    if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                              u"select * from vendadet where numero="_s + db::quote(numero) + u" order by recno"_s, true))
+        for (lines.first(); !lines.eof(); lines.next()) {
+            auto f = [&lines](const char* name) { return lines.fieldByName(QString::fromLatin1(name)); };
+            const double net = f("PrecoVenda").asFloat() - f("VlDesconto").asFloat();
+            items << plain(f("Descricao").asString().left(52))
+                  << column(f("Qtde").asString(), 5) + u" "_s + plain(column(f("Codigo").asString(), 10)) + u" "_s
+                         + plain(f("Unidade").asString()).leftJustified(3) + u" "_s + money(net) + u"   "_s
+                         + money(f("Total").asFloat());
+        }
+    db::Query ledger;
+    if (hub.OpenQueryRetrying(ledger, hub.ZivaraRede,
+                              u"select * from recpag where documento like "_s + db::quote(numero + u"%"_s)
+                                  + u" order by recno"_s,
+                              true))
+        for (ledger.first(); !ledger.eof(); ledger.next())
+            payments << u"  Em "_s + plain(ledger.fieldByName(u"FormaPagamento"_s).asString()) + u" "_s + currency
+                            + u":"_s + money(ledger.fieldByName(u"ValorPrevisto"_s).asFloat());
+
+    // Two copies in one report.
+    for (int copy = 0; copy < 2; ++copy) {
+        for (int i = 0; i < 6; ++i)
+            memo << u" "_s;
+        memo << centred(hub.setting(u"NomeEmpresa"_s), 48) << centred(hub.setting(u"EnderecoEmpresa1"_s), 48)
+             << centred(hub.setting(u"EnderecoEmpresa2"_s), 48) << u" "_s;
+        memo << QString(14, u' ') + u"Nota para Expedicao"_s << u" "_s << rule;
+        memo << u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.HoraNow->text();
+        memo << u"Vendedor:"_s + shell::TrimText(plain(header("Vendedor"))).left(39) << u"Numero :"_s + numero
+             << u"Cliente:"_s + shell::TrimText(plain(header("Cliente"))) << rule;
+        memo << u"ITEM    CODIGO     P.UNIT     DESCRI.  "_s + currency + u"  TOTAL"_s << rule;
+        memo << items << rule << payments;
+        memo << u"   Total = "_s + currency + u":"_s + money(total);
+        for (int i = 0; i < 9; ++i)
+            memo << QString();
+    }
+    ImprimeDocumentoNaoFiscal(counter);
+}
+
+} // namespace pos::internal

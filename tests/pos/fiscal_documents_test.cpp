@@ -1,0 +1,308 @@
+// What the till prints on the fiscal printer besides the coupon (the
+// expedition note of a sale, a text as a management report) and the
+// printer gaps of the coupon itself: the Sweda item amounts, the Epson
+// exchange code and the Epson port that does not open.
+#include "sale_fixture.h"
+#include "platform/devices/ecf/daruma32.h"
+#include "pos/finalizar.h"
+#include "pos/notaexpedicao.h"
+#include "pos/pagamento.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace pos_testing;
+using pos::internal::FinishingRun;
+using pos::internal::PaymentPanel;
+
+namespace {
+
+class PrinterDocuments : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"venda", "vendadet", "recpag", "caixapaf", "contador", "formapag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        for (const char* f : {"('DINHEIRO','Dinheiro')", "('PRAZO','Prazo')", "('TROCA','Troca')"})
+            exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento) values ") + QLatin1String(f));
+        exec(QStringLiteral("update formapag set Administracao=0, Dias=30, MaxDias=30, Avista='S', Promocao='S'"));
+        for (const char* s : {"FormaPagamentoTroca", "Fiscal01", "Fiscal02", "Fiscal03"})
+            h().setSetting(QLatin1String(s), QString());
+        h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+        h().setSetting(QStringLiteral("NomeEmpresa"), u8("LOJA SÃO JOÃO"));
+        h().setSetting(QStringLiteral("EnderecoEmpresa1"), QStringLiteral("RUA A, 10"));
+        h().setSetting(QStringLiteral("EnderecoEmpresa2"), QStringLiteral("ARACAJU SE"));
+        h().MemoApoio.clear();
+        product(QStringLiteral("00010"), QStringLiteral("ARROZ"), 10);
+        product(QStringLiteral("00020"), QStringLiteral("FEIJAO"), 5.5);
+    }
+    void TearDown() override
+    {
+        pos::internal::counterModule().options.caixaexpedicaofiscal = false;
+        h().ListaConfigLocal.clear();
+        SaleTest::TearDown();
+    }
+
+    static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
+    static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
+    // The arguments of each call of the function made since `before` (the
+    // calls text as it was).
+    static QList<QStringList> argumentsOf(const QString& fn, const QString& before)
+    {
+        QList<QStringList> list;
+        for (const QString& line : calls().mid(before.size()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (o[QStringLiteral("fn")].toString() != fn)
+                continue;
+            QStringList args;
+            for (const QJsonValue& v : o[QStringLiteral("args")].toArray())
+                args << v.toString();
+            list << args;
+        }
+        return list;
+    }
+    // The documents printed since `before` (the journal as it was): the
+    // title line of each framed block.
+    static QStringList titlesSince(const QString& before)
+    {
+        QStringList titles;
+        for (const QString& line : journal().mid(before.size()).split(u'\n'))
+            for (const char* t : {"RELATÓRIO GERENCIAL", "CUPOM FISCAL", "COMPROVANTE"})
+                if (line.trimmed().startsWith(u8(t)))
+                    titles << u8(t);
+        return titles;
+    }
+};
+
+// ------------------------------------------------------------ the expedition note
+
+TEST_F(PrinterDocuments, F2PrintsTheExpeditionNoteAfterTheCouponOnlyOnTheNotesModels)
+{
+    const struct {
+        const char* model;
+        bool note;
+    } cases[] = {{"Yanco 8000", true}, {"Bematech - MP25-FI 2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        exec(QStringLiteral("delete from contador"));
+        h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
+        ASSERT_NE(b, nullptr);
+        ecf::simulator().programForm(QStringLiteral("Prazo"), false);
+        pos::internal::counterModule().options.caixaexpedicaofiscal = true;
+        type(b, QStringLiteral("10"));
+        type(b, QStringLiteral("20"));
+        ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
+        b->ComoPagar->click();
+        QApplication::processEvents();
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        b->Valor1->setText(QStringLiteral("5,50"));
+        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
+        b->Valor2->setText(QStringLiteral("10,00"));
+        pos::internal::storeTypedAmounts(*b);
+        p.Parcelas[0]->setText(QStringLiteral("1"));
+        const QString before = journal();
+        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QApplication::processEvents();
+
+        ASSERT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"))
+            << qPrintable(texts().join(u'\n'));
+        const QStringList titles = titlesSince(before);
+        ASSERT_FALSE(titles.isEmpty()) << qPrintable(journal().mid(before.size()));
+        EXPECT_EQ(titles.first(), u8("CUPOM FISCAL"));
+        if (!c.note) {
+            EXPECT_EQ(titles.size(), 1) << qPrintable(journal().mid(before.size()));
+            delete b;
+            continue;
+        }
+        // One report after the coupon with both copies of the note.
+        EXPECT_EQ(titles, (QStringList{u8("CUPOM FISCAL"), u8("RELATÓRIO GERENCIAL")}));
+        const QString report = journal().mid(before.size()).section(u8("RELATÓRIO GERENCIAL"), 1);
+        EXPECT_EQ(report.count(QStringLiteral("Nota para Expedicao")), 2) << qPrintable(report);
+        EXPECT_EQ(report.count(QStringLiteral("  Em PRAZO R$:10,00")), 2) << qPrintable(report);
+        EXPECT_EQ(report.count(QStringLiteral("   Total = R$:15,50")), 2) << qPrintable(report);
+        EXPECT_TRUE(h().MemoApoio.isEmpty());
+        delete b;
+    }
+}
+
+TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceAndEveryLedgerRowOfTheSaleInTwoCopies)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Yanco 8000"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    b->HoraNow->setText(QStringLiteral("10:15:00"));
+    const QString n = QStringLiteral("VN-00000007/01");
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Vendedor,Cliente,Total) values "
+                        "('LOJA',%1,' JOSÉ DA SILVA PEREIRA DOS SANTOS E SOUZA',' MARIA',27)")
+             .arg(db::quote(n)));
+    exec(QStringLiteral("insert into vendadet (recno,Empresa,Numero,Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,"
+                        "Total) values (1,'LOJA',%1,'00010','ARROZ AGULHINHA TIPO 1','KG',2,10,1.5,17),"
+                        "(2,'LOJA',%1,'00020',%2,'UN',1.5,10,0,15)")
+             .arg(db::quote(n), db::quote(u8("FEIJÃO"))));
+    // Rows of the sale whoever the customer; another sale's row is not one.
+    exec(QStringLiteral("insert into recpag (Empresa,Documento,Cliente,FormaPagamento,ValorPrevisto) values "
+                        "('LOJA',%1,'OUTRO','PRAZO',20),('LOJA',%2,'MARIA',%3,7),"
+                        "('LOJA','VN-00000008/01-F02','MARIA','PRAZO',99)")
+             .arg(db::quote(n + QStringLiteral("-F02")), db::quote(n + QStringLiteral("-F03")), db::quote(u8("CARTÃO"))));
+    const QString before = calls();
+    FinishingRun run;
+    run.numero = n;
+    ASSERT_TRUE(ui::runGuarded([&] { pos::internal::ImpressaoNaoFiscalExpedicao(*b, run); }));
+
+    const QString rule(48, u'-');
+    QStringList copy(6, QStringLiteral(" "));
+    copy << QStringLiteral("                 LOJA SAO JOAO") << QStringLiteral("                   RUA A, 10")
+         << QStringLiteral("                   ARACAJU SE") << QStringLiteral(" ")
+         << QStringLiteral("              Nota para Expedicao") << QStringLiteral(" ") << rule
+         << QStringLiteral("Data    :") + h().setting(QStringLiteral("DataDisplay")) + QStringLiteral("  Hora : 10:15:00")
+         << QStringLiteral("Vendedor:JOSE DA SILVA PEREIRA DOS SANTOS E SOUZ") << QStringLiteral("Numero :") + n
+         << QStringLiteral("Cliente:MARIA") << rule << QStringLiteral("ITEM    CODIGO     P.UNIT     DESCRI.  R$  TOTAL")
+         << rule << QStringLiteral("ARROZ AGULHINHA TIPO 1")
+         << QStringLiteral("2     00010      KG  8,50   17,00") << QStringLiteral("FEIJAO")
+         << QStringLiteral("1,5   00020      UN  10,00   15,00") << rule << QStringLiteral("  Em PRAZO R$:20,00")
+         << QStringLiteral("  Em CARTAO R$:7,00") << QStringLiteral("   Total = R$:27,00");
+    for (int i = 0; i < 9; ++i)
+        copy << QString();
+    QStringList printed;
+    for (const QStringList& args : argumentsOf(QStringLiteral("Bematech_FI_RelatorioGerencialTEF"), before))
+        printed << args.value(0).chopped(2);  // each line ends in CR LF
+    EXPECT_EQ(printed, copy + copy);
+    EXPECT_EQ(titlesSince(QString()).count(u8("RELATÓRIO GERENCIAL")), 1);
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    EXPECT_TRUE(h().MemoApoio.isEmpty());
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+}
+
+TEST_F(PrinterDocuments, AMemoPrintsAsAManagementReportOnTheModelsThatHaveOne)
+{
+    const struct {
+        const char* model;
+        const char* tax;
+        bool prints;
+        bool memoKept;
+    } cases[] = {{"Bematech - MP25-FI 2", "01", true, false}, {"Bematech - MP2000 TH FI", "01", true, false},
+                 {"Epson TM-T81FII", "01", true, true},       {"Elgin FIT", "01", true, true},
+                 {"Daruma FS600", "TA", false, true},         {"Sweda IF ST200", "01", false, true}};
+    ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QLatin1String(c.tax));
+        ASSERT_NE(b, nullptr);
+        ui::MessageBoxScript::clear();
+        const QString before = journal();
+        const QStringList memo{QStringLiteral("PRIMEIRA LINHA"), QString(), QStringLiteral("TERCEIRA LINHA")};
+        h().MemoApoio = memo;
+        ASSERT_TRUE(ui::runGuarded([&] { pos::internal::ImprimeDocumentoNaoFiscal(*b); }));
+        const QString paper = journal().mid(before.size());
+        EXPECT_EQ(titlesSince(before), c.prints ? QStringList{u8("RELATÓRIO GERENCIAL")} : QStringList{})
+            << qPrintable(paper);
+        EXPECT_EQ(paper.contains(QStringLiteral("TERCEIRA LINHA")), c.prints);
+        EXPECT_EQ(h().MemoApoio, c.memoKept ? memo : QStringList{});
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        delete b;
+    }
+}
+
+TEST_F(PrinterDocuments, AThermalPrintersPortThatDoesNotOpenIsShownAndEndsTheEvent)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 1, 1, 0});
+    ecf::simulator().setFaults(f);
+    const QString before = journal();
+    h().MemoApoio = QStringList{QStringLiteral("LINHA")};
+    EXPECT_FALSE(ui::runGuarded([&] { pos::internal::ImprimeDocumentoNaoFiscal(*b); }));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Erro ao Inicializar Porta da Impressora !!!")});
+    EXPECT_EQ(captions(), QStringList{u8("Atenção")});
+    EXPECT_TRUE(titlesSince(before).isEmpty());
+    EXPECT_EQ(h().MemoApoio, QStringList{QStringLiteral("LINHA")});
+}
+
+// ------------------------------------------------------------ the coupon's gaps
+
+TEST_F(PrinterDocuments, SwedaSellsTheItemsAmountsAsTheRowGivesThem)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Sweda IF ST200"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    const QString before = calls();
+    type(b, QStringLiteral("*1,5"));
+    type(b, QStringLiteral("20"));
+    ASSERT_EQ(items(), QStringList{QStringLiteral("00020|1,5|8,25|*")}) << qPrintable(texts().join(u'\n'));
+    const QList<QStringList> sold = argumentsOf(QStringLiteral("ECF_VendeItem"), before);
+    ASSERT_EQ(sold.size(), 1);
+    // Code, description, register, "F", quantity in thousandths, decimals,
+    // unit price, "$", discount.
+    EXPECT_EQ(sold[0].value(4), QStringLiteral("1500"));
+    EXPECT_EQ(sold[0].value(6), QStringLiteral("5,50"));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+TEST_F(PrinterDocuments, EpsonPaysACouponWithoutFormsUnderTheExchangeFormsCode)
+{
+    const struct {
+        const char* exchange;  // FormaPagamentoTroca
+        const char* code;      // what the printer is paid under
+    } cases[] = {{"TROCA", "Troca"}, {"", "Dinheiro"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exchange);
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("01"));
+        ASSERT_NE(b, nullptr);
+        type(b, QStringLiteral("10"));
+        type(b, QStringLiteral("20"));
+        ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
+        h().setSetting(QStringLiteral("FormaPagamentoTroca"), QLatin1String(c.exchange));
+        // Goods returned for as much as the sale: no form pays anything.
+        fiscal::FiscalState& state = fiscal::currentSession()->state;
+        state.TotalItensVenda = state.TotalItensTroca = 15.5;
+        const QString before = calls();
+        FinishingRun run;
+        run.numero = QStringLiteral("VN-00000001/01");
+        bool closed = false;
+        ASSERT_TRUE(ui::runGuarded([&] { closed = pos::internal::FecharCupomVenda(*b, run); }));
+        EXPECT_TRUE(closed) << qPrintable(texts().join(u'\n'));
+        const QList<QStringList> paid = argumentsOf(QStringLiteral("EPSON_Fiscal_Pagamento"), before);
+        ASSERT_EQ(paid.size(), 1);
+        EXPECT_EQ(paid[0].value(0), QLatin1String(c.code));
+        EXPECT_EQ(paid[0].value(1), QStringLiteral("1550"));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        state.TotalItensVenda = state.TotalItensTroca = 0;
+        delete b;
+    }
+}
+
+TEST_F(PrinterDocuments, EpsonWhosePortDoesNotOpenKeepsTheItemOutAndTheMarker)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 1, 1, 0});
+    ecf::simulator().setFaults(f);
+    type(b, QStringLiteral("10"));
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Erro ao Inicializar Porta da Impressora !!!")});
+    EXPECT_EQ(captions(), QStringList{u8("Atenção")});
+    EXPECT_TRUE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    // The port opens again: the next item opens the coupon.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("10"));
+    EXPECT_EQ(items().size(), 1) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+} // namespace
