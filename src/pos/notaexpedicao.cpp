@@ -100,7 +100,6 @@ void ImprimeDocumentoNaoFiscal(TBalcao& counter)
         return;
     if (!fiscal::AbrePortaFiscal(hub, {})) {
         portFailed();
-        counter.unsetCursor();
         ui::quietAbort();
     }
     fiscal::FiscalSession* session = fiscal::currentSession();

@@ -40,9 +40,6 @@ protected:
         for (const char* s : {"FormaPagamentoTroca", "Fiscal01", "Fiscal02", "Fiscal03"})
             h().setSetting(QLatin1String(s), QString());
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
-        h().setSetting(QStringLiteral("NomeEmpresa"), u8("LOJA SÃO JOÃO"));
-        h().setSetting(QStringLiteral("EnderecoEmpresa1"), QStringLiteral("RUA A, 10"));
-        h().setSetting(QStringLiteral("EnderecoEmpresa2"), QStringLiteral("ARACAJU SE"));
         h().MemoApoio.clear();
         product(QStringLiteral("00010"), QStringLiteral("ARROZ"), 10);
         product(QStringLiteral("00020"), QStringLiteral("FEIJAO"), 5.5);
@@ -95,7 +92,8 @@ TEST_F(PrinterDocuments, F2PrintsTheExpeditionNoteAfterTheCouponOnlyOnTheNotesMo
     } cases[] = {{"Yanco 8000", true}, {"Bematech - MP25-FI 2", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
-        exec(QStringLiteral("delete from contador"));
+        for (const char* t : {"contador", "venda", "vendadet", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
         h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};
         TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
         ASSERT_NE(b, nullptr);
@@ -142,6 +140,9 @@ TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceAndEveryLedgerRowOfTheSal
     TBalcao* b = cashierPrintingOn(QStringLiteral("Yanco 8000"), QStringLiteral("01"));
     ASSERT_NE(b, nullptr);
     b->HoraNow->setText(QStringLiteral("10:15:00"));
+    h().setSetting(QStringLiteral("NomeEmpresa"), u8("LOJA SÃO JOÃO"));
+    h().setSetting(QStringLiteral("EnderecoEmpresa1"), QStringLiteral("RUA A, 10"));
+    h().setSetting(QStringLiteral("EnderecoEmpresa2"), QStringLiteral("ARACAJU SE"));
     const QString n = QStringLiteral("VN-00000007/01");
     exec(QStringLiteral("insert into venda (Empresa,Numero,Vendedor,Cliente,Total) values "
                         "('LOJA',%1,' JOSÉ DA SILVA PEREIRA DOS SANTOS E SOUZA',' MARIA',27)")
@@ -217,7 +218,7 @@ TEST_F(PrinterDocuments, AMemoPrintsAsAManagementReportOnTheModelsThatHaveOne)
 
 TEST_F(PrinterDocuments, AThermalPrintersPortThatDoesNotOpenIsShownAndEndsTheEvent)
 {
-    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("01"));
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
     ASSERT_NE(b, nullptr);
     ui::MessageBoxScript::clear();
     ecf::Faults f;
@@ -259,7 +260,7 @@ TEST_F(PrinterDocuments, EpsonPaysACouponWithoutFormsUnderTheExchangeFormsCode)
     } cases[] = {{"TROCA", "Troca"}, {"", "Dinheiro"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exchange);
-        TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("01"));
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
         ASSERT_NE(b, nullptr);
         type(b, QStringLiteral("10"));
         type(b, QStringLiteral("20"));
@@ -286,23 +287,28 @@ TEST_F(PrinterDocuments, EpsonPaysACouponWithoutFormsUnderTheExchangeFormsCode)
 
 TEST_F(PrinterDocuments, EpsonWhosePortDoesNotOpenKeepsTheItemOutAndTheMarker)
 {
-    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("01"));
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
     ASSERT_NE(b, nullptr);
     ui::MessageBoxScript::clear();
+    // The item's tax check opens the port first; the coupon's opening is
+    // the second.
     ecf::Faults f;
-    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 1, 1, 0});
+    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 2, 1, 0});
     ecf::simulator().setFaults(f);
     type(b, QStringLiteral("10"));
     EXPECT_TRUE(items().isEmpty());
-    EXPECT_EQ(texts(), QStringList{u8("ANA, Erro ao Inicializar Porta da Impressora !!!")});
-    EXPECT_EQ(captions(), QStringList{u8("Atenção")});
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_EQ(texts().last(), u8("ANA, Erro ao Inicializar Porta da Impressora !!!"));
+    EXPECT_EQ(captions().last(), u8("Atenção"));
     EXPECT_TRUE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
     EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
-    // The port opens again: the next item opens the coupon.
+    // The port opens again: the item kept on the screen and the next one
+    // are sold on the coupon the next item opens.
     ui::MessageBoxScript::clear();
     type(b, QStringLiteral("10"));
-    EXPECT_EQ(items().size(), 1) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items(), QStringList(2, QStringLiteral("00010|1|10|*"))) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_EQ(ecf::simulator().state().doc.items.size(), 2u);
 }
 
 } // namespace
