@@ -51,6 +51,18 @@ protected:
         SaleTest::TearDown();
     }
 
+    // A cashier on the Epson whose port fails to open the nth time from
+    // now (the simulated printer's injected fault).
+    TBalcao* epsonWhosePortFails(int nth)
+    {
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
+        ui::MessageBoxScript::clear();
+        ecf::Faults f;
+        f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), nth, 1, 0});
+        ecf::simulator().setFaults(f);
+        return b;
+    }
+
     static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
     static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
     // The arguments of each call of the function made since `before` (the
@@ -218,12 +230,8 @@ TEST_F(PrinterDocuments, AMemoPrintsAsAManagementReportOnTheModelsThatHaveOne)
 
 TEST_F(PrinterDocuments, AThermalPrintersPortThatDoesNotOpenIsShownAndEndsTheEvent)
 {
-    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
+    TBalcao* b = epsonWhosePortFails(1);
     ASSERT_NE(b, nullptr);
-    ui::MessageBoxScript::clear();
-    ecf::Faults f;
-    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 1, 1, 0});
-    ecf::simulator().setFaults(f);
     const QString before = journal();
     h().MemoApoio = QStringList{QStringLiteral("LINHA")};
     EXPECT_FALSE(ui::runGuarded([&] { pos::internal::ImprimeDocumentoNaoFiscal(*b); }));
@@ -287,14 +295,10 @@ TEST_F(PrinterDocuments, EpsonPaysACouponWithoutFormsUnderTheExchangeFormsCode)
 
 TEST_F(PrinterDocuments, EpsonWhosePortDoesNotOpenKeepsTheItemOutAndTheMarker)
 {
-    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
-    ASSERT_NE(b, nullptr);
-    ui::MessageBoxScript::clear();
     // The item's tax check opens the port first; the coupon's opening is
     // the second.
-    ecf::Faults f;
-    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 2, 1, 0});
-    ecf::simulator().setFaults(f);
+    TBalcao* b = epsonWhosePortFails(2);
+    ASSERT_NE(b, nullptr);
     type(b, QStringLiteral("10"));
     EXPECT_TRUE(items().isEmpty());
     ASSERT_FALSE(texts().isEmpty());
