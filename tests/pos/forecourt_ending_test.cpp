@@ -7,6 +7,7 @@
 #include "data/genericodb.h"
 #include "pos/bicos.h"
 #include "pos/capturar.h"
+#include "pos/finalizar.h"
 #include "pos/pagamento.h"
 #include <QCheckBox>
 #include <QProcess>
@@ -155,6 +156,41 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
     // The nozzle shows its empty sale.
     EXPECT_TRUE(b->PnNumeroVenda->text().trimmed().isEmpty());
+}
+
+TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSameCoupon)
+{
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("3"));
+    fuel(b, QStringLiteral("01"), QStringLiteral("2"));
+    b->EdBico->setText(QStringLiteral("01"));
+    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    // A first press prints the stored sale, then stops (as a refused card
+    // stops it) before the close.
+    b->ComoPagar->click();
+    QApplication::processEvents();
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
+    p.EdPetraxHodometro->setText(QStringLiteral("1000"));
+    pos::internal::FinishingRun run;
+    ASSERT_TRUE(ui::runGuarded([&] {
+        pos::internal::ChecagemPagamento(*b, run);
+        pos::internal::TransacoesCartao(*b, run);
+    })) << qPrintable(texts().join(u'\n'));
+    ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    ui::MessageBoxScript::clear();
+
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString paper = journal();
+    EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), 1) << qPrintable(paper);
+    EXPECT_EQ(paper.count(QStringLiteral("GASOLINA")), 2);
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("L"));
 }
 
 TEST_F(StoredDocumentEnding, AForecourtSaleWithAutomaticLedgerWritesItsInstalmentsUnderItsNumber)
