@@ -706,6 +706,11 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     for (QLineEdit* e : {DataEntrada, DataContagem, DataEntradaCartao, DataContagemCartao})
         e->setText(start);
     Entrada->setText(u"0,00"_s);
+    // The counter's payment block, shown on "F6 - Múltipla Forma".
+    db::Query bloco(&hub_.ZivaraLocal);
+    if (bloco.open(u"select Pagamento1,Pagamento2,Pagamento3,Pagamento4 from cfbalcao limit 1"_s) && !bloco.isEmpty())
+        for (int i = 0; i < 4; ++i)
+            Valor[i]->setText(shell::FormatNumberText(bloco.field(i).asFloat(), 2));
 
     clearWork();
     setTab(TSForma->isTabVisible(TSForma->indexOf(PgaVista)) ? PgaVista : PgPreDatado);
@@ -1088,6 +1093,10 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && !PnPagamentoDesconto->isVisible()) {
+            SaidaPagamento->click();
+            return true;
+        }
         // A dot typed into an amount arrives as a comma.
         if (k->text() == u"."_s && qobject_cast<QLineEdit*>(w)) {
             static_cast<QLineEdit*>(w)->insert(u","_s);

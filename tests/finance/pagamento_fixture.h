@@ -175,6 +175,11 @@ protected:
     // Types a text into a field of the dialog.
     void type(QLineEdit* field, const QString& text)
     {
+        // A release or message window may have taken the activation.
+        if (!dialog->isActiveWindow()) {
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        }
         field->setFocus();
         field->selectAll();
         if (text.isEmpty())

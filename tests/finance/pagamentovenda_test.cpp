@@ -24,8 +24,9 @@ TEST_F(SplitDialog, CashAtSightIsOnePaidRowWithItsCashBookRowNetOfTheFormsFee)
         exec(QStringLiteral("delete from recpag"));
         exec(QStringLiteral("delete from caixa"));
         h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
-        TPagamentoVenda* d = open(kVenda, {}, QStringLiteral("MARIA"), QString::fromLatin1(c.forma));
+        TPagamentoVenda* d = open();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Lançar Recebimentos"));
+        type(d->CbForma, QString::fromLatin1(c.forma));
         type(d->ChequeBanco, QStringLiteral("CHQ 55"));
         key(Qt::Key_F7);
         EXPECT_EQ(workRows(), QStringList{day(kToday) + QStringLiteral("|100|") + day(kToday) + QStringLiteral("|100|")
@@ -57,9 +58,9 @@ TEST_F(SplitDialog, PreDatedInstalmentsByCountPostOpenReceivablesThatTheSumCheck
     type(d->Frequencia, QStringLiteral("30"));
     type(d->CbPreDatado, QStringLiteral("BOLETO"));
     key(Qt::Key_F7);
-    EXPECT_EQ(workRows(), (QStringList{QStringLiteral("09/02/2026|33,33|||0|BOLETO|") + kVenda + QStringLiteral("-F01"),
-                                      QStringLiteral("11/03/2026|33,33|||0|BOLETO|") + kVenda + QStringLiteral("-F02"),
-                                      QStringLiteral("10/04/2026|33,33|||0|BOLETO|") + kVenda + QStringLiteral("-F03")}));
+    EXPECT_EQ(workRows(), (QStringList{QStringLiteral("09/02/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F01"),
+                                      QStringLiteral("11/03/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F02"),
+                                      QStringLiteral("10/04/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F03")}));
     EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
     key(Qt::Key_F8);
     EXPECT_TRUE(posted());
@@ -112,6 +113,7 @@ TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)
         if (!c.months)
             type(d->Frequencia, QString::fromLatin1(c.frequency));
         type(d->juros, QString::fromLatin1(c.interest));
+        type(d->CbPreDatado, QStringLiteral("BOLETO"));
         key(Qt::Key_F7);
         QStringList got;
         for (const QString& r : workRows()) {
@@ -425,7 +427,7 @@ protected:
         });
         poll->start();
     }
-    QString document() { return value(QStringLiteral("select concat(Total+0,'|',DescontoTotal+0) from venda where Numero=") + db::quote(kVenda)); }
+    QString document() { return rows(QStringLiteral("select Total+0, DescontoTotal+0 from venda where Numero=") + db::quote(kVenda)).value(0); }
     int releasesAsked = 0;
 };
 
@@ -464,6 +466,34 @@ TEST_F(DocumentDiscount, WithinTheMaximumOrAsAPercentageNoReleaseIsAsked)
     key(Qt::Key_Tab);
     EXPECT_EQ(document(), QStringLiteral("88|12"));
     EXPECT_EQ(releasesAsked, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SplitDialog, EveryTabFitsTheScreen)
+{
+    TPagamentoVenda* d = open();
+    const struct {
+        Qt::Key key;
+        const char* file;
+    } tabs[] = {{Qt::Key_F2, "pagamento_vista.png"},  {Qt::Key_F3, "pagamento_prazo.png"},
+                {Qt::Key_F4, "pagamento_cartao.png"}, {Qt::Key_F5, "pagamento_conta.png"},
+                {Qt::Key_F6, "pagamento_multipla.png"}};
+    for (const auto& t : tabs) {
+        key(t.key);
+        if (t.key == Qt::Key_F3) {
+            type(d->QtdeParcelas, QStringLiteral("3"));
+            type(d->Frequencia, QStringLiteral("30"));
+            type(d->CbPreDatado, QStringLiteral("BOLETO"));
+            key(Qt::Key_F7);
+        }
+        const QPixmap shot = d->grab();
+        EXPECT_LE(shot.width(), 1280);
+        EXPECT_LE(shot.height(), 800);
+        shot.save(testing_support::screenshotPath(QString::fromLatin1(t.file)));
+    }
 }
 
 } // namespace
