@@ -234,6 +234,7 @@ void TPagamentoVenda::build()
     outer->setSpacing(0);
     PnPagamento = new QFrame;
     PnPagamento->setObjectName(u"PnPagamento"_s);
+    PnPagamento->setMinimumWidth(1000);
     outer->addWidget(PnPagamento);
     auto* box = new QVBoxLayout(PnPagamento);
     box->setContentsMargins(6, 6, 6, 4);
@@ -735,6 +736,7 @@ void TPagamentoVenda::clearWork()
     refreshGrid();
     shell::ColorGridTitles(DbgPagar, ui::clTeal, ui::clWhite, 0);
     Historico->clear();
+    Total->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
 }
 
 void TPagamentoVenda::refreshGrid()
