@@ -280,6 +280,30 @@ TEST_F(SplitDialog, TheGridAddsRowsWithInsRefusesATypedAccountAndChecksEachRow)
     EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
 }
 
+TEST_F(SplitDialog, RealizarSettlesTheCurrentRowOnItsDueDateLessThePercentage)
+{
+    TPagamentoVenda* d = open();
+    d->RealizarPagar->click();
+    type(d->EdPagamentoDesconto, QStringLiteral("10"));
+    d->PagamentoDescontoSiga->click();
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", Você precisa Distribuir os Pagamento com [ F7 ] antes de Realizar a "
+                                                "Baixa com Desconto !!!")));
+    d->PagamentoDescontoSaida->click();
+    key(Qt::Key_F3);
+    type(d->QtdeParcelas, QStringLiteral("2"));
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    d->RealizarPagar->click();
+    type(d->EdPagamentoDesconto, QStringLiteral("10"));
+    d->PagamentoDescontoSiga->click();
+    EXPECT_FALSE(d->PnPagamentoDesconto->isVisible());
+    EXPECT_EQ(workRows().value(0), QStringLiteral("09/04/2026|50|09/04/2026|45|BOLETO|") + kVenda + QStringLiteral("-F01"));
+    key(Qt::Key_F8);
+    EXPECT_EQ(rows(QStringLiteral("select Tipo, ifnull(ValorReal,0)+0 from recpag order by Documento")),
+              (QStringList{QStringLiteral("4|45"), QStringLiteral("2|0")}));
+}
+
 TEST_F(SplitDialog, TheModeComesFromTheDocumentThePartyAndTheCaption)
 {
     const QString pagar = QStringLiteral("F8 - Distribua os Valores acima para Contas a Pagar / Pagas");
