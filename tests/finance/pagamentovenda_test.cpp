@@ -289,6 +289,7 @@ TEST_F(SplitDialog, RealizarSettlesTheCurrentRowOnItsDueDateLessThePercentage)
     EXPECT_TRUE(texts().endsWith(QStringLiteral(", Você precisa Distribuir os Pagamento com [ F7 ] antes de Realizar a "
                                                 "Baixa com Desconto !!!")));
     d->PagamentoDescontoSaida->click();
+    d->DataEmissao->setFocus();  // F3 on the grid would be its look-up
     key(Qt::Key_F3);
     type(d->QtdeParcelas, QStringLiteral("2"));
     type(d->Frequencia, QStringLiteral("30"));
