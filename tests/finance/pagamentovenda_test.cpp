@@ -1,6 +1,7 @@
 // The payment-split dialog driven by keys: what each tab composes with F7,
 // what F8 writes to the ledger and the cash book, and what it refuses.
 #include "pagamento_fixture.h"
+#include "shell/dialogs/f3sql.h"
 #include <QCheckBox>
 #include <QTableView>
 
@@ -278,6 +279,31 @@ TEST_F(SplitDialog, TheGridAddsRowsWithInsRefusesATypedAccountAndChecksEachRow)
     d->ExcluirPagar->click();
     EXPECT_EQ(workRows().size(), 3);
     EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
+}
+
+TEST_F(SplitDialog, F3OnTheGridChoosesTheBankAccountThatCannotBeTyped)
+{
+    exec(QStringLiteral("insert into conta (ClienteConta, Tipo) values ('BANCO', 'B')"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F7);
+    d->DbgPagar->setFocus();
+    d->DbgPagar->setCurrentIndex(d->DbgPagar->model()->index(0, 7));
+    int chosen = 0;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++chosen;
+        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    key(Qt::Key_F3);
+    EXPECT_EQ(chosen, 1);
+    d->GravarPagar->click();
+    EXPECT_EQ(rows(QStringLiteral("select ClienteConta from pagartmp"), &h().Tmp), QStringList{QStringLiteral("BANCO")});
 }
 
 TEST_F(SplitDialog, RealizarSettlesTheCurrentRowOnItsDueDateLessThePercentage)
