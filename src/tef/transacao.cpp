@@ -570,11 +570,27 @@ void TefRoutines::EfetuarNaoConfirmacaoTEF()
     sessao.ModoRecuperacao = false;
 }
 
-bool TefRoutines::RecuperaTransacaoTEF()
+bool TefRoutines::RecuperaTransacaoTEF(QList<UndoneTransaction>* undone)
 {
     if (campos.EdNomeRede.isEmpty())
         if (fiscal::FiscalSession* s = fiscal::currentSession())
             campos.EdNomeRede = s->state.EdNomeRede;
+    // Nothing of an earlier answer of the run is taken for the one left
+    // behind.
+    sessao.DocumentoRetorno.clear();
+    sessao.ValorRetorno.clear();
+    sessao.NsuRetorno.clear();
+    // Sends the non-confirmation of the answer left behind; the caller learns
+    // what was undone (the recovery mode stays raised when the manager was
+    // not there to take it).
+    auto undo = [&] {
+        sessao.ModoRecuperacao = true;
+        EfetuarNaoConfirmacaoTEF();
+        if (sessao.ModoRecuperacao || !undone)
+            return;
+        undone->append({sessao.RedeRetorno, sessao.NsuRetorno, sessao.DocumentoRetorno,
+                        shell::ParseFloatText(sessao.ValorRetorno)});
+    };
     bool keepOpen = true;
     const QString rede = campos.EdNomeRede;
     if (rede == u"AMEX"_s || rede == u"VISANET"_s) {
@@ -582,8 +598,7 @@ bool TefRoutines::RecuperaTransacaoTEF()
         if (sessao.QuantidadeLinhasComprovante > 0) {
             while (!GerenciadorTEFAtivo()) {
             }
-            sessao.ModoRecuperacao = true;
-            EfetuarNaoConfirmacaoTEF();
+            undo();
             tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
             ShowCancelledTransaction(false);
         }
@@ -593,24 +608,22 @@ bool TefRoutines::RecuperaTransacaoTEF()
     sessao.ModoRecuperacao = false;
     sessao.ModoAdministrativo = false;
     if (exists(kDialResp)) {
-        sessao.ModoRecuperacao = true;
-        EfetuarNaoConfirmacaoTEF();
+        undo();
         tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
         ShowCancelledTransaction(false);
     } else if (exists(kHiperLinkResp) || exists(kHiperResp)) {
-        sessao.ModoRecuperacao = true;
         campos.EdNomeRede = u"HIPERCARD"_s;
-        EfetuarNaoConfirmacaoTEF();
+        undo();
         tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
         ShowCancelledTransaction(true);
         ClearTefPanel();
     } else if (exists(u"\\TEF_DISC\\resp\\intpos.001"_s)) {
-        sessao.ModoRecuperacao = true;
         campos.EdNomeRede = u"TECBAN"_s;
-        EfetuarNaoConfirmacaoTEF();
+        undo();
         ShowCancelledTransaction(true);
         ClearTefPanel();
     }
+    sessao.ModoRecuperacao = false;
     return keepOpen;
 }
 
