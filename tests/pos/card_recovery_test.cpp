@@ -36,21 +36,11 @@ void workWithDevices(shell::TFormDazivid& hub)
     hub.setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
 }
 
-class CardUndone : public SaleTest {
+class CardUndone : public PostingTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        SaleTest::SetUpTestSuite();
-        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
-            ensure(QString::fromLatin1(t), false);
-        db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
-    }
     void SetUp() override
     {
-        SaleTest::SetUp();
-        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador", "formapag"})
-            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        PostingTest::SetUp();
         exec(QStringLiteral("update configgrl set FormaPagamentoDias='', CaixaForma2='', CaixaForma3='', CaixaForma4='', "
                             "identificacaofiscal=")
              + db::quote(serialOf(kModel)));
@@ -62,7 +52,6 @@ protected:
                               "FormaPagamentoCliente", "LimiteDisponivel", "LimiteCredito", "LastBuy"})
             h().setSetting(QLatin1String(s), QString());
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
-        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         product(QStringLiteral("1"), QStringLiteral("ARROZ"), 50);
         product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 30);
         ecf::simulator().reset(serialOf(kModel), kModel);
@@ -74,7 +63,7 @@ protected:
             manager_->kill();
             manager_->waitForFinished(3000);
         }
-        SaleTest::TearDown();
+        PostingTest::TearDown();
     }
 
     // The TEF manager stand-in, approving every card with a voucher.
@@ -133,19 +122,6 @@ protected:
         p->setStandardOutputFile(QProcess::nullDevice());
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardTill.Run")});
         return p;
-    }
-
-    static QString count(const QString& table, const QString& condition)
-    {
-        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
-    }
-    static QString balances() { return rows(QStringLiteral("select Saldo+0 from estoque order by Codigo")).join(u' '); }
-    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
-    static QString itemCount()
-    {
-        db::Query q(&h().ZivaraLocal);
-        q.open(QStringLiteral("select count(*) from itbalcao"));
-        return q.field(0).asString();
     }
 
 private:
