@@ -86,9 +86,9 @@ void recoverTefTransaction(TBalcao& counter)
     installTefControls(counter);
     if (counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty())
         return;
-    QList<tef::UndoneTransaction> undone;
-    const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &undone);
-    cancelSaleOfUndoneCard(counter, undone);
+    tef::TefRecovery recovery;
+    const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &recovery);
+    cancelSaleOfUndoneCard(counter, recovery.undone);
     if (!keepOpen)
         QTimer::singleShot(0, &counter, &QWidget::close);
 }

@@ -30,9 +30,9 @@ void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld)
 {
     TefRoutines::of(hub).ShowCancelledTransaction(amountAsHeld);
 }
-bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, QList<UndoneTransaction>* undone)
+bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery)
 {
-    return TefRoutines::of(hub).RecuperaTransacaoTEF(undone);
+    return TefRoutines::of(hub).RecuperaTransacaoTEF(recovery);
 }
 void RunVisanetAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
 void RunHipercardAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }

@@ -79,10 +79,13 @@ struct UndoneTransaction {
     QString coupon;    // 002, the coupon it was charged under (dial group)
     double amount = 0; // 003
 };
+// What the counter start's recovery did: the transactions it undid.
+struct TefRecovery {
+    QList<UndoneTransaction> undone;
+};
 // The counter start's recovery of a transaction left half done; false when
 // the manager of a non-dial network does not run (the counter then closes).
-// Each transaction it undid is added to `undone`.
-bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, QList<UndoneTransaction>* undone = nullptr);
+bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery = nullptr);
 
 // The administrative operations, one per network family.
 void RunVisanetAdminTransaction(shell::TFormDazivid& hub);

@@ -570,7 +570,7 @@ void TefRoutines::EfetuarNaoConfirmacaoTEF()
     sessao.ModoRecuperacao = false;
 }
 
-bool TefRoutines::RecuperaTransacaoTEF(QList<UndoneTransaction>* undone)
+bool TefRoutines::RecuperaTransacaoTEF(TefRecovery* recovery)
 {
     if (campos.EdNomeRede.isEmpty())
         if (fiscal::FiscalSession* s = fiscal::currentSession())
@@ -580,16 +580,17 @@ bool TefRoutines::RecuperaTransacaoTEF(QList<UndoneTransaction>* undone)
     sessao.DocumentoRetorno.clear();
     sessao.ValorRetorno.clear();
     sessao.NsuRetorno.clear();
-    // Sends the non-confirmation of the answer left behind; the caller learns
-    // what was undone (the recovery mode stays raised when the manager was
-    // not there to take it).
+    // Sends the non-confirmation of the answer left behind and tells the
+    // caller what was undone; false when the manager was not there to take
+    // it (the recovery mode is then still raised): nothing was undone.
     auto undo = [&] {
         sessao.ModoRecuperacao = true;
         EfetuarNaoConfirmacaoTEF();
-        if (sessao.ModoRecuperacao || !undone)
-            return;
-        undone->append({sessao.RedeRetorno, sessao.NsuRetorno, sessao.DocumentoRetorno,
-                        shell::ParseFloatText(sessao.ValorRetorno)});
+        const bool sent = !sessao.ModoRecuperacao;
+        if (recovery && sent)
+            recovery->undone.append({sessao.RedeRetorno, sessao.NsuRetorno, sessao.DocumentoRetorno,
+                                     shell::ParseFloatText(sessao.ValorRetorno)});
+        return sent;
     };
     bool keepOpen = true;
     const QString rede = campos.EdNomeRede;
@@ -598,29 +599,33 @@ bool TefRoutines::RecuperaTransacaoTEF(QList<UndoneTransaction>* undone)
         if (sessao.QuantidadeLinhasComprovante > 0) {
             while (!GerenciadorTEFAtivo()) {
             }
-            undo();
-            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-            ShowCancelledTransaction(false);
+            if (undo()) {
+                tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+                ShowCancelledTransaction(false);
+            }
         }
     } else if (!GerenciadorTEFAtivo()) {
         keepOpen = false;
     }
     sessao.ModoRecuperacao = false;
     sessao.ModoAdministrativo = false;
+    // A message of a cancelled transaction only for one that was undone.
     if (exists(kDialResp)) {
-        undo();
-        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-        ShowCancelledTransaction(false);
+        if (undo()) {
+            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+            ShowCancelledTransaction(false);
+        }
     } else if (exists(kHiperLinkResp) || exists(kHiperResp)) {
         campos.EdNomeRede = u"HIPERCARD"_s;
-        undo();
-        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-        ShowCancelledTransaction(true);
+        if (undo()) {
+            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+            ShowCancelledTransaction(true);
+        }
         ClearTefPanel();
     } else if (exists(u"\\TEF_DISC\\resp\\intpos.001"_s)) {
         campos.EdNomeRede = u"TECBAN"_s;
-        undo();
-        ShowCancelledTransaction(true);
+        if (undo())
+            ShowCancelledTransaction(true);
         ClearTefPanel();
     }
     sessao.ModoRecuperacao = false;

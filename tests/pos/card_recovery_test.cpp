@@ -89,6 +89,23 @@ protected:
         ASSERT_TRUE(manager_->waitForStarted(5000));
         QThread::msleep(100);
     }
+    // The till killed at the step.
+    void killedTill(const QString& step)
+    {
+        std::unique_ptr<QProcess> p = till(step);
+        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit);
+    }
+    // The next start of the counter; the messages it showed stay in texts().
+    static TBalcao* restart()
+    {
+        delete Balcao();
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        return open(QStringLiteral("CAIXA"));
+    }
     QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
     // The kinds of the requests the manager took, in order.
     QStringList taken(const QString& last)
@@ -201,9 +218,7 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         first = false;
         startManager();
 
-        std::unique_ptr<QProcess> p = till(QLatin1String(c.step));
-        ASSERT_TRUE(p->waitForFinished(120000));
-        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit);
+        killedTill(QLatin1String(c.step));
         ASSERT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")),
                   c.postedBefore ? QStringLiteral("1") : QStringLiteral("0"));
         ASSERT_TRUE(pendingMark());
@@ -211,12 +226,7 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         const int coupon = ecf::simulator().state().lastCouponCoo;
         ASSERT_GT(coupon, 0);
 
-        // The next start of the counter.
-        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
-        ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
-        ui::MessageBoxScript::clear();
-        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
-        TBalcao* b = open(QStringLiteral("CAIXA"));
+        TBalcao* b = restart();
         ASSERT_NE(b, nullptr);
         const QStringList shown = texts();
         ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
@@ -245,6 +255,22 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         delete b;
         TearDown();
     }
+}
+
+TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
+{
+    startManager();
+    killedTill(QStringLiteral("venda.closed"));
+    // The kind whose manager is looked for under a name nobody runs.
+    h().setSetting(QStringLiteral("TipoTef"), QStringLiteral("Sotech"));
+    ASSERT_NE(restart(), nullptr);
+    const QString shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(u8("Gerenciador não está Ativo!"))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u8("Cancelada a transação"))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u8("desfeita"))) << qPrintable(shown);
+    EXPECT_EQ(taken(QStringLiteral("CRT")).join(u' '), QStringLiteral("CRT"));
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
 }
 
 } // namespace
