@@ -245,7 +245,9 @@ void Checks::run_()
     }
     run.CodigoFiscalForma = {};
     run.ValeTroca = 0;
-    b.SomaTotal();
+    // The forecourt's total is its stored sale's, as the nozzle screen shows it.
+    if (!fuel)
+        b.SomaTotal();
     block = readPaymentBlock(hub);
     net = shell::ParseFloatText(b.TotalDisplay->text());
 

@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
 #include "pos/finalizar.h"
 #include "pos/slotsvenda.h"
 #include "tef/tef_api.h"
@@ -112,9 +113,19 @@ bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
     for (auto& card : approvedCards())
         card.reset();
     run.cartaoAprovado = {};
-    // A forecourt sale's coupon is printed from its stored lines first.
-    if (fuelEdition(hub) && !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
-        fiscal::ImprimeCupomVenda(hub, counter.PnNumeroVenda->text());
+    // A forecourt sale's coupon is printed from its stored lines first. A
+    // press that stopped after it (a refused card, a silent printer) left
+    // that coupon open: the next press of the same sale closes it instead
+    // of opening a second one.
+    if (fuelEdition(hub) && !hub.setting(u"ImpressoraFiscal"_s).isEmpty()) {
+        static QString printedSale;
+        const QString sale = counter.PnNumeroVenda->text();
+        if (sale != printedSale || !QFile::exists(openCouponMarkerPath(hub))) {
+            printedSale.clear();
+            fiscal::ImprimeCupomVenda(hub, sale);
+            printedSale = sale;
+        }
+    }
     const PaymentBlock block = readPaymentBlock(hub);
     for (int slot = 2; slot <= 4; ++slot) {
         if (!paidByCard(counter, slot))

@@ -17,12 +17,14 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/bicos.h"
+#include "pos/capturar.h"
 #include "pos/exclusao.h"
+#include "pos/finalizarpista.h"
 #include "pos/lancamento.h"
 #include "pos/pagamento.h"
 #include "pos/pagamentovenda.h"
 #include "shell/hub/dazivid.h"
-#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QComboBox>
@@ -170,22 +172,25 @@ bool finishPendingSale(TBalcao& b, bool atStart)
 void ExecutarPagamentoClick(TBalcao& b)
 {
     shell::TFormDazivid& hub = b.hub();
+    const bool fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
     // A sale whose coupon is closed and whose posting did not end is written
     // first, with its own number and coupon.
-    if (finishPendingSale(b))
+    if (finishPendingSale(b)) {
+        if (fuel)
+            MontaVendaPetrax(b, b.EdBico->text());
         return;
-    // The payment of a forecourt sale is not built yet: its stand-in names
-    // it, and nothing is charged, printed or posted.
-    if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
-        shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoPetrax"_s, {}, &b};
-        request.caption = b.ExecutarPagamentoNormal->text();
-        shell::Screens::open(request);
+    }
+    // The forecourt pays the sale its nozzle holds: none, nothing to pay.
+    if (fuel && b.PnNumeroVenda->text().trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::TFormDazivid::FocusControlSafely(b.EdBico);
         return;
     }
 
     FinishingRun run;
     // 1. 2. The checks, then the card transactions (every slot before the
-    // number: a refused card leaves nothing to undo).
+    // number: a refused card leaves nothing to undo). On the forecourt the
+    // stored sale's coupon is printed before the cards.
     ChecagemPagamento(b, run);
     if (!TransacoesCartao(b, run))
         return;
@@ -199,23 +204,35 @@ void ExecutarPagamentoClick(TBalcao& b)
     if (b.SaleRunningTotal - b.ExchangeRunningTotal > 0)
         PagarAVistaClick(b);
 
-    // 6. The number, in its own statement.
-    if (!data::GenericoDb)
-        return;
-    run.numero = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), u"VN"_s, u"Venda"_s,
-                                              b.NumCaixa->text());
+    db::Query lines(&hub.ZivaraLocal);
+    const bool anyLine = !fuel && lines.open(u"select count(*) from itbalcao"_s) && !lines.isEmpty()
+        && lines.field(0).asInteger() > 0;
+    // 6. The number, in its own statement. The forecourt sale and captured
+    // service orders keep their own: their cash and ledger rows take it.
+    const bool captured = anyLine && capturingServiceOrders(b);
+    if (fuel) {
+        run.numero = b.PnNumeroVenda->text().trimmed();
+    } else if (captured) {
+        run.numero = captureValues().DocumentoCapturado.trimmed();
+    } else {
+        if (!data::GenericoDb)
+            return;
+        run.numero = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), u"VN"_s, u"Venda"_s,
+                                                  b.NumCaixa->text());
+    }
     hub.setSetting(u"LastBuy"_s, run.numero);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     db::crashPoint("venda.number");
 
     // The posting is laid out while the coupon is still open: nothing after
     // the close can fail before the mark is kept.
-    db::Query lines(&hub.ZivaraLocal);
-    const bool anyLine = lines.open(u"select count(*) from itbalcao"_s) && !lines.isEmpty()
-        && lines.field(0).asInteger() > 0;
     SalePosting s;
-    if (anyLine) {
+    if (fuel) {
+        s = prepareForecourtPosting(b, run);
+    } else if (anyLine) {
         s = prepareSalePosting(b, run);
+        if (captured)
+            asCapturedOrdersEnding(b, s);
     } else {
         s.numero = run.numero;
         s.empresa = hub.setting(u"EmpresaPadrao"_s);
@@ -226,7 +243,7 @@ void ExecutarPagamentoClick(TBalcao& b)
         return;
     if (!FecharCupomVenda(b, run))
         return;
-    if (anyLine) {
+    if (anyLine || fuel) {
         // The coupon's number and, in the fiscal edition, the printer's
         // counters after the close.
         if (fiscal::FiscalSession* session = fiscal::currentSession()) {
@@ -234,10 +251,11 @@ void ExecutarPagamentoClick(TBalcao& b)
             const QString coo = session->state.NumeroCupom.trimmed();
             if (s.cupom.isEmpty() && coo.toLongLong(&whole) > 0 && whole) {
                 s.cupom = coo;
-                s.venda[u"CupomFiscal"_s] = coo;
+                if (!s.documentoExistente)
+                    s.venda[u"CupomFiscal"_s] = coo;
             }
         }
-        if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+        if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s && !s.documentoExistente) {
             s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
             s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
         }
@@ -245,8 +263,10 @@ void ExecutarPagamentoClick(TBalcao& b)
     writePendingMark(hub, s, u"posting"_s);
     db::crashPoint("venda.closed");
 
-    // 8. 9. The posting and what follows it.
-    postAndFinish(b, s, u"posting"_s, &run);
+    // 8. 9. The posting and what follows it; the forecourt shows its nozzle
+    // free.
+    if (postAndFinish(b, s, u"posting"_s, &run) && fuel)
+        MontaVendaPetrax(b, b.EdBico->text());
 }
 
 } // namespace pos::internal

@@ -9,6 +9,7 @@
 #include "pos/balcao.h"
 #include "pos/capturar.h"
 #include "pos/finalizar.h"
+#include "pos/finalizarpista.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -144,7 +145,9 @@ QJsonObject toJson(const SalePosting& s)
             {u"caixa"_s, cashToJson(s.caixa)}, {u"valeTroca"_s, s.valeTroca}, {u"vale"_s, cashToJson(s.vale)},
             {u"devolucao"_s, s.devolucao}, {u"numeroDevolucao"_s, s.numeroDevolucao},
             {u"tillNumber"_s, s.tillNumber}, {u"cliente"_s, s.cliente}, {u"vendedor"_s, s.vendedor},
-            {u"totalDevolucao"_s, s.totalDevolucao}, {u"envelope"_s, s.envelope}, {u"detalhado"_s, s.detalhado}};
+            {u"totalDevolucao"_s, s.totalDevolucao}, {u"envelope"_s, s.envelope}, {u"detalhado"_s, s.detalhado},
+            {u"documentoExistente"_s, s.documentoExistente}, {u"tabelaDocumento"_s, s.tabelaDocumento},
+            {u"documentos"_s, QJsonArray::fromStringList(s.documentos)}};
 }
 
 SalePosting salePostingFromJson(const QJsonObject& o)
@@ -177,6 +180,10 @@ SalePosting salePostingFromJson(const QJsonObject& o)
     s.totalDevolucao = o[u"totalDevolucao"_s].toDouble();
     s.envelope = o[u"envelope"_s].toString();
     s.detalhado = o[u"detalhado"_s].toBool();
+    s.documentoExistente = o[u"documentoExistente"_s].toBool();
+    s.tabelaDocumento = o[u"tabelaDocumento"_s].toString();
+    for (const QJsonValue& v : o[u"documentos"_s].toArray())
+        s.documentos << v.toString();
     return s;
 }
 
@@ -514,6 +521,28 @@ void LancarRecPag(TBalcao& b, SalePosting& s)
 
 // ============================================================ the whole record
 
+CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString& kind, double total, double vale)
+{
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    PaymentPanel* p = PaymentPanel::of(b);
+    CashBookPosting c;
+    c.kind = kind;
+    c.total = total;
+    for (int slot = 1; slot <= 4; ++slot)
+        c.pagamentos[size_t(slot - 1)] = slotAmount(cf, slot);
+    c.desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
+    for (int slot = 2; slot <= 4 && p; ++slot)
+        c.formas[size_t(slot - 2)] = p->formaCombo(slot)->currentText();
+    c.totalDevolucao = b.ExchangeRunningTotal;
+    c.valeTroca = vale;
+    c.troco = p ? shell::ParseFloatText(p->TextoTroco) : 0;
+    c.saleNumber = s.numero;
+    c.customer = s.cliente;
+    c.seller = s.vendedor;
+    c.tillNumber = s.tillNumber;
+    return c;
+}
+
 SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
 {
     shell::TFormDazivid& hub = b.hub();
@@ -522,7 +551,6 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     LancarVenda(b, run, s);
     LancarDetalhe(b, s);
 
-    db::Query& cf = b.CaixaDb()->CfBalcao;
     PaymentPanel* p = PaymentPanel::of(b);
     const double net = b.SaleRunningTotal - b.ExchangeRunningTotal;
     s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
@@ -538,24 +566,7 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     }
     s.materiaPrima = m.options.caixabaixamateriaprima;
 
-    auto cash = [&](const QString& kind, double total, double vale) {
-        CashBookPosting c;
-        c.kind = kind;
-        c.total = total;
-        for (int slot = 1; slot <= 4; ++slot)
-            c.pagamentos[size_t(slot - 1)] = slotAmount(cf, slot);
-        c.desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
-        for (int slot = 2; slot <= 4 && p; ++slot)
-            c.formas[size_t(slot - 2)] = p->formaCombo(slot)->currentText();
-        c.totalDevolucao = b.ExchangeRunningTotal;
-        c.valeTroca = vale;
-        c.troco = p ? shell::ParseFloatText(p->TextoTroco) : 0;
-        c.saleNumber = s.numero;
-        c.customer = s.cliente;
-        c.seller = s.vendedor;
-        c.tillNumber = s.tillNumber;
-        return c;
-    };
+    auto cash = [&](const QString& kind, double total, double vale) { return cashBookPosting(b, s, kind, total, vale); };
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
     if (s.lancarCaixa)
         s.caixa = cash(u"PRODUTO"_s, b.SaleRunningTotal, 0);
@@ -592,20 +603,27 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             ready.insert(key);
     }
     bool ok = data::internal::runWrite(*data::GenericoDb, u"VENDA"_s, [&](data::internal::WriteStatements& w) {
-        // A retry after a commit that the program did not see through. A
-        // plain read: only this workstation posts this number, and a locking
-        // read would lock the gap the other tills insert their sales into.
-        db::Query there(&w.connection());
-        if (!there.open(u"select recno from venda where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s
-                        + db::quote(s.numero) + u" limit 1"_s)) {
-            w.fail(there.lastErrorText());
-            return;
-        }
-        if (!there.isEmpty())
-            return;
+        if (s.documentoExistente) {
+            // A forecourt sale or captured service orders: their documents
+            // take the coupon first; nothing when the ending was written.
+            if (!beginExistingDocumentEnding(w, s))
+                return;
+        } else {
+            // A retry after a commit that the program did not see through. A
+            // plain read: only this workstation posts this number, and a locking
+            // read would lock the gap the other tills insert their sales into.
+            db::Query there(&w.connection());
+            if (!there.open(u"select recno from venda where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s
+                            + db::quote(s.numero) + u" limit 1"_s)) {
+                w.fail(there.lastErrorText());
+                return;
+            }
+            if (!there.isEmpty())
+                return;
 
-        // The header.
-        w.exec(insertSql(u"venda"_s, s.venda));
+            // The header.
+            w.exec(insertSql(u"venda"_s, s.venda));
+        }
         db::crashPoint("venda.header");
 
         // The lines, the stock and the serials, in code order.

@@ -55,6 +55,14 @@ struct SalePosting {
     double totalDevolucao = 0;
     QString envelope;
     bool detalhado = false;     // the payment-split dialog writes the ledger
+    // The ending of documents stored before the payment: a forecourt sale
+    // (table "venda") or captured service orders ("os", `documentos` their
+    // numbers). No sale is written: the ledger and cash rows take the
+    // document's number, the coupon number goes into the documents, and the
+    // forecourt frees the nozzle that holds the sale.
+    bool documentoExistente = false;
+    QString tabelaDocumento;
+    QStringList documentos;
 };
 
 QJsonObject toJson(const SalePosting& posting);
@@ -70,6 +78,10 @@ void LancarDetalhe(TBalcao& counter, SalePosting& posting);
 void LancarRecPag(TBalcao& counter, SalePosting& posting);
 // The whole posting of the sale in progress, laid out from the counter.
 SalePosting prepareSalePosting(TBalcao& counter, const FinishingRun& run);
+// The cash-book rows of the record's sale as the counter's payment block
+// and panel hold them.
+CashBookPosting cashBookPosting(TBalcao& counter, const SalePosting& posting, const QString& kind, double total,
+                                double valeTroca);
 
 // ------------------------------------------------------------ writing
 // Writes the record in one transaction (one retry after a deadlock); a

@@ -1,0 +1,37 @@
+#pragma once
+// The pay key's endings for documents stored before the payment: the
+// forecourt sale a nozzle holds, and the service orders captured into the
+// sale. Neither writes a sale of its own: the ledger and cash-book rows take
+// the document's number, the coupon number goes into the documents, and the
+// forecourt frees the nozzle. The record goes through the same pending mark
+// and the same single transaction as a till sale.
+#include <QString>
+
+namespace data::internal {
+class WriteStatements;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+struct FinishingRun;
+struct SalePosting;
+
+// The sale in progress came from captured service orders ("Capturando OS").
+bool capturingServiceOrders(const TBalcao& counter);
+
+// The record of the forecourt sale whose number is `run.numero`: its
+// receivables (with "LancarAutomatico") and its cash-book rows.
+SalePosting prepareForecourtPosting(TBalcao& counter, const FinishingRun& run);
+// Turns the laid-out sale of captured service orders into their ending: no
+// header, lines or stock; the orders the sale's lines came from take the
+// coupon number.
+void asCapturedOrdersEnding(TBalcao& counter, SalePosting& posting);
+
+// Inside the posting's transaction, before the ledger and cash rows: false
+// when the ending was written already (nothing more to write) or a
+// statement failed; otherwise the documents have their coupon number and
+// the forecourt's nozzle is free.
+bool beginExistingDocumentEnding(data::internal::WriteStatements& w, const SalePosting& posting);
+
+} // namespace pos::internal

@@ -1,0 +1,394 @@
+// The pay key on documents stored before the payment: the forecourt sale a
+// nozzle holds, and service orders captured into the sale. Neither writes a
+// sale of its own; their cash and ledger rows carry the document's number,
+// the coupon number goes into the documents, and a program killed in the
+// middle finishes the ending once at its next start.
+#include "sale_fixture.h"
+#include "data/genericodb.h"
+#include "pos/bicos.h"
+#include "pos/capturar.h"
+#include "pos/finalizar.h"
+#include "pos/pagamento.h"
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace pos_testing;
+using pos::internal::PaymentPanel;
+using pos::internal::TCapturar;
+
+namespace {
+
+const QString kModel = QStringLiteral("Yanco 8000");
+
+class StoredDocumentEnding : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista) values "
+                            "('DINHEIRO','Dinheiro',0,0,'S'),('PRAZO','Cartao',0,30,'S')"));
+        exec(QStringLiteral("insert into tanque (Nome,Material,Codigo) values ('T1','GASOLINA','00500')"));
+        exec(QStringLiteral("insert into bomba (Nome,Tanque,Preco,Status,NumeroVenda,MarcaLitros,EncerranteInicial,"
+                            "EncerranteFinal) values ('01','T1',5,'L','',0,0,0),('02','T1',5,'L','',0,0,0)"));
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                            "Tributaria,CodigoFornecedor,Icms) values ('00500','LOJA','GASOLINA COMUM','LT',5,0,"
+                            "'Produto','S','00','G1',18)"));
+        shell::Screens::registerOpener(QStringLiteral("TVidaCliente.VidaMostrar"), [](const shell::ScreenRequest& r) {
+            r.hub.setSetting(QStringLiteral("VidaCliente"), QStringLiteral("TRANSPORTES SOL"));
+            r.hub.setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("0"));
+        });
+    }
+    void TearDown() override
+    {
+        shell::Screens::unregisterOpener(QStringLiteral("TVidaCliente.VidaMostrar"));
+        SaleTest::TearDown();
+    }
+
+    // The simulated printer of the suite's model, new when `fresh`, and the
+    // workstation's fiscal front on it.
+    static void printer(bool fresh)
+    {
+        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(kModel).serialWidth);
+        if (fresh)
+            ecf::simulator().reset(serial, kModel);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), kModel);
+        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+        exec(QStringLiteral("update tributo set codigofiscal='01'"));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+    }
+    // The forecourt till, its customer chosen by F3.
+    static TBalcao* forecourt()
+    {
+        TBalcao* b = start(QStringLiteral("PETRAX"));
+        if (!b)
+            return nullptr;
+        b->activateWindow();
+        (void)QTest::qWaitForWindowActive(b);
+        QTest::keyClick(b->EdBico, Qt::Key_F3);
+        return b;
+    }
+    static void fuel(TBalcao* b, const QString& nozzle, const QString& litres)
+    {
+        QTest::keyClicks(b->EdBico, nozzle);
+        QTest::keyClick(b->EdBico, Qt::Key_Return);
+        QTest::keyClicks(b->EdQtde, litres);
+        QTest::keyClick(b->EdQtde, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // F5 on the forecourt, the plate and odometer, then F2.
+    static void payForecourt(TBalcao* b, const std::function<void(PaymentPanel&)>& amounts = {})
+    {
+        b->ComoPagar->click();
+        QApplication::processEvents();
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
+        p.EdPetraxHodometro->setText(QStringLiteral("1000"));
+        if (amounts)
+            amounts(p);
+        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
+    {
+        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
+    }
+    static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
+    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
+};
+
+TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNozzleAndWritesNoSecondSale)
+{
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("3"));
+    fuel(b, QStringLiteral("01"), QStringLiteral("2"));
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString number = b->PnNumeroVenda->text().trimmed();
+    ASSERT_TRUE(number.startsWith(QStringLiteral("VN-"))) << qPrintable(number);
+    // Another nozzle busy with its own sale, and an older sale's ledger row,
+    // both to be left alone.
+    fuel(b, QStringLiteral("02"), QStringLiteral("1"));
+    const QString other = value(QStringLiteral("select numerovenda from bomba where nome='02'"));
+    exec(QStringLiteral("insert into recpag (Empresa,Documento,Historico,Tipo) values ('LOJA','VN-OUTRA-F02','x','2')"));
+    b->EdBico->setText(QStringLiteral("01"));
+    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    ASSERT_EQ(b->TotalDisplay->text().trimmed(), QStringLiteral("25,00"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString paper = journal();
+    EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), 1) << qPrintable(paper);
+    EXPECT_EQ(paper.count(QStringLiteral("GASOLINA")), 2);
+    EXPECT_FALSE(paper.contains(QStringLiteral("CANCELADO")));
+    const QString coupon = value(QStringLiteral("select CupomFiscal from venda where Numero=") + db::quote(number));
+    EXPECT_EQ(coupon.toInt(), ecf::simulator().state().coo) << qPrintable(coupon);
+    // The stored sale stays the only one; the other nozzle's sale is untouched.
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("2"));
+    EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Numero=") + db::quote(number)), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select coalesce(CupomFiscal,'') from venda where Numero=") + db::quote(other)),
+              QString());
+    EXPECT_EQ(rows(QStringLiteral("select Documento, FormaPagamento, Valor+0, Cliente from caixa "
+                                  "where NumeroDocumento='PRODUTO'")),
+              QStringList{number + QStringLiteral("-F01|DINHEIRO|25|TRANSPORTES SOL")});
+    EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
+    EXPECT_EQ(rows(QStringLiteral("select nome, status, numerovenda from bomba order by nome")),
+              (QStringList{QStringLiteral("01|L|"), QStringLiteral("02|A|") + other}));
+    EXPECT_EQ(value(QStringLiteral("select Historico from recpag where Documento='VN-OUTRA-F02'")), QStringLiteral("x"));
+    EXPECT_EQ(value(QStringLiteral("select Venda from contador")), QStringLiteral("2"));
+    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), number);
+    EXPECT_FALSE(pendingMark());
+    EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
+    // The nozzle shows its empty sale.
+    EXPECT_TRUE(b->PnNumeroVenda->text().trimmed().isEmpty());
+}
+
+TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSameCoupon)
+{
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("3"));
+    fuel(b, QStringLiteral("01"), QStringLiteral("2"));
+    b->EdBico->setText(QStringLiteral("01"));
+    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    // A first press prints the stored sale, then stops (as a refused card
+    // stops it) before the close.
+    b->ComoPagar->click();
+    QApplication::processEvents();
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
+    p.EdPetraxHodometro->setText(QStringLiteral("1000"));
+    pos::internal::FinishingRun run;
+    ASSERT_TRUE(ui::runGuarded([&] {
+        pos::internal::ChecagemPagamento(*b, run);
+        pos::internal::TransacoesCartao(*b, run);
+    })) << qPrintable(texts().join(u'\n'));
+    ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    ui::MessageBoxScript::clear();
+
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString paper = journal();
+    EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), 1) << qPrintable(paper);
+    EXPECT_EQ(paper.count(QStringLiteral("GASOLINA")), 2);
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("L"));
+}
+
+TEST_F(StoredDocumentEnding, AForecourtSaleWithAutomaticLedgerWritesItsInstalmentsUnderItsNumber)
+{
+    exec(QStringLiteral("update configgrl set numerocaixa='03'"));
+    h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("4"));
+    const QString number = b->PnNumeroVenda->text().trimmed();
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b, [&](PaymentPanel& p) {
+        b->Valor1->setText(QStringLiteral("0"));
+        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
+        b->Valor2->setText(QStringLiteral("20,00"));
+        pos::internal::storeTypedAmounts(*b);
+        p.Parcelas[0]->setText(QStringLiteral("2"));
+        p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    });
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString coupon = value(QStringLiteral("select CupomFiscal from venda where Numero=") + db::quote(number));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, FormaPagamento, ValorPrevisto+0, Operador, Historico "
+                                  "from recpag order by Documento")),
+              (QStringList{number + QStringLiteral("-F01|2|PRAZO|10|ANA(03)|Pag. Ref.:") + number + QStringLiteral(" CP=") + coupon,
+                           number + QStringLiteral("-F02|2|PRAZO|10|ANA(03)|Pag. Ref.:") + number + QStringLiteral(" CP=") + coupon}));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, FormaPagamento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
+              QStringList{number + QStringLiteral("-F01|PRAZO|20")});
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("L"));
+}
+
+TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndAllTakeTheCoupon)
+{
+    exec(QStringLiteral("update configgrl set numerocaixa='03'"));
+    product(QStringLiteral("A"), QStringLiteral("FILTRO"), 10);
+    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Vendedor,Total) values "
+                        "('OS-00000015/03','LOJA','0','CONSUMIDOR','PEDRO',10),"
+                        "('OS-00000016/03','LOJA','0','CONSUMIDOR','PEDRO',20),"
+                        "('OS-00000017/03','LOJA','0','OUTRO','PEDRO',5)"));
+    exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) values "
+                        "('OS-00000015/03','LOJA','A','FILTRO','UN',1,10,10,'00'),"
+                        "('OS-00000016/03','LOJA','A','FILTRO','UN',1,20,20,'00'),"
+                        "('OS-00000017/03','LOJA','A','FILTRO','UN',1,5,5,'00')"));
+    printer(true);
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    (void)QTest::qWaitForWindowActive(b);
+    // The customer's orders, captured by the customer's name.
+    b->PnCapturarOrdemServico->show();
+    b->BtCapturarOrdemServico->setEnabled(true);
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        TCapturar* w = nullptr;
+        (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+        if (w) {
+            QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);
+            QTest::keyClicks(w->OrdemServicoCliente, QStringLiteral("CONS"));
+            QTest::keyClick(w->OrdemServicoCliente, Qt::Key_Return);
+            QTest::keyClick(w->OrdemServicoInicio, Qt::Key_Return);
+            QTest::keyClick(w->OrdemServicoFim, Qt::Key_Return);
+            if (w->isVisible())
+                w->reject();
+        }
+        driven = true;
+    });
+    QTest::mouseClick(b->BtCapturarOrdemServico, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driven; }, 5000));
+    ASSERT_EQ(b->BtCapturarOrdemServico->toolTip(), QStringLiteral("Capturando OS")) << qPrintable(texts().join(u'\n'));
+    ASSERT_FALSE(h().setting(QStringLiteral("Filtro")).isEmpty());
+    ui::MessageBoxScript::clear();
+
+    b->ComoPagar->click();
+    QApplication::processEvents();
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='A'")), QStringLiteral("100"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from contador where Venda>0")), QStringLiteral("0"));
+    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), QStringLiteral("OS-00000016/03"));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, FormaPagamento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
+              QStringList{QStringLiteral("OS-00000016/03-F01|DINHEIRO|30")});
+    const QString coo = QStringLiteral("%1").arg(ecf::simulator().state().coo, 6, 10, QLatin1Char('0'));
+    EXPECT_EQ(rows(QStringLiteral("select Numero, coalesce(CupomFiscal,'') from os order by Numero")),
+              (QStringList{QStringLiteral("OS-00000015/03|") + coo, QStringLiteral("OS-00000016/03|") + coo,
+                           QStringLiteral("OS-00000017/03|")}));
+    EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 1);
+    EXPECT_FALSE(pendingMark());
+    EXPECT_EQ(b->BtCapturarOrdemServico->toolTip(), u8("Capturar Ordem de Serviço"));
+}
+
+// ------------------------------------------------------------ other programs
+
+// A second run of this binary on the same folder, databases and printer
+// pays the open sale of nozzle 01 in cash by F2 (a crash point may end it).
+TEST(ForecourtChild, Run)
+{
+    const QString folder = qEnvironmentVariable("ZIVARA_FORECOURT_CHILD");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the tests below";
+    ui::setPacingScale(0);
+    shell::TFormDazivid hub(folder);
+    ASSERT_TRUE(hub.FormCreate());
+    data::TGenericoDb dm(hub);
+    dm.CadastrosCreate();
+    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
+                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}, {"SistemaAtivo", "Petrax"}})
+        hub.setSetting(QLatin1String(k), QLatin1String(v));
+    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    for (const char* s : {"TipoTef", "VersaoEspecial"})
+        hub.setSetting(QLatin1String(s), QString());
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), kModel);
+    hub.setSetting(QStringLiteral("identificacaofiscal"), qEnvironmentVariable("ZIVARA_FORECOURT_SERIAL"));
+    hub.ListaConfigLocal.clear();
+    pos::registerScreens();
+    fiscal::registerScreens();
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
+                         {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")});
+    TBalcao* b = pos::internal::Balcao();
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    (void)QTest::qWaitForWindowActive(b);
+    b->ComoPagar->click();
+    QApplication::processEvents();
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
+    p.EdPetraxHodometro->setText(QStringLiteral("1000"));
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QApplication::processEvents();
+    delete b;
+}
+
+TEST_F(StoredDocumentEnding, AKillDuringTheEndingIsFinishedOnceByTheNextStartWithoutASecondCoupon)
+{
+    const QString number = QStringLiteral("VN-00000007/01");
+    const struct {
+        const char* step;
+        bool paid;  // after the next start
+    } steps[] = {{"venda.number", false}, {"venda.closed", true}, {"venda.cashbook", true}, {"venda.committed", true}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "bomba"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        for (const char* f : {"txt/cupom.txt", "txt/vendapendente.txt"})
+            QFile::remove(hub->folder().file(QLatin1String(f)));
+        // Nozzle 01 holds a sale of two fuellings.
+        exec(QStringLiteral("insert into bomba (Nome,Tanque,Preco,Status,NumeroVenda) values ('01','T1',5,'A',%1)")
+                 .arg(db::quote(number)));
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Cliente,Vendedor,Placa,Total,Data) values "
+                            "(%1,'LOJA','1','TRANSPORTES SOL','PEDRO','Bico 01',25,curdate())")
+                 .arg(db::quote(number)));
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Tipo,Descricao,Unidade,PrecoVenda,Qtde,Total,"
+                            "SitTrib,VlDesconto,VlAcrescimo) values "
+                            "(%1,'LOJA','00500','1','GASOLINA COMUM','LT',5,3,15,'00',0,0),"
+                            "(%1,'LOJA','00500','1','GASOLINA COMUM','LT',5,2,10,'00',0,0)")
+                 .arg(db::quote(number)));
+        printer(true);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVARA_FORECOURT_CHILD"), hub->folder().path());
+        env.insert(QStringLiteral("ZIVARA_FORECOURT_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
+        env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
+        env.insert(QStringLiteral("ZIVARA_CRASH_AT"), QLatin1String(c.step));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ForecourtChild.Run")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+        // The next start of the forecourt till.
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        printer(false);
+        ui::MessageBoxScript::clear();
+        TBalcao* b = start(QStringLiteral("PETRAX"));
+        ASSERT_NE(b, nullptr);
+        const QString paper = journal();
+        EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), c.paid ? 1 : 0) << qPrintable(paper);
+        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+        EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
+        EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
+                  c.paid ? QStringList{number + QStringLiteral("-F01|25")} : QStringList{});
+        EXPECT_EQ(count(QStringLiteral("caixapaf")), c.paid ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select CupomFiscal+0 from venda")).toInt(),
+                  c.paid ? ecf::simulator().state().coo : 0);
+        EXPECT_EQ(value(QStringLiteral("select concat(status,'|',numerovenda) from bomba")),
+                  c.paid ? QStringLiteral("L|") : QStringLiteral("A|") + number);
+        EXPECT_FALSE(pendingMark());
+        delete b;
+    }
+}
+
+} // namespace
