@@ -31,22 +31,33 @@ const tef::UndoneTransaction* chargedFor(const QList<tef::UndoneTransaction>& un
     return nullptr;
 }
 
-bool saleStored(shell::TFormDazivid& hub, const SalePosting& sale)
+// Whether the payment of the mark's sale was committed: a mark past the
+// posting says so; otherwise the sale's header is there, or, for a document
+// that existed before its payment (a forecourt sale, captured orders), its
+// cash or ledger rows.
+bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const QString& phase)
 {
-    const QString table = sale.numero.startsWith(u"OS"_s, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
+    if (phase != u"posting"_s)
+        return true;
+    const QString company = db::quote(sale.empresa);
+    const QString number = db::quote(sale.numero);
+    const QString like = db::quote(db::likeEscape(sale.numero) + u"%"_s);
+    const QString probe =
+        sale.documentoExistente
+            ? u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s + like
+                  + u" union all select recno from recpag where Empresa="_s + company + u" and Documento like "_s
+                  + like + u" limit 1"_s
+            : u"select Numero from venda where Empresa="_s + company + u" and Numero="_s + number + u" limit 1"_s;
     db::Query q;
-    return hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                 u"select Numero from "_s + table + u" where Empresa="_s + db::quote(sale.empresa)
-                                     + u" and Numero="_s + db::quote(sale.numero) + u" limit 1"_s,
-                                 false)
-           && !q.isEmpty();
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, probe, false) && !q.isEmpty();
 }
 
 // A card undone after its sale's coupon closed (the sale posted, or its
 // posting pending, its vouchers never printed): the cashier is told, the
 // coupon is cancelled on the printer and the sale leaves the database whole;
-// a sale not posted yet is never written. When the printer or the database
-// refuses (their message shown), the sale is finished as it stands.
+// a payment not posted yet is never written (a document that existed before
+// it stays as it was, waiting for its payment). When the printer or the
+// database refuses (their message shown), the sale is finished as it stands.
 void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction>& undone)
 {
     shell::TFormDazivid& hub = counter.hub();
@@ -64,7 +75,7 @@ void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction
                            + u"] no valor de R$ "_s + amount
                            + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-    const bool posted = saleStored(hub, sale);
+    const bool posted = paymentCommitted(hub, sale, phase);
     if (!ui::runGuarded([&] { fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }))
         return;
     if (!posted)
