@@ -1,6 +1,6 @@
 #pragma once
-// The payment-split dialog of a posted sale (TPagamentoVenda): the amounts
-// of the sale spread over cash, pre-dated instalments, cards and the
+// The detailed payment of a posted sale: the payment-split dialog of the
+// finance area spreads the sale over cash, pre-dated instalments, cards and the
 // customer's account, written as the sale's ledger rows. The hub's
 // PagamentoLancado turns "S" when the rows are written.
 #include <QString>

@@ -264,10 +264,19 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
     EXPECT_TRUE(texts().last().contains(QStringLiteral("você não lançou o Pagamento Detalhado")));
     EXPECT_TRUE(pendingMark());
 
+    // Two instalments 30 days apart on the "F3 - A Prazo" tab, composed with
+    // F7 and sent with F8; the sale's customer is registered and the blank
+    // bank account is confirmed.
+    exec(QStringLiteral("insert into cliente (Fantasia) values ('CONSUMIDOR')"));
+    h().setSetting(QStringLiteral("VendaCustoPrincipal"), QStringLiteral("VENDAS"));
+    h().setSetting(QStringLiteral("VendaCustoSecundario"), QStringLiteral("VENDA DE PRODUTOS"));
+    h().setSetting(QStringLiteral("VendaContaCliente"), QString());
     whenDialog([](QWidget* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("Parcelas"))->setText(QStringLiteral("2"));
-        auto* forma = d->findChild<QComboBox*>(QStringLiteral("CbForma"));
-        forma->setCurrentIndex(forma->findText(QStringLiteral("PRAZO")));
+        QTest::keyClick(d, Qt::Key_F3);
+        for (const auto& [field, text] : {std::pair{"QtdeParcelas", "2"}, {"Frequencia", "30"}, {"CbPreDatado", "PRAZO"}})
+            d->findChild<QLineEdit*>(QLatin1String(field))->setText(QLatin1String(text));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        QTest::keyClick(d, Qt::Key_F7);
         QTest::keyClick(d, Qt::Key_F8);
     });
     f2(b);

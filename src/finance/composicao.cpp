@@ -1,0 +1,347 @@
+// F7 of the payment-split dialog: the work rows of the active tab (cash,
+// pre-dated instalments, card, customer account) and the balance of the
+// customer's running account.
+#include "finance/pagamentovenda.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace finance::internal {
+
+namespace {
+
+bool blankDate(const QLineEdit* e) { return e->text().isEmpty() || e->text().at(0) == u' '; }
+
+QDate dateOf(const QLineEdit* e)
+{
+    if (QString(e->text()).remove(u'/').trimmed().isEmpty())
+        return {};
+    return shell::ParseDateText(e->text());
+}
+
+qint64 daysIn(const QLineEdit* e) { return shell::ParseIntegerText(e->text()); }
+
+QString two(int n) { return shell::FormatZeroPadded(n, 2); }
+
+// The due date one calendar month further each time, on the counting
+// date's day or the last day the month has.
+QDate monthStep(int year, int month, int day)
+{
+    for (int d = day; d >= day - 3; --d)
+        if (QDate date(year, month, d); date.isValid())
+            return date;
+    return {};
+}
+
+} // namespace
+
+double TPagamentoVenda::formFee(const QString& forma, bool* found)
+{
+    const bool hit = Forma.isOpen() && Forma.locate(u"DESCRICAO"_s, {forma}, true);
+    if (found)
+        *found = hit;
+    // A form that is not registered has no fee (not the fee of the form
+    // looked up before it).
+    return hit ? Forma.fieldByName(u"ADMINISTRACAO"_s).asFloat() : 0;
+}
+
+int TPagamentoVenda::formDays(const QString& forma)
+{
+    return Forma.isOpen() && Forma.locate(u"DESCRICAO"_s, {forma}, true) ? int(Forma.fieldByName(u"DIAS"_s).asInteger())
+                                                                        : 0;
+}
+
+void TPagamentoVenda::SigaPagamentoClick()
+{
+    gridAppendBlocked_ = false;
+    rememberedDocument_.clear();
+    for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
+        l->hide();
+    clearWork();
+    if (CbPrincipal->text().trimmed().isEmpty())
+        refuse(u", Centro de Resultado não pode ficar em branco."_s, CbPrincipal);
+    if (CbSecundario->text().trimmed().isEmpty() && !ask(u", Plano de Contas está em Branco isto está Correto ?"_s)) {
+        shell::TFormDazivid::FocusControlSafely(CbSecundario);
+        ui::quietAbort();
+    }
+    if (CbConta->text().trimmed().isEmpty() && !ask(u", Conta corrente de Contas está em Branco isto está Correto ?"_s)) {
+        shell::TFormDazivid::FocusControlSafely(CbConta);
+        ui::quietAbort();
+    }
+    QWidget* page = TSForma->currentWidget();
+    if (page == PgaVista)
+        PagamentoAVista();
+    else if (page == PgPreDatado)
+        PagamentoPreDatado();
+    else if (page == PgCartaoPre)
+        PagamentoCartaoPre();
+    else if (page == PgContaCliente)
+        PagamentoContaCliente();
+    PagarTmp.first();
+    refreshGrid();
+    shell::TFormDazivid::FocusControlSafely(DbgPagar);
+}
+
+// ------------------------------------------------------------ cash
+
+void TPagamentoVenda::PagamentoAVista()
+{
+    if (CbForma->text().trimmed().isEmpty())
+        refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbForma);
+    const QDate day = today();
+    const double total = documentTotal();
+    appendRow({day, total, day, total, CbForma->text(), numero() + u"-F01"_s, ChequeBanco->text(),
+               u"Pg a Vista Ref.:"_s + numero()});
+}
+
+// ------------------------------------------------------------ customer account
+
+void TPagamentoVenda::PagamentoContaCliente()
+{
+    if (CbFormaCc->text().trimmed().isEmpty())
+        refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbFormaCc);
+    if (!shell::TFormDazivid::ContainsListItem(CcFormaLista, CbFormaCc->text()))
+        refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!!"_s, CbFormaCc);
+    appendRow({today(), documentTotal(), {}, 0, CbFormaCc->text(), u"C.CLIENTE"_s, ChequeBanco->text(),
+               u"Pag. Conta Cliente, Ref.:"_s + numero()});
+}
+
+void TPagamentoVenda::computeAccountBalance()
+{
+    accountRecno_.clear();
+    accountBalance_ = 0;
+    const auto paint = [this](ui::TColor colour) {
+        QPalette p = CCSaldo->palette();
+        p.setColor(QPalette::Base, ui::toQColor(colour));
+        CCSaldo->setPalette(p);
+        CCSaldo->setProperty("zivaraColour", colour);
+    };
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                u"select * from recpag where Cliente="_s + db::quote(CCFantasia->text())
+                                    + u" and Tipo="_s + db::quote(u"2"_s),
+                                false)
+        || q.isEmpty()) {
+        CCSaldo->setText(u"0,00"_s);
+        paint(ui::clLime);
+        return;
+    }
+    QString lastCustomer;
+    for (q.first(); !q.eof(); q.next()) {
+        lastCustomer = q.textOf(u"CLIENTE"_s);
+        if (q.textOf(u"DOCUMENTO"_s) == u"C.CLIENTE"_s && q.fieldByName(u"VALORREAL"_s).asFloat() == 0
+            && q.textOf(u"TIPO"_s) == u"2"_s) {
+            accountBalance_ += q.fieldByName(u"VALORPREVISTO"_s).asFloat();
+            accountRecno_ = q.textOf(u"recno"_s);
+        }
+    }
+    CCSaldo->setText(shell::FormatNumberText(accountBalance_, shell::MoneyDecimals()));
+    db::Query c(&hub_.ZivaraRede);
+    ui::TColor colour = ui::clLime;
+    if (hub_.OpenQueryRetrying(c, hub_.ZivaraRede,
+                               u"select LimiteCredito from cliente where Fantasia="_s + db::quote(lastCustomer), false)
+        && !c.isEmpty()) {
+        const double limit = c.field(0).asFloat();
+        if (accountBalance_ > limit && limit > 0)
+            colour = ui::clRed;
+    }
+    paint(colour);
+}
+
+// ------------------------------------------------------------ pre-dated instalments
+
+void TPagamentoVenda::PagamentoPreDatado()
+{
+    if (!blankDate(DataEntrada))
+        shell::ValidateDateText(DataEntrada->text(), u"a data do Primeiro Pagamento"_s, DataEntrada);
+    if (!juros->text().trimmed().isEmpty())
+        shell::ValidateAmountText(juros->text().trimmed(), u"o Valor do Juros"_s, juros);
+    if (CbPreDatado->text().trimmed().isEmpty())
+        refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbPreDatado);
+    const double entrada = shell::ParseFloatText(Entrada->text());
+    Entrada->setText(shell::FormatGeneral(entrada));
+    const int k = entrada > 0 ? 1 : 0;
+    const double total = documentTotal();
+    if (entrada > total)
+        refuse(u", o valor do Primeiro Pagamento está maior que o valor Total, Verifique."_s, Entrada);
+    const int quantity = int(daysIn(QtdeParcelas));
+    const bool countMode = quantity > 0 && (daysIn(Frequencia) > 0 || IncrementarMes->isChecked());
+    const QString number = numero();
+    const QString forma = CbPreDatado->text();
+    const QDate day = today();
+    const QDate first = dateOf(DataEntrada);
+    const auto part = [&](int i) { return number + u"-F"_s + two(i); };
+    const auto open = [&](const QDate& due, double amount, const QString& documento, const QString& historico) {
+        appendRow({due, amount, {}, 0, forma, documento, {}, historico});
+    };
+    const auto paid = [&](const QDate& on, double amount, const QString& documento, const QString& historico) {
+        appendRow({on, amount, on, amount, forma, documento, {}, historico});
+    };
+
+    if (countMode) {
+        if (entrada > 0) {
+            if (day >= first)
+                paid(first, entrada, part(1), u"Pag. PréDatado, Entrada Ref.:"_s + number);
+            else
+                open(first, entrada, part(1), u"Pag. PréDatado, Ref.:"_s + number);
+        }
+        const double amount = shell::TruncateToDecimals((total - entrada) / quantity);
+        const QDate counting = dateOf(DataContagem);
+        int year = counting.year(), month = counting.month();
+        for (int i = 1; i <= quantity; ++i) {
+            QDate due;
+            if (IncrementarMes->isChecked()) {
+                if (++month > 12) {
+                    month = 1;
+                    ++year;
+                }
+                due = monthStep(year, month, counting.day());
+            } else {
+                due = counting.addDays(i * daysIn(Frequencia));
+            }
+            open(due, amount, part(i + k),
+                 u"Pag. Pré, Prestação "_s + two(i + k) + u"/"_s + two(quantity + k) + u" Ref.:"_s + number);
+        }
+    } else {
+        int count = 0;
+        if (entrada < total)
+            for (QLineEdit* p : P)
+                if (daysIn(p) > 0)
+                    ++count;
+        if (count == 0 && entrada > 0 && blankDate(DataEntrada))
+            refuse(u", Preencha a Data do Primeiro Pagamento pois existe um Valor de Entrada !!!"_s, DataEntrada);
+        const auto documento = [&](int i) { return singleDocument_ ? number : part(i); };
+        const auto ordinal = [&](int i) { return singleDocument_ ? QString::number(i) : two(i); };
+        if (count == 0) {
+            if (entrada > 0 && day >= first)
+                paid(first, total, documento(1), u"Pag. à Vista Ref.:"_s + number);
+            else if (entrada > 0)
+                open(first, total, documento(1), u"Pag. PréDatado Ref.:"_s + number);
+            else
+                open(first, total, documento(1), u"Pag. à Vista Ref.:"_s + number);
+        } else {
+            const double rest = entrada > 0 ? total - entrada : total;
+            if (entrada > 0)
+                paid(first, entrada, documento(1), u"Pag. PréDatado, Entrada Ref.:"_s + number);
+            if (juros->text().trimmed().isEmpty())
+                juros->setText(u"0"_s);
+            shell::ValidateDateText(DataContagem->text(), u"a data Inicial da Contagem"_s, DataContagem);
+            const QDate counting = dateOf(DataContagem);
+            const double each = count == 1 ? rest : shell::TruncateToDecimals(rest / count);
+            QDate due = counting;
+            for (int i = 1; i <= count; ++i) {
+                const double amount =
+                    count > 1 && i == count ? rest - shell::TruncateToDecimals((count - 1) * each) : each;
+                if (!P[i - 1]->text().trimmed().isEmpty())
+                    due = counting.addDays(daysIn(P[i - 1]));
+                open(due, amount, documento(i + k),
+                     u"Pag. Pré, Prestação "_s + ordinal(i + k) + u"/"_s + ordinal(count + k) + u" Ref.:"_s + number);
+            }
+        }
+    }
+
+    // Simple interest on the open rows, by the days until each falls due.
+    const double rate = shell::ParseFloatText(juros->text());
+    if (rate > 0) {
+        for (PagarTmp.first(); !PagarTmp.eof(); PagarTmp.next()) {
+            const db::Field pagamento = PagarTmp.fieldByName(u"DATAPAGAMENTO"_s);
+            if (!pagamento.isNull() && pagamento.asDate().isValid())
+                continue;
+            const QDate due = PagarTmp.fieldByName(u"DATAVENCIMENTO"_s).asDate();
+            const double previsto = PagarTmp.fieldByName(u"VALORPREVISTO"_s).asFloat();
+            PagarTmp.edit();
+            PagarTmp.fieldByName(u"VALORPREVISTO"_s)
+                .setAsFloat(previsto * (1 + day.daysTo(due) * (rate / shell::GetLastDayOfMonth(due)) / 100));
+            PagarTmp.post();
+        }
+        PagarTmp.first();
+        refreshGrid();
+    }
+}
+
+// ------------------------------------------------------------ card
+
+void TPagamentoVenda::PagamentoCartaoPre()
+{
+    const double total = documentTotal();
+    const double entrada = shell::ParseFloatText(ValorEntradaCartao->text());
+    const int k = entrada > 0 ? 1 : 0;
+    const QString number = numero();
+    const QDate day = today();
+    const auto part = [&](int i) { return number + u"-F"_s + two(i); };
+    if (entrada > 0) {
+        if (CartaoPreEntrada->text().trimmed().isEmpty())
+            refuse(u", você não definiu a Forma de Pagamento da Entrada, Por Favor Verifique !!!"_s, CartaoPreEntrada);
+        if (!shell::TFormDazivid::ContainsListItem(CartaoPreEntradaLista, shell::UpperCaseNoQuotes(CartaoPreEntrada->text())))
+            refuse(u", Nome do Cartão não Existe, Por Favor Verifique !!!"_s, CartaoPreEntrada);
+        if (entrada > total)
+            refuse(u", o valor da entrada não pode ser maior que o valor Total. Por Favor Verifique !!!"_s, ValorEntradaCartao);
+        if (blankDate(DataEntradaCartao))
+            refuse(u", Preencha a Data do Primeiro Pagamento pois existe um Valor de Entrada !!!"_s, DataEntradaCartao);
+        shell::ValidateDateText(DataEntradaCartao->text(), u"a data do Primeiro Pagamento"_s, DataEntradaCartao);
+        ValorEntradaCartao->setText(shell::FormatGeneral(entrada));
+        if (NumeroCartaoPre->text().trimmed().isEmpty())
+            refuse(u", informe o Número e o Vencimento do Cartão !!!"_s, NumeroCartaoPre);
+        const QString forma = CartaoPreEntrada->text();
+        if (entrada == total) {
+            const double fee = formFee(forma);
+            appendRow({day.addDays(formDays(forma)), total * (1 - fee / 100), {}, 0, forma, part(1),
+                       NumeroCartaoPre->text(), u"Pg Cartão Ref.:"_s + number});
+            return;
+        }
+        const QDate first = dateOf(DataEntradaCartao);
+        const QString historico = u"Ent Ct Pré Ref.:"_s + number;
+        if (day >= first)
+            appendRow({first, entrada, first, entrada, forma, part(1), {}, historico});
+        else
+            appendRow({first, entrada, {}, 0, forma, part(1), {}, historico});
+    }
+
+    int count = 0;
+    for (QLineEdit* p : CartaoP)
+        if (daysIn(p) > 0)
+            ++count;
+    if (count == 0) {
+        ui::ShowMessageBox(nick(u", o valor da Entrada está menor que o do Total da Compra, e não existe dados em "
+                                u"P1,P2,P3... para distribuir o restante, Verifique !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        clearWork();
+        shell::TFormDazivid::FocusControlSafely(CartaoP[0]);
+        ui::quietAbort();
+    }
+    if (NomeCartaoPre->text().trimmed().isEmpty())
+        refuse(u", informe o nome do Cartão  !!!"_s, NomeCartaoPre);
+    if (blankDate(DataContagemCartao))
+        refuse(u", a data inicial da contagem não pode ficar em branco !!!"_s, DataContagemCartao);
+    const QString forma = NomeCartaoPre->text();
+    bool known = false;
+    const double fee = formFee(forma, &known);
+    if (!known)
+        ui::ShowMessageBox(nick(u", Nome de Cartão Não Encontrado, Por Favor Verifique !!!"_s), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+    double each = shell::TruncateToDecimals((total - entrada) / count);
+    const double remainder = shell::RoundByPrecision(3, (total - entrada) - count * each);
+    each = shell::TruncateToDecimals(each * (1 - fee / 100));
+    const QDate counting = dateOf(DataContagemCartao);
+    QDate due = counting;
+    for (int i = 1; i <= count; ++i) {
+        if (!CartaoP[i - 1]->text().trimmed().isEmpty())
+            due = counting.addDays(daysIn(CartaoP[i - 1]));
+        const double amount = i == count && remainder > 0 && !singleDocument_ ? each + remainder : each;
+        appendRow({due, amount, {}, 0, forma, singleDocument_ ? number : part(i + k), NumeroCartaoPre->text(),
+                   u"Ct Pré Parcela "_s + two(i + k) + u"/"_s + two(count + k) + u" Ref.:"_s + number});
+    }
+}
+
+} // namespace finance::internal

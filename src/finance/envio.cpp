@@ -1,0 +1,248 @@
+// F8 of the payment-split dialog: the work rows written to the ledger
+// `recpag`, with a cash-book row in `caixa` for each receivable row.
+//
+// Every check and every question (the due date on a weekend) comes first;
+// then all the rows of the payment, ledger and cash book, go in one
+// transaction: either the whole payment is written or nothing is.
+#include "finance/pagamentovenda.h"
+#include "data/genericodb.h"
+#include "data/joinedtransaction.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace finance::internal {
+
+namespace {
+
+// One ledger row about to be written, as column = value (values quoted).
+struct LedgerRow {
+    QStringList columns;
+    QStringList values;
+    QString tipo;
+    QString forma;
+    QString documento;
+    double caixaAmount = 0;  // what the cash book receives (before the fee is added back)
+    QDate vencimento;
+    void set(const QString& column, const QString& value)
+    {
+        columns << column;
+        values << value;
+    }
+};
+
+QString sqlDateOrNull(const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"null"_s; }
+
+} // namespace
+
+void TPagamentoVenda::EnviarParaContasClick()
+{
+    for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
+        l->hide();
+    const bool cardTab = TSForma->currentWidget() == PgCartaoPre;
+    const double sum = hub_.SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
+    if (!cardTab && std::nearbyint(sum) < std::nearbyint(documentTotal())) {
+        ui::ShowMessageBox(nick(u" O Valor a ser Distribuído para Contas a Pagar/Receber é ="_s
+                                + shell::FormatNumberText(sum, shell::MoneyDecimals()) + u" e está menor "_s
+                                + u"do que o Valor Total da Nota que é = "_s + ValorTotal->text() + u". Verifique !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        ui::quietAbort();
+    }
+    // The row in the grid is saved first, with its checks.
+    gridAppendBlocked_ = false;
+    PagarTmp.edit();
+    postPendingRow();
+
+    const bool accountTab = TSForma->currentWidget() == PgContaCliente;
+    const QString till = hub_.setting(u"NumeroCaixa"_s).trimmed();
+    const QString operador = hub_.setting(u"ApelidoUsuario"_s) + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
+    const QString now = shell::FormatSqlDateTime(hub_.setting(u"DataHoraDisplay"_s));
+    const QString emissao = shell::FormatSqlDate(DataEmissao->text());
+    const QString empresa = documentFound_ ? Os.textOf(u"EMPRESA"_s) : call_.empresa;
+
+    // The rows as they will be written; nothing is written yet.
+    std::vector<LedgerRow> rows;
+    QString lastCustomer, lastForma;
+    const auto field = [this](const QString& name) { return PagarTmp.textOf(name); };
+    const auto hasPayment = [this] {
+        const db::Field f = PagarTmp.fieldByName(u"DATAPAGAMENTO"_s);
+        return !f.isNull() && f.asDate().isValid();
+    };
+    const auto partyKnown = [this](const QString& table, const QString& party) {
+        db::Query q(&hub_.ZivaraRede);
+        return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select Fantasia from "_s + table + u" where Fantasia="_s + db::quote(party), false)
+            && !q.isEmpty();
+    };
+
+    if (accountTab) {
+        PagarTmp.first();
+        const double previsto = PagarTmp.fieldByName(u"VALORPREVISTO"_s).asFloat();
+        LedgerRow r;
+        r.set(u"CUSTOSECUNDARIO"_s, db::quote(field(u"custosecundario"_s)));
+        r.set(u"CUSTOPRINCIPAL"_s, db::quote(field(u"custoprincipal"_s)));
+        r.set(u"historico"_s, db::quote(field(u"historico"_s)));
+        r.set(u"FORMAPAGAMENTO"_s, db::quote(field(u"FORMAPAGAMENTO"_s)));
+        r.set(u"CLIENTE"_s, db::quote(field(u"CLIENTE"_s)));
+        r.set(u"CLIENTECONTA"_s, db::quote(field(u"CLIENTECONTA"_s)));
+        r.set(u"nf"_s, db::quote(field(u"nf"_s)));
+        r.set(u"NUMERODOCUMENTO"_s, db::quote(field(u"NUMERODOCUMENTO"_s)));
+        r.set(u"CONCILIADO"_s, db::quote(field(u"CONCILIADO"_s)));
+        r.set(u"DOCUMENTO"_s, db::quote(u"C.CLIENTE"_s));
+        r.set(u"TIPO"_s, db::quote(u"2"_s));
+        r.set(u"DATADOCUMENTO"_s, emissao);
+        r.set(u"operador"_s, db::quote(operador));
+        r.set(u"datahoraatualizado"_s, now);
+        r.set(u"VALORPREVISTO"_s, db::sqlNumber(accountBalance_ + previsto));
+        r.set(u"TIPOLANCAMENTO"_s, db::quote(u"NORMAL"_s));
+        r.set(u"EMPRESA"_s, db::quote(empresa));
+        r.tipo = u"2"_s;
+        r.forma = field(u"FORMAPAGAMENTO"_s);
+        r.documento = u"C.CLIENTE"_s;
+        // The cash book takes this sale's amount, not the account's new
+        // balance (that would count the earlier sales again).
+        r.caixaAmount = previsto;
+        r.vencimento = PagarTmp.fieldByName(u"DATAVENCIMENTO"_s).asDate();
+        rows.push_back(r);
+    } else {
+        for (PagarTmp.first(); !PagarTmp.eof(); PagarTmp.next()) {
+            refreshGrid();
+            if (hasPayment() && field(u"CLIENTECONTA"_s).isEmpty())
+                refuse(u", Conta Corrente deve ser Preenchida para Pagamentos a Vista."_s, DbgPagar, u"CLIENTECONTA"_s);
+            const QString party = field(u"CLIENTE"_s);
+            if (!receivable_ && !activity_ && tipo_ == u"2"_s && !partyKnown(u"fornec"_s, party)) {
+                ui::ShowMessageBox(nick(u", O Fornecedor ["_s + party + u"] não foi encontrado, operação abortada."_s),
+                                   u"Atenção"_s, u"ERRO"_s);
+                selectColumn(u"CLIENTE"_s);
+                ui::quietAbort();
+            }
+            if (receivable_ && !partyKnown(u"cliente"_s, party) && !partyKnown(u"clipot"_s, party)) {
+                ui::ShowMessageBox(nick(u", O Cliente ["_s + party
+                                        + u"] não foi encontrado no cadastro de Clientes nem Cliente Potencial, "
+                                          u"operação abortada."_s),
+                                   u"Atenção"_s, u"OK"_s);
+                selectColumn(u"CLIENTE"_s);
+                ui::quietAbort();
+            }
+        }
+        for (PagarTmp.first(); !PagarTmp.eof(); PagarTmp.next()) {
+            const QString forma = field(u"FORMAPAGAMENTO"_s);
+            const double fee = formFee(forma);
+            const bool net = !cardTab && fee > 0;
+            const double previsto = PagarTmp.fieldByName(u"VALORPREVISTO"_s).asFloat();
+            const double real = PagarTmp.fieldByName(u"VALORREAL"_s).asFloat();
+            QString tipo;
+            if (!receivable_)
+                tipo = real > 0 ? u"3"_s : u"1"_s;
+            else if (numero().startsWith(u"OR"_s))
+                tipo = u"0"_s;
+            else
+                tipo = real > 0 ? u"4"_s : u"2"_s;
+            LedgerRow r;
+            r.set(u"TIPO"_s, db::quote(tipo));
+            r.set(u"CUSTOSECUNDARIO"_s, db::quote(field(u"custosecundario"_s)));
+            r.set(u"CUSTOPRINCIPAL"_s, db::quote(field(u"custoprincipal"_s)));
+            r.set(u"historico"_s, db::quote(field(u"historico"_s)));
+            r.set(u"FORMAPAGAMENTO"_s, db::quote(forma));
+            r.set(u"DOCUMENTO"_s, db::quote(field(u"DOCUMENTO"_s)));
+            r.set(u"DATADOCUMENTO"_s, emissao);
+            r.set(u"CLIENTE"_s, db::quote(field(u"CLIENTE"_s)));
+            r.set(u"nf"_s, db::quote(field(u"nf"_s)));
+            r.set(u"operador"_s, db::quote(operador));
+            r.set(u"datahoraatualizado"_s, now);
+            const double ledgerPrevisto = net ? previsto * (1 - fee / 100) : previsto;
+            r.set(u"VALORPREVISTO"_s, db::sqlNumber(ledgerPrevisto));
+            double ledgerReal = 0;
+            if (hasPayment()) {
+                ledgerReal = net ? real * (1 - fee / 100) : real;
+                r.set(u"DATAPAGAMENTO"_s, db::sqlDate(PagarTmp.fieldByName(u"DATAPAGAMENTO"_s).asDate()));
+                r.set(u"VALORREAL"_s, db::sqlNumber(ledgerReal));
+            }
+            r.set(u"CLIENTECONTA"_s, db::quote(field(u"CLIENTECONTA"_s)));
+            r.set(u"NUMERODOCUMENTO"_s, db::quote(field(u"NUMERODOCUMENTO"_s)));
+            r.set(u"CONCILIADO"_s, db::quote(field(u"CONCILIADO"_s)));
+            r.set(u"TIPOLANCAMENTO"_s, db::quote(u"NORMAL"_s));
+            r.set(u"EMPRESA"_s, db::quote(empresa));
+            r.tipo = tipo;
+            r.forma = forma;
+            r.documento = field(u"DOCUMENTO"_s);
+            r.caixaAmount = ledgerReal > 0 ? ledgerReal : ledgerPrevisto;
+            r.vencimento = PagarTmp.fieldByName(u"DATAVENCIMENTO"_s).asDate();
+            rows.push_back(r);
+            lastCustomer = field(u"CLIENTE"_s);
+            lastForma = forma;
+        }
+    }
+
+    // The questions before anything is written: a due date on a weekend.
+    if (hub_.setting(u"mudadiautil"_s) == u"T"_s || hub_.setting(u"mudadiautil"_s) == u"S"_s) {
+        const QString rest = u"Gostaria que eu mudasse para a Segunda ?, você pode definir na configuração Global se não "
+                             u"quer mais que faça esse tipo de Pergunta !!!"_s;
+        for (LedgerRow& r : rows) {
+            if (r.vencimento.isValid() && r.vencimento.dayOfWeek() == Qt::Sunday
+                && ask(u", A data de Vencimento ficou definidade para um Domingo. "_s + rest))
+                r.vencimento = r.vencimento.addDays(1);
+            if (r.vencimento.isValid() && r.vencimento.dayOfWeek() == Qt::Saturday
+                && ask(u", A data de Vencimento ficou definidade para um Sábado. "_s + rest))
+                r.vencimento = r.vencimento.addDays(2);
+        }
+    }
+    // The cash-book amounts with the form's fee added back (reads only).
+    std::vector<double> caixa;
+    for (const LedgerRow& r : rows)
+        caixa.push_back(r.tipo == u"2"_s || r.tipo == u"4"_s ? hub_.AddAdministrationFee(r.forma, u"rede"_s, r.caixaAmount)
+                                                             : 0);
+    const double desconto = documentFound_ ? Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat() : 0;
+    const QString accountRecno = accountRecno_;
+
+    const bool ok = data::GenericoDb
+        && data::internal::runWrite(*data::GenericoDb, u"Pagamento"_s, [&](data::internal::WriteStatements& w) {
+               for (size_t i = 0; i < rows.size(); ++i) {
+                   LedgerRow r = rows[i];
+                   r.set(u"DATAVENCIMENTO"_s, sqlDateOrNull(r.vencimento));
+                   if (accountTab && !accountRecno.isEmpty()) {
+                       QStringList sets;
+                       for (int c = 0; c < r.columns.size(); ++c)
+                           sets << r.columns[c] + u"="_s + r.values[c];
+                       w.exec(u"update recpag set "_s + sets.join(u',') + u" where recno="_s + db::quote(accountRecno));
+                   } else {
+                       w.exec(u"insert into recpag ("_s + r.columns.join(u',') + u") values ("_s + r.values.join(u',')
+                              + u")"_s);
+                   }
+                   if (r.tipo == u"2"_s || r.tipo == u"4"_s)
+                       w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,FormaPagamento,cliente,"
+                              u"Documento,Valor,Operador,Desconto,DataHoraEmissao,vendedor)   VALUES ("_s
+                              + QStringList{db::quote(till), db::quote(u"PRODUTO"_s), emissao,
+                                            db::quote(hub_.setting(u"EmpresaPadrao"_s)), db::quote(r.forma),
+                                            db::quote(CCFantasia->text()), db::quote(r.documento),
+                                            db::quote(shell::FormatSqlFloat(caixa[i])),
+                                            db::quote(hub_.setting(u"ApelidoUsuario"_s)),
+                                            db::quote(shell::FormatSqlFloat(desconto)), now, db::quote(call_.vendedor)}
+                                    .join(u',')
+                              + u")"_s);
+               }
+               if (receivable_ && !accountTab && !lastCustomer.isEmpty())
+                   w.exec(u"update cliente set FormaPagamento="_s + db::quote(lastForma) + u" where Fantasia="_s
+                          + db::quote(lastCustomer));
+           });
+    if (!ok) {
+        ui::ShowMessageBox(nick(u", não foi possível lançar os Pagamentos no Financeiro e nada foi gravado. "
+                                u"Tecle F8 novamente !!!"_s),
+                           u"ERRO"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    hub_.setSetting(u"PagamentoLancado"_s, u"S"_s);
+    accept();
+}
+
+} // namespace finance::internal

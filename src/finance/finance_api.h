@@ -1,0 +1,49 @@
+#pragma once
+// Receivables and payables: what other areas may call. The payment-split
+// dialog turns the total of a finished document into ledger rows of
+// `recpag` (and cash-book rows of `caixa` for what is received).
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace finance {
+
+// How a screen that finishes a document opens the payment-split dialog.
+struct PagamentoChamada {
+    // The statement that selects the document row ("select * from venda
+    // where Numero='...' and Empresa='...'", or on os, moviment, atendcli);
+    // build it with db::quote.
+    QString documentSql;
+    // The caption of the F8 button: "... Contas a Receber / Recebidas" or
+    // "... Contas a Pagar / Pagas"; it takes part in choosing the mode.
+    QString captionEnviar;
+    // Tabs the caller hides outright ("PgContaCliente" on purchases).
+    QStringList abasOcultas;
+
+    QString empresa;          // company of the rows when the document is not found
+    QString numero;           // document number (not used by the dialog)
+    QString custoPrincipal;   // default cost centre
+    QString custoSecundario;  // default plan of accounts
+    QString contaCliente;     // default bank account
+    QString formaPagamento;   // default payment form
+    QString naoUsado;
+    QString documentoUnico;   // any text: days-mode rows carry the bare number
+    QString abas;             // "Vista", "Pre", "Cartao", "Conta" in any order; empty: all
+    QString cliente;          // customer or supplier (its Fantasia)
+    QString vendedor;         // salesperson, written to the cash-book rows
+    QDate emissao;            // issue date
+    double valor = 0;         // not used
+    double descontoItens = 0; // discount already granted on the items
+};
+
+// Prepares the dialog and shows it modally; returns when it closes. After
+// F8 the hub setting PagamentoLancado is "S"; after Esc it is unchanged.
+void PagamentoMostrar(shell::TFormDazivid& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
+
+} // namespace finance

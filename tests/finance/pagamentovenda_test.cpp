@@ -1,0 +1,550 @@
+// The payment-split dialog driven by keys: what each tab composes with F7,
+// what F8 writes to the ledger and the cash book, and what it refuses.
+#include "pagamento_fixture.h"
+#include "shell/dialogs/f3sql.h"
+#include <QCheckBox>
+#include <QTableView>
+
+using namespace finance_testing;
+
+namespace {
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+class SplitDialog : public PagamentoTest {};
+
+TEST_F(SplitDialog, CashAtSightIsOnePaidRowWithItsCashBookRowNetOfTheFormsFee)
+{
+    const struct {
+        const char* forma;
+        const char* ledger;  // ValorPrevisto, ValorReal
+        const char* caixa;
+    } cases[] = {{"DINHEIRO", "100|100", "100"}, {"TAXADA", "97|97", "100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.forma);
+        exec(QStringLiteral("delete from recpag"));
+        exec(QStringLiteral("delete from caixa"));
+        h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
+        TPagamentoVenda* d = open();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Lançar Recebimentos"));
+        type(d->CbForma, QString::fromLatin1(c.forma));
+        type(d->ChequeBanco, QStringLiteral("CHQ 55"));
+        key(Qt::Key_F7);
+        EXPECT_EQ(workRows(), QStringList{day(kToday) + QStringLiteral("|100|") + day(kToday) + QStringLiteral("|100|")
+                                          + QString::fromLatin1(c.forma) + QStringLiteral("|") + kVenda + QStringLiteral("-F01")});
+        key(Qt::Key_F8);
+        EXPECT_TRUE(posted());
+        EXPECT_EQ(rows(QStringLiteral("select Tipo, Documento, ValorPrevisto+0, ValorReal+0, DataPagamento, ClienteConta, "
+                                      "NumeroDocumento, Operador, Historico, CustoPrincipal, Empresa, TipoLancamento from recpag")),
+                  QStringList{QStringLiteral("4|") + kVenda + QStringLiteral("-F01|") + QString::fromLatin1(c.ledger)
+                              + QStringLiteral("|") + kToday.toString(QStringLiteral("dd/MM/yy"))
+                              + QStringLiteral("|CAIXA|CHQ 55|ANA(01)|Pg a Vista Ref.:") + kVenda
+                              + QStringLiteral("|VENDAS|LOJA|NORMAL")});
+        EXPECT_EQ(rows(QStringLiteral("select NumeroCaixa, NumeroDocumento, Documento, Valor+0, cliente, vendedor, Operador "
+                                      "from caixa")),
+                  QStringList{QStringLiteral("01|PRODUTO|") + kVenda + QStringLiteral("-F01|") + QString::fromLatin1(c.caixa)
+                              + QStringLiteral("|MARIA|JOAO|ANA")});
+        EXPECT_EQ(value(QStringLiteral("select FormaPagamento from cliente where Fantasia='MARIA'")), QString::fromLatin1(c.forma));
+        dialog.reset();
+    }
+}
+
+TEST_F(SplitDialog, PreDatedInstalmentsByCountPostOpenReceivablesThatTheSumCheckAccepts)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F3);
+    ASSERT_EQ(d->TSForma->currentWidget(), d->PgPreDatado);
+    d->DataContagem->setText(QStringLiteral("10/01/2026"));
+    type(d->QtdeParcelas, QStringLiteral("3"));
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    EXPECT_EQ(workRows(), (QStringList{QStringLiteral("09/02/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F01"),
+                                      QStringLiteral("11/03/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F02"),
+                                      QStringLiteral("10/04/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F03")}));
+    EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
+    key(Qt::Key_F8);
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(rows(QStringLiteral("select Tipo, Documento, ValorPrevisto+0, ifnull(ValorReal,0)+0, DataVencimento, Historico "
+                                  "from recpag order by Documento")),
+              (QStringList{QStringLiteral("2|") + kVenda + QStringLiteral("-F01|33,33|0|09/02/26|Pag. Pré, Prestação 01/03 Ref.:") + kVenda,
+                           QStringLiteral("2|") + kVenda + QStringLiteral("-F02|33,33|0|11/03/26|Pag. Pré, Prestação 02/03 Ref.:") + kVenda,
+                           QStringLiteral("2|") + kVenda + QStringLiteral("-F03|33,33|0|10/04/26|Pag. Pré, Prestação 03/03 Ref.:") + kVenda}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("3"));
+}
+
+TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)
+{
+    const struct {
+        const char* name;
+        const char* entrada;
+        QStringList days;  // P1..P3
+        const char* quantity;
+        const char* frequency;
+        bool months;
+        const char* counting;
+        const char* interest;
+        QStringList expected;  // due|amount|paid on|document suffix
+    } cases[] = {
+        {"down payment today, then three by count", "10", {}, "3", "30", false, "10/01/2026", "",
+         {"10/03/2026|10|10/03/2026|-F01", "09/02/2026|30||-F02", "11/03/2026|30||-F03", "10/04/2026|30||-F04"}},
+        {"calendar months from the 31st", "0", {}, "3", "", true, "31/01/2026", "",
+         {"28/02/2026|33,33||-F01", "31/03/2026|33,33||-F02", "30/04/2026|33,33||-F03"}},
+        {"days mode, the last takes the remainder", "0", {"30", "60", "90"}, "", "", false, "10/03/2026", "",
+         {"09/04/2026|33,33||-F01", "09/05/2026|33,33||-F02", "08/06/2026|33,34||-F03"}},
+        {"days mode, an empty day keeps the date before", "0", {"30", "", "60"}, "", "", false, "10/03/2026", "",
+         {"09/04/2026|50||-F01", "09/04/2026|50||-F02"}},
+        {"no plan: one open row on the first date", "0", {}, "", "", false, "10/03/2026", "",
+         {"10/03/2026|100||-F01"}},
+        // 31 days of 3 % a month in a month of 30 days.
+        {"interest by the days until due", "0", {"31"}, "", "", false, "10/03/2026", "3",
+         {"10/04/2026|103,1||-F01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPagamentoVenda* d = open();
+        key(Qt::Key_F3);
+        d->DataEntrada->setText(day(kToday));
+        d->DataContagem->setText(QString::fromLatin1(c.counting));
+        type(d->Entrada, QString::fromLatin1(c.entrada));
+        for (int i = 0; i < 6; ++i)
+            type(d->P[i], c.days.value(i));
+        type(d->QtdeParcelas, QString::fromLatin1(c.quantity));
+        d->IncrementarMes->setChecked(c.months);
+        if (!c.months)
+            type(d->Frequencia, QString::fromLatin1(c.frequency));
+        type(d->juros, QString::fromLatin1(c.interest));
+        type(d->CbPreDatado, QStringLiteral("BOLETO"));
+        key(Qt::Key_F7);
+        QStringList got;
+        for (const QString& r : workRows()) {
+            const QStringList f = r.split(u'|');
+            got << f[0] + u'|' + f[1] + u'|' + f[2] + u'|' + f[5].mid(kVenda.size());
+        }
+        EXPECT_EQ(got, c.expected);
+        dialog.reset();
+    }
+}
+
+TEST_F(SplitDialog, CardInstalmentsAreNetOfTheFeeAndPassF8BelowTheTotal)
+{
+    const struct {
+        const char* name;
+        const char* entrada;
+        const char* entradaForma;
+        const char* cartao;
+        QStringList days;
+        QStringList expected;  // due|amount|paid on|form|suffix
+    } cases[] = {
+        {"two instalments, fee 5", "0", "", "VISA", {"30", "60"},
+         {"09/04/2026|47,5||VISA|-F01", "09/05/2026|47,5||VISA|-F02"}},
+        {"three instalments, fee 3, the remainder on the last", "0", "", "MASTER", {"30", "60", "90"},
+         {"09/04/2026|32,33||MASTER|-F01", "09/05/2026|32,33||MASTER|-F02", "08/06/2026|32,34||MASTER|-F03"}},
+        {"the whole amount on one card, fee 2 and 30 days", "100", "ELO", "", {},
+         {"09/04/2026|98||ELO|-F01"}},
+        {"down payment today and one instalment", "20", "AMEX", "VISA", {"30"},
+         {"10/03/2026|20|10/03/2026|AMEX|-F01", "09/04/2026|76||VISA|-F02"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from recpag"));
+        TPagamentoVenda* d = open();
+        key(Qt::Key_F4);
+        ASSERT_EQ(d->TSForma->currentWidget(), d->PgCartaoPre);
+        d->DataEntradaCartao->setText(day(kToday));
+        d->DataContagemCartao->setText(day(kToday));
+        type(d->ValorEntradaCartao, QString::fromLatin1(c.entrada));
+        type(d->CartaoPreEntrada, QString::fromLatin1(c.entradaForma));
+        type(d->NomeCartaoPre, QString::fromLatin1(c.cartao));
+        type(d->NumeroCartaoPre, QStringLiteral("4111 12/29"));
+        for (int i = 0; i < 6; ++i)
+            type(d->CartaoP[i], c.days.value(i));
+        key(Qt::Key_F7);
+        QStringList got;
+        for (const QString& r : workRows()) {
+            const QStringList f = r.split(u'|');
+            got << QStringList{f[0], f[1], f[2], f[4], f[5].mid(kVenda.size())}.join(u'|');
+        }
+        EXPECT_EQ(got, c.expected);
+        key(Qt::Key_F8);
+        EXPECT_TRUE(posted()) << qPrintable(texts());
+        EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QString::number(c.expected.size()));
+        h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
+        dialog.reset();
+    }
+}
+
+TEST_F(SplitDialog, CardWithoutDayFieldsIsRefusedAndEmptiesTheGrid)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F4);
+    type(d->NomeCartaoPre, QStringLiteral("VISA"));
+    key(Qt::Key_F7);
+    EXPECT_TRUE(texts().contains(QStringLiteral("não existe dados em P1,P2,P3")));
+    EXPECT_TRUE(workRows().isEmpty());
+}
+
+TEST_F(SplitDialog, TheCustomerAccountRowGrowsByTheSaleWhenTheTabIsChosenWithTheMouse)
+{
+    exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa) values "
+                        "('MARIA','2','C.CLIENTE',150,0,'LOJA')"));
+    exec(QStringLiteral("update cliente set LimiteCredito=100"));
+    const QString recno = value(QStringLiteral("select Recno from recpag"));
+    exec(QStringLiteral("update venda set Total=50"));
+    TPagamentoVenda* d = open();
+    d->TSForma->setCurrentWidget(d->PgContaCliente);  // a click on the tab
+    EXPECT_EQ(d->CCSaldo->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(d->CCSaldo->property("zivaraColour").toUInt(), ui::clRed);
+    type(d->CbFormaCc, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(rows(QStringLiteral("select Recno, Documento, Tipo, ValorPrevisto+0 from recpag")),
+              QStringList{recno + QStringLiteral("|C.CLIENTE|2|200")});
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa")), QStringList{QStringLiteral("C.CLIENTE|50")});
+}
+
+TEST_F(SplitDialog, TheCustomerAccountReachedByF5KnowsNoOpenRowAndMakesANewOne)
+{
+    exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa) values "
+                        "('MARIA','2','C.CLIENTE',150,0,'LOJA')"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F5);
+    EXPECT_EQ(d->CCSaldo->text(), QStringLiteral("0,00"));
+    type(d->CbFormaCc, QStringLiteral("NAOEXISTE"));
+    key(Qt::Key_F7);
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", Forma de Pagamento não Existe, Por Favor Verifique !!!")));
+    type(d->CbFormaCc, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    key(Qt::Key_F8);
+    EXPECT_EQ(rows(QStringLiteral("select Documento, ValorPrevisto+0 from recpag order by Recno")),
+              (QStringList{QStringLiteral("C.CLIENTE|150"), QStringLiteral("C.CLIENTE|100")}));
+}
+
+TEST_F(SplitDialog, F8RefusesRowsThatFallShortOfTheTotalAndAnEmptyGrid)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(texts().contains(QStringLiteral("ANA O Valor a ser Distribuído para Contas a Pagar/Receber é =0,00 e está "
+                                                "menor do que o Valor Total da Nota que é = 100,00. Verifique !!!")));
+    key(Qt::Key_F3);
+    type(d->QtdeParcelas, QStringLiteral("2"));
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    // The operator lowers one instalment in the grid: 49,40 + 50 rounds below 100.
+    QAbstractItemModel* m = d->DbgPagar->model();
+    ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("49,40"), Qt::EditRole));
+    d->GravarPagar->click();
+    ui::MessageBoxScript::clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(texts().contains(QStringLiteral("é =99,40 e está menor")));
+    EXPECT_FALSE(posted());
+    // 120 is more than the total and passes.
+    ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("70,00"), Qt::EditRole));
+    d->GravarPagar->click();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(value(QStringLiteral("select sum(ValorPrevisto)+0 from recpag")), QStringLiteral("120"));
+}
+
+TEST_F(SplitDialog, TheGridAddsRowsWithInsRefusesATypedAccountAndChecksEachRow)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F3);
+    type(d->QtdeParcelas, QStringLiteral("3"));
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    d->DbgPagar->setCurrentIndex(d->DbgPagar->model()->index(2, 0));
+    key(Qt::Key_Insert);
+    EXPECT_EQ(d->workRows().textOf(QStringLiteral("DOCUMENTO")), kVenda + QStringLiteral("-F04"));
+    EXPECT_EQ(d->workRows().textOf(QStringLiteral("CLIENTE")), QStringLiteral("MARIA"));
+    QAbstractItemModel* m = d->DbgPagar->model();
+    // Saved without a due date or an amount: refused, one after the other.
+    d->GravarPagar->click();
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", a Data de Vencimento não pode ficar em Branco !!!")));
+    m->setData(m->index(3, 1), QStringLiteral("10/06/2026"), Qt::EditRole);
+    d->GravarPagar->click();
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", o valor Previsto não pode ficar zerado !!!")));
+    m->setData(m->index(3, 2), QStringLiteral("5,00"), Qt::EditRole);
+    m->setData(m->index(3, 7), QStringLiteral("BANCO"), Qt::EditRole);
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", use a tecla F3 para escolher !!!.")));
+    m->setData(m->index(3, 6), QStringLiteral("talvez"), Qt::EditRole);
+    d->GravarPagar->click();
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", Conciliado tem que ser (SIM ou NÃO) !!!")));
+    m->setData(m->index(3, 6), QStringLiteral("não"), Qt::EditRole);
+    d->GravarPagar->click();
+    EXPECT_EQ(d->Total->text(), QStringLiteral("104,99"));
+    d->ExcluirPagar->click();
+    EXPECT_EQ(workRows().size(), 3);
+    EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
+}
+
+TEST_F(SplitDialog, F3OnTheGridChoosesTheBankAccountThatCannotBeTyped)
+{
+    exec(QStringLiteral("insert into conta (ClienteConta, Tipo) values ('BANCO', 'B')"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F7);
+    d->DbgPagar->setFocus();
+    d->DbgPagar->setCurrentIndex(d->DbgPagar->model()->index(0, 7));
+    int chosen = 0;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++chosen;
+        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    key(Qt::Key_F3);
+    EXPECT_EQ(chosen, 1);
+    d->GravarPagar->click();
+    EXPECT_EQ(rows(QStringLiteral("select ClienteConta from pagartmp"), &h().Tmp), QStringList{QStringLiteral("BANCO")});
+}
+
+TEST_F(SplitDialog, RealizarSettlesTheCurrentRowOnItsDueDateLessThePercentage)
+{
+    TPagamentoVenda* d = open();
+    d->RealizarPagar->click();
+    type(d->EdPagamentoDesconto, QStringLiteral("10"));
+    d->PagamentoDescontoSiga->click();
+    EXPECT_TRUE(texts().endsWith(QStringLiteral(", Você precisa Distribuir os Pagamento com [ F7 ] antes de Realizar a "
+                                                "Baixa com Desconto !!!")));
+    d->PagamentoDescontoSaida->click();
+    d->DataEmissao->setFocus();  // F3 on the grid would be its look-up
+    key(Qt::Key_F3);
+    type(d->QtdeParcelas, QStringLiteral("2"));
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    d->RealizarPagar->click();
+    type(d->EdPagamentoDesconto, QStringLiteral("10"));
+    d->PagamentoDescontoSiga->click();
+    EXPECT_FALSE(d->PnPagamentoDesconto->isVisible());
+    EXPECT_EQ(workRows().value(0), QStringLiteral("09/04/2026|50|09/04/2026|45|BOLETO|") + kVenda + QStringLiteral("-F01"));
+    key(Qt::Key_F8);
+    EXPECT_EQ(rows(QStringLiteral("select Tipo, ifnull(ValorReal,0)+0 from recpag order by Documento")),
+              (QStringList{QStringLiteral("4|45"), QStringLiteral("2|0")}));
+}
+
+TEST_F(SplitDialog, TheModeComesFromTheDocumentThePartyAndTheCaption)
+{
+    const QString pagar = QStringLiteral("F8 - Distribua os Valores acima para Contas a Pagar / Pagas");
+    const QString receber = QStringLiteral("F8 - Distribua os Valores acima para Contas a Receber / Recebidas");
+    const struct {
+        const char* numero;
+        const char* tipo;
+        QString caption;
+        const char* party;
+        const char* title;
+        const char* ledgerTipo;  // of a paid row
+        const char* caixaRows;
+    } cases[] = {
+        {"CP-00000001/07", "2", pagar, "ATACADO", "Lançar Pagamento Saída", "3", "0"},
+        {"CP-00000002/07", "2", receber, "MARIA", "Lançar Recebimentos", "4", "1"},
+        {"VN-00000003/07", "1", pagar, "MARIA", "Lançar Recebimentos", "4", "1"},
+        {"OR-00000004/07", "1", receber, "MARIA", "Lançar Recebimentos", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numero);
+        exec(QStringLiteral("delete from recpag"));
+        exec(QStringLiteral("delete from caixa"));
+        document(QString::fromLatin1(c.numero), QString::fromLatin1(c.tipo), QString::fromLatin1(c.party), 100);
+        TPagamentoVenda* d = open(QString::fromLatin1(c.numero), c.caption, QString::fromLatin1(c.party));
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.title));
+        key(Qt::Key_F7);
+        key(Qt::Key_F8);
+        EXPECT_EQ(value(QStringLiteral("select Tipo from recpag")), QString::fromLatin1(c.ledgerTipo)) << qPrintable(texts());
+        EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QString::fromLatin1(c.caixaRows));
+        dialog.reset();
+    }
+}
+
+TEST_F(SplitDialog, AnUnknownCustomerIsRefusedBeforeAnythingIsWritten)
+{
+    document(QStringLiteral("VN-00000005/07"), QStringLiteral("1"), QStringLiteral("JOSE"), 100);
+    open(QStringLiteral("VN-00000005/07"), {}, QStringLiteral("JOSE"));
+    key(Qt::Key_F7);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(texts().endsWith(QStringLiteral("ANA, O Cliente [JOSE] não foi encontrado no cadastro de Clientes nem Cliente "
+                                                "Potencial, operação abortada.")));
+    EXPECT_FALSE(posted());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+}
+
+TEST_F(SplitDialog, AFailedLedgerInsertCommitsNothingAndTheDialogStaysOpen)
+{
+    exec(QStringLiteral("create trigger recpag_falha before insert on recpag for each row "
+                        "begin if new.Documento like '%-F03' then signal sqlstate '45000' set message_text='falha'; "
+                        "end if; end"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F3);
+    type(d->QtdeParcelas, QStringLiteral("3"));
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    key(Qt::Key_F8);
+    EXPECT_FALSE(posted());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("0"));
+    EXPECT_TRUE(texts().contains(QStringLiteral("nada foi gravado")));
+
+    exec(QStringLiteral("drop trigger recpag_falha"));
+    key(Qt::Key_F8);
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("3"));
+}
+
+TEST_F(SplitDialog, WeekendDueDatesAreAskedBeforeTheWriteAndMovedToMonday)
+{
+    h().setSetting(QStringLiteral("mudadiautil"), QStringLiteral("T"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F3);
+    d->DataContagem->setText(QStringLiteral("10/03/2026"));
+    type(d->P[0], QStringLiteral("4"));   // Saturday 14/03
+    type(d->P[1], QStringLiteral("12"));  // Sunday 22/03
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    key(Qt::Key_F7);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(Qt::Key_F8);
+    EXPECT_EQ(rows(QStringLiteral("select DataVencimento from recpag order by Documento")),
+              (QStringList{QStringLiteral("16/03/26"), QStringLiteral("23/03/26")}));
+}
+
+TEST_F(SplitDialog, EscAfterF7PostsNothing)
+{
+    open();
+    key(Qt::Key_F7);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(posted());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+}
+
+TEST_F(SplitDialog, F7WithoutACostCentreIsRefusedAndBlankPlansAreAsked)
+{
+    TPagamentoVenda* d = open();
+    type(d->CbPrincipal, {});
+    key(Qt::Key_F7);
+    EXPECT_TRUE(texts().endsWith(QStringLiteral("ANA, Centro de Resultado não pode ficar em branco.")));
+    type(d->CbPrincipal, QStringLiteral("VENDAS"));
+    type(d->CbSecundario, {});
+    key(Qt::Key_F7);  // "Não"
+    EXPECT_TRUE(workRows().isEmpty());
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(Qt::Key_F7);
+    EXPECT_EQ(workRows().size(), 1);
+}
+
+// ------------------------------------------------------------ the document discount
+
+class DocumentDiscount : public PagamentoTest {
+protected:
+    void SetUp() override
+    {
+        PagamentoTest::SetUp();
+        h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+        exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values "
+                            "('CHEFE','SUPERVISOR',%1,'','')")
+                 .arg(db::quote(shell::HashPassword(QStringLiteral("123")))));
+    }
+    // The next release dialog answered with CHEFE's password, or left.
+    void answerRelease(bool release)
+    {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, release, this] {
+            auto* r = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+            if (!r)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ++releasesAsked;
+            if (release)
+                ui::runGuarded([&] {
+                    r->ApelidoAutorizacaoSenha->setCurrentText(QStringLiteral("CHEFE"));
+                    QTest::keyClick(r->ApelidoAutorizacaoSenha, Qt::Key_Return);
+                    QTest::keyClicks(r->SenhaAutorizacaoSenha, QStringLiteral("123"));
+                    QTest::keyClick(r->SenhaAutorizacaoSenha, Qt::Key_Return);
+                });
+            if (r->isVisible())
+                r->reject();
+        });
+        poll->start();
+    }
+    QString document() { return rows(QStringLiteral("select Total+0, DescontoTotal+0 from venda where Numero=") + db::quote(kVenda)).value(0); }
+    int releasesAsked = 0;
+};
+
+TEST_F(DocumentDiscount, AboveTheMaximumTheSupervisorReleasesItOrNothingChanges)
+{
+    TPagamentoVenda* d = open();
+    answerRelease(false);
+    type(d->DbDesconto, QStringLiteral("12"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(releasesAsked, 1);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Desconto superior ao Máximo permitido na configuração que é de (10,00 %)")));
+    EXPECT_EQ(document(), QStringLiteral("100|0"));
+
+    answerRelease(true);
+    type(d->DbDesconto, QStringLiteral("12"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(releasesAsked, 2);
+    EXPECT_EQ(document(), QStringLiteral("88|12"));
+    EXPECT_EQ(d->ValorTotal->text(), QStringLiteral("88,00"));
+    EXPECT_EQ(d->DescontoPercentual->text(), QStringLiteral("12,00"));
+    // F7 composes the discounted total.
+    key(Qt::Key_F7);
+    EXPECT_EQ(workRows().value(0).section(u'|', 1, 1), QStringLiteral("88"));
+}
+
+TEST_F(DocumentDiscount, WithinTheMaximumOrAsAPercentageNoReleaseIsAsked)
+{
+    TPagamentoVenda* d = open();
+    type(d->DbDesconto, QStringLiteral("10"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(document(), QStringLiteral("90|10"));
+    type(d->DbDesconto, QStringLiteral("0"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(document(), QStringLiteral("100|0"));
+    type(d->DescontoPercentual, QStringLiteral("12"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(document(), QStringLiteral("88|12"));
+    EXPECT_EQ(releasesAsked, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SplitDialog, EveryTabFitsTheScreen)
+{
+    TPagamentoVenda* d = open();
+    const struct {
+        Qt::Key key;
+        const char* file;
+    } tabs[] = {{Qt::Key_F2, "pagamento_vista.png"},  {Qt::Key_F3, "pagamento_prazo.png"},
+                {Qt::Key_F4, "pagamento_cartao.png"}, {Qt::Key_F5, "pagamento_conta.png"},
+                {Qt::Key_F6, "pagamento_multipla.png"}};
+    for (const auto& t : tabs) {
+        key(t.key);
+        if (t.key == Qt::Key_F3) {
+            type(d->QtdeParcelas, QStringLiteral("3"));
+            type(d->Frequencia, QStringLiteral("30"));
+            type(d->CbPreDatado, QStringLiteral("BOLETO"));
+            key(Qt::Key_F7);
+        }
+        const QPixmap shot = d->grab();
+        EXPECT_LE(shot.width(), 1280);
+        EXPECT_LE(shot.height(), 800);
+        shot.save(testing_support::screenshotPath(QString::fromLatin1(t.file)));
+    }
+}
+
+} // namespace
