@@ -1075,8 +1075,13 @@ void TPagamentoVenda::PagamentoKeyDown(QKeyEvent* event, bool& handled)
     for (const auto& p : pages)
         if (key == p.key) {
             handled = true;
-            if (TSForma->isTabVisible(TSForma->indexOf(p.page)))
+            if (TSForma->isTabVisible(TSForma->indexOf(p.page))) {
                 setTab(p.page);
+                // The account's open row is found as a click on the tab
+                // finds it: without it F8 would open a second one.
+                if (p.page == PgContaCliente)
+                    computeAccountBalance();
+            }
         }
     if (key == Qt::Key_F7) {
         handled = true;

@@ -204,13 +204,13 @@ TEST_F(SplitDialog, TheCustomerAccountRowGrowsByTheSaleWhenTheTabIsChosenWithThe
     EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa")), QStringList{QStringLiteral("C.CLIENTE|50")});
 }
 
-TEST_F(SplitDialog, TheCustomerAccountReachedByF5KnowsNoOpenRowAndMakesANewOne)
+TEST_F(SplitDialog, TheCustomerAccountReachedByF5GrowsItsOpenRowInsteadOfOpeningASecond)
 {
     exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa) values "
                         "('MARIA','2','C.CLIENTE',150,0,'LOJA')"));
     TPagamentoVenda* d = open();
     key(Qt::Key_F5);
-    EXPECT_EQ(d->CCSaldo->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(d->CCSaldo->text(), QStringLiteral("150,00"));
     type(d->CbFormaCc, QStringLiteral("NAOEXISTE"));
     key(Qt::Key_F7);
     EXPECT_TRUE(texts().endsWith(QStringLiteral(", Forma de Pagamento não Existe, Por Favor Verifique !!!")));
@@ -218,7 +218,7 @@ TEST_F(SplitDialog, TheCustomerAccountReachedByF5KnowsNoOpenRowAndMakesANewOne)
     key(Qt::Key_F7);
     key(Qt::Key_F8);
     EXPECT_EQ(rows(QStringLiteral("select Documento, ValorPrevisto+0 from recpag order by Recno")),
-              (QStringList{QStringLiteral("C.CLIENTE|150"), QStringLiteral("C.CLIENTE|100")}));
+              QStringList{QStringLiteral("C.CLIENTE|250")});
 }
 
 TEST_F(SplitDialog, F8RefusesRowsThatFallShortOfTheTotalAndAnEmptyGrid)
