@@ -312,6 +312,14 @@ void registerMenuScreens();
 // the fiscal front. EditarFuncoesFiscais prepares it by the configured model,
 // the module and the user's rights; the caller then shows the front.
 void EditarFuncoesFiscais(shell::TFormDazivid& hub);
+// The panel's cancellation of the last coupon without its questions and
+// release: the printer's last coupon cancelled and, at the counters, the sale
+// `numero` behind it removed in one transaction (`removeSale` false: a sale
+// never written, only the workstation's last sale is forgotten), the audit
+// rows written, the open-coupon marker deleted and the counter cleared. A
+// refusal of the printer or of the database shows its message and ends by
+// the quiet abort.
+void CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale = true);
 
 // What the panel asks of the counter, which sets these when it opens. An
 // operation left unset is skipped (an unset saleHasItems means no items).

@@ -58,7 +58,10 @@ bool pagamentoDetalhado(TBalcao& b, const SalePosting& s)
 
 // What follows the commit: the workstation's last sale, the marks, the
 // vouchers and prints of a road in progress (`run`; none on a retry), the
-// clearing of the counter.
+// clearing of the counter. The pending mark stays, as "vouchers", until the
+// counter is cleared: a card whose voucher never printed is undone by the
+// next start, which then cancels the sale it finds in the mark; otherwise the
+// start only clears the counter of the posted sale.
 void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
 {
     shell::TFormDazivid& hub = b.hub();
@@ -69,11 +72,13 @@ void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
     for (const QString& serial : s.series)
         hub.ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
     QFile::remove(openCouponMarkerPath(hub));
-    removePendingMark(hub);
+    writePendingMark(hub, s, u"vouchers"_s);
 
     if (run) {
+        db::crashPoint("venda.vouchers");
         if (!ComprovantesCartao(b, *run))
             b.LimparDados();
+        db::crashPoint("venda.confirmed");
         NotaVenda(b, *run);
         if (hub.HasLocalOption(u"ImprimirDelivery"_s) || m.config.ImprimirDelivery)
             ImpDelivery(b, *run);
@@ -83,6 +88,7 @@ void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
     }
     b.LimparDados();
     SaidaFormaClick(b);
+    removePendingMark(hub);
 }
 
 // Writes the sale of the record and finishes the road. False when it stays
@@ -154,7 +160,12 @@ bool finishPendingSale(TBalcao& b, bool atStart)
     if (atStart && phase == u"payment"_s)
         return true;
     b.hub().setSetting(u"LastBuy"_s, s.numero);
-    postAndFinish(b, s, phase, nullptr);
+    // A sale posted and paid whose vouchers or clearing did not end: only
+    // the counter is cleared.
+    if (phase == u"vouchers"_s)
+        afterCommit(b, s, nullptr);
+    else
+        postAndFinish(b, s, phase, nullptr);
     return true;
 }
 

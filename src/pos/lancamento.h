@@ -91,8 +91,9 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& posting, QString* err
 
 // ------------------------------------------------------------ the pending mark
 // The mark holds the record of a sale whose coupon was closed and whose
-// posting is not committed yet. `phase` is "posting" or "payment" (posted,
-// the detailed payment still to be given).
+// road did not end. `phase` is "posting" (not committed yet), "payment"
+// (posted, the detailed payment still to be given) or "vouchers" (posted and
+// paid; the card vouchers, prints and clearing of the counter follow).
 bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& posting, const QString& phase);
 bool readPendingMark(shell::TFormDazivid& hub, SalePosting& posting, QString& phase);
 void removePendingMark(shell::TFormDazivid& hub);

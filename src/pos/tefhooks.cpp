@@ -1,12 +1,90 @@
 #include "pos/tefhooks.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/lancamento.h"
 #include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
 #include "tef/tef_api.h"
 #include <QTimer>
 
 namespace pos::internal {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The undone transaction that was charged for the sale of the pending mark:
+// its coupon is the sale's (a number unknown on either side counts).
+const tef::UndoneTransaction* chargedFor(const QList<tef::UndoneTransaction>& undone, const SalePosting& sale)
+{
+    const qlonglong coupon = sale.cupom.trimmed().toLongLong();
+    for (const tef::UndoneTransaction& card : undone) {
+        const qlonglong charged = card.coupon.trimmed().toLongLong();
+        if (coupon == 0 || charged == 0 || coupon == charged)
+            return &card;
+    }
+    return nullptr;
+}
+
+// Whether the payment of the mark's sale was committed: a mark past the
+// posting says so; otherwise the sale's header is there, or, for a document
+// that existed before its payment (a forecourt sale, captured orders), its
+// cash or ledger rows.
+bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const QString& phase)
+{
+    if (phase != u"posting"_s)
+        return true;
+    const QString company = db::quote(sale.empresa);
+    const QString number = db::quote(sale.numero);
+    const QString like = db::quote(db::likeEscape(sale.numero) + u"%"_s);
+    const QString probe =
+        sale.documentoExistente
+            ? u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s + like
+                  + u" union all select recno from recpag where Empresa="_s + company + u" and Documento like "_s
+                  + like + u" limit 1"_s
+            : u"select Numero from venda where Empresa="_s + company + u" and Numero="_s + number + u" limit 1"_s;
+    db::Query q;
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, probe, false) && !q.isEmpty();
+}
+
+// A card undone after its sale's coupon closed (the sale posted, or its
+// posting pending, its vouchers never printed): the cashier is told, the
+// coupon is cancelled on the printer and the sale leaves the database whole;
+// a payment not posted yet is never written (a document that existed before
+// it stays as it was, waiting for its payment). When the printer or the
+// database refuses (their message shown), the sale is finished as it stands.
+void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction>& undone)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    SalePosting sale;
+    QString phase;
+    if (undone.isEmpty() || !readPendingMark(hub, sale, phase))
+        return;
+    const tef::UndoneTransaction* card = chargedFor(undone, sale);
+    if (!card)
+        return;
+    const QString amount = shell::FormatNumberText(card->amount, 2);
+    hub.WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa: Rede:"_s + card->network + u" NSU:"_s
+                                    + card->nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero + u"]"_s);
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a transação do cartão da Venda ["_s + sale.numero
+                           + u"] no valor de R$ "_s + amount
+                           + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    const bool posted = paymentCommitted(hub, sale, phase);
+    if (!ui::runGuarded([&] { fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }))
+        return;
+    if (!posted)
+        hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.cupom + u"] Referente a Venda ["_s
+                                           + sale.numero + u"]."_s);
+    removePendingMark(hub);
+}
+
+} // namespace
 
 void installTefControls(TBalcao& counter)
 {
@@ -19,7 +97,10 @@ void recoverTefTransaction(TBalcao& counter)
     installTefControls(counter);
     if (counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty())
         return;
-    if (!tef::RecuperaTransacaoTEF(counter.hub()))
+    tef::TefRecovery recovery;
+    const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &recovery);
+    cancelSaleOfUndoneCard(counter, recovery.undone);
+    if (!keepOpen)
         QTimer::singleShot(0, &counter, &QWidget::close);
 }
 

@@ -8,7 +8,9 @@ class TBalcao;
 // The administrative panels and Ctrl+F1 to Ctrl+F3 (once per counter).
 void installTefControls(TBalcao& counter);
 // The start's recovery; a non-dial manager that does not run closes the
-// counter after the remaining steps of its showing.
+// counter after the remaining steps of its showing. A card it undoes after
+// its sale's coupon was closed cancels that sale whole: the coupon on the
+// printer and the sale's rows (a sale still pending is never written).
 void recoverTefTransaction(TBalcao& counter);
 
 } // namespace pos::internal

@@ -103,7 +103,7 @@ public:
     void ClearTefPanel();
     void ButOKClick();
     void ShowCancelledTransaction(bool amountAsHeld);
-    bool RecuperaTransacaoTEF();
+    bool RecuperaTransacaoTEF(TefRecovery* recovery);
     CardPanel& panel();
 
     // ------------------------------------------------ voucher

@@ -30,7 +30,10 @@ void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld)
 {
     TefRoutines::of(hub).ShowCancelledTransaction(amountAsHeld);
 }
-bool RecuperaTransacaoTEF(shell::TFormDazivid& hub) { return TefRoutines::of(hub).RecuperaTransacaoTEF(); }
+bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery)
+{
+    return TefRoutines::of(hub).RecuperaTransacaoTEF(recovery);
+}
 void RunVisanetAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
 void RunHipercardAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }
 void RunTecbanAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunTecbanAdminTransaction(); }

@@ -3,6 +3,7 @@
 // The managers are reached only through their exchange files below the
 // drive root; one transaction runs at a time on a workstation, and the TEF
 // record of the run is shared with every till.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -71,9 +72,20 @@ void ApagaArquivosTEF(shell::TFormDazivid& hub);
 void ClearTefPanel(shell::TFormDazivid& hub);
 // The cancelled-transaction message ("Cancelada a transação: ...").
 void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld);
+// A transaction the counter start's recovery undid, as its answer gave it.
+struct UndoneTransaction {
+    QString network;   // 010
+    QString nsu;       // 012
+    QString coupon;    // 002, the coupon it was charged under (dial group)
+    double amount = 0; // 003
+};
+// What the counter start's recovery did: the transactions it undid.
+struct TefRecovery {
+    QList<UndoneTransaction> undone;
+};
 // The counter start's recovery of a transaction left half done; false when
 // the manager of a non-dial network does not run (the counter then closes).
-bool RecuperaTransacaoTEF(shell::TFormDazivid& hub);
+bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery = nullptr);
 
 // The administrative operations, one per network family.
 void RunVisanetAdminTransaction(shell::TFormDazivid& hub);

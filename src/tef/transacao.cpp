@@ -570,11 +570,28 @@ void TefRoutines::EfetuarNaoConfirmacaoTEF()
     sessao.ModoRecuperacao = false;
 }
 
-bool TefRoutines::RecuperaTransacaoTEF()
+bool TefRoutines::RecuperaTransacaoTEF(TefRecovery* recovery)
 {
     if (campos.EdNomeRede.isEmpty())
         if (fiscal::FiscalSession* s = fiscal::currentSession())
             campos.EdNomeRede = s->state.EdNomeRede;
+    // Nothing of an earlier answer of the run is taken for the one left
+    // behind.
+    sessao.DocumentoRetorno.clear();
+    sessao.ValorRetorno.clear();
+    sessao.NsuRetorno.clear();
+    // Sends the non-confirmation of the answer left behind and tells the
+    // caller what was undone; false when the manager was not there to take
+    // it (the recovery mode is then still raised): nothing was undone.
+    auto undo = [&] {
+        sessao.ModoRecuperacao = true;
+        EfetuarNaoConfirmacaoTEF();
+        const bool sent = !sessao.ModoRecuperacao;
+        if (recovery && sent)
+            recovery->undone.append({sessao.RedeRetorno, sessao.NsuRetorno, sessao.DocumentoRetorno,
+                                     shell::ParseFloatText(sessao.ValorRetorno)});
+        return sent;
+    };
     bool keepOpen = true;
     const QString rede = campos.EdNomeRede;
     if (rede == u"AMEX"_s || rede == u"VISANET"_s) {
@@ -582,35 +599,36 @@ bool TefRoutines::RecuperaTransacaoTEF()
         if (sessao.QuantidadeLinhasComprovante > 0) {
             while (!GerenciadorTEFAtivo()) {
             }
-            sessao.ModoRecuperacao = true;
-            EfetuarNaoConfirmacaoTEF();
-            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-            ShowCancelledTransaction(false);
+            if (undo()) {
+                tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+                ShowCancelledTransaction(false);
+            }
         }
     } else if (!GerenciadorTEFAtivo()) {
         keepOpen = false;
     }
     sessao.ModoRecuperacao = false;
     sessao.ModoAdministrativo = false;
+    // A message of a cancelled transaction only for one that was undone.
     if (exists(kDialResp)) {
-        sessao.ModoRecuperacao = true;
-        EfetuarNaoConfirmacaoTEF();
-        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-        ShowCancelledTransaction(false);
+        if (undo()) {
+            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+            ShowCancelledTransaction(false);
+        }
     } else if (exists(kHiperLinkResp) || exists(kHiperResp)) {
-        sessao.ModoRecuperacao = true;
         campos.EdNomeRede = u"HIPERCARD"_s;
-        EfetuarNaoConfirmacaoTEF();
-        tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-        ShowCancelledTransaction(true);
+        if (undo()) {
+            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
+            ShowCancelledTransaction(true);
+        }
         ClearTefPanel();
     } else if (exists(u"\\TEF_DISC\\resp\\intpos.001"_s)) {
-        sessao.ModoRecuperacao = true;
         campos.EdNomeRede = u"TECBAN"_s;
-        EfetuarNaoConfirmacaoTEF();
-        ShowCancelledTransaction(true);
+        if (undo())
+            ShowCancelledTransaction(true);
         ClearTefPanel();
     }
+    sessao.ModoRecuperacao = false;
     return keepOpen;
 }
 

@@ -21,21 +21,11 @@ namespace {
 
 const QString kFirst = QStringLiteral("VN-00000001/01");
 
-class PostingSale : public SaleTest {
+class PostingSale : public PostingTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        SaleTest::SetUpTestSuite();
-        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
-            ensure(QString::fromLatin1(t), false);
-        db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
-    }
     void SetUp() override
     {
-        SaleTest::SetUp();
-        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador", "formapag"})
-            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        PostingTest::SetUp();
         exec(QStringLiteral("drop trigger if exists vendadet_falha"));
         h().ExecTmpSql(QStringLiteral("delete from serialtmp"));
         for (const char* f : {"('DINHEIRO',0,0,'S')", "('PRAZO',0,30,'S')", "('CARTAO',0,30,'S')"})
@@ -67,18 +57,6 @@ protected:
     {
         QTest::keyClick(b->Valor1, Qt::Key_F2);
         QApplication::processEvents();
-    }
-    static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
-    {
-        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
-    }
-    static QString balances() { return rows(QStringLiteral("select Saldo+0 from estoque order by Codigo")).join(u' '); }
-    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
-    static QString itemCount()
-    {
-        db::Query q(&h().ZivaraLocal);
-        q.open(QStringLiteral("select count(*) from itbalcao"));
-        return q.field(0).asString();
     }
 };
 

@@ -129,4 +129,37 @@ protected:
     }
 };
 
+// A sale finished to its posting: the posting's tables, and what it leaves
+// behind (rows, stock, the pending mark, the sale in progress).
+class PostingTest : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador", "formapag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+    }
+    static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
+    {
+        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
+    }
+    static QString balances() { return rows(QStringLiteral("select Saldo+0 from estoque order by Codigo")).join(u' '); }
+    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
+    static QString itemCount()
+    {
+        db::Query q(&h().ZivaraLocal);
+        q.open(QStringLiteral("select count(*) from itbalcao"));
+        return q.field(0).asString();
+    }
+};
+
 } // namespace pos_testing

@@ -37,6 +37,11 @@ void EditarFuncoesFiscais(shell::TFormDazivid& hub)
         panel->EditarFuncoesFiscais();
 }
 
+void CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale)
+{
+    internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
+}
+
 void registerPanelScreens()
 {
     shell::Screens::registerOpener(u"TGrRotinaFiscal.EditarFuncoesFiscais"_s, [](const shell::ScreenRequest& r) {
@@ -565,6 +570,11 @@ void PnCupom::CancelaFiscalClick()
         SaidaCupomClick();
         return;
     }
+    cancelLastCoupon(number, true);
+}
+
+void PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
+{
     if (!fiscal::AbrePortaFiscal(hub_, u"Cancela Cupom"_s)) {
         alert(u"Erro ao Inicializar Porta da Impressora."_s);
         QApplication::restoreOverrideCursor();
@@ -590,10 +600,17 @@ void PnCupom::CancelaFiscalClick()
         ui::quietAbort();
     }
     fiscal::FechaPortaFiscal(hub_);
-    if (counterModule())
+    if (!removeSale) {
+        // A sale never written: only the workstation's last sale goes.
+        hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
+        hub_.setSetting(u"LastBuy"_s, QString());
+        if (counterModule() && panelHooks().LimparDados)
+            panelHooks().LimparDados();
+    } else if (counterModule()) {
         cancelCounterSale(number);
-    else if (module() == QLatin1String(kModuloRestaurante))
+    } else if (module() == QLatin1String(kModuloRestaurante)) {
         cancelRestaurantSale(number);
+    }
     hub_.WriteAuditLog(u"Fiscal"_s, u"Sucesso no Cancelamento de Cupom Fiscal"_s);
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
     SaidaCupomClick();

@@ -27,6 +27,9 @@ public:
     void SaidaCupomClick();
 
     void CancelaFiscalClick();
+    // The last coupon's cancellation once asked and released (see
+    // fiscal::CancelaUltimoCupom).
+    void cancelLastCoupon(const QString& number, bool removeSale);
     void CancelaCupomAbertoClick();
     void BotaoLeituraXClick();
     void LeituraZClick();

@@ -1,0 +1,276 @@
+// A till sale paid partly by card, the program killed after the coupon
+// closed and before the card's voucher confirmed it: the next start of the
+// counter undoes the card and cancels the sale whole (the coupon on the
+// printer, the sale's rows, the stock back). A card confirmed before the kill
+// leaves the sale as it is.
+#include "sale_fixture.h"
+#include "data/genericodb.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include "pos/pagamento.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+using namespace pos_testing;
+using pos::internal::PaymentPanel;
+
+namespace {
+
+const QString kSale = QStringLiteral("VN-00000001/01");
+const QString kModel = QStringLiteral("Yanco 8000");
+
+QString serialOf(const QString& model)
+{
+    return QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
+}
+
+// The printer and the TEF kind a till of these tests works with.
+void workWithDevices(shell::TFormDazivid& hub)
+{
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), kModel);
+    hub.setSetting(QStringLiteral("identificacaofiscal"), serialOf(kModel));
+    hub.setSetting(QStringLiteral("TipoTef"), QStringLiteral("Discado"));
+    hub.setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
+}
+
+class CardUndone : public PostingTest {
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        exec(QStringLiteral("update configgrl set FormaPagamentoDias='', CaixaForma2='', CaixaForma3='', CaixaForma4='', "
+                            "identificacaofiscal=")
+             + db::quote(serialOf(kModel)));
+        exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,TefRedeCartao,Dias) values "
+                            "('DINHEIRO','Dinheiro','',0), ('CARTAO','Cartao','REDECARD',0)"));
+        exec(QStringLiteral("update formapag set Administracao=0, MaxDias=30, Avista='S', Promocao='S'"));
+        exec(QStringLiteral("update tributo set codigofiscal='01'"));
+        for (const char* s : {"FormaPagamentoTroca", "FormaPagamentoValeTroco", "Fiscal01", "Fiscal02", "Fiscal03",
+                              "FormaPagamentoCliente", "LimiteDisponivel", "LimiteCredito", "LastBuy"})
+            h().setSetting(QLatin1String(s), QString());
+        h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+        product(QStringLiteral("1"), QStringLiteral("ARROZ"), 50);
+        product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 30);
+        ecf::simulator().reset(serialOf(kModel), kModel);
+        workWithDevices(h());
+    }
+    void TearDown() override
+    {
+        if (manager_) {
+            manager_->kill();
+            manager_->waitForFinished(3000);
+        }
+        PostingTest::TearDown();
+    }
+
+    // The TEF manager stand-in, approving every card with a voucher.
+    void startManager()
+    {
+        for (const char* f : {"tef_dial/req", "tef_dial/resp"})
+            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
+        const QJsonObject approve{{QStringLiteral("kind"), QStringLiteral("CRT")},
+                                  {QStringLiteral("action"), QStringLiteral("approve")},
+                                  {QStringLiteral("network"), QStringLiteral("REDECARD")},
+                                  {QStringLiteral("nsu"), QStringLiteral("778899")},
+                                  {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"),
+                                                                       QStringLiteral("VIA CLIENTE")}}};
+        QFile f(logFolder_.filePath(QStringLiteral("scenario.json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), QJsonArray{approve}}}).toJson());
+        f.close();
+        QFile::remove(logPath());
+        manager_ = std::make_unique<QProcess>();
+        manager_->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
+                        {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), f.fileName(),
+                         QStringLiteral("--log"), logPath()});
+        ASSERT_TRUE(manager_->waitForStarted(5000));
+        QThread::msleep(100);
+    }
+    // The till killed at the step.
+    void killedTill(const QString& step)
+    {
+        std::unique_ptr<QProcess> p = till(step);
+        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit);
+    }
+    // The next start of the counter; the messages it showed stay in texts().
+    static TBalcao* restart()
+    {
+        delete Balcao();
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        return open(QStringLiteral("CAIXA"));
+    }
+    QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
+    // The kinds of the requests the manager took, in order.
+    QStringList taken(const QString& last)
+    {
+        QStringList kinds;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            kinds.clear();
+            for (const QString& line : os::readLines(logPath())) {
+                const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+                if (o.contains(QStringLiteral("kind")))
+                    kinds << o[QStringLiteral("kind")].toString();
+            }
+            if (!kinds.isEmpty() && kinds.last() == last)
+                break;
+            QThread::msleep(10);
+        }
+        return kinds;
+    }
+
+    // Another run of this binary plays the till: two items (80,00), paid 40
+    // in cash and 40 by card, then F2; the crash point ends it.
+    std::unique_ptr<QProcess> till(const QString& crashAt)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVARA_CARD_TILL"), hub->folder().path());
+        env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
+        env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardTill.Run")});
+        return p;
+    }
+
+private:
+    QTemporaryDir logFolder_;
+    std::unique_ptr<QProcess> manager_;
+};
+
+TEST(CardTill, Run)
+{
+    const QString folder = qEnvironmentVariable("ZIVARA_CARD_TILL");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the tests below";
+    ui::setPacingScale(0);
+    ecf::simulator().setRoot(qEnvironmentVariable("ZIVARA_ECFSIM"));
+    shell::TFormDazivid hub(folder);
+    ASSERT_TRUE(hub.FormCreate());
+    data::TGenericoDb dm(hub);
+    dm.CadastrosCreate();
+    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
+                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}, {"SistemaAtivo", "Rezoru ro Zoved"},
+                               {"DescontoMaximo", "0"}, {"GlobalMoeda", "R$"}})
+        hub.setSetting(QLatin1String(k), QLatin1String(v));
+    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    hub.setSetting(QStringLiteral("VersaoEspecial"), QString());
+    hub.ListaConfigLocal.clear();
+    workWithDevices(hub);
+    pos::registerScreens();
+    fiscal::registerScreens();
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
+                         {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
+    TBalcao* b = pos::internal::Balcao();
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    QTest::qWaitForWindowActive(b);
+    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    for (const char* code : {"1", "2"}) {
+        QTest::keyClicks(b->DEntrada, QLatin1String(code));
+        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    }
+    b->ComoPagar->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(hub.ZivaraLocal.execute(QStringLiteral("update cfbalcao set Pagamento1=40, Pagamento2=40, "
+                                                       "Pagamento3=0, Pagamento4=0, Desconto=0"))
+                    .ok);
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    p.valor(1)->setText(QStringLiteral("40"));
+    p.valor(2)->setText(QStringLiteral("40"));
+    QComboBox* forma2 = p.formaCombo(2);
+    if (forma2->findText(QStringLiteral("CARTAO")) < 0)
+        forma2->addItem(QStringLiteral("CARTAO"));
+    forma2->setCurrentIndex(forma2->findText(QStringLiteral("CARTAO")));
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QApplication::processEvents();
+    // Not killed: what the till was told.
+    for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+        ADD_FAILURE() << qPrintable(m.text);
+    delete b;
+}
+
+TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfirmed)
+{
+    const QString told = u8("ANA, a transação do cartão da Venda [VN-00000001/01] no valor de R$ 40,00 foi desfeita "
+                            "pelo TEF. A Venda será cancelada, faça a Venda novamente !!!");
+    const struct {
+        const char* step;
+        bool postedBefore;  // the sale was committed before the kill
+        bool cancelled;     // the start undoes the card and cancels the sale
+    } cases[] = {{"venda.vouchers", true, true}, {"venda.closed", false, true}, {"venda.confirmed", true, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (!first)
+            SetUp();
+        first = false;
+        startManager();
+
+        killedTill(QLatin1String(c.step));
+        ASSERT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")),
+                  c.postedBefore ? QStringLiteral("1") : QStringLiteral("0"));
+        ASSERT_TRUE(pendingMark());
+        ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+        const int coupon = ecf::simulator().state().lastCouponCoo;
+        ASSERT_GT(coupon, 0);
+
+        TBalcao* b = restart();
+        ASSERT_NE(b, nullptr);
+        const QStringList shown = texts();
+        ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+
+        EXPECT_EQ(shown.contains(told), c.cancelled) << qPrintable(shown.join(u'\n'));
+        EXPECT_EQ(ecf::simulator().state().lastCouponCancelled, c.cancelled);
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coupon);
+        const QString sale = c.cancelled ? QStringLiteral("0") : QStringLiteral("1");
+        EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), sale);
+        EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Numero='VN-00000001/01'")),
+                  c.cancelled ? QStringLiteral("0") : QStringLiteral("2"));
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Documento like 'VN-00000001/01%'")),
+                  c.cancelled ? QStringLiteral("0") : QStringLiteral("2"));
+        EXPECT_EQ(count(QStringLiteral("recpag"), QStringLiteral("Documento like 'VN-00000001/01%'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(balances(), c.cancelled ? QStringLiteral("100 100") : QStringLiteral("99 99"));
+        EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='Fiscal' and Detalhe like "
+                                                              "'%Referente a Venda [VN-00000001/01]%'")),
+                  c.cancelled ? QStringLiteral("1") : QStringLiteral("0"));
+        // The card is undone at the start only when its voucher never printed.
+        const QStringList requests = taken(c.cancelled ? QStringLiteral("NCN") : QStringLiteral("CNF"));
+        EXPECT_EQ(requests.join(u' '), c.cancelled ? QStringLiteral("CRT NCN") : QStringLiteral("CRT CNF"));
+        EXPECT_FALSE(pendingMark());
+        EXPECT_EQ(itemCount(), QStringLiteral("0"));
+        EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty() == c.cancelled);
+        delete b;
+        TearDown();
+    }
+}
+
+TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
+{
+    startManager();
+    killedTill(QStringLiteral("venda.closed"));
+    // The kind whose manager is looked for under a name nobody runs.
+    h().setSetting(QStringLiteral("TipoTef"), QStringLiteral("Sotech"));
+    ASSERT_NE(restart(), nullptr);
+    const QString shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(u8("Gerenciador não está Ativo!"))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u8("Cancelada a transação"))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u8("desfeita"))) << qPrintable(shown);
+    EXPECT_EQ(taken(QStringLiteral("CRT")).join(u' '), QStringLiteral("CRT"));
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+}
+
+} // namespace
