@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,16 @@ namespace pos::internal {
 namespace {
 
 QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+// The press whose sale stayed pending in this run (a failed commit, a
+// detailed payment left undone): the pay key that finishes the sale prints
+// its vouchers, which confirm its cards. A new start has none: its TEF
+// recovery undoes such cards instead.
+std::optional<FinishingRun>& heldRun()
+{
+    static std::optional<FinishingRun> run;
+    return run;
+}
 
 // The detailed payment of a posted sale: the payment-split dialog writes the
 // sale's ledger rows. False while it was left without them.
@@ -67,7 +78,10 @@ void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
     shell::TFormDazivid& hub = b.hub();
     const CounterModule& m = counterModule();
     hub.setSetting(u"LastBuy"_s, s.numero);
-    hub.ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
+    // The workstation's last sale is a sale: a paid service order is not one
+    // (the reprint looks for it among the sales).
+    if (s.tabelaDocumento != u"os"_s)
+        hub.ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
     hub.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
     for (const QString& serial : s.series)
         hub.ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
@@ -162,10 +176,15 @@ bool finishPendingSale(TBalcao& b, bool atStart)
     b.hub().setSetting(u"LastBuy"_s, s.numero);
     // A sale posted and paid whose vouchers or clearing did not end: only
     // the counter is cleared.
-    if (phase == u"vouchers"_s)
+    if (phase == u"vouchers"_s) {
         afterCommit(b, s, nullptr);
-    else
-        postAndFinish(b, s, phase, nullptr);
+        heldRun().reset();
+        return true;
+    }
+    std::optional<FinishingRun>& held = heldRun();
+    FinishingRun* run = !atStart && held && held->numero == s.numero ? &*held : nullptr;
+    if (postAndFinish(b, s, phase, run))
+        held.reset();
     return true;
 }
 
@@ -265,8 +284,12 @@ void ExecutarPagamentoClick(TBalcao& b)
 
     // 8. 9. The posting and what follows it; the forecourt shows its nozzle
     // free.
-    if (postAndFinish(b, s, u"posting"_s, &run) && fuel)
-        MontaVendaPetrax(b, b.EdBico->text());
+    if (postAndFinish(b, s, u"posting"_s, &run)) {
+        if (fuel)
+            MontaVendaPetrax(b, b.EdBico->text());
+    } else {
+        heldRun() = run;
+    }
 }
 
 } // namespace pos::internal

@@ -127,10 +127,12 @@ protected:
 
     // Another run of this binary plays the till: two items (80,00), paid 40
     // in cash and 40 by card, then F2; the crash point ends it.
-    std::unique_ptr<QProcess> till(const QString& crashAt)
+    std::unique_ptr<QProcess> till(const QString& crashAt, bool retry = false)
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (retry)
+            env.insert(QStringLiteral("ZIVARA_CARD_TILL_RETRY"), QStringLiteral("1"));
         env.insert(QStringLiteral("ZIVARA_CARD_TILL"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
@@ -195,6 +197,15 @@ TEST(CardTill, Run)
     ui::MessageBoxScript::clear();
     QTest::keyClick(b->Valor1, Qt::Key_F2);
     QApplication::processEvents();
+    // The posting refused once (the test's trigger): the next press writes it.
+    if (qEnvironmentVariableIsSet("ZIVARA_CARD_TILL_RETRY")) {
+        const std::vector<ui::ShownMessageBox> first = ui::MessageBoxScript::shown();
+        EXPECT_TRUE(!first.empty() && first.back().text.contains(QStringLiteral("gravar a Venda")));
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("drop trigger vendadet_falha")).ok);
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QApplication::processEvents();
+    }
     // Not killed: what the till was told.
     for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
         ADD_FAILURE() << qPrintable(m.text);
@@ -255,6 +266,22 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         delete b;
         TearDown();
     }
+}
+
+TEST_F(CardUndone, APostingRetriedInTheSameRunConfirmsTheCardByItsVoucher)
+{
+    startManager();
+    exec(QStringLiteral("create trigger vendadet_falha before insert on vendadet for each row begin "
+                        "if new.Codigo='2' then signal sqlstate '45000' set message_text='linha recusada'; end if; end"));
+    std::unique_ptr<QProcess> p = till(QString(), true);
+    const bool ended = p->waitForFinished(120000);
+    exec(QStringLiteral("drop trigger if exists vendadet_falha"));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("1"));
+    EXPECT_EQ(taken(QStringLiteral("CNF")).join(u' '), QStringLiteral("CRT CNF"));
+    EXPECT_FALSE(pendingMark());
 }
 
 TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
