@@ -97,17 +97,7 @@ protected:
     }
     static QStringList rows(const QString& sql, db::Connection* c = nullptr)
     {
-        db::Query q(c ? c : &h().ZivaraRede);
-        QStringList list;
-        if (!q.open(sql))
-            return {q.lastErrorText()};
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.field(i).asString();
-            list << cells.join(QLatin1Char('|'));
-        }
-        return list;
+        return testing_support::queryRows(c ? *c : h().ZivaraRede, sql);
     }
     static QString value(const QString& sql)
     {

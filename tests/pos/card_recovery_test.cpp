@@ -159,11 +159,9 @@ TEST(CardTill, Run)
     ASSERT_TRUE(hub.FormCreate());
     data::TGenericoDb dm(hub);
     dm.CadastrosCreate();
-    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
-                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}, {"SistemaAtivo", "Rezoru ro Zoved"},
-                               {"DescontoMaximo", "0"}, {"GlobalMoeda", "R$"}})
-        hub.setSetting(QLatin1String(k), QLatin1String(v));
-    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    childTillSettings(hub, QStringLiteral("Rezoru ro Zoved"));
+    hub.setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
+    hub.setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
     hub.setSetting(QStringLiteral("VersaoEspecial"), QString());
     hub.ListaConfigLocal.clear();
     workWithDevices(hub);

@@ -118,17 +118,7 @@ protected:
     }
     static QStringList rows(const QString& sql)
     {
-        db::Query q(&h().ZivaraRede);
-        QStringList list;
-        if (!q.open(sql))
-            return {q.lastErrorText()};
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.field(i).asString();
-            list << cells.join(QLatin1Char('|'));
-        }
-        return list;
+        return testing_support::queryRows(h().ZivaraRede, sql);
     }
     // An item of the sale in progress.
     static void item(const QString& tipo, const QString& code, const QString& description, double total,

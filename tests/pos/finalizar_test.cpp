@@ -303,10 +303,7 @@ TEST(PostingChild, Run)
     ASSERT_TRUE(hub.FormCreate());
     data::TGenericoDb dm(hub);
     dm.CadastrosCreate();
-    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
-                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}, {"SistemaAtivo", "Rezoru ro Zoved"}})
-        hub.setSetting(QLatin1String(k), QLatin1String(v));
-    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    childTillSettings(hub, QStringLiteral("Rezoru ro Zoved"));
     for (const char* s : {"ImpressoraFiscal", "identificacaofiscal", "TipoTef", "VersaoEspecial"})
         hub.setSetting(QLatin1String(s), QString());
     hub.ListaConfigLocal.clear();

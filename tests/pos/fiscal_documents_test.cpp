@@ -19,21 +19,12 @@ using pos::internal::PaymentPanel;
 
 namespace {
 
-class PrinterDocuments : public SaleTest {
+class PrinterDocuments : public PostingTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        SaleTest::SetUpTestSuite();
-        for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
-            ensure(QString::fromLatin1(t), false);
-        db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
-    }
     void SetUp() override
     {
-        SaleTest::SetUp();
-        for (const char* t : {"venda", "vendadet", "recpag", "caixapaf", "contador", "formapag"})
-            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        PostingTest::SetUp();
+        exec(QStringLiteral("delete from venda"));
         for (const char* f : {"('DINHEIRO','Dinheiro')", "('PRAZO','Prazo')", "('TROCA','Troca')"})
             exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento) values ") + QLatin1String(f));
         exec(QStringLiteral("update formapag set Administracao=0, Dias=30, MaxDias=30, Avista='S', Promocao='S'"));

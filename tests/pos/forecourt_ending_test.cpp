@@ -301,10 +301,7 @@ TEST(ForecourtChild, Run)
     ASSERT_TRUE(hub.FormCreate());
     data::TGenericoDb dm(hub);
     dm.CadastrosCreate();
-    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
-                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}, {"SistemaAtivo", "Petrax"}})
-        hub.setSetting(QLatin1String(k), QLatin1String(v));
-    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    childTillSettings(hub, QStringLiteral("Petrax"));
     for (const char* s : {"TipoTef", "VersaoEspecial"})
         hub.setSetting(QLatin1String(s), QString());
     hub.setSetting(QStringLiteral("ImpressoraFiscal"), kModel);

@@ -162,4 +162,15 @@ protected:
     }
 };
 
+// The settings another run of the test binary starts its till with (the
+// kill tests play a till in a child process on the same folder).
+inline void childTillSettings(shell::TFormDazivid& hub, const QString& sistema)
+{
+    for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
+                               {"DesligadoAnormal", "N"}, {"Decimais", "2"}})
+        hub.setSetting(QLatin1String(k), QLatin1String(v));
+    hub.setSetting(QStringLiteral("SistemaAtivo"), sistema);
+    hub.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 } // namespace pos_testing

@@ -122,6 +122,21 @@ QStringList serverRows(const QString& sql)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
+QStringList queryRows(db::Connection& connection, const QString& sql)
+{
+    db::Query q(&connection);
+    if (!q.open(sql))
+        return {q.lastErrorText()};
+    QStringList list;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cells << q.field(i).asString();
+        list << cells.join(QLatin1Char('|'));
+    }
+    return list;
+}
+
 void whenShown(std::function<void()> action, int delayMs)
 {
     QTimer::singleShot(delayMs, [action = std::move(action)] { ui::runGuarded(action); });

@@ -56,6 +56,10 @@ QByteArray readFileBytes(const QString& path);
 // (the query names its one column `x`).
 QStringList serverRows(const QString& sql);
 
+// The rows of a query on a connection, the fields of each joined by "|"; the
+// error text alone when the query fails.
+QStringList queryRows(db::Connection& connection, const QString& sql);
+
 // Runs an SQL statement on the test server as root; false on failure.
 bool serverExec(const QString& sql);
 // The first value of a query on the test server (empty on failure).
