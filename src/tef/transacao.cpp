@@ -4,6 +4,7 @@
 #include "tef/cardpanel.h"
 #include "tef/routines.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -159,6 +160,22 @@ void TefRoutines::message(const QString& text, const QString& caption, const QSt
 
 // ------------------------------------------------------------------ manager check
 
+namespace {
+
+// A manager started for a drive folder ("--root <folder>", as the simulated
+// managers are) serves that folder's workstation only; one without it serves
+// the machine.
+bool servesThisDrive(const QList<QByteArray>& argv)
+{
+    const int at = argv.indexOf(QByteArrayLiteral("--root"));
+    if (at < 0 || at + 1 >= argv.size())
+        return true;
+    return QFileInfo(QString::fromLocal8Bit(argv.at(at + 1))).canonicalFilePath()
+        == QFileInfo(os::driveRoot()).canonicalFilePath();
+}
+
+} // namespace
+
 bool TefRoutines::IsProcessRunning(const QString& nome)
 {
     const QString wanted = nome.toLower();
@@ -169,14 +186,15 @@ bool TefRoutines::IsProcessRunning(const QString& nome)
         if (!numeric)
             continue;
         QFile comm(u"/proc/"_s + pid + u"/comm"_s);
-        if (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed().toLower() == wanted)
-            return true;
         QFile cmd(u"/proc/"_s + pid + u"/cmdline"_s);
-        if (cmd.open(QIODevice::ReadOnly)) {
-            const QByteArray argv0 = cmd.readAll().split('\0').value(0);
-            if (!argv0.isEmpty() && QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower() == wanted)
-                return true;
-        }
+        const QList<QByteArray> argv =
+            cmd.open(QIODevice::ReadOnly) ? cmd.readAll().split('\0') : QList<QByteArray>();
+        const QByteArray argv0 = argv.value(0);
+        const bool named =
+            (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed().toLower() == wanted)
+            || (!argv0.isEmpty() && QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower() == wanted);
+        if (named && servesThisDrive(argv))
+            return true;
     }
     return false;
 }

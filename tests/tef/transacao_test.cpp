@@ -4,6 +4,7 @@
 #include "teffixture.h"
 #include "tef/cardpanel.h"
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,14 @@ TEST_F(Transaction, DialSaleIsSentPrintedInTwoCopiesAndConfirmed)
 
 TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
 {
+    // A manager that serves another workstation's folder (a test running
+    // beside this one) is not this workstation's manager.
+    QTemporaryDir otherDrive;
+    QProcess other;
+    other.start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
+                {QStringLiteral("--root"), otherDrive.path(), QStringLiteral("--log"),
+                 otherDrive.filePath(QStringLiteral("tefsim.jsonl"))});
+    ASSERT_TRUE(other.waitForStarted(5000));
     const struct {
         const char* network;
         const char* message;
@@ -81,6 +90,8 @@ TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
             EXPECT_FALSE(QFile::exists(tefPath(QLatin1String(f))));
     }
     EXPECT_EQ(contador(), u("122"));
+    other.kill();
+    other.waitForFinished(3000);
 }
 
 TEST_F(Transaction, AForeignAnswerIsIgnoredUntilTheMatchingOneArrives)
