@@ -4,6 +4,7 @@
 #include "platform/db/localserver.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -30,7 +31,19 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    // A server that crashed during the run: its error log, which names the
+    // statement and the stack, is shown before the folder goes, and the
+    // stop fails so that the run shows it.
+    const bool crashed = !server.answers();
     server.stop();
+    if (crashed) {
+        QFile log(server.errorLog());
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray text = log.readAll();
+            std::fprintf(stderr, "the test server did not answer at the end of the run; its error log:\n%s\n",
+                         text.right(20000).constData());
+        }
+    }
     QDir(folder).removeRecursively();
-    return 0;
+    return crashed ? 1 : 0;
 }
