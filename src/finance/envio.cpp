@@ -197,11 +197,14 @@ void TPagamentoVenda::EnviarParaContasClick()
                 r.vencimento = r.vencimento.addDays(2);
         }
     }
-    // The cash-book amounts with the form's fee added back (reads only).
+    // The cash-book amounts with the form's fee added back, from the forms
+    // the dialog already holds (a fee of 100 % or more has no gross amount).
     std::vector<double> caixa;
-    for (const LedgerRow& r : rows)
-        caixa.push_back(r.tipo == u"2"_s || r.tipo == u"4"_s ? hub_.AddAdministrationFee(r.forma, u"rede"_s, r.caixaAmount)
-                                                             : 0);
+    for (const LedgerRow& r : rows) {
+        const double fee = r.forma.trimmed().isEmpty() ? 0 : formFee(r.forma);
+        const double gross = fee > 0 && fee < 100 ? r.caixaAmount * 100 / (100 - fee) : r.caixaAmount;
+        caixa.push_back(r.tipo == u"2"_s || r.tipo == u"4"_s ? gross : 0);
+    }
     const double desconto = documentFound_ ? Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat() : 0;
     const QString accountRecno = accountRecno_;
 
