@@ -97,18 +97,24 @@ void asCapturedOrdersEnding(TBalcao& b, SalePosting& s)
     ensureTable(hub, u"os"_s);
 }
 
+QString existingDocumentEndingProbe(const SalePosting& s)
+{
+    const QString company = db::quote(s.empresa);
+    if (s.lancarCaixa || s.valeTroca)
+        return u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s
+               + db::quote(db::likeEscape(s.numero) + u"-F%"_s) + u" limit 1"_s;
+    if (!s.recpag.empty())
+        return u"select recno from recpag where Empresa="_s + company + u" and Documento like "_s
+               + db::quote(db::likeEscape(s.numero) + u"%"_s) + u" limit 1"_s;
+    return {};
+}
+
 bool beginExistingDocumentEnding(data::internal::WriteStatements& w, const SalePosting& s)
 {
     const QString company = db::quote(s.empresa);
     // A retry after a commit the program did not see through: the cash rows
     // of the document, or its ledger rows when it has no cash row, are there.
-    QString probe;
-    if (s.lancarCaixa || s.valeTroca)
-        probe = u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s
-                + db::quote(db::likeEscape(s.numero) + u"-F%"_s) + u" limit 1"_s;
-    else if (!s.recpag.empty())
-        probe = u"select recno from recpag where Empresa="_s + company + u" and Documento like "_s
-                + db::quote(db::likeEscape(s.numero) + u"%"_s) + u" limit 1"_s;
+    const QString probe = existingDocumentEndingProbe(s);
     if (!probe.isEmpty()) {
         db::Query there(&w.connection());
         if (!there.open(probe)) {

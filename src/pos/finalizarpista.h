@@ -28,6 +28,11 @@ SalePosting prepareForecourtPosting(TBalcao& counter, const FinishingRun& run);
 // coupon number.
 void asCapturedOrdersEnding(TBalcao& counter, SalePosting& posting);
 
+// The query that finds the ending of a stored document already written (its
+// cash rows, or its ledger rows when it has none); empty when the ending
+// writes neither.
+QString existingDocumentEndingProbe(const SalePosting& posting);
+
 // Inside the posting's transaction, before the ledger and cash rows: false
 // when the ending was written already (nothing more to write) or a
 // statement failed; otherwise the documents have their coupon number and

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/finalizarpista.h"
 #include "pos/lancamento.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -39,15 +40,12 @@ bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const Q
 {
     if (phase != u"posting"_s)
         return true;
-    const QString company = db::quote(sale.empresa);
-    const QString number = db::quote(sale.numero);
-    const QString like = db::quote(db::likeEscape(sale.numero) + u"%"_s);
-    const QString probe =
-        sale.documentoExistente
-            ? u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s + like
-                  + u" union all select recno from recpag where Empresa="_s + company + u" and Documento like "_s
-                  + like + u" limit 1"_s
-            : u"select Numero from venda where Empresa="_s + company + u" and Numero="_s + number + u" limit 1"_s;
+    const QString probe = sale.documentoExistente
+        ? existingDocumentEndingProbe(sale)
+        : u"select Numero from venda where Empresa="_s + db::quote(sale.empresa) + u" and Numero="_s
+            + db::quote(sale.numero) + u" limit 1"_s;
+    if (probe.isEmpty())
+        return false;
     db::Query q;
     return hub.OpenQueryRetrying(q, hub.ZivaraRede, probe, false) && !q.isEmpty();
 }
