@@ -1,5 +1,6 @@
 // The dataset list and the reading of declared-field texts.
 #include "lookup/lookupdefs.h"
+#include <QHash>
 
 namespace lookup::internal {
 
@@ -199,6 +200,40 @@ QStringList fieldTextProblems(const DatasetDef& def)
     QStringList problems;
     parse(def, &problems);
     return problems;
+}
+
+QString titleFromName(const QString& name)
+{
+    static const QHash<QString, QString> words = [] {
+        const std::pair<const char*, const char*> list[] = {
+            {"descricao", "Descrição"}, {"avista", "À Vista"}, {"promocao", "Promoção"}, {"revenda", "Revenda"},
+            {"promocaorevenda", "Promoção Revenda"}, {"codigo", "Código"}, {"data", "Data"}, {"tipo", "Tipo"},
+            {"valor", "Valor"}, {"nome", "Nome"}, {"prazo", "Prazo"}, {"resumo", "Resumo"}, {"setor", "Setor"},
+            {"cidade", "Cidade"}, {"placa", "Placa"}, {"assunto", "Assunto"}, {"categoria", "Categoria"},
+            {"retorno", "Retorno"}, {"atendente", "Atendente"}, {"arquivo", "Arquivo"}, {"motivo", "Motivo"},
+            {"local", "Local"}, {"bairro", "Bairro"}, {"logradouro", "Logradouro"}, {"municipio", "Município"},
+            {"cnpj", "CNPJ"}, {"cpf", "CPF"}, {"cep", "CEP"}, {"uf", "UF"}, {"email", "E-mail"}, {"tarifa", "Tarifa"},
+            {"bloqueio", "Bloqueio"}, {"pontuacao", "Pontuação"}, {"prioridade", "Prioridade"},
+            {"atividade", "Atividade"}, {"objeto", "Objeto"}, {"meio", "Meio"}, {"documento", "Documento"},
+            {"andamento", "Andamento"}, {"pago", "Pago"}, {"finalizado", "Finalizado"}, {"modelo", "Modelo"},
+            {"rodovia", "Rodovia"}, {"pauta", "Pauta"}, {"subsede", "Subsede"}, {"cliente", "Cliente"},
+            {"empresa", "Empresa"}, {"conta", "Conta"}, {"saldo", "Saldo"}, {"limite", "Limite"}, {"plano", "Plano"},
+            {"entrada", "Entrada"}, {"observacao", "Observação"}, {"obs", "Observação"}, {"telefone", "Telefone"},
+            {"endereco", "Endereço"}, {"numero", "Número"}, {"historico", "Histórico"}, {"situacao", "Situação"},
+            {"quantidade", "Quantidade"}, {"qtde", "Qtde"}, {"unidade", "Unidade"}, {"grupo", "Grupo"},
+            {"preco", "Preço"}, {"vencimento", "Vencimento"}, {"emissao", "Emissão"}, {"usuario", "Usuário"},
+        };
+        QHash<QString, QString> map;
+        for (const auto& [k, v] : list)
+            map.insert(QString::fromLatin1(k), QString::fromUtf8(v));
+        return map;
+    }();
+    const QString known = words.value(name.toLower());
+    if (name.isEmpty() || name == name.toUpper())
+        return name;
+    if (!known.isEmpty())
+        return known;
+    return name.left(1).toUpper() + name.mid(1);
 }
 
 } // namespace lookup::internal

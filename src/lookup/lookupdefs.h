@@ -65,6 +65,11 @@ enum class FieldType { Text, Integer, SmallInt, Number, Date, DateTime, Time, Me
 
 enum class TextRule { None, Maiusculas, BrancoNao, SemApostrofo, DataValida, DataHoraValida, ReadOnly, UseF3, KitVALORSetText };
 
+// The title of a column declared without a caption: the word it spells, with
+// its accents ("descricao" gives "Descrição", "avista" "À Vista"); a name
+// written in capitals stays as it is.
+QString titleFromName(const QString& name);
+
 struct LookupField {
     QString name;
     QString caption;
@@ -80,7 +85,8 @@ struct LookupField {
     bool calculated = false;
     TextRule rule = TextRule::None;
     QString validator;
-    QString label() const { return caption.isEmpty() ? name : caption; }
+    // The column's title: its caption, or a title made from its name.
+    QString label() const { return caption.isEmpty() ? titleFromName(name) : caption; }
 };
 
 // The declared fields of a dataset, recno first unless the dataset has none.

@@ -259,3 +259,38 @@ TEST_F(Configuracao, TheMenuOpensItThroughTheScreenTable)
 }
 
 } // namespace
+
+namespace {
+
+using namespace config_testing;
+using Configuracao = ConfigScreen;
+
+
+TEST_F(Configuracao, ABadTimeIsRefusedAloudAndAGoodOneStored)
+{
+    exec(QStringLiteral("update configgrl set backupprogramado=null"));
+    open();
+    go(QStringLiteral("Backup Programado"));
+    QLineEdit* time = edit(QStringLiteral("backupprogramado"));
+    ASSERT_TRUE(time);
+    // Typed over what the field shows (Delete there clears the stored time).
+    auto typeTime = [&](const QString& text) {
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClicks(time, text);
+        QTest::keyClick(time, Qt::Key_Tab);
+    };
+    ui::MessageBoxScript::clear();
+    typeTime(QStringLiteral("25:99"));
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("25:99"))) << qPrintable(shownTexts()[0]);
+    EXPECT_EQ(time->text().trimmed(), QString());
+
+    // A good time is stored by the save.
+    typeTime(QStringLiteral("21:15"));
+    save();
+    EXPECT_EQ(shownTexts(), QStringList{"Alterações Gravadas !!!"});
+    EXPECT_EQ(value(QStringLiteral("select cast(backupprogramado as char) from configgrl")), QStringLiteral("21:15:00"));
+}
+
+} // namespace

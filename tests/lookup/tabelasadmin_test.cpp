@@ -1,6 +1,7 @@
 // The lookup-table screen driven as a user would: opened through the screen
 // table, keys typed into its grid, buttons clicked.
 #include "screen_fixture.h"
+#include "lookup/lookupdefs.h"
 
 using lookup_test::LookupScreenTest;
 
@@ -223,6 +224,31 @@ TEST_F(LookupScreenTest, EvenRowsAreLightBlueOnTheRender)
     EXPECT_GT(green.green(), 90) << qPrintable(green.name());
     EXPECT_LT(green.red(), 60) << qPrintable(green.name());
     EXPECT_LT(green.blue(), 60) << qPrintable(green.name());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LookupScreenTest, ANewRowWaitsInItsFirstEditableColumnUnderReadableTitles)
+{
+    cities({QStringLiteral("ARACAJU")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    s.Grid1->setFocus();
+    key(s, Qt::Key_Insert);
+    ASSERT_EQ(s.TabelaAtual()->state(), db::DatasetState::Insert);
+    const QModelIndex at = s.Grid1->currentIndex();
+    EXPECT_TRUE(s.model().flags(at) & Qt::ItemIsEditable) << at.column();
+    for (int c = 0; c < at.column(); ++c)
+        EXPECT_TRUE(s.Grid1->isColumnHidden(c) || !(s.model().flags(s.model().index(at.row(), c)) & Qt::ItemIsEditable)) << c;
+    s.close();
+
+    // A column declared without a caption is titled by the word it spells.
+    const std::pair<const char*, const char*> titles[] = {
+        {"descricao", "Descrição"}, {"avista", "À Vista"}, {"promocaorevenda", "Promoção Revenda"},
+        {"tarifa", "Tarifa"}, {"novacoluna", "Novacoluna"}, {"EMPRESA", "EMPRESA"}};
+    for (const auto& [name, title] : titles)
+        EXPECT_EQ(lookup::internal::titleFromName(QLatin1String(name)), QString::fromUtf8(title)) << name;
 }
 
 } // namespace

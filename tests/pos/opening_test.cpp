@@ -379,3 +379,4 @@ TEST_F(OpenCoupon, PaidCouponWithItsPostingPendingIsLeftToTheRetry)
 }
 
 } // namespace
+

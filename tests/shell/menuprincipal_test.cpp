@@ -546,3 +546,45 @@ TEST_F(MenuTabs, HiddenTabsAreOutOfReach)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainMenu, ChangingPagesAHundredTimesLeavesTheWindowAsTallAsBefore)
+{
+    menu->resize(1024, 600);
+    QCoreApplication::processEvents();
+    const int height = menu->height();
+    const int needed = menu->minimumSizeHint().height();
+    for (int k = 0; k < 100; ++k) {
+        menu->Pg->setCurrentIndex(k % menu->Pg->count());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(menu->height(), height);
+    EXPECT_EQ(menu->minimumSizeHint().height(), needed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenu, AStandInOpenedWithoutACaptionNamesTheScreenNeverItsClass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TListaProdutosCaixa", "Lista de Produtos"},
+        {"TBalcao.NotaVenda", "Nota de Venda"},
+        {"TBalcao.VerClienteClick", "Vida do Cliente com a Empresa"},
+        {"TCoisaNova.Abre", "Tela Solicitada"},
+    };
+    for (const auto& [key, title] : cases) {
+        SCOPED_TRACE(key);
+        shell::Screens::open(shell::ScreenRequest{**hub, QLatin1String(key), {}, menu.get()});
+        QWidget* standIn = shell::Screens::lastStandIn();
+        ASSERT_TRUE(standIn);
+        EXPECT_EQ(standIn->windowTitle(), QString::fromUtf8(title));
+        const QString text = standIn->findChild<QLabel*>(QStringLiteral("LbIndisponivel"))->text();
+        const QString screenClass = QString::fromLatin1(key).section(QLatin1Char('.'), 0, 0);
+        EXPECT_FALSE(text.contains(screenClass)) << qPrintable(text);
+    }
+}
+
+} // namespace

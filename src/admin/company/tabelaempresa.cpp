@@ -1,4 +1,5 @@
 #include "admin/company/tabelaempresa.h"
+#include "platform/ui/screenfit.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/ui/cursor.h"
@@ -443,6 +444,7 @@ void TTabelaEmpresa::FormShow()
         resize(qMin(width(), r.width()), qMin(height(), r.height()));
         const int top = hub_.setting(QStringLiteral("Altura")).toInt();
         move((r.width() - width()) / 2, (top + r.height() - height() - 27) / 2);
+        ui::fitIntoScreen(this);
     }
     setWindowTitle(QStringLiteral(" Tabela de Empresas do Grupo ( Total = %1 )").arg(Empresa.recordCount()));
     DbgEmpresa->setFocus();

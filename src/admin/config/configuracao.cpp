@@ -1,4 +1,6 @@
 #include "admin/config/configuracao.h"
+#include "platform/ui/screenfit.h"
+#include <QCloseEvent>
 #include "admin/config/dbcontrols.h"
 #include "admin/config/optionstore.h"
 #include "admin/config/pagelayout.h"
@@ -687,6 +689,7 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
             const int altura = hub_.setting(u"Altura"_s).toInt();
             resize(std::min(width(), r.width()), std::min(height(), r.height()));
             move(r.left() + (r.width() - width()) / 2, r.top() + altura / 2 + (r.height() - height()) / 2);
+            ui::fitIntoScreen(this);
         }
         // No tab shows but the page chosen in the navigation list.
         ComboPagina->clear();
@@ -916,7 +919,9 @@ void TConfiguracaoGlobal::BeforePostLocal(db::Query& row)
 
 void TConfiguracaoGlobal::GravarConfigClick()
 {
-    controls_->commitAll();
+    // A value refused by its column stops the save (its message was shown).
+    if (!controls_->commitAll())
+        return;
     // 1. The workstation row.
     if (ConfigGrL.state() != db::DatasetState::Browse && ConfigGrL.state() != db::DatasetState::Inactive)
         ConfigGrL.post();

@@ -1,6 +1,7 @@
 #include "admin/config/dbcontrols.h"
 #include "platform/db/query.h"
 #include "platform/ui/controltext.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -126,6 +127,8 @@ void DbControls::show(Binding& b)
 
 void DbControls::load(const db::Query* dataset)
 {
+    if (!dataset)
+        written_ = false;
     for (Binding& b : bindings_)
         if (!dataset || b.dataset == dataset)
             show(b);
@@ -178,13 +181,49 @@ bool DbControls::write(QWidget* control)
         return false;
     }
     EditRow(*b.dataset);
-    b.dataset->fieldByName(b.column).setAsString(text);
+    try {
+        b.dataset->fieldByName(b.column).setAsString(text);
+        written_ = true;
+    } catch (const db::Error&) {
+        // A text the column cannot hold (a time "25:99", a date "31/02")
+        // is refused aloud, never dropped.
+        ui::ShowMessageBox(u"O valor ["_s + text.trimmed() + u"] não é válido para este campo !!!"_s, u"Atenção"_s,
+                           u"OK"_s, 0, ui::clRed);
+        show(b);
+        if (control->isVisible())
+            control->setFocus();
+        return false;
+    }
     // Every control of the column shows it, so none writes an older text
     // back later.
     for (Binding& other : bindings_)
         if (other.dataset == b.dataset && other.column.compare(b.column, Qt::CaseInsensitive) == 0)
             show(other);
     return true;
+}
+
+bool DbControls::hasUnsavedChanges() const
+{
+    // What was typed and left is in its row since the controls last showed
+    // the stored columns.
+    if (written_)
+        return true;
+    for (const Binding& b : bindings_) {
+        if (!b.control || !b.dataset || !b.dataset->isOpen())
+            continue;
+        // What is being typed and not left yet: only text the user changed
+        // counts (a field that shows its column otherwise is no change).
+        if (auto* e = qobject_cast<QLineEdit*>(b.control.data()); e && e->isModified() && b.dataset->hasField(b.column)) {
+            const QString stored = b.dataset->isEmpty() ? QString() : b.dataset->fieldByName(b.column).asString();
+            if (e->text() != stored)
+                return true;
+        }
+        if (auto* t = qobject_cast<QTextEdit*>(b.control.data()); t && t->document()->isModified())
+            return true;
+        if (auto* m = qobject_cast<QPlainTextEdit*>(b.control.data()); m && m->document()->isModified())
+            return true;
+    }
+    return false;
 }
 
 bool DbControls::commitAll(const db::Query* dataset)

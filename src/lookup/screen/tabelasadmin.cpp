@@ -1,4 +1,5 @@
 #include "lookup/screen/tabelasadmin.h"
+#include "platform/ui/screenfit.h"
 #include "lookup/lookupdefs.h"
 #include "lookup/screen/entries.h"
 #include "platform/db/connection.h"
@@ -923,6 +924,7 @@ void TTabelasAdmin::sizeAndPlace()
     const int altura = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("Altura"))));
     resize(formWidth, formHeight);
     move(screen.left() + (sw - formWidth) / 2, screen.top() + (sh - (altura + formHeight)) / 2 + altura);
+    ui::fitIntoScreen(this);
 }
 
 void TTabelasAdmin::setWaitCursor(bool on)
@@ -1054,7 +1056,15 @@ void TTabelasAdmin::IncluirClick()
     } back{this, q};
     q->append();
     model_->reload();
-    selectCell(q->recNo() - 1, 0);
+    // The caret waits in the first column the user can type in.
+    const int row = q->recNo() - 1;
+    int column = 0;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!Grid1->isColumnHidden(c) && (model_->flags(model_->index(row, c)) & Qt::ItemIsEditable)) {
+            column = c;
+            break;
+        }
+    selectCell(row, column);
     afterChange();
     Grid1->setFocus();
 }

@@ -1,9 +1,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { installScreenKeeper(); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -649,7 +649,6 @@ void TMenuPrincipal::PgChange()
         QToolButton* b = button(QLatin1String(e.button));
         if (!b)
             continue;
-        b->setMinimumHeight(current->height() - 6);
         if (name == QLatin1String("PgSuaEmpresa"))
             continue;
         b->setEnabled(*e.right && hub_.UserHasRight(QLatin1String(e.right)));

@@ -67,6 +67,40 @@ QPointer<QWidget>& lastBuiltStandIn()
 
 QWidget* Screens::lastStandIn() { return lastBuiltStandIn(); }
 
+QString knownScreenName(const QString& key)
+{
+    // The screens the counter and the hub open by name, as their users know
+    // them; a screen or operation not listed keeps a plain name.
+    static const QHash<QString, QString> names = [] {
+        const std::pair<const char*, const char*> list[] = {
+            {"TListaProdutosCaixa", "Lista de Produtos"},
+            {"TBalcao.NotaVenda", "Nota de Venda"},
+            {"TBalcao.PreviaClick", "Prévia da Venda"},
+            {"TBalcao.ComoPagarClick", "Como Pagar"},
+            {"TBalcao.ComoPagarPetrax", "Como Pagar"},
+            {"TBalcao.UtilClick", "Utilitários do Caixa"},
+            {"TBalcao.VerClienteClick", "Vida do Cliente com a Empresa"},
+            {"TVidaCliente.VidaMostrar", "Vida do Cliente com a Empresa"},
+            {"TBalcao.VendedorClick", "Definição do Vendedor"},
+            {"TBalcao.LancarKit", "Montagem de Kit"},
+            {"TKitTmpForm.MontarKit", "Montagem de Kit"},
+            {"TBalcao.ExecutarPagamentoClick", "Pagamento"},
+            {"TBalcao.SangriaTelaClick", "Sangria e Suprimento"},
+            {"TBalcao.SangriaAcessoClick", "Sangria e Suprimento"},
+            {"TBalcao.BtFuncoesImpressoraFiscalClick", "Funções da Impressora Fiscal"},
+            {"TBalcao.BtPafClick", "Menu Fiscal"},
+            {"TBalcao.ReceberSigaClick", "Recebimento"},
+            {"TBalcao.VerificaPreVendaPendentes", "Pré-Vendas Pendentes"},
+        };
+        QHash<QString, QString> map;
+        for (const auto& [k, v] : list)
+            map.insert(QString::fromLatin1(k).toLower(), QString::fromUtf8(v));
+        return map;
+    }();
+    const QString known = names.value(key.toLower());
+    return known.isEmpty() ? QStringLiteral("Tela Solicitada") : known;
+}
+
 void Screens::open(const ScreenRequest& request)
 {
     const auto it = openers().constFind(request.key.toLower());
@@ -98,7 +132,7 @@ TTelaIndisponivel::TTelaIndisponivel(const ScreenRequest& request, QWidget* pare
     // Named as the user knows it; a request without a caption names its screen.
     QString name = QString(request.caption).remove(QLatin1Char('&')).simplified();
     if (name.isEmpty())
-        name = request.key.section(QLatin1Char('.'), 0, 0);
+        name = knownScreenName(request.key);
     setWindowTitle(name);
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(name), this);

@@ -73,6 +73,10 @@ private:
     Screens::Opener previous_;
 };
 
+// How the user knows a screen opened by name without a caption (never the
+// class name of the screen).
+QString knownScreenName(const QString& key);
+
 // The stand-in of a screen that is not available yet: it names the screen as
 // the user knows it (the caption of the button that opened it, without its
 // accelerator mark) and says so.
