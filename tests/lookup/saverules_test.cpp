@@ -254,7 +254,7 @@ TEST_F(SaveRules, RequiredColumnLeftEmptyIsRefusedNamingIt)
     fresh({QStringLiteral("natureza")});
     // Natureza has no save rule of its own: only the declared required column stops it.
     EXPECT_EQ(saveNew(QStringLiteral("Natureza"), {{QStringLiteral("descricao"), QStringLiteral("venda")}}),
-              QStringLiteral("O campo 'codigo' precisa ter um valor."));
+              QStringLiteral("O campo 'Código' precisa ter um valor."));
     EXPECT_EQ(value(QStringLiteral("select count(*) from natureza")), QStringLiteral("0"));
     EXPECT_EQ(saveNew(QStringLiteral("Natureza"), {{QStringLiteral("codigo"), QStringLiteral("5102")}}), QString());
 }
