@@ -1,14 +1,14 @@
 #pragma once
 // Windows stay on the screen: a window is never larger than the free area of
-// its screen, and never placed where part of it falls outside. A window
-// whose controls cannot shrink to that area scrolls its pages instead.
+// its screen, and never placed where part of it falls outside. A non-modal
+// window whose controls cannot shrink to that area scrolls them instead.
 class QWidget;
 
 namespace ui {
 
 // Sizes and places one window inside the available area of its screen; a
-// window whose layout needs more room than there is gets its contents in a
-// scroll area (once).
+// non-modal window whose layout needs more room than there is gets its
+// contents in a scroll area (once).
 void fitIntoScreen(QWidget* window);
 
 // From now on every window is fitted as it shows. A screen that places
