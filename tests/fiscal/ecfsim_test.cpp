@@ -168,6 +168,45 @@ TEST_F(Engine_, FaultsAnswerAsThePrinterWould)
     EXPECT_EQ(engine.status().st1 & 0x80, 0x80);
 }
 
+TEST_F(Engine_, ACouponInProgressIsReadWholeByAnotherProcess)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    const QByteArray opened = fileBytes(engine.statePath());
+    sell();
+    sell(QStringLiteral("02"));
+    sell(QStringLiteral("II"));
+    ASSERT_TRUE(call([&] { return engine.cancelItem(2); }).ok());
+    ASSERT_TRUE(call([&] { return engine.discountItem(3, 150); }).ok());
+    // The items went to the changes, not into a state written again.
+    EXPECT_EQ(fileBytes(engine.statePath()), opened);
+
+    const auto sameAsEngine = [&] {
+        Engine other(root.path());
+        EXPECT_TRUE(other.load());
+        EXPECT_EQ(other.state().toJson(), engine.state().toJson());
+    };
+    sameAsEngine();
+    // A change cut by a kill in the middle of its line was never made, and
+    // the changes after it are read.
+    {
+        QFile f(engine.changesPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write("{\"seq\":999,\"core\":{\"coo\":");
+    }
+    sameAsEngine();
+    sell(QStringLiteral("03"));
+    ASSERT_TRUE(call([&] { return engine.startClosing(-50); }).ok());
+    ASSERT_TRUE(call([&] { return engine.pay(QStringLiteral("Dinheiro"), 2800); }).ok());
+    sameAsEngine();
+    EXPECT_EQ(engine.state().doc.items.size(), 4u);
+
+    // The coupon's end writes the state whole and empties the changes.
+    ASSERT_TRUE(call([&] { return engine.endClosing({}); }).ok());
+    EXPECT_EQ(QFileInfo(engine.changesPath()).size(), 0);
+    sameAsEngine();
+    EXPECT_EQ(engine.state().lastCouponTotal, 1000 + 1000 - 150 + 1000 - 50);
+}
+
 TEST_F(Engine_, ACloseCutBeforeItsPaperIsFinishedWhenTheStateIsReadAgain)
 {
     ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());

@@ -34,7 +34,7 @@ usage: ecfsim [--root DIR] COMMAND ...
 Root: --root, else $ZIVARA_ECFSIM, else <program folder>/ecfsim.
 Files:
   connected            the serial of the printer on this workstation's port
-  SERIAL/state.json    serial, model, brand, modelCode, type, firmware,
+  SERIAL/state.json    serial, seq, model, brand, modelCode, type, firmware,
                        mfAdicional, userNumber, cnpj, ie, application,
                        clockOffset (s), coo, ccf, gnf, grg, cdc, crz, cro, gt,
                        day {state none|open|closed, date, lastZ, gross,
@@ -45,6 +45,10 @@ Files:
                        adjustment, payments [form, amount], lines, total},
                        lastCoupon, rates [register, rate, iss],
                        forms [name, linkable], reductions [crz, coo, date, gt, gross]
+  SERIAL/changes.jsonl the calls inside the open document since state.json
+                       was written whole: seq, core (state.json without the
+                       items, rates, forms, reductions and tables) and the
+                       items the call changed; a line cut by a kill is skipped
   SERIAL/journal.txt   the paper, 48 columns, one framed block per document
   SERIAL/calls.jsonl   one line per library call: fn, args, ret, ack, st1, st2, st3[, out]
   SERIAL/faults.json   off, paperOut, paperLow, silent, zPending, memoryFull,

@@ -199,6 +199,7 @@ qint64 Document::paid() const
 QJsonObject PrinterState::toJson() const
 {
     QJsonArray rateList, formList, reductionList, itemList;
+    QJsonObject o = coreJson();
     for (const Rate& r : rates)
         rateList.append(QJsonObject{{QStringLiteral("register"), r.reg}, {QStringLiteral("rate"), r.rate},
                                     {QStringLiteral("iss"), r.iss}});
@@ -218,6 +219,20 @@ QJsonObject PrinterState::toJson() const
                                          {QStringLiteral("registers"), z.registers}});
     for (const Item& i : doc.items)
         itemList.append(itemJson(i));
+    if (!doc.kind.isEmpty()) {
+        QJsonObject document = o.value(QStringLiteral("document")).toObject();
+        document.insert(QStringLiteral("items"), itemList);
+        o.insert(QStringLiteral("document"), document);
+    }
+    o.insert(QStringLiteral("tables"), tables);
+    o.insert(QStringLiteral("rates"), rateList);
+    o.insert(QStringLiteral("forms"), formList);
+    o.insert(QStringLiteral("reductions"), reductionList);
+    return o;
+}
+
+QJsonObject PrinterState::coreJson() const
+{
     QJsonObject document;
     if (!doc.kind.isEmpty())
         document = QJsonObject{{QStringLiteral("kind"), doc.kind},
@@ -227,7 +242,6 @@ QJsonObject PrinterState::toJson() const
                                {QStringLiteral("customerDocument"), doc.customerDocument},
                                {QStringLiteral("customerName"), doc.customerName},
                                {QStringLiteral("customerAddress"), doc.customerAddress},
-                               {QStringLiteral("items"), itemList},
                                {QStringLiteral("closing"), doc.closing},
                                {QStringLiteral("adjustment"), centsToNumber(doc.adjustment)},
                                {QStringLiteral("payments"), paymentsJson(doc.payments)},
@@ -241,7 +255,7 @@ QJsonObject PrinterState::toJson() const
     else if (lastZDate.isValid())
         dayState = QStringLiteral("closed");
     return {{QStringLiteral("serial"), serial},
-            {QStringLiteral("tables"), tables},
+            {QStringLiteral("seq"), double(seq)},
             {QStringLiteral("model"), model},
             {QStringLiteral("brand"), brand},
             {QStringLiteral("modelCode"), modelCode},
@@ -284,16 +298,14 @@ QJsonObject PrinterState::toJson() const
                             : QJsonValue(QJsonObject{{QStringLiteral("journal"), QString::fromUtf8(output.journal)},
                                                      {QStringLiteral("journalAt"), double(output.journalAt)},
                                                      {QStringLiteral("memory"), QString::fromUtf8(output.memory)},
-                                                     {QStringLiteral("memoryAt"), double(output.memoryAt)}})},
-            {QStringLiteral("rates"), rateList},
-            {QStringLiteral("forms"), formList},
-            {QStringLiteral("reductions"), reductionList}};
+                                                     {QStringLiteral("memoryAt"), double(output.memoryAt)}})}};
 }
 
 PrinterState PrinterState::fromJson(const QJsonObject& o)
 {
     PrinterState s;
     s.serial = o[QStringLiteral("serial")].toString();
+    s.seq = qint64(o[QStringLiteral("seq")].toDouble());
     s.model = o[QStringLiteral("model")].toString();
     s.brand = o[QStringLiteral("brand")].toString();
     s.modelCode = o[QStringLiteral("modelCode")].toString();
@@ -425,6 +437,7 @@ void Engine::setRoot(const QString& root)
     root_ = root;
     serial_.clear();
     stateStamp_ = {};
+    changesStamp_ = {};
     faultsStamp_ = {};
     connectedStamp_ = {};
 }
@@ -479,6 +492,7 @@ void Engine::ensurePrinter()
         if (serial != serial_) {
             serial_ = serial;
             stateStamp_ = {};
+            changesStamp_ = {};
             faultsStamp_ = {};
         }
     }
@@ -499,6 +513,7 @@ bool Engine::load(const QString& serial)
     if (!QFile::exists(statePath()))
         return false;
     stateStamp_ = {};
+    changesStamp_ = {};
     faultsStamp_ = {};
     reloadIfChanged();
     readFaults();
@@ -508,9 +523,11 @@ bool Engine::load(const QString& serial)
 void Engine::reloadIfChanged()
 {
     const FileStamp stamp = stampOf(statePath());
-    if (stamp == stateStamp_)
+    const FileStamp changes = stampOf(changesPath());
+    if (stamp == stateStamp_ && changes == changesStamp_)
         return;
     stateStamp_ = stamp;
+    changesStamp_ = changes;
     QFile f(statePath());
     QJsonParseError error{};
     QJsonDocument document;
@@ -520,9 +537,16 @@ void Engine::reloadIfChanged()
     // until it is mended or the printer reset, and nothing writes over it.
     damaged_ = error.error != QJsonParseError::NoError || !document.isObject() ||
                document.object().value(QStringLiteral("serial")).toString().isEmpty();
+    QJsonObject o = document.object();
+    changesCut_ = false;
+    if (!damaged_ && changes.size > 0)
+        replayChanges(o);
     if (damaged_)
         return;
-    state_ = PrinterState::fromJson(document.object());
+    state_ = PrinterState::fromJson(o);
+    savedKind_ = state_.doc.kind;
+    savedCoo_ = state_.doc.coo;
+    changedItems_.clear();
     // The saved state holds the last call's output until the next call:
     // written already, it is left alone; cut short, it is written whole.
     writeOutput();
@@ -558,8 +582,89 @@ void Engine::save()
     if (damaged_ || serial_.isEmpty())
         return;
     QDir().mkpath(printerFolder());
+    ++state_.seq;
     writeAtomically(statePath(), QJsonDocument(state_.toJson()).toJson(QJsonDocument::Compact));
     stateStamp_ = stampOf(statePath());
+    // The changes are in the state now (their numbers are not above its
+    // own, so a program killed before the truncation replays none of them).
+    if (changesStamp_.size > 0) {
+        QFile::resize(changesPath(), 0);
+        changesStamp_ = stampOf(changesPath());
+    }
+    savedKind_ = state_.doc.kind;
+    savedCoo_ = state_.doc.coo;
+    changedItems_.clear();
+    wholeState_ = false;
+}
+
+void Engine::persist()
+{
+    // Inside one document a call appends what it changed: the state without
+    // the items, the programming and the memories, and the items it touched.
+    // Anything else (a document begun or ended, paper to print, tables,
+    // programming) rewrites the whole state, which empties the changes.
+    const bool sameDocument =
+        !state_.doc.kind.isEmpty() && state_.doc.kind == savedKind_ && state_.doc.coo == savedCoo_;
+    if (!sameDocument || wholeState_ || !state_.output.empty() || damaged_ || serial_.isEmpty() ||
+        !stateStamp_.exists()) {
+        save();
+        return;
+    }
+    ++state_.seq;
+    QJsonArray items;
+    for (const int n : changedItems_)
+        if (n >= 1 && n <= int(state_.doc.items.size()))
+            items.append(itemJson(state_.doc.items[size_t(n - 1)]));
+    changedItems_.clear();
+    const QJsonObject change{{QStringLiteral("seq"), double(state_.seq)},
+                             {QStringLiteral("core"), state_.coreJson()},
+                             {QStringLiteral("items"), items}};
+    appendBytes(changesPath(),
+                (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n');
+    changesCut_ = false;
+    changesStamp_ = stampOf(changesPath());
+}
+
+void Engine::replayChanges(QJsonObject& state)
+{
+    QFile f(changesPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    // A line left without its end was cut by a kill: the next change starts
+    // on a line of its own.
+    changesCut_ = !bytes.isEmpty() && !bytes.endsWith('\n');
+    const qint64 base = qint64(state.value(QStringLiteral("seq")).toDouble());
+    QJsonArray items = state.value(QStringLiteral("document")).toObject().value(QStringLiteral("items")).toArray();
+    bool replayed = false;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // A line that cannot be read was cut by a kill: that call never
+        // answered, so its change was never made.
+        QJsonParseError error{};
+        const QJsonObject change = QJsonDocument::fromJson(line, &error).object();
+        if (error.error != QJsonParseError::NoError)
+            continue;
+        if (qint64(change.value(QStringLiteral("seq")).toDouble()) <= base)
+            continue;
+        const QJsonObject core = change.value(QStringLiteral("core")).toObject();
+        for (auto it = core.begin(); it != core.end(); ++it)
+            state.insert(it.key(), it.value());
+        for (const QJsonValue& v : change.value(QStringLiteral("items")).toArray()) {
+            const int n = v.toObject().value(QStringLiteral("number")).toInt();
+            if (n >= 1 && n <= items.size())
+                items.replace(n - 1, v);
+            else
+                items.append(v);
+        }
+        replayed = true;
+    }
+    if (replayed) {
+        QJsonObject document = state.value(QStringLiteral("document")).toObject();
+        document.insert(QStringLiteral("items"), items);
+        state.insert(QStringLiteral("document"), document);
+    }
 }
 
 bool Engine::connect(const QString& serial)
@@ -571,6 +676,7 @@ bool Engine::connect(const QString& serial)
     serial_ = serial;
     connectedStamp_ = stampOf(root_ + QStringLiteral("/connected"));
     stateStamp_ = {};
+    changesStamp_ = {};
     faultsStamp_ = {};
     if (QFile::exists(statePath())) {
         reloadIfChanged();
@@ -587,6 +693,7 @@ bool Engine::reset(const QString& serial, const QString& model)
     serial_ = serial;
     damaged_ = false;
     QDir(printerFolder()).removeRecursively();
+    changesStamp_ = {};
     QDir().mkpath(printerFolder());
     state_ = PrinterState();
     state_.serial = serial;
@@ -641,6 +748,7 @@ Outcome Engine::begin(const QString& fn, bool statusRead)
     reloadIfChanged();
     if (damaged_)
         return refuse(Refusal::NoAnswer);
+    changedItems_.clear();
     readFaults();
     if (!statusRead)
         status_ = {};
@@ -702,7 +810,7 @@ Outcome Engine::done()
         status_.st1 |= 0x02;
     // The state first, holding what is to be printed: a program killed
     // before the paper is written finds it written at the next read.
-    save();
+    persist();
     writeOutput();
     return {};
 }
@@ -898,6 +1006,7 @@ Outcome Engine::sellItem(Item item)
         return refuse(Refusal::BadParameter);
     item.number = int(state_.doc.items.size()) + 1;
     state_.doc.items.push_back(item);
+    changedItems_.push_back(item.number);
     state_.gt += item.total;
     state_.dayGross += item.total;
     state_.dayDiscounts += item.discount;
@@ -916,6 +1025,7 @@ Outcome Engine::cancelItem(int number)
     if (item.cancelled)
         return refuse(Refusal::ItemCancelled);
     item.cancelled = true;
+    changedItems_.push_back(number);
     state_.dayCancellations += item.net();
     return done();
 }
@@ -936,6 +1046,7 @@ Outcome Engine::discountItem(int number, qint64 cents)
     if (cents <= 0 || item.discount + cents > item.total)
         return refuse(Refusal::BadParameter);
     item.discount += cents;
+    changedItems_.push_back(number);
     state_.dayDiscounts += cents;
     return done();
 }
@@ -1213,6 +1324,7 @@ Outcome Engine::tableItem(const QString& table, const Item& item, bool cancel)
     }
     const QString key = table.trimmed();
     QJsonArray items = state_.tables[key].toArray();
+    wholeState_ = true;
     if (cancel) {
         for (qsizetype i = 0; i < items.size(); ++i) {
             const Item it = itemFrom(items[i].toObject());
@@ -1277,6 +1389,7 @@ Outcome Engine::openTableCoupon(const QString& table)
                 return o;
     }
     state_.tables.remove(key);
+    wholeState_ = true;
     return done();
 }
 
@@ -1290,6 +1403,7 @@ Outcome Engine::transferTable(const QString& from, const QString& to)
         target.append(v);
     state_.tables[to.trimmed()] = target;
     state_.tables.remove(from.trimmed());
+    wholeState_ = true;
     return done();
 }
 

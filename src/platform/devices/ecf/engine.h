@@ -161,7 +161,14 @@ struct PrinterState {
         bool empty() const { return journal.isEmpty() && memory.isEmpty(); }
     } output;
 
+    // Saved with the state and with each change after it (see
+    // Engine::persist): a change numbered at or below the state's is in it.
+    qint64 seq = 0;
+
     QJsonObject toJson() const;
+    // The state without the document's items, the programming, the
+    // reductions and the tables: what a call inside a document changes.
+    QJsonObject coreJson() const;
     static PrinterState fromJson(const QJsonObject& o);
 };
 
@@ -287,6 +294,9 @@ public:
     QString callsPath() const { return printerFolder() + QStringLiteral("/calls.jsonl"); }
     QString faultsPath() const { return printerFolder() + QStringLiteral("/faults.json"); }
     QString memoryPath() const { return printerFolder() + QStringLiteral("/mfd.jsonl"); }
+    // The changes of the calls made inside the open document since the
+    // state was last written whole.
+    QString changesPath() const { return printerFolder() + QStringLiteral("/changes.jsonl"); }
     // The documents of the detail memory (one JSON object per document).
     std::vector<QJsonObject> documents() const;
     const Faults& faults() const { return faults_; }
@@ -329,6 +339,8 @@ private:
     void appendJournal(const QStringList& lines);
     void appendMemory(const QJsonObject& doc);
     void writeOutput();
+    void persist();
+    void replayChanges(QJsonObject& state);
     QStringList couponHeader(const QString& title) const;
     QStringList couponBlock() const;
     void openDayIfNeeded();
@@ -346,9 +358,18 @@ private:
         qint64 mtimeNs = -1;
         qint64 size = -1;
         bool operator==(const FileStamp&) const = default;
+        bool exists() const { return size >= 0; }
     };
     static FileStamp stampOf(const QString& path);
     FileStamp stateStamp_;
+    FileStamp changesStamp_;
+    // The document the written state holds, the items the call changed, and
+    // whether it changed more than a call inside a document does.
+    QString savedKind_;
+    int savedCoo_ = 0;
+    std::vector<int> changedItems_;
+    bool wholeState_ = false;
+    bool changesCut_ = false;
     FileStamp faultsStamp_;
     QString connectedRead_;
     FileStamp connectedStamp_;
