@@ -165,6 +165,10 @@ public:
     virtual void closeCoupon(const CouponClose& close) = 0;
     virtual void cancelCoupon() = 0;
     virtual void readCouponNumber() = 0;             // NumeroCupom
+    // Whether a fiscal coupon stands open on the printer, read from its
+    // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose
+    // status does not say).
+    virtual int couponOpen() { return -1; }
 
     virtual bool xReading() = 0;
     virtual bool zReduction() = 0;
@@ -350,6 +354,16 @@ void registerPanelScreens();
 // with the printer's counters; in the fiscal edition they are read anew,
 // otherwise the last ones read in the run are kept. The tills pass "CC".
 void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor);
+// The same in two halves, for a posting that asks the printer before its
+// transaction and writes the rows inside it: the counters (read from the
+// printer in the fiscal edition, the run's last ones otherwise), then the
+// insert statement of one row with them.
+struct CaixaPafReadings {
+    QString coo, ccf, gnf, grg, cdc;
+};
+CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub);
+QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& readings, const QString& forma,
+                       const QString& denominacao, double valor);
 
 // ------------------------------------------------------------ fiscal edition
 // The driver-wide options and, in the fiscal edition, the identification

@@ -389,6 +389,15 @@ bool TYancoImp::cashDocumentAccepted()
     return lib_.Bematech_FI_VerificaEstadoImpressora(ack, st1, st2) != 0;
 }
 
+int TYancoImp::couponOpen()
+{
+    // ST1 bit 1: a fiscal coupon is open.
+    int ack = 0, st1 = 0, st2 = 0;
+    if (lib_.Bematech_FI_VerificaEstadoImpressora(ack, st1, st2) != 1)
+        return -1;
+    return (st1 & 0x02) ? 1 : 0;
+}
+
 bool TYancoImp::Suprimento(const QString& value, const QString& form)
 {
     lib_.Bematech_FI_Suprimento(cp(value).constData(), cp(form).constData());

@@ -26,6 +26,10 @@ class QPushButton;
 class QRubberBand;
 class QWidget;
 
+namespace fiscal {
+struct CaixaPafReadings;
+}
+
 namespace shell {
 class TFormDazivid;
 }
@@ -231,10 +235,11 @@ struct CashBookPosting {
     QString saleNumber;         // LastBuy
     QString customer, seller, tillNumber;
 };
-// Writes the cash-book rows of a sale, each with its fiscal row, on the
-// network database through the caller's open transaction (or in one of its
-// own). Asks nothing. False when a statement failed.
-bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting);
+// Writes the cash-book rows of a sale, each with its fiscal row (the
+// printer's counters `paf`, read before), on the network database through
+// the caller's open transaction (or in one of its own). Asks nothing. False
+// when a statement failed.
+bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
 // The same with the counter's values: its payment block, combos, customer,
 // seller, till, totals and change; `LastBuy` from the hub.
 bool LancarCaixa(TBalcao& counter, const QString& kind, double total, double valeTroca = 0);
