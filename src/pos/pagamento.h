@@ -198,6 +198,11 @@ struct InstalmentPlan {
     std::optional<double> pagamento2;      // slot 2 rewritten by a negative fee
     QString error;                         // a refusal; no rows then
 };
+// The most instalments one payment slot takes.
+inline constexpr int kMaxInstalments = 99;
+// The refusal of a slot's instalment count (Parcelas2..Parcelas4) as typed:
+// empty when it is a whole number from 1 to kMaxInstalments.
+QString instalmentCountRefusal(const QString& text);
 // The rows of the instalment table for a payment (no database, no screen).
 InstalmentPlan planInstalments(const InstalmentInput& in);
 // The first due date of a store-credit sale.
