@@ -275,6 +275,18 @@ bool IsSwedaModel(shell::TFormDazivid& hub);
 // Whether a tax rate or register code is programmed in the printer (its
 // message shown when not).
 bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo);
+// The printer's register for a product's tax situation `taxCode`: the tax
+// table's code for it (tributo.codigofiscal, workstation database), a
+// register of the printer's ("01", "TA", "FF") as it stands and a rate
+// ("18,00", "1800") as the register of that rate in the printer's table.
+// The counter's item check and the coupon's items read the tax code here,
+// so that the item prints on the register that was accepted. Empty when
+// the table gives none.
+QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode);
+// Whether the printer holds the register of the tax situation (the fixed
+// FF, II, NN and SF always); when not, says so, naming the product and the
+// tax table.
+bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString& product);
 // The stored sale as an open coupon with all its lines; a refusal shows its
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.

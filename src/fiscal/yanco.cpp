@@ -548,15 +548,8 @@ bool TYancoImp::AbrirCupom(const QString& document, const QString& name, const Q
 QString TYancoImp::registerFor(const QString& taxCode, const QString& forced) const
 {
     QString reg = forced.trimmed();
-    if (reg.isEmpty()) {
-        db::Query q;
-        hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) +
-                                   u" limit 0,1"_s,
-                               false);
-        if (q.isOpen() && !q.isEmpty())
-            reg = q.field(0).asString().trimmed();
-    }
+    if (reg.isEmpty())
+        reg = ItemTaxRegister(hub_, taxCode);
     static const QStringList fixed{u"FF"_s, u"II"_s, u"NN"_s, u"SF"_s};
     if (!fixed.contains(reg) && shell::ParseIntegerText(reg) == 0)
         reg = model() == u"Yanco 8000"_s ? u"15"_s : u"II"_s;

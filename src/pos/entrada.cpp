@@ -309,18 +309,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 
     // 5. The product's checks.
     const QString tributaria = field("TRIBUTARIA").asString();
-    QString codigoFiscal;
-    {
-        db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                   u"select codigofiscal from tributo where codigo="_s + db::quote(tributaria)
-                                       + u" limit 1"_s,
-                                   false)
-            && !q.isEmpty())
-            codigoFiscal = q.field(0).asString().trimmed();
-    }
-    static const QStringList untaxed = {u"FF"_s, u"II"_s, u"NN"_s, u"SF"_s};
-    if (hasFiscalPrinter() && !untaxed.contains(codigoFiscal) && !fiscal::AliquotaImpressora(hub_, codigoFiscal)) {
+    if (hasFiscalPrinter() && !fiscal::ItemTaxHeld(hub_, tributaria, field("DESCRICAO").asString())) {
         DEntrada->clear();
         DEntrada->setFocus();
         return false;
