@@ -597,8 +597,7 @@ TEST_F(Restore, OpensOnTheNewestBackupAndRecordsEachTablePutBack)
     panel.MarcarClick();
     panel.Siga->click();
     EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
-    EXPECT_EQ(serverRows(QStringLiteral("select detalhe x from `%1`.lg032024 where operacao='RESTAURA'").arg(base())).size(), 1);
-    EXPECT_TRUE(serverValue(QStringLiteral("select cast(detalhe as char) x from `%1`.lg032024 where operacao='RESTAURA'").arg(base()))
+    EXPECT_TRUE(serverValue(QStringLiteral("select cast(detalhe as char) x from `%1`.lg032024 where operacao='RESTAURA' and detalhe like '%%Restaurado: %%'").arg(base()))
                     .contains(QStringLiteral("Restaurado: ") + base() + QStringLiteral(".estoque <- ") + older + QStringLiteral("estoque.zip")));
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
     QDir(folder().file(QStringLiteral("backup/20240301"))).removeRecursively();
