@@ -478,8 +478,10 @@ void TBalcao::FormShow()
     ImLogo->hide();
     Figura->show();
 
-    // 6. A card transaction left pending.
-    recoverTefTransaction(*this);
+    // 6. A card transaction left pending; a card its manager cannot settle
+    // yet holds the rest of the recovery back.
+    if (!recoverTefTransaction(*this))
+        return;
 
     // 7. A coupon left open on the printer. A paid coupon whose posting is
     // still pending is never cancelled: the posting's retry finishes it.
