@@ -478,8 +478,10 @@ void TBalcao::FormShow()
     ImLogo->hide();
     Figura->show();
 
-    // 6. A card transaction left pending.
-    recoverTefTransaction(*this);
+    // 6. A card transaction left pending; a card its manager cannot settle
+    // yet holds the rest of the recovery back.
+    if (!recoverTefTransaction(*this))
+        return;
 
     // 7. A coupon left open on the printer. The coupon of a pending mark is
     // never cancelled here: the mark's retry asks the printer whether a
