@@ -1,6 +1,8 @@
 // The time the counter waits for each sold item on the simulated fiscal
-// printer: the whole ImprimaItem (driver, library facade, engine, state
-// rewrite; fixed waits at zero) and the bare library call.
+// printer: the whole ImprimaItem (driver, library facade, engine, the
+// printer's files; fixed waits at zero) and the bare library call, beside
+// the floor: the least a printer that survives a kill of the till does for
+// an item, one line of its changes appended to a file.
 //   build/bench/bench_ecf
 #include "fiscal/fiscal_api.h"
 #include "platform/ui/pacing.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +69,17 @@ int main(int argc, char** argv)
     item.quantity = 1.5;
     item.unitPrice = 12.5;
     item.forcedRegister = QStringLiteral("01");
+
+    QTemporaryDir floor;
+    const QString changes = floor.filePath(QStringLiteral("changes.jsonl"));
+    const QByteArray line = QByteArray(240, 'x') + '\n';
+    measure("floor: one line appended per item", [] {},
+            [&] {
+                QFile f(changes);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+                    f.write(line);
+            },
+            [&] { QFile::remove(changes); });
 
     measure("ImprimaItem (driver to file)", [&] { driver.openCoupon({}, {}, {}); }, [&] { driver.sellItem(item); },
             [&] { driver.cancelCoupon(); });

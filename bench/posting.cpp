@@ -1,7 +1,9 @@
 // The posting of a till sale of ten lines paid in cash and three
 // instalments: ms per sale and sales per second with one till and with four
 // tills posting at once on one server, beside the floor (the same rows by one
-// batched statement set in one transaction), in the same run.
+// batched statement set in one transaction), in the same run. The posting is
+// the kill-safe one of the till: the pending mark kept before the coupon
+// close and after it, the transaction, the mark removed.
 //   build/bench/bench_posting [sales per till]
 // Each till is a process of its own (this program started again with
 // --till), with its own connections, as the shop's tills are.
@@ -128,8 +130,17 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     for (int i = 0; i < sales; ++i) {
         const QString numero = dm.GeraNumero(kCompany, QStringLiteral("VN"), QStringLiteral("Venda"), till);
         const SalePosting s = saleRecord(numero, till);
-        if (!(mode == QLatin1String("floor") ? floorPosting(hub, s) : pos::internal::postSale(hub, s)))
+        if (mode == QLatin1String("floor")) {
+            if (!floorPosting(hub, s))
+                return 4;
+            continue;
+        }
+        if (!pos::internal::writePendingMark(hub, s, QStringLiteral("closing"))
+            || !pos::internal::writePendingMark(hub, s, QStringLiteral("posting")))
+            return 5;
+        if (!pos::internal::postSale(hub, s))
             return 4;
+        pos::internal::removePendingMark(hub);
     }
     std::printf("%lld\n", static_cast<long long>(t.elapsed()));
     std::fflush(stdout);

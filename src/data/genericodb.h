@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class QWidget;
 
@@ -193,8 +194,15 @@ public:
     // The till's issue after a sale (`tillSale`) keeps the sale's number in
     // the exit's Placa, names the operator and prices the lines at purchase
     // price; the stock report's issue marks the sale line in Placa.
+    // `drawn`, when given, holds the exit numbers drawn before the caller's
+    // transaction (NumerosMateriaPrima), taken in order.
     bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data,
-                           bool tillSale = false);
+                           bool tillSale = false, QStringList* drawn = nullptr);
+    // The exit numbers the raw materials of a sale's lines (company and code
+    // of each, in line order) will take, drawn now: one per line whose
+    // product has raw materials. Empty when none has; throws db::Error when
+    // a number cannot be drawn.
+    QStringList NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines);
 
     // Why the last of the writers above failed, for a caller whose
     // transaction it joined (the caller rolls back and then logs it).

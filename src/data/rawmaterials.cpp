@@ -25,7 +25,21 @@ QString values(const QStringList& items) { return QStringLiteral(" values (") + 
 
 } // namespace
 
-bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale)
+QStringList TGenericoDb::NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines)
+{
+    shell::TFormDazivid& hub = hub_;
+    QStringList numbers;
+    if (lines.isEmpty() || hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
+        return numbers;
+    for (const auto& [company, code] : lines)
+        if (anyRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
+                            + QStringLiteral(" and CodigoProduto=") + db::quote(code) + QStringLiteral(" limit 1")))
+            numbers << GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+    return numbers;
+}
+
+bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale,
+                                    QStringList* drawn)
 {
     shell::TFormDazivid& hub = hub_;
     lastWriteError.clear();
@@ -81,7 +95,8 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
         // The number is drawn before the document is written.
         QString exitNumber;
         try {
-            exitNumber = GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+            exitNumber = drawn && !drawn->isEmpty() ? drawn->takeFirst()
+                                                    : GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
         } catch (const db::Error& e) {
             lastWriteError = e.what();
             hub.WriteAuditLog(QStringLiteral("Baixa Materia Prima"), lastWriteError);

@@ -5,6 +5,8 @@
 // network at a time.
 #include "data/genericodb.h"
 #include "data/joinedtransaction.h"
+#include "platform/db/connection.h"
+#include "platform/db/snapshot.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
@@ -41,8 +43,8 @@ void showStep(shell::TFormDazivid& hub, const QString& caption)
 // its own unit is not converted again, so each line counts once.
 class GroupApplier {
 public:
-    GroupApplier(shell::TFormDazivid& hub, QString stockTable, QString workTable)
-        : hub_(hub), stock_(std::move(stockTable)), work_(std::move(workTable))
+    GroupApplier(shell::TFormDazivid& hub, QString stockTable, QString batchTable, QString workTable)
+        : hub_(hub), stock_(std::move(stockTable)), batches_(std::move(batchTable)), work_(std::move(workTable))
     {
     }
 
@@ -84,7 +86,7 @@ public:
         hub_.ExecNetworkSql(QStringLiteral("create table ") + sums
                             + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
                             + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"));
-        hub_.ExecNetworkSql(QStringLiteral("update validade v inner join ") + sums
+        hub_.ExecNetworkSql(QStringLiteral("update ") + batches_ + QStringLiteral(" v inner join ") + sums
                             + QStringLiteral(" s on v.codigo=s.codigo and v.empresa=s.empresa and v.lote=s.lote "
                                              "set v.saldo=coalesce(v.saldo,0)")
                             + (add ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral("s.qtde"));
@@ -93,6 +95,7 @@ public:
 private:
     shell::TFormDazivid& hub_;
     QString stock_;
+    QString batches_;
     QString work_;
 };
 
@@ -184,7 +187,6 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
                                    const QString& modo, const QString& filtro, const QString& codigo, bool batches)
 {
     shell::TFormDazivid& hub = hub_;
-    hub.ExecNetworkSqlQuietly(QStringLiteral("update ") + tabela + QStringLiteral(" set Saldo=0"));
     showStep(hub, QStringLiteral("Contando Estoque"));
     hub.ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
     const QString places = QString::number(std::max(0, shell::MoneyDecimals()));
@@ -194,6 +196,44 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
                 + QLatin1Char(')');
     hub.ExecNetworkSql(QStringLiteral("update estoque set ") + rounding.join(QLatin1Char(',')));
 
+    // The balances are counted from the movements as they stood at one
+    // moment, into scratch copies of the balance rows taken at that same
+    // moment; each row then moves by the difference, so a sale posted while
+    // the recount runs (absent from the snapshot) keeps its own movement of
+    // the balance and counts once.
+    db::Snapshot snapshot(hub.ZivaraRede, hub.ZivaraRede.database);
+    if (!snapshot.open()) {
+        hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+        return;
+    }
+    // A scratch table of `columns` of `table` plus the balance "antes" at the
+    // snapshot and the recounted "saldo" (from zero).
+    auto balanceCopy = [&](const QString& table, const QString& columns, const QString& keys) {
+        const QString copy = hub.NewTempTableName();
+        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + copy);
+        const QString select = QStringLiteral("select ") + columns + QStringLiteral(",saldo as antes,0e0 as saldo from ") + table;
+        hub.ExecNetworkSql(QStringLiteral("create table ") + copy + QStringLiteral(" engine=MyISAM ") + select
+                           + QStringLiteral(" where 1=0"));
+        hub.ExecNetworkSql(QStringLiteral("alter table ") + copy + QStringLiteral(" modify saldo double, add key recno (recno), add key grupo (")
+                           + keys + QLatin1Char(')'));
+        return snapshot.copyInto(select, hub.ZivaraRede, copy) ? copy : QString();
+    };
+    const QString balances = balanceCopy(tabela, QStringLiteral("recno,codigo,empresa,unidade,tipoproduto"),
+                                         QStringLiteral("codigo,empresa,unidade"));
+    const QString batchBalances = batches ? balanceCopy(QStringLiteral("validade"), QStringLiteral("recno,codigo,empresa,lote"),
+                                                        QStringLiteral("codigo,empresa,lote"))
+                                          : QStringLiteral("validade");
+    auto dropScratch = [&] {
+        for (const QString& t : {balances, batches ? batchBalances : QString()})
+            if (!t.isEmpty())
+                hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + t);
+    };
+    if (balances.isEmpty() || batchBalances.isEmpty()) {
+        hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+        dropScratch();
+        return;
+    }
+
     const bool fiscal = modo == QLatin1String("FISCAL");
     QString products;
     if (!codigo.isEmpty())
@@ -202,16 +242,20 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
         products += QStringLiteral(" and ") + filtro;
     const QString counted = QStringLiteral("data<=") + db::quote(dataLimite) + products;
     const QString work = hub.NewTempTableName();
-    GroupApplier groups(hub, tabela, work);
+    GroupApplier groups(hub, balances, batchBalances, work);
 
-    // A work copy of a movement table, restricted to the kinds asked for.
+    // A work copy of a movement table as the snapshot holds it, restricted
+    // to the kinds asked for.
+    bool copied = true;
     auto copy = [&](const QString& table) {
         showStep(hub, QStringLiteral("Contando Estoque [") + table + QLatin1Char(']'));
         hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
-        QString sql = QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select * from ") + table;
+        hub.ExecNetworkSql(QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select * from ") + table
+                           + QStringLiteral(" where 1=0"));
+        QString sql = QStringLiteral("select * from ") + table;
         if (!tipos.isEmpty())
             sql += QStringLiteral(" where (") + table + QStringLiteral(".tipo in ") + tipos + QStringLiteral(") ");
-        hub.ExecNetworkSql(sql);
+        copied = snapshot.copyInto(sql, hub.ZivaraRede, work) && copied;
     };
 
     // Raw materials of production orders: every line goes out, in the stock
@@ -277,9 +321,26 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
         hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
-    hub.ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set Saldo=0 where tipoproduto='Serviço'"));
+    hub.ExecNetworkSql(QStringLiteral("update ") + balances + QStringLiteral(" set saldo=0 where tipoproduto='Serviço'"));
     hub.ExecNetworkSql(QStringLiteral("drop table if exists saldomais"));
     hub.ExecNetworkSql(QStringLiteral("drop table if exists saldomenos"));
+
+    // The corrections go in together, or none when a movement table could
+    // not be read whole.
+    if (copied) {
+        // A row nothing moved since the snapshot takes the count as it is.
+        const QString corrected = QStringLiteral("if(t.saldo<=>s.antes,s.saldo,coalesce(t.saldo,0)+s.saldo-coalesce(s.antes,0))");
+        internal::runWrite(*this, QStringLiteral("Contagem"), [&](internal::WriteStatements& w) {
+            w.exec(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join ") + balances
+                   + QStringLiteral(" s on t.recno=s.recno set t.saldo=") + corrected);
+            if (batches)
+                w.exec(QStringLiteral("update validade t inner join ") + batchBalances
+                       + QStringLiteral(" s on t.recno=s.recno set t.saldo=") + corrected);
+        });
+    } else {
+        hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+    }
+    dropScratch();
 }
 
 // ================================================================== full recount
@@ -308,9 +369,6 @@ bool TGenericoDb::ContagemEstoque()
 
     DefinindoNumeracao();
     AjustandoDurediv();
-
-    showStep(hub, QStringLiteral("Zerando Saldo de Validade"));
-    hub.ExecNetworkSql(QStringLiteral("update validade set Saldo=0"));
 
     // Document kinds from the headers and the number prefixes; lines of kind
     // "R" keep theirs.

@@ -68,15 +68,21 @@ void registerSupplierTables(TableCatalog& catalog)
                             u"RegistraPontoEletronico varchar(1); "_s
                      + shiftColumns() + u"; observacao text"_s,
                  .indexes = {{u"recno"_s, u"Primary"_s}, {u"Nome"_s, u"Nome"_s}},
-                 // A salesperson and a waiter in a table that has nobody;
-                 // the kinds typed in the register go to the functions.
+                 // A salesperson and a waiter in a table that has nobody,
+                 // of the workstation's company (none on a new install), so
+                 // that the counter finds them; the kinds typed in the
+                 // register go to the functions.
                  .after = [](BuildContext& ctx) {
                      if (ctx.hub.IsNetworkTableEmpty(u"vendedor"_s, u"recno"_s, QString())) {
-                         const QString columns = u"nome,apelido,percentual,Email,cidade,estado,tipo,situacaosaude"_s;
+                         const QString columns =
+                             u"nome,apelido,percentual,Email,cidade,estado,tipo,situacaosaude,empresa"_s;
+                         QString company = ctx.hub.setting(u"EmpresaPadrao"_s).trimmed();
+                         if (company.isNull())
+                             company = QStringLiteral("");  // written as '', never null
                          ctx.insertRows(columns, {{u"VENDEDOR"_s, u"VENDEDOR"_s, u"2"_s, QString(), u"SÃO PAULO"_s,
-                                                   u"SÃO PAULO"_s, u"VENDEDOR"_s, u"NORMAL"_s}});
+                                                   u"SÃO PAULO"_s, u"VENDEDOR"_s, u"NORMAL"_s, company}});
                          ctx.insertRows(columns, {{u"GARÇOM"_s, u"GARÇOM"_s, u"2"_s, QString(), u"SÃO PAULO"_s,
-                                                   u"SÃO PAULO"_s, u"GARÇOM"_s, u"NORMAL"_s}});
+                                                   u"SÃO PAULO"_s, u"GARÇOM"_s, u"NORMAL"_s, company}});
                      }
                      fillFunctionsFromStaff(ctx);
                  }});

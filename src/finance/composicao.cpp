@@ -175,6 +175,9 @@ void TPagamentoVenda::PagamentoPreDatado()
     const double total = documentTotal();
     if (entrada > total)
         refuse(u", o valor do Primeiro Pagamento está maior que o valor Total, Verifique."_s, Entrada);
+    // A count is at most 99: a longer number is refused, never composed.
+    if (daysIn(QtdeParcelas) > 99)
+        refuse(u", A Quantidade de Parcelas tem que ser no máximo = 99 ."_s, QtdeParcelas);
     const int quantity = int(daysIn(QtdeParcelas));
     const bool countMode = quantity > 0 && (daysIn(Frequencia) > 0 || IncrementarMes->isChecked());
     const QString number = numero();

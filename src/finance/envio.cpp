@@ -43,6 +43,18 @@ struct LedgerRow {
 
 QString sqlDateOrNull(const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"null"_s; }
 
+// The ledger rows a payment of the document `numero` leaves: its parts
+// ("-F01" ...), the bare number of a single-document plan, or the customer's
+// account row last grown by it. The cash-book rows go in the same
+// transaction as these, so finding one of them means the payment was written.
+QString writtenPaymentProbe(const QString& empresa, const QString& numero)
+{
+    return u"select recno from recpag where Empresa="_s + db::quote(empresa) + u" and (Documento like "_s
+        + db::quote(db::likeEscape(numero) + u"-F%"_s) + u" or Documento="_s + db::quote(numero)
+        + u" or (Documento='C.CLIENTE' and Historico like "_s + db::quote(u"%Ref.:"_s + db::likeEscape(numero))
+        + u")) limit 1"_s;
+}
+
 } // namespace
 
 void TPagamentoVenda::EnviarParaContasClick()
@@ -208,8 +220,23 @@ void TPagamentoVenda::EnviarParaContasClick()
     const double desconto = documentFound_ ? Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat() : 0;
     const QString accountRecno = accountRecno_;
 
+    // A payment already written (a commit the program did not see through, or
+    // the dialog opened again after a kill) is not written a second time.
+    const QString probe = numero().trimmed().isEmpty() ? QString() : writtenPaymentProbe(empresa, numero().trimmed());
+    bool written = false;
     const bool ok = data::GenericoDb
         && data::internal::runWrite(*data::GenericoDb, u"Pagamento"_s, [&](data::internal::WriteStatements& w) {
+               written = false;
+               if (!probe.isEmpty()) {
+                   db::Query there(&w.connection());
+                   if (!there.open(probe)) {
+                       w.fail(there.lastErrorText());
+                       return;
+                   }
+                   written = !there.isEmpty();
+                   if (written)
+                       return;
+               }
                for (size_t i = 0; i < rows.size(); ++i) {
                    LedgerRow r = rows[i];
                    r.set(u"DATAVENCIMENTO"_s, sqlDateOrNull(r.vencimento));

@@ -41,10 +41,7 @@ int BasicDriver::decimals() const
 
 QString BasicDriver::taxRegister(const QString& taxCode) const
 {
-    // No tax code names no row (the look-up would read the first one).
-    if (taxCode.isEmpty())
-        return {};
-    return hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
+    return ItemTaxRegister(hub_, taxCode);
 }
 
 QString BasicDriver::itemCode(const QString& code, const QString& manufacturerCode) const

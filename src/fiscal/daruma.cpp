@@ -451,12 +451,7 @@ QString TDarumaImp::registerFor(const QString& taxCode, const QString& forced) c
 {
     QString reg = forced;
     if (reg.trimmed().isEmpty()) {
-        db::Query q;
-        hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) +
-                                   u" limit 0,1"_s,
-                               false);
-        reg = q.isOpen() && !q.isEmpty() ? q.field(0).asString() : QString();
+        reg = ItemTaxRegister(hub_, taxCode);
         if (reg.trimmed().isEmpty())
             reg = u"II"_s;
     }

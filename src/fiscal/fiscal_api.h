@@ -165,6 +165,10 @@ public:
     virtual void closeCoupon(const CouponClose& close) = 0;
     virtual void cancelCoupon() = 0;
     virtual void readCouponNumber() = 0;             // NumeroCupom
+    // Whether a fiscal coupon stands open on the printer, read from its
+    // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose
+    // status does not say).
+    virtual int couponOpen() { return -1; }
 
     virtual bool xReading() = 0;
     virtual bool zReduction() = 0;
@@ -271,6 +275,18 @@ bool IsSwedaModel(shell::TFormDazivid& hub);
 // Whether a tax rate or register code is programmed in the printer (its
 // message shown when not).
 bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo);
+// The printer's register for a product's tax situation `taxCode`: the tax
+// table's code for it (tributo.codigofiscal, workstation database), a
+// register of the printer's ("01", "TA", "FF") as it stands and a rate
+// ("18,00", "1800") as the register of that rate in the printer's table.
+// The counter's item check and the coupon's items read the tax code here,
+// so that the item prints on the register that was accepted. Empty when
+// the table gives none.
+QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode);
+// Whether the printer holds the register of the tax situation (the fixed
+// FF, II, NN and SF always); when not, says so, naming the product and the
+// tax table.
+bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString& product);
 // The stored sale as an open coupon with all its lines; a refusal shows its
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.
@@ -350,6 +366,16 @@ void registerPanelScreens();
 // with the printer's counters; in the fiscal edition they are read anew,
 // otherwise the last ones read in the run are kept. The tills pass "CC".
 void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor);
+// The same in two halves, for a posting that asks the printer before its
+// transaction and writes the rows inside it: the counters (read from the
+// printer in the fiscal edition, the run's last ones otherwise), then the
+// insert statement of one row with them.
+struct CaixaPafReadings {
+    QString coo, ccf, gnf, grg, cdc;
+};
+CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub);
+QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& readings, const QString& forma,
+                       const QString& denominacao, double valor);
 
 // ------------------------------------------------------------ fiscal edition
 // The driver-wide options and, in the fiscal edition, the identification

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace fiscal::internal {
 
@@ -113,12 +114,11 @@ QString programFile(shell::TFormDazivid& hub, const QString& name) { return hub.
 
 // ==================================================================== plain rules
 
-bool rateProgrammed(const QString& codigo, const QString& table, const QStringList& registerCodes)
+QString rateRegister(const QString& codigo, const QString& table, const QStringList& registerCodes)
 {
     const QString rates = table.trimmed();
     QString gathered;
     int counted = 0;
-    bool found = false;
     for (const QChar c : rates) {
         if (c == QLatin1Char(',') && gathered.isEmpty())
             continue;
@@ -127,27 +127,39 @@ bool rateProgrammed(const QString& codigo, const QString& table, const QStringLi
             continue;
         const double value = gathered.toInt() / 100.0;
         if (codigo == gathered || codigo == twoDigitRate(value) || codigo == shell::FormatNumberText(value, 2))
-            found = true;
+            return counted < registerCodes.size() ? registerCodes[counted] : codigo;
         ++counted;
         gathered.clear();
     }
-    for (int i = 0; !found && i < counted && i < registerCodes.size(); ++i)
-        found = codigo == registerCodes[i];
-    return found;
+    for (int i = 0; i < counted && i < registerCodes.size(); ++i)
+        if (codigo == registerCodes[i])
+            return codigo;
+    return {};
 }
 
-bool epsonRateProgrammed(const QString& codigo, const QString& table)
+bool rateProgrammed(const QString& codigo, const QString& table, const QStringList& registerCodes)
+{
+    return !rateRegister(codigo, table, registerCodes).isEmpty();
+}
+
+QString epsonRateRegister(const QString& codigo, const QString& table)
 {
     const QString rates = table.trimmed();
     for (qsizetype at = 0; at + 6 <= rates.size(); at += 6) {
         const QString entry = rates.mid(at, 6);
         const QString rate = entry.mid(2, 4);
         const double value = rate.toInt() / 100.0;
-        if (codigo == entry.left(2).toUpper() || codigo == u"I"_s || codigo == u"F"_s || codigo == rate ||
-            codigo == twoDigitRate(value) || codigo == shell::FormatNumberText(value, 2))
-            return true;
+        if (codigo == entry.left(2).toUpper() || codigo == u"I"_s || codigo == u"F"_s)
+            return codigo;
+        if (codigo == rate || codigo == twoDigitRate(value) || codigo == shell::FormatNumberText(value, 2))
+            return entry.left(2);
     }
-    return false;
+    return {};
+}
+
+bool epsonRateProgrammed(const QString& codigo, const QString& table)
+{
+    return !epsonRateRegister(codigo, table).isEmpty();
 }
 
 bool listRateProgrammed(const QString& codigo, const QString& list, const QStringList& registerCodes)
@@ -893,36 +905,49 @@ bool FrontRoutines::IsSwedaModel() const { return inList(model(), QLatin1String(
 
 void FrontRoutines::PegaPagamentos() { fiscal::PegaPagamentos(hub_, state()); }
 
-bool FrontRoutines::AliquotaImpressora(const QString& codigo)
+QString FrontRoutines::RegistroAliquota(const QString& codigo, bool& held)
 {
-    bool found = true;
+    held = true;
     const Branch branch = branchFor(Op::Rates, model());
     FiscalDriver* driver = session_->driver();
+    QString reg = codigo;
     switch (branch) {
     case Branch::Yanco:
     case Branch::Bema2: {
         QString rates;
         bematech().RetornaAliquotaImpressora(rates);
-        found = rateProgrammed(codigo, rates, registerCodes(branch));
+        reg = rateRegister(codigo, rates, registerCodes(branch));
+        held = !reg.isEmpty();
         break;
     }
     // The other makers' tables, read by their drivers.
     case Branch::Daruma:
     case Branch::ElginFit:
-        if (driver)
-            found = rateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
+        if (driver) {
+            reg = rateRegister(codigo, driver->taxRates(), registerCodes(branch));
+            held = !reg.isEmpty();
+        }
         break;
     case Branch::UranoFit:
         if (driver)
-            found = listRateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
+            held = listRateProgrammed(codigo, driver->taxRates(), registerCodes(branch));
         break;
     case Branch::Epson:
-        if (driver)
-            found = epsonRateProgrammed(codigo, driver->taxRates());
+        if (driver) {
+            reg = epsonRateRegister(codigo, driver->taxRates());
+            held = !reg.isEmpty();
+        }
         break;
     default:
         break;
     }
+    return held ? reg : codigo;
+}
+
+bool FrontRoutines::AliquotaImpressora(const QString& codigo)
+{
+    bool found = true;
+    RegistroAliquota(codigo, found);
     if (!found)
         message(u"A alíquota \""_s + codigo + u"\" não está programada na impressora fiscal"_s, u"Alíquota"_s, u"OK"_s,
                 ui::clRed);
@@ -1257,6 +1282,71 @@ bool IsSwedaModel(shell::TFormDazivid& hub)
 bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo)
 {
     return onFront(hub, [&](internal::FrontRoutines& f) { return f.AliquotaImpressora(codigo); });
+}
+
+namespace {
+
+// tributo.codigofiscal of a tax situation, on the workstation database; no
+// tax situation names no row.
+QString storedTaxCode(shell::TFormDazivid& hub, const QString& taxCode)
+{
+    if (taxCode.trimmed().isEmpty())
+        return {};
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+                               u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) + u" limit 1"_s,
+                               false)
+        || q.isEmpty())
+        return {};
+    return q.field(0).asString().trimmed();
+}
+
+// The registers every printer holds: substituted, exempt, untaxed, and the
+// service's.
+bool fixedRegister(const QString& code)
+{
+    return code == u"FF"_s || code == u"II"_s || code == u"NN"_s || code == u"SF"_s;
+}
+
+// A rate as the tax table may keep it: "18,00", "7,00" or "1800".
+bool writtenAsRate(const QString& code)
+{
+    static const QRegularExpression rate(u"^(\\d{1,2},\\d{2}|\\d{4})$"_s);
+    return rate.match(code).hasMatch();
+}
+
+} // namespace
+
+QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode)
+{
+    const QString stored = storedTaxCode(hub, taxCode);
+    // A register code goes as it stands; only a rate needs the printer's table.
+    if (!writtenAsRate(stored))
+        return stored;
+    return onFront(hub, [&](internal::FrontRoutines& f) {
+        bool held = true;
+        return f.RegistroAliquota(stored, held);
+    });
+}
+
+bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString& product)
+{
+    const QString stored = storedTaxCode(hub, taxCode);
+    if (fixedRegister(stored))
+        return true;
+    bool held = true;
+    onFront(hub, [&](internal::FrontRoutines& f) { return f.RegistroAliquota(stored, held); });
+    if (held)
+        return true;
+    const QString where = u", o produto ["_s + product.trimmed() + u"] tem a tributação ["_s + taxCode.trimmed() + u"]"_s;
+    const QString what = stored.isEmpty() ? u" sem Código Fiscal"_s
+                                          : u" com o Código Fiscal ["_s + stored
+                                                + u"], que não está programado na impressora fiscal"_s;
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + where + what
+                           + u". Informe na tabela de Tributo o número da alíquota (01, 02 ...) ou a alíquota "
+                             u"(18,00) como estão na Leitura X !!!"_s,
+                       u"Alíquota"_s, u"OK"_s, 0, ui::clRed);
+    return false;
 }
 
 void ImprimeCupomVenda(shell::TFormDazivid& hub, const QString& numero)

@@ -57,6 +57,11 @@ public:
     // ------------------------------------------------ coupon of a stored sale
     void PegaPagamentos() override;
     bool AliquotaImpressora(const QString& codigo);
+    // The printer's register for a tax rate or register code (a rate read as
+    // the register of that rate in the printer's table); `held` false when
+    // the printer holds neither, and the code is given back as it stands.
+    // A model whose table is not read holds every code.
+    QString RegistroAliquota(const QString& codigo, bool& held);
     void ImprimeCupomVenda(const QString& numero);
     void TotalizaCupom(const QString& numero, const QString& forma1, const QString& forma2, const QString& forma3,
                        const QString& forma4);
@@ -139,11 +144,18 @@ private:
 // (commas between them): as the four digits, as the rate written "07,00" or
 // "7,00", or as the register code of one of the rates counted.
 bool rateProgrammed(const QString& codigo, const QString& table, const QStringList& registerCodes);
+// The register the printer takes for such a code: a register code as it
+// stands, a rate as the register code of that rate; empty when the table
+// holds neither.
+QString rateRegister(const QString& codigo, const QString& table, const QStringList& registerCodes);
 
 // The same on a table of six-character entries, register code and rate
 // ("T11800"): the code, "I" and "F" count as well; a code that matches no
 // entry is refused.
 bool epsonRateProgrammed(const QString& codigo, const QString& table);
+// The register for such a code: the code as it stands, or the register of
+// the entry whose rate it is; empty when no entry matches.
+QString epsonRateRegister(const QString& codigo, const QString& table);
 // A list of rates with ";" after each: only the register codes of the rates
 // counted.
 bool listRateProgrammed(const QString& codigo, const QString& list, const QStringList& registerCodes);

@@ -352,9 +352,7 @@ bool TSwedaTermicaImp::ImprimaItem(const QString& code, const QString& manufactu
     const QString discountText = amount(shell::ParseFloatText(discount) * q);
     QString reg = forcedRegister;
     if (reg.trimmed().isEmpty()) {
-        // No tax code names no row (the look-up would read the first one).
-        if (!taxCode.isEmpty())
-            reg = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraLocal, u"codigo"_s, taxCode, u"codigofiscal"_s);
+        reg = ItemTaxRegister(hub_, taxCode);
         if (reg.trimmed().isEmpty())
             reg = u"I"_s;
     }

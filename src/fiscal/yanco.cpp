@@ -389,6 +389,15 @@ bool TYancoImp::cashDocumentAccepted()
     return lib_.Bematech_FI_VerificaEstadoImpressora(ack, st1, st2) != 0;
 }
 
+int TYancoImp::couponOpen()
+{
+    // ST1 bit 1: a fiscal coupon is open.
+    int ack = 0, st1 = 0, st2 = 0;
+    if (lib_.Bematech_FI_VerificaEstadoImpressora(ack, st1, st2) != 1)
+        return -1;
+    return (st1 & 0x02) ? 1 : 0;
+}
+
 bool TYancoImp::Suprimento(const QString& value, const QString& form)
 {
     lib_.Bematech_FI_Suprimento(cp(value).constData(), cp(form).constData());
@@ -539,15 +548,8 @@ bool TYancoImp::AbrirCupom(const QString& document, const QString& name, const Q
 QString TYancoImp::registerFor(const QString& taxCode, const QString& forced) const
 {
     QString reg = forced.trimmed();
-    if (reg.isEmpty()) {
-        db::Query q;
-        hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) +
-                                   u" limit 0,1"_s,
-                               false);
-        if (q.isOpen() && !q.isEmpty())
-            reg = q.field(0).asString().trimmed();
-    }
+    if (reg.isEmpty())
+        reg = ItemTaxRegister(hub_, taxCode);
     static const QStringList fixed{u"FF"_s, u"II"_s, u"NN"_s, u"SF"_s};
     if (!fixed.contains(reg) && shell::ParseIntegerText(reg) == 0)
         reg = model() == u"Yanco 8000"_s ? u"15"_s : u"II"_s;

@@ -122,6 +122,7 @@ public:
     QString taxRates() override;
     bool extendedStatusOk() override { return RetornaErroExtendido(); }
     bool isPrinterOn() override { return VerificaImpressoraLigada(); }
+    int couponOpen() override;
     bool lastCommandOk() override { return Retorno_Impressora(); }
     bool decodeReturn(int code) override { return RetornoYanco(code); }
     QString information(const QString& name) override;

@@ -478,16 +478,19 @@ void TBalcao::FormShow()
     ImLogo->hide();
     Figura->show();
 
-    // 6. A card transaction left pending.
-    recoverTefTransaction(*this);
+    // 6. A card transaction left pending; a card its manager cannot settle
+    // yet holds the rest of the recovery back.
+    if (!recoverTefTransaction(*this))
+        return;
 
-    // 7. A coupon left open on the printer. A paid coupon whose posting is
-    // still pending is never cancelled: the posting's retry finishes it.
+    // 7. A coupon left open on the printer. The coupon of a pending mark is
+    // never cancelled here: the mark's retry asks the printer whether a
+    // closing coupon closed, posts it when it did and cancels it when not.
     if (hasFiscalPrinter() && QFile::exists(openCouponMarkerPath(hub_)) && !QFile::exists(postingPendingMarkPath(hub_))) {
         if (ui::runGuarded([this] { CancelaCupomAbertoClick(); }))
             QFile::remove(openCouponMarkerPath(hub_));
     }
-    // A paid coupon whose sale is not written yet: the sale is written now.
+    // A coupon closed or closing whose sale is not written yet: settled now.
     ui::runGuarded([this] { finishPendingSale(*this, true); });
 }
 

@@ -1,5 +1,6 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
+#include "tef/tef_api.h"
 #include "pos/expedicao.h"
 #include "pos/fiscalhooks.h"
 #include "pos/balanca.h"
@@ -758,11 +759,13 @@ TBalcao::~TBalcao()
     // 6. The company of the creation back.
     hub_.setSetting(u"EmpresaPadrao"_s, counterModule().EmpresaAnterior);
 
-    // 7. The TEF leftovers.
+    // 7. The TEF leftovers, unless a card still waits on its manager's answer.
     QFile::remove(hub_.inProgramFolder(u"result.001"_s));
+    const bool cardsPending = tef::CardsPending(hub_);
     for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\req\\intpos.001", "\\tef_dial\\resp\\Ativo.001",
                           "\\tef_dial\\resp\\intpos.001"})
-        QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
+        if (!cardsPending)
+            QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
 
     // 9. 10. Every row of the sale in progress goes.
     if (caixaDb_)

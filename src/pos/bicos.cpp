@@ -383,15 +383,11 @@ void PetraxKeyPress(TBalcao& counter, QObject* sender, int& key)
         counter.close();
         return;
     }
-    // 3.
-    if (counter.NomeCliente->text().trimmed().isEmpty()) {
+    // 3. The customer and the seller first; the key that asked for them
+    // goes on to its field once they are chosen.
+    if ((counter.NomeCliente->text().trimmed().isEmpty() || counter.NomeVendedor->text().trimmed().isEmpty())
+        && !salePartiesChosen(counter)) {
         key = 0;
-        VerClienteClick(counter);
-        return;
-    }
-    if (counter.NomeVendedor->text().trimmed().isEmpty()) {
-        key = 0;
-        VendedorClick(counter);
         return;
     }
     // 4.

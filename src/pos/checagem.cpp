@@ -182,8 +182,8 @@ void Checks::dates()
             refuse(u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, field);
     }
     for (QLineEdit* field : p.Parcelas)
-        if (shell::ParseIntegerText(field->text().trimmed()) == 0)
-            refuse(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, field);
+        if (const QString refusal = instalmentCountRefusal(field->text()); !refusal.isEmpty())
+            refuse(refusal, field);
 }
 
 QString Checks::printerCode(const QString& form)

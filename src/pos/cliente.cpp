@@ -2,6 +2,7 @@
 #include "pos/cliente.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
 #include "pos/balcao.h"
 #include "pos/teclas.h"
 #include "pos/exclusao.h"
@@ -164,8 +165,10 @@ void VendedorClick(TBalcao& counter)
         return;
     db::Query& cf = counter.CaixaDb()->CfBalcao;
     if (cf.isOpen() && !cf.isEmpty()) {
-        const QString before = cf.fieldByName(u"vendedor"_s).asString();
+        // The list writes the name chosen into the block; a list left
+        // without a choice leaves it empty and the block as it was.
         cf.edit();
+        cf.fieldByName(u"vendedor"_s).setAsString(QString());
         const QString where = u" where (Demissao='' or Demissao is null) and (tipo='vendedor' or tipo='' or tipo is null)"
                               u" and (Empresa="_s
                               + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" or empresa is null or empresa='')"
@@ -174,15 +177,50 @@ void VendedorClick(TBalcao& counter)
                             u"Definição do Vendedor"_s, 400, 0, 0, 450, shell::FieldTarget{&cf, u"vendedor"_s},
                             u"nome"_s, where, nullptr, QString(), true);
         const QString after = cf.fieldByName(u"vendedor"_s).asString();
-        if (after != before) {
+        if (!after.trimmed().isEmpty()) {
             cf.post();
-            if (!after.trimmed().isEmpty())
-                counter.NomeVendedor->setText(u" "_s + after.trimmed());
+            counter.NomeVendedor->setText(u" "_s + after.trimmed());
         } else {
             cf.cancel();
         }
     }
     focusEntry(counter);
+}
+
+bool salePartiesChosen(TBalcao& counter)
+{
+    const auto blank = [](const QLabel* caption) { return caption->text().trimmed().isEmpty(); };
+    if (blank(counter.NomeCliente))
+        VerClienteClick(counter);
+    if (blank(counter.NomeCliente))
+        return false;
+    if (blank(counter.NomeVendedor))
+        VendedorClick(counter);
+    return !blank(counter.NomeVendedor);
+}
+
+bool sellerRegistered(TBalcao& counter, double* percent)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString seller = counter.NomeVendedor->text().trimmed();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query v;
+    if (hub.OpenQueryRetrying(v, hub.ZivaraRede,
+                              u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
+                                  + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
+                                  + db::quote(company) + u" desc limit 1"_s,
+                              false)
+        && !v.isEmpty()) {
+        if (percent)
+            *percent = v.field(0).asFloat();
+        return true;
+    }
+    ui::ShowMessageBox(company.isEmpty()
+                           ? u"Vendedor ["_s + seller + u"] não Encontrado !!! Cadestre na Tabela de Vendedores !!!"_s
+                           : u"Vendedor ["_s + seller + u"] Empresa ["_s + company
+                                 + u"] não Encontrado !!! Cadestre na Tabela de Vendedores !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return false;
 }
 
 QStringList& shownPriceColumns()

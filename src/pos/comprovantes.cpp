@@ -97,14 +97,15 @@ QStringList rollVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
     return lines;
 }
 
-// One voucher on the device the model names.
-void PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& model)
+// One voucher on the device the model names; false when the printer refused
+// it (a model that prints none refuses nothing).
+bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& model)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString fiscalModel = hub.setting(u"ImpressoraFiscal"_s);
     if (model == u"BEMATECH - MP20MI"_s) {
         printRaw(rollVoucherLines(hub, v));
-        return;
+        return true;
     }
     static const QStringList yancoFamily{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
                                          u"Bematech - MP25-FI 2"_s, u"Bematech - MP2100 TH FI"_s,
@@ -116,7 +117,7 @@ void PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& mod
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
     if (!linked || !driver)
-        return;
+        return true;
     ui::pause(300);
     if (model == u"Bematech - MP20-FI"_s && !driver->openPort()) {
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro de Comunicação Física com a Impressora !!!"_s,
@@ -125,10 +126,11 @@ void PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& mod
         ui::quietAbort();
     }
     if (!driver->openLinkedVoucher(v.forma, {}, u"0"_s))
-        return;
+        return false;
     for (const QString& line : fiscalVoucherLines(hub, v))
         driver->printLinkedVoucherLine(line);
     driver->closeLinkedVoucher();
+    return true;
 }
 
 } // namespace
@@ -146,6 +148,7 @@ void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
     db::Query q;
     if (!hub.OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
         return;
+    QStringList missed;
     for (q.first(); !q.eof(); q.next()) {
         const QString form = q.fieldByName(u"FormaPagamento"_s).asString();
         if (q.fieldByName(u"ValorReal"_s).asFloat() != 0 || form.isEmpty() || !forms.contains(form))
@@ -159,8 +162,23 @@ void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
         v.valor = shell::FormatNumberText(value, decimals);
         v.creditoRestante = shell::FormatNumberText(available - value, decimals);
         v.forma = form;
-        PagamentoComprovante(counter, v, model);
+        // A voucher the printer refuses is tried again at the cashier's word;
+        // the ones left unprinted are named at the end.
+        while (!PagamentoComprovante(counter, v, model)) {
+            if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a Impressora não imprimiu o Comprovante da "_s
+                                       + u"parcela de "_s + v.vencimento + u" no valor de "_s + v.valor
+                                       + u", Tentar outra Vez ?"_s,
+                                   u"Responda-me"_s, u"?"_s)
+                != u"SIM"_s) {
+                missed << v.vencimento + u" - "_s + v.valor;
+                break;
+            }
+        }
     }
+    if (!missed.isEmpty())
+        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", não foram impressos os Comprovantes das parcelas: "_s
+                               + missed.join(u"; "_s) + u" !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
 namespace {

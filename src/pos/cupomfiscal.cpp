@@ -115,6 +115,9 @@ bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
     for (auto& card : approvedCards())
         card.reset();
     run.cartaoAprovado = {};
+    // Cards an earlier press left approved are settled before new ones.
+    if (!tef::SettleLeftCards(hub))
+        return false;
     // A forecourt sale's coupon is printed from its stored lines first. A
     // press that stopped after it (a refused card, a silent printer) left
     // that coupon open: the next press of the same sale closes it instead

@@ -89,6 +89,12 @@ public:
             return false;
         }
         auto* field = static_cast<QLineEdit*>(watched);
+        // A field the cashier comes to shows its amount selected: what is
+        // typed replaces the "0,00".
+        if (event->type() == QEvent::FocusIn) {
+            field->selectAll();
+            return false;
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key != Qt::Key_Return && key != Qt::Key_Enter)

@@ -5,16 +5,43 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/balcao.h"
+#include "pos/lancamento.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
 
-QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p)
+namespace internal {
+
+QJsonArray returnedLines(shell::TFormDazivid& hub)
+{
+    QJsonArray lines;
+    db::Query q(&hub.ZivaraLocal);
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+                               u"select * from itbalcao where Tipo='D' order by "_s + counterModule().config.OrdemProdutos,
+                               false))
+        throw db::Error("itbalcao: the returned lines cannot be read");
+    for (q.first(); !q.eof(); q.next()) {
+        QJsonObject line;
+        for (const char* c : {"Codigo", "Descricao", "ClassificacaoFiscal", "SitTrib", "Unidade", "Empresa",
+                              "EmpresaBaixa"})
+            line[QLatin1String(c)] = q.fieldByName(QLatin1String(c)).asString();
+        line[u"CodigoFornecedor"_s] = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
+        for (const char* c : {"PrecoVenda", "Total", "Icms", "Qtde", "Desconto", "Acrescimo", "VlDesconto",
+                              "VlAcrescimo"})
+            line[QLatin1String(c)] = q.fieldByName(QLatin1String(c)).asFloat();
+        lines << line;
+    }
+    return lines;
+}
+
+QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const QJsonArray& lines)
 {
     data::TGenericoDb& dm = *data::GenericoDb;
     const QString company = p.empresa;
@@ -22,25 +49,18 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p)
     const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));
     const QString salesperson = p.vendedor.trimmed();
 
-    // The returned rows of the sale in progress (workstation), read before.
     struct Returned {
         QString codigo, descricao, codigoFornecedor, classificacaoFiscal, sitTrib, unidade, empresa, empresaBaixa;
         double precoVenda, total, icms, qtde, desconto, acrescimo, vlDesconto, vlAcrescimo;
     };
     QList<Returned> items;
-    {
-        db::Query q(&hub.ZivaraLocal);
-        if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                                   u"select * from itbalcao where Tipo='D' order by "_s
-                                       + internal::counterModule().config.OrdemProdutos,
-                                   false))
-            return {};
-        auto s = [&q](const char* c) { return q.fieldByName(QString::fromLatin1(c)).asString(); };
-        auto f = [&q](const char* c) { return q.fieldByName(QString::fromLatin1(c)).asFloat(); };
-        for (q.first(); !q.eof(); q.next())
-            items.append({s("Codigo"), s("Descricao"), s("CodigoFornecedor").trimmed(), s("ClassificacaoFiscal"),
-                          s("SitTrib"), s("Unidade"), s("Empresa"), s("EmpresaBaixa"), f("PrecoVenda"), f("Total"),
-                          f("Icms"), f("Qtde"), f("Desconto"), f("Acrescimo"), f("VlDesconto"), f("VlAcrescimo")});
+    for (const QJsonValue& v : lines) {
+        const QJsonObject l = v.toObject();
+        auto s = [&l](const char* c) { return l[QLatin1String(c)].toString(); };
+        auto f = [&l](const char* c) { return l[QLatin1String(c)].toDouble(); };
+        items.append({s("Codigo"), s("Descricao"), s("CodigoFornecedor"), s("ClassificacaoFiscal"), s("SitTrib"),
+                      s("Unidade"), s("Empresa"), s("EmpresaBaixa"), f("PrecoVenda"), f("Total"), f("Icms"),
+                      f("Qtde"), f("Desconto"), f("Acrescimo"), f("VlDesconto"), f("VlAcrescimo")});
     }
     bool serialControl = false;
     {
@@ -112,6 +132,19 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p)
                + u" and Numero="_s + db::quote(p.numeroVenda));
     });
     return written ? number : QString();
+}
+
+} // namespace internal
+
+QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p)
+{
+    QJsonArray lines;
+    try {
+        lines = internal::returnedLines(hub);
+    } catch (const db::Error&) {
+        return {};
+    }
+    return internal::LancarDevolucao(hub, p, lines);
 }
 
 } // namespace pos

@@ -7,6 +7,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/cliente.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -311,8 +312,12 @@ void TBalcao::DescontoClick()
         PnDesconto->show();
         PnDesconto->raise();
     };
-    if (hasFiscalPrinter()) {
-        // A new item, entered here with its discount before it is printed.
+    // The item on screen takes the discount while it can still change; a
+    // new item is entered here with its discount only when the printer
+    // holds the item on screen already (or the sale has none).
+    const QString state = it.isEmpty() ? QString() : it.fieldByName(u"Imprimiu"_s).asString();
+    const bool onCoupon = state == u"*"_s || state == u"E"_s || state == u"T"_s;
+    if (hasFiscalPrinter() && (it.isEmpty() || onCoupon)) {
         it.append();
         DbCodigo->clear();
         DbCodigo->setReadOnly(false);
@@ -345,10 +350,11 @@ void TBalcao::DescontoSaidaClick(bool confirmed)
         if (it.state() == db::DatasetState::Browse && !it.isEmpty())
             it.edit();
         it.post();
-    } else if (!hasFiscalPrinter()) {
+    } else if (!hasFiscalPrinter() || it.state() != db::DatasetState::Insert) {
+        // The item on screen keeps what it had.
         it.cancel();
-    } else if (it.state() == db::DatasetState::Insert
-               || (!it.isEmpty() && it.fieldByName(u"Imprimiu"_s).asString() != u"*"_s)) {
+    } else {
+        // The new item of the panel never reached the printer: it goes.
         discardItem();
         PnDesconto->hide();
         SomePanel();
@@ -421,6 +427,11 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
         return;
     }
     if (!SaldoDisponivel(field_("CODIGO").asString(), 0, counterModule().QuantidadeProximoItem)) {
+        DbCodigo->setFocus();
+        return;
+    }
+    // A seller the register does not hold sells nothing.
+    if (!sellerRegistered(*this)) {
         DbCodigo->setFocus();
         return;
     }

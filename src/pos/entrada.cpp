@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/balanca.h"
 #include "pos/balcao.h"
+#include "pos/cliente.h"
 #include "pos/expedicao.h"
 #include "pos/serie.h"
 #include "shell/hub/dazivid.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -134,14 +136,12 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         return;
     }
     if (mode != u"Expedição"_s) {
-        if (NomeCliente->text().trimmed().isEmpty()) {
+        // A sale without its customer or seller asks for them when a code is
+        // sent: what was typed or scanned stays in the entry line and goes in
+        // once they are chosen.
+        if (key == 13 && !salePartiesChosen(*this)) {
             key = 0;
-            standIn(u"TBalcao.VerClienteClick"_s);
-            return;
-        }
-        if (NomeVendedor->text().trimmed().isEmpty()) {
-            key = 0;
-            standIn(u"TBalcao.VendedorClick"_s);
+            DEntrada->selectAll();
             return;
         }
     } else if (NomeCliente->text().trimmed().isEmpty()) {
@@ -156,6 +156,12 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         key = 0;
 
     if (key == 13) {
+        // A refused code stays selected, also after a silent stop: the next
+        // scan replaces it.
+        const QScopeGuard selectRefused([this] {
+            if (!DEntrada->text().isEmpty())
+                DEntrada->selectAll();
+        });
         if (!enterItem(sender, empresaItem, key))
             return;
     } else if (key != 8 && key != 0 && key != '*') {
@@ -303,18 +309,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 
     // 5. The product's checks.
     const QString tributaria = field("TRIBUTARIA").asString();
-    QString codigoFiscal;
-    {
-        db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                   u"select codigofiscal from tributo where codigo="_s + db::quote(tributaria)
-                                       + u" limit 1"_s,
-                                   false)
-            && !q.isEmpty())
-            codigoFiscal = q.field(0).asString().trimmed();
-    }
-    static const QStringList untaxed = {u"FF"_s, u"II"_s, u"NN"_s, u"SF"_s};
-    if (hasFiscalPrinter() && !untaxed.contains(codigoFiscal) && !fiscal::AliquotaImpressora(hub_, codigoFiscal)) {
+    if (hasFiscalPrinter() && !fiscal::ItemTaxHeld(hub_, tributaria, field("DESCRICAO").asString())) {
         DEntrada->clear();
         DEntrada->setFocus();
         return false;
@@ -359,33 +354,23 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         IcmsItem = IcmsVendaCliente != 0 ? IcmsVendaCliente : found ? t.fieldByName(u"ICMS"_s).asFloat() : 0;
     }
 
-    // 7. Commission.
+    // 7. Commission. A seller the register does not hold stops the item:
+    // no row carries him.
     double comissaoValorItem = 0;
     {
-        const QString seller = NomeVendedor->text().trimmed();
-        const QString company = hub_.setting(u"EmpresaPadrao"_s);
-        db::Query v;
-        if (hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
-                                   u"select PERCENTUAL from vendedor where Empresa="_s + db::quote(company)
-                                       + u" and Nome="_s + db::quote(seller) + u" limit 1"_s,
-                                   false)
-            && !v.isEmpty()) {
-            const double percent = v.field(0).asFloat();
-            const double perProduct = field("COMISSAOPRODUTO").asFloat();
-            const double perUnit = field("COMISSAOVALORPRODUTO").asFloat();
-            if ((percent > 0 && perProduct >= 0) || perUnit != 0) {
-                ComissaoItem = perProduct > 0 ? perProduct : percent;
-                if (perUnit > 0) {
-                    comissaoValorItem = perUnit;
-                    ComissaoItem = 0;
-                }
+        double percent = 0;
+        if (!sellerRegistered(*this, &percent)) {
+            DEntrada->setFocus();
+            return false;
+        }
+        const double perProduct = field("COMISSAOPRODUTO").asFloat();
+        const double perUnit = field("COMISSAOVALORPRODUTO").asFloat();
+        if ((percent > 0 && perProduct >= 0) || perUnit != 0) {
+            ComissaoItem = perProduct > 0 ? perProduct : percent;
+            if (perUnit > 0) {
+                comissaoValorItem = perUnit;
+                ComissaoItem = 0;
             }
-        } else {
-            ui::ShowMessageBox(company.isEmpty()
-                                   ? u"Vendedor ["_s + seller + u"] não Encontrado !!! Cadestre na Tabela de Vendedores !!!"_s
-                                   : u"Vendedor ["_s + seller + u"] Empresa ["_s + company
-                                         + u"] não Encontrado !!! Cadestre na Tabela de Vendedores !!!"_s,
-                               kAttention, u"ERRO"_s, 0, ui::clRed);
         }
     }
 

@@ -2,11 +2,13 @@
 //
 // The checks, the card transactions and the coupon close run first; the
 // sale's number is drawn before the coupon closes; the whole posting is laid
-// out before the close and kept in the pending mark as soon as the coupon is
-// closed, then written in one transaction; the receipts and vouchers come
-// after the commit. A posting that fails, or a program that ends in the
-// middle, leaves the mark: the next F2 or the next start of the counter
-// writes the same sale, with no second coupon and no second number.
+// out before the close and kept in the pending mark ("closing") before the
+// close is asked of the printer, then ("posting") once the coupon is closed,
+// and written in one transaction; the receipts and vouchers come after the
+// commit. A posting that fails, or a program that ends in the middle, leaves
+// the mark: the next F2 or the next start of the counter asks the printer
+// whether a closing coupon closed and writes the same sale, with no second
+// coupon and no second number, or cancels a coupon that stayed open.
 #include "pos/finalizar.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
@@ -133,6 +135,97 @@ bool postAndFinish(TBalcao& b, SalePosting& s, const QString& phase, FinishingRu
     return true;
 }
 
+// The coupon number of the record: the one the open coupon took, asked of
+// the printer when the item printing did not keep it.
+void takeCouponNumber(SalePosting& s)
+{
+    if (!s.cupom.isEmpty())
+        return;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (!session)
+        return;
+    if (session->state.NumeroCupom.trimmed().isEmpty() && session->driver())
+        ui::runGuarded([&] { session->driver()->readCouponNumber(); });
+    bool whole = false;
+    const QString coo = session->state.NumeroCupom.trimmed();
+    if (coo.toLongLong(&whole) > 0 && whole) {
+        s.cupom = coo;
+        if (!s.documentoExistente)
+            s.venda[u"CupomFiscal"_s] = coo;
+    }
+}
+
+// The printer's counters of the coupon just closed, in the fiscal edition.
+void takeClosedCouponCounters(shell::TFormDazivid& hub, SalePosting& s)
+{
+    if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s && !s.documentoExistente) {
+        s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
+        s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
+    }
+}
+
+enum class CouponEnd { Closed, Open, Unknown };
+
+// Whether the coupon of a record whose close was asked of the printer did
+// close: the printer's status says so; a model that cannot tell is asked
+// for its coupon number (a later document means the coupon closed), and
+// then the cashier, who has the paper in hand.
+CouponEnd couponEnd(TBalcao& b, const SalePosting& s, bool askCashier)
+{
+    shell::TFormDazivid& hub = b.hub();
+    // No fiscal printer: nothing was left to close.
+    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+        return CouponEnd::Closed;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (fiscal::FiscalDriver* driver = session ? session->driver() : nullptr) {
+        int open = -1;
+        ui::runGuarded([&] { open = driver->couponOpen(); });
+        if (open >= 0)
+            return open ? CouponEnd::Open : CouponEnd::Closed;
+        const qlonglong coupon = s.cupom.trimmed().toLongLong();
+        if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
+            && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
+            return CouponEnd::Closed;
+    }
+    if (!askCashier)
+        return CouponEnd::Unknown;
+    const QString answer = ui::ShowMessageBox(
+        nick(b, u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + s.cupom + u"] da Venda ["_s + s.numero
+                    + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
+        u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
+    return answer == u"SIM"_s ? CouponEnd::Closed : CouponEnd::Open;
+}
+
+enum class ClosingMark { Posting, Cancelled, Kept };
+
+// A record whose coupon close was under way when the road stopped. Closed:
+// the mark becomes a pending posting. Still open: the coupon is cancelled as
+// an open coupon left on the printer is, the sale in progress cleared and
+// the mark removed. The mark stays while the printer cannot tell or refuses
+// the cancellation, so that a paid coupon is never taken for an open one.
+ClosingMark settleClosingMark(TBalcao& b, SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    switch (couponEnd(b, s, true)) {
+    case CouponEnd::Closed:
+        takeCouponNumber(s);
+        takeClosedCouponCounters(hub, s);
+        writePendingMark(hub, s, u"posting"_s);
+        return ClosingMark::Posting;
+    case CouponEnd::Open:
+        if (!ui::runGuarded([&] { b.CancelaCupomAbertoClick(); }))
+            return ClosingMark::Kept;
+        hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + s.cupom + u"] aberto da Venda ["_s
+                                           + s.numero + u"], não fechado."_s);
+        QFile::remove(openCouponMarkerPath(hub));
+        removePendingMark(hub);
+        return ClosingMark::Cancelled;
+    case CouponEnd::Unknown:
+        break;
+    }
+    return ClosingMark::Kept;
+}
+
 } // namespace
 
 // ============================================================ the gate
@@ -170,6 +263,12 @@ bool finishPendingSale(TBalcao& b, bool atStart)
     QString phase;
     if (!readPendingMark(b.hub(), s, phase))
         return false;
+    // A coupon whose close was under way: posted when it closed.
+    if (phase == u"closing"_s) {
+        if (settleClosingMark(b, s) != ClosingMark::Posting)
+            return true;
+        phase = u"posting"_s;
+    }
     // A posted sale waiting for its detailed payment waits for the pay key.
     if (atStart && phase == u"payment"_s)
         return true;
@@ -257,27 +356,36 @@ void ExecutarPagamentoClick(TBalcao& b)
         s.empresa = hub.setting(u"EmpresaPadrao"_s);
     }
 
-    // 7. The printer and the coupon close.
+    // 7. The printer and the coupon close. The close is a state of its own:
+    // the mark says "closing", with the coupon's number, before the printer
+    // is asked to close, so that a stop in the middle is settled by asking
+    // the printer, never by guessing.
     if (!ImpressoraDisponivel(b, run))
         return;
-    if (!FecharCupomVenda(b, run))
+    const bool sale = anyLine || fuel;
+    if (sale)
+        takeCouponNumber(s);
+    if (!writePendingMark(hub, s, u"closing"_s)) {
+        ui::ShowMessageBox(nick(b, u", não foi possível gravar a marca da Venda ["_s + s.numero
+                                       + u"] neste computador, o Cupom Fiscal não foi fechado. Verifique o disco "_s
+                                         u"e tecle F2 novamente !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        b.ExecutarPagamentoNormal->setEnabled(true);
         return;
-    if (anyLine || fuel) {
-        // The coupon's number and, in the fiscal edition, the printer's
-        // counters after the close.
-        if (fiscal::FiscalSession* session = fiscal::currentSession()) {
-            bool whole = false;
-            const QString coo = session->state.NumeroCupom.trimmed();
-            if (s.cupom.isEmpty() && coo.toLongLong(&whole) > 0 && whole) {
-                s.cupom = coo;
-                if (!s.documentoExistente)
-                    s.venda[u"CupomFiscal"_s] = coo;
-            }
-        }
-        if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s && !s.documentoExistente) {
-            s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
-            s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
-        }
+    }
+    db::crashPoint("venda.closing");
+    // A refused close leaves the coupon open for another try, unless the
+    // printer closed it after all.
+    if (!FecharCupomVenda(b, run) && couponEnd(b, s, false) != CouponEnd::Closed) {
+        removePendingMark(hub);
+        return;
+    }
+    db::crashPoint("venda.printed");
+    if (sale) {
+        // The coupon's number when the close gave it, and in the fiscal
+        // edition the printer's counters after the close.
+        takeCouponNumber(s);
+        takeClosedCouponCounters(hub, s);
     }
     writePendingMark(hub, s, u"posting"_s);
     db::crashPoint("venda.closed");

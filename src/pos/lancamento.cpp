@@ -126,6 +126,16 @@ std::vector<RowValues> rowsFromJson(const QJsonValue& v)
     return rows;
 }
 
+// The sale's lines whose products may have raw materials: company and code,
+// in the order the lines are written.
+QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
+{
+    QList<std::pair<QString, QString>> lines;
+    for (const RowValues& r : s.vendadet)
+        lines.append({s.empresa, r[u"Codigo"_s].toString()});
+    return lines;
+}
+
 double slotAmount(db::Query& cf, int slot)
 {
     return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0;
@@ -143,7 +153,8 @@ QJsonObject toJson(const SalePosting& s)
             {u"moviment"_s, s.moviment}, {u"internos"_s, s.internos}, {u"recpag"_s, rowsToJson(s.recpag)},
             {u"cartoes"_s, s.cartoes}, {u"materiaPrima"_s, s.materiaPrima}, {u"lancarCaixa"_s, s.lancarCaixa},
             {u"caixa"_s, cashToJson(s.caixa)}, {u"valeTroca"_s, s.valeTroca}, {u"vale"_s, cashToJson(s.vale)},
-            {u"devolucao"_s, s.devolucao}, {u"numeroDevolucao"_s, s.numeroDevolucao},
+            {u"devolucao"_s, s.devolucao}, {u"numeroDevolucao"_s, s.numeroDevolucao}, {u"devolucoes"_s, s.devolucoes},
+            {u"numerosMateriaPrima"_s, QJsonArray::fromStringList(s.numerosMateriaPrima)},
             {u"tillNumber"_s, s.tillNumber}, {u"cliente"_s, s.cliente}, {u"vendedor"_s, s.vendedor},
             {u"totalDevolucao"_s, s.totalDevolucao}, {u"envelope"_s, s.envelope}, {u"detalhado"_s, s.detalhado},
             {u"documentoExistente"_s, s.documentoExistente}, {u"tabelaDocumento"_s, s.tabelaDocumento},
@@ -174,6 +185,9 @@ SalePosting salePostingFromJson(const QJsonObject& o)
     s.vale = cashFromJson(o[u"vale"_s].toObject());
     s.devolucao = o[u"devolucao"_s].toBool();
     s.numeroDevolucao = o[u"numeroDevolucao"_s].toString();
+    s.devolucoes = o[u"devolucoes"_s].toArray();
+    for (const QJsonValue& v : o[u"numerosMateriaPrima"_s].toArray())
+        s.numerosMateriaPrima << v.toString();
     s.tillNumber = o[u"tillNumber"_s].toString();
     s.cliente = o[u"cliente"_s].toString();
     s.vendedor = o[u"vendedor"_s].toString();
@@ -565,6 +579,8 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
             LancarRecPag(b, s);
     }
     s.materiaPrima = m.options.caixabaixamateriaprima;
+    if (s.materiaPrima && data::GenericoDb)
+        s.numerosMateriaPrima = data::GenericoDb->NumerosMateriaPrima(rawMaterialLines(s));
 
     auto cash = [&](const QString& kind, double total, double vale) { return cashBookPosting(b, s, kind, total, vale); };
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
@@ -577,9 +593,11 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
         s.vale.desconto = 0;
     }
     s.devolucao = b.ExchangeRunningTotal > 0.0000001;
-    if (s.devolucao && data::GenericoDb)
-        s.numeroDevolucao = data::GenericoDb->GeraNumero(s.empresa, u"DV"_s, u"Venda"_s, s.tillNumber);
-    Q_UNUSED(hub);
+    if (s.devolucao) {
+        s.devolucoes = returnedLines(hub);
+        if (data::GenericoDb)
+            s.numeroDevolucao = data::GenericoDb->GeraNumero(s.empresa, u"DV"_s, u"Venda"_s, s.tillNumber);
+    }
     return s;
 }
 
@@ -593,7 +611,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
     // tables of the posting are opened once before the first one begins.
     static QSet<QString> ready;
     for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
-                          "moviment", "envelope"}) {
+                          "moviment", "envelope", "kitprima", "fornec", "vendedor"}) {
         const QString table = QLatin1String(t);
         const QString key = hub.ZivaraRede.database + u'.' + table;
         if (ready.contains(key))
@@ -601,6 +619,26 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         db::Query q;
         if (hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
             ready.insert(key);
+    }
+    // What asks the printer or draws a number goes before the transaction:
+    // the printer's counters of the fiscal rows, the raw-material exits'
+    // numbers (a record laid out by an older run has none), the returned
+    // lines of such a record.
+    const fiscal::CaixaPafReadings paf =
+        s.lancarCaixa || s.valeTroca ? fiscal::LeituraCaixaPAF(hub) : fiscal::CaixaPafReadings();
+    QStringList rawMaterialNumbers = s.numerosMateriaPrima;
+    QJsonArray returned = s.devolucoes;
+    try {
+        if (s.materiaPrima && rawMaterialNumbers.isEmpty())
+            rawMaterialNumbers = data::GenericoDb->NumerosMateriaPrima(rawMaterialLines(s));
+        if (s.devolucao && returned.isEmpty())
+            returned = returnedLines(hub);
+    } catch (const db::Error& e) {
+        data::GenericoDb->lastWriteError = QString::fromUtf8(e.what());
+        hub.WriteAuditLog(u"VENDA"_s, data::GenericoDb->lastWriteError);
+        if (error)
+            *error = data::GenericoDb->lastWriteError;
+        return false;
     }
     bool ok = data::internal::runWrite(*data::GenericoDb, u"VENDA"_s, [&](data::internal::WriteStatements& w) {
         if (s.documentoExistente) {
@@ -706,9 +744,12 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             return;
 
         // Raw materials, the cash book, the envelope, the returns.
-        if (s.materiaPrima && !pos::BaixaMateriaPrima(hub, s.empresa, s.numero))
+        QStringList drawn = rawMaterialNumbers;
+        if (s.materiaPrima
+            && !data::GenericoDb->BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
             w.fail(data::GenericoDb->lastWriteError);
-        if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa))
+        db::crashPoint("venda.rawmaterials");
+        if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa, paf))
             w.fail(data::GenericoDb->lastWriteError);
         if (!s.envelope.isEmpty())
             w.exec(u"update envelope set numerovenda="_s + db::quote(s.numero) + u" where numero="_s
@@ -716,10 +757,10 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         if (w.ok() && s.devolucao) {
             pos::ReturnPosting r{s.empresa, s.tillNumber, s.cliente, s.vendedor, s.numero, s.totalDevolucao,
                                  s.numeroDevolucao};
-            if (pos::LancarDevolucao(hub, r).isEmpty())
+            if (LancarDevolucao(hub, r, returned).isEmpty())
                 w.fail(data::GenericoDb->lastWriteError);
         }
-        if (w.ok() && s.valeTroca && !LancarCaixa(hub, s.vale))
+        if (w.ok() && s.valeTroca && !LancarCaixa(hub, s.vale, paf))
             w.fail(data::GenericoDb->lastWriteError);
         db::crashPoint("venda.cashbook");
         if (!w.ok())

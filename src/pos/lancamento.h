@@ -3,7 +3,7 @@
 // database (header, lines, stock, serials, fuel, inter-company documents,
 // receivables, card fees, raw materials, returns, cash book) is laid out
 // first, while the counter asks and prints what it must, into one plain
-// record; the record is kept in the workstation's pending mark once the
+// record; the record is kept in the workstation's pending mark before the
 // coupon is closed, and written in one transaction. A retry (the next F2 or
 // the next start of the counter) writes the same record again: the sale's
 // number and coupon are those of the first attempt.
@@ -15,6 +15,9 @@
 
 namespace shell {
 class TFormDazivid;
+}
+namespace pos {
+struct ReturnPosting;
 }
 
 namespace pos::internal {
@@ -45,12 +48,16 @@ struct SalePosting {
     // Card fees: {documento, cliente, forma, vencimento, conta, taxa, valor}.
     QJsonArray cartoes;
     bool materiaPrima = false;
+    // The raw-material exits' numbers, drawn before the posting.
+    QStringList numerosMateriaPrima;
     bool lancarCaixa = false;
     CashBookPosting caixa;
     bool valeTroca = false;
     CashBookPosting vale;
     bool devolucao = false;
     QString numeroDevolucao;    // drawn before the posting
+    // The returned lines (`itbalcao` Tipo "D"), as returnedLines gives them.
+    QJsonArray devolucoes;
     QString tillNumber, cliente, vendedor;
     double totalDevolucao = 0;
     QString envelope;
@@ -83,6 +90,13 @@ SalePosting prepareSalePosting(TBalcao& counter, const FinishingRun& run);
 CashBookPosting cashBookPosting(TBalcao& counter, const SalePosting& posting, const QString& kind, double total,
                                 double valeTroca);
 
+// The returned lines of the sale in progress (`itbalcao` Tipo "D"), in the
+// counter's order; throws db::Error when they cannot be read.
+QJsonArray returnedLines(shell::TFormDazivid& hub);
+// The return of those lines: the "DV" document, its stock and cash row
+// (pos::LancarDevolucao over lines laid out before).
+QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& posting, const QJsonArray& lines);
+
 // ------------------------------------------------------------ writing
 // Writes the record in one transaction (one retry after a deadlock); a
 // sale already stored under the number is not written again. A failure is
@@ -90,18 +104,23 @@ CashBookPosting cashBookPosting(TBalcao& counter, const SalePosting& posting, co
 bool postSale(shell::TFormDazivid& hub, const SalePosting& posting, QString* error = nullptr);
 
 // ------------------------------------------------------------ the pending mark
-// The mark holds the record of a sale whose coupon was closed and whose
-// road did not end. `phase` is "posting" (not committed yet), "payment"
-// (posted, the detailed payment still to be given) or "vouchers" (posted and
-// paid; the card vouchers, prints and clearing of the counter follow).
+// The mark holds the record of a sale whose coupon is being closed or was
+// closed and whose road did not end. `phase` is "closing" (the printer was
+// asked to close the coupon; whether it did is asked of it), "posting"
+// (coupon closed, not committed yet), "payment" (posted, the detailed
+// payment still to be given) or "vouchers" (posted and paid; the card
+// vouchers, prints and clearing of the counter follow).
 bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& posting, const QString& phase);
 bool readPendingMark(shell::TFormDazivid& hub, SalePosting& posting, QString& phase);
 void removePendingMark(shell::TFormDazivid& hub);
 
 // Writes the sale of a pending mark and clears the counter; false when there
-// is no mark. The pay key runs it before a new sale, the counter's start
-// after its check of an open coupon (`atStart`: a sale waiting for its
-// detailed payment is left to the pay key, which opens the dialog again).
+// is no mark. A "closing" mark is settled first: posted when the printer
+// closed its coupon, cancelled as an open coupon when it did not, kept when
+// the printer cannot tell. The pay key runs it before a new sale, the
+// counter's start after its check of an open coupon (`atStart`: a sale
+// waiting for its detailed payment is left to the pay key, which opens the
+// dialog again).
 bool finishPendingSale(TBalcao& counter, bool atStart = false);
 
 } // namespace pos::internal

@@ -24,7 +24,7 @@ bool used(double value) { return cut(value) > 0.001; }
 
 } // namespace
 
-bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in)
+bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
     if (!data::GenericoDb)
         return false;
@@ -48,7 +48,7 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in)
     return data::internal::runWrite(*data::GenericoDb, u"Caixa"_s, [&](data::internal::WriteStatements& w) {
         int n = 0;
         auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
-            fiscal::GravaCaixaPAF(hub, forma, u"CC"_s, amount);
+            w.exec(fiscal::CaixaPafInsert(hub, paf, forma, u"CC"_s, amount));
             ++n;
             w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
                    u"Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ("_s
@@ -85,7 +85,7 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in)
                 row(in.formas[i], seller, cut(in.pagamentos[i + 1]), working);
         // The change handed out, when it did not come off the cash row.
         if (changeGiven && otherSlot) {
-            fiscal::GravaCaixaPAF(hub, u"DINHEIRO"_s, u"CC"_s, -in.troco);
+            w.exec(fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco));
             w.exec(u"insert into caixa (NumeroCaixa,DataEmissao,Empresa,Cliente,Documento,Valor,Operador,"
                    u"DataHoraEmissao,Vendedor,FormaPagamento) values ("_s
                    + QStringList{db::quote(in.tillNumber), workingDate, db::quote(company), u"'Quorex'"_s,
@@ -118,7 +118,7 @@ bool LancarCaixa(TBalcao& b, const QString& kind, double total, double valeTroca
     in.customer = b.NomeCliente->text();
     in.seller = b.NomeVendedor->text();
     in.tillNumber = b.NumCaixa->text().trimmed();
-    return LancarCaixa(b.hub(), in);
+    return LancarCaixa(b.hub(), in, fiscal::LeituraCaixaPAF(b.hub()));
 }
 
 } // namespace pos::internal

@@ -513,6 +513,13 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             else
                 focusNext(*this, w);
             return true;
+        case Qt::Key_Delete:
+            // A slot's form chosen by mistake is taken back.
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && slotOf(combo) > 0) {
+                combo->setCurrentIndex(-1);
+                return true;
+            }
+            return false;
         case Qt::Key_Period:
             if (auto* line = qobject_cast<QLineEdit*>(w); line && line->inputMask().isEmpty()) {
                 line->insert(u","_s);
@@ -811,9 +818,12 @@ void ComoPagarPetrax(TBalcao& b)
     const double shown = shell::ParseFloatText(b.TotalDisplay->text());
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s).setAsFloat(shown);
+    // Slots 2 to 4 start without a form, as the block says: a form left in a
+    // slot without an amount stops the card check of F2.
     for (int slot = 2; slot <= 4; ++slot) {
         cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
         cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
+        p->formaCombo(slot)->setCurrentIndex(-1);
     }
     cf.fieldByName(u"Desconto"_s).setAsFloat(0);
     cf.post();

@@ -26,6 +26,10 @@ class QPushButton;
 class QRubberBand;
 class QWidget;
 
+namespace fiscal {
+struct CaixaPafReadings;
+}
+
 namespace shell {
 class TFormDazivid;
 }
@@ -194,6 +198,11 @@ struct InstalmentPlan {
     std::optional<double> pagamento2;      // slot 2 rewritten by a negative fee
     QString error;                         // a refusal; no rows then
 };
+// The most instalments one payment slot takes.
+inline constexpr int kMaxInstalments = 99;
+// The refusal of a slot's instalment count (Parcelas2..Parcelas4) as typed:
+// empty when it is a whole number from 1 to kMaxInstalments.
+QString instalmentCountRefusal(const QString& text);
 // The rows of the instalment table for a payment (no database, no screen).
 InstalmentPlan planInstalments(const InstalmentInput& in);
 // The first due date of a store-credit sale.
@@ -231,10 +240,11 @@ struct CashBookPosting {
     QString saleNumber;         // LastBuy
     QString customer, seller, tillNumber;
 };
-// Writes the cash-book rows of a sale, each with its fiscal row, on the
-// network database through the caller's open transaction (or in one of its
-// own). Asks nothing. False when a statement failed.
-bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting);
+// Writes the cash-book rows of a sale, each with its fiscal row (the
+// printer's counters `paf`, read before), on the network database through
+// the caller's open transaction (or in one of its own). Asks nothing. False
+// when a statement failed.
+bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
 // The same with the counter's values: its payment block, combos, customer,
 // seller, till, totals and change; `LastBuy` from the hub.
 bool LancarCaixa(TBalcao& counter, const QString& kind, double total, double valeTroca = 0);

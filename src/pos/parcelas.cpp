@@ -221,6 +221,25 @@ QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays)
     return due;
 }
 
+namespace {
+
+QString tooManyInstalments()
+{
+    return u", A Quantidade de Parcelas tem que ser no máximo = "_s + QString::number(kMaxInstalments) + u" ."_s;
+}
+
+} // namespace
+
+QString instalmentCountRefusal(const QString& text)
+{
+    const qint64 n = shell::ParseIntegerText(text.trimmed());
+    if (n < 1)
+        return u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s;
+    if (n > kMaxInstalments || wholeNumber(text) > kMaxInstalments)
+        return tooManyInstalments();
+    return {};
+}
+
 InstalmentPlan planInstalments(const InstalmentInput& in)
 {
     Builder b(in);
@@ -229,6 +248,9 @@ InstalmentPlan planInstalments(const InstalmentInput& in)
         const InstalmentSlot& s = in.paymentSlots[i];
         if (!used(s.amount) || s.forma.isEmpty())
             continue;
+        // A count beyond the bound is refused, never laid out row by row.
+        if (wholeNumber(s.parcelas) > kMaxInstalments)
+            return {{}, {}, tooManyInstalments()};
         InstalmentSlot slot = s;
         slot.amount = cut(s.amount);
         if (i == 0) {

@@ -90,16 +90,18 @@ void installTefControls(TBalcao& counter)
                                    {&counter, counter.PnAdmTEF, counter.PnAdmTefSotech, counter.AdminCancHiperTEF});
 }
 
-void recoverTefTransaction(TBalcao& counter)
+bool recoverTefTransaction(TBalcao& counter)
 {
     installTefControls(counter);
     if (counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty())
-        return;
+        return true;
     tef::TefRecovery recovery;
     const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &recovery);
-    cancelSaleOfUndoneCard(counter, recovery.undone);
+    if (!recovery.cardsPending)
+        cancelSaleOfUndoneCard(counter, recovery.undone);
     if (!keepOpen)
         QTimer::singleShot(0, &counter, &QWidget::close);
+    return !recovery.cardsPending;
 }
 
 } // namespace pos::internal

@@ -11,6 +11,9 @@ void installTefControls(TBalcao& counter);
 // counter after the remaining steps of its showing. A card it undoes after
 // its sale's coupon was closed cancels that sale whole: the coupon on the
 // printer and the sale's rows (a sale still pending is never written).
-void recoverTefTransaction(TBalcao& counter);
+// False when a card of the sale is neither confirmed nor undone (its manager
+// does not run): the counter closes, and nothing of that sale may be posted
+// or cancelled before the next start.
+bool recoverTefTransaction(TBalcao& counter);
 
 } // namespace pos::internal

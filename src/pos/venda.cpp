@@ -116,9 +116,9 @@ void TBalcao::LimparDados()
     if (!customer.trimmed().isEmpty()) {
         db::Query q;
         if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select e.ICMSVENDA from cliente c join estado e on e.uf=c.uf where c.fantasia="_s
+                                   u"select e.ICMSVENDA from cliente c join estado e on e.Codigo=c.UF where c.Fantasia="_s
                                        + db::quote(customer.trimmed())
-                                       + u" and c.cgc<>'' and c.inscricaoestadual<>'' limit 1"_s,
+                                       + u" and c.CGC<>'' and c.InscricaoEstadual<>'' limit 1"_s,
                                    false)
             && !q.isEmpty())
             IcmsVendaCliente = q.field(0).asFloat();
@@ -177,6 +177,14 @@ void TBalcao::ReceberSigaClick(bool opening)
     if (!opening && !receivingOpening_) {
         standIn(u"TBalcao.ReceberSigaClick"_s);
         return;
+    }
+    // An empty field is the zero the screen starts with; any other text must
+    // be an amount (a thousands point is read as the amount reads it).
+    if (QString typed = ValorReceber->text().trimmed(); !typed.isEmpty()) {
+        if (const qsizetype point = typed.indexOf(u'.'); point >= 0)
+            typed.remove(point, 1);
+        ValorReceber->selectAll();
+        shell::ValidateAmountText(typed, u"o Valor do Saldo Inicial"_s, ValorReceber);
     }
     const double amount = shell::ParseFloatText(ValorReceber->text());
     if (amount < 0) {

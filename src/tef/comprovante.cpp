@@ -5,6 +5,7 @@
 #include "tef/cardpanel.h"
 #include "tef/routines.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
 #include "platform/devices/ecf/bemafi32.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
@@ -168,11 +169,19 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                 FechaGerencial(hub_);
         }
         block.lift();
+        // A voucher on paper is a paid card: the record says so before its
+        // confirmation goes out, so that a start after a kill confirms it.
+        if (result && !administrativo) {
+            markCurrentCardPrinted();
+            db::crashPoint("tef.printed");
+        }
         while (!GerenciadorTEFAtivo()) {
         }
         if (result && confirmationGroupOf(campos.EdNomeRede) == Group::Dial)
             ConfirmaTEF();
         ApagaArquivosTEF();
+        if (result)
+            dropCurrentCard();
         if (panel_)
             panel_->hide();
     }

@@ -91,6 +91,28 @@ QString amountField(double valor)
     return QString::asprintf("%8.2f", valor).replace(u'.', u',').remove(u',').trimmed();
 }
 
+QString amountFieldOfText(const QString& valorVenda)
+{
+    QString text = valorVenda.trimmed();
+    if (text.contains(u','))
+        text.remove(u'.');
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return amountField(ok ? value : 0);
+}
+
+bool approvingStatus(const QString& status)
+{
+    const QString s = status.trimmed();
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return s.toLongLong() == 0;
+}
+
 QString baneseSaleRecord(double valor)
 {
     QString digits = QString::asprintf("%.2f", valor);
@@ -159,21 +181,21 @@ QString TefRoutines::drawIdentification()
 // A request is written under a temporary name in the destination folder
 // and renamed, so a manager never takes half a file. With `replace` false
 // an existing request is left and the new one is not delivered.
-void TefRoutines::writeRequest(const QString& destination, const QStringList& lines, bool replace)
+bool TefRoutines::writeRequest(const QString& destination, const QStringList& lines, bool replace)
 {
     const QString local = programFile(u"intpos.001"_s);
     os::writeLines(local, lines);
     const QString target = tefPath(destination);
     if (QFile::exists(target) && !replace)
-        return;
+        return false;
     if (!QDir().exists(QFileInfo(target).path()))
-        return;  // a manager folder missing: the copy fails quietly
+        return false;  // a manager folder missing: the copy fails quietly
     const QString temporary = target + u".tmp"_s;
     QFile::remove(temporary);
     if (!QFile::copy(local, temporary))
-        return;
+        return false;
     QFile::remove(target);
-    QFile::rename(temporary, target);
+    return QFile::rename(temporary, target);
 }
 
 namespace {
@@ -190,7 +212,7 @@ void TefRoutines::RequisitaVendaTEF()
     ApagaArquivosTEF();
     const QString rede = campos.EdNomeRede;
     QStringList lines = header(u"CRT"_s, sessao.IdentificacaoTef);
-    lines << u"002-000 = "_s + campos.NCupom << u"003-000 = "_s + QString(campos.ValorVenda).remove(u',').trimmed();
+    lines << u"002-000 = "_s + campos.NCupom << u"003-000 = "_s + amountFieldOfText(campos.ValorVenda);
     if (rede == u"HIPERCARD"_s || rede == u"TECBAN"_s) {
         lines << u"031-000 = 10"_s << u"041-000 = 001"_s << kEnd;
         if (rede == u"HIPERCARD"_s)
@@ -210,7 +232,7 @@ void TefRoutines::RequestTefCheque()
 {
     ApagaArquivosTEF();
     QStringList lines = header(u"CHQ"_s, sessao.IdentificacaoTef);
-    lines << u"002-000 = "_s + campos.NCupom << u"003-000 = "_s + QString(campos.ValorVenda).remove(u',').trimmed() << kEnd;
+    lines << u"002-000 = "_s + campos.NCupom << u"003-000 = "_s + amountFieldOfText(campos.ValorVenda) << kEnd;
     writeRequest(kDialReq, lines, true);
     QFile::remove(programFile(u"intpos.001"_s));
     startTimer();
@@ -221,7 +243,7 @@ void TefRoutines::RequestTefChequeHiperTecban()
     drawIdentification();
     ApagaArquivosTEF();
     QStringList lines = header(u"CHQ"_s, sessao.IdentificacaoTef);
-    lines << u"003-000 = "_s + QString(campos.ValorVenda).remove(u',').trimmed() << kEnd;
+    lines << u"003-000 = "_s + amountFieldOfText(campos.ValorVenda) << kEnd;
     ui::pause(500);
     writeRequest(kTecbanReq, lines, false);
     QFile::remove(programFile(u"intpos.001"_s));
@@ -266,14 +288,18 @@ void TefRoutines::ConfirmaTEF()
     }
     if (g != Group::Dial)
         return;
-    ApagaArquivosTEF();
     QStringList lines = header(u"CNF"_s, sessao.IdentificacaoTef);
     lines << u"002-000 = "_s + campos.NCupom << u"010-000 = "_s + sessao.RedeRetorno
           << u"012-000 = "_s + sessao.NsuRetorno << u"022-000 = "_s + sessao.Campo022
           << u"027-000 = "_s + sessao.Campo027 << kEnd;
     ui::pause(1000);
-    writeRequest(kDialReq, lines, true);
+    // The confirmation goes out before the answer it confirms is cleared:
+    // until then a start finds the card and confirms it.
+    const bool sent = writeRequest(kDialReq, lines, true);
     QFile::remove(programFile(u"intpos.001"_s));
+    ApagaArquivosTEF();
+    if (sent)
+        dropCurrentCard();
     ui::pause(1000);
     hub_.WriteAuditLog(u"TEF Confirmação"_s, u"Gerando Arquivo de Retorno."_s + u"\r\n"_s + lines.join(u"\r\n"_s));
 }
@@ -313,13 +339,14 @@ void TefRoutines::SendTefNonConfirmation()
     if (g == Group::Dial) {
         lines << u"002-000 = "_s + campos.NCupom;
     } else {
-        lines << u"003-000 = "_s + QString(campos.ValorVenda).remove(u',').trimmed();
+        lines << u"003-000 = "_s + amountFieldOfText(campos.ValorVenda);
         if (!campos.NCupom.trimmed().isEmpty())
             lines << u"002-000 = "_s + campos.NCupom;
     }
     lines << u"010-000 = "_s + sessao.RedeRetorno << u"012-000 = "_s + sessao.NsuRetorno
           << u"022-000 = "_s + sessao.Campo022 << u"027-000 = "_s + sessao.Campo027 << kEnd;
-    writeRequest(g == Group::Dial ? kDialReq : g == Group::Hiper ? kHiperReq : kTecbanReq, lines, true);
+    if (writeRequest(g == Group::Dial ? kDialReq : g == Group::Hiper ? kHiperReq : kTecbanReq, lines, true))
+        dropCurrentCard();
     QFile::remove(programFile(u"intpos.001"_s));
 }
 
@@ -359,6 +386,8 @@ bool TefRoutines::LeRespostaTEF()
 void TefRoutines::parseResponse(const QStringList& lines, Group g)
 {
     TEFBuffer = lines;
+    // An answer without a status approves nothing.
+    sessao.StatusRetorno.clear();
     sessao.QuantidadeLinhasComprovante = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];

@@ -30,6 +30,30 @@ QString tefPath(const QString& windowsPath);
 // The value of field 003 from an amount: "%8.2f" with the decimal comma,
 // commas removed, blanks trimmed (12,34 gives "1234", 0,50 gives "050").
 QString amountField(double valor);
+// Field 003 from an amount text as the panel holds it ("   15,90" as the
+// sale set it, "15,9" as an answer left it, "1.234,50"): always the cents.
+QString amountFieldOfText(const QString& valorVenda);
+// Whether a status (field 009) approves: digits only, reading 0 ("0", "00",
+// " 0"); a missing or non-numeric status refuses.
+bool approvingStatus(const QString& status);
+
+// An approved card of the sale in progress, kept on disk until it is
+// confirmed or undone: a start after a kill settles each of them.
+struct PendingCard {
+    QString rede;            // the network the request went to (EdNomeRede)
+    QString network;         // 010 of the answer
+    QString nsu;             // 012
+    QString identification;  // 001
+    QString coupon;          // NCupom of the request
+    double amount = 0;
+    bool printed = false;    // its voucher printed: it is confirmed, never undone
+    QStringList answer;      // the manager's answer, whole
+
+    bool sameAs(const PendingCard& other) const
+    {
+        return identification == other.identification && nsu == other.nsu && network == other.network;
+    }
+};
 // The BANESE sale record: "SPOOOOTTTTC" and the cents in twelve digits.
 QString baneseSaleRecord(double valor);
 // The voucher lines of a BANESE answer: from character 25 in pieces of 40.
@@ -78,7 +102,8 @@ public:
     // ------------------------------------------------ exchange files
     void ApagaArquivosTEF();
     QString drawIdentification();
-    void writeRequest(const QString& destination, const QStringList& lines, bool replace);
+    // False when the request could not be put in the folder.
+    bool writeRequest(const QString& destination, const QStringList& lines, bool replace);
     void RequisitaVendaTEF();
     void RequestTefCheque();
     void RequestTefChequeHiperTecban();
@@ -92,6 +117,26 @@ public:
     void writeMarker();
     QString markerPath() const;
     QString programFile(const QString& name) const;
+
+    // ------------------------------------------------ pending cards
+    QString pendingCardsPath() const;
+    QList<PendingCard> pendingCards() const;
+    // Rewrites the record (through a temporary name); an empty list removes it.
+    bool savePendingCards(const QList<PendingCard>& cards);
+    // The card of the current answer, as the record keeps it.
+    PendingCard currentCard(double valor, const QString& rede) const;
+    void keepApprovedCard(double valor, const QString& rede);
+    void markCurrentCardPrinted();
+    void dropCurrentCard();
+    // The record and panel fields of a kept card, as its answer gave them.
+    void restoreCard(const PendingCard& card);
+    // A manager's answer left in its folder that the record does not hold
+    // yet (a kill before it was kept) joins the record, to be undone.
+    void adoptLeftAnswer();
+    // Confirms every kept card whose voucher printed and undoes the others
+    // (each undone one shown and told in `recovery`); false, with everything
+    // kept and a message, when a card's manager does not run.
+    bool settlePendingCards(TefRecovery* recovery, bool show);
 
     // ------------------------------------------------ transaction
     bool GerenciadorTEFAtivo();

@@ -24,7 +24,17 @@ bool ImprimeComprovanteTEF(shell::TFormDazivid& hub, const QString& formaPagamen
 void SendTefNonConfirmation(shell::TFormDazivid& hub) { TefRoutines::of(hub).SendTefNonConfirmation(); }
 bool GerenciadorTEFAtivo(shell::TFormDazivid& hub) { return TefRoutines::of(hub).GerenciadorTEFAtivo(); }
 void EfetuarNaoConfirmacaoTEF(shell::TFormDazivid& hub) { TefRoutines::of(hub).EfetuarNaoConfirmacaoTEF(); }
-void ApagaArquivosTEF(shell::TFormDazivid& hub) { TefRoutines::of(hub).ApagaArquivosTEF(); }
+void ApagaArquivosTEF(shell::TFormDazivid& hub)
+{
+    TefRoutines& routines = TefRoutines::of(hub);
+    if (!CardsPending(hub)) {
+        routines.ApagaArquivosTEF();
+        return;
+    }
+    routines.sessao.LinhasComprovante.clear();
+    routines.TEFBuffer.clear();
+    routines.TEFCupom.clear();
+}
 void ClearTefPanel(shell::TFormDazivid& hub) { TefRoutines::of(hub).ClearTefPanel(); }
 void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld)
 {
@@ -33,6 +43,12 @@ void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld)
 bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery)
 {
     return TefRoutines::of(hub).RecuperaTransacaoTEF(recovery);
+}
+bool CardsPending(shell::TFormDazivid& hub) { return !TefRoutines::of(hub).pendingCards().isEmpty(); }
+bool SettleLeftCards(shell::TFormDazivid& hub)
+{
+    TefRoutines& routines = TefRoutines::of(hub);
+    return routines.pendingCards().isEmpty() || routines.settlePendingCards(nullptr, true);
 }
 void RunVisanetAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
 void RunHipercardAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }

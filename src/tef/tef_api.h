@@ -66,7 +66,8 @@ void SendTefNonConfirmation(shell::TFormDazivid& hub);
 bool GerenciadorTEFAtivo(shell::TFormDazivid& hub);
 // Undoes the pending transaction (recovery mode): NCN with a new number.
 void EfetuarNaoConfirmacaoTEF(shell::TFormDazivid& hub);
-// Clears the exchange folders and the voucher.
+// Clears the exchange folders and the voucher; the manager's answers stay
+// while a card kept for a sale is neither confirmed nor undone.
 void ApagaArquivosTEF(shell::TFormDazivid& hub);
 // Empties the panel's fields.
 void ClearTefPanel(shell::TFormDazivid& hub);
@@ -82,10 +83,22 @@ struct UndoneTransaction {
 // What the counter start's recovery did: the transactions it undid.
 struct TefRecovery {
     QList<UndoneTransaction> undone;
+    // A card is still waiting to be confirmed or undone (its manager does not
+    // run): nothing of its sale may be posted or cancelled yet.
+    bool cardsPending = false;
 };
-// The counter start's recovery of a transaction left half done; false when
-// the manager of a non-dial network does not run (the counter then closes).
+// The counter start's recovery of a transaction left half done: every card
+// of the sale in progress is confirmed (its voucher printed) or undone.
+// False when a manager does not run (the counter then closes); the cards
+// then stay kept, with the manager's files.
 bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery = nullptr);
+// Whether a card of the sale in progress is neither confirmed nor undone:
+// the manager's answers are then kept.
+bool CardsPending(shell::TFormDazivid& hub);
+// Before the cards of a new sale: the cards an earlier sale left kept are
+// confirmed or undone; false (its message shown) when their manager does
+// not run.
+bool SettleLeftCards(shell::TFormDazivid& hub);
 
 // The administrative operations, one per network family.
 void RunVisanetAdminTransaction(shell::TFormDazivid& hub);

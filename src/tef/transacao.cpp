@@ -262,6 +262,8 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
     const Group group = groupOf(rede);
     if (group == Group::None)
         return false;
+    // Only an answer of this transaction approves it.
+    sessao.StatusRetorno.clear();
     if (group == Group::Banese)
         return baneseSale(valor, formaCombo);
 
@@ -282,12 +284,12 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
             AtivaPnVendaCartao(u"CRT"_s);
             RequisitaVendaTEF();
         }
-        sessao.StatusRetorno = u"0"_s;
         ui::pause(300);
         waitWhile([this] { return QFile::exists(markerPath()); });
         if (sessao.ModoAdministrativo)
             AtivaPnVendaCartao(u"ADM"_s);
-        if (shell::ParseIntegerText(sessao.StatusRetorno.trimmed()) != 0) {
+        // A missing or unreadable status is no approval.
+        if (!approvingStatus(sessao.StatusRetorno)) {
             if (sessao.TipoRetorno != u"ADM"_s)
                 AtivaPnVendaCartao(u"NCN"_s);
             if (sessao.QuantidadeLinhasComprovante > 0)
@@ -295,7 +297,11 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
             return false;
         }
         sessao.LinhasComprovante = TEFCupom.isEmpty() ? TEFBuffer : TEFCupom;
-        return !sessao.LinhasComprovante.isEmpty();
+        if (sessao.LinhasComprovante.isEmpty())
+            return false;
+        if (!admin)
+            keepApprovedCard(valor, rede);
+        return true;
     }
 
     // HIPERCARD and TECBAN: an activation request first.
@@ -336,7 +342,11 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
         return false;
     }
     sessao.LinhasComprovante = TEFCupom;
-    return !sessao.LinhasComprovante.isEmpty();
+    if (sessao.LinhasComprovante.isEmpty())
+        return false;
+    if (!admin)
+        keepApprovedCard(valor, rede);
+    return true;
 }
 
 bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
@@ -598,56 +608,17 @@ bool TefRoutines::RecuperaTransacaoTEF(TefRecovery* recovery)
     sessao.DocumentoRetorno.clear();
     sessao.ValorRetorno.clear();
     sessao.NsuRetorno.clear();
-    // Sends the non-confirmation of the answer left behind and tells the
-    // caller what was undone; false when the manager was not there to take
-    // it (the recovery mode is then still raised): nothing was undone.
-    auto undo = [&] {
-        sessao.ModoRecuperacao = true;
-        EfetuarNaoConfirmacaoTEF();
-        const bool sent = !sessao.ModoRecuperacao;
-        if (recovery && sent)
-            recovery->undone.append({sessao.RedeRetorno, sessao.NsuRetorno, sessao.DocumentoRetorno,
-                                     shell::ParseFloatText(sessao.ValorRetorno)});
-        return sent;
-    };
-    bool keepOpen = true;
-    const QString rede = campos.EdNomeRede;
-    if (rede == u"AMEX"_s || rede == u"VISANET"_s) {
-        LeRespostaTEF();
-        if (sessao.QuantidadeLinhasComprovante > 0) {
-            while (!GerenciadorTEFAtivo()) {
-            }
-            if (undo()) {
-                tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-                ShowCancelledTransaction(false);
-            }
-        }
-    } else if (!GerenciadorTEFAtivo()) {
-        keepOpen = false;
-    }
     sessao.ModoRecuperacao = false;
     sessao.ModoAdministrativo = false;
-    // A message of a cancelled transaction only for one that was undone.
-    if (exists(kDialResp)) {
-        if (undo()) {
-            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-            ShowCancelledTransaction(false);
-        }
-    } else if (exists(kHiperLinkResp) || exists(kHiperResp)) {
-        campos.EdNomeRede = u"HIPERCARD"_s;
-        if (undo()) {
-            tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
-            ShowCancelledTransaction(true);
-        }
-        ClearTefPanel();
-    } else if (exists(u"\\TEF_DISC\\resp\\intpos.001"_s)) {
-        campos.EdNomeRede = u"TECBAN"_s;
-        if (undo())
-            ShowCancelledTransaction(true);
-        ClearTefPanel();
-    }
-    sessao.ModoRecuperacao = false;
-    return keepOpen;
+    // An answer left in a manager's folder joins the kept cards; each card
+    // is then confirmed or undone, the manager's files kept until it is.
+    adoptLeftAnswer();
+    if (!pendingCards().isEmpty())
+        return settlePendingCards(recovery, true);
+    const QString rede = campos.EdNomeRede;
+    if (rede == u"AMEX"_s || rede == u"VISANET"_s)
+        return true;
+    return GerenciadorTEFAtivo();
 }
 
 } // namespace tef::internal

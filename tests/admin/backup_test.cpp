@@ -9,10 +9,12 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
@@ -129,6 +131,56 @@ TEST(BackupDump, StatementsSplitOutsideQuotesAndComments)
 }
 
 // Both ways of dumping give the same rows in an empty database.
+// What a restore accepts: the statements of a table dump on that table, and
+// nothing that reaches beyond it.
+TEST(BackupDump, ChecksAcceptOnlyWhatATableDumpHolds)
+{
+    const struct {
+        const char* statement;
+        bool accepted;
+    } cases[] = {
+        {"/*M!999999\\- enable the sandbox mode */\n/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */", true},
+        {"/*!40101 SET NAMES utf8mb4 */", true},
+        {"/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */", true},
+        {"/*!40101 SET SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */", true},
+        {"DROP TABLE IF EXISTS `estoque`", true},
+        {"CREATE TABLE `estoque` (`recno` int(11) NOT NULL AUTO_INCREMENT, `preco` double DEFAULT 0.00, "
+         "`obs` varchar(9) DEFAULT 'a;b', PRIMARY KEY (`recno`)) ENGINE=InnoDB DEFAULT CHARSET=latin1",
+         true},
+        {"LOCK TABLES `estoque` WRITE", true},
+        {"/*!40000 ALTER TABLE `estoque` DISABLE KEYS */", true},
+        {"INSERT INTO `estoque` VALUES (1,'D\\'Ávila',-1.5e-3,NULL,0x00ff,_binary 'x'),(2,'',3,null,X'41',b'1')", true},
+        {"UNLOCK TABLES", true},
+        {"USE mysql", false},
+        {"DROP DATABASE alvo", false},
+        {"DROP TABLE IF EXISTS `outra`", false},
+        {"GRANT ALL ON *.* TO 'x'@'%'", false},
+        {"SET GLOBAL general_log=1", false},
+        {"SET @@global.max_connections=1", false},
+        {"SET PASSWORD = PASSWORD('x')", false},
+        {"SET SQL_MODE='NO_BACKSLASH_ESCAPES'", false},
+        {"SET @x=(select 1)", false},
+        {"INSERT INTO alvo.estoque VALUES (1)", false},
+        {"INSERT INTO `estoque` SELECT * FROM mysql.user", false},
+        {"INSERT INTO `estoque` VALUES (load_file('/etc/passwd'))", false},
+        {"INSERT INTO `estoque` VALUES (1) ON DUPLICATE KEY UPDATE recno=2", false},
+        {"INSERT INTO `estoque` VALUES (1,'x')/*!, (sleep(5)) */", false},
+        {"CREATE TABLE `estoque` (recno int) ENGINE=CONNECT TABLE_TYPE=CSV FILE_NAME='/etc/passwd'", false},
+        {"CREATE TABLE `estoque` (recno int) DATA DIRECTORY='/tmp'", false},
+        {"CREATE TABLE `estoque` AS SELECT * FROM alvo.t", false},
+        {"CREATE TABLE alvo.estoque (recno int)", false},
+        {"ALTER TABLE `estoque` ADD COLUMN x int", false},
+        {"SELECT * FROM mysql.user INTO OUTFILE '/tmp/x'", false},
+        {"/*!50000 DROP DATABASE alvo */", false},
+        {"DELETE FROM `estoque`", false},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(admin::internal::checkDump(QByteArray(c.statement) + ";\n", QStringLiteral("estoque"), error), c.accepted)
+            << c.statement << " " << qPrintable(error);
+    }
+}
+
 TEST_F(Backup, DumpsLoadIntoAnEmptyDatabaseWithTheSameRows)
 {
     const QString empty = base() + QStringLiteral("vazio");
@@ -146,6 +198,7 @@ TEST_F(Backup, DumpsLoadIntoAnEmptyDatabaseWithTheSameRows)
         QByteArray back;
         ASSERT_TRUE(admin::internal::readArchive(zip, back, error)) << qPrintable(error);
         EXPECT_EQ(back, dump);
+        EXPECT_TRUE(admin::internal::checkDump(back, QStringLiteral("estoque"), error)) << qPrintable(error);
         db::Connection c;
         admin::internal::copyAccount(hub().ZivaraRede, c, empty);
         ASSERT_TRUE(c.connect());
@@ -231,7 +284,11 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
 
     EXPECT_TRUE(panel.backupMade()) << qPrintable(shownTexts().join('\n'));
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_TRUE(shownTexts().isEmpty()) << qPrintable(shownTexts().join('\n'));
+    ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where operacao='BACKUP' and detalhe like '%%Backup Concluído%%'")
+                              .arg(base())),
+              QStringLiteral("1"));
     for (const QString& t : {QStringLiteral("estoque"), QStringLiteral("vendedorcom"), QStringLiteral("configgrl")})
         EXPECT_TRUE(QFile::exists(day() + t + QStringLiteral(".zip"))) << qPrintable(t);
     EXPECT_FALSE(QFile::exists(day() + QStringLiteral("grupo.zip")));
@@ -250,6 +307,77 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), dump, error));
     EXPECT_TRUE(dump.contains("D'Ávila") || dump.contains("D\\'Ávila"));
     EXPECT_FALSE(dump.contains("linha\\nnova"));
+}
+
+// Tills post sales (header and lines in one transaction) while twenty tables
+// are archived: the archives hold each sale whole or not at all.
+TEST_F(Backup, TablesAreArchivedAsTheyStoodAtOneMoment)
+{
+    const QStringList others{"bensdet", "bens", "bordero", "ocorreuhst", "ocorreu", "taboco", "apuradodet", "apuradomaedet",
+                             "apuradomae", "vidro", "carro", "tipvidro", "banco", "prisec", "ccustop", "conta", "recpag", "dolar"};
+    for (const QString& t : others)
+        makeTable(base(), t);
+    for (const char* sql : {"drop table if exists `%1`.venda", "drop table if exists `%1`.vendadet",
+                            "create table `%1`.venda (recno int auto_increment primary key, numero varchar(20))",
+                            "create table `%1`.vendadet (recno int auto_increment primary key, numero varchar(20), qtde int)",
+                            "insert into `%1`.venda (numero) values ('VN-0')", "insert into `%1`.vendadet (numero, qtde) values ('VN-0', 1)"})
+        ASSERT_TRUE(serverExec(QString::fromLatin1(sql).arg(base())));
+
+    db::Connection till(QStringLiteral("Caixa"));
+    admin::internal::copyAccount(hub().ZivaraRede, till, base());
+    ASSERT_TRUE(till.connect());
+    int sales = 0;
+    auto sell = [&] {
+        const QString number = QStringLiteral("'VN-%1'").arg(++sales);
+        for (const QString& sql : {QStringLiteral("start transaction"), QStringLiteral("insert into venda (numero) values (%1)").arg(number),
+                                   QStringLiteral("insert into vendadet (numero, qtde) values (%1, 1), (%1, 2), (%1, 3)").arg(number),
+                                   QStringLiteral("commit")})
+            ASSERT_TRUE(till.execute(sql).ok) << qPrintable(till.lastErrorText());
+    };
+
+    TBackupArq panel(hub());
+    panel.prepare(1, folder().path());
+    int ticked = 0;
+    for (int i = 0; i < panel.Box->count(); ++i) {
+        const QString t = panel.entries()[i].section('#', 1);
+        const bool tick = others.contains(t) || t == "venda" || t == "vendadet";
+        ticked += tick;
+        panel.Box->item(i)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+    }
+    ASSERT_EQ(ticked, 20);
+    // A sale goes in after every table archived, the sales' header table
+    // included.
+    QObject::connect(panel.Gauge, &QProgressBar::valueChanged, &panel, [&] { sell(); });
+    ASSERT_TRUE(panel.CopiarGenerico()) << qPrintable(shownTexts().join('\n'));
+    EXPECT_GE(sales, 19);
+
+    // The archives loaded into an empty database.
+    const QString copy = base() + QStringLiteral("_copia");
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(copy));
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(copy)));
+    db::Connection load;
+    admin::internal::copyAccount(hub().ZivaraRede, load, copy);
+    ASSERT_TRUE(load.connect());
+    for (const char* t : {"venda", "vendadet"}) {
+        QByteArray dump;
+        QString error;
+        ASSERT_TRUE(admin::internal::readArchive(day() + QLatin1String(t) + QStringLiteral(".zip"), dump, error)) << qPrintable(error);
+        ASSERT_TRUE(admin::internal::loadDump(load, dump, error)) << qPrintable(error);
+    }
+    EXPECT_EQ(serverRows(QStringLiteral("select h.numero x from `%1`.venda h left join (select numero, count(*) n, sum(qtde) q from "
+                                        "`%1`.vendadet group by numero) l on l.numero=h.numero "
+                                        "where h.numero<>'VN-0' and (l.n is null or l.n<>3 or l.q<>6)")
+                             .arg(copy)),
+              QStringList())
+        << "headers without their lines";
+    EXPECT_EQ(serverRows(QStringLiteral("select distinct l.numero x from `%1`.vendadet l left join `%1`.venda h on h.numero=l.numero "
+                                        "where h.numero is null")
+                             .arg(copy)),
+              QStringList())
+        << "lines without their header";
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(copy));
+    for (const QString& t : others + QStringList{"venda", "vendadet"})
+        serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), t));
 }
 
 TEST_F(Backup, ATableThatCannotBeDumpedIsReportedAndTheDayIsNotRecorded)
@@ -406,6 +534,74 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
         safety << QFileInfo(it.next()).fileName();
     EXPECT_EQ(safety, QStringList{"estoque.zip"});
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+}
+
+// An archive that holds more than a table dump is refused before any
+// archive of the run is loaded.
+TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
+{
+    const QString target = base() + QStringLiteral("_alvo");
+    ASSERT_TRUE(serverExec(QStringLiteral("create database if not exists `%1`").arg(target)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table if not exists `%1`.estoque (recno int)").arg(target)));
+    QByteArray good;
+    QString error;
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), good, error));
+    for (const QString& extra : {QStringLiteral("USE `%1`;\nDROP TABLE IF EXISTS `estoque`;"), QStringLiteral("DROP DATABASE `%1`;"),
+                                 QStringLiteral("INSERT INTO `%1`.estoque VALUES (7);"),
+                                 QStringLiteral("GRANT ALL ON *.* TO 'intruso'@'%' IDENTIFIED BY 'x';")}) {
+        SCOPED_TRACE(qPrintable(extra));
+        ASSERT_TRUE(admin::internal::writeArchive(day() + QStringLiteral("estoque.zip"), QStringLiteral("estoque"),
+                                                  good + extra.arg(target).toUtf8() + '\n', error));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        TBackupArq panel(hub());
+        open(panel);
+        panel.MarcarClick();
+        panel.Siga->click();
+        ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+        EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, QStringLiteral("Restauração Recusada"));
+        EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("estoque.zip não é uma cópia de tabela do Sistema")));
+        EXPECT_FALSE(ui::programEndRequested());
+        EXPECT_TRUE(panel.Siga->isEnabled());
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom) << "no archive of the run loaded";
+        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.estoque").arg(target)), QStringList{"0"});
+        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user='intruso'")), QStringList{"0"});
+    }
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(target));
+}
+
+// The restore opens on the newest day folder that holds archives, offers
+// the others, and records each table it put back.
+TEST_F(Restore, OpensOnTheNewestBackupAndRecordsEachTablePutBack)
+{
+    const QString older = folder().file(QStringLiteral("backup/20240301/"));
+    QDir().mkpath(older);
+    ASSERT_TRUE(QFile::copy(day() + QStringLiteral("estoque.zip"), older + QStringLiteral("estoque.zip")));
+    QDir().mkpath(folder().file(QStringLiteral("backup/20240310")));  // empty: passed over
+    TBackupArq panel(hub());
+    panel.prepare(2, folder().path());
+    EXPECT_EQ(panel.chosenFolder(), day());
+    EXPECT_EQ(boxTables(panel), (QStringList{"estoque", "vendedorcom"}));
+    ASSERT_EQ(panel.Backups->count(), 2);
+    EXPECT_EQ(panel.Backups->itemText(1), QStringLiteral("20240301"));
+    panel.Backups->setCurrentIndex(1);
+    emit panel.Backups->textActivated(panel.Backups->itemText(1));
+    EXPECT_EQ(panel.chosenFolder(), older);
+    EXPECT_EQ(boxTables(panel), QStringList{"estoque"});
+
+    serverExec(QStringLiteral("delete from `%1`.lg032024 where operacao='RESTAURA'").arg(base()));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    panel.MarcarClick();
+    panel.Siga->click();
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
+    EXPECT_TRUE(serverValue(QStringLiteral("select cast(detalhe as char) x from `%1`.lg032024 where operacao='RESTAURA' and detalhe like '%%Restaurado: %%'").arg(base()))
+                    .contains(QStringLiteral("Restaurado: ") + base() + QStringLiteral(".estoque <- ") + older + QStringLiteral("estoque.zip")));
+    QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+    QDir(folder().file(QStringLiteral("backup/20240301"))).removeRecursively();
+    QDir(folder().file(QStringLiteral("backup/20240310"))).removeRecursively();
 }
 
 TEST_F(Restore, ADamagedArchiveLeavesTheTableAsItWas)

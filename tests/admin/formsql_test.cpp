@@ -7,6 +7,9 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -104,8 +107,61 @@ TEST_F(Console, SingleMachineOffersNoNetworkPage)
     EXPECT_FALSE(console->Paginas->isTabVisible(0));
     EXPECT_EQ(console->Paginas->currentWidget(), console->MemoLocal);
     typeAndRun(*console, console->MemoLocal, QStringLiteral("select 1"));
-    EXPECT_EQ(console->Historico->toPlainText(), QStringLiteral("(Local)select 1 [ok]"));
+    EXPECT_EQ(console->Historico->toPlainText(), QStringLiteral("(Local)select 1 [ok] 1 registro(s)"));
     console->close();
+}
+
+// The console reaches the program's databases and nothing beyond: the
+// server refuses what needs a global right, and the refusal is shown.
+TEST_F(Console, RunsUnderAnAccountWithTheDatabasesAloneAndShowsRows)
+{
+    serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), hub().auditTableName()));
+    serverExec(QStringLiteral("drop table if exists `%1`.consoler").arg(base()));
+    serverExec(QStringLiteral("create table `%1`.consoler (a int, b varchar(9))").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.consoler values (1,'um'),(2,null),(3,'três')").arg(base()));
+    QPointer<TFormSql> console = TFormSql::Mostra(hub());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+
+    typeAndRun(*console, console->MemoRede, QStringLiteral("select a, b from consoler order by a"));
+    EXPECT_EQ(console->Historico->toPlainText(), QStringLiteral("(Rede)select a, b from consoler order by a [ok] 3 registro(s)"));
+    ASSERT_TRUE(console->Resultado->isVisible());
+    ASSERT_EQ(console->Resultado->rowCount(), 3);
+    ASSERT_EQ(console->Resultado->columnCount(), 2);
+    EXPECT_EQ(console->Resultado->horizontalHeaderItem(1)->text(), QStringLiteral("b"));
+    EXPECT_EQ(console->Resultado->item(2, 1)->text(), QStringLiteral("três"));
+    EXPECT_EQ(console->Resultado->item(1, 1)->text(), QStringLiteral("(null)"));
+
+    const struct {
+        const char* statement;
+        const char* refusal;
+    } refused[] = {
+        {"select * from consoler into outfile '/tmp/zivara-console.txt'", "Access denied"},
+        {"grant all on *.* to 'intruso'@'%' identified by 'x'", "Access denied"},
+        {"create user 'intruso'@'%'", "Access denied"},
+        {"select user from mysql.user", "denied"},
+        {"create database zivara_fora", "Access denied"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.statement);
+        ui::MessageBoxScript::clear();
+        typeAndRun(*console, console->MemoRede, QLatin1String(r.statement));
+        const QString last = console->Historico->toPlainText().split('\n').last();
+        EXPECT_TRUE(last.contains(QLatin1String(r.refusal)) && last.endsWith(QStringLiteral(" [ erro ]"))) << qPrintable(last);
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QLatin1String(r.refusal)));
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/zivara-console.txt")));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='intruso'")), QStringLiteral("0"));
+    // Every statement is in the audit log, the refused ones too.
+    const QStringList audited = auditDetails();
+    for (const auto& r : refused)
+        EXPECT_TRUE(audited.contains(QStringLiteral("[Rede] ") + QLatin1String(r.statement))) << r.statement;
+
+    console->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(console.isNull());
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='zivara_sql'")), QStringLiteral("0"))
+        << "the console's account lives while the console is open";
 }
 
 } // namespace

@@ -231,3 +231,66 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
 }
 
 } // namespace
+
+// Tills go on selling while the balances are rebuilt: every sale moves its
+// product's balance once, whether it was posted before the recount read the
+// movements or after.
+TEST_F(StockRecount, SalesPostedDuringTheRecountCountOnce)
+{
+    constexpr int products = 2000;
+    QStringList stock;
+    QStringList lines;
+    for (int i = 0; i < products; ++i) {
+        const QString code = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+        stock << QStringLiteral("('LOJA','%1','UN',0,'Produto')").arg(code);
+        lines << QStringLiteral("('CP-00000001/24','LOJA','2024-01-05','%1',100,'2','UN')").arg(code);
+    }
+    run(QStringLiteral("insert into estoque (empresa,codigo,unidade,saldo,tipoproduto) values ") + stock.join(QLatin1Char(',')));
+    run(QStringLiteral("insert into venda (numero,empresa,tipo,data) values ('CP-00000001/24','LOJA','2','2024-01-05')"));
+    run(QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade) values ") + lines.join(QLatin1Char(',')));
+    run(QStringLiteral("update estoque set saldo=100"));
+
+    // A till of its own: header, then line, then the balance, in one
+    // transaction each.
+    db::Connection till(QStringLiteral("Caixa"));
+    till.host = hub().ZivaraRede.host;
+    till.port = hub().ZivaraRede.port;
+    till.user = hub().ZivaraRede.user;
+    till.password = hub().ZivaraRede.password;
+    till.database = hub().ZivaraRede.database;
+    ASSERT_TRUE(till.connect()) << qPrintable(till.lastErrorText());
+    int sold = 0;
+    auto sell = [&](int count) {
+        for (int n = 0; n < count && sold < 50; ++n, ++sold) {
+            const QString number = QStringLiteral("VN-%1/24").arg(sold + 1, 8, 10, QLatin1Char('0'));
+            const QString code = QStringLiteral("P%1").arg((sold * 37) % 7, 4, 10, QLatin1Char('0'));
+            for (const QString& sql :
+                 {QStringLiteral("start transaction"),
+                  QStringLiteral("insert into venda (numero,empresa,tipo,data) values ('%1','LOJA','1','2024-03-10')").arg(number),
+                  QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade) values "
+                                 "('%1','LOJA','2024-03-10','%2',1,'1','UN')")
+                      .arg(number, code),
+                  QStringLiteral("update estoque set saldo=saldo-1 where codigo='%1' and empresa='LOJA'").arg(code),
+                  QStringLiteral("commit")})
+                ASSERT_TRUE(till.execute(sql).ok) << qPrintable(sql) << ": " << qPrintable(till.lastErrorText());
+        }
+    };
+    // The sales go in at the recount's steps: as it starts, and between its
+    // reading of the movements and its writing of the balances.
+    const auto connection = QObject::connect(&hub(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title.startsWith(QLatin1String("Contando Estoque")))
+            sell(25);
+    });
+    const bool done = dm().ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));
+    QObject::disconnect(connection);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(sold, 50);
+
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where tipo='1'")), QStringLiteral("50"));
+    EXPECT_EQ(rows(QStringLiteral("select e.codigo,e.saldo,coalesce(m.saldo,0) from estoque e left join "
+                                  "(select codigo,sum(if(tipo='2',qtde,-qtde)) as saldo from vendadet group by codigo) m "
+                                  "on m.codigo=e.codigo where abs(e.saldo-coalesce(m.saldo,0))>0.0001")),
+              QStringList())
+        << "every balance equals its movements";
+    EXPECT_EQ(balance(QStringLiteral("P0000")), QStringLiteral("92"));
+}

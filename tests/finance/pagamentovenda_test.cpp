@@ -4,6 +4,7 @@
 #include "shell/dialogs/f3sql.h"
 #include <QCheckBox>
 #include <QTableView>
+#include <functional>
 
 using namespace finance_testing;
 
@@ -398,6 +399,80 @@ TEST_F(SplitDialog, AFailedLedgerInsertCommitsNothingAndTheDialogStaysOpen)
     key(Qt::Key_F8);
     EXPECT_TRUE(posted());
     EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("3"));
+}
+
+TEST_F(SplitDialog, F8OnASaleWhosePaymentIsWrittenWritesNothingMore)
+{
+    // The first F8 commits; the program is killed before it sees the end (or
+    // shows a failure), and the dialog is opened again on the same sale and
+    // sent again, composed on any tab.
+    const struct {
+        const char* tab;
+        std::function<void(TPagamentoVenda*)> compose;
+    } tabs[] = {{"cash",
+                 [this](TPagamentoVenda* d) {
+                     key(Qt::Key_F2);
+                     type(d->CbForma, QStringLiteral("DINHEIRO"));
+                     key(Qt::Key_F7);
+                 }},
+                {"pre-dated",
+                 [this](TPagamentoVenda* d) {
+                     key(Qt::Key_F3);
+                     type(d->QtdeParcelas, QStringLiteral("2"));
+                     type(d->Frequencia, QStringLiteral("30"));
+                     type(d->CbPreDatado, QStringLiteral("BOLETO"));
+                     key(Qt::Key_F7);
+                 }},
+                {"account", [this](TPagamentoVenda* d) {
+                     key(Qt::Key_F5);
+                     type(d->CbFormaCc, QStringLiteral("BOLETO"));
+                     key(Qt::Key_F7);
+                 }}};
+    const QString ledger = QStringLiteral("select Documento, ValorPrevisto+0, Historico from recpag order by Recno");
+    const QString cash = QStringLiteral("select Documento, Valor+0 from caixa order by Recno");
+    for (const auto& first : tabs) {
+        exec(QStringLiteral("delete from recpag"));
+        exec(QStringLiteral("delete from caixa"));
+        exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa) values "
+                            "('MARIA','2','C.CLIENTE',150,0,'LOJA')"));
+        h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
+        first.compose(open());
+        key(Qt::Key_F8);
+        ASSERT_TRUE(posted()) << first.tab;
+        const QStringList written = rows(ledger), cashBook = rows(cash);
+        ASSERT_FALSE(cashBook.isEmpty());
+        for (const auto& again : tabs) {
+            SCOPED_TRACE(std::string(first.tab) + " then " + again.tab);
+            dialog.reset();
+            h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
+            again.compose(open());
+            key(Qt::Key_F8);
+            EXPECT_TRUE(posted());
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(rows(ledger), written);
+            EXPECT_EQ(rows(cash), cashBook);
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(SplitDialog, AnInstalmentCountAbove99IsRefusedAndKeptInItsField)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F3);
+    type(d->Frequencia, QStringLiteral("30"));
+    type(d->CbPreDatado, QStringLiteral("BOLETO"));
+    for (const QString& count : {QStringLiteral("100"), QStringLiteral("99999999")}) {
+        type(d->QtdeParcelas, count);
+        ui::MessageBoxScript::clear();
+        key(Qt::Key_F7);
+        EXPECT_EQ(texts(), QStringLiteral("ANA, A Quantidade de Parcelas tem que ser no máximo = 99 ."));
+        EXPECT_EQ(d->QtdeParcelas->text(), count);
+        EXPECT_TRUE(workRows().isEmpty());
+    }
+    type(d->QtdeParcelas, QStringLiteral("99"));
+    key(Qt::Key_F7);
+    EXPECT_EQ(workRows().size(), 99);
 }
 
 TEST_F(SplitDialog, WeekendDueDatesAreAskedBeforeTheWriteAndMovedToMonday)

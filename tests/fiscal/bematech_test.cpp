@@ -253,7 +253,7 @@ TEST_F(Bematech, AFailedEndOfTheCouponStopsTheSale)
     ASSERT_FALSE(shownTexts().isEmpty());
     EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("a Venda não será efetuada")));
     EXPECT_EQ(printerState().doc.kind, QStringLiteral("coupon"));
-    EXPECT_EQ(printerState().gt, 0);
+    EXPECT_EQ(printerState().lastCouponCoo, 0);
 }
 
 TEST_F(Bematech, AnExchangeWorthMoreThanTheSaleIsPaidWhole)

@@ -1,7 +1,9 @@
 // The simulated fiscal printer: its refusals, its files and the ecfsim tool.
 #include "platform/devices/ecf/daruma32.h"
 #include "platform/devices/ecf/engine.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,6 +168,116 @@ TEST_F(Engine_, FaultsAnswerAsThePrinterWould)
     EXPECT_EQ(engine.status().st1 & 0x80, 0x80);
 }
 
+TEST_F(Engine_, ACouponInProgressIsReadWholeByAnotherProcess)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    const QByteArray opened = fileBytes(engine.statePath());
+    sell();
+    sell(QStringLiteral("02"));
+    sell(QStringLiteral("II"));
+    ASSERT_TRUE(call([&] { return engine.cancelItem(2); }).ok());
+    ASSERT_TRUE(call([&] { return engine.discountItem(3, 150); }).ok());
+    // The items went to the changes, not into a state written again.
+    EXPECT_EQ(fileBytes(engine.statePath()), opened);
+
+    const auto sameAsEngine = [&] {
+        Engine other(root.path());
+        EXPECT_TRUE(other.load());
+        EXPECT_EQ(other.state().toJson(), engine.state().toJson());
+    };
+    sameAsEngine();
+    // A change cut by a kill in the middle of its line was never made, and
+    // the changes after it are read.
+    {
+        QFile f(engine.changesPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write("{\"seq\":999,\"core\":{\"coo\":");
+    }
+    sameAsEngine();
+    sell(QStringLiteral("03"));
+    ASSERT_TRUE(call([&] { return engine.startClosing(-50); }).ok());
+    ASSERT_TRUE(call([&] { return engine.pay(QStringLiteral("Dinheiro"), 2800); }).ok());
+    sameAsEngine();
+    EXPECT_EQ(engine.state().doc.items.size(), 4u);
+
+    // The coupon's end writes the state whole and empties the changes.
+    ASSERT_TRUE(call([&] { return engine.endClosing({}); }).ok());
+    EXPECT_EQ(QFileInfo(engine.changesPath()).size(), 0);
+    sameAsEngine();
+    EXPECT_EQ(engine.state().lastCouponTotal, 1000 + 1000 - 150 + 1000 - 50);
+}
+
+TEST_F(Engine_, ACloseCutBeforeItsPaperIsFinishedWhenTheStateIsReadAgain)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    sell();
+    ASSERT_TRUE(call([&] { return engine.pay(QStringLiteral("Dinheiro"), 1000); }).ok());
+    const qint64 journalBefore = QFileInfo(engine.journalPath()).size();
+    const qint64 memoryBefore = QFileInfo(engine.memoryPath()).size();
+    ASSERT_TRUE(call([&] { return engine.endClosing({}); }).ok());
+    const QByteArray journal = fileBytes(engine.journalPath());
+    const QByteArray memory = fileBytes(engine.memoryPath());
+
+    // Killed after the state was saved: the paper cut in the middle of the
+    // coupon, the memory not written.
+    for (qint64 cut : {journalBefore, journalBefore + 30}) {
+        SCOPED_TRACE(cut);
+        QFile::resize(engine.journalPath(), cut);
+        QFile::resize(engine.memoryPath(), memoryBefore);
+        Engine next(root.path());
+        ASSERT_TRUE(next.load());
+        EXPECT_TRUE(next.state().doc.kind.isEmpty());
+        EXPECT_EQ(fileBytes(engine.journalPath()), journal);
+        EXPECT_EQ(fileBytes(engine.memoryPath()), memory);
+    }
+    // Read again with the paper whole: nothing is printed twice.
+    Engine again(root.path());
+    ASSERT_TRUE(again.load());
+    ASSERT_TRUE(again.begin(QStringLiteral("test")).ok());
+    EXPECT_EQ(fileBytes(engine.journalPath()), journal);
+    EXPECT_EQ(fileBytes(engine.memoryPath()), memory);
+}
+
+TEST_F(Engine_, ADamagedStateAnswersNothingAndIsKept)
+{
+    ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());
+    const QByteArray damaged = fileBytes(engine.statePath()).left(40);
+    {
+        QFile f(engine.statePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    // The engine that wrote it and one of another process.
+    Engine other(root.path());
+    for (Engine* e : {&engine, &other}) {
+        EXPECT_EQ(e->begin(QStringLiteral("a")).refusal, Refusal::NoAnswer);
+        EXPECT_EQ(e->status().ack, 0);
+        EXPECT_EQ(e->begin(QStringLiteral("b")).refusal, Refusal::NoAnswer);
+        EXPECT_TRUE(e->damaged());
+    }
+    EXPECT_FALSE(Engine(root.path()).load());
+    EXPECT_EQ(fileBytes(engine.statePath()), damaged);
+}
+
+TEST_F(Engine_, ALineWiderThanThePaperIsWrappedWhole)
+{
+    QString text;
+    for (int i = 0; i < 255; ++i)
+        text += QChar(QLatin1Char('A' + char(i % 26)));
+    ASSERT_TRUE(call([&] { return engine.openReport(); }).ok());
+    ASSERT_TRUE(call([&] { return engine.printLine(text); }).ok());
+    ASSERT_TRUE(call([&] { return engine.closeNonFiscal(QStringLiteral("report")); }).ok());
+    const QStringList lines = QString::fromUtf8(fileBytes(engine.journalPath())).split(QLatin1Char('\n'));
+    for (const QString& l : lines)
+        EXPECT_LE(l.size(), 48) << qPrintable(l);
+    const qsizetype first = lines.indexOf(text.left(48));
+    ASSERT_GE(first, 0);
+    QString joined;
+    for (qsizetype i = first; i < first + 6; ++i)
+        joined += lines[i].trimmed();
+    EXPECT_EQ(joined, text);
+}
+
 // ------------------------------------------------------------------ the tool
 
 class Tool : public ::testing::Test {
@@ -275,6 +387,36 @@ TEST_F(Tool, EveryVerbWorksOnItsRoot)
     EXPECT_TRUE(fileBytes(key).startsWith("-----BEGIN PRIVATE KEY-----"));
     simulator().setRoot(root.path());
     EXPECT_EQ(daruma32().Daruma_RSA_CarregaChavePrivada_Arquivo(key.toUtf8().constData()), 1);
+}
+
+
+TEST_F(Tool, ASerialIsOnlyLettersDigitsAndDashes)
+{
+    // A folder beside the root that a serial must not reach.
+    QTemporaryDir outer;
+    const QString inner = outer.path() + QStringLiteral("/root");
+    const QString beside = outer.path() + QStringLiteral("/x/keep.txt");
+    ASSERT_TRUE(QDir().mkpath(outer.path() + QStringLiteral("/x")));
+    ASSERT_TRUE(QFile(beside).open(QIODevice::WriteOnly));
+    const auto tool = [&](const QStringList& args) {
+        QProcess p;
+        p.start(program, QStringList{QStringLiteral("--root"), inner} + args);
+        p.waitForFinished(20000);
+        return p.exitCode();
+    };
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    ASSERT_EQ(tool({QStringLiteral("reset"), QStringLiteral("BE-0001"), QStringLiteral("--model"), model}), 0);
+    for (const char* serial : {"../x", "", "..", "a/b", "BE 1", "x\\y", "ÁB1"}) {
+        SCOPED_TRACE(serial);
+        EXPECT_NE(tool({QStringLiteral("reset"), QString::fromUtf8(serial), QStringLiteral("--model"), model}), 0);
+        EXPECT_NE(tool({QStringLiteral("connect"), QString::fromUtf8(serial)}), 0);
+        if (*serial) {
+            EXPECT_NE(tool({QStringLiteral("show"), QString::fromUtf8(serial)}), 0);
+        }
+        EXPECT_TRUE(QFile::exists(beside));
+        EXPECT_TRUE(QFile::exists(inner + QStringLiteral("/BE-0001/state.json")));
+        EXPECT_EQ(fileBytes(inner + QStringLiteral("/connected")).trimmed(), "BE-0001");
+    }
 }
 
 } // namespace

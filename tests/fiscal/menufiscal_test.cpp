@@ -578,6 +578,30 @@ TEST_F(MenuFiscal, TheProductAndStockFilesListTheActiveProducts)
     EXPECT_TRUE(e[4].endsWith(QStringLiteral("000003")));
 }
 
+// A company name with a quote, a backslash and a path in it selects its own
+// products and names files inside the program's Txt folder.
+TEST_F(MenuFiscal, TheCompanyFilesQuoteTheNameAndNameTheFileSafely)
+{
+    const QString company = QStringLiteral("D'Or\\Loja/../x");
+    sql(QStringLiteral("insert into %1.configgr (CNPJEmpresa, InscricaoEstadualEmpresa, RazaoSocial, InscricaoMunicipal) "
+                       "values ('12.345.678/0001-90', 'ISENTO', 'Loja', '')"));
+    sql(QStringLiteral("insert into %1.estoque (codigo, descricao, PrecoVenda, unidade, CobrarIcms, CobrarIcmsSubstituicao, "
+                       "tributaria, saldo, Ativo, Empresa) values "
+                       "('A1', 'Arroz', 1, 'UN', 'N', 'N', '', 2, 'S', 'D''Or\\\\Loja/../x'), "
+                       "('B2', 'Feijao', 1, 'UN', 'N', 'N', '', 3, 'S', 'OUTRA')"));
+    h().setSetting(QStringLiteral("EmpresaPadrao"), company);
+    TMenuFiscalPAF& m = menu();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    press(m.Button1);
+    const QStringList p = records(txt(QStringLiteral("PDD_Or_Loja____x.txt")));
+    ASSERT_EQ(p.size(), 3) << qPrintable(shownTexts().join('\n'));
+    EXPECT_TRUE(p[1].contains(QStringLiteral("A1"))) << qPrintable(p[1]);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    press(m.Button2);
+    EXPECT_EQ(records(txt(QStringLiteral("ESD_OR_LOJA____X.txt"))).size(), 3);
+    EXPECT_FALSE(QFile::exists(txt(QStringLiteral("x.txt"))));
+}
+
 TEST_F(MenuFiscal, TheDavFileCountsBothTablesAndStopsCleanlyOnABadDate)
 {
     loginWith(QStringLiteral("Bematech - MP2100 TH FI"));

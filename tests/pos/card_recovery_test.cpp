@@ -1,8 +1,10 @@
 // A till sale paid partly by card, the program killed after the coupon
 // closed and before the card's voucher confirmed it: the next start of the
 // counter undoes the card and cancels the sale whole (the coupon on the
-// printer, the sale's rows, the stock back). A card confirmed before the kill
-// leaves the sale as it is.
+// printer, the sale's rows, the stock back). A card whose voucher printed
+// before the kill is confirmed and leaves the sale as it is. Every card of a
+// sale paid by two is settled; a start whose manager does not run settles
+// nothing, posts nothing and closes the counter until it runs.
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "platform/os/drive.h"
@@ -56,6 +58,8 @@ protected:
         product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 30);
         ecf::simulator().reset(serialOf(kModel), kModel);
         workWithDevices(h());
+        QFile::remove(h().inProgramFolder(QStringLiteral("txt/tefpendente.json")));
+        QDir(os::driveRoot() + QStringLiteral("/tef_dial/resp")).removeRecursively();
     }
     void TearDown() override
     {
@@ -66,20 +70,24 @@ protected:
         PostingTest::TearDown();
     }
 
-    // The TEF manager stand-in, approving every card with a voucher.
-    void startManager()
+    // The TEF manager stand-in, approving every card with a voucher, each
+    // under the next NSU of the list (the last one for the rest).
+    void startManager(const QStringList& nsus = {QStringLiteral("778899")})
     {
         for (const char* f : {"tef_dial/req", "tef_dial/resp"})
             QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
-        const QJsonObject approve{{QStringLiteral("kind"), QStringLiteral("CRT")},
-                                  {QStringLiteral("action"), QStringLiteral("approve")},
-                                  {QStringLiteral("network"), QStringLiteral("REDECARD")},
-                                  {QStringLiteral("nsu"), QStringLiteral("778899")},
-                                  {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"),
-                                                                       QStringLiteral("VIA CLIENTE")}}};
+        QJsonArray rules;
+        for (int i = 0; i < nsus.size(); ++i)
+            rules.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("CRT")},
+                                     {QStringLiteral("action"), QStringLiteral("approve")},
+                                     {QStringLiteral("network"), QStringLiteral("REDECARD")},
+                                     {QStringLiteral("nsu"), nsus[i]},
+                                     {QStringLiteral("times"), i + 1 < nsus.size() ? 1 : 0},
+                                     {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"),
+                                                                          QStringLiteral("VIA CLIENTE")}}});
         QFile f(logFolder_.filePath(QStringLiteral("scenario.json")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), QJsonArray{approve}}}).toJson());
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
         f.close();
         QFile::remove(logPath());
         manager_ = std::make_unique<QProcess>();
@@ -89,10 +97,16 @@ protected:
         ASSERT_TRUE(manager_->waitForStarted(5000));
         QThread::msleep(100);
     }
-    // The till killed at the step.
-    void killedTill(const QString& step)
+    void stopManager()
     {
-        std::unique_ptr<QProcess> p = till(step);
+        manager_->kill();
+        manager_->waitForFinished(3000);
+        manager_.reset();
+    }
+    // The till killed at the step.
+    void killedTill(const QString& step, bool twoCards = false)
+    {
+        std::unique_ptr<QProcess> p = till(step, false, twoCards);
         ASSERT_TRUE(p->waitForFinished(120000));
         ASSERT_EQ(p->exitStatus(), QProcess::CrashExit);
     }
@@ -107,32 +121,44 @@ protected:
         return open(QStringLiteral("CAIXA"));
     }
     QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
-    // The kinds of the requests the manager took, in order.
-    QStringList taken(const QString& last)
+    // The kinds of the requests the manager took, in order, each with the
+    // NSU it names when `withNsu` ("NCN 111111").
+    QStringList taken(const QString& last, bool withNsu = false)
     {
         QStringList kinds;
         for (int attempt = 0; attempt < 300; ++attempt) {
             kinds.clear();
             for (const QString& line : os::readLines(logPath())) {
                 const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-                if (o.contains(QStringLiteral("kind")))
-                    kinds << o[QStringLiteral("kind")].toString();
+                if (!o.contains(QStringLiteral("kind")))
+                    continue;
+                QString kind = o[QStringLiteral("kind")].toString();
+                if (withNsu)
+                    for (const QJsonValue& l : o[QStringLiteral("lines")].toArray())
+                        if (l.toString().startsWith(QLatin1String("012-000 = ")))
+                            kind += u' ' + l.toString().mid(10);
+                kinds << kind;
             }
-            if (!kinds.isEmpty() && kinds.last() == last)
+            if (!kinds.isEmpty() && kinds.last().startsWith(last))
                 break;
             QThread::msleep(10);
         }
         return kinds;
     }
+    // The cards kept for the sale in progress.
+    static bool cardsKept() { return QFile::exists(h().inProgramFolder(QStringLiteral("txt/tefpendente.json"))); }
 
     // Another run of this binary plays the till: two items (80,00), paid 40
-    // in cash and 40 by card, then F2; the crash point ends it.
-    std::unique_ptr<QProcess> till(const QString& crashAt, bool retry = false)
+    // in cash and 40 by card (or 20 in cash and two cards of 30), then F2;
+    // the crash point ends it.
+    std::unique_ptr<QProcess> till(const QString& crashAt, bool retry = false, bool twoCards = false)
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (retry)
             env.insert(QStringLiteral("ZIVARA_CARD_TILL_RETRY"), QStringLiteral("1"));
+        if (twoCards)
+            env.insert(QStringLiteral("ZIVARA_CARD_TILL_TWO"), QStringLiteral("1"));
         env.insert(QStringLiteral("ZIVARA_CARD_TILL"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
@@ -182,16 +208,24 @@ TEST(CardTill, Run)
     }
     b->ComoPagar->click();
     QApplication::processEvents();
-    ASSERT_TRUE(hub.ZivaraLocal.execute(QStringLiteral("update cfbalcao set Pagamento1=40, Pagamento2=40, "
-                                                       "Pagamento3=0, Pagamento4=0, Desconto=0"))
+    const bool two = qEnvironmentVariableIsSet("ZIVARA_CARD_TILL_TWO");
+    ASSERT_TRUE(hub.ZivaraLocal
+                    .execute(two ? QStringLiteral("update cfbalcao set Pagamento1=20, Pagamento2=30, Pagamento3=30, "
+                                                  "Pagamento4=0, Desconto=0")
+                                 : QStringLiteral("update cfbalcao set Pagamento1=40, Pagamento2=40, Pagamento3=0, "
+                                                  "Pagamento4=0, Desconto=0"))
                     .ok);
     PaymentPanel& p = *PaymentPanel::of(*b);
-    p.valor(1)->setText(QStringLiteral("40"));
-    p.valor(2)->setText(QStringLiteral("40"));
-    QComboBox* forma2 = p.formaCombo(2);
-    if (forma2->findText(QStringLiteral("CARTAO")) < 0)
-        forma2->addItem(QStringLiteral("CARTAO"));
-    forma2->setCurrentIndex(forma2->findText(QStringLiteral("CARTAO")));
+    p.valor(1)->setText(two ? QStringLiteral("20") : QStringLiteral("40"));
+    p.valor(2)->setText(two ? QStringLiteral("30") : QStringLiteral("40"));
+    if (two)
+        p.valor(3)->setText(QStringLiteral("30"));
+    for (int slot = 2; slot <= (two ? 3 : 2); ++slot) {
+        QComboBox* forma = p.formaCombo(slot);
+        if (forma->findText(QStringLiteral("CARTAO")) < 0)
+            forma->addItem(QStringLiteral("CARTAO"));
+        forma->setCurrentIndex(forma->findText(QStringLiteral("CARTAO")));
+    }
     ui::MessageBoxScript::clear();
     QTest::keyClick(b->Valor1, Qt::Key_F2);
     QApplication::processEvents();
@@ -218,7 +252,10 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         const char* step;
         bool postedBefore;  // the sale was committed before the kill
         bool cancelled;     // the start undoes the card and cancels the sale
-    } cases[] = {{"venda.vouchers", true, true}, {"venda.closed", false, true}, {"venda.confirmed", true, false}};
+    } cases[] = {{"venda.vouchers", true, true},
+                 {"venda.closed", false, true},
+                 {"tef.printed", true, false},  // the voucher on paper, its confirmation not sent
+                 {"venda.confirmed", true, false}};
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -259,6 +296,7 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         const QStringList requests = taken(c.cancelled ? QStringLiteral("NCN") : QStringLiteral("CNF"));
         EXPECT_EQ(requests.join(u' '), c.cancelled ? QStringLiteral("CRT NCN") : QStringLiteral("CRT CNF"));
         EXPECT_FALSE(pendingMark());
+        EXPECT_FALSE(cardsKept());
         EXPECT_EQ(itemCount(), QStringLiteral("0"));
         EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty() == c.cancelled);
         delete b;
@@ -292,7 +330,7 @@ TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
     const QString shown = texts().join(u'\n');
     EXPECT_TRUE(shown.contains(u8("Gerenciador não está Ativo!"))) << qPrintable(shown);
     EXPECT_FALSE(shown.contains(u8("Cancelada a transação"))) << qPrintable(shown);
-    EXPECT_FALSE(shown.contains(u8("desfeita"))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u8("foi desfeita pelo TEF"))) << qPrintable(shown);
     EXPECT_EQ(taken(QStringLiteral("CRT")).join(u' '), QStringLiteral("CRT"));
     ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);

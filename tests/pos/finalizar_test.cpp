@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <csignal>
+#include <cstring>
+#include "platform/db/crashpoint.h"
+#include "shell/dialogs/liberasenha.h"
 
 using namespace pos_testing;
 using pos::internal::PaymentPanel;
@@ -26,7 +29,7 @@ protected:
     void SetUp() override
     {
         PostingTest::SetUp();
-        exec(QStringLiteral("drop trigger if exists vendadet_falha"));
+        exec(QStringLiteral("drop trigger if exists falha"));
         h().ExecTmpSql(QStringLiteral("delete from serialtmp"));
         for (const char* f : {"('DINHEIRO',0,0,'S')", "('PRAZO',0,30,'S')", "('CARTAO',0,30,'S')"})
             exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista) values ") + QLatin1String(f));
@@ -200,35 +203,130 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
               (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
 }
 
-TEST_F(PostingSale, AFailedLineRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumber)
+TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumber)
 {
-    exec(QStringLiteral("create trigger vendadet_falha before insert on vendadet for each row begin "
-                        "if new.Codigo='2' then signal sqlstate '45000' set message_text='linha recusada'; end if; end"));
-    TBalcao* b = sale();
-    ASSERT_NE(b, nullptr);
-    f5(b);
-    f2(b);
-    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
-    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("0"));
-    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
-    EXPECT_EQ(balances(), QStringLiteral("100 100"));
-    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%linha recusada%'")),
-              QStringLiteral("1"));
-    ASSERT_FALSE(texts().isEmpty());
-    EXPECT_TRUE(texts().last().contains(QStringLiteral("não foi possível gravar a Venda [VN-00000001/01]")));
-    EXPECT_TRUE(pendingMark());
-    EXPECT_EQ(itemCount(), QStringLiteral("2"));
+    // A sale line, and the fiscal row that goes with each cash-book row.
+    const struct {
+        const char* table;
+        const char* refusal;
+    } cases[] = {{"vendadet", "if new.Codigo='2' then signal sqlstate '45000' set message_text='linha recusada'; end if;"},
+                 {"caixapaf", "signal sqlstate '45000' set message_text='linha recusada';"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from ") + h().auditTableName());
+        exec(QStringLiteral("update estoque set Saldo=100"));
+        exec(QStringLiteral("create trigger falha before insert on %1 for each row begin %2 end")
+                 .arg(QLatin1String(c.table), QLatin1String(c.refusal)));
+        ui::MessageBoxScript::clear();
+        TBalcao* b = sale();
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        f2(b);
+        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("0"));
+        EXPECT_EQ(balances(), QStringLiteral("100 100"));
+        EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%linha recusada%'")),
+                  QStringLiteral("1"));
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().last().contains(QStringLiteral("não foi possível gravar a Venda [VN-00000001/01]")));
+        EXPECT_TRUE(pendingMark());
+        EXPECT_EQ(itemCount(), QStringLiteral("2"));
 
-    exec(QStringLiteral("drop trigger vendadet_falha"));
-    ui::MessageBoxScript::clear();
-    f2(b);
-    EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirst});
-    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
-    EXPECT_EQ(balances(), QStringLiteral("99 99"));
-    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("1"));
-    EXPECT_EQ(value(QStringLiteral("select Venda from contador")), QStringLiteral("1"));
-    EXPECT_FALSE(pendingMark());
-    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+        exec(QStringLiteral("drop trigger falha"));
+        ui::MessageBoxScript::clear();
+        f2(b);
+        EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirst});
+        EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
+        EXPECT_EQ(balances(), QStringLiteral("99 99"));
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("1"));
+        EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("select Venda from contador")), QStringLiteral("1"));
+        EXPECT_FALSE(pendingMark());
+        EXPECT_EQ(itemCount(), QStringLiteral("0"));
+        delete b;
+    }
+}
+
+TEST_F(PostingSale, ReturnedLinesTravelInTheMarkSoARetryAfterTheCounterWasClearedStillGivesTheirStockBack)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from itbalcao"));
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+    item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
+    pos::internal::FinishingRun run;
+    run.numero = kFirst;
+    ASSERT_TRUE(pos::internal::writePendingMark(h(), pos::internal::prepareSalePosting(*b, run), QStringLiteral("posting")));
+    // The counter's closing empties the sale in progress.
+    exec(QStringLiteral("delete from itbalcao"));
+
+    SalePosting kept;
+    QString phase;
+    ASSERT_TRUE(pos::internal::readPendingMark(h(), kept, phase));
+    ASSERT_TRUE(pos::internal::postSale(h(), kept));
+    const QString dv = value(QStringLiteral("select Numero from venda where Tipo='7'"));
+    EXPECT_TRUE(dv.startsWith(QStringLiteral("DV-"))) << qPrintable(dv);
+    EXPECT_EQ(rows(QStringLiteral("select Numero, Codigo, Qtde+0, Total+0 from vendadet where Tipo='7'")),
+              QStringList{dv + QStringLiteral("|2|1|5,5")});
+    EXPECT_EQ(balances(), QStringLiteral("99 101"));
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='VN-00000001/01'")), dv);
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("FormaPagamento='( # ) Troca de Mercadoria'")),
+              QStringLiteral("1"));
+}
+
+TEST_F(PostingSale, RawMaterialsTakeTheirNumberBeforeThePostingSoAnotherTillDrawsWhileItStandsOpen)
+{
+    ensure(QStringLiteral("kitprima"), false);
+    exec(QStringLiteral("delete from kitprima"));
+    exec(QStringLiteral("insert into kitprima (Empresa,CodigoProduto,Codigo,Qtde,EmpresaBaixa) values "
+                        "('LOJA','1','MP',2,'LOJA')"));
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,Saldo,TipoProduto,PrecoCompra) values "
+                        "('MP','LOJA','FARINHA','KG',100,'Matéria Prima',3)"));
+    h().ListaConfigLocal = QStringList{QStringLiteral("caixabaixamateriaprima")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from itbalcao"));
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+    pos::internal::FinishingRun run;
+    run.numero = kFirst;
+    const SalePosting s = pos::internal::prepareSalePosting(*b, run);
+    ASSERT_EQ(s.numerosMateriaPrima.size(), 1);
+
+    // Another till, on a connection of its own, draws a sale number while
+    // the posting's transaction stands open after the raw materials; it is
+    // not made to wait for the counter row.
+    db::Connection other;
+    other.host = h().ZivaraRede.host;
+    other.port = h().ZivaraRede.port;
+    other.database = h().ZivaraRede.database;
+    other.user = h().ZivaraRede.user;
+    other.password = h().ZivaraRede.password;
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(QStringLiteral("set session innodb_lock_wait_timeout=1")).ok);
+    int held = 0;
+    QString drawError = QStringLiteral("not drawn");
+    struct HookGuard {
+        ~HookGuard() { db::setStepHook({}); }
+    } guard;
+    db::setStepHook([&](const char* step) {
+        if (std::strcmp(step, "venda.rawmaterials") != 0)
+            return;
+        ++held;
+        const bool drawn =
+            other.execute(QStringLiteral("update contador set Venda=last_insert_id(coalesce(Venda,0)+1)")).ok;
+        drawError = drawn ? QString() : other.lastErrorText();
+    });
+    ASSERT_TRUE(pos::internal::postSale(h(), s));
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(drawError, QString());
+    EXPECT_EQ(rows(QStringLiteral("select Numero, Placa from venda where Tipo='5'")),
+              QStringList{s.numerosMateriaPrima.first() + QStringLiteral("|") + kFirst});
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Qtde+0 from vendadet where Tipo='5'")), QStringList{QStringLiteral("MP|2")});
+    EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='MP'")), QStringLiteral("98"));
 }
 
 TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSendsIt)
@@ -304,8 +402,11 @@ TEST(PostingChild, Run)
     data::TGenericoDb dm(hub);
     dm.CadastrosCreate();
     childTillSettings(hub, QStringLiteral("Rezoru ro Zoved"));
-    for (const char* s : {"ImpressoraFiscal", "identificacaofiscal", "TipoTef", "VersaoEspecial"})
+    for (const char* s : {"TipoTef", "VersaoEspecial"})
         hub.setSetting(QLatin1String(s), QString());
+    // The printer the parent set up, or none.
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), qEnvironmentVariable("ZIVARA_POSTING_PRINTER"));
+    hub.setSetting(QStringLiteral("identificacaofiscal"), qEnvironmentVariable("ZIVARA_POSTING_SERIAL"));
     hub.ListaConfigLocal.clear();
 
     if (qEnvironmentVariable("ZIVARA_POSTING_MODE") == QLatin1String("till")) {
@@ -331,6 +432,8 @@ TEST(PostingChild, Run)
     }
     pos::registerScreens();
     fiscal::registerScreens();
+    if (!hub.setting(QStringLiteral("ImpressoraFiscal")).isEmpty())
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
                          {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
@@ -351,6 +454,29 @@ TEST(PostingChild, Run)
 
 class PostingKilled : public PostingSale {
 protected:
+    // Answers every release dialog with the supervisor's password until the
+    // returned poll is deleted; counts the dialogs in `answered`.
+    static QTimer* answerEveryRelease(int* answered)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [answered] {
+            auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            ++*answered;
+            ui::runGuarded([&] {
+                d->ApelidoAutorizacaoSenha->setCurrentText(QStringLiteral("CHEFE"));
+                QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
+                QTest::keyClicks(d->SenhaAutorizacaoSenha, QStringLiteral("4321"));
+                QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
+            });
+            if (d->isVisible())
+                d->reject();
+        });
+        poll->start();
+        return poll;
+    }
     QProcess* child(const QString& mode, const QString& crashAt = {})
     {
         auto* p = new QProcess;
@@ -360,6 +486,8 @@ protected:
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         if (!crashAt.isEmpty())
             env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
+        env.insert(QStringLiteral("ZIVARA_POSTING_PRINTER"), h().setting(QStringLiteral("ImpressoraFiscal")));
+        env.insert(QStringLiteral("ZIVARA_POSTING_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());
@@ -368,13 +496,26 @@ protected:
     }
 };
 
-TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextStart)
+TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsentWithItsCouponCancelled)
 {
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    const QString serial = QStringLiteral("BE0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+    h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+    exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+    exec(QStringLiteral("update tributo set codigofiscal='01'"));
+    exec(QStringLiteral("update formapag set CodigoFormaPagamento='Dinheiro' where Descricao='DINHEIRO'"));
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+
+    // A kill before the close leaves the coupon open, one after it a paid
+    // coupon, whose sale the next start posts.
     const struct {
         const char* step;
         bool posted;
-    } steps[] = {{"venda.number", false}, {"venda.closed", true},  {"venda.header", true},   {"venda.lines", true},
-                 {"venda.ledger", true},  {"venda.cashbook", true}, {"venda.commit", true}, {"venda.committed", true}};
+    } steps[] = {{"venda.number", false}, {"venda.closing", false}, {"venda.printed", true},
+                 {"venda.closed", true},  {"venda.header", true},   {"venda.lines", true},
+                 {"venda.ledger", true},  {"venda.cashbook", true}, {"venda.commit", true},
+                 {"venda.committed", true}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.step);
         for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador", "estoque"})
@@ -382,7 +523,9 @@ TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextSt
         exec(QStringLiteral("delete from itbalcao"));
         product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
         product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
-        QFile::remove(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+        for (const char* f : {"txt/vendapendente.txt", "txt/cupom.txt"})
+            QFile::remove(hub->folder().file(QLatin1String(f)));
+        ecf::simulator().reset(serial, model);
 
         std::unique_ptr<QProcess> p(child(QStringLiteral("sale"), QLatin1String(c.step)));
         ASSERT_TRUE(p->waitForFinished(120000));
@@ -391,10 +534,16 @@ TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextSt
         EXPECT_EQ(count(QStringLiteral("venda")),
                   c.step == std::string("venda.committed") ? QStringLiteral("1") : QStringLiteral("0"));
 
-        // The next start of the counter.
+        // The next start of the counter; the supervisor releases the
+        // cancellation of an open coupon.
+        int released = 0;
+        std::unique_ptr<QTimer> release(answerEveryRelease(&released));
         h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
         TBalcao* b = start();
         ASSERT_NE(b, nullptr);
+        release.reset();
+        EXPECT_EQ(released, c.posted ? 0 : 1);
         EXPECT_EQ(count(QStringLiteral("venda")), c.posted ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(count(QStringLiteral("vendadet")), c.posted ? QStringLiteral("2") : QStringLiteral("0"));
         EXPECT_EQ(balances(), c.posted ? QStringLiteral("99 99") : QStringLiteral("100 100"));
@@ -402,8 +551,26 @@ TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceOrAbsentAfterTheNextSt
                   c.posted ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(count(QStringLiteral("caixapaf")), c.posted ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(value(QStringLiteral("select Venda from contador")), QStringLiteral("1"));
-        EXPECT_EQ(itemCount(), c.posted ? QStringLiteral("0") : QStringLiteral("2"));
+        EXPECT_EQ(itemCount(), QStringLiteral("0"));
         EXPECT_FALSE(pendingMark());
+        EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
+
+        // The printer's standing coupons are the sales' coupons, one to one,
+        // and no paid coupon was cancelled.
+        QList<qlonglong> standing, cancelledAfterClose;
+        for (const QJsonObject& d : ecf::simulator().documents()) {
+            if (d.value(QStringLiteral("kind")) == QLatin1String("coupon") && !d.value(QStringLiteral("cancelled")).toBool())
+                standing << d.value(QStringLiteral("coo")).toInteger();
+            if (d.value(QStringLiteral("kind")) == QLatin1String("cancellation"))
+                cancelledAfterClose << d.value(QStringLiteral("cancelledCoo")).toInteger();
+        }
+        EXPECT_TRUE(cancelledAfterClose.isEmpty());
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QString());
+        QList<qlonglong> sold;
+        for (const QString& coupon : rows(QStringLiteral("select CupomFiscal from venda where Tipo='1'")))
+            sold << coupon.toLongLong();
+        EXPECT_EQ(sold, standing);
+        EXPECT_EQ(standing.size(), c.posted ? 1 : 0);
         delete b;
     }
 }

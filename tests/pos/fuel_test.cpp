@@ -192,7 +192,7 @@ TEST_F(Forecourt, RefusalsKeepTheFocusAndWriteNothing)
               QStringLiteral("0"));
 }
 
-TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoice)
+TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoiceAndIsKept)
 {
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     TBalcao* b = open(QStringLiteral("PETRAX"));
@@ -206,7 +206,7 @@ TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoice)
     b->EdBico->clear();
     QTest::keyClick(b->EdBico, Qt::Key_0);
     EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
-    EXPECT_TRUE(b->EdBico->text().isEmpty()) << "the key that opened the choice is dropped";
+    EXPECT_EQ(b->EdBico->text(), QStringLiteral("0")) << "the key that opened the choice goes on to its field";
 }
 
 TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)

@@ -307,7 +307,7 @@ TEST_F(ItemEntry, RefusedByThePrinterAddsNoRow)
 
     // A tax rate the printer does not know.
     type(b, QStringLiteral("300"));
-    EXPECT_EQ(texts(), QStringList{u8("A alíquota \"09\" não está programada na impressora fiscal")});
+    EXPECT_EQ(texts(), QStringList{u8("ANA, o produto [VINHO] tem a tributação [09] com o Código Fiscal [09], que não está programado na impressora fiscal. Informe na tabela de Tributo o número da alíquota (01, 02 ...) ou a alíquota (18,00) como estão na Leitura X !!!")});
     EXPECT_TRUE(items().isEmpty());
     EXPECT_TRUE(b->DEntrada->text().isEmpty());
 

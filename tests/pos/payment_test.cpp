@@ -606,7 +606,7 @@ TEST_F(Payment, TheCashBookTakesTheChangeOffOnceInsideTheCallersTransaction)
         in.seller = QStringLiteral(" PEDRO");
         in.tillNumber = QStringLiteral("01");
         exec(QStringLiteral("start transaction"));
-        EXPECT_TRUE(pos::internal::LancarCaixa(h(), in));
+        EXPECT_TRUE(pos::internal::LancarCaixa(h(), in, fiscal::LeituraCaixaPAF(h())));
         EXPECT_TRUE(data::internal::inTransaction(h().ZivaraRede));
         EXPECT_EQ(cashRows(), c.rows);
         EXPECT_EQ(value(QStringLiteral("select count(*) from caixapaf")), QString::number(c.rows.size()));

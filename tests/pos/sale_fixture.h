@@ -50,9 +50,10 @@ protected:
         ui::MessageBoxScript::clear();
         return b;
     }
-    // A cashier printing on the simulated printer of the model; a Daruma is
-    // a new printer whose serial is not stored yet.
-    TBalcao* cashierPrintingOn(const QString& model, const QString& taxCode)
+    // A cashier (or the counter of `mode`) printing on the simulated printer
+    // of the model; a Daruma is a new printer whose serial is not stored yet.
+    TBalcao* cashierPrintingOn(const QString& model, const QString& taxCode,
+                               const QString& mode = QStringLiteral("CAIXA"))
     {
         const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
         ecf::simulator().reset(serial, model);
@@ -62,7 +63,7 @@ protected:
         exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(stored ? serial : QString()));
         exec(QStringLiteral("update tributo set codigofiscal=") + db::quote(taxCode));
         EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
-        return start();
+        return start(mode);
     }
     static void type(TBalcao* b, const QString& text)
     {

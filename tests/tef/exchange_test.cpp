@@ -2,6 +2,7 @@
 // records, the voucher lines of each network group, and the reader.
 #include "teffixture.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace tef::internal;
 using namespace tef_testing;
@@ -85,6 +86,56 @@ TEST_F(Reader, TransactionNumbersFollowEachOtherFromABlankCounter)
     EXPECT_EQ(routines().drawIdentification(), u("1"));
     EXPECT_EQ(routines().drawIdentification(), u("2"));
     EXPECT_EQ(contador(), u("2"));
+}
+
+// Field 003 of every request that carries it is the amount in cents, whether
+// the amount was set by the sale or read back from the manager's answer.
+TEST_F(Reader, EveryRequestCarriesTheAmountInCents)
+{
+    const struct {
+        double value;
+        const char* cents;
+    } amounts[] = {{0.01, "001"}, {0.10, "010"}, {15.90, "1590"}, {1234.50, "123450"}};
+    const struct {
+        const char* rede;
+        const char* request;
+        std::function<void(TefRoutines&)> send;
+    } requests[] = {
+        {"REDECARD", "\\tef_dial\\req\\intpos.001", [](TefRoutines& r) { r.RequisitaVendaTEF(); }},
+        {"REDECARD", "\\tef_dial\\req\\intpos.001", [](TefRoutines& r) { r.RequestTefCheque(); }},
+        {"HIPERCARD", "\\HiperTEF\\req\\intpos.001", [](TefRoutines& r) { r.RequisitaVendaTEF(); }},
+        {"HCARD", "\\HiperTEF\\req\\intpos.001", [](TefRoutines& r) { r.SendTefNonConfirmation(); }},
+        {"TECBAN", "\\tef_disc\\req\\intpos.001", [](TefRoutines& r) { r.SendTefNonConfirmation(); }},
+        {"TECBAN", "\\tef_disc\\req\\intpos.001", [](TefRoutines& r) { r.RequestTefChequeHiperTecban(); }},
+    };
+    for (const auto& a : amounts) {
+        const QString asSet = QString::asprintf("%8.2f", a.value).replace(u'.', u',');
+        for (const auto& req : requests)
+            for (const bool fromAnswer : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(a.value).arg(QLatin1String(req.rede)).arg(fromAnswer).toStdString());
+                campos().EdNomeRede = QLatin1String(req.rede);
+                if (fromAnswer)
+                    routines().parseResponse({u("003-000 = ") + QLatin1String(a.cents)}, Group::Hiper);
+                else
+                    campos().ValorVenda = asSet;
+                campos().EdNomeRede = QLatin1String(req.rede);
+                QFile::remove(tefPath(QLatin1String(req.request)));
+                req.send(routines());
+                QString sent;
+                for (const QString& l : os::readLines(tefPath(QLatin1String(req.request))))
+                    if (l.startsWith(u("003-000 = ")))
+                        sent = l.mid(10);
+                EXPECT_EQ(sent.toLongLong(), QString::fromLatin1(a.cents).toLongLong());
+            }
+    }
+}
+
+TEST(TefRecords, OnlyANumericZeroStatusApproves)
+{
+    for (const char* yes : {"0", "00", " 0"})
+        EXPECT_TRUE(approvingStatus(QLatin1String(yes))) << yes;
+    for (const char* no : {"", " ", "5", "X", "0X", "-0", "O"})
+        EXPECT_FALSE(approvingStatus(QLatin1String(no))) << no;
 }
 
 TEST_F(Reader, HipercardNonConfirmationWithoutCouponHasNoCouponLine)

@@ -56,7 +56,7 @@ protected:
                               "HiperTEF/HiperLink/resp", "tef_disc/req", "tef_disc/resp", "tef_disc/tecban/resp",
                               "bcard/req", "bcard/resp"})
             QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
-        for (const char* f : {"intpos.999", "result.001", "txt/banese.txt"})
+        for (const char* f : {"intpos.999", "result.001", "txt/banese.txt", "txt/tefpendente.json"})
             QFile::remove(h().inProgramFolder(QLatin1String(f)));
         delete tef::internal::TefRoutines::current();
         QFile::remove(logPath());

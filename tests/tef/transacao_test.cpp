@@ -115,6 +115,23 @@ TEST_F(Transaction, ChequeFormSendsAChequeQuery)
     EXPECT_EQ(sent[0].field(u("003")), u("050"));
 }
 
+// An answer whose status is missing or not a number approves nothing, and
+// no card is kept for it.
+TEST_F(Transaction, AnAnswerWithoutANumericStatusIsRefused)
+{
+    for (const char* status : {"", "XX"}) {
+        SCOPED_TRACE(status);
+        QJsonObject rule = approve({u("LINHA")});
+        rule[u("status")] = QLatin1String(status);
+        startManager(u("tef_dial.exe"), {rule});
+        campos().EdNomeRede = u("REDECARD");
+        EXPECT_FALSE(tef::TransacaoTEF(h(), u("5"), nullptr, 1, QString()));
+        EXPECT_TRUE(routines().pendingCards().isEmpty());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Transaction, HipercardActivatesConfirmsAtOnceAndEndsOnStatus25)
 {
     ui::setPacingScale(0.3);  // the pauses give the manager time to take the activation, even on a loaded machine

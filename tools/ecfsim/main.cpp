@@ -18,6 +18,7 @@ usage: ecfsim [--root DIR] COMMAND ...
   show [SERIAL]                  the printer's state (the connected one by default)
   journal [SERIAL]               the paper: every document printed
   reset SERIAL --model NAME      a new printer with that serial, connected
+                                 (a serial holds letters, digits and "-")
   connect SERIAL                 connects an existing printer to this workstation
   program rate 18,00 [--iss]     programs a tax rate (next free register)
   program form NAME [--linkable] programs a payment form
@@ -33,7 +34,7 @@ usage: ecfsim [--root DIR] COMMAND ...
 Root: --root, else $ZIVARA_ECFSIM, else <program folder>/ecfsim.
 Files:
   connected            the serial of the printer on this workstation's port
-  SERIAL/state.json    serial, model, brand, modelCode, type, firmware,
+  SERIAL/state.json    serial, seq, model, brand, modelCode, type, firmware,
                        mfAdicional, userNumber, cnpj, ie, application,
                        clockOffset (s), coo, ccf, gnf, grg, cdc, crz, cro, gt,
                        day {state none|open|closed, date, lastZ, gross,
@@ -44,6 +45,10 @@ Files:
                        adjustment, payments [form, amount], lines, total},
                        lastCoupon, rates [register, rate, iss],
                        forms [name, linkable], reductions [crz, coo, date, gt, gross]
+  SERIAL/changes.jsonl the calls inside the open document since state.json
+                       was written whole: seq, core (state.json without the
+                       items, rates, forms, reductions and tables) and the
+                       items the call changed; a line cut by a kill is skipped
   SERIAL/journal.txt   the paper, 48 columns, one framed block per document
   SERIAL/calls.jsonl   one line per library call: fn, args, ret, ack, st1, st2, st3[, out]
   SERIAL/faults.json   off, paperOut, paperLow, silent, zPending, memoryFull,
@@ -58,9 +63,22 @@ int fail(const QString& text)
     return 2;
 }
 
-bool needPrinter(ecf::Engine& engine, const QString& serial = {})
+int badSerial(const QString& serial)
 {
-    return engine.load(serial);
+    return fail(QStringLiteral("a serial holds only letters, digits and \"-\": \"") + serial + QLatin1Char('"'));
+}
+
+// Loads the printer a command works on; on failure the exit code and
+// message, else 0.
+int needPrinter(ecf::Engine& engine, const QString& serial = {})
+{
+    if (!serial.isEmpty() && !ecf::Engine::validSerial(serial))
+        return badSerial(serial);
+    if (engine.load(serial))
+        return 0;
+    if (engine.damaged())
+        return fail(QStringLiteral("the state cannot be read, kept as it is: ") + engine.statePath());
+    return fail(QStringLiteral("no printer"));
 }
 
 // "+15m", "-1d", "+2h", "+30s", or a date and time: the seconds from the
@@ -108,8 +126,8 @@ int run(QStringList args)
     }
 
     if (verb == QLatin1String("show")) {
-        if (!needPrinter(engine, args.value(0)))
-            return fail(QStringLiteral("no printer"));
+        if (const int failed = needPrinter(engine, args.value(0)))
+            return failed;
         out(QString::fromUtf8(QJsonDocument(engine.state().toJson()).toJson(QJsonDocument::Indented)));
         if (engine.faults().any())
             out(QStringLiteral("faults: ") +
@@ -118,8 +136,8 @@ int run(QStringList args)
         return 0;
     }
     if (verb == QLatin1String("journal")) {
-        if (!needPrinter(engine, args.value(0)))
-            return fail(QStringLiteral("no printer"));
+        if (const int failed = needPrinter(engine, args.value(0)))
+            return failed;
         QFile f(engine.journalPath());
         if (f.open(QIODevice::ReadOnly))
             out(QString::fromUtf8(f.readAll()));
@@ -129,21 +147,24 @@ int run(QStringList args)
         const qsizetype m = args.indexOf(QStringLiteral("--model"));
         if (args.isEmpty() || args[0].startsWith(QLatin1String("--")) || m < 0 || m + 1 >= args.size())
             return fail(QStringLiteral("usage: reset SERIAL --model NAME"));
-        engine.reset(args[0], args[m + 1]);
+        if (!engine.reset(args[0], args[m + 1]))
+            return badSerial(args[0]);
         out(QStringLiteral("%1 %2 connected\n").arg(args[0], args[m + 1]));
         return 0;
     }
     if (verb == QLatin1String("connect")) {
         if (args.isEmpty())
             return fail(QStringLiteral("usage: connect SERIAL"));
+        if (!ecf::Engine::validSerial(args[0]))
+            return badSerial(args[0]);
         if (!QFile::exists(engine.root() + QLatin1Char('/') + args[0] + QStringLiteral("/state.json")))
             return fail(QStringLiteral("no printer ") + args[0]);
         engine.connect(args[0]);
         return 0;
     }
     if (verb == QLatin1String("program")) {
-        if (!needPrinter(engine))
-            return fail(QStringLiteral("no printer"));
+        if (const int failed = needPrinter(engine))
+            return failed;
         if (args.size() >= 2 && args[0] == QLatin1String("rate"))
             return engine.programRate(args[1], args.contains(QStringLiteral("--iss"))) ? 0 : fail(QStringLiteral("bad rate"));
         if (args.size() >= 2 && args[0] == QLatin1String("form"))
@@ -152,8 +173,8 @@ int run(QStringList args)
         return fail(QStringLiteral("usage: program rate 18,00 | program form NAME [--linkable]"));
     }
     if (verb == QLatin1String("clock")) {
-        if (!needPrinter(engine))
-            return fail(QStringLiteral("no printer"));
+        if (const int failed = needPrinter(engine))
+            return failed;
         qint64 seconds = 0;
         if (args.isEmpty() || !clockOffset(args.join(QLatin1Char(' ')), seconds))
             return fail(QStringLiteral("usage: clock +15m | -1d | \"dd/mm/yyyy hh:mm\""));
@@ -161,8 +182,8 @@ int run(QStringList args)
         return 0;
     }
     if (verb == QLatin1String("fault")) {
-        if (!needPrinter(engine))
-            return fail(QStringLiteral("no printer"));
+        if (const int failed = needPrinter(engine))
+            return failed;
         ecf::Faults f = engine.faults();
         const QString what = args.value(0);
         if (what == QLatin1String("off"))

@@ -8,6 +8,8 @@
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace admin::internal {
@@ -51,6 +55,17 @@ QString entryDatabase(const QString& entry)
 QString entryTable(const QString& entry)
 {
     return entry.mid(entry.indexOf(QLatin1Char('#')) + 1, 30).trimmed().toLower();
+}
+
+// The day folders (yyyymmdd) under `folder` that hold archives, newest first.
+QStringList backupFolders(const QString& folder)
+{
+    static const QRegularExpression dated(QStringLiteral("^\\d{8}$"));
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+        if (dated.match(name).hasMatch() && !QDir(folder + QLatin1Char('/') + name).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty())
+            out << name;
+    return out;
 }
 
 QString quoteName(const QString& name)
@@ -85,6 +100,11 @@ TBackupArq::TBackupArq(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(p
     Diretorio = new QLineEdit(this);
     Diretorio->setObjectName(QStringLiteral("Diretorio"));
     right->addWidget(Diretorio);
+    Backups = new QComboBox(this);
+    Backups->setObjectName(QStringLiteral("Backups"));
+    Backups->setToolTip(QStringLiteral("Backups Anteriores"));
+    Backups->hide();
+    right->addWidget(Backups);
     ListaArquivo = new QTableWidget(0, 3, this);
     ListaArquivo->setObjectName(QStringLiteral("ListaArquivo"));
     ListaArquivo->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Data"), QStringLiteral("Tamanho")});
@@ -128,6 +148,9 @@ TBackupArq::TBackupArq(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(p
     connect(Marcar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { MarcarClick(); }); });
     connect(Siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExecutaBackupClick(); }); });
     connect(Esc, &QPushButton::clicked, this, [this] { SaidaGeral(); });
+    connect(Backups, &QComboBox::textActivated, this, [this](const QString& day) {
+        ui::runGuarded([this, day] { DiretorioChange(base_ + QStringLiteral("/backup/") + day); });
+    });
     connect(Diretorio, &QLineEdit::returnPressed, this,
             [this] { ui::runGuarded([this] { DiretorioChange(Diretorio->text()); }); });
 }
@@ -181,9 +204,16 @@ void TBackupArq::prepare(int mode, const QString& baseFolder)
     if (mode_ == 2) {
         setWindowTitle(kRestore);
         Marcar->setText(kMarkAll);
-        DiretorioChange(base_ + QStringLiteral("/backup/"));
+        // The dated folders that hold archives, newest first; the panel
+        // opens on the newest.
+        const QStringList folders = backupFolders(base_ + QStringLiteral("/backup"));
+        Backups->clear();
+        Backups->addItems(folders);
+        Backups->setVisible(!folders.isEmpty());
+        DiretorioChange(base_ + QStringLiteral("/backup/") + folders.value(0));
         return;
     }
+    Backups->hide();
     setWindowTitle(mode_ == 1 ? kBackup : kAutomatic);
     MontaBackup();
     Marcar->setText(kUnmarkAll);
@@ -389,7 +419,25 @@ bool TBackupArq::CopiarGenerico()
 {
     const ui::WaitCursor wait;
     Gauge->setMaximum(qMax(1, Box->count()));
+    // Every ticked table of a server is read in one snapshot of it, taken
+    // before the first is read.
+    std::map<db::Connection*, std::unique_ptr<db::Snapshot>> snapshots;
+    std::map<db::Connection*, QString> snapshotErrors;
+    for (int i = 0; i < Box->count(); ++i) {
+        if (Box->item(i)->checkState() != Qt::Checked)
+            continue;
+        db::Connection* source = &connectionOf(entryDatabase(entries_.value(i)));
+        if (snapshots.count(source))
+            continue;
+        auto snapshot = std::make_unique<db::Snapshot>(*source, QString());
+        if (!snapshot->open()) {
+            snapshotErrors[source] = snapshot->lastError();
+            snapshot.reset();
+        }
+        snapshots[source] = std::move(snapshot);
+    }
     bool all = true;
+    int archived = 0;
     for (int i = 0; i < Box->count(); ++i) {
         if (Box->item(i)->checkState() != Qt::Checked)
             continue;
@@ -397,14 +445,18 @@ bool TBackupArq::CopiarGenerico()
         const QString database = entryDatabase(entry);
         const QString table = entryTable(entry);
         const QString archive = table + QStringLiteral(".zip");
+        db::Connection* source = &connectionOf(database);
         Atuando->setText(QStringLiteral("Copiando ") + database + QLatin1Char('.') + table);
         Atuando1->setText(QStringLiteral("Para: ") + chosen_ + archive);
         Atuando->repaint();
         Atuando1->repaint();
         QByteArray dump;
-        QString error;
-        const bool ok = dumpTable(connectionOf(database), database, table, dump, error)
+        QString error = snapshotErrors[source];
+        db::Snapshot* snapshot = snapshots[source].get();
+        const bool ok = snapshot && dumpFromSnapshot(*snapshot, database, table, dump, error)
             && writeArchive(chosen_ + archive, table, dump, error);
+        if (ok)
+            ++archived;
         if (!ok) {
             all = false;
             hub_.WriteAuditLog(QStringLiteral("BACKUP"),
@@ -420,6 +472,7 @@ bool TBackupArq::CopiarGenerico()
         }
         Gauge->setValue(i + 1);
     }
+    snapshots.clear();
     MostraArquivosZip();
     // The clock retries a day whose backup did not complete.
     if (!all)
@@ -427,13 +480,22 @@ bool TBackupArq::CopiarGenerico()
     const QString moment = hub_.setting(QStringLiteral("DataHoraDisplay"));
     hub_.ExecLocalSql(QStringLiteral("update configgrl set ultimobackup=") + shell::FormatSqlDateTime(moment));
     hub_.setSetting(QStringLiteral("DataHoraUltimoBackup"), moment);
+    const QString done = QStringLiteral("Backup Concluído: ") + QString::number(archived) + QStringLiteral(" Arquivo(s) em ") + chosen_;
+    hub_.WriteAuditLog(QStringLiteral("BACKUP"), done);
+    Atuando->setText(done);
+    Atuando1->clear();
+    // Somebody at the screen hears that it is done; an automatic backup
+    // leaves its audit row.
+    if (mode_ == 1)
+        ui::ShowMessageBox(nickname() + QStringLiteral(", ") + done + QStringLiteral(" !!!"), QStringLiteral("Backup Concluído"),
+                           QStringLiteral("OK"));
     return true;
 }
 
 bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)
 {
     QByteArray dump;
-    if (!readArchive(chosen_ + table + QStringLiteral(".zip"), dump, error))
+    if (!readArchive(chosen_ + table + QStringLiteral(".zip"), dump, error) || !checkDump(dump, table, error))
         return false;
     db::Connection& target = connectionOf(database);
     // The dump loads into a scratch database first; the table is only
@@ -489,6 +551,9 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     if (!swapped)
         error = admin.lastErrorText();
     dropScratch();
+    if (swapped)
+        hub_.WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restaurado: ") + database + QLatin1Char('.') + table
+                               + QStringLiteral(" <- ") + chosen_ + table + QStringLiteral(".zip"));
     return swapped;
 }
 
@@ -500,6 +565,24 @@ void TBackupArq::RestaurarGenerico()
             + QStringLiteral("2 - Ao final da Restauração o Sistema será desligado automaticamente."),
         QStringLiteral("Atenção"), QStringLiteral("?"), 1234, ui::clYellow);
     if (answer == QLatin1String("NAO")) {
+        AtivaBotao();
+        return;
+    }
+    // Every ticked archive must hold a table dump and nothing else before
+    // any of them is loaded.
+    for (int i = 0; i < Box->count(); ++i) {
+        if (Box->item(i)->checkState() != Qt::Checked)
+            continue;
+        const QString table = entryTable(entries_.value(i));
+        const QString archive = chosen_ + table + QStringLiteral(".zip");
+        QByteArray dump;
+        QString error;
+        if (!QFile::exists(archive) || !readArchive(archive, dump, error) || checkDump(dump, table, error))
+            continue;
+        hub_.WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restauração recusada: ") + archive + QStringLiteral(": ") + error);
+        ui::ShowMessageBox(nickname() + QStringLiteral(", o arquivo ") + archive
+                               + QStringLiteral(" não é uma cópia de tabela do Sistema, nada foi Restaurado: ") + error,
+                           QStringLiteral("Restauração Recusada"), QStringLiteral("OK"), 0, ui::clRed);
         AtivaBotao();
         return;
     }

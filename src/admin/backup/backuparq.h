@@ -8,6 +8,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -75,6 +76,7 @@ public:
     QListWidget* Box;
     QPushButton* Marcar;
     QLineEdit* Diretorio;
+    QComboBox* Backups;  // the dated folders of the restore, newest first
     QPushButton* Siga;
     QPushButton* Esc;
     QTableWidget* ListaArquivo;

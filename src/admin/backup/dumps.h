@@ -2,13 +2,11 @@
 // Logical dumps of single tables and their zip archives: the backup writes
 // one archive per table holding "<table>.sql"; the restore loads such a dump
 // back into a database without touching the table until it has loaded.
+#include "platform/db/connection.h"
+#include "platform/db/snapshot.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-namespace db {
-class Connection;
-}
 
 namespace admin::internal {
 
@@ -22,6 +20,11 @@ bool dumpTable(const db::Connection& source, const QString& database, const QStr
 // The program's own dump (used when mariadb-dump is missing, and by tests).
 bool dumpTableBySelect(const db::Connection& source, const QString& database, const QString& table, QByteArray& dump,
                        QString& error);
+// The dump of `database`.`table` as `snapshot` holds it (the dump names the
+// table alone): a backup reads all its tables of a server through one
+// snapshot, so a sale posted meanwhile is in it whole or not at all.
+bool dumpFromSnapshot(db::Snapshot& snapshot, const QString& database, const QString& table, QByteArray& dump,
+                      QString& error);
 // Whether mariadb-dump serves (may be switched off by tests).
 bool& useDumpProgram();
 
@@ -36,6 +39,13 @@ bool readArchive(const QString& path, QByteArray& dump, QString& error);
 // The statements of a dump, split at the semicolons outside quotes and
 // comments; comment lines are left out.
 QStringList splitStatements(const QByteArray& dump);
+// Whether `dump` holds only what a dump of `table` holds: comments, SET of
+// session variables, DROP TABLE IF EXISTS, CREATE TABLE, LOCK and UNLOCK
+// TABLES, ALTER TABLE ... KEYS and INSERT INTO with plain values, each on
+// `table` named alone. Anything else (USE, DROP DATABASE, GRANT, a table of
+// another database, a function in a value ...) refuses the dump, `error`
+// saying which statement.
+bool checkDump(const QByteArray& dump, const QString& table, QString& error);
 // Runs every statement of `dump` on `connection` (its default database is
 // where unqualified tables go). Stops at the first failure.
 bool loadDump(db::Connection& connection, const QByteArray& dump, QString& error);

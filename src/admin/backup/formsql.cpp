@@ -1,11 +1,15 @@
 #include "admin/backup/formsql.h"
+#include "platform/db/connection.h"
+#include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
-#include "shell/hub/sqlhelpers.h"
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -15,6 +19,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <mysql.h>
 
 namespace admin::internal {
 
@@ -24,7 +30,118 @@ QPointer<TFormSql>& openConsole()
     static QPointer<TFormSql> console;
     return console;
 }
+
+// The rows of a SELECT the grid shows; the count names them all.
+constexpr int kRowsShown = 1000;
+
+// A database name in a grant, where "_" and "%" would be wildcards.
+QString grantDatabase(const QString& name)
+{
+    QString n = name.toLower();
+    n.remove(QLatin1Char('`'));
+    n.replace(QLatin1Char('_'), QStringLiteral("\\_")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+bool isLocalHost(const QString& host)
+{
+    const QString h = host.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1") || h == QLatin1String("::1");
+}
+
+// Whether the account of `c` holds any right beyond its databases.
+bool holdsGlobalRights(db::Connection& c)
+{
+    db::Query grants(&c);
+    if (!grants.open(QStringLiteral("show grants")))
+        return true;
+    for (grants.first(); !grants.eof(); grants.next()) {
+        const QString g = grants.field(0).asString();
+        if (g.contains(QLatin1String("WITH GRANT OPTION")) || g.startsWith(QLatin1String("GRANT PROXY"))
+            || (g.contains(QLatin1String(" ON *.* ")) && !g.startsWith(QLatin1String("GRANT USAGE ON *.* "))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+struct TFormSql::Session {
+    db::Connection connection{QStringLiteral("ComandoSql")};
+    db::Connection* admin = nullptr;  // created the account, drops it at the close
+    QStringList accounts;
+};
+
+TFormSql::~TFormSql()
+{
+    // The console's accounts live only while it is open.
+    for (auto& [source, session] : sessions_) {
+        session->connection.disconnect();
+        if (session->admin && !session->accounts.isEmpty())
+            session->admin->execute(QStringLiteral("DROP USER IF EXISTS ") + session->accounts.join(QStringLiteral(", ")));
+    }
+}
+
+TFormSql::Session* TFormSql::sessionFor(db::Connection& source, QString& error)
+{
+    if (auto found = sessions_.find(&source); found != sessions_.end() && found->second->connection.connected())
+        return found->second.get();
+    auto session = std::make_unique<Session>();
+    db::Connection& c = session->connection;
+    c.host = source.host;
+    c.port = source.port;
+    c.database = source.database;
+    if (!source.connected() && !source.connect()) {
+        error = source.lastErrorText();
+        return nullptr;
+    }
+    if (!holdsGlobalRights(source)) {
+        // A workstation's account already holds the databases alone.
+        c.user = source.user;
+        c.password = source.password;
+    } else {
+        // An account of the console's own with the program's databases.
+        if (password_.isEmpty()) {
+            const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+            for (int i = 0; i < 24; ++i)
+                password_ += letters.at(int(QRandomGenerator::system()->bounded(letters.size())));
+        }
+        c.user = db::LocalServer::consoleUser();
+        c.password = password_;
+        QStringList hosts = isLocalHost(source.host) ? QStringList{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")}
+                                                     : QStringList{QStringLiteral("%")};
+        QStringList accounts;
+        for (const QString& host : hosts)
+            accounts << source.quote(c.user) + QLatin1Char('@') + source.quote(host);
+        QStringList statements;
+        for (const QString& account : accounts)
+            statements << QStringLiteral("CREATE USER IF NOT EXISTS ") + account + QStringLiteral(" IDENTIFIED BY ") + source.quote(password_)
+                       << QStringLiteral("ALTER USER ") + account + QStringLiteral(" IDENTIFIED BY ") + source.quote(password_)
+                       << QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + account;
+        QStringList databases{hub_.baseName(), hub_.baseName() + QStringLiteral("tmp"), hub_.PastaEmpresa.database, source.database};
+        databases.removeAll(QString());
+        databases.removeDuplicates();
+        for (const QString& account : accounts)
+            for (const QString& database : databases)
+                statements << QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(database) + QStringLiteral(".* TO ") + account;
+        session->admin = &source;
+        session->accounts = accounts;
+        for (const QString& sql : statements)
+            if (!source.execute(sql).ok) {
+                error = source.lastErrorText();
+                sessions_[&source] = std::move(session);  // dropped at the close
+                return nullptr;
+            }
+    }
+    if (!c.connect()) {
+        error = c.lastErrorText();
+        sessions_[&source] = std::move(session);
+        return nullptr;
+    }
+    Session* s = session.get();
+    sessions_[&source] = std::move(session);
+    return s;
+}
 
 TFormSql::TFormSql(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
@@ -53,6 +170,12 @@ TFormSql::TFormSql(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(paren
     Historico->setObjectName(QStringLiteral("Historico"));
     Historico->setReadOnly(true);
     layout->addWidget(Historico, 2);
+    Resultado = new QTableWidget(this);
+    Resultado->setObjectName(QStringLiteral("Resultado"));
+    Resultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Resultado->verticalHeader()->hide();
+    Resultado->hide();
+    layout->addWidget(Resultado, 3);
     auto* buttons = new QHBoxLayout;
     Executar = new QPushButton(QStringLiteral("&Executar"), this);
     Executar->setObjectName(QStringLiteral("Executar"));
@@ -136,27 +259,64 @@ void TFormSql::ComandoSqlClick()
 
 void TFormSql::ExecutaSqlRedeX(const QString& statement)
 {
-    execute(hub_.sql().QuerySqlRede, hub_.ZivaraRede, QStringLiteral("(Rede)"), statement);
+    execute(hub_.ZivaraRede, QStringLiteral("(Rede)"), statement);
 }
 
 void TFormSql::ExecutaSqlLocalX(const QString& statement)
 {
-    execute(hub_.sql().QueryLocal, hub_.ZivaraLocal, QStringLiteral("(Local)"), statement);
+    execute(hub_.ZivaraLocal, QStringLiteral("(Local)"), statement);
 }
 
 void TFormSql::ExecutaSqlTmpX(const QString& statement)
 {
-    execute(hub_.sql().QueryTmp, hub_.Tmp, QStringLiteral("(Tmp)"), statement);
+    execute(hub_.Tmp, QStringLiteral("(Tmp)"), statement);
 }
 
-void TFormSql::execute(db::Query& query, db::Connection& connection, const QString& prefix, const QString& statement)
+void TFormSql::execute(db::Connection& connection, const QString& prefix, const QString& statement)
 {
-    query.close();
-    query.setConnection(&connection);
-    query.sql = statement;
-    const bool ok = query.exec();
-    const QString error = query.lastErrorText();
-    query.close();
+    QString error;
+    qint64 count = -1;  // rows of a result, -1 when the statement gave none
+    Session* session = sessionFor(connection, error);
+    if (session) {
+        db::Connection& c = session->connection;
+        if (!c.runQuery(statement)) {
+            error = c.lastErrorText();
+        } else {
+            MYSQL* m = c.handle();
+            if (MYSQL_RES* result = mysql_store_result(m)) {
+                count = qint64(mysql_num_rows(result));
+                const unsigned columns = mysql_num_fields(result);
+                MYSQL_FIELD* fields = mysql_fetch_fields(result);
+                QStringList titles;
+                for (unsigned i = 0; i < columns; ++i)
+                    titles << QString::fromUtf8(fields[i].name);
+                Resultado->clear();
+                Resultado->setColumnCount(int(columns));
+                Resultado->setHorizontalHeaderLabels(titles);
+                Resultado->setRowCount(int(std::min<qint64>(count, kRowsShown)));
+                int row = 0;
+                while (MYSQL_ROW values = mysql_fetch_row(result)) {
+                    if (row >= kRowsShown)
+                        break;
+                    const unsigned long* lengths = mysql_fetch_lengths(result);
+                    for (unsigned i = 0; i < columns; ++i)
+                        Resultado->setItem(row, int(i), new QTableWidgetItem(values[i] ? QString::fromUtf8(values[i], qsizetype(lengths[i]))
+                                                                                      : QStringLiteral("(null)")));
+                    ++row;
+                }
+                mysql_free_result(result);
+                Resultado->resizeColumnsToContents();
+                Resultado->show();
+            } else if (mysql_field_count(m) != 0) {
+                c.recordError();
+                error = c.lastErrorText();
+            }
+            while (mysql_next_result(m) == 0)
+                if (MYSQL_RES* more = mysql_store_result(m))
+                    mysql_free_result(more);
+        }
+    }
+    const bool ok = error.isEmpty();
     QTextCursor end(Historico->document());
     end.movePosition(QTextCursor::End);
     if (!Historico->document()->isEmpty())
@@ -176,6 +336,8 @@ void TFormSql::execute(db::Query& query, db::Connection& connection, const QStri
     end.insertText(statement, plain);
     mark.setForeground(Qt::blue);
     end.insertText(QStringLiteral(" [ok]"), mark);
+    if (count >= 0)
+        end.insertText(QStringLiteral(" ") + QString::number(count) + QStringLiteral(" registro(s)"), plain);
 }
 
 } // namespace admin::internal

@@ -1,12 +1,18 @@
 #pragma once
 // The SQL console: a typed statement run on the network, the workstation or
-// the scratch database, each one written to the audit log first.
+// the scratch database, each one written to the audit log first. It runs
+// under an account that holds the program's databases and no global right
+// (no FILE, no GRANT, no CREATE USER), so it cannot leave them; a SELECT
+// shows its rows and their count.
 #include "platform/ui/screen.h"
 #include <QString>
+#include <map>
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QTextEdit;
 
 namespace shell {
@@ -23,6 +29,7 @@ class TFormSql : public ui::Screen {
     Q_OBJECT
 public:
     explicit TFormSql(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TFormSql() override;
     // The open console brought to the front, or a new one shown (not modal).
     static TFormSql* Mostra(shell::TFormDazivid& hub, QWidget* parent = nullptr);
 
@@ -36,6 +43,7 @@ public:
     QPlainTextEdit* MemoLocal;
     QPlainTextEdit* MemoTmp;
     QTextEdit* Historico;
+    QTableWidget* Resultado;  // the rows of the last SELECT
     QPushButton* Executar;
     QPushButton* Esc;
 
@@ -44,8 +52,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void execute(db::Query& query, db::Connection& connection, const QString& prefix, const QString& statement);
+    struct Session;
+    void execute(db::Connection& connection, const QString& prefix, const QString& statement);
+    // The console's own session on the server and database of `source`.
+    Session* sessionFor(db::Connection& source, QString& error);
     shell::TFormDazivid& hub_;
+    std::map<db::Connection*, std::unique_ptr<Session>> sessions_;
+    QString password_;  // of the console's account while the console is open
 };
 
 } // namespace admin::internal

@@ -2,6 +2,7 @@
 #include "fiscal/menu/menufiscal.h"
 #include "fiscal/menu/regfile.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
@@ -67,8 +68,19 @@ QString productQuery(const QString& fields, const QString& companyName)
     QString sql = u"select "_s + fields +
                   u" from estoque where Ativo<>'N' and codigo<>'TXSERVICO' and codigo<>'COUVERT'"_s;
     if (!companyName.isEmpty())
-        sql += u" and Empresa='"_s + QString(companyName).replace(u"'"_s, u"''"_s) + u"'"_s;
+        sql += u" and Empresa="_s + db::quote(companyName);
     return sql + u" order by codigo"_s;
+}
+
+// A company name fit to be part of a file name: every character but a
+// letter, a digit, a blank, "-" and "_" becomes "_", so no name reaches
+// another folder or a device.
+QString fileNamePart(const QString& companyName)
+{
+    QString out;
+    for (const QChar c : companyName.trimmed())
+        out += c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_') ? c : QLatin1Char('_');
+    return out;
 }
 
 } // namespace
@@ -138,7 +150,7 @@ void TMenuFiscalPAF::Button1Click()
         return;
     QFile::remove(txtPath(u"PRODUTO.txt"_s));
     const QString companyName = hub_.setting(u"EmpresaPadrao"_s);
-    const QString name = companyName.isEmpty() ? u"PRODUTO.txt"_s : u"PD"_s + companyName + u".txt"_s;
+    const QString name = companyName.isEmpty() ? u"PRODUTO.txt"_s : u"PD"_s + fileNamePart(companyName) + u".txt"_s;
     if (!writeRecords(txtPath(name), productRecords())) {
         error(u"Não foi possível gravar o arquivo ["_s + txtPath(name) + u"]"_s);
         ui::quietAbort();
@@ -156,13 +168,13 @@ void TMenuFiscalPAF::Button2Click()
     QFile::remove(txtPath(u"ArqProdutoPaf.txt"_s));
     const QString companyName = hub_.setting(u"EmpresaPadrao"_s);
     // With a company the file is named with the company upper-cased.
-    const QString name = companyName.isEmpty() ? u"ArqProdutoPaf.txt"_s : u"ES"_s + companyName.toUpper() + u".txt"_s;
+    const QString name = companyName.isEmpty() ? u"ArqProdutoPaf.txt"_s : u"ES"_s + fileNamePart(companyName).toUpper() + u".txt"_s;
     if (!writeRecords(txtPath(name), stockRecords())) {
         error(u"Não foi possível gravar o arquivo ["_s + txtPath(name) + u"]"_s);
         ui::quietAbort();
     }
     completeFile(QString(), name, true);
-    success(u"Arquivo ("_s + (companyName.isEmpty() ? name : u"ES"_s + companyName + u".txt"_s) +
+    success(u"Arquivo ("_s + (companyName.isEmpty() ? name : u"ES"_s + fileNamePart(companyName) + u".txt"_s) +
             u") Gerado no Diretório ("_s + root() + u"\\Txt)"_s);
     BtnSaidaParcialClick();
 }

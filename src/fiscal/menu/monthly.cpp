@@ -3,6 +3,7 @@
 // of this month in the audit.
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 
@@ -28,8 +29,7 @@ QString plain(const QString& text)
 bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial)
 {
     db::Query q;
-    const QString escaped = QString(serial.trimmed()).replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"''"_s)
-                                .replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
+    const QString escaped = db::likeEscape(serial.trimmed());
     if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
                                u"select Operacao, Detalhe from "_s + hub.auditTableName() +
                                    u" where Detalhe like '%"_s + escaped + u"%'"_s,

@@ -3,6 +3,7 @@
 #include "fiscal/menu/menufiscal.h"
 #include "fiscal/menu/regfile.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
@@ -137,8 +138,8 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
             }
             db::Query lines;
             if (hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                       u"select * from vendadet where numero = '"_s +
-                                           text(sales, "numero").replace(u"'"_s, u"''"_s) + u"' order by recno"_s,
+                                       u"select * from vendadet where numero = "_s + db::quote(text(sales, "numero")) +
+                                           u" order by recno"_s,
                                        true)) {
                 int n = 0;
                 for (lines.first(); !lines.eof(); lines.next()) {
@@ -179,8 +180,7 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
     // The payments of the fiscal documents: R06, then R07.
     db::Query printer;
     hub_.OpenQueryRetrying(printer, hub_.ZivaraRede,
-                           u"select * from impfiscal where numeroserie='"_s +
-                               QString(s.SerieFiscal).replace(u"'"_s, u"''"_s) + u"'"_s,
+                           u"select * from impfiscal where numeroserie="_s + db::quote(s.SerieFiscal),
                            true);
     if (printer.isOpen() && !printer.isEmpty())
         printer.first();
@@ -190,8 +190,8 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
     db::Query payments;
     if (hub_.OpenQueryRetrying(payments, hub_.ZivaraRede,
                                u"select * from caixapaf where dataemissao>="_s + sqlDate(first) +
-                                   u" and dataemissao<="_s + sqlDate(last) + u" and NumeroFabricacao='"_s +
-                                   QString(s.SerieFiscal).replace(u"'"_s, u"''"_s) + u"'"_s,
+                                   u" and dataemissao<="_s + sqlDate(last) + u" and NumeroFabricacao="_s +
+                                   db::quote(s.SerieFiscal),
                                true) &&
         !payments.isEmpty()) {
         for (int pass = 0; pass < 2; ++pass) {

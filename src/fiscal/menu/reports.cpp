@@ -4,6 +4,7 @@
 #include "fiscal/menu/menufiscal.h"
 #include "fiscal/menu/regfile.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -181,9 +182,8 @@ void TMenuFiscalPAF::printTablesReport(bool transfers)
             }
             db::Query items;
             if (!hub_.OpenQueryRetrying(items, hub_.ZivaraRede,
-                                        u"select * from vendadet where numero='"_s +
-                                            QString(sale).replace(u"'"_s, u"''"_s) + u"'"_s +
-                                            u" and mesaorigem<>"_s + u"''"_s + u" and mesaorigem is not null"_s,
+                                        u"select * from vendadet where numero="_s + db::quote(sale) +
+                                            u" and mesaorigem<>'' and mesaorigem is not null"_s,
                                         true))
                 continue;
             for (items.first(); !items.eof(); items.next()) {

@@ -12,22 +12,18 @@ namespace fiscal {
 
 namespace {
 
-// The counters of the last reading of the run (coo, ccf, gnf, grg, cdc).
-struct KeptCounters {
-    QString coo, ccf, gnf, grg, cdc;
-};
-
-KeptCounters& kept()
+// The counters of the last reading of the run.
+CaixaPafReadings& kept()
 {
-    static KeptCounters counters;
+    static CaixaPafReadings counters;
     return counters;
 }
 
 } // namespace
 
-void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor)
+CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub)
 {
-    KeptCounters& c = kept();
+    CaixaPafReadings& c = kept();
     if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
         c.coo = LeInformacaoFiscal(hub, u"cooinicial"_s);
         c.ccf = LeInformacaoFiscal(hub, u"ccf"_s);
@@ -35,6 +31,12 @@ void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString
         c.grg = LeInformacaoFiscal(hub, u"grg"_s);
         c.cdc = LeInformacaoFiscal(hub, u"cdc"_s);
     }
+    return c;
+}
+
+QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& c, const QString& forma,
+                       const QString& denominacao, double valor)
+{
     const QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
     const QString amount = valor == 0 ? u"0"_s : QString::number(valor, 'f', 4);
     const QStringList values{
@@ -52,9 +54,14 @@ void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString
         db::quote(denominacao),
         db::quote(c.cdc),
     };
-    hub.ExecNetworkSql(u"insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
-                       "ccf,gnf,numerofabricacao,grg,denominacao,cdc)  VALUES ("_s +
-                       values.join(QLatin1Char(',')) + u")"_s);
+    return u"insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
+           "ccf,gnf,numerofabricacao,grg,denominacao,cdc)  VALUES ("_s
+        + values.join(QLatin1Char(',')) + u")"_s;
+}
+
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor)
+{
+    hub.ExecNetworkSql(CaixaPafInsert(hub, LeituraCaixaPAF(hub), forma, denominacao, valor));
 }
 
 } // namespace fiscal

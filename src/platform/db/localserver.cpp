@@ -48,6 +48,10 @@ QString LocalServer::dataFolder() const { return mysqlFolder() + QStringLiteral(
 QString LocalServer::pidFile() const { return mysqlFolder() + QStringLiteral("/mariadbd.pid"); }
 QString LocalServer::errorLog() const { return mysqlFolder() + QStringLiteral("/mariadbd.err"); }
 
+QString LocalServer::bindFile() const { return mysqlFolder() + QStringLiteral("/escuta.txt"); }
+QString LocalServer::bindAddress() const { return servesWorkstations ? QStringLiteral("*") : QStringLiteral("127.0.0.1"); }
+bool LocalServer::holdsData() const { return QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")); }
+
 QString LocalServer::socketPath() const
 {
     QString p = mysqlFolder() + QStringLiteral("/mariadbd.sock");
@@ -123,7 +127,10 @@ bool LocalServer::startDetached()
                      QStringLiteral("--pid-file=") + pidFile(),
                      QStringLiteral("--log-error=") + errorLog(),
                      QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION"),
-                     QStringLiteral("--max-connections=500")};
+                     QStringLiteral("--max-connections=500"),
+                     QStringLiteral("--bind-address=") + bindAddress()};
+    if (servesWorkstations)
+        args << QStringLiteral("--skip-name-resolve");
     args << serverSettings();
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
@@ -138,6 +145,9 @@ bool LocalServer::startDetached()
         lastError_ = QStringLiteral("não foi possível iniciar ") + server;
         return false;
     }
+    QFile bound(bindFile());
+    if (bound.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        bound.write(bindAddress().toUtf8());
     return true;
 }
 
@@ -150,8 +160,17 @@ void LocalServer::reservePort(unsigned port) { reservedPort = port; }
 bool LocalServer::ensureRunning()
 {
     lastError_.clear();
-    if (answers())
-        return true;
+    if (answers()) {
+        if (port_ == reservedPort || !holdsData() || pid() <= 0 || ::kill(pid_t(pid()), 0) != 0)
+            return true;
+        // Started by this folder for the other role (a server started
+        // before the address was kept listened everywhere).
+        QFile bound(bindFile());
+        const QString current = bound.open(QIODevice::ReadOnly) ? QString::fromUtf8(bound.readAll()).trimmed() : QStringLiteral("*");
+        if (current == bindAddress())
+            return true;
+        stop();
+    }
     if (port_ != 0 && port_ == reservedPort) {
         lastError_ = QStringLiteral("o servidor da porta ") + QString::number(port_) + QStringLiteral(" não respondeu");
         return false;
@@ -257,6 +276,43 @@ bool LocalServer::openToWorkstations(const QString& rootPassword, const QString&
     ok = run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + account) && ok;
     for (const QString& database : databases)
         ok = run(QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(database) + QStringLiteral(".* TO ") + account) && ok;
+    return ok;
+}
+
+bool LocalServer::secureAccounts(const QString& password)
+{
+    lastError_.clear();
+    Connection c(QStringLiteral("grant"));
+    if (!connectAsRoot(c, port_, password) && (password.isEmpty() || !connectAsRoot(c, port_, QString()))) {
+        lastError_ = c.lastErrorText();
+        return false;
+    }
+    bool ok = true;
+    auto run = [&](const QString& sql) {
+        if (c.execute(sql).ok)
+            return true;
+        if (lastError_.isEmpty())
+            lastError_ = c.lastErrorText();
+        return ok = false;
+    };
+    Query accounts(&c);
+    if (!accounts.open(QStringLiteral("select user, host from mysql.global_priv where (user = 'root' and host not in "
+                                      "('localhost', '127.0.0.1', '::1')) or user = '' or user = ") + c.quote(consoleUser()))) {
+        lastError_ = accounts.lastErrorText();
+        return false;
+    }
+    QStringList drop;
+    for (accounts.first(); !accounts.eof(); accounts.next())
+        drop << c.quote(accounts.field(0).asString()) + QLatin1Char('@') + c.quote(accounts.field(1).asString());
+    accounts.close();
+    if (!drop.isEmpty())
+        run(QStringLiteral("DROP USER IF EXISTS ") + drop.join(QStringLiteral(", ")));
+    if (!password.isEmpty()) {
+        QStringList local;
+        for (const char* host : {"localhost", "127.0.0.1", "::1"})
+            local << QStringLiteral("'root'@") + c.quote(QLatin1String(host)) + QStringLiteral(" IDENTIFIED BY ") + c.quote(password);
+        run(QStringLiteral("ALTER USER IF EXISTS ") + local.join(QStringLiteral(", ")));
+    }
     return ok;
 }
 

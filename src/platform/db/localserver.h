@@ -19,6 +19,14 @@ public:
     QString errorLog() const;
     unsigned port() const { return port_; }
 
+    // A server machine's server listens on every interface (and resolves no
+    // host names); any other machine's server listens on 127.0.0.1 alone.
+    bool servesWorkstations = false;
+    QString bindAddress() const;
+    // Whether this program folder holds the data of its own server (and not
+    // only reaches a server of another folder).
+    bool holdsData() const;
+
     // Extra server options (tests ask for a smaller footprint).
     QStringList extraServerArguments;
     // Seconds to wait for a started server to answer.
@@ -34,7 +42,9 @@ public:
     bool answers(int timeoutSeconds = 1) const;
 
     // Starts the server when none answers: creates the data folder when
-    // missing, starts the server detached and waits until it answers.
+    // missing, starts the server detached and waits until it answers. A
+    // server this folder started listening otherwise than its role asks is
+    // stopped and started again.
     bool ensureRunning();
     // A port whose server another process keeps (a shared server of the
     // run, such as the tests' own): ensureRunning never starts a second one
@@ -53,6 +63,15 @@ public:
     // left, and workstations are refused. `rootPassword` logs in here.
     bool openToWorkstations(const QString& rootPassword, const QString& password, const QStringList& databases);
     static QString workstationUser() { return QStringLiteral("zivara"); }
+    // The SQL console's account: made while a console is open and dropped
+    // at its close (and at the next start, should the program end first).
+    static QString consoleUser() { return QStringLiteral("zivara_sql"); }
+    // Closes the accounts at every start: every root account of another
+    // host than localhost, 127.0.0.1 and ::1 (the host name the install
+    // added among them) and every anonymous account is dropped, and those
+    // three take `password` when it is not empty. Root logs in with the
+    // password, or without one when it has none yet.
+    bool secureAccounts(const QString& password);
     // Gives root's accounts of this machine the password.
     bool setRootPassword(const QString& rootPassword, const QString& password);
 
@@ -61,6 +80,7 @@ public:
 private:
     bool createDataFolder();
     bool startDetached();
+    QString bindFile() const;
 
     QString folder_;
     unsigned port_;

@@ -174,6 +174,9 @@ bool TFormDazivid::FormCreate()
     // 17. The country profile.
     LoadCountryProfile();
 
+    // This machine's own server lets no account in without the password.
+    if (db::LocalServer own(programFolder(), ZivaraLocal.port); own.holdsData() && !own.secureAccounts(ZivaraRede.password))
+        WriteAuditLog(QStringLiteral("Acesso da Rede"), own.lastError());
     // The shop's server lets the workstations in through their own account,
     // with the database password, and only then.
     if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))

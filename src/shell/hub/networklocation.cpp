@@ -496,12 +496,17 @@ void NetworkLocation::StartMySqlClient()
     }
     ReadDatabasePasswordFile();
 
+    // This machine's own server listens as the machine's role asks.
+    db::LocalServer server(hub_.programFolder(), os::databasePort());
+    server.servesWorkstations = hub_.setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR");
+    if (server.holdsData())
+        server.ensureRunning();
+
     hub_.ZivaraLocal.database = hub_.baseName();
     hub_.ZivaraLocal.user = QStringLiteral("root");
     if (hub_.ZivaraLocal.connectCreatingDatabase())
         return;
 
-    db::LocalServer server(hub_.programFolder(), os::databasePort());
     const bool mayStart = hub_.setting(QStringLiteral("PlataformaNome")) != QLatin1String("LINUX");
     auto startServerAndConnect = [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);

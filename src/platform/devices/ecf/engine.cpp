@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRandomGenerator>
 #include <sys/stat.h>
 
@@ -13,18 +14,30 @@ namespace {
 
 constexpr int kWidth = 48;
 
-QString line48(const QString& text) { return text.left(kWidth).leftJustified(kWidth); }
+// Text on the paper's width: what does not fit goes on to the next lines.
+QStringList wrap(const QString& text)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < text.size() || lines.isEmpty(); i += kWidth)
+        lines << text.mid(i, kWidth).leftJustified(kWidth);
+    return lines;
+}
 QString rule() { return QString(kWidth, QLatin1Char('-')); }
 QString center(const QString& text)
 {
     const QString t = text.left(kWidth);
     return (QString((kWidth - t.size()) / 2, QLatin1Char(' ')) + t).leftJustified(kWidth);
 }
-// Text on the left and an amount on the right of one line.
-QString leftRight(const QString& left, const QString& right)
+// Text on the left and an amount on the right of one line; a text too long
+// for it takes lines of its own above the amount.
+QStringList leftRight(const QString& left, const QString& right)
 {
     const int room = kWidth - int(right.size());
-    return left.left(std::max(0, room - 1)).leftJustified(room) + right;
+    if (left.size() <= room - 1)
+        return {left.leftJustified(room) + right};
+    QStringList lines = wrap(left);
+    lines << QString(room, QLatin1Char(' ')) + right;
+    return lines;
 }
 
 QString isoDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
@@ -36,6 +49,12 @@ QDateTime momentFrom(const QJsonValue& v)
 }
 double centsToNumber(qint64 cents) { return double(cents) / 100.0; }
 qint64 numberToCents(const QJsonValue& v) { return qRound64(v.toDouble() * 100.0); }
+
+// Registers are kept as amounts (register -> amount); sums run in cents.
+void addToRegister(QJsonObject& registers, const QString& reg, qint64 cents)
+{
+    registers[reg] = centsToNumber(numberToCents(registers.value(reg)) + cents);
+}
 
 QJsonArray paymentsJson(const std::vector<Payment>& list)
 {
@@ -105,6 +124,29 @@ void appendBytes(const QString& path, const QByteArray& bytes)
         f.write(bytes);
 }
 
+// Puts `bytes` at offset `at` of the file, unless they are there already: a
+// write cut short before is dropped and made whole.
+void placeAt(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || at < 0)
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    if (f.size() >= at + bytes.size())
+        return;
+    if (f.size() != at && !f.resize(at))
+        return;
+    f.seek(at);
+    f.write(bytes);
+}
+
+qint64 fileSize(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
+
 } // namespace
 
 // ==================================================================== model table
@@ -157,6 +199,7 @@ qint64 Document::paid() const
 QJsonObject PrinterState::toJson() const
 {
     QJsonArray rateList, formList, reductionList, itemList;
+    QJsonObject o = coreJson();
     for (const Rate& r : rates)
         rateList.append(QJsonObject{{QStringLiteral("register"), r.reg}, {QStringLiteral("rate"), r.rate},
                                     {QStringLiteral("iss"), r.iss}});
@@ -172,9 +215,24 @@ QJsonObject PrinterState::toJson() const
                                          {QStringLiteral("gross"), centsToNumber(z.gross)},
                                          {QStringLiteral("discounts"), centsToNumber(z.discounts)},
                                          {QStringLiteral("cancellations"), centsToNumber(z.cancellations)},
+                                         {QStringLiteral("surcharges"), centsToNumber(z.surcharges)},
                                          {QStringLiteral("registers"), z.registers}});
     for (const Item& i : doc.items)
         itemList.append(itemJson(i));
+    if (!doc.kind.isEmpty()) {
+        QJsonObject document = o.value(QStringLiteral("document")).toObject();
+        document.insert(QStringLiteral("items"), itemList);
+        o.insert(QStringLiteral("document"), document);
+    }
+    o.insert(QStringLiteral("tables"), tables);
+    o.insert(QStringLiteral("rates"), rateList);
+    o.insert(QStringLiteral("forms"), formList);
+    o.insert(QStringLiteral("reductions"), reductionList);
+    return o;
+}
+
+QJsonObject PrinterState::coreJson() const
+{
     QJsonObject document;
     if (!doc.kind.isEmpty())
         document = QJsonObject{{QStringLiteral("kind"), doc.kind},
@@ -184,7 +242,6 @@ QJsonObject PrinterState::toJson() const
                                {QStringLiteral("customerDocument"), doc.customerDocument},
                                {QStringLiteral("customerName"), doc.customerName},
                                {QStringLiteral("customerAddress"), doc.customerAddress},
-                               {QStringLiteral("items"), itemList},
                                {QStringLiteral("closing"), doc.closing},
                                {QStringLiteral("adjustment"), centsToNumber(doc.adjustment)},
                                {QStringLiteral("payments"), paymentsJson(doc.payments)},
@@ -198,7 +255,7 @@ QJsonObject PrinterState::toJson() const
     else if (lastZDate.isValid())
         dayState = QStringLiteral("closed");
     return {{QStringLiteral("serial"), serial},
-            {QStringLiteral("tables"), tables},
+            {QStringLiteral("seq"), double(seq)},
             {QStringLiteral("model"), model},
             {QStringLiteral("brand"), brand},
             {QStringLiteral("modelCode"), modelCode},
@@ -233,17 +290,22 @@ QJsonObject PrinterState::toJson() const
              QJsonObject{{QStringLiteral("coo"), lastCouponCoo},
                          {QStringLiteral("total"), centsToNumber(lastCouponTotal)},
                          {QStringLiteral("cancelled"), lastCouponCancelled},
+                         {QStringLiteral("registers"), lastCouponRegisters},
                          {QStringLiteral("payments"), paymentsJson(lastCouponPayments)}}},
             {QStringLiteral("lastDocumentCoo"), lastDocumentCoo},
-            {QStringLiteral("rates"), rateList},
-            {QStringLiteral("forms"), formList},
-            {QStringLiteral("reductions"), reductionList}};
+            {QStringLiteral("output"),
+             output.empty() ? QJsonValue()
+                            : QJsonValue(QJsonObject{{QStringLiteral("journal"), QString::fromUtf8(output.journal)},
+                                                     {QStringLiteral("journalAt"), double(output.journalAt)},
+                                                     {QStringLiteral("memory"), QString::fromUtf8(output.memory)},
+                                                     {QStringLiteral("memoryAt"), double(output.memoryAt)}})}};
 }
 
 PrinterState PrinterState::fromJson(const QJsonObject& o)
 {
     PrinterState s;
     s.serial = o[QStringLiteral("serial")].toString();
+    s.seq = qint64(o[QStringLiteral("seq")].toDouble());
     s.model = o[QStringLiteral("model")].toString();
     s.brand = o[QStringLiteral("brand")].toString();
     s.modelCode = o[QStringLiteral("modelCode")].toString();
@@ -294,6 +356,12 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
     s.lastCouponTotal = numberToCents(last[QStringLiteral("total")]);
     s.lastCouponCancelled = last[QStringLiteral("cancelled")].toBool();
     s.lastCouponPayments = paymentsFrom(last[QStringLiteral("payments")]);
+    s.lastCouponRegisters = last[QStringLiteral("registers")].toObject();
+    const QJsonObject output = o[QStringLiteral("output")].toObject();
+    s.output.journal = output[QStringLiteral("journal")].toString().toUtf8();
+    s.output.memory = output[QStringLiteral("memory")].toString().toUtf8();
+    s.output.journalAt = qint64(output[QStringLiteral("journalAt")].toDouble(-1));
+    s.output.memoryAt = qint64(output[QStringLiteral("memoryAt")].toDouble(-1));
     s.lastDocumentCoo = o[QStringLiteral("lastDocumentCoo")].toInt();
     for (const QJsonValue& r : o[QStringLiteral("rates")].toArray())
         s.rates.push_back({r[QStringLiteral("register")].toString(), r[QStringLiteral("rate")].toString(),
@@ -307,6 +375,7 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
                                 numberToCents(z[QStringLiteral("gross")])});
         s.reductions.back().discounts = numberToCents(z[QStringLiteral("discounts")]);
         s.reductions.back().cancellations = numberToCents(z[QStringLiteral("cancellations")]);
+        s.reductions.back().surcharges = numberToCents(z[QStringLiteral("surcharges")]);
         s.reductions.back().registers = z[QStringLiteral("registers")].toObject();
     }
     s.tables = o[QStringLiteral("tables")].toObject();
@@ -368,6 +437,7 @@ void Engine::setRoot(const QString& root)
     root_ = root;
     serial_.clear();
     stateStamp_ = {};
+    changesStamp_ = {};
     faultsStamp_ = {};
     connectedStamp_ = {};
 }
@@ -390,10 +460,22 @@ QString Engine::connectedSerial() const
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
+bool Engine::validSerial(const QString& serial)
+{
+    if (serial.isEmpty() || serial.size() > 40)
+        return false;
+    for (const QChar c : serial)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-'))))
+            return false;
+    return true;
+}
+
 QString Engine::newSerial(const ModelInfo& info) const
 {
     // The maker's letters and digits, as long as the model's serial.
-    QString serial = info.brand.left(2);
+    QString serial;
+    for (const QChar c : info.brand.left(2))
+        serial += validSerial(QString(c)) ? c : QLatin1Char('0');
     while (serial.size() < info.serialWidth)
         serial += QChar(QLatin1Char('0' + char(QRandomGenerator::global()->bounded(10))));
     return serial;
@@ -404,10 +486,13 @@ void Engine::ensurePrinter()
     const FileStamp stamp = stampOf(root_ + QStringLiteral("/connected"));
     if (!(stamp == connectedStamp_) || serial_.isEmpty()) {
         connectedStamp_ = stamp;
-        const QString serial = connectedSerial();
+        QString serial = connectedSerial();
+        if (!validSerial(serial))
+            serial.clear();
         if (serial != serial_) {
             serial_ = serial;
             stateStamp_ = {};
+            changesStamp_ = {};
             faultsStamp_ = {};
         }
     }
@@ -421,24 +506,50 @@ bool Engine::load(const QString& serial)
 {
     serial_ = serial.isEmpty() ? connectedSerial() : serial;
     connectedStamp_ = stampOf(root_ + QStringLiteral("/connected"));
-    if (serial_.isEmpty() || !QFile::exists(statePath()))
+    if (!validSerial(serial_)) {
+        serial_.clear();
+        return false;
+    }
+    if (!QFile::exists(statePath()))
         return false;
     stateStamp_ = {};
+    changesStamp_ = {};
     faultsStamp_ = {};
     reloadIfChanged();
     readFaults();
-    return true;
+    return !damaged_;
 }
 
 void Engine::reloadIfChanged()
 {
     const FileStamp stamp = stampOf(statePath());
-    if (stamp == stateStamp_)
+    const FileStamp changes = stampOf(changesPath());
+    if (stamp == stateStamp_ && changes == changesStamp_)
         return;
-    QFile f(statePath());
-    if (f.open(QIODevice::ReadOnly))
-        state_ = PrinterState::fromJson(QJsonDocument::fromJson(f.readAll()).object());
     stateStamp_ = stamp;
+    changesStamp_ = changes;
+    QFile f(statePath());
+    QJsonParseError error{};
+    QJsonDocument document;
+    if (f.open(QIODevice::ReadOnly))
+        document = QJsonDocument::fromJson(f.readAll(), &error);
+    // A state that cannot be read is not a blank printer: nothing answers
+    // until it is mended or the printer reset, and nothing writes over it.
+    damaged_ = error.error != QJsonParseError::NoError || !document.isObject() ||
+               document.object().value(QStringLiteral("serial")).toString().isEmpty();
+    QJsonObject o = document.object();
+    changesCut_ = false;
+    if (!damaged_ && changes.size > 0)
+        replayChanges(o);
+    if (damaged_)
+        return;
+    state_ = PrinterState::fromJson(o);
+    savedKind_ = state_.doc.kind;
+    savedCoo_ = state_.doc.coo;
+    changedItems_.clear();
+    // The saved state holds the last call's output until the next call:
+    // written already, it is left alone; cut short, it is written whole.
+    writeOutput();
 }
 
 void Engine::readFaults()
@@ -468,30 +579,121 @@ void Engine::setFaults(const Faults& faults)
 
 void Engine::save()
 {
+    if (damaged_ || serial_.isEmpty())
+        return;
     QDir().mkpath(printerFolder());
+    ++state_.seq;
     writeAtomically(statePath(), QJsonDocument(state_.toJson()).toJson(QJsonDocument::Compact));
     stateStamp_ = stampOf(statePath());
+    // The changes are in the state now (their numbers are not above its
+    // own, so a program killed before the truncation replays none of them).
+    if (changesStamp_.size > 0) {
+        QFile::resize(changesPath(), 0);
+        changesStamp_ = stampOf(changesPath());
+    }
+    savedKind_ = state_.doc.kind;
+    savedCoo_ = state_.doc.coo;
+    changedItems_.clear();
+    wholeState_ = false;
 }
 
-void Engine::connect(const QString& serial)
+void Engine::persist()
 {
+    // Inside one document a call appends what it changed: the state without
+    // the items, the programming and the memories, and the items it touched.
+    // Anything else (a document begun or ended, paper to print, tables,
+    // programming) rewrites the whole state, which empties the changes.
+    const bool sameDocument =
+        !state_.doc.kind.isEmpty() && state_.doc.kind == savedKind_ && state_.doc.coo == savedCoo_;
+    if (!sameDocument || wholeState_ || !state_.output.empty() || damaged_ || serial_.isEmpty() ||
+        !stateStamp_.exists()) {
+        save();
+        return;
+    }
+    ++state_.seq;
+    QJsonArray items;
+    for (const int n : changedItems_)
+        if (n >= 1 && n <= int(state_.doc.items.size()))
+            items.append(itemJson(state_.doc.items[size_t(n - 1)]));
+    changedItems_.clear();
+    const QJsonObject change{{QStringLiteral("seq"), double(state_.seq)},
+                             {QStringLiteral("core"), state_.coreJson()},
+                             {QStringLiteral("items"), items}};
+    appendBytes(changesPath(),
+                (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n');
+    changesCut_ = false;
+    changesStamp_ = stampOf(changesPath());
+}
+
+void Engine::replayChanges(QJsonObject& state)
+{
+    QFile f(changesPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    // A line left without its end was cut by a kill: the next change starts
+    // on a line of its own.
+    changesCut_ = !bytes.isEmpty() && !bytes.endsWith('\n');
+    const qint64 base = qint64(state.value(QStringLiteral("seq")).toDouble());
+    QJsonArray items = state.value(QStringLiteral("document")).toObject().value(QStringLiteral("items")).toArray();
+    bool replayed = false;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // A line that cannot be read was cut by a kill: that call never
+        // answered, so its change was never made.
+        QJsonParseError error{};
+        const QJsonObject change = QJsonDocument::fromJson(line, &error).object();
+        if (error.error != QJsonParseError::NoError)
+            continue;
+        if (qint64(change.value(QStringLiteral("seq")).toDouble()) <= base)
+            continue;
+        const QJsonObject core = change.value(QStringLiteral("core")).toObject();
+        for (auto it = core.begin(); it != core.end(); ++it)
+            state.insert(it.key(), it.value());
+        for (const QJsonValue& v : change.value(QStringLiteral("items")).toArray()) {
+            const int n = v.toObject().value(QStringLiteral("number")).toInt();
+            if (n >= 1 && n <= items.size())
+                items.replace(n - 1, v);
+            else
+                items.append(v);
+        }
+        replayed = true;
+    }
+    if (replayed) {
+        QJsonObject document = state.value(QStringLiteral("document")).toObject();
+        document.insert(QStringLiteral("items"), items);
+        state.insert(QStringLiteral("document"), document);
+    }
+}
+
+bool Engine::connect(const QString& serial)
+{
+    if (!validSerial(serial))
+        return false;
     QDir().mkpath(root_);
     writeAtomically(root_ + QStringLiteral("/connected"), serial.toUtf8() + '\n');
     serial_ = serial;
     connectedStamp_ = stampOf(root_ + QStringLiteral("/connected"));
     stateStamp_ = {};
+    changesStamp_ = {};
     faultsStamp_ = {};
     if (QFile::exists(statePath())) {
         reloadIfChanged();
         readFaults();
     }
+    return true;
 }
 
-void Engine::reset(const QString& serial, const QString& model)
+bool Engine::reset(const QString& serial, const QString& model)
 {
+    if (!validSerial(serial))
+        return false;
     const ModelInfo info = modelInfo(model);
     serial_ = serial;
+    damaged_ = false;
     QDir(printerFolder()).removeRecursively();
+    changesStamp_ = {};
     QDir().mkpath(printerFolder());
     state_ = PrinterState();
     state_.serial = serial;
@@ -514,7 +716,7 @@ void Engine::reset(const QString& serial, const QString& model)
     faults_ = {};
     save();
     writeFaults();
-    connect(serial);
+    return connect(serial);
 }
 
 void Engine::setClockOffset(qint64 seconds)
@@ -544,6 +746,9 @@ Outcome Engine::begin(const QString& fn, bool statusRead)
 {
     ensurePrinter();
     reloadIfChanged();
+    if (damaged_)
+        return refuse(Refusal::NoAnswer);
+    changedItems_.clear();
     readFaults();
     if (!statusRead)
         status_ = {};
@@ -603,7 +808,10 @@ Outcome Engine::done()
 {
     if (state_.doc.kind == QLatin1String("coupon"))
         status_.st1 |= 0x02;
-    save();
+    // The state first, holding what is to be printed: a program killed
+    // before the paper is written finds it written at the next read.
+    persist();
+    writeOutput();
     return {};
 }
 
@@ -625,12 +833,27 @@ void Engine::logCall(const QString& fn, const QStringList& args, int ret, const 
 
 void Engine::appendJournal(const QStringList& lines)
 {
-    appendBytes(journalPath(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    PrinterState::Output& out = state_.output;
+    if (out.journal.isEmpty())
+        out.journalAt = fileSize(journalPath());
+    out.journal += (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
 void Engine::appendMemory(const QJsonObject& doc)
 {
-    appendBytes(memoryPath(), QJsonDocument(doc).toJson(QJsonDocument::Compact) + '\n');
+    PrinterState::Output& out = state_.output;
+    if (out.memory.isEmpty())
+        out.memoryAt = fileSize(memoryPath());
+    out.memory += QJsonDocument(doc).toJson(QJsonDocument::Compact) + '\n';
+}
+
+void Engine::writeOutput()
+{
+    if (state_.output.empty())
+        return;
+    placeAt(journalPath(), state_.output.journalAt, state_.output.journal);
+    placeAt(memoryPath(), state_.output.memoryAt, state_.output.memory);
+    state_.output = {};
 }
 
 std::vector<QJsonObject> Engine::documents() const
@@ -696,8 +919,8 @@ void Engine::countDocument(bool fiscal)
 QStringList Engine::couponHeader(const QString& title) const
 {
     const QDateTime now = clock();
-    QStringList lines{rule(), center(state_.brand + QLatin1Char(' ') + state_.modelCode),
-                      line48(QStringLiteral("CNPJ:") + state_.cnpj + QStringLiteral(" IE:") + state_.ie)};
+    QStringList lines{rule(), center(state_.brand + QLatin1Char(' ') + state_.modelCode)};
+    lines << wrap(QStringLiteral("CNPJ:") + state_.cnpj + QStringLiteral(" IE:") + state_.ie);
     const QString counters = state_.doc.kind == QLatin1String("coupon")
                                  ? QStringLiteral("CCF:%1 COO:%2")
                                        .arg(state_.doc.ccf, 6, 10, QLatin1Char('0'))
@@ -711,7 +934,7 @@ QStringList Engine::couponBlock() const
 {
     QStringList lines;
     for (const Item& i : state_.doc.items) {
-        lines << line48(QStringLiteral("%1 %2 %3").arg(i.number, 3, 10, QLatin1Char('0')).arg(i.code, i.description));
+        lines << wrap(QStringLiteral("%1 %2 %3").arg(i.number, 3, 10, QLatin1Char('0')).arg(i.code, i.description));
         lines << leftRight(QStringLiteral("    %1 %2 X %3  %4")
                                .arg(quantity(i.quantity), i.unit.isEmpty() ? QStringLiteral("UN") : i.unit,
                                     money(qRound64(double(i.unitPrice) / 10.0)), i.reg),
@@ -783,6 +1006,10 @@ Outcome Engine::sellItem(Item item)
         return refuse(Refusal::BadParameter);
     item.number = int(state_.doc.items.size()) + 1;
     state_.doc.items.push_back(item);
+    changedItems_.push_back(item.number);
+    state_.gt += item.total;
+    state_.dayGross += item.total;
+    state_.dayDiscounts += item.discount;
     return done();
 }
 
@@ -798,6 +1025,7 @@ Outcome Engine::cancelItem(int number)
     if (item.cancelled)
         return refuse(Refusal::ItemCancelled);
     item.cancelled = true;
+    changedItems_.push_back(number);
     state_.dayCancellations += item.net();
     return done();
 }
@@ -818,6 +1046,8 @@ Outcome Engine::discountItem(int number, qint64 cents)
     if (cents <= 0 || item.discount + cents > item.total)
         return refuse(Refusal::BadParameter);
     item.discount += cents;
+    changedItems_.push_back(number);
+    state_.dayDiscounts += cents;
     return done();
 }
 
@@ -827,7 +1057,13 @@ Outcome Engine::cancelCoupon()
         QStringList lines = couponHeader(QStringLiteral("CUPOM FISCAL"));
         lines << couponBlock() << rule() << leftRight(QStringLiteral("CUPOM CANCELADO"), money(state_.doc.total()));
         appendJournal(lines);
-        state_.dayCancellations += state_.doc.itemsTotal();
+        // A discount or surcharge given in its closing counts, and the
+        // cancellation takes the coupon's total as the paper shows it.
+        if (state_.doc.adjustment < 0)
+            state_.dayDiscounts -= state_.doc.adjustment;
+        else
+            state_.daySurcharges += state_.doc.adjustment;
+        state_.dayCancellations += state_.doc.total();
         QJsonObject memo{{QStringLiteral("kind"), QStringLiteral("coupon")},
                          {QStringLiteral("coo"), state_.doc.coo},
                          {QStringLiteral("ccf"), state_.doc.ccf},
@@ -838,6 +1074,7 @@ Outcome Engine::cancelCoupon()
         state_.lastCouponCoo = state_.doc.coo;
         state_.lastCouponTotal = state_.doc.total();
         state_.lastCouponPayments.clear();
+        state_.lastCouponRegisters = {};
         state_.lastCouponCancelled = true;
         state_.doc = Document();
         return done();
@@ -849,11 +1086,12 @@ Outcome Engine::cancelCoupon()
         return refuse(Refusal::NotAllowed);
     countDocument(true);
     state_.dayCancellations += state_.lastCouponTotal;
+    for (auto it = state_.lastCouponRegisters.begin(); it != state_.lastCouponRegisters.end(); ++it)
+        addToRegister(state_.dayRegisters, it.key(), -numberToCents(it.value()));
     state_.lastCouponCancelled = true;
     appendJournal(couponHeader(QStringLiteral("CANCELAMENTO")) +
-                  QStringList{leftRight(QStringLiteral("COO DO CUPOM CANCELADO: %1")
-                                            .arg(state_.lastCouponCoo, 6, 10, QLatin1Char('0')),
-                                        money(state_.lastCouponTotal))});
+                  leftRight(QStringLiteral("COO DO CUPOM CANCELADO: %1").arg(state_.lastCouponCoo, 6, 10, QLatin1Char('0')),
+                            money(state_.lastCouponTotal)));
     appendMemory({{QStringLiteral("kind"), QStringLiteral("cancellation")},
                   {QStringLiteral("coo"), state_.coo},
                   {QStringLiteral("date"), isoMoment(clock())},
@@ -920,18 +1158,30 @@ Outcome Engine::endClosing(const QString& message)
     lines << rule();
     // The message: lines of 48 characters, as the program sends them.
     for (int i = 0; i < message.size(); i += kWidth)
-        lines << line48(message.mid(i, kWidth));
-    lines << rule()
-          << line48(state_.brand + QLatin1Char(' ') + state_.modelCode + QStringLiteral(" FAB:") + state_.serial);
+        lines << wrap(message.mid(i, kWidth));
+    lines << rule() << wrap(state_.brand + QLatin1Char(' ') + state_.modelCode + QStringLiteral(" FAB:") + state_.serial);
     appendJournal(lines);
 
+    // The registers take what stands of the items, with the coupon's
+    // discount or surcharge shared among them by their amounts (the last
+    // register takes what the shares leave).
     QJsonArray items;
+    QMap<QString, qint64> byRegister;
     for (const Item& i : state_.doc.items) {
         items.append(itemJson(i));
-        if (!i.cancelled) {
-            const QString key = i.reg;
-            state_.dayRegisters[key] = state_.dayRegisters[key].toDouble() + centsToNumber(i.net());
-        }
+        if (!i.cancelled)
+            byRegister[i.reg] += i.net();
+    }
+    const qint64 itemsTotal = state_.doc.itemsTotal();
+    qint64 adjustmentLeft = state_.doc.adjustment;
+    QJsonObject couponRegisters;
+    for (auto it = byRegister.begin(); it != byRegister.end(); ++it) {
+        const qint64 share = std::next(it) == byRegister.end() || itemsTotal == 0
+                                 ? adjustmentLeft
+                                 : state_.doc.adjustment * it.value() / itemsTotal;
+        adjustmentLeft -= share;
+        addToRegister(couponRegisters, it.key(), it.value() + share);
+        addToRegister(state_.dayRegisters, it.key(), it.value() + share);
     }
     appendMemory({{QStringLiteral("kind"), QStringLiteral("coupon")},
                   {QStringLiteral("coo"), state_.doc.coo},
@@ -944,9 +1194,6 @@ Outcome Engine::endClosing(const QString& message)
                   {QStringLiteral("customerDocument"), state_.doc.customerDocument},
                   {QStringLiteral("cancelled"), false}});
 
-    const qint64 gross = state_.doc.itemsTotal();
-    state_.gt += gross;
-    state_.dayGross += gross;
     if (state_.doc.adjustment < 0)
         state_.dayDiscounts -= state_.doc.adjustment;
     else
@@ -954,6 +1201,7 @@ Outcome Engine::endClosing(const QString& message)
     state_.lastCouponCoo = state_.doc.coo;
     state_.lastCouponPayments = state_.doc.payments;
     state_.lastCouponTotal = total;
+    state_.lastCouponRegisters = couponRegisters;
     state_.lastCouponCancelled = false;
     state_.doc = Document();
     return done();
@@ -1008,6 +1256,7 @@ Outcome Engine::zReduction()
     z.gross = state_.dayGross;
     z.discounts = state_.dayDiscounts;
     z.cancellations = state_.dayCancellations;
+    z.surcharges = state_.daySurcharges;
     z.registers = state_.dayRegisters;
     state_.reductions.push_back(z);
     QStringList lines = couponHeader(QStringLiteral("REDUÇÃO Z"));
@@ -1016,7 +1265,10 @@ Outcome Engine::zReduction()
           << leftRight(QStringLiteral("VENDA BRUTA DIÁRIA"), money(state_.dayGross))
           << leftRight(QStringLiteral("CANCELAMENTOS"), money(state_.dayCancellations))
           << leftRight(QStringLiteral("DESCONTOS"), money(state_.dayDiscounts))
-          << leftRight(QStringLiteral("GT"), money(state_.gt)) << rule();
+          << leftRight(QStringLiteral("ACRÉSCIMOS"), money(state_.daySurcharges));
+    for (auto it = state_.dayRegisters.begin(); it != state_.dayRegisters.end(); ++it)
+        lines << leftRight(QStringLiteral("TOTALIZADOR ") + it.key(), money(numberToCents(it.value())));
+    lines << leftRight(QStringLiteral("GT"), money(state_.gt)) << rule();
     appendJournal(lines);
     appendMemory({{QStringLiteral("kind"), QStringLiteral("z")},
                   {QStringLiteral("coo"), state_.coo},
@@ -1046,7 +1298,7 @@ Outcome Engine::memoryReading(const QString& what)
         return refuse(Refusal::PaperOut);
     countDocument(false);
     QStringList lines = couponHeader(QStringLiteral("LEITURA DA MEMÓRIA FISCAL"));
-    lines << line48(what);
+    lines << wrap(what);
     for (const Reduction& z : state_.reductions)
         lines << leftRight(QStringLiteral("%1 CRZ %2").arg(z.date.toString(QStringLiteral("dd/MM/yyyy"))).arg(z.crz),
                            money(z.gross));
@@ -1072,6 +1324,7 @@ Outcome Engine::tableItem(const QString& table, const Item& item, bool cancel)
     }
     const QString key = table.trimmed();
     QJsonArray items = state_.tables[key].toArray();
+    wholeState_ = true;
     if (cancel) {
         for (qsizetype i = 0; i < items.size(); ++i) {
             const Item it = itemFrom(items[i].toObject());
@@ -1102,7 +1355,7 @@ Outcome Engine::tableConference(const QString& table, qint64 discount)
         return refuse(Refusal::NoDocument);
     countDocument(false);
     QStringList lines = couponHeader(QStringLiteral("CONFERÊNCIA DE MESA"));
-    lines << line48(QStringLiteral("MESA ") + table.trimmed());
+    lines << wrap(QStringLiteral("MESA ") + table.trimmed());
     qint64 total = 0;
     for (const QJsonValue& v : items) {
         const Item it = itemFrom(v.toObject());
@@ -1136,6 +1389,7 @@ Outcome Engine::openTableCoupon(const QString& table)
                 return o;
     }
     state_.tables.remove(key);
+    wholeState_ = true;
     return done();
 }
 
@@ -1149,6 +1403,7 @@ Outcome Engine::transferTable(const QString& from, const QString& to)
         target.append(v);
     state_.tables[to.trimmed()] = target;
     state_.tables.remove(from.trimmed());
+    wholeState_ = true;
     return done();
 }
 
@@ -1167,7 +1422,7 @@ Outcome Engine::cashMovement(bool withdrawal, qint64 amount, const QString& form
     QStringList lines = couponHeader(QStringLiteral("COMPROVANTE NÃO FISCAL"));
     lines << leftRight(withdrawal ? QStringLiteral("SANGRIA") : QStringLiteral("SUPRIMENTO"), money(amount));
     if (!form.trimmed().isEmpty())
-        lines << line48(form.trimmed());
+        lines << wrap(form.trimmed());
     lines << rule();
     appendJournal(lines);
     return done();
@@ -1253,7 +1508,7 @@ Outcome Engine::closeNonFiscal(const QString& kind)
     if (linked)
         lines << leftRight(state_.doc.form, money(state_.doc.amount));
     for (const QString& l : state_.doc.lines)
-        lines << line48(l);
+        lines << wrap(l);
     lines << rule();
     appendJournal(lines);
     appendMemory({{QStringLiteral("kind"), kind},
@@ -1273,9 +1528,9 @@ Outcome Engine::authenticate()
 {
     if (faults_.paperOut)
         return refuse(Refusal::PaperOut);
-    appendJournal({line48(QStringLiteral("AUTENTICAÇÃO %1 COO:%2")
-                              .arg(clock().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
-                              .arg(state_.coo, 6, 10, QLatin1Char('0')))});
+    appendJournal(wrap(QStringLiteral("AUTENTICAÇÃO %1 COO:%2")
+                           .arg(clock().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                           .arg(state_.coo, 6, 10, QLatin1Char('0'))));
     return done();
 }
 

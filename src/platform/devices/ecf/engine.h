@@ -101,7 +101,7 @@ struct Reduction {
     qint64 gt = 0;
     qint64 gross = 0;
     // The day's figures the record-60 reports give after the reduction.
-    qint64 discounts = 0, cancellations = 0;
+    qint64 discounts = 0, cancellations = 0, surcharges = 0;
     QJsonObject registers;  // register -> amount
 };
 
@@ -124,11 +124,14 @@ struct PrinterState {
     qint64 gt = 0;
 
     // The fiscal day: the date of its first document (null when no day is
-    // open), and the date of the last Z reduction.
+    // open), and the date of the last Z reduction. The grand total and the
+    // day's gross grow with every item registered, cancelled ones included,
+    // so that gross - cancellations - discounts + surcharges is what the
+    // coupons that stand add up to; the registers hold what stands.
     QDate dayDate;
     QDate lastZDate;
     qint64 dayGross = 0, dayDiscounts = 0, daySurcharges = 0, dayCancellations = 0;
-    QJsonObject dayRegisters;  // register -> cents
+    QJsonObject dayRegisters;  // register -> amount
 
     Document doc;
     // The last coupon closed: its COO and payments (linked vouchers and the
@@ -136,6 +139,7 @@ struct PrinterState {
     int lastCouponCoo = 0;
     std::vector<Payment> lastCouponPayments;
     qint64 lastCouponTotal = 0;
+    QJsonObject lastCouponRegisters;  // register -> amount, as the day took it
     bool lastCouponCancelled = false;
     int lastDocumentCoo = 0;
 
@@ -147,7 +151,24 @@ struct PrinterState {
     // (each as the coupon keeps an item).
     QJsonObject tables;
 
+    // What the last call prints on the paper and writes to the detail
+    // memory, with the sizes the two files had before it. It is saved with
+    // the state before it is written, so a call cut in the middle is
+    // finished when the state is read again.
+    struct Output {
+        QByteArray journal, memory;
+        qint64 journalAt = -1, memoryAt = -1;
+        bool empty() const { return journal.isEmpty() && memory.isEmpty(); }
+    } output;
+
+    // Saved with the state and with each change after it (see
+    // Engine::persist): a change numbered at or below the state's is in it.
+    qint64 seq = 0;
+
     QJsonObject toJson() const;
+    // The state without the document's items, the programming, the
+    // reductions and the tables: what a call inside a document changes.
+    QJsonObject coreJson() const;
     static PrinterState fromJson(const QJsonObject& o);
 };
 
@@ -273,6 +294,9 @@ public:
     QString callsPath() const { return printerFolder() + QStringLiteral("/calls.jsonl"); }
     QString faultsPath() const { return printerFolder() + QStringLiteral("/faults.json"); }
     QString memoryPath() const { return printerFolder() + QStringLiteral("/mfd.jsonl"); }
+    // The changes of the calls made inside the open document since the
+    // state was last written whole.
+    QString changesPath() const { return printerFolder() + QStringLiteral("/changes.jsonl"); }
     // The documents of the detail memory (one JSON object per document).
     std::vector<QJsonObject> documents() const;
     const Faults& faults() const { return faults_; }
@@ -280,12 +304,19 @@ public:
 
     // ------------------------------------------------ the tool's work
     QString connectedSerial() const;
-    void connect(const QString& serial);
-    // A new printer with that serial and model, connected.
-    void reset(const QString& serial, const QString& model);
+    bool connect(const QString& serial);
+    // A serial names the printer's folder: letters, digits and "-" only.
+    static bool validSerial(const QString& serial);
+    // A new printer with that serial and model, connected; false (and
+    // nothing touched) for a serial that cannot name a folder.
+    bool reset(const QString& serial, const QString& model);
     // Opens a printer's files without a call (the tool): the connected one
-    // when no serial is given. False when it has none.
+    // when no serial is given. False when it has none, or when its state
+    // cannot be read (see damaged()).
     bool load(const QString& serial = {});
+    // The state file could not be read: every call answers as a printer
+    // that does not answer, and the file is kept as it is.
+    bool damaged() const { return damaged_; }
     void setClockOffset(qint64 seconds);
     void setFaults(const Faults& faults);
     void save();
@@ -304,8 +335,12 @@ private:
     Outcome done();
     Outcome fiscalDocumentCheck();
     void countDocument(bool fiscal);
+    // Both queue into the state's output, written by done() after the state.
     void appendJournal(const QStringList& lines);
     void appendMemory(const QJsonObject& doc);
+    void writeOutput();
+    void persist();
+    void replayChanges(QJsonObject& state);
     QStringList couponHeader(const QString& title) const;
     QStringList couponBlock() const;
     void openDayIfNeeded();
@@ -316,15 +351,25 @@ private:
     PrinterState state_;
     Faults faults_;
     Status status_;
+    bool damaged_ = false;
     // The state file as last read or written: inode and modification time.
     struct FileStamp {
         ino_t inode = 0;
         qint64 mtimeNs = -1;
         qint64 size = -1;
         bool operator==(const FileStamp&) const = default;
+        bool exists() const { return size >= 0; }
     };
     static FileStamp stampOf(const QString& path);
     FileStamp stateStamp_;
+    FileStamp changesStamp_;
+    // The document the written state holds, the items the call changed, and
+    // whether it changed more than a call inside a document does.
+    QString savedKind_;
+    int savedCoo_ = 0;
+    std::vector<int> changedItems_;
+    bool wholeState_ = false;
+    bool changesCut_ = false;
     FileStamp faultsStamp_;
     QString connectedRead_;
     FileStamp connectedStamp_;

@@ -1,0 +1,119 @@
+// This machine's own database server as the program starts it: it listens
+// as the machine's role asks, and no account gets in without the password.
+#include "fixtures.h"
+#include "platform/db/connection.h"
+#include "platform/db/localserver.h"
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned kPort = 33360;
+
+bool logsIn(const QString& host, const QString& user, const QString& password)
+{
+    db::Connection c(QStringLiteral("probe"));
+    c.host = host;
+    c.port = kPort;
+    c.user = user;
+    c.password = password;
+    return c.connect();
+}
+
+// The rows of a query run as root with `password`.
+QStringList asRoot(const QString& password, const QString& sql)
+{
+    db::Connection root(QStringLiteral("root"));
+    root.host = QStringLiteral("127.0.0.1");
+    root.port = kPort;
+    root.password = password;
+    if (!root.connect())
+        return {QStringLiteral("ERROR ") + root.lastErrorText()};
+    return testing_support::queryRows(root, sql);
+}
+
+// The accounts that may log in (every one not locked), "user@host", with
+// "(sem senha)" after those that need no password.
+QStringList openAccounts(const QString& password)
+{
+    return asRoot(password, QStringLiteral(
+        "select concat(user, '@', host, if(ifnull(json_value(priv, '$.authentication_string'), '') = '' "
+        "and ifnull(json_value(priv, '$.plugin'), 'mysql_native_password') in ('mysql_native_password', ''), ' (sem senha)', '')) "
+        "from mysql.global_priv where ifnull(json_extract(priv, '$.account_locked'), 'false') <> 'true' order by user, host"));
+}
+
+QString listening(const QString& password)
+{
+    return asRoot(password, QStringLiteral("select concat(@@bind_address, ' ', if(@@skip_name_resolve, 1, 0))")).value(0);
+}
+
+// An address of this machine that is not a loopback one, empty when none.
+QString networkAddress()
+{
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString();
+    return {};
+}
+
+bool portAnswersOn(const QString& address)
+{
+    QTcpSocket s;
+    s.connectToHost(address, quint16(kPort));
+    return s.waitForConnected(3000);
+}
+
+} // namespace
+
+TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithoutThePassword)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString address = networkAddress();
+
+    // A single machine: the server listens on this machine alone.
+    db::LocalServer single(folder.path(), kPort);
+    ASSERT_FALSE(single.answers()) << "port " << kPort << " is taken";
+    ASSERT_TRUE(single.ensureRunning()) << qPrintable(single.lastError());
+    struct Stop {
+        db::LocalServer& server;
+        ~Stop() { server.stop(); }
+    } stop{single};
+    EXPECT_TRUE(openAccounts({}).contains(QStringLiteral("root@localhost (sem senha)"))) << "as installed";
+    EXPECT_EQ(listening({}), QStringLiteral("127.0.0.1 0"));
+    if (!address.isEmpty()) {
+        EXPECT_FALSE(portAnswersOn(address)) << qPrintable(address);
+    }
+
+    // The start closes the accounts: the install's root of the host name goes.
+    ASSERT_TRUE(single.secureAccounts({})) << qPrintable(single.lastError());
+    EXPECT_EQ(openAccounts({}), (QStringList{"root@127.0.0.1 (sem senha)", "root@::1 (sem senha)", "root@localhost (sem senha)"}));
+    // With a database password the three take it.
+    ASSERT_TRUE(single.secureAccounts(QStringLiteral("s3nha"))) << qPrintable(single.lastError());
+    EXPECT_EQ(openAccounts(QStringLiteral("s3nha")), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost"}));
+    EXPECT_FALSE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("root"), QString()));
+
+    // The same folder started on the shop's server: the server started for
+    // the other role is started again listening everywhere, without host
+    // names.
+    db::LocalServer shop(folder.path(), kPort);
+    shop.servesWorkstations = true;
+    ASSERT_TRUE(shop.ensureRunning()) << qPrintable(shop.lastError());
+    EXPECT_EQ(listening(QStringLiteral("s3nha")), QStringLiteral("* 1"));
+    ASSERT_TRUE(shop.secureAccounts(QStringLiteral("s3nha"))) << qPrintable(shop.lastError());
+    ASSERT_TRUE(shop.openToWorkstations(QStringLiteral("s3nha"), QStringLiteral("s3nha"), {QStringLiteral("loja")}))
+        << qPrintable(shop.lastError());
+    EXPECT_EQ(openAccounts(QStringLiteral("s3nha")), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost", "zivara@%"}));
+    if (!address.isEmpty()) {
+        EXPECT_TRUE(logsIn(address, QStringLiteral("zivara"), QStringLiteral("s3nha")));
+        EXPECT_FALSE(logsIn(address, QStringLiteral("root"), QStringLiteral("s3nha")));
+        EXPECT_FALSE(logsIn(address, QStringLiteral("zivara"), QString()));
+    }
+    // A second start changes nothing.
+    ASSERT_TRUE(shop.ensureRunning());
+    ASSERT_TRUE(shop.secureAccounts(QStringLiteral("s3nha")));
+    EXPECT_EQ(openAccounts(QStringLiteral("s3nha")), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost", "zivara@%"}));
+}
