@@ -25,7 +25,8 @@ KeptCounters& kept()
 
 } // namespace
 
-void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor)
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor,
+                   const QString& documento)
 {
     KeptCounters& c = kept();
     if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
@@ -51,9 +52,10 @@ void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString
         db::quote(c.grg),
         db::quote(denominacao),
         db::quote(c.cdc),
+        documento.isEmpty() ? u"NULL"_s : db::quote(documento),
     };
     hub.ExecNetworkSql(u"insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
-                       "ccf,gnf,numerofabricacao,grg,denominacao,cdc)  VALUES ("_s +
+                       "ccf,gnf,numerofabricacao,grg,denominacao,cdc,Documento)  VALUES ("_s +
                        values.join(QLatin1Char(',')) + u")"_s);
 }
 
