@@ -40,9 +40,9 @@ public:
     int programApplicationId() override { return 1; }
     bool openCoupon(const QString&, const QString&, const QString&) override { return false; }
     bool sellItem(const SaleItem&) override { return false; }
-    void cancelItem(const QString&) override {}
+    bool cancelItem(const QString&) override { return false; }
     void closeCoupon(const CouponClose&) override {}
-    void cancelCoupon() override {}
+    bool cancelCoupon() override { return false; }
     void readCouponNumber() override {}
     bool xReading() override { return false; }
     bool zReduction() override { return false; }

@@ -487,22 +487,24 @@ bool TDarumaImp::sellItem(const SaleItem& i)
                        i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
 }
 
-void TDarumaImp::CancelaItem(const QString& number)
+bool TDarumaImp::CancelaItem(const QString& number)
 {
     state_.RetornoFiscal = lib_.Daruma_FI_CancelaItemGenerico(cp(number).constData());
     if (state_.RetornoFiscal == -1 || !Retorno_Impressora()) {
         show(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s, ui::clBlack);
         ui::quietAbort();
     }
+    return true;
 }
 
-void TDarumaImp::DeleteCupom()
+bool TDarumaImp::DeleteCupom()
 {
     state_.RetornoFiscal = lib_.Daruma_FI_CancelaCupom();
     if (state_.RetornoFiscal == -1 || !Retorno_Impressora()) {
         show(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s, ui::clBlack);
         ui::quietAbort();
     }
+    return true;
 }
 
 // ------------------------------------------------------------------ closing

@@ -23,8 +23,8 @@ public:
     bool ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,
                      const QString& forcedRegister, const QString& taxCode, const QString& unit, double quantity,
                      double unitPrice, double discount, double surcharge);
-    void CancelaItem(const QString& number);
-    void DeleteCupom();
+    bool CancelaItem(const QString& number);
+    bool DeleteCupom();
     void FecharCupom(const QString& customer, const QString& seller, const QStringList& forms,
                      const QString& saleNumber, double discount, QWidget* saleGrid, const QString& exchangeForm);
     int LeituraX();
@@ -94,9 +94,9 @@ public:
     bool openCoupon(const QString&, const QString&, const QString&) override { return AbrirCupom(); }
     bool sellItem(const SaleItem& i) override;
     QString lastItemNumber() override { return RetornaNumeroItemVenda(); }
-    void cancelItem(const QString& number) override { CancelaItem(number); }
+    bool cancelItem(const QString& number) override { return CancelaItem(number); }
     void closeCoupon(const CouponClose& close) override;
-    void cancelCoupon() override { DeleteCupom(); }
+    bool cancelCoupon() override { return DeleteCupom(); }
     void readCouponNumber() override;
     bool xReading() override { return LeituraX() > 0; }
     bool zReduction() override { return ReducaoZ({}, {}) > 0; }

@@ -56,9 +56,9 @@ public:
         return SellItem(i.code, i.manufacturerCode, i.description, i.forcedRegister, i.taxCode, i.unit, i.quantity,
                         i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
-    void cancelItem(const QString& number) override { CancelItem(number.toInt()); }
+    bool cancelItem(const QString& number) override { return CancelItem(number.toInt()); }
     void closeCoupon(const CouponClose& c) override { CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid); }
-    void cancelCoupon() override { CancelCoupon(); }
+    bool cancelCoupon() override { return CancelCoupon(); }
     void readCouponNumber() override
     {
         QString n;

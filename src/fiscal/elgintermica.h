@@ -87,13 +87,13 @@ public:
         return SellItem(i.code, i.manufacturerCode, i.description, i.taxCode, i.forcedRegister, i.taxCode, i.unit,
                         i.quantity, i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
-    void cancelItem(const QString& number) override { CancelItem(number); }
+    bool cancelItem(const QString& number) override { return CancelItem(number); }
     void closeCoupon(const CouponClose& c) override
     {
         CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.saleGrid,
                     state_.FormaPagamentoTroca, c.ledgerRows);
     }
-    void cancelCoupon() override { CancelCoupon(); }
+    bool cancelCoupon() override { return CancelCoupon(); }
     void readCouponNumber() override { ReadCouponNumber(); }
     bool xReading() override { return PrintXReading(); }
     bool zReduction() override { return PrintZReduction({}, {}); }

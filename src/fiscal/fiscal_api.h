@@ -160,10 +160,14 @@ public:
 
     virtual bool openCoupon(const QString& document, const QString& name, const QString& address) = 0;
     virtual bool sellItem(const SaleItem& item) = 0;
-    // The failures below show their message and abort the caller quietly.
-    virtual void cancelItem(const QString& number) = 0;
+    // The failures of the close show their message and abort the caller
+    // quietly. The cancellations answer true only when the printer cancelled;
+    // a refusal shows the printer's message and answers false or aborts the
+    // caller quietly. A caller changes its rows only on true.
+    virtual bool cancelItem(const QString& number) = 0;
     virtual void closeCoupon(const CouponClose& close) = 0;
-    virtual void cancelCoupon() = 0;
+    // The open coupon, or the last one when none is open.
+    virtual bool cancelCoupon() = 0;
     virtual void readCouponNumber() = 0;             // NumeroCupom
     // Whether a fiscal coupon stands open on the printer, read from its
     // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose
@@ -332,10 +336,12 @@ void EditarFuncoesFiscais(shell::TFormDazivid& hub);
 // release: the printer's last coupon cancelled and, at the counters, the sale
 // `numero` behind it removed in one transaction (`removeSale` false: a sale
 // never written, only the workstation's last sale is forgotten), the audit
-// rows written, the open-coupon marker deleted and the counter cleared. A
-// refusal of the printer or of the database shows its message and ends by
-// the quiet abort.
-void CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale = true);
+// rows written, the open-coupon marker deleted and the counter cleared. True
+// when the printer cancelled the coupon. A refusal of the printer shows its
+// message and answers false with every row, the marker and the last sale as
+// they were; a refusal of the database after the printer cancelled shows its
+// message and ends by the quiet abort.
+bool CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale = true);
 
 // What the panel asks of the counter, which sets these when it opens. An
 // operation left unset is skipped (an unset saleHasItems means no items).
@@ -364,8 +370,11 @@ void registerPanelScreens();
 
 // The record of one means of payment of a posted coupon (a row of caixapaf)
 // with the printer's counters; in the fiscal edition they are read anew,
-// otherwise the last ones read in the run are kept. The tills pass "CC".
-void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor);
+// otherwise the last ones read in the run are kept. The tills pass "CC" and
+// the document of the cash-book row the record goes with, by which the
+// sale's cancellation finds it.
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor,
+                   const QString& documento = {});
 // The same in two halves, for a posting that asks the printer before its
 // transaction and writes the rows inside it: the counters (read from the
 // printer in the fiscal edition, the run's last ones otherwise), then the
@@ -375,7 +384,7 @@ struct CaixaPafReadings {
 };
 CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub);
 QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& readings, const QString& forma,
-                       const QString& denominacao, double valor);
+                       const QString& denominacao, double valor, const QString& documento = {});
 
 // ------------------------------------------------------------ fiscal edition
 // The driver-wide options and, in the fiscal edition, the identification

@@ -191,13 +191,13 @@ bool TMp20Imp::sellItem(const SaleItem& i)
                         i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
 }
 
-void TMp20Imp::Mp20CancelItem(const QString& item)
+bool TMp20Imp::Mp20CancelItem(const QString& item)
 {
     if (!front_.AbrePortaFiscal(u"Cancela Item"_s)) {
         ui::ShowMessageBox(nickname(u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
         QApplication::restoreOverrideCursor();
-        return;
+        return false;
     }
     if (transmit(u"|31|0"_s + item + u"|"_s) == 1 || lastCode_ != 0) {
         ui::ShowMessageBox(nickname(lastCode_ == 1 ? u", Erro de Comunicação Física com a Impressora !!!"_s
@@ -206,6 +206,7 @@ void TMp20Imp::Mp20CancelItem(const QString& item)
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
+    return true;
 }
 
 bool TMp20Imp::Mp20CancelCoupon() { return transmit(u"|14|"_s) == 0; }

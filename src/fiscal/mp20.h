@@ -32,7 +32,7 @@ public:
     bool Mp20SellItem(const QString& code, const QString& manufacturerCode, const QString& description,
                       const QString& productRegister, const QString& taxCode, double quantity, double unitPrice,
                       double discountPerUnit, double surchargePerUnit);
-    void Mp20CancelItem(const QString& item);
+    bool Mp20CancelItem(const QString& item);
     bool Mp20CancelCoupon();
     bool Mp20CancelCouponChecked();
     // The closing: discount, payments (by the four form texts, or from the
@@ -70,9 +70,9 @@ public:
     bool storeSerial() override { return storeSerialNumber(Mp20ReadFiscalIdentification()); }
     bool openCoupon(const QString&, const QString&, const QString&) override { return Mp20OpenCoupon(); }
     bool sellItem(const SaleItem& item) override;
-    void cancelItem(const QString& number) override { Mp20CancelItem(number); }
+    bool cancelItem(const QString& number) override { return Mp20CancelItem(number); }
     void closeCoupon(const CouponClose& close) override;
-    void cancelCoupon() override { Mp20CancelCouponChecked(); }
+    bool cancelCoupon() override { return Mp20CancelCouponChecked(); }
     void readCouponNumber() override { Mp20ReadCouponNumber(); }
     bool xReading() override { return Mp20PrintXReading(); }
     bool zReduction() override { return Mp20PrintZReduction(); }

@@ -96,6 +96,21 @@ void TSchalterImp::CancelaItem(const QString& number, const QString& productCode
         failureF(grid);
 }
 
+bool TSchalterImp::cancelCoupon()
+{
+    const QByteArray operatorName = libraryText(hub_.setting(u"ApelidoUsuario"_s));
+    RetornoSchalter = lib_.ecfCancVenda(operatorName.constData());
+    if (RetornoSchalter != 0)
+        RetornoSchalter = lib_.ecfCancDoc(operatorName.constData());
+    if (RetornoSchalter != 0) {
+        ui::ShowMessageBox(nickname(u", Retorno Cancelando Cupom: "_s + QString::number(RetornoSchalter)),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    lib_.ecfLineFeed(1, 8);
+    return true;
+}
+
 QString TSchalterImp::amountDigits(double amount) const
 {
     return shell::KeepDigits(shell::FormatNumberText(amount, decimals()), 10);

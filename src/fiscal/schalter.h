@@ -44,7 +44,14 @@ public:
         return ImprimaItem(i.code, i.manufacturerCode, i.description, i.forcedRegister, i.taxCode, i.unit, i.quantity,
                            i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
-    void cancelItem(const QString& number) override { CancelaItem(number, {}, nullptr); }
+    bool cancelItem(const QString& number) override
+    {
+        CancelaItem(number, {}, nullptr);
+        return RetornoSchalter == 0;
+    }
+    // The open sale (ecfCancVenda), or the last coupon (ecfCancDoc) when
+    // none is open; a refusal shows its code.
+    bool cancelCoupon() override;
     void closeCoupon(const CouponClose& c) override
     {
         FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.saleGrid);

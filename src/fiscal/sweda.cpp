@@ -372,7 +372,7 @@ bool TSwedaTermicaImp::sellItem(const SaleItem& i)
                        text(i.surchargeText, i.surchargePerUnit), i.forcedRegister, i.taxCode);
 }
 
-void TSwedaTermicaImp::CancelaItemSweda(const QString& number)
+bool TSwedaTermicaImp::CancelaItemSweda(const QString& number)
 {
     if (!TesteDataHora())
         ui::quietAbort();
@@ -381,9 +381,10 @@ void TSwedaTermicaImp::CancelaItemSweda(const QString& number)
         ui::ShowMessageBox(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s);
         ui::quietAbort();
     }
+    return true;
 }
 
-void TSwedaTermicaImp::CancelaCupom()
+bool TSwedaTermicaImp::CancelaCupom()
 {
     if (!TesteDataHora())
         ui::quietAbort();
@@ -392,6 +393,7 @@ void TSwedaTermicaImp::CancelaCupom()
         ui::ShowMessageBox(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s);
         ui::quietAbort();
     }
+    return true;
 }
 
 void TSwedaTermicaImp::LeCupomSweda()

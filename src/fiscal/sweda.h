@@ -52,8 +52,8 @@ public:
     bool ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,
                      const QString& quantity, const QString& unitPrice, const QString& discount,
                      const QString& surcharge, const QString& forcedRegister, const QString& taxCode);
-    void CancelaItemSweda(const QString& number);
-    void CancelaCupom();
+    bool CancelaItemSweda(const QString& number);
+    bool CancelaCupom();
     void FecharCupom(const CouponClose& close);
     void LeCupomSweda();
     void SwedaRetornaInformacao(const QString& name, QString& value);
@@ -74,9 +74,9 @@ public:
     int programApplicationId() override { return 1; }
     bool openCoupon(const QString& d, const QString& n, const QString& a) override { return AbrirCupomSweda(d, n, a); }
     bool sellItem(const SaleItem& i) override;
-    void cancelItem(const QString& number) override { CancelaItemSweda(number); }
+    bool cancelItem(const QString& number) override { return CancelaItemSweda(number); }
     void closeCoupon(const CouponClose& close) override { FecharCupom(close); }
-    void cancelCoupon() override { CancelaCupom(); }
+    bool cancelCoupon() override { return CancelaCupom(); }
     void readCouponNumber() override { LeCupomSweda(); }
     bool xReading() override { return LeituraX(); }
     bool zReduction() override { return ReducaoZ(); }

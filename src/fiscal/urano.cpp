@@ -210,16 +210,17 @@ bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
     return true;
 }
 
-void TUranoImp::CancelaItemUrano(const QString& number)
+bool TUranoImp::CancelaItemUrano(const QString& number)
 {
     state_.RetornoEcf = lib_.CancelaItem(QByteArray(26, '.').constData(), text(number).constData());
     if (state_.RetornoEcf != 33) {
         show(state_.RetornoEcf);
         ui::quietAbort();
     }
+    return true;
 }
 
-void TUranoImp::cancelaCupomAberto()
+bool TUranoImp::cancelaCupomAberto()
 {
     try {
         lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
@@ -230,6 +231,7 @@ void TUranoImp::cancelaCupomAberto()
         show(state_.RetornoEcf);
         ui::quietAbort();
     }
+    return true;
 }
 
 void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QStringList& forms,

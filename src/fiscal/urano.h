@@ -17,9 +17,9 @@ public:
                           const QString& saleNumber, double discountValue, const QString& exchangeForm);
     void Suprimento(const QString& description, const QString& form, const QString& value);
     void Sangria(const QString& description, const QString& form, const QString& value);
-    void CancelaItemUrano(const QString& number);
+    bool CancelaItemUrano(const QString& number);
     int LeCupomUrano() { return 0; }
-    void cancelaCupomAberto();
+    bool cancelaCupomAberto();
     QString Serial(QString& serial);
     QString Data(QString& date);
     QString Hora(QString& time);
@@ -47,12 +47,12 @@ public:
         return ImprimaItem(i.code, i.manufacturerCode, i.description, i.forcedRegister, i.taxCode, i.unit, i.quantity,
                            i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
-    void cancelItem(const QString& number) override { CancelaItemUrano(number); }
+    bool cancelItem(const QString& number) override { return CancelaItemUrano(number); }
     void closeCoupon(const CouponClose& c) override
     {
         FecharCupomUrano(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, state_.FormaPagamentoTroca);
     }
-    void cancelCoupon() override { cancelaCupomAberto(); }
+    bool cancelCoupon() override { return cancelaCupomAberto(); }
     bool withdrawCash(const QString& value) override
     {
         Sangria({}, {}, value);

@@ -181,7 +181,7 @@ bool TUranoTermicaImp::SellItem(const QString& code, const QString& manufacturer
 bool TUranoTermicaImp::CancelItem(int number)
 {
     sendDirect(handle, u"CancelaItemFiscal"_s, {p("NumItem", QString::number(number), 4)});
-    return true;
+    return ShowDriverError();
 }
 
 void TUranoTermicaImp::closeCoupon(const CouponClose& c)
@@ -216,11 +216,11 @@ void TUranoTermicaImp::CloseCoupon(const QString&, const QString&, const QString
         ui::quietAbort();
 }
 
-void TUranoTermicaImp::CancelCoupon()
+bool TUranoTermicaImp::CancelCoupon()
 {
     StartDriver();
     sendDirect(handle, u"CancelaCupom"_s, {p("Operador", hub_.setting(u"ApelidoUsuario"_s), 7)});
-    ShowDriverError();
+    return ShowDriverError();
 }
 
 int TUranoTermicaImp::EndDocument(const QString& operatorName, const QString& promotionalText)

@@ -39,7 +39,7 @@ public:
     bool CancelItem(int number);
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& codes, double discountValue,
                      QWidget* grid, const QString& exchangeCode);
-    void CancelCoupon();
+    bool CancelCoupon();
     int EndDocument(const QString& operatorName, const QString& promotionalText);
     bool OpenLinkedVoucher(const QString& unused, const QString& code, const QString& value);
     void PrintText(const QString& text);
@@ -99,9 +99,9 @@ public:
         return SellItem(i.code, i.manufacturerCode, i.description, i.forcedRegister, i.taxCode, i.unit, i.quantity,
                         i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
-    void cancelItem(const QString& number) override { CancelItem(number.toInt()); }
+    bool cancelItem(const QString& number) override { return CancelItem(number.toInt()); }
     void closeCoupon(const CouponClose& c) override;
-    void cancelCoupon() override { CancelCoupon(); }
+    bool cancelCoupon() override { return CancelCoupon(); }
     bool xReading() override { return PrintXReading(); }
     bool zReduction() override
     {

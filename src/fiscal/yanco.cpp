@@ -597,7 +597,7 @@ bool TYancoImp::sellItem(const SaleItem& i)
                        i.quantity, i.taxCode, i.forcedRegister, i.description);
 }
 
-void TYancoImp::CancelaItemYanco(const QString& number)
+bool TYancoImp::CancelaItemYanco(const QString& number)
 {
     state_.RetornoFiscal = lib_.Bematech_FI_CancelaItemGenerico(cp(number).constData());
     RetornoYanco(state_.RetornoFiscal);
@@ -605,15 +605,17 @@ void TYancoImp::CancelaItemYanco(const QString& number)
         showMessage(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, ui::clRed);
         ui::quietAbort();
     }
+    return true;
 }
 
-void TYancoImp::CancelaCupom()
+bool TYancoImp::CancelaCupom()
 {
     state_.RetornoFiscal = lib_.Bematech_FI_CancelaCupom();
     if (!Retorno_Impressora()) {
         showMessage(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, ui::clRed);
         ui::quietAbort();
     }
+    return true;
 }
 
 // ------------------------------------------------------------------ closing

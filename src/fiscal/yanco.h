@@ -53,8 +53,8 @@ public:
     bool ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& unit, double surcharge,
                      double discount, double unitPrice, double quantity, const QString& taxCode,
                      const QString& forcedRegister, const QString& description);
-    void CancelaItemYanco(const QString& number);
-    void CancelaCupom();
+    bool CancelaItemYanco(const QString& number);
+    bool CancelaCupom();
     void FecharCupom(const CouponClose& close);
     virtual bool GravaNumeroSerie();
     virtual void BematechRetornaInformacao(const QString& name, QString& value);
@@ -80,9 +80,9 @@ public:
     int programApplicationId() override { return ProgramaMensagem(); }
     bool openCoupon(const QString& d, const QString& n, const QString& a) override { return AbrirCupom(d, n, a); }
     bool sellItem(const SaleItem& i) override;
-    void cancelItem(const QString& number) override { CancelaItemYanco(number); }
+    bool cancelItem(const QString& number) override { return CancelaItemYanco(number); }
     void closeCoupon(const CouponClose& close) override { FecharCupom(close); }
-    void cancelCoupon() override { CancelaCupom(); }
+    bool cancelCoupon() override { return CancelaCupom(); }
     void readCouponNumber() override { LeCupomYanco(); }
     bool xReading() override { return LeituraX(); }
     bool zReduction() override { return ReducaoZ(); }

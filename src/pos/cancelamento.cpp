@@ -31,19 +31,53 @@ const QStringList kCopiedHeaderColumns = {u"Empresa"_s, u"Cliente"_s, u"Vendedor
                                           u"CupomFiscal"_s, u"Serie"_s, u"Total"_s, u"DescontoTotal"_s};
 
 // The value of a column of the row as an SQL literal (NULL when the source
-// table lacks the column or the value is null).
+// table lacks the column or the value is null). Numbers keep their decimals:
+// the shown text has a decimal comma, which the server would cut at.
 QString literal(const db::Query& row, const QString& column)
 {
     if (!row.hasField(column))
         return u"NULL"_s;
     const db::Field f = row.fieldByName(column);
-    return f.isNull() ? u"NULL"_s : db::quote(f.asString());
+    if (f.isNull())
+        return u"NULL"_s;
+    if (f.kind() == db::FieldKind::Float || f.kind() == db::FieldKind::Integer)
+        return db::sqlNumber(f.asFloat());
+    return db::quote(f.asString());
 }
 
 QString text(const db::Query& q, const char* column)
 {
     const QString name = QString::fromLatin1(column);
     return q.hasField(name) ? q.fieldByName(name).asString() : QString();
+}
+
+// The raw-material issues made from the sale (kind "5", Placa the sale's
+// number): their materials go back to the stock they left and the
+// documents go.
+void removeRawMaterialIssues(data::internal::WriteStatements& w, const QString& empresa, const QString& numero)
+{
+    db::Query issues(&w.connection());
+    if (!issues.open(u"select recno,Numero from venda where Tipo='5' and Placa="_s + db::quote(numero)
+                     + u" and Empresa="_s + db::quote(empresa) + u" order by recno"_s)) {
+        w.fail(issues.lastErrorText());
+        return;
+    }
+    for (issues.first(); !issues.eof() && w.ok(); issues.next()) {
+        const QString where = u" where Numero="_s + db::quote(issues.field(1).asString()) + u" and Empresa="_s
+                              + db::quote(empresa);
+        db::Query lines(&w.connection());
+        if (!lines.open(u"select Codigo,Qtde,coalesce(nullif(EmpresaBaixa,''),Empresa) from vendadet"_s + where
+                        + u" order by recno"_s)) {
+            w.fail(lines.lastErrorText());
+            return;
+        }
+        for (lines.first(); !lines.eof(); lines.next())
+            w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(lines.field(1).asFloat())
+                   + u" where Codigo="_s + db::quote(lines.field(0).asString()) + u" and Empresa="_s
+                   + db::quote(lines.field(2).asString()));
+        w.exec(u"delete from vendadet"_s + where);
+        w.exec(u"delete from venda where recno="_s + QString::number(issues.field(0).asInteger()));
+    }
 }
 
 } // namespace
@@ -149,13 +183,22 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
         }
     }
     const QString placa = text(header, "Placa").trimmed();
+    if (d.cashAndLedger) {
+        // A table is built by its first open, which would end the write's
+        // transaction: the fiscal cash records are opened before it.
+        db::Query records;
+        hub.OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
+    }
 
     const bool written = data::internal::runWrite(dm, u"Exclusão"_s, [&](data::internal::WriteStatements& w) {
         if (d.cashAndLedger) {
             const QString like = db::quote(db::likeEscape(d.numero) + u"%"_s);
-            w.exec(u"delete from caixa where Empresa="_s + db::quote(d.empresa) + u" and Documento like "_s + like);
-            w.exec(u"delete from recpag where Empresa="_s + db::quote(d.empresa) + u" and Documento like "_s + like);
+            for (const char* table : {"caixa", "caixapaf", "recpag"})
+                w.exec(u"delete from "_s + QLatin1String(table) + u" where Empresa="_s + db::quote(d.empresa)
+                       + u" and Documento like "_s + like);
         }
+        if (!quote && !header.isEmpty())
+            removeRawMaterialIssues(w, d.empresa, d.numero);
         if (!quote) {
             db::Query lines(&w.connection());
             if (!lines.open(u"select recno from "_s + table + u"det"_s + where + u" order by recno"_s)) {

@@ -22,14 +22,15 @@ struct SaleDeletion {
     QString table = QStringLiteral("venda");
     QString empresa, numero, motivo, tillNumber;
     bool fuelScreen = false;
-    // The sale's cash-book and ledger rows ("Documento" beginning with the
-    // number) go in the same write.
+    // The sale's cash-book rows with their fiscal records and its ledger
+    // rows ("Documento" beginning with the number) go in the same write.
     bool cashAndLedger = false;
     // A "DV" Placa removes that return as well.
     bool withReturn = false;
 };
 // Lines (each with its "C" line, stock and serial back), then the header
-// (its "CV" header), in one write joining the caller's transaction.
+// (its "CV" header), in one write joining the caller's transaction. The
+// raw-material issues made from a sale go too, their materials back.
 bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& deletion);
 
 // The "CV" number of the deletion in progress: drawn into `pending` the

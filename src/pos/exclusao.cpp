@@ -330,10 +330,15 @@ void ExcluirClick(TBalcao& counter)
                 counter.CancelaCupomAbertoClick();
                 return;
             }
+            // The row is marked only once the printer cancelled the item.
             if (printed == u"*"_s) {
                 fiscal::FiscalSession* session = fiscal::currentSession();
-                if (session && session->driver())
-                    session->driver()->cancelItem(counter.PosicaoReferente(recno, width));
+                if (session && session->driver()
+                    && !session->driver()->cancelItem(counter.PosicaoReferente(recno, width))) {
+                    ui::ShowMessageBox(nick(counter, u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, 0,
+                                       ui::clRed);
+                    return;
+                }
             }
         }
     }

@@ -48,8 +48,9 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
     return data::internal::runWrite(*data::GenericoDb, u"Caixa"_s, [&](data::internal::WriteStatements& w) {
         int n = 0;
         auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
-            w.exec(fiscal::CaixaPafInsert(hub, paf, forma, u"CC"_s, amount));
             ++n;
+            w.exec(fiscal::CaixaPafInsert(hub, paf, forma, u"CC"_s, amount,
+                                          in.saleNumber + u"-F"_s + shell::FormatZeroPadded(n, 2)));
             w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
                    u"Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ("_s
                    + QStringList{db::quote(in.tillNumber), db::quote(in.kind), workingDate, db::quote(company),
@@ -85,7 +86,7 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
                 row(in.formas[i], seller, cut(in.pagamentos[i + 1]), working);
         // The change handed out, when it did not come off the cash row.
         if (changeGiven && otherSlot) {
-            w.exec(fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco));
+            w.exec(fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));
             w.exec(u"insert into caixa (NumeroCaixa,DataEmissao,Empresa,Cliente,Documento,Valor,Operador,"
                    u"DataHoraEmissao,Vendedor,FormaPagamento) values ("_s
                    + QStringList{db::quote(in.tillNumber), workingDate, db::quote(company), u"'Quorex'"_s,

@@ -74,7 +74,8 @@ void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction
                            + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     const bool posted = paymentCommitted(hub, sale, phase);
-    if (!ui::runGuarded([&] { fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }))
+    bool cancelled = false;
+    if (!ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }) || !cancelled)
         return;
     if (!posted)
         hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.cupom + u"] Referente a Venda ["_s

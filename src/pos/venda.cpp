@@ -237,11 +237,11 @@ void TBalcao::CancelaCupomAbertoClick()
                                     u"Cancelamento de Cupom Aberto Caixa ["_s + NumCaixa->text() + u"]"_s, false,
                                     ui::clRed, 0))
         ui::quietAbort();
-    // 4. The model's driver cancels (a failing driver shows its message and
-    // aborts quietly).
+    // 4. The model's driver cancels; a refusal (its message shown) keeps the
+    // sale in progress.
     fiscal::FiscalSession* session = fiscal::currentSession();
-    if (session && session->driver())
-        session->driver()->cancelCoupon();
+    if (session && session->driver() && !session->driver()->cancelCoupon())
+        ui::quietAbort();
     // 5.
     QFile::remove(openCouponMarkerPath(hub_));
     fiscal::FechaPortaFiscal(hub_);

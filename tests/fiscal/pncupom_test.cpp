@@ -3,6 +3,7 @@
 // cancellation of the last and of the open coupon.
 #include "fiscaltables.h"
 #include "fiscal/fiscal_api.h"
+#include "fiscal/models.h"
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
@@ -347,6 +348,75 @@ TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)
     EXPECT_EQ(auditRows(), (QStringList{u("Fiscal|Cancelamento de Cupom Fiscal [000042] Referente a Venda "
                                           "[VN-000123]."),
                                         u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")}));
+}
+
+// Every model: a coupon closed, then another document printed (an X
+// reading), so the printer refuses to cancel that coupon. Neither F3 nor the
+// start's undo of a card changes a row: the sale, its stock and its cash rows
+// stay, the printer's refusal is shown, no success is recorded and the marker
+// of the open coupon stays.
+TEST_F(Panel, ACancellationThePrinterRefusesChangesNothing)
+{
+    const QString number = QStringLiteral("VN-000321");
+    auto rows = [&] {
+        QStringList all;
+        for (const char* sql :
+             {"select concat(numero,'/',cupomfiscal) x from %1.venda order by recno",
+              "select concat(numero,'/',codigo,'/',qtde) x from %1.vendadet order by recno",
+              "select concat(codigo,'=',saldo) x from %1.estoque order by recno",
+              "select documento x from %1.caixa order by recno", "select documento x from %1.recpag order by recno",
+              "select ultimavenda x from %1.configgrl"})
+            all << serverRows(QString::fromLatin1(sql).arg(db));
+        return all << h().setting(QStringLiteral("LastBuy"));
+    };
+    auto succeeded = [&] { return auditRows().contains(u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")); };
+    QDir().mkpath(h().inProgramFolder(QStringLiteral("txt")));
+    QFile marker(h().inProgramFolder(QStringLiteral("txt/cupom.txt")));
+    for (const ModelRow& row : modelTable()) {
+        const QString model = QLatin1String(row.name);
+        SCOPED_TRACE(model.toStdString());
+        for (const char* table : {"venda", "vendadet", "estoque", "caixa", "recpag"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        PnCupom& p = open(model);
+        closedCoupon();
+        ASSERT_TRUE(ecf::simulator().xReading().ok());
+        for (const QString& sql :
+             {QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa) values ('01','VN-000321','000002','')"),
+              QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo) values "
+                             "('01','VN-000321','A',2,'1')"),
+              QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',10)"),
+              QStringLiteral("insert into %1.caixa (empresa,documento) values ('01','VN-000321-F01')"),
+              QStringLiteral("insert into %1.recpag (empresa,documento) values ('01','VN-000321-01')"),
+              QStringLiteral("update %1.configgrl set ultimavenda='VN-000321'")})
+            ASSERT_TRUE(serverExec(sql.arg(db)));
+        h().setSetting(QStringLiteral("LastBuy"), number);
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        const QStringList before = rows();
+
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        EXPECT_EQ(rows(), before);
+        EXPECT_GE(shownTexts().size(), 2) << shownTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(succeeded());
+        EXPECT_TRUE(marker.exists());
+
+        ui::MessageBoxScript::clear();
+        // A refusal answers false, or aborts quietly on the models whose
+        // driver does so.
+        bool cancelled = false;
+        ui::runGuarded([&] { cancelled = CancelaUltimoCupom(h(), number); });
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(shownTexts().isEmpty());
+        EXPECT_FALSE(succeeded());
+        EXPECT_TRUE(marker.exists());
+        EXPECT_FALSE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO"))) << journal().toStdString();
+        delete TGrRotinaFiscal::instance();
+    }
+    marker.remove();
 }
 
 TEST_F(Panel, AFailingSaleRemovalKeepsTheSaleWholeAndSaysSo)

@@ -35,7 +35,7 @@ CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub)
 }
 
 QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& c, const QString& forma,
-                       const QString& denominacao, double valor)
+                       const QString& denominacao, double valor, const QString& documento)
 {
     const QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
     const QString amount = valor == 0 ? u"0"_s : QString::number(valor, 'f', 4);
@@ -53,15 +53,17 @@ QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& c, cons
         db::quote(c.grg),
         db::quote(denominacao),
         db::quote(c.cdc),
+        documento.isEmpty() ? u"NULL"_s : db::quote(documento),
     };
     return u"insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
-           "ccf,gnf,numerofabricacao,grg,denominacao,cdc)  VALUES ("_s
+           "ccf,gnf,numerofabricacao,grg,denominacao,cdc,Documento)  VALUES ("_s
         + values.join(QLatin1Char(',')) + u")"_s;
 }
 
-void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor)
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor,
+                   const QString& documento)
 {
-    hub.ExecNetworkSql(CaixaPafInsert(hub, LeituraCaixaPAF(hub), forma, denominacao, valor));
+    hub.ExecNetworkSql(CaixaPafInsert(hub, LeituraCaixaPAF(hub), forma, denominacao, valor, documento));
 }
 
 } // namespace fiscal

@@ -1,8 +1,10 @@
 #include "fiscal/panel/pncupom.h"
 #include "data/genericodb.h"
 #include "fiscal/daruma.h"
+#include "fiscal/elgin.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/models.h"
+#include "fiscal/mp20.h"
 #include "fiscal/urano.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/dll1efc3.h"
@@ -37,9 +39,9 @@ void EditarFuncoesFiscais(shell::TFormDazivid& hub)
         panel->EditarFuncoesFiscais();
 }
 
-void CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale)
+bool CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale)
 {
-    internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
+    return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
 }
 
 void registerPanelScreens()
@@ -520,27 +522,14 @@ void PnCupom::CancelaCupomAbertoClick()
     if (!authorize(u"Cancela Cupom Aberto"_s, u"CaixaCancelaCupomAberto"_s,
                    u"Cancelamento de Cupom Aberto Caixa ["_s + hub_.setting(u"NumeroCaixa"_s) + u"]"_s))
         ui::quietAbort();
-    const QString m = model();
-    const QString failure = nick(u", Erro de Comunicação com a Impressora."_s);
-    if (isElginIf(m) && !fiscal::AbrePortaFiscal(hub_, u"Cancela Item"_s)) {
-        alert(failure);
+    if (isElginIf(model()) && !fiscal::AbrePortaFiscal(hub_, u"Cancela Item"_s)) {
+        alert(nick(u", Erro de Comunicação com a Impressora."_s));
         SaidaCupomClick();
         ui::quietAbort();
     }
-    if (m == u"Schalter 5SFI 1E"_s) {
-        const int code = ecf::dll32phi().ecfCancVenda(nickname().constData());
-        if (code != 0) {
-            alert(nick(u", Retorno Cancelando Venda: "_s + QString::number(code)));
-            ui::quietAbort();
-        }
-        ecf::dll32phi().ecfLineFeed(1, 8);
-    } else if (FiscalDriver* d = driver()) {
-        d->cancelCoupon();
-    } else if (m == u"Bematech - MP20-FI"_s) {
-        alert(failure);
-        SaidaCupomClick();
+    // The sale in progress stays when the printer did not cancel.
+    if (!cancelOnPrinter(true))
         ui::quietAbort();
-    }
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
     fiscal::FechaPortaFiscal(hub_);
     if (counterModule() && panelHooks().LimparDados)
@@ -573,31 +562,66 @@ void PnCupom::CancelaFiscalClick()
     cancelLastCoupon(number, true);
 }
 
-void PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
+bool PnCupom::cancelOnPrinter(bool openCoupon)
+{
+    const QString m = model();
+    if (m == u"Schalter 5SFI 1E"_s) {
+        const int code = openCoupon ? ecf::dll32phi().ecfCancVenda(nickname().constData())
+                                    : ecf::dll32phi().ecfCancDoc(nickname().constData());
+        if (code != 0) {
+            alert(nick((openCoupon ? u", Retorno Cancelando Venda: "_s : u", Retorno Cancelando Cupom: "_s)
+                       + QString::number(code)));
+            return false;
+        }
+        ecf::dll32phi().ecfLineFeed(1, 8);
+        return true;
+    }
+    if (m == u"Urano 1EFC"_s && !openCoupon) {
+        const int code = ecf::dll1efc3().CancelaCupom("1", "OPERADOR");
+        if (code != 33)
+            uranoReturn(code);
+        return code == 33;
+    }
+    if (m == u"Bematech - MP20-FI"_s) {
+        // The port is open already for the last coupon; the open coupon's
+        // cancel opens it itself.
+        auto* mp20 = dynamic_cast<TMp20Imp*>(driver());
+        if (mp20 && (openCoupon ? mp20->Mp20CancelCouponChecked() : mp20->Mp20CancelCoupon()))
+            return true;
+        alert(nick(openCoupon ? u", Erro de Comunicação com a Impressora."_s
+                              : u", Erro de Comunicação Física com a Impressora."_s));
+        SaidaCupomClick();
+        return false;
+    }
+    bool cancelled = false;
+    if (m == u"Mecaf"_s) {
+        // The IF 500 library serves it without a driver of its own.
+        FiscalSession* s = currentSession();
+        cancelled = s && TElginImp(hub_, s->state, s->front()).CancelCoupon();
+    } else if (FiscalDriver* d = driver()) {
+        cancelled = d->cancelCoupon();
+    }
+    if (!cancelled)
+        alert(nick(u", a impressora fiscal não cancelou o cupom !!!"_s));
+    return cancelled;
+}
+
+bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
 {
     if (!fiscal::AbrePortaFiscal(hub_, u"Cancela Cupom"_s)) {
         alert(u"Erro ao Inicializar Porta da Impressora."_s);
         QApplication::restoreOverrideCursor();
         SaidaCupomClick();
-        ui::quietAbort();
+        return false;
     }
-    if (model() == u"Schalter 5SFI 1E"_s) {
-        const int code = ecf::dll32phi().ecfCancDoc(nickname().constData());
-        if (code != 0) {
-            alert(nick(u", Retorno Cancelando Cupom: "_s + QString::number(code)));
-            ui::quietAbort();
-        }
-        ecf::dll32phi().ecfLineFeed(1, 8);
-    } else if (model() == u"Urano 1EFC"_s) {
-        const int code = ecf::dll1efc3().CancelaCupom("1", "OPERADOR");
-        if (code != 33)
-            uranoReturn(code);
-    } else if (FiscalDriver* d = driver()) {
-        d->cancelCoupon();
-    } else if (model() == u"Bematech - MP20-FI"_s) {
-        alert(nick(u", Erro de Comunicação Física com a Impressora."_s));
-        SaidaCupomClick();
-        ui::quietAbort();
+    // Rows follow what the printer did: a refused cancellation leaves the
+    // sale, its stock, its cash rows, the marker and the last sale as they
+    // were.
+    if (!cancelOnPrinter(false)) {
+        fiscal::FechaPortaFiscal(hub_);
+        hub_.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal recusado pela impressora, Venda ("_s + number
+                                            + u") mantida"_s);
+        return false;
     }
     fiscal::FechaPortaFiscal(hub_);
     if (!removeSale) {
@@ -614,6 +638,7 @@ void PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
     hub_.WriteAuditLog(u"Fiscal"_s, u"Sucesso no Cancelamento de Cupom Fiscal"_s);
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
     SaidaCupomClick();
+    return true;
 }
 
 void PnCupom::commitCancellation(bool ok, const QString& number)
@@ -643,7 +668,11 @@ void PnCupom::cancelCounterSale(const QString& number)
     hub_.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.fieldByName(u"CupomFiscal"_s).asString() +
                                         u"] Referente a Venda ["_s + sale.fieldByName(u"Numero"_s).asString() + u"]."_s);
 
-    // The sale leaves the database whole or not at all.
+    // The sale leaves the database whole or not at all. A table is built by
+    // its first open, which would end the transaction: the fiscal cash
+    // records are opened before it.
+    db::Query records;
+    hub_.OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     bool ok = hub_.ExecNetworkSql(u"start transaction"_s);
     if (ok && panelHooks().ExcluirVenda) {
         ok = panelHooks().ExcluirVenda(table, company, number, (sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString() : QString()));
@@ -665,6 +694,7 @@ void PnCupom::cancelCounterSale(const QString& number)
         }
         ok = ok &&
              hub_.ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like) &&
+             hub_.ExecNetworkSql(u"delete from caixapaf where Empresa="_s + emp + u" and Documento like "_s + like) &&
              hub_.ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like) &&
              hub_.ExecNetworkSql(u"delete from "_s + table + u"det"_s + where) &&
              hub_.ExecNetworkSql(u"delete from "_s + table + where);

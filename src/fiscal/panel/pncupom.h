@@ -29,7 +29,7 @@ public:
     void CancelaFiscalClick();
     // The last coupon's cancellation once asked and released (see
     // fiscal::CancelaUltimoCupom).
-    void cancelLastCoupon(const QString& number, bool removeSale);
+    bool cancelLastCoupon(const QString& number, bool removeSale);
     void CancelaCupomAbertoClick();
     void BotaoLeituraXClick();
     void LeituraZClick();
@@ -67,6 +67,10 @@ private:
     FiscalDriver* driver() const;
     bool counterModule() const;
     bool pafMode() const;
+    // Cancels the open coupon (F4) or the last one (F3) on the printer, by
+    // model. True only when the printer cancelled; a refusal has shown its
+    // message (or aborted quietly, as some drivers do).
+    bool cancelOnPrinter(bool openCoupon);
     // The database part of the last coupon's cancellation at the counter.
     void cancelCounterSale(const QString& number);
     void cancelRestaurantSale(const QString& number);
