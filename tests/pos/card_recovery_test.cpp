@@ -3,6 +3,7 @@
 // counter undoes the card and cancels the sale whole (the coupon on the
 // printer, the sale's rows, the stock back). A card confirmed before the kill
 // leaves the sale as it is.
+#include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "platform/os/drive.h"
@@ -129,18 +130,13 @@ protected:
     // in cash and 40 by card, then F2; the crash point ends it.
     std::unique_ptr<QProcess> till(const QString& crashAt, bool retry = false)
     {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         if (retry)
             env.insert(QStringLiteral("ZIVARA_CARD_TILL_RETRY"), QStringLiteral("1"));
         env.insert(QStringLiteral("ZIVARA_CARD_TILL"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardTill.Run")});
-        return p;
+        return testing_support::spawnSelf(QStringLiteral("CardTill.Run"), env);
     }
 
 private:

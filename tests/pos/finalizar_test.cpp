@@ -1,6 +1,7 @@
 // PostingSale a till sale as the cashier does it (items, F5, amounts, F2) and
 // what the posting leaves on the database: every row once, or none, also
 // when the posting fails or the program is killed in the middle of it.
+#include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "pos/finalizar.h"
@@ -353,18 +354,13 @@ class PostingKilled : public PostingSale {
 protected:
     QProcess* child(const QString& mode, const QString& crashAt = {})
     {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QStringLiteral("ZIVARA_POSTING_CHILD"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_POSTING_MODE"), mode);
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         if (!crashAt.isEmpty())
             env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostingChild.Run")});
-        return p;
+        return testing_support::spawnSelf(QStringLiteral("PostingChild.Run"), env).release();
     }
 };
 
