@@ -149,12 +149,7 @@ void TGenericoDb::MigraConfiguracaoAntiga(db::Connection& connection, const QStr
         db::Query old(&connection);
         // Most installations have none of them: one look at the catalogue
         // of the database spares a failing select per table.
-        QStringList present;
-        if (old.open(u"select lower(table_name) from information_schema.tables where table_schema=database()"_s)) {
-            for (old.first(); !old.eof(); old.next())
-                present << old.field(0).asString();
-        }
-        old.close();
+        const QStringList present = db::existingTables(connection);
 
         QStringList lines;
         bool linesRead = false;

@@ -108,7 +108,9 @@ void TGenericoDb::walk(const std::function<bool(const QString&)>& take, bool sen
     hub_.panels().setRepairTableRange(shell::TableRegistry::kSlots);
     hub_.panels().setRepairTablePosition(0);
     for (const shell::TableRegistry::Entry& e : hub_.schema().tableRegistry.entries()) {
-        if (stopWalk)
+        // Without the server no table can be built: the walk ends instead
+        // of trying every builder against it.
+        if (stopWalk || hub_.serverAway())
             break;
         if (!take(e.name))
             continue;

@@ -345,12 +345,19 @@ void registerPrintingTables(TableCatalog& catalog)
                                 "UF varchar(2); InscricaoEstadual varchar(20); CNPJ varchar(20)"),
                  {{QStringLiteral("Nome"), QStringLiteral("Primary")}},
                  [](BuildContext& ctx) {
+                     // The table's own definition says whether a unique key
+                     // holds the name.
                      db::Query q(&ctx.connection());
-                     if (!q.open(QStringLiteral("select 1 from information_schema.statistics where table_schema = database() "
-                                                "and table_name = 'transpor' and lower(column_name) = 'nome' "
-                                                "and non_unique = 0 limit 1")))
+                     if (!q.open(QStringLiteral("show create table transpor")) || q.isEmpty() || q.fieldCount() < 2)
                          return;
-                     if (q.isEmpty())
+                     bool unique = false;
+                     for (const QString& line : q.field(1).asString().split(QLatin1Char('\n'))) {
+                         const QString l = line.trimmed();
+                         if ((l.startsWith(QLatin1String("PRIMARY KEY")) || l.startsWith(QLatin1String("UNIQUE KEY")))
+                             && l.contains(QLatin1String("`nome`"), Qt::CaseInsensitive))
+                             unique = true;
+                     }
+                     if (!unique)
                          ctx.exec(QStringLiteral("alter table transpor add unique index `NomeUnico` (`Nome`)"));
                  }});
 

@@ -119,6 +119,8 @@ void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender)
         selector = withSender ? QStringLiteral("Tmp") : QStringLiteral("TmpRede");
     for (const ColumnSpec& c : parseColumns(def.columns))
         hub.RegisterColumnDefinition(c.name, c.type, c.size);
+    for (const IndexSpec& i : def.indexes)
+        hub.schema().RegisterIndexDefinition(i.name, i.fields);
     if (def.progress) {
         const shell::Panels::RepairGauges gauges = hub.panels().repairGauges();
         hub.SyncTableStructure(selector, def.table, gauges.label, gauges.tables, gauges.rows);

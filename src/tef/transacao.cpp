@@ -311,11 +311,13 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
     if (group == Group::Hiper)
         ui::pause(1000);
     writeActivation(activation, group == Group::Tecban);
-    // The next request clears the folder: the manager gets the usual second
-    // to take the activation first.
+    // The next request clears the folder: the manager takes the activation
+    // first. A running manager takes it at its next look; the limit (the
+    // manager's time, not the user's pace) only ends the wait for one that
+    // is stuck.
     QElapsedTimer taking;
     taking.start();
-    while (QFile::exists(tefPath(activation)) && taking.elapsed() < ui::paced(1000)) {
+    while (QFile::exists(tefPath(activation)) && taking.elapsed() < 5000) {
         ui::waitBetweenLooks(5);
     }
     setFields();

@@ -121,6 +121,12 @@ protected:
             if (auto* film = qobject_cast<comms::internal::TMktFilme*>(QApplication::activeModalWidget()); film && !seen) {
                 seen = true;
                 whileOpen(film);
+                // A window the step above did not end fails the test instead
+                // of holding it.
+                QTimer::singleShot(60000, film, [film] {
+                    ADD_FAILURE() << "the film window stayed open";
+                    film->close();
+                });
             }
         });
         poll.start();

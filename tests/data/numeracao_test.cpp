@@ -1,6 +1,7 @@
 // Document numbers: their formats, the wrap and the year, the numbers
 // already stored, and two workstations drawing at the same time.
 #include "fixtures.h"
+#include "spawnself.h"
 #include "schema_check.h"
 #include "testserver.h"
 #include "data/genericodb.h"
@@ -209,28 +210,32 @@ TEST_F(Numeracao, TwoWorkstationsNeverDrawTheSameNumber)
 {
     constexpr int kEach = 200;
     QTemporaryDir outputs;
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
+    // Both children set up their programs first and say so; then they draw
+    // together.
+    const QString go = outputs.filePath(QStringLiteral("go"));
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < 2; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVARA_TEST_PORT"), QString::number(testServerPort()));
+        QProcessEnvironment env;
         env.insert(QStringLiteral("ZIVARA_NUM_BASE"), base());
         env.insert(QStringLiteral("ZIVARA_NUM_OUT"), outputs.filePath(QString::number(i)));
-        env.insert(QStringLiteral("ZIVARA_NUM_START"), QString::number(start));
+        env.insert(QStringLiteral("ZIVARA_NUM_READY"), outputs.filePath(QStringLiteral("ready%1").arg(i)));
+        env.insert(QStringLiteral("ZIVARA_NUM_GO"), go);
         env.insert(QStringLiteral("ZIVARA_NUM_COUNT"), QString::number(kEach));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=NumeracaoConcorrente.DISABLED_Filho")});
+        auto p = spawnSelf(QStringLiteral("NumeracaoConcorrente.DISABLED_Filho"), env);
         ASSERT_TRUE(p->waitForStarted());
         children.push_back(std::move(p));
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(waitForFile(outputs.filePath(QStringLiteral("ready%1").arg(i)), children[size_t(i)].get()));
+    {
+        QFile f(go);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QList<QStringList> drawn;
     for (int i = 0; i < 2; ++i) {
         QProcess& p = *children[size_t(i)];
         ASSERT_TRUE(p.waitForFinished(180000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        EXPECT_EQ(p.exitCode(), 0);
         QFile f(outputs.filePath(QString::number(i)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         drawn << QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -265,9 +270,11 @@ TEST(NumeracaoConcorrente, DISABLED_Filho)
     hub.setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/03/2024"));
     data::TGenericoDb dm(hub);
 
-    const qint64 start = qEnvironmentVariable("ZIVARA_NUM_START").toLongLong();
-    while (QDateTime::currentMSecsSinceEpoch() < start)
-        QThread::usleep(200);
+    {
+        QFile ready(qEnvironmentVariable("ZIVARA_NUM_READY"));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(waitForFile(qEnvironmentVariable("ZIVARA_NUM_GO")));
     QByteArray out;
     const int count = qEnvironmentVariable("ZIVARA_NUM_COUNT").toInt();
     for (int i = 0; i < count; ++i)

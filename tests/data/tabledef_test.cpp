@@ -21,21 +21,18 @@ namespace {
 // case, sorted by name and joined by blanks.
 QString serverIndexes(const QString& database, const QString& table)
 {
-    return serverValue(
-        QStringLiteral("select group_concat(concat(lower(index_name), '(', cols, ')') order by lower(index_name) "
-                       "separator ' ') from (select index_name, group_concat(lower(column_name) order by seq_in_index) "
-                       "cols from information_schema.statistics where table_schema = %1 and table_name = %2 and "
-                       "index_name <> 'PRIMARY' group by index_name) x")
-            .arg(db::quote(database), db::quote(table.toLower())));
+    QStringList out;
+    const ServerTable t = serverTable(database, table);
+    for (auto it = t.indexes.begin(); it != t.indexes.end(); ++it)
+        out << it.key() + QLatin1Char('(') + it.value().join(QLatin1Char(',')) + QLatin1Char(')');
+    return out.join(QLatin1Char(' '));
 }
 
 // The auto-increment primary key of a table ("recno" or empty).
 QString autoIncrementKey(const QString& database, const QString& table)
 {
-    return serverValue(QStringLiteral("select group_concat(lower(column_name)) from information_schema.columns where "
-                                      "table_schema = %1 and table_name = %2 and column_key = 'PRI' "
-                                      "and extra like '%auto_increment%'")
-                           .arg(db::quote(database), db::quote(table.toLower())));
+    const ServerTable t = serverTable(database, table);
+    return t.primaryKey.contains(t.autoIncrement) ? t.autoIncrement : QString();
 }
 
 // What a table holds: its columns and a checksum of its rows.
@@ -87,9 +84,7 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
             EXPECT_EQ(rowCount(database, table), t.rows) << "default rows";
 
         // Scratch tables on MyISAM, the others on InnoDB.
-        EXPECT_EQ(serverValue(QStringLiteral("select engine from information_schema.tables where table_schema = %1 "
-                                             "and table_name = %2")
-                                  .arg(db::quote(database), db::quote(table.toLower()))),
+        EXPECT_EQ(serverTable(database, table).engine,
                   t.db == Db::Scratch ? QStringLiteral("MyISAM") : QStringLiteral("InnoDB"));
 
         // Recno, where it comes first, is the auto-increment key.

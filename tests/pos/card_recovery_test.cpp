@@ -5,6 +5,7 @@
 // before the kill is confirmed and leaves the sale as it is. Every card of a
 // sale paid by two is settled; a start whose manager does not run settles
 // nothing, posts nothing and closes the counter until it runs.
+#include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "platform/os/drive.h"
@@ -153,8 +154,7 @@ protected:
     // the crash point ends it.
     std::unique_ptr<QProcess> till(const QString& crashAt, bool retry = false, bool twoCards = false)
     {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         if (retry)
             env.insert(QStringLiteral("ZIVARA_CARD_TILL_RETRY"), QStringLiteral("1"));
         if (twoCards)
@@ -162,11 +162,7 @@ protected:
         env.insert(QStringLiteral("ZIVARA_CARD_TILL"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardTill.Run")});
-        return p;
+        return testing_support::spawnSelf(QStringLiteral("CardTill.Run"), env);
     }
 
 private:

@@ -1,6 +1,7 @@
 // PostingSale a till sale as the cashier does it (items, F5, amounts, F2) and
 // what the posting leaves on the database: every row once, or none, also
 // when the posting fails or the program is killed in the middle of it.
+#include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "pos/finalizar.h"
@@ -479,8 +480,7 @@ protected:
     }
     QProcess* child(const QString& mode, const QString& crashAt = {})
     {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QStringLiteral("ZIVARA_POSTING_CHILD"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_POSTING_MODE"), mode);
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
@@ -488,11 +488,7 @@ protected:
             env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
         env.insert(QStringLiteral("ZIVARA_POSTING_PRINTER"), h().setting(QStringLiteral("ImpressoraFiscal")));
         env.insert(QStringLiteral("ZIVARA_POSTING_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostingChild.Run")});
-        return p;
+        return testing_support::spawnSelf(QStringLiteral("PostingChild.Run"), env).release();
     }
 };
 

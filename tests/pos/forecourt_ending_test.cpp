@@ -3,6 +3,7 @@
 // sale of its own; their cash and ledger rows carry the document's number,
 // the coupon number goes into the documents, and a program killed in the
 // middle finishes the ending once at its next start.
+#include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "pos/bicos.h"
@@ -353,18 +354,14 @@ TEST_F(StoredDocumentEnding, AKillDuringTheEndingIsFinishedOnceByTheNextStartWit
                  .arg(db::quote(number)));
         printer(true);
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QStringLiteral("ZIVARA_FORECOURT_CHILD"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_FORECOURT_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
         env.insert(QStringLiteral("ZIVARA_CRASH_AT"), QLatin1String(c.step));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.setStandardOutputFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ForecourtChild.Run")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        const auto child = testing_support::spawnSelf(QStringLiteral("ForecourtChild.Run"), env);
+        ASSERT_TRUE(child->waitForFinished(120000));
+        EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
 
         // The next start of the forecourt till.
         h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));

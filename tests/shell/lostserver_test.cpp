@@ -5,11 +5,17 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "shell/hub/lostserver.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
+#include <vector>
 
 using namespace testing_support;
 
@@ -105,6 +111,62 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         EXPECT_EQ(ui::MessageBoxScript::shown().size(), 2u);
         ASSERT_TRUE(server.ensureRunning());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+    }
+    ui::MessageBoxScript::clear();
+    server.stop();
+}
+
+// The server dies under the running program (killed, as a crash would end
+// it): the central data module's routines fail without bringing the program
+// down, the notice is shown once, and the work goes on when it is back.
+TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
+{
+    QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-dies-XXXXXX"));
+    db::LocalServer server(serverFolder.path(), freePort());
+    server.extraServerArguments = fastServerArguments();
+    ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    PortOverride port(server.port());
+    ui::MessageBoxScript::clear();
+    {
+        TestHub hub(QStringLiteral("morre"));
+        shell::TFormDazivid& h = *hub;
+        data::TGenericoDb& dm = *hub.dataModule();
+        ASSERT_TRUE(h.created());
+        h.lostServer->setRetryInterval(100);
+        for (const char* table : {"contador", "cliente", "empresa"})
+            dm.runBuilder(QLatin1String(table), false);
+        ASSERT_FALSE(dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")).isEmpty());
+        ui::MessageBoxScript::clear();
+
+        const qint64 pid = server.pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 30000));
+
+        // The data module's routines while it is gone: each fails, none ends
+        // the program.
+        const std::vector<std::pair<const char*, std::function<void()>>> routines = {
+            {"GeraNumero", [&] { dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")); }},
+            {"CarregaConfiguracao", [&] { dm.CarregaConfiguracao(); }},
+            {"CarregaConfiguracaoLocal", [&] { dm.CarregaConfiguracaoLocal(); }},
+            {"EmpresaAcesso", [&] { dm.EmpresaAcesso(); }},
+            {"ProximoCodigoCliente", [&] { dm.ProximoCodigoCliente(); }},
+            {"CriaTodosArquivos", [&] { dm.CriaTodosArquivos(); }},
+            {"Empresa", [&] { dm.Empresa.open(); }},
+        };
+        for (const auto& [name, run] : routines) {
+            SCOPED_TRACE(name);
+            ui::runGuarded(run);
+            EXPECT_TRUE(h.serverAway());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return !ui::MessageBoxScript::shown().empty(); }, 5000));
+        QCoreApplication::processEvents();  // a second notice, if any, is shown here
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_EQ(ui::MessageBoxScript::shown().front().caption, QStringLiteral("Servidor de Banco de Dados Inacessível"));
+
+        ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+        EXPECT_FALSE(dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")).isEmpty());
     }
     ui::MessageBoxScript::clear();
     server.stop();

@@ -34,10 +34,16 @@ int sessionsOn(unsigned port, const QString& database)
     if (!c.connect())
         return -1;
     db::Query q(&c);
-    if (!q.open(QStringLiteral("select count(*) from information_schema.processlist where db in (%1, %2)")
-                    .arg(c.quote(database), c.quote(database + QStringLiteral("tmp")))))
+    if (!q.open(QStringLiteral("show processlist")))
         return -1;
-    return int(q.field(0).asInteger());
+    const int db = q.fieldIndex(QStringLiteral("db"));
+    int n = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString name = q.field(db).asString();
+        if (name == database || name == database + QStringLiteral("tmp"))
+            ++n;
+    }
+    return n;
 }
 
 bool waitFor(const std::function<bool()>& condition, int seconds)
@@ -93,9 +99,13 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
         return p;
     };
 
+    // The program is up once it holds a session on its databases, both made.
+    auto up = [&] {
+        return QFile::exists(folder + QStringLiteral("/mysql/data/loja")) && QFile::exists(folder + QStringLiteral("/mysql/data/lojatmp"))
+            && sessionsOn(port, QStringLiteral("loja")) > 0;
+    };
     QProcess* first = start();
-    const bool up = waitFor([&] { return sessionsOn(port, QStringLiteral("loja")) > 0; }, 120);
-    EXPECT_TRUE(up) << "the program did not reach its databases";
+    EXPECT_TRUE(waitFor(up, 120)) << "the program did not reach its databases";
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/mysql/data/loja")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/mysql/data/lojatmp")));
     const qint64 serverPid = server.pid();
@@ -104,10 +114,12 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
     first->waitForFinished();
     delete first;
 
-    // The server stays up after the program ends, and a second start uses it.
+    // The server stays up after the program ends, and a second start uses it
+    // (once the server has closed the first one's sessions).
     EXPECT_TRUE(server.answers());
+    EXPECT_TRUE(waitFor([&] { return sessionsOn(port, QStringLiteral("loja")) == 0; }, 60));
     QProcess* second = start();
-    EXPECT_TRUE(waitFor([&] { return sessionsOn(port, QStringLiteral("loja")) > 0; }, 60));
+    EXPECT_TRUE(waitFor(up, 60));
     EXPECT_EQ(server.pid(), serverPid);
     EXPECT_EQ(serverProcessesFor(server.dataFolder()), 1);
     second->kill();

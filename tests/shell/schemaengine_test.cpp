@@ -1,9 +1,16 @@
 // The schema engine against a real server.
 #include "fixtures.h"
+#include "schema_check.h"
+#include "statementlog.h"
+#include "testserver.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace testing_support;
 
@@ -29,29 +36,24 @@ protected:
             h().RegisterColumnDefinition(c.value(0), c.value(1), c.value(2));
         return h().SyncTableStructure(selector, table);
     }
-    // "name type" lines of a table as the server has it, in order.
+    // "name type" lines of a table as the server has it, in order, with
+    // " auto_increment" and " key" (part of the primary key) added.
     QStringList shape(const QString& database, const QString& table)
     {
+        const ServerTable t = serverTable(database, table);
         QStringList out;
-        db::Query q(&h().ZivaraRede);
-        q.open(QStringLiteral("select lower(column_name), column_type, extra, column_key from information_schema.columns "
-                              "where table_schema = %1 and table_name = %2 order by ordinal_position")
-                   .arg(db::quote(database), db::quote(table)));
-        for (q.first(); !q.eof(); q.next()) {
-            QString line = q.field(0).asString() + QLatin1Char(' ') + q.field(1).asString();
-            if (!q.field(2).asString().isEmpty())
-                line += QLatin1Char(' ') + q.field(2).asString();
-            if (q.field(3).asString() == QLatin1String("PRI"))
+        for (const QString& column : t.columns) {
+            const QString name = column.section(QLatin1Char(' '), 0, 0);
+            QString line = column;
+            if (name == t.autoIncrement)
+                line += QStringLiteral(" auto_increment");
+            if (t.primaryKey.contains(name))
                 line += QStringLiteral(" key");
             out << line;
         }
         return out;
     }
-    QString engine(const QString& database, const QString& table)
-    {
-        return serverValue(QStringLiteral("select engine from information_schema.tables where table_schema = %1 and table_name = %2")
-                               .arg(db::quote(database), db::quote(table)));
-    }
+    QString engine(const QString& database, const QString& table) { return serverTable(database, table).engine; }
     int auditCount(const QString& operation, const QString& like)
     {
         return serverValue(QStringLiteral("select count(*) from `%1`.%2 where operacao = %3 and detalhe like %4")
@@ -129,9 +131,7 @@ TEST_F(SchemaEngine, TableWithoutRecnoIsTurnedOverToIt)
                      {{"Recno", "Int"}, {"Codigo", "varchar", "11"}, {"Nome", "varchar", "40"}}));
     EXPECT_EQ(shape(base(), QStringLiteral("zvelha")).first(), QStringLiteral("recno int(11) auto_increment key"));
     EXPECT_EQ(h().SelectTextNetwork(QStringLiteral("select group_concat(recno order by recno) from zvelha")), QStringLiteral("1,2"));
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from information_schema.statistics where table_schema = %1 "
-                                         "and table_name = 'zvelha' and index_name = 'nome'").arg(db::quote(base()))),
-              QStringLiteral("0"));
+    EXPECT_FALSE(serverTable(base(), QStringLiteral("zvelha")).indexes.contains(QStringLiteral("nome")));
 }
 
 TEST_F(SchemaEngine, IndexesAreAddedOnceAndQuietlyKept)
@@ -142,10 +142,8 @@ TEST_F(SchemaEngine, IndexesAreAddedOnceAndQuietlyKept)
     h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
     h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
     EXPECT_EQ(h().schema().schemaStatementCount, 0);
-    EXPECT_EQ(serverValue(QStringLiteral("select group_concat(column_name order by seq_in_index) from information_schema.statistics "
-                                         "where table_schema = %1 and table_name = 'zindice' and index_name = 'NomeData'")
-                              .arg(db::quote(base()))),
-              QStringLiteral("nome,data"));
+    EXPECT_EQ(serverTable(base(), QStringLiteral("zindice")).indexes.value(QStringLiteral("nomedata")),
+              (QStringList{QStringLiteral("nome"), QStringLiteral("data")}));
     h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
     EXPECT_EQ(auditCount(QStringLiteral("Indexa Sql"), QStringLiteral("%Ruim%")), 1);
 }
@@ -182,13 +180,144 @@ TEST_F(SchemaEngine, LeftoverScratchTablesAreDropped)
     h().ExecTmpSql(QStringLiteral("create table tmp456 (x int)"));
     h().ExecTmpSql(QStringLiteral("create table saldo2 (x int)"));
     h().DropLeftoverTempTables();
-    auto exists = [](const QString& db, const QString& t) {
-        return serverValue(QStringLiteral("select count(*) from information_schema.tables where table_schema = %1 and table_name = %2")
-                               .arg(db::quote(db), db::quote(t))) == QLatin1String("1");
-    };
+    auto exists = [](const QString& db, const QString& t) { return tableExists(db, t); };
     EXPECT_FALSE(exists(base(), QStringLiteral("tmp123")));
     EXPECT_FALSE(exists(base() + QStringLiteral("tmp"), QStringLiteral("tmp456")));
     EXPECT_TRUE(exists(base() + QStringLiteral("tmp"), QStringLiteral("saldo2")));
+}
+
+TEST_F(SchemaEngine, DeclaredIndexesAreMadeWithTheTable)
+{
+    StatementLog log;
+    h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+    h().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
+    h().RegisterColumnDefinition(QStringLiteral("Data"), QStringLiteral("date"));
+    h().schema().RegisterIndexDefinition(QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
+    h().schema().RegisterIndexDefinition(QStringLiteral("Recno"), QStringLiteral("Primary"));  // recno already is
+    ASSERT_TRUE(h().SyncTableStructure(QStringLiteral("Rede"), QStringLiteral("zcomindice")));
+    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zcomindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
+    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zcomindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
+    EXPECT_TRUE(log.containing(QStringLiteral("alter table")).isEmpty()) << qPrintable(log.statements.join(u'\n'));
+    const ServerTable t = serverTable(base(), QStringLiteral("zcomindice"));
+    EXPECT_EQ(t.indexes.value(QStringLiteral("nomedata")), (QStringList{QStringLiteral("nome"), QStringLiteral("data")}));
+    EXPECT_EQ(t.primaryKey, QStringList{QStringLiteral("recno")});
+
+    // An index the server refuses does not keep the table from being made;
+    // CreateIndex then tries it alone and logs the refusal.
+    h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+    h().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
+    h().schema().RegisterIndexDefinition(QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
+    ASSERT_TRUE(h().SyncTableStructure(QStringLiteral("Rede"), QStringLiteral("zindiceruim")));
+    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindiceruim"), QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
+    EXPECT_TRUE(serverTable(base(), QStringLiteral("zindiceruim")).exists);
+    EXPECT_EQ(auditCount(QStringLiteral("Indexa Sql"), QStringLiteral("%zindiceruim%Ruim%")), 1);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
+// Another workstation makes the table after this one read the catalogue:
+// the creation finds it there and the table is brought into line instead.
+TEST_F(SchemaEngine, ATableMadeElsewhereMeanwhileIsComparedNotRecreated)
+{
+    ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zantes"), kCliente));  // the catalogue is read
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.zoutro (recno int not null auto_increment primary key, nome varchar(20))")
+                               .arg(base())));
+    ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zoutro"), kCliente));
+    EXPECT_EQ(shape(base(), QStringLiteral("zoutro")).size(), 6);
+    EXPECT_EQ(shape(base(), QStringLiteral("zoutro"))[1], QStringLiteral("nome varchar(40)"));
+    EXPECT_EQ(auditCount(QStringLiteral("Criação Sql"), QStringLiteral("%zoutro%")), 0);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
+// A full build of a new shop reads no catalogue view and knows the tables
+// it makes from their creation; a second build of the same run changes
+// nothing.
+TEST(SchemaEngineBuild, AFirstBuildReadsNoCatalogueView)
+{
+    StatementLog log;
+    TestHub fresh(QStringLiteral("esqb"));
+    fresh.dataModule()->CriaTodosArquivos();
+    EXPECT_TRUE(log.containing(QStringLiteral("information_schema")).isEmpty())
+        << qPrintable(log.containing(QStringLiteral("information_schema")).join(u'\n'));
+    // A handful of table-list reads (the run forgets them when a table is
+    // rebuilt) and a few shape reads, for more than a hundred tables made.
+    const int created = int(log.containing(QStringLiteral("create table")).size());
+    EXPECT_GT(created, 100);
+    EXPECT_LE(log.containing(QStringLiteral("show full tables")).size(), 12);
+    EXPECT_LT(log.containing(QStringLiteral("show create table")).size(), 20);
+    EXPECT_TRUE(log.containing(QStringLiteral("repair table")).isEmpty());
+    EXPECT_TRUE(log.containing(QStringLiteral("flush hosts")).isEmpty());
+
+    log.statements.clear();
+    fresh->schema().schemaStatementCount = 0;
+    fresh.dataModule()->CriaTodosArquivos();
+    EXPECT_EQ(fresh->schema().schemaStatementCount, 0);
+    EXPECT_TRUE(log.containing(QStringLiteral("information_schema")).isEmpty());
+}
+
+// Many sessions probe, create and drop tables on one server at the same
+// time, with the statements the schema engine sends: the server stays up and
+// no session loses it.
+TEST(SchemaEngineLoad, ManySessionsProbingAndCreatingAtOnceKeepTheServerUp)
+{
+    TestProgramFolder folder(QStringLiteral("esqs"));
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(folder.base())));
+    constexpr int kSessions = 16;
+    constexpr int kRounds = 25;
+    std::atomic<int> lost{0}, failed{0};
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < kSessions; ++s) {
+        sessions.emplace_back([&, s] {
+            db::Connection c(QStringLiteral("carga%1").arg(s));
+            c.host = testServerHost();
+            c.port = testServerPort();
+            c.database = folder.base();
+            if (!c.connect()) {
+                ++failed;
+                return;
+            }
+            auto check = [&] {
+                if (c.lastErrorIsLostServer())
+                    ++lost;
+            };
+            for (int r = 0; r < kRounds; ++r) {
+                // Its own table and one every session races to make.
+                const QString own = QStringLiteral("zc%1_%2").arg(s).arg(r);
+                const QString shared = QStringLiteral("zcomum%1").arg(r % 5);
+                for (const QString& t : {own, shared})
+                    c.execute(QStringLiteral("create table `%1` (recno int not null auto_increment, nome varchar(40), "
+                                             "obs blob, primary key (recno), key nome (nome)) engine=InnoDB")
+                                  .arg(t));
+                check();
+                db::tableNames(c, folder.base());
+                check();
+                shell::SchemaEngine::TableShape shape;
+                for (const QString& t : {own, shared, QStringLiteral("zc%1_%2").arg((s + 1) % kSessions).arg(r)}) {
+                    shell::SchemaEngine::readTableShape(c, folder.base(), t, shape);
+                    check();
+                }
+                db::Query q(&c);
+                q.open(QStringLiteral("select * from `%1` limit 0").arg(shared));
+                check();
+                c.execute(QStringLiteral("alter table `%1` add column extra varchar(10)").arg(own));
+                check();
+                if (r % 3 == 0) {
+                    c.execute(QStringLiteral("drop table `%1`").arg(own));
+                    check();
+                }
+            }
+        });
+    }
+    for (std::thread& t : sessions)
+        t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(lost.load(), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select 1")), QStringLiteral("1")) << "the server answers";
+    shell::SchemaEngine::TableShape shape;
+    ASSERT_TRUE(shell::SchemaEngine::readTableShape(rootConnection(), folder.base(), QStringLiteral("zc0_1"), shape));
+    EXPECT_EQ(shape.columns.size(), 4u);
+    EXPECT_EQ(shape.columns[1].size, 40);
+    EXPECT_TRUE(shape.hasPrimaryKey);
+    EXPECT_EQ(shape.indexes, QStringList{QStringLiteral("nome")});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The hub's query and statement layer and the audit log, on a real server.
 #include "fixtures.h"
+#include "statementlog.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
@@ -203,7 +204,23 @@ TEST_F(QueryLayer, AuditTableOfANewMonthIsCreatedOnFirstUse)
     const QString saved = h().setting(QStringLiteral("DataDisplay"));
     h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("07/05/2006"));
     EXPECT_EQ(h().auditTableName(), QStringLiteral("lg052006"));
-    h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio"));
+    {
+        // Made at once: no repair, no host flush, no retry.
+        StatementLog log;
+        h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio"));
+        EXPECT_EQ(log.containing(QStringLiteral("create table `lg052006`")).size(), 1);
+        EXPECT_TRUE(log.containing(QStringLiteral("repair")).isEmpty());
+        EXPECT_TRUE(log.containing(QStringLiteral("flush")).isEmpty());
+    }
+    {
+        // Once there, the next row is only its insert.
+        StatementLog log;
+        h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio de novo"));
+        EXPECT_EQ(log.statements.size(), 1) << qPrintable(log.statements.join(QLatin1Char('\n')));
+    }
+    // Dropped behind its back (a restore): made again for the next row.
+    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("drop table lg052006")));
+    h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("depois"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.lg052006").arg(hub->folder().base())), QStringLiteral("1"));
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }

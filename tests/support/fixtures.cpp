@@ -22,6 +22,8 @@ QString randomSuffix()
     return s;
 }
 
+} // namespace
+
 db::Connection& rootConnection()
 {
     static db::Connection c(QStringLiteral("test-root"));
@@ -32,7 +34,6 @@ db::Connection& rootConnection()
     }
     return c;
 }
-} // namespace
 
 TestProgramFolder::TestProgramFolder(const QString& prefix)
     : parent_(QDir::tempPath() + QStringLiteral("/zivara-test-XXXXXX"))

@@ -60,6 +60,8 @@ QStringList serverRows(const QString& sql);
 // error text alone when the query fails.
 QStringList queryRows(db::Connection& connection, const QString& sql);
 
+// The test server's root session shared by the checks (no database chosen).
+db::Connection& rootConnection();
 // Runs an SQL statement on the test server as root; false on failure.
 bool serverExec(const QString& sql);
 // The first value of a query on the test server (empty on failure).

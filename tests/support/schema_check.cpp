@@ -1,21 +1,47 @@
 #include "schema_check.h"
 #include "fixtures.h"
 #include "data/tabledef.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include <QRegularExpression>
 
 namespace testing_support {
 
-QStringList serverColumns(const QString& database, const QString& table)
+ServerTable serverTable(const QString& database, const QString& table)
 {
-    QStringList out;
-    const QString text = serverValue(
-        QStringLiteral("select group_concat(concat(lower(column_name), ' ', column_type) order by ordinal_position separator '|') "
-                       "from information_schema.columns where table_schema = %1 and table_name = %2")
-            .arg(db::quote(database), db::quote(table.toLower())));
-    if (!text.isEmpty())
-        out = text.split(QLatin1Char('|'));
+    ServerTable out;
+    const QStringList rows = queryRows(rootConnection(), QStringLiteral("show create table `%1`.`%2`").arg(database, table.toLower()));
+    if (rows.size() != 1 || !rows.front().contains(QLatin1Char('|')))
+        return out;
+    out.exists = true;
+    static const QRegularExpression column(QStringLiteral(R"(^\s*`([^`]+)`\s+(\S+)((?: unsigned| zerofill)*))"));
+    static const QRegularExpression key(QStringLiteral(R"(^\s*(?:UNIQUE |FULLTEXT |SPATIAL )?KEY\s+`([^`]+)`\s*\((.*)\))"));
+    static const QRegularExpression primary(QStringLiteral(R"(^\s*PRIMARY KEY\s*\((.*)\))"));
+    static const QRegularExpression engine(QStringLiteral(R"(^\)\s*ENGINE=(\w+))"));
+    static const QRegularExpression quoted(QStringLiteral("`([^`]+)`"));
+    auto names = [](const QString& list) {
+        QStringList n;
+        for (auto it = quoted.globalMatch(list); it.hasNext();)
+            n << it.next().captured(1).toLower();
+        return n;
+    };
+    for (const QString& line : rows.front().section(QLatin1Char('|'), 1).split(QLatin1Char('\n'))) {
+        if (const auto m = column.match(line); m.hasMatch()) {
+            out.columns << m.captured(1).toLower() + QLatin1Char(' ') + m.captured(2) + m.captured(3);
+            if (line.contains(QLatin1String(" AUTO_INCREMENT")))
+                out.autoIncrement = m.captured(1).toLower();
+        } else if (const auto k = key.match(line); k.hasMatch()) {
+            out.indexes[k.captured(1).toLower()] = names(k.captured(2));
+        } else if (const auto p = primary.match(line); p.hasMatch()) {
+            out.primaryKey = names(p.captured(1));
+        } else if (const auto e = engine.match(line); e.hasMatch()) {
+            out.engine = e.captured(1);
+        }
+    }
     return out;
 }
+
+QStringList serverColumns(const QString& database, const QString& table) { return serverTable(database, table).columns; }
 
 QStringList referenceColumns(const QString& text)
 {
@@ -48,10 +74,7 @@ QStringList referenceColumns(const QString& text)
 
 QString serverIndexNames(const QString& database, const QString& table)
 {
-    return serverValue(QStringLiteral("select group_concat(distinct lower(index_name) order by lower(index_name)) "
-                                      "from information_schema.statistics where table_schema = %1 and table_name = %2 "
-                                      "and index_name <> 'PRIMARY'")
-                           .arg(db::quote(database), db::quote(table.toLower())));
+    return QStringList(serverTable(database, table).indexes.keys()).join(QLatin1Char(','));
 }
 
 QString serverJoined(const QString& database, const QString& table, const QString& expression, const QString& order)
@@ -62,9 +85,8 @@ QString serverJoined(const QString& database, const QString& table, const QStrin
 
 bool tableExists(const QString& database, const QString& table)
 {
-    return serverValue(QStringLiteral("select count(*) from information_schema.tables where table_schema = %1 and table_name = %2")
-                           .arg(db::quote(database), db::quote(table.toLower())))
-        == QLatin1String("1");
+    db::Connection& c = rootConnection();
+    return db::tableNames(c, database).contains(table.toLower());
 }
 
 int rowCount(const QString& database, const QString& table, const QString& where)

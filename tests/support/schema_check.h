@@ -1,8 +1,23 @@
 #pragma once
 #include <QString>
+#include <QMap>
 #include <QStringList>
 
 namespace testing_support {
+
+// A table as the server describes it in its own definition (SHOW CREATE
+// TABLE). The checks read no catalogue view (information_schema): its scans
+// build temporary tables on the server, which a loaded server has been seen
+// to crash on.
+struct ServerTable {
+    bool exists = false;
+    QStringList columns;                  // "name type", as serverColumns
+    QString engine;                       // "InnoDB", "MyISAM" ...
+    QStringList primaryKey;               // its columns, lower case
+    QString autoIncrement;                // the auto-increment column, lower case
+    QMap<QString, QStringList> indexes;   // the other indexes by lower-case name: their columns
+};
+ServerTable serverTable(const QString& database, const QString& table);
 
 // The columns of a table as the server has them, one "name type" line each
 // in column order, lower case, types as the server writes them

@@ -134,7 +134,6 @@ TEST_F(Transaction, AnAnswerWithoutANumericStatusIsRefused)
 
 TEST_F(Transaction, HipercardActivatesConfirmsAtOnceAndEndsOnStatus25)
 {
-    ui::setPacingScale(0.3);  // the pauses give the manager time to take the activation, even on a loaded machine
     QJsonObject notCompleted = approve({u("X")}, u("HIPERCARD"));
     notCompleted[u("status")] = u("25");
     QJsonObject approval = approve({u("\"  TOTAL  \"")}, u("HIPERCARD"));

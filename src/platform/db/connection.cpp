@@ -22,6 +22,12 @@ std::function<void(Connection&)>& lostServerHandler()
     return handler;
 }
 
+std::function<void(const Connection&, const QString&)>& statementObserver()
+{
+    static std::function<void(const Connection&, const QString&)> observer;
+    return observer;
+}
+
 enum class StatementKind { Read, Write, Begin, Commit, Rollback };
 
 // The first words of a statement in lower case, past blanks, comments and
@@ -110,6 +116,11 @@ bool Connection::isLostServerError(int number)
 void Connection::setLostServerHandler(std::function<void(Connection&)> handler)
 {
     lostServerHandler() = std::move(handler);
+}
+
+void Connection::setStatementObserver(std::function<void(const Connection&, const QString&)> observer)
+{
+    statementObserver() = std::move(observer);
 }
 
 void Connection::reportLostServer()
@@ -228,6 +239,8 @@ void Connection::setError(int number, const QString& text)
 
 bool Connection::runQuery(const QString& sql)
 {
+    if (statementObserver())
+        statementObserver()(*this, sql);
     const StatementKind kind = statementKind(sql);
     if (transactionLost_) {
         // What is left of a transaction that died with its session.
@@ -294,6 +307,7 @@ ExecResult Connection::execute(const QString& sql)
             mysql_free_result(res);
         else if (mysql_field_count(handle_) != 0) {
             recordError();
+            reportLostServer();
             return r;
         }
         const my_ulonglong affected = mysql_affected_rows(handle_);
@@ -303,6 +317,7 @@ ExecResult Connection::execute(const QString& sql)
     } while (mysql_next_result(handle_) == 0);
     if (mysql_errno(handle_) != 0) {
         recordError();
+        reportLostServer();
         return r;
     }
     r.ok = true;

@@ -59,6 +59,13 @@ public:
     // Called whenever a statement or a connect of any connection fails
     // because the server is away; the program shows its notice from here.
     static void setLostServerHandler(std::function<void(Connection&)> handler);
+    // Called with every statement any connection sends (for measuring and
+    // for checking what a routine asks the server); none when empty. Set it
+    // while no other thread sends statements.
+    static void setStatementObserver(std::function<void(const Connection&, const QString&)> observer);
+    // Reports a lost server found after the statement was sent (while its
+    // rows were read) as the statement itself would.
+    void noteLostServer() { reportLostServer(); }
 
     // The value between single quotes, escaped by the client library.
     QString quote(const QString& value) const;

@@ -492,6 +492,7 @@ bool Query::open()
         } else {
             connection_->recordError();
             setError(connection_->lastErrorNumber(), connection_->lastErrorText());
+            connection_->noteLostServer();
         }
         return false;
     }
@@ -962,15 +963,21 @@ bool Query::locate(const QString& fields, const QStringList& values, bool caseIn
     return false;
 }
 
-QStringList existingTables(Connection& connection)
+QStringList tableNames(Connection& connection, const QString& database)
 {
+    // SHOW TABLES reads the database's folder only; the catalogue views
+    // (information_schema) would build temporary tables on the server.
     QStringList out;
     Query q(&connection);
-    if (q.open(QStringLiteral("select lower(table_name) as t from information_schema.tables where table_schema=")
-               + connection.quote(connection.database) + QStringLiteral(" and table_type='BASE TABLE'")))
+    QString name = database;
+    name.replace(QLatin1Char('`'), QStringLiteral("``"));
+    if (q.open(QStringLiteral("show full tables from `") + name + QLatin1Char('`')))
         for (q.first(); !q.eof(); q.next())
-            out << q.field(0).asString();
+            if (q.fieldCount() < 2 || q.field(1).asString() == QLatin1String("BASE TABLE"))
+                out << q.field(0).asString().toLower();
     return out;
 }
+
+QStringList existingTables(Connection& connection) { return tableNames(connection, connection.database); }
 
 } // namespace db

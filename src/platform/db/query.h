@@ -208,5 +208,7 @@ QString renderFieldText(FieldKind kind, const Value& value);
 // The base tables of the connection's database, as the server lists them,
 // in lower case; none when the list cannot be read.
 QStringList existingTables(Connection& connection);
+// The base tables of a database, the same way.
+QStringList tableNames(Connection& connection, const QString& database);
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/lostserver.h"
+#include "shell/hub/schemaengine.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -43,13 +44,12 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
     } reset{writingAuditLog_};
 
     const QString table = auditTableName();
-    if (!hub_.OpenLogQuery(query_, hub_.ZivaraRede, QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0,1"))) {
+    if (!ensureTable(table)) {
         if (hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user))
             return;
         qWarning().noquote() << "Zivara log:" << operation << text;
         return;
     }
-    query_.close();
 
     const QDateTime moment = QDateTime::fromString(hub_.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
     const bool error = operation == QLatin1String("ERRO");
@@ -70,8 +70,52 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
         + (moment.isValid() ? db::sqlDateTime(moment) : QStringLiteral("now()")) + QLatin1Char(',')
         + db::quote(who) + QLatin1Char(',') + db::quote(op) + QLatin1Char(',') + db::quote(header + text)
         + QLatin1Char(',') + db::quote(hub_.setting(QStringLiteral("EmpresaPadrao"))) + QLatin1Char(')');
-    if (!hub_.ExecNetworkSql(sql) && !(hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user)))
+    if (hub_.ZivaraRede.execute(sql).ok)
+        return;
+    // The table went away since it was checked (a restore, a month's
+    // archive): it is made again and the row written once more.
+    if (isMissing(hub_.ZivaraRede.lastErrorNumber())) {
+        knownTable_.clear();
+        if (ensureTable(table) && hub_.ZivaraRede.execute(sql).ok)
+            return;
+    }
+    if (!hub_.ZivaraRede.lastErrorIsLostServer())
+        qWarning().noquote() << "Zivara log:" << sql << hub_.ZivaraRede.lastErrorText();
+    if (!(hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user)))
         qWarning().noquote() << "Zivara log:" << operation << text;
+}
+
+bool AuditLog::isMissing(int errorNumber) { return errorNumber == 1146; }
+
+bool AuditLog::ensureTable(const QString& table)
+{
+    if (table == knownTable_)
+        return true;
+    if (!query_.open(QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0"))) {
+        const bool missing = isMissing(query_.lastErrorNumber());
+        query_.close();
+        if (!missing || hub_.serverAway()) {
+            // A damaged table goes through the repair of the log's reads.
+            if (hub_.serverAway()
+                || !hub_.OpenLogQuery(query_, hub_.ZivaraRede, QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0")))
+                return false;
+        } else {
+            // A new month: its table is made at once, without the status
+            // window.
+            SchemaEngine& schema = hub_.schema();
+            const bool shown = schema.statusPanelOnCreate;
+            schema.statusPanelOnCreate = false;
+            hub_.RebuildTable(QStringLiteral("lg"), true);
+            schema.statusPanelOnCreate = shown;
+            if (!query_.open(QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0"))) {
+                query_.close();
+                return false;
+            }
+        }
+    }
+    query_.close();
+    knownTable_ = table;
+    return true;
 }
 
 void AuditLog::LogRecordChanges(db::Query& query, const QString& table, const QString& label,

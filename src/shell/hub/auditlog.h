@@ -22,7 +22,13 @@ public:
     // @@DECLS
 
 private:
+    // Makes sure the month's table is there (made when missing); once
+    // found it is not asked for again.
+    bool ensureTable(const QString& table);
+    static bool isMissing(int errorNumber);
+
     TFormDazivid& hub_;
+    QString knownTable_;
     // The query of the log table probe.
     db::Query query_;
     bool writingAuditLog_ = false;

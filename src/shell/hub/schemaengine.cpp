@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtCore/QDebug>
 
@@ -55,7 +56,11 @@ QString columnSql(const QString& name, const QString& type, const QString& size)
     return QLatin1Char('`') + name + QStringLiteral("` ") + typeSpec(type, size);
 }
 
-QString cacheKey(const db::Connection& c, const QString& database) { return c.name() + QLatin1Char('/') + database; }
+// Connections to the same server and database see the same tables.
+QString cacheKey(const db::Connection& c, const QString& database)
+{
+    return db::tcpHost(c.host) + QLatin1Char(':') + QString::number(db::hostPort(c.host, c.port)) + QLatin1Char('/') + database;
+}
 
 void showOn(QLabel* label, const QString& text)
 {
@@ -79,7 +84,16 @@ void SchemaEngine::RegisterColumnDefinition(const QString& name, const QString& 
     declaration_.push_back({name.trimmed().toLower(), type.trimmed().toLower(), size.trimmed()});
 }
 
-void SchemaEngine::ClearTableDefinition() { declaration_.clear(); }
+void SchemaEngine::ClearTableDefinition()
+{
+    declaration_.clear();
+    indexDeclaration_.clear();
+}
+
+void SchemaEngine::RegisterIndexDefinition(const QString& nameOrFields, const QString& fieldsOrPrimary)
+{
+    indexDeclaration_.push_back({nameOrFields, fieldsOrPrimary});
+}
 
 // ------------------------------------------------------------------ where tables live
 
@@ -112,32 +126,42 @@ void SchemaEngine::forgetSchemaCache() { schemaCache_.clear(); }
 
 void SchemaEngine::buildSchemaCache(db::Connection& connection, const QString& database)
 {
+    // The names only; a table's shape is read when it is first needed.
     QHash<QString, TableShape>& tables = schemaCache_[cacheKey(connection, database)];
     tables.clear();
+    for (const QString& name : db::tableNames(connection, database))
+        tables.insert(name, TableShape{});
+}
+
+bool SchemaEngine::readTableShape(db::Connection& connection, const QString& database, const QString& table,
+                                  TableShape& shape)
+{
+    // The table's own definition, as the server writes it: no catalogue view
+    // (whose scans build temporary tables on the server) is read.
+    shape = TableShape{};
     db::Query q(&connection);
-    if (q.open(QStringLiteral("select lower(table_name), lower(column_name), lower(data_type), character_maximum_length "
-                              "from information_schema.columns where table_schema = ")
-               + db::quote(database) + QStringLiteral(" order by 1, ordinal_position"))) {
-        for (q.first(); !q.eof(); q.next()) {
-            TableShape& t = tables[q.field(0).asString()];
-            const QString type = q.field(2).asString();
-            t.columns.push_back({q.field(1).asString(), type, isTextType(type) ? int(q.field(3).asInteger()) : 0});
+    if (!q.open(QStringLiteral("show create table `") + database + QStringLiteral("`.`") + table + QLatin1Char('`'))
+        || q.isEmpty() || q.fieldCount() < 2)
+        return false;
+    static const QRegularExpression column(QStringLiteral(R"(^\s*`((?:[^`]|``)+)`\s+([A-Za-z]+)(?:\((\d+))?)"));
+    static const QRegularExpression key(QStringLiteral(R"(^\s*(?:UNIQUE |FULLTEXT |SPATIAL )?KEY\s+`((?:[^`]|``)+)`)"));
+    const QStringList lines = q.field(1).asString().split(QLatin1Char('\n'));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.startsWith(QLatin1Char(')')))
+            break;
+        if (const auto m = column.match(line); m.hasMatch()) {
+            const QString type = m.captured(2).toLower();
+            shape.columns.push_back({m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`")).toLower(), type,
+                                     isTextType(type) ? m.captured(3).toInt() : 0});
+        } else if (line.trimmed().startsWith(QLatin1String("PRIMARY KEY"))) {
+            shape.hasPrimaryKey = true;
+        } else if (const auto k = key.match(line); k.hasMatch()) {
+            shape.indexes << k.captured(1).replace(QStringLiteral("``"), QStringLiteral("`")).toLower();
         }
     }
-    if (q.open(QStringLiteral("select distinct lower(table_name), index_name from information_schema.statistics "
-                              "where table_schema = ")
-               + db::quote(database))) {
-        for (q.first(); !q.eof(); q.next()) {
-            auto it = tables.find(q.field(0).asString());
-            if (it == tables.end())
-                continue;
-            const QString index = q.field(1).asString();
-            if (index == QLatin1String("PRIMARY"))
-                it->hasPrimaryKey = true;
-            else
-                it->indexes << index.toLower();
-        }
-    }
+    shape.loaded = true;
+    return true;
 }
 
 void SchemaEngine::refreshShape(db::Connection& connection, const QString& database, const QString& table)
@@ -145,30 +169,13 @@ void SchemaEngine::refreshShape(db::Connection& connection, const QString& datab
     auto cache = schemaCache_.find(cacheKey(connection, database));
     if (cache == schemaCache_.end())
         return;  // loaded in full at the next need
-    cache->remove(table);
-    db::Query q(&connection);
-    if (!q.open(QStringLiteral("select lower(column_name), lower(data_type), character_maximum_length "
-                               "from information_schema.columns where table_schema = ")
-                + db::quote(database) + QStringLiteral(" and table_name = ") + db::quote(table)
-                + QStringLiteral(" order by ordinal_position"))
-        || q.isEmpty())
-        return;
     TableShape shape;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString type = q.field(1).asString();
-        shape.columns.push_back({q.field(0).asString(), type, isTextType(type) ? int(q.field(2).asInteger()) : 0});
-    }
-    if (q.open(QStringLiteral("select distinct index_name from information_schema.statistics where table_schema = ")
-               + db::quote(database) + QStringLiteral(" and table_name = ") + db::quote(table))) {
-        for (q.first(); !q.eof(); q.next()) {
-            const QString index = q.field(0).asString();
-            if (index == QLatin1String("PRIMARY"))
-                shape.hasPrimaryKey = true;
-            else
-                shape.indexes << index.toLower();
-        }
-    }
-    cache->insert(table, shape);
+    if (readTableShape(connection, database, table, shape))
+        cache->insert(table, shape);
+    else if (!connection.lastErrorIsLostServer())
+        cache->remove(table);
+    else
+        cache->insert(table, TableShape{});  // read again at the next need
 }
 
 const SchemaEngine::TableShape* SchemaEngine::cachedShape(db::Connection& connection, const QString& database,
@@ -179,12 +186,12 @@ const SchemaEngine::TableShape* SchemaEngine::cachedShape(db::Connection& connec
         buildSchemaCache(connection, database);
     auto cache = schemaCache_.find(key);
     auto it = cache->find(table);
-    if (it != cache->end())
-        return &*it;
-    // Another machine may have created it since the cache was read.
-    refreshShape(connection, database, table);
+    if (it == cache->end())
+        return nullptr;  // a table another machine creates meanwhile is found when its creation fails
+    if (!it->loaded)
+        refreshShape(connection, database, table);
     it = cache->find(table);
-    return it == cache->end() ? nullptr : &*it;
+    return it == cache->end() || !it->loaded ? nullptr : &*it;
 }
 
 bool SchemaEngine::schemaExec(db::Connection& connection, const QString& sql)
@@ -222,6 +229,7 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
     const QString t = table.toLower();
     const bool logTable = !t.startsWith(QLatin1String("lg"));
     const QString path = where.database + QLatin1Char('/') + t + QStringLiteral(". Verifique.");
+    createFoundTable_ = false;
     if (declaration_.empty() || hub_.serverAway())
         return false;
 
@@ -230,6 +238,8 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
     else if (statusPanelOnCreate)
         hub_.ShowStatusPanel(QStringLiteral("Criando ") + t);
 
+    TableShape shape;
+    shape.loaded = true;
     QStringList columns;
     bool keyed = false;
     for (const ColumnDeclaration& c : declaration_) {
@@ -239,23 +249,58 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
         } else {
             columns << columnSql(c.name, c.type, c.size);
         }
+        shape.columns.push_back({c.name, c.type, declaredSize(c.type, c.size)});
     }
     if (keyed)
         columns << QStringLiteral("PRIMARY KEY (`recno`)");
-    const QString body = QStringLiteral("Create Table `") + t + QStringLiteral("` (") + columns.join(QStringLiteral(", "))
-        + QLatin1Char(')');
+    shape.hasPrimaryKey = keyed;
+    // The declared indexes go into the creation itself, as CreateIndex would
+    // add them (one primary key, each name once).
+    QStringList keys;
+    for (const IndexDeclaration& i : indexDeclaration_) {
+        const bool primary = i.fieldsOrPrimary.trimmed().toLower() == QLatin1String("primary");
+        const QString name = i.nameOrFields.trimmed();
+        if (primary) {
+            if (shape.hasPrimaryKey)
+                continue;
+            shape.hasPrimaryKey = true;
+            keys << QStringLiteral("PRIMARY KEY (") + i.nameOrFields + QLatin1Char(')');
+        } else {
+            if (name.isEmpty() || shape.indexes.contains(name.toLower()))
+                continue;
+            shape.indexes << name.toLower();
+            keys << QStringLiteral("KEY `") + name + QStringLiteral("` (") + i.fieldsOrPrimary + QLatin1Char(')');
+        }
+    }
+    auto bodyOf = [&](const QStringList& extra) {
+        return QStringLiteral("Create Table `") + t + QStringLiteral("` (") + (columns + extra).join(QStringLiteral(", "))
+            + QLatin1Char(')');
+    };
+    const QString body = bodyOf({});
     const QString engine = where.scratch ? QStringLiteral(" ENGINE=MyISAM") : QStringLiteral(" ENGINE=InnoDB");
-    bool ok = schemaExec(*where.connection, body + engine);
-    if (!ok) {
+    constexpr int tableExists = 1050;
+    bool ok = schemaExec(*where.connection, bodyOf(keys) + engine);
+    bool indexed = ok;
+    if (!ok && !keys.isEmpty() && where.connection->lastErrorNumber() != tableExists && !hub_.serverAway()) {
+        // An index the server refuses does not keep the table from being
+        // made: CreateIndex tries it again on its own.
+        ok = schemaExec(*where.connection, body + engine);
+    }
+    if (!ok && where.connection->lastErrorNumber() != tableExists && !hub_.serverAway()) {
         if (logTable)
             hub_.WriteAuditLog(QStringLiteral("Criação Sql"), QStringLiteral("Tentativa 1\r\n") + body + engine + QStringLiteral("\r\n")
                                                              + where.connection->lastErrorText());
         ok = schemaExec(*where.connection, body);
-        if (!ok && logTable)
+        if (!ok && logTable && where.connection->lastErrorNumber() != tableExists)
             hub_.WriteAuditLog(QStringLiteral("Criação Sql"), QStringLiteral("Tentativa 2\r\n") + body + QStringLiteral("\r\n")
                                                              + where.connection->lastErrorText());
     }
-    if (!ok) {
+    if (!ok && where.connection->lastErrorNumber() == tableExists) {
+        // Another workstation made it since the catalogue was read: it is
+        // compared like any existing table.
+        createFoundTable_ = true;
+        refreshShape(*where.connection, where.database, t);
+    } else if (!ok && !hub_.serverAway()) {
         const QString error = where.connection->lastErrorText();
         if (!keyed) {
             ui::ShowMessageBox(withNickname(error), QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"), 0, ui::clRed);
@@ -268,7 +313,18 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
     }
     if (!hub_.panels().repairWindowShown() && statusPanelOnCreate)
         hub_.ShowStatusPanel({});
-    refreshShape(*where.connection, where.database, t);
+    if (ok) {
+        if (!indexed) {
+            shape.indexes.clear();
+            shape.hasPrimaryKey = keyed;
+        }
+        // What was just made is known without asking the server again.
+        const QString key = cacheKey(*where.connection, where.database);
+        if (!schemaCache_.contains(key))
+            buildSchemaCache(*where.connection, where.database);
+        else
+            schemaCache_[key].insert(t, shape);
+    }
     return ok;
 }
 
@@ -297,8 +353,11 @@ bool SchemaEngine::SyncTableStructure(const QString& selector, const QString& ta
         showOn(label, QStringLiteral("Criando ") + path);
         const bool created = CreateTableFromDefinition(
             t, side.database, side.connection == &hub_.TmpRede ? QStringLiteral("TmpRede") : side.network ? QStringLiteral("Rede") : QString());
-        MigrateOldParadoxTable(hub_, selector, t, *side.connection);
-        return created;
+        shape = createFoundTable_ ? cachedShape(*side.connection, side.database, t) : nullptr;
+        if (!shape) {
+            MigrateOldParadoxTable(hub_, selector, t, *side.connection);
+            return created;
+        }
     }
     showOn(label, QStringLiteral("Analisando ") + t);
     const TableShape existing = *shape;  // a copy: the cache changes below
@@ -426,7 +485,16 @@ void SchemaEngine::CreateIndex(const QString& selector, const QString& table, co
         hub_.WriteAuditLog(QStringLiteral("Indexa Sql"), t + QLatin1Char(' ') + sql + QStringLiteral("\r\n") + side.connection->lastErrorText());
         return;
     }
-    refreshShape(*side.connection, side.database, t);
+    auto cache = schemaCache_.find(cacheKey(*side.connection, side.database));
+    if (cache == schemaCache_.end())
+        return;
+    auto it = cache->find(t);
+    if (it == cache->end() || !it->loaded)
+        return;
+    if (primary)
+        it->hasPrimaryKey = true;
+    else
+        it->indexes << nameOrFields.trimmed().toLower();
 }
 
 // ------------------------------------------------------------------ rebuilds and clean-up
@@ -435,6 +503,9 @@ void SchemaEngine::RebuildTable(const QString& name, bool withSender)
 {
     if (hub_.serverAway())
         return;
+    // A table is rebuilt when it was found missing or damaged: what the
+    // engine knows of the tables is read again.
+    forgetSchemaCache();
     // The entry of that name, and with it every workstation and scratch twin
     // whose name contains it, in slot order (a twin may stand before or after
     // its network table).
@@ -457,12 +528,10 @@ void SchemaEngine::RebuildTable(const QString& name, bool withSender)
 void SchemaEngine::DropLeftoverTempTables()
 {
     auto dropIn = [this](db::Connection& c, const QString& database, bool scratch) {
-        db::Query q(&c);
-        if (!q.open(QStringLiteral("select table_name from information_schema.tables where table_schema = ") + db::quote(database)
-                    + QStringLiteral(" and lower(table_name) like 'tmp%'")))
-            return;
-        for (q.first(); !q.eof(); q.next()) {
-            const QString sql = QStringLiteral("drop table `") + q.field(0).asString() + QLatin1Char('`');
+        for (const QString& name : db::tableNames(c, database)) {
+            if (!name.startsWith(QLatin1String("tmp")))
+                continue;
+            const QString sql = QStringLiteral("drop table `") + name + QLatin1Char('`');
             if (scratch)
                 hub_.ExecTmpSql(sql);
             else

@@ -34,6 +34,9 @@ public:
 
     void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString());
     void ClearTableDefinition();
+    // An index of the declared table (as CreateIndex takes it): a table
+    // created from the declaration carries it in its CREATE TABLE.
+    void RegisterIndexDefinition(const QString& nameOrFields, const QString& fieldsOrPrimary);
     bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
                             QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
     bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
@@ -48,6 +51,23 @@ public:
     // (after tables were changed behind its back).
     void forgetSchemaCache();
     // @@DECLS
+
+    // A table as the server has it.
+    struct ExistingColumn {
+        QString name;
+        QString type;
+        int size = 0;
+    };
+    struct TableShape {
+        std::vector<ExistingColumn> columns;
+        QStringList indexes;
+        bool hasPrimaryKey = false;
+        bool loaded = false;  // false: only its name is known yet
+    };
+    // Reads a table's shape from its own definition (SHOW CREATE TABLE); no
+    // catalogue view is scanned. False when the table cannot be read.
+    static bool readTableShape(db::Connection& connection, const QString& database, const QString& table,
+                               TableShape& shape);
 
     TableRegistry tableRegistry;
     // Statements the schema engine ran since the counter was last cleared
@@ -66,16 +86,8 @@ private:
     TFormDazivid& hub_;
     void buildSchemaCache(db::Connection& connection, const QString& database);
     bool schemaExec(db::Connection& connection, const QString& sql);
-    struct ExistingColumn {
-        QString name;
-        QString type;
-        int size = 0;
-    };
-    struct TableShape {
-        std::vector<ExistingColumn> columns;
-        QStringList indexes;
-        bool hasPrimaryKey = false;
-    };
+    // The last creation found the table already made (by another machine).
+    bool createFoundTable_ = false;
     // database -> table -> shape; filled per database on first need.
     QHash<QString, QHash<QString, TableShape>> schemaCache_;
     const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
@@ -86,6 +98,11 @@ private:
         QString size;
     };
     std::vector<ColumnDeclaration> declaration_;
+    struct IndexDeclaration {
+        QString nameOrFields;
+        QString fieldsOrPrimary;
+    };
+    std::vector<IndexDeclaration> indexDeclaration_;
 };
 
 } // namespace shell

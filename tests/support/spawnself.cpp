@@ -1,0 +1,40 @@
+#include "spawnself.h"
+#include "testserver.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTest>
+
+namespace testing_support {
+
+std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnvironment& env)
+{
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT",
+                             "GTEST_FILTER", "GTEST_REPEAT", "GTEST_SHUFFLE"})
+        all.remove(QLatin1String(name));
+    all.insert(QStringLiteral("ZIVARA_TEST_PORT"), QString::number(testServerPort()));
+    for (const QString& key : env.keys())
+        all.insert(key, env.value(key));
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(all);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    return p;
+}
+
+bool waitForFile(const QString& path, const QProcess* child, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!QFileInfo::exists(path)) {
+        if (deadline.hasExpired() || (child && child->state() == QProcess::NotRunning))
+            return QFileInfo::exists(path);
+        // The child's own events (its finishing) are taken meanwhile.
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+} // namespace testing_support

@@ -1,0 +1,21 @@
+#pragma once
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <memory>
+
+namespace testing_support {
+
+// Starts this test binary again to run the tests of `filter` (disabled ones
+// included) as a child of the running test: on the test server's port, with
+// the variables of `env` added, and without GoogleTest's sharding and output
+// variables (a child runs its whole filter and writes no report). Its error
+// output goes to the test's; its standard output is dropped.
+std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnvironment& env = {});
+
+// Waits until the file exists (a child says it reached a point): true when
+// it appeared within the time limit, false when not or when `child` ended
+// first.
+bool waitForFile(const QString& path, const QProcess* child = nullptr, int timeoutMs = 120000);
+
+} // namespace testing_support
