@@ -43,8 +43,7 @@ int main(int argc, char** argv)
     auto* splash = new shell::TMarketing(folder);
     shell::Marketing = splash;
     splash->setCaptionSuffix(QString());
-    splash->show();
-    splash->repaint();
+    splash->showPainted();
 
     // The hub comes first: every window of the program is given it. Its
     // creation steps (folders, server, connections) run below.
@@ -72,6 +71,7 @@ int main(int argc, char** argv)
     }
 
     int code = 0;
+    splash->setStep(QStringLiteral("Iniciando o banco de dados..."));
     try {
         if (!hub->FormCreate())
             return 1;
@@ -85,6 +85,7 @@ int main(int argc, char** argv)
 
     splash->advance(3);
     splash->setCaptionSuffix(QString());
+    splash->setStep(QStringLiteral("Preparando as tabelas..."));
     auto* dataModule = new data::TGenericoDb(*hub);
     dataModule->CadastrosCreate();
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("VersaoZivaraFi"), QStringLiteral("configgr"),
                                           QStringLiteral("VersaoZivaraFi"));
     };
+    splash->setStep(QStringLiteral("Abrindo o menu..."));
     menu->showMaximized();
     code = app.run();
 

@@ -293,4 +293,37 @@ TEST_F(Configuracao, ABadTimeIsRefusedAloudAndAGoodOneStored)
     EXPECT_EQ(value(QStringLiteral("select cast(backupprogramado as char) from configgrl")), QStringLiteral("21:15:00"));
 }
 
+// Esc with a typed value not saved asks first: "NAO" leaves without storing,
+// "SIM" stores and leaves; nothing typed leaves without a question.
+TEST_F(Configuracao, EscAsksBeforeDroppingWhatWasTyped)
+{
+    exec(QStringLiteral("update configgrl set backupprogramado='08:00'"));
+    struct Case {
+        const char* answer;
+        const char* stored;
+    };
+    for (const Case c : {Case{"NAO", "08:00:00"}, Case{"SIM", "22:30:00"}}) {
+        open();
+        go(QStringLiteral("Backup Programado"));
+        QLineEdit* time = edit(QStringLiteral("backupprogramado"));
+        ASSERT_TRUE(time);
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("22:30"));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QString::fromLatin1(c.answer));
+        QTest::keyClick(screen_, Qt::Key_Escape);
+        ASSERT_FALSE(shownTexts().isEmpty()) << c.answer;
+        EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Deseja Gravar"))) << qPrintable(shownTexts()[0]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(screen_ && screen_->isVisible()) << c.answer;
+        EXPECT_EQ(value(QStringLiteral("select cast(backupprogramado as char) from configgrl")),
+                  QString::fromLatin1(c.stored));
+    }
+    open();
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(screen_, Qt::Key_Escape);
+    EXPECT_TRUE(shownTexts().isEmpty()) << qPrintable(shownTexts().join(u'|'));
+}
+
 } // namespace

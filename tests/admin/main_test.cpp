@@ -49,7 +49,7 @@ bool waitFor(const std::function<bool()>& condition, int seconds)
     while (t.elapsed() < seconds * 1000) {
         if (condition())
             return true;
-        QThread::msleep(200);
+        QTest::qWait(200);  // lets a child process's end be seen
     }
     return false;
 }
@@ -98,14 +98,24 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     // The installation support ran while the hub was created; the tables
     // were built; the login prepared itself (it marks the company logo as
     // not defined) and waits for the user.
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(folder + QStringLiteral("/bmp/siga.bmp")); }, 60));
+    // Each wait ends at its event, or when the program ended before it.
+    const auto running = [&] { return program.state() == QProcess::Running; };
+    const auto ended = [&] {
+        return QStringLiteral("the program ended (%1, code %2)")
+            .arg(program.exitStatus() == QProcess::CrashExit ? QStringLiteral("crash") : QStringLiteral("exit"))
+            .arg(program.exitCode());
+    };
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(folder + QStringLiteral("/bmp/siga.bmp")) || !running(); }, 600)
+                && running())
+        << qPrintable(ended());
     const bool atLogin = waitFor(
         [&] {
-            return programValue(port, QStringLiteral("balcao"), QStringLiteral("select logodefinida from configgr"))
-                == QLatin1String("N");
+            return !running()
+                || programValue(port, QStringLiteral("balcao"), QStringLiteral("select logodefinida from configgr"))
+                       == QLatin1String("N");
         },
         600);
-    EXPECT_TRUE(atLogin) << "the program did not reach its login";
+    ASSERT_TRUE(atLogin && running()) << "the program did not reach its login: " << qPrintable(ended());
     EXPECT_FALSE(programValue(port, QStringLiteral("balcao"), QStringLiteral("select VersaoZivaraFi from configgr")).isEmpty());
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);

@@ -83,12 +83,15 @@ protected:
         return serverValue(QStringLiteral("select ") + column + QStringLiteral(" from `") + hub->folder().base()
                            + QStringLiteral("`.senhagr where apelido=") + db::quote(nickname));
     }
-    // The audit rows: "operation | detail" (the detail without its header line).
+    // The audit rows of the session: "operation | detail" (the detail without
+    // its header line). The program's end copies the tables aside and
+    // records that backup too; it is no part of the login.
     QStringList audit()
     {
         db::Query q(&h().ZivaraRede);
         QStringList rows;
-        if (!q.open(QStringLiteral("select operacao,detalhe from ") + h().auditTableName() + QStringLiteral(" order by data")))
+        if (!q.open(QStringLiteral("select operacao,detalhe from ") + h().auditTableName()
+                    + QStringLiteral(" where operacao <> 'Backup' order by data")))
             return {};
         for (q.first(); !q.eof(); q.next())
             rows << q.field(0).asString() + QStringLiteral(" | ")

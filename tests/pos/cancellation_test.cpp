@@ -74,7 +74,7 @@ TEST_F(Cancellation, TheFiscalCashRecordsCarryTheirCashRowsDocument)
     in.troco = 12.5;
     in.saleNumber = QStringLiteral("VN-8");
     in.tillNumber = QStringLiteral("01");
-    ASSERT_TRUE(pos::internal::LancarCaixa(h(), in));
+    ASSERT_TRUE(pos::internal::LancarCaixa(h(), in, fiscal::LeituraCaixaPAF(h())));
     const QStringList cash = rows(QStringLiteral("select Documento from caixa order by Documento"));
     EXPECT_EQ(cash, (QStringList{QStringLiteral("VN-8-F01"), QStringLiteral("VN-8-F02"), QStringLiteral("VN-8-T0")}));
     EXPECT_EQ(rows(QStringLiteral("select Documento from caixapaf order by Documento")), cash);

@@ -6,6 +6,7 @@
 // sale paid by two is settled; a start whose manager does not run settles
 // nothing, posts nothing and closes the counter until it runs.
 #include "spawnself.h"
+#include <QElapsedTimer>
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "platform/os/drive.h"
@@ -126,8 +127,12 @@ protected:
     // NSU it names when `withNsu` ("NCN 111111").
     QStringList taken(const QString& last, bool withNsu = false)
     {
+        // The manager logs a request when it takes it, after the till wrote
+        // it: waited for until it shows (a loaded machine may take seconds).
         QStringList kinds;
-        for (int attempt = 0; attempt < 300; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
             kinds.clear();
             for (const QString& line : os::readLines(logPath())) {
                 const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();

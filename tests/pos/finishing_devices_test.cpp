@@ -11,6 +11,7 @@
 #include "pos/finalizar.h"
 #include "pos/pagamento.h"
 #include "tef/tef_api.h"
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,7 +137,10 @@ protected:
     QStringList taken(int atLeast)
     {
         QStringList list;
-        for (int attempt = 0; attempt < 300; ++attempt) {
+        // Waited for until the manager logged them (seconds on a loaded machine).
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
             list.clear();
             for (const QString& line : os::readLines(logPath())) {
                 const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();

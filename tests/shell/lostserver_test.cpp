@@ -90,10 +90,11 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
 
-        // The session goes on where it stopped.
+        // The session goes on where it stopped; what was written during the
+        // outage went first, in its order.
         EXPECT_TRUE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DEPOIS')")));
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select group_concat(fantasia order by recno) from cliente where fantasia <> 'CONSUMIDOR'")),
-                  QStringLiteral("ANTES,DEPOIS"));
+                  QStringLiteral("ANTES,DURANTE,DURANTE,DURANTE,DEPOIS"));
         const QString log = h.auditTableName();
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from ") + log
                                             + QStringLiteral(" where detalhe like '%durante a queda%'")),
@@ -109,8 +110,14 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('OUTRA')")));
         QTest::qWait(200);
         EXPECT_EQ(ui::MessageBoxScript::shown().size(), 2u);
+        // A statement that the server refuses on its return is named.
+        EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into tabela_que_nao_existe values (1)")));
         ASSERT_TRUE(server.ensureRunning());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+        EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia = 'OUTRA'")),
+                  QStringLiteral("1"));
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 3u);
+        EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(QStringLiteral("tabela_que_nao_existe")));
     }
     ui::MessageBoxScript::clear();
     server.stop();

@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "tef/routines.h"
 #include "tef/tef_api.h"
+#include <QElapsedTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,7 +102,10 @@ protected:
     std::vector<Taken> taken(int atLeast = 0)
     {
         std::vector<Taken> list;
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        // Waited for until the manager logged them (seconds on a loaded machine).
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
             list.clear();
             for (const QString& line : os::readLines(logPath())) {
                 const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();

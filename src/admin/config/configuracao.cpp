@@ -245,7 +245,7 @@ void TConfiguracaoGlobal::buildForm()
     connect(tree, &QListWidget::currentRowChanged, this, ui::guarded([this] { treeChange(); }));
     connect(PgConfig, &QTabWidget::currentChanged, this, ui::guarded([this] { PgConfigChange(); }));
     connect(GravarConfig, &QPushButton::clicked, this, ui::guarded([this] { GravarConfigClick(); }));
-    connect(Saida, &QPushButton::clicked, this, &QWidget::close);
+    connect(Saida, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
     connect(Del, &QPushButton::clicked, this, ui::guarded([this] { DelClick(); }));
     connect(TreeDirRede, &QTreeWidget::itemDoubleClicked, this,
             ui::guarded([this](QTreeWidgetItem* node, int) { TreeDirRedeDblClick(node); }));
@@ -917,11 +917,11 @@ void TConfiguracaoGlobal::BeforePostLocal(db::Query& row)
         row.fieldByName(u"mesapadrao"_s).setAsString(stored);
 }
 
-void TConfiguracaoGlobal::GravarConfigClick()
+bool TConfiguracaoGlobal::GravarConfigClick()
 {
     // A value refused by its column stops the save (its message was shown).
     if (!controls_->commitAll())
-        return;
+        return false;
     // 1. The workstation row.
     if (ConfigGrL.state() != db::DatasetState::Browse && ConfigGrL.state() != db::DatasetState::Inactive)
         ConfigGrL.post();
@@ -984,6 +984,24 @@ void TConfiguracaoGlobal::GravarConfigClick()
             logo.save(hub_.inProgramFolder(u"bmp/logoverso.jpg"_s), "JPG", 100);
         }
     }
+    return true;
+}
+
+void TConfiguracaoGlobal::SaidaClick()
+{
+    // What was typed (or chosen) and not saved; the invoice counters only
+    // when their edits changed.
+    const bool changed = controls_->hasUnsavedChanges() || EdNotaFiscal->text() != shownNotaFiscal_
+                         || EdNotaFiscalServico->text() != shownNotaServico_;
+    if (changed) {
+        const QString answer = ui::ShowMessageBox(
+            hub_.setting(u"ApelidoUsuario"_s) + u", Deseja Gravar as Alterações da Configuração ?"_s, u"Responda-me"_s,
+            u"?"_s);
+        // A value refused by its column keeps the screen open.
+        if (answer == u"SIM"_s && !GravarConfigClick())
+            return;
+    }
+    close();
 }
 
 void TConfiguracaoGlobal::CapturaClick(QToolButton* picture)

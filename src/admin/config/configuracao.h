@@ -60,7 +60,10 @@ public:
     void treeChange();
     void ComboPaginaChange();
     void PgConfigChange();
-    void GravarConfigClick();
+    // False when a value was refused (its message shown) and nothing stored.
+    bool GravarConfigClick();
+    // Esc: unsaved changes are saved or dropped at the user's word first.
+    void SaidaClick();
     void AssimilaLocal();
     void MontaTreeRede();
     void MontaTreeLocal();

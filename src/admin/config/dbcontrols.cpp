@@ -127,6 +127,8 @@ void DbControls::show(Binding& b)
 
 void DbControls::load(const db::Query* dataset)
 {
+    if (!dataset)
+        written_ = false;
     for (Binding& b : bindings_)
         if (!dataset || b.dataset == dataset)
             show(b);
@@ -181,6 +183,7 @@ bool DbControls::write(QWidget* control)
     EditRow(*b.dataset);
     try {
         b.dataset->fieldByName(b.column).setAsString(text);
+        written_ = true;
     } catch (const db::Error&) {
         // A text the column cannot hold (a time "25:99", a date "31/02")
         // is refused aloud, never dropped.
@@ -197,6 +200,30 @@ bool DbControls::write(QWidget* control)
         if (other.dataset == b.dataset && other.column.compare(b.column, Qt::CaseInsensitive) == 0)
             show(other);
     return true;
+}
+
+bool DbControls::hasUnsavedChanges() const
+{
+    // What was typed and left is in its row since the controls last showed
+    // the stored columns.
+    if (written_)
+        return true;
+    for (const Binding& b : bindings_) {
+        if (!b.control || !b.dataset || !b.dataset->isOpen())
+            continue;
+        // What is being typed and not left yet: only text the user changed
+        // counts (a field that shows its column otherwise is no change).
+        if (auto* e = qobject_cast<QLineEdit*>(b.control.data()); e && e->isModified() && b.dataset->hasField(b.column)) {
+            const QString stored = b.dataset->isEmpty() ? QString() : b.dataset->fieldByName(b.column).asString();
+            if (e->text() != stored)
+                return true;
+        }
+        if (auto* t = qobject_cast<QTextEdit*>(b.control.data()); t && t->document()->isModified())
+            return true;
+        if (auto* m = qobject_cast<QPlainTextEdit*>(b.control.data()); m && m->document()->isModified())
+            return true;
+    }
+    return false;
 }
 
 bool DbControls::commitAll(const db::Query* dataset)

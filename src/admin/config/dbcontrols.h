@@ -48,6 +48,10 @@ public:
     // Writes every changed control of the dataset (all when null).
     bool commitAll(const db::Query* dataset = nullptr);
 
+    // Whether a control shows a text its column does not hold yet, or a
+    // dataset of the controls was edited and not stored.
+    bool hasUnsavedChanges() const;
+
     QWidget* controlOf(const QString& column) const;
     QString columnOf(const QWidget* control) const;
     db::Query* datasetOf(const QWidget* control) const;
@@ -74,6 +78,7 @@ private:
     void show(Binding& b);
     std::vector<Binding> bindings_;
     bool loading_ = false;
+    bool written_ = false;  // a typed text went into its row since the last full load
 };
 
 // The dataset's current row put into edit state (a new row appended when it

@@ -1,6 +1,8 @@
 #include "shell/components/marketing.h"
 #include "shell/components/films.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +67,12 @@ TMarketing::TMarketing(const QString& programFolder, QWidget* parent)
     Imagem->setScaledContents(true);
     inner->addWidget(Imagem);
     layout->addWidget(PnSinalo, 1);
+    // The step under way, over the foot of the picture.
+    Etapa = new QLabel(PnSinalo);
+    Etapa->setObjectName(QStringLiteral("Etapa"));
+    Etapa->setAlignment(Qt::AlignCenter);
+    Etapa->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    Etapa->setGeometry(0, 364 - 40, 664 - 58, 28);
 
     PnAndamento = new QWidget(this);
     PnAndamento->setObjectName(QStringLiteral("PnAndamento"));
@@ -123,10 +131,33 @@ void TMarketing::playFilm()
     Media->play(film);
 }
 
+void TMarketing::showPainted()
+{
+    show();
+    raise();
+    // The window system maps the window a moment after show(): until it is
+    // exposed, a paint goes nowhere and the screen stays blank through the
+    // start's long steps. No key or click is taken meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TMarketing::advance(int steps)
 {
     Andamento->setValue(std::min(Andamento->value() + steps, Andamento->maximum()));
     repaint();
+}
+
+void TMarketing::setStep(const QString& text)
+{
+    Etapa->setText(text);
+    Etapa->raise();
+    advance(1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMarketing::setCaptionSuffix(const QString& suffix)

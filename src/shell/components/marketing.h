@@ -29,8 +29,14 @@ public:
     static QString Replicate(const QString& text, int count);
     static int StringParaInteiro(const QString& text);
 
+    // Shows the window and returns once it is on the screen and painted, so
+    // that the long steps of the start that follow leave it drawn.
+    void showPainted();
     // Adds to the gauge and repaints.
     void advance(int steps);
+    // The step of the start under way, written under the picture; one more
+    // on the gauge.
+    void setStep(const QString& text);
     // " Zivara Fiscal - Versão " + version + suffix.
     void setCaptionSuffix(const QString& suffix);
 
@@ -38,6 +44,7 @@ public:
     QWidget* PnAndamento = nullptr;
     QProgressBar* Andamento = nullptr;
     QWidget* PnSinalo = nullptr;
+    QLabel* Etapa = nullptr;
     // The film being shown; null when the folder has none.
     FilmPlayer* Media = nullptr;
 

@@ -104,6 +104,20 @@ bool LostServerWatch::keepAuditRow(const QString& operation, const QString& deta
     return true;
 }
 
+bool LostServerWatch::keepStatement(bool network, const QString& sql)
+{
+    if (!away_)
+        return false;
+    // Only the rows written are kept: a lock, a transaction's end or a
+    // session setting means nothing in a later session.
+    static const QStringList writes{QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
+                                    QStringLiteral("replace")};
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    if (writes.contains(verb))
+        keptStatements_.push_back({network, sql});
+    return true;
+}
+
 bool LostServerWatch::retry()
 {
     if (!away_)
@@ -125,6 +139,27 @@ bool LostServerWatch::retry()
     rows.swap(keptRows_);
     for (const AuditRow& row : rows)
         hub_.WriteAuditLog(row.operation, row.detail, row.user);
+    // What the program wrote while the server was away goes now, in its
+    // order; a statement that the server refuses now is named to the user.
+    std::vector<Statement> statements;
+    statements.swap(keptStatements_);
+    QStringList failed;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& s = statements[i];
+        if (away_) {
+            // Lost again on the way: the rest waits for the next return.
+            keptStatements_.insert(keptStatements_.end(), statements.begin() + qsizetype(i), statements.end());
+            break;
+        }
+        const bool ok = s.network ? hub_.ExecNetworkSql(s.sql) : hub_.ExecLocalSql(s.sql);
+        if (!ok && !away_)
+            failed << s.sql;
+    }
+    if (!failed.isEmpty())
+        ui::ShowMessageBox(withNickname(QStringLiteral("com o servidor de banco de dados de volta, não foi possível gravar o "
+                                                       "que ficou pendente durante a queda:\r\n"))
+                               + failed.join(QStringLiteral("\r\n")),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
     return true;
 }
 

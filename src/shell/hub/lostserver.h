@@ -33,8 +33,14 @@ public:
     // Keeps an audit row for when the server is back; false when the server
     // is not away (the row is written now).
     bool keepAuditRow(const QString& operation, const QString& detail, const QString& user);
-    // One try: when the server answers, the outage ends. True when it is not
-    // (or no longer) away.
+    // Keeps a row-writing statement (insert, update, delete, replace) the
+    // network or local database could not run because the server is away,
+    // to run it in order when it is back; false when the server is not away
+    // (the failure is the statement's own).
+    bool keepStatement(bool network, const QString& sql);
+    // One try: when the server answers, the outage ends: the kept audit rows
+    // are written and the kept statements run; one that fails then is shown.
+    // True when it is not (or no longer) away.
     bool retry();
 
     static QString noticeText(int retrySeconds);
@@ -58,6 +64,11 @@ private:
     bool noticeShown_ = false;
     Address server_;
     std::vector<AuditRow> keptRows_;
+    struct Statement {
+        bool network = true;
+        QString sql;
+    };
+    std::vector<Statement> keptStatements_;
 };
 
 } // namespace shell

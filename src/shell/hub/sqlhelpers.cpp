@@ -3,6 +3,7 @@
 // look-ups, sums, emptiness and work tables.
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/dazivid.h"
+#include "shell/hub/lostserver.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -272,6 +273,8 @@ bool SqlHelpers::ExecNetworkSql(const QString& sql)
     }
     const QString message = QuerySqlRede.lastErrorText();
     QuerySqlRede.close();
+    if (hub_.lostServer && hub_.lostServer->keepStatement(true, sql))
+        return false;
     if (!sql.contains(QLatin1String("drop")))
         hub_.WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + crlf() + message);
     return false;
@@ -295,6 +298,8 @@ bool SqlHelpers::ExecLocalSql(const QString& sql)
     }
     const QString message = QueryLocal.lastErrorText();
     QueryLocal.close();
+    if (hub_.lostServer && hub_.lostServer->keepStatement(false, sql))
+        return false;
     hub_.WriteAuditLog(QStringLiteral("Executa Sql Local"), sql + crlf() + message);
     return false;
 }

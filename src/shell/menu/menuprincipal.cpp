@@ -385,13 +385,18 @@ void TMenuPrincipal::FormShow()
     }
     loadPictures();
 
+    PgAdicionais->setCurrentIndex(0);
+    // The splash stays through the check of the tables (seconds on a first
+    // start), so the screen is never left blank.
+    if (Marketing && versionCheck)
+        Marketing->setStep(QStringLiteral("Verificando as tabelas..."));
+    const bool checked = !versionCheck || versionCheck();
     if (Marketing) {
         Marketing->hide();
         Marketing->deleteLater();
         Marketing = nullptr;
     }
-    PgAdicionais->setCurrentIndex(0);
-    if (versionCheck && !versionCheck()) {
+    if (!checked) {
         // The check told the user why; the program ends without a login.
         ui::endProgram(0);
     }
