@@ -430,8 +430,10 @@ bool TYancoImp::AbreComprovanteNaoFiscalVinculado(const QString& form, const QSt
 {
     state_.RetornoFiscal = lib_.Bematech_FI_AbreComprovanteNaoFiscalVinculadoMFD(
         cp(form).constData(), cp(value).constData(), cp(coupon).constData(), "", "", "");
-    VinculadoAberto = true;
-    return RetornoYanco(state_.RetornoFiscal);
+    // The command reaching the printer is not its acceptance: a voucher it
+    // refuses (no coupon paid in the form) is not open.
+    VinculadoAberto = RetornoYanco(state_.RetornoFiscal) && Retorno_Impressora();
+    return VinculadoAberto;
 }
 
 int TYancoImp::UsaComprovanteNaoFiscalVinculado(const QString& text)

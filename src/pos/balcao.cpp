@@ -343,6 +343,8 @@ void TBalcao::buildScreen()
     LbUsar = title(PnCabecalho, u"LbUsar"_s, u"&Usar "_s);
     LbTipoPreco = label(PnCabecalho, u"LbTipoPreco"_s, QString());
     CbTipoPreco = combo(PnCabecalho, u"CbTipoPreco"_s);
+    // Alt+U chooses the price; the label shows its letter underlined.
+    LbUsar->setBuddy(CbTipoPreco);
     PnCarga = label(PnCabecalho, u"PnCarga"_s, QString());
     PnCarga->hide();
     head->addWidget(TipoAtendimento, 0, 0, 2, 1);

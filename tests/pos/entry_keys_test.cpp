@@ -195,3 +195,20 @@ TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
 }
 
 } // namespace
+
+namespace {
+
+// A caption's "&" marks its key letter: a label that shows one has the
+// control it leads to, so the letter is underlined instead of printed.
+TEST_F(EntryKeys, EveryLabelWithAKeyLetterLeadsToItsControl)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    for (const QLabel* l : b->findChildren<QLabel*>()) {
+        const QString text = QString(l->text()).remove(QStringLiteral("&&"));
+        if (text.contains(u'&') && l->textFormat() != Qt::RichText)
+            EXPECT_NE(l->buddy(), nullptr) << qPrintable(l->objectName() + QStringLiteral(": ") + l->text());
+    }
+}
+
+} // namespace

@@ -496,4 +496,45 @@ TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
     c.FormaPagamentoComprovante.clear();
 }
 
+// A voucher the fiscal printer refuses is tried again at the cashier's word,
+// and the ones left unprinted are named at the end, never dropped in silence.
+TEST_F(Finishing, AnInstalmentVoucherThePrinterRefusesIsRetriedOrNamed)
+{
+    for (const char* model : {"Yanco 8000", "Bematech - MP20-FI 2", "Bematech - MP20-FI", "Sweda IF ST200"}) {
+        SCOPED_TRACE(model);
+        // No coupon was paid in the form on this printer: it refuses to link.
+        TBalcao* b = cashierPrintingOn(QLatin1String(model), QStringLiteral("18,00"));
+        ASSERT_NE(b, nullptr);
+        b->NomeCliente->setText(QStringLiteral(" MARIA"));
+        pos::internal::CounterSettings& c = pos::internal::counterModule().config;
+        c.FormaPagamentoComprovante = QStringLiteral("PRAZO");
+        h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("1000"));
+        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        for (const char* row : {"('2026-01-10',100,0,'PRAZO')", "('2026-02-10',150,0,'PRAZO')"})
+            h().ExecTmpSql(
+                QStringLiteral("insert into pagartmp (DataVencimento,ValorPrevisto,ValorReal,FormaPagamento) values ")
+                + QLatin1String(row));
+        FinishingRun run;
+        run.numero = QStringLiteral("VN-00000010/01");
+        ui::MessageBoxScript::clear();
+        for (const char* answer : {"SIM", "NAO", "NAO"})
+            ui::MessageBoxScript::queue(QLatin1String(answer));
+        ASSERT_TRUE(step([&] { pos::internal::ComprovanteImpressao(*b, run); }));
+        c.FormaPagamentoComprovante.clear();
+        QStringList asked;
+        for (const QString& t : texts())
+            if (t.contains(QStringLiteral("Tentar outra Vez")))
+                asked << t;
+        ASSERT_EQ(asked.size(), 3) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("10/01/2026")) && asked[1].contains(QStringLiteral("10/01/2026")));
+        EXPECT_TRUE(asked[2].contains(QStringLiteral("10/02/2026")));
+        const QString last = texts().last();
+        EXPECT_TRUE(last.contains(QStringLiteral("não foram impressos"))
+                    && last.contains(QStringLiteral("10/01/2026 - 100,00"))
+                    && last.contains(QStringLiteral("10/02/2026 - 150,00")))
+            << qPrintable(last);
+        delete b;
+    }
+}
+
 } // namespace
