@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -27,6 +28,10 @@ namespace {
 
 TEST(PasswordModule, SaltedHashesVerifyAndFitTheColumn)
 {
+    // The program's own work factor (the test programs run with a small one).
+    const int testFactor = shell::PasswordWorkFactor();
+    shell::SetPasswordWorkFactor(shell::kPasswordIterations);
+    const auto restore = qScopeGuard([testFactor] { shell::SetPasswordWorkFactor(testFactor); });
     const QString a = shell::HashPassword(QStringLiteral("SEGREDO"));
     const QString b = shell::HashPassword(QStringLiteral("SEGREDO"));
     EXPECT_NE(a, b);  // a salt of its own each time

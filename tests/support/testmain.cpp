@@ -4,6 +4,7 @@
 #include "testserver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "shell/routines/passwords.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
+    // Passwords hashed with the smallest work factor: the program's own is
+    // checked by the password tests.
+    shell::SetPasswordWorkFactor(1000);
 
     bool listing = false;
     for (int i = 1; i < argc; ++i)

@@ -451,6 +451,7 @@ void Query::close()
     if (wasOpen)
         fire(events.beforeClose);
     fields_.clear();
+    fieldByName_.clear();
     rows_.clear();
     view_.clear();
     current_ = 0;
@@ -513,6 +514,8 @@ bool Query::open()
         fd.decimals = int(defs[i].decimals);
         fd.primaryKey = defs[i].flags & PRI_KEY_FLAG;
         fd.autoIncrement = defs[i].flags & AUTO_INCREMENT_FLAG;
+        if (const QString key = fd.name.toLower(); !fieldByName_.contains(key))
+            fieldByName_.insert(key, int(fields_.size()));
         fields_.push_back(std::move(fd));
     }
     rows_.reserve(size_t(mysql_num_rows(res)));
@@ -688,10 +691,7 @@ bool Query::moveTo(int recNo)
 
 int Query::fieldIndex(const QString& name) const
 {
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    return fieldByName_.value(name.toLower(), -1);
 }
 
 Field Query::field(int index) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QHash>
 #include <QByteArray>
 #include <QStringList>
 #include <QDate>
@@ -185,6 +186,10 @@ private:
 
     Connection* connection_ = nullptr;
     std::vector<FieldDef> fields_;
+    // Each field's index by its lower-case name (the first of a name wins):
+    // screens look fields up by name thousands of times over hundreds of
+    // columns.
+    QHash<QString, int> fieldByName_;
     std::vector<Row> rows_;
     std::vector<int> view_;        // the rows shown, as indexes into rows_
     int current_ = 0;              // position in view_

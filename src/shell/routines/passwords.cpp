@@ -1,4 +1,5 @@
 #include "shell/routines/passwords.h"
+#include <algorithm>
 #include "shell/routines/text.h"
 #include <QStringList>
 #include <openssl/crypto.h>
@@ -49,17 +50,31 @@ bool parseHash(const QString& stored, ParsedHash& parsed)
     return !parsed.salt.isEmpty() && parsed.hash.size() == kHashBytes;
 }
 
+int& workFactor()
+{
+    static int iterations = kPasswordIterations;
+    return iterations;
+}
+
 } // namespace
+
+int PasswordWorkFactor() { return workFactor(); }
+
+void SetPasswordWorkFactor(int iterations)
+{
+    workFactor() = std::clamp(iterations, kMinIterations, kMaxIterations);
+}
 
 QString HashPassword(const QString& password)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
         return {};
-    const QByteArray hash = derive(password, salt, kPasswordIterations);
+    const int iterations = PasswordWorkFactor();
+    const QByteArray hash = derive(password, salt, iterations);
     if (hash.isEmpty())
         return {};
-    return QLatin1String(kScheme) + QLatin1Char('$') + QString::number(kPasswordIterations) + QLatin1Char('$')
+    return QLatin1String(kScheme) + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
         + QString::fromLatin1(salt.toHex()) + QLatin1Char('$') + QString::fromLatin1(hash.toHex());
 }
 
@@ -98,7 +113,7 @@ PasswordCheck CheckPassword(const QString& typed, const QString& stored, const Q
         const QByteArray hash = derive(typed, parsed.salt, parsed.iterations);
         result.matches = hash.size() == parsed.hash.size()
             && CRYPTO_memcmp(hash.constData(), parsed.hash.constData(), size_t(hash.size())) == 0;
-        result.replace = result.matches && parsed.iterations < kPasswordIterations;
+        result.replace = result.matches && parsed.iterations < PasswordWorkFactor();
         return result;
     }
     if (!IsLegacyPasswordCode(stored))

@@ -15,6 +15,11 @@ namespace shell {
 
 // The work factor of new hashes.
 inline constexpr int kPasswordIterations = 310000;
+// The work factor this run gives new hashes (kPasswordIterations unless set;
+// the test programs set a small one, at least 1000). A stored hash of a
+// smaller factor than the run's is replaced at its next login.
+int PasswordWorkFactor();
+void SetPasswordWorkFactor(int iterations);
 
 // A new salted hash of the password (a fresh salt every call).
 QString HashPassword(const QString& password);
