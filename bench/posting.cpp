@@ -1,15 +1,17 @@
 // The posting of a till sale of ten lines paid in cash and three
-// instalments: ms per sale and sales per second with one till and with four
-// tills posting at once on one server, beside the floor (the same rows by one
-// batched statement set in one transaction), in the same run. The posting is
-// the kill-safe one of the till: the pending mark kept before the coupon
-// close and after it, the transaction, the mark removed.
+// instalments: ms and statements per sale with one till, and sales per
+// second with four tills posting at once on one server, beside the floor
+// (the same rows by one multi-row statement per table in one transaction,
+// sent straight through the client library), in the same run. The posting
+// is the kill-safe one of the till: the pending mark kept before the coupon
+// close and after it, the transaction, the mark removed. Each till starts as
+// the program's do: its data module fills the table registry first.
 //   build/bench/bench_posting [sales per till]
 // Each till is a process of its own (this program started again with
 // --till), with its own connections, as the shop's tills are.
 #include "fixtures.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/application.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mysql.h>
 #include <vector>
 
 using namespace testing_support;
@@ -71,48 +74,70 @@ SalePosting saleRecord(const QString& numero, const QString& till)
 
 QString values(const QStringList& v) { return QStringLiteral("(") + v.join(u',') + QStringLiteral(")"); }
 
-// The same rows in one statement per table, in one transaction.
+// The rows of one table in one insert.
+QString multiRow(const QString& table, const std::vector<RowValues>& rows)
+{
+    QStringList tuples;
+    QString head;
+    for (const RowValues& r : rows) {
+        const QString one = data::insertSql(table, r);
+        const qsizetype at = one.indexOf(QStringLiteral(") values ("));
+        head = one.left(at + 1);
+        tuples << one.mid(at + 9);
+    }
+    return head + QStringLiteral(" values ") + tuples.join(u',');
+}
+
+// The same rows in one statement per table, in one transaction, sent
+// straight through the client library.
 bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
 {
-    return data::internal::runWrite(*data::GenericoDb, QStringLiteral("VENDA"), [&](data::internal::WriteStatements& w) {
-        const QString day = db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        const QString now = db::sqlDateTime(QDateTime::currentDateTime());
-        w.exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Total) values ")
-               + values({db::quote(kCompany), db::quote(s.numero), QStringLiteral("'1'"), day,
-                         QStringLiteral("'CONSUMIDOR'"), QStringLiteral("100")}));
-        QStringList lines, cases, codes;
-        for (int i = 0; i < kLines; ++i) {
-            lines << values({db::quote(s.numero), db::quote(kCompany), day, db::quote(code(i)), QStringLiteral("'1'"),
-                             QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("10")});
-            cases << QStringLiteral("when ") + db::quote(code(i)) + QStringLiteral(" then 1");
-            codes << db::quote(code(i));
-        }
-        w.exec(QStringLiteral("insert into vendadet (Numero,Empresa,Data,Codigo,Tipo,Qtde,PrecoVenda,Total) values ")
-               + lines.join(u','));
-        w.exec(QStringLiteral("update estoque set saldo=saldo-(case codigo ") + cases.join(u' ')
-               + QStringLiteral(" else 0 end) where codigo in (") + codes.join(u',') + QStringLiteral(")"));
-        QStringList ledger;
-        for (int i = 0; i < 3; ++i)
-            ledger << values({db::quote(s.numero + QStringLiteral("-F0%1").arg(i + 2)), db::quote(kCompany),
-                              QStringLiteral("'2'"), QStringLiteral("'PRAZO'"),
-                              db::quote(QDate::currentDate().addDays(30 * (i + 1)).toString(Qt::ISODate)),
-                              QStringLiteral("20")});
-        w.exec(QStringLiteral("insert into recpag (Documento,Empresa,Tipo,FormaPagamento,Datavencimento,ValorPrevisto) values ")
-               + ledger.join(u','));
-        w.exec(QStringLiteral("insert into caixapaf (Documento,FormaPagamento,Valor) values ")
-               + values({db::quote(s.numero), QStringLiteral("'DINHEIRO'"), QStringLiteral("40")}) + QStringLiteral(",")
-               + values({db::quote(s.numero), QStringLiteral("'PRAZO'"), QStringLiteral("60")}));
-        w.exec(QStringLiteral("insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Documento,Valor,"
-                              "DataHoraEmissao,FormaPagamento) values ")
-               + values({db::quote(s.caixa.tillNumber), QStringLiteral("'PRODUTO'"), day, db::quote(kCompany),
-                         db::quote(s.numero + QStringLiteral("-F01")), QStringLiteral("40"), now,
-                         QStringLiteral("'DINHEIRO'")})
-               + QStringLiteral(",")
-               + values({db::quote(s.caixa.tillNumber), QStringLiteral("'PRODUTO'"), day, db::quote(kCompany),
-                         db::quote(s.numero + QStringLiteral("-F02")), QStringLiteral("60"), now,
-                         QStringLiteral("'PRAZO'")}));
-        hub.WriteAuditLog(QStringLiteral("VENDA"), QStringLiteral("Gerou Venda [") + s.numero + QStringLiteral("]"));
-    });
+    st_mysql* handle = hub.ZivaraRede.handle();
+    bool ok = true;
+    auto exec = [&](const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        ok = ok && mysql_real_query(handle, text.constData(), text.size()) == 0;
+    };
+    const QString day = db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString now = db::sqlDateTime(QDateTime::currentDateTime());
+    exec(QStringLiteral("start transaction"));
+    exec(data::insertSql(QStringLiteral("venda"), s.venda));
+    exec(multiRow(QStringLiteral("vendadet"), s.vendadet));
+    QStringList cases, codes;
+    for (int i = 0; i < kLines; ++i) {
+        cases << QStringLiteral("when ") + db::quote(code(i)) + QStringLiteral(" then saldo-1");
+        codes << db::quote(code(i));
+    }
+    exec(QStringLiteral("update estoque set saldo=case codigo ") + cases.join(u' ')
+         + QStringLiteral(" else saldo end where codigo in (") + codes.join(u',') + QStringLiteral(")"));
+    exec(multiRow(QStringLiteral("recpag"), s.recpag));
+    QStringList fiscal, cash;
+    const double amounts[] = {40, 60};
+    const char* forms[] = {"DINHEIRO", "PRAZO"};
+    for (int i = 0; i < 2; ++i) {
+        const QString document = db::quote(s.numero + QStringLiteral("-F0%1").arg(i + 1));
+        fiscal << values({db::quote(kCompany), day, db::quote(QString::number(amounts[i], 'f', 4)),
+                          QStringLiteral("'ANA'"), now, db::quote(QLatin1String(forms[i])), QStringLiteral("''"),
+                          QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"),
+                          QStringLiteral("'CC'"), QStringLiteral("''"), document});
+        cash << values({db::quote(s.caixa.tillNumber), QStringLiteral("'PRODUTO'"), day, db::quote(kCompany),
+                        QStringLiteral("''"), document, db::sqlNumber(amounts[i]), QStringLiteral("'ANA'"), now,
+                        db::quote(QLatin1String(forms[i])), QStringLiteral("''"), QStringLiteral("0")});
+    }
+    exec(QStringLiteral("insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
+                        "ccf,gnf,numerofabricacao,grg,denominacao,cdc,Documento) values ")
+         + fiscal.join(u','));
+    exec(QStringLiteral("insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
+                        "Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ")
+         + cash.join(u','));
+    exec(QStringLiteral("insert into ") + hub.auditTableName()
+         + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) values ('Zivara',now(),'Ana','Venda',")
+         + db::quote(QStringLiteral("Gerou Venda [") + s.numero + QStringLiteral("]")) + QStringLiteral(",'LOJA')"));
+    if (!ok) {
+        mysql_real_query(handle, "rollback", 8);
+        return false;
+    }
+    return mysql_real_query(handle, "commit", 6) == 0;
 }
 
 // One till: `sales` sales, the number drawn before each posting. Prints the
@@ -123,16 +148,22 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     if (!hub.FormCreate())
         return 3;
     data::TGenericoDb dm(hub);
+    dm.CadastrosCreate();
     hub.setSetting(QStringLiteral("EmpresaPadrao"), kCompany);
     hub.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+    // The statements of the sales, the number's drawing included.
+    long long statements = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString&) { ++statements; });
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < sales; ++i) {
-        const QString numero = dm.GeraNumero(kCompany, QStringLiteral("VN"), QStringLiteral("Venda"), till);
+        const QString numero = dm.GeraNumero(kCompany, data::kind::Sale, QStringLiteral("Venda"), till);
         const SalePosting s = saleRecord(numero, till);
         if (mode == QLatin1String("floor")) {
             if (!floorPosting(hub, s))
                 return 4;
+            // Sent past the connection: counted here.
+            statements += 9;
             continue;
         }
         if (!pos::internal::writePendingMark(hub, s, QStringLiteral("closing"))
@@ -142,7 +173,9 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
             return 4;
         pos::internal::removePendingMark(hub);
     }
-    std::printf("%lld\n", static_cast<long long>(t.elapsed()));
+    const long long elapsed = t.elapsed();
+    db::Connection::setStatementObserver({});
+    std::printf("%lld %lld\n", elapsed, statements);
     std::fflush(stdout);
     return 0;
 }
@@ -150,6 +183,7 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
 struct Figures {
     double msPerSale = 0;
     double salesPerSecond = 0;
+    double statementsPerSale = 0;
 };
 
 Figures runTills(const QString& folder, const QString& mode, int tills, int sales)
@@ -164,15 +198,17 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
                  {QStringLiteral("--till"), folder, mode, QString::number(sales), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
         procs.push_back(std::move(p));
     }
-    double ms = 0;
+    double ms = 0, statements = 0;
     for (auto& p : procs) {
         p->waitForFinished(-1);
         if (p->exitCode() != 0)
             std::fprintf(stderr, "a till failed (%d)\n", p->exitCode());
-        ms += p->readAllStandardOutput().trimmed().toDouble();
+        const QList<QByteArray> figures = p->readAllStandardOutput().trimmed().split(' ');
+        ms += figures.value(0).toDouble();
+        statements += figures.value(1).toDouble();
     }
     const double elapsed = double(wall.elapsed());
-    return {ms / (tills * sales), tills * sales * 1000.0 / elapsed};
+    return {ms / (tills * sales), tills * sales * 1000.0 / elapsed, statements / (tills * sales)};
 }
 
 } // namespace
@@ -202,13 +238,19 @@ int main(int argc, char** argv)
             h.ZivaraRede.execute(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto) values (")
                                  + db::quote(code(i)) + QStringLiteral(",'LOJA','PRODUTO',1000000,'Produto')"));
         std::printf("posting of a %d-line sale (cash and 3 instalments), %d sales per till\n", kLines, sales);
-        std::printf("%-28s %12s %12s\n", "", "ms/sale", "sales/s");
-        for (const char* mode : {"posting", "floor"})
-            for (int tills : {1, 4}) {
-                const Figures f = runTills(hubHolder.folder().path(), QLatin1String(mode), tills, sales);
-                std::printf("%-8s %d till%-17s %12.2f %12.1f\n", mode, tills, tills > 1 ? "s at once" : "",
-                            f.msPerSale, f.salesPerSecond);
-            }
+        // One till, then four at once; the floor beside the posting.
+        const QString folder = hubHolder.folder().path();
+        const Figures post1 = runTills(folder, QStringLiteral("posting"), 1, sales);
+        const Figures floor1 = runTills(folder, QStringLiteral("floor"), 1, sales);
+        const Figures post4 = runTills(folder, QStringLiteral("posting"), 4, sales);
+        const Figures floor4 = runTills(folder, QStringLiteral("floor"), 4, sales);
+        std::printf("%-22s %12s %12s %12s\n", "", "posting", "floor", "ratio");
+        std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, floor1.msPerSale,
+                    post1.msPerSale / floor1.msPerSale);
+        std::printf("%-22s %12.1f %12.1f %12.2f\n", "1 till: statements", post1.statementsPerSale,
+                    floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
+        std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
+                    floor4.salesPerSecond / post4.salesPerSecond);
         const QString venda = serverValue(QStringLiteral("select count(*) as x from `") + hubHolder.folder().base()
                                           + QStringLiteral("`.venda"));
         std::printf("sales stored: %s\n", qPrintable(venda));

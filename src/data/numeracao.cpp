@@ -4,6 +4,7 @@
 // kind's prefix, the zero-padded counter and the two-digit year, and drawn
 // again while the number is already stored for the company.
 #include "data/genericodb.h"
+#include <QHash>
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
@@ -121,20 +122,30 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
 
     // The counter row (a missing table is built by the open); an empty
     // table gets its row. Two workstations creating it at once insert the
-    // same key, so only one row comes about.
-    if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true))
-        throw db::Error("contador: the counter row cannot be read");
-    if (Contador.isEmpty()) {
-        Contador.close();
-        const QString insert = u"insert ignore into contador (recno,anoatual) values (1,"_s + db::quote(year) + u")"_s;
-        if (!hub_.ZivaraRede.execute(insert).ok)
-            counterFailure(hub_, insert);
-        if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true)
-            || Contador.isEmpty())
+    // same key, so only one row comes about. The row is found once per run
+    // and database, and again when it went away.
+    static QHash<QString, qint64> counterRows;
+    const QString database = hub_.ZivaraRede.host + u':' + QString::number(hub_.ZivaraRede.port) + u'/'
+        + hub_.ZivaraRede.database;
+    auto findRow = [&]() -> qint64 {
+        if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true))
             throw db::Error("contador: the counter row cannot be read");
-    }
-    const QString row = u" where recno="_s + QString::number(Contador.field(0).asInteger());
-    Contador.close();
+        if (Contador.isEmpty()) {
+            Contador.close();
+            const QString insert = u"insert ignore into contador (recno,anoatual) values (1,"_s + db::quote(year) + u")"_s;
+            if (!hub_.ZivaraRede.execute(insert).ok)
+                counterFailure(hub_, insert);
+            if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true)
+                || Contador.isEmpty())
+                throw db::Error("contador: the counter row cannot be read");
+        }
+        const qint64 recno = Contador.field(0).asInteger();
+        Contador.close();
+        counterRows.insert(database, recno);
+        return recno;
+    };
+    const bool known = counterRows.contains(database);
+    qint64 recno = known ? counterRows.value(database) : findRow();
 
     // The year of the numbers follows the working date; the counters run on.
     const QString current = u"coalesce("_s + counter + u",0)"_s;
@@ -143,15 +154,28 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
         : current + u"+1"_s;
     // Strict for this statement: a counter already at the top of its column
     // is refused instead of being kept while the next value is handed out.
-    const QString advance = u"set statement sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION' for "
-                            u"update contador set anoatual="_s + db::quote(year) + u","_s + counter + u"=last_insert_id("_s
-        + next + u")"_s + row;
+    auto advanceOf = [&](qint64 row) {
+        return u"set statement sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION' for "
+               u"update contador set anoatual="_s + db::quote(year) + u","_s + counter + u"=last_insert_id("_s + next
+            + u")"_s + u" where recno="_s + QString::number(row);
+    };
+    QString advance = advanceOf(recno);
+    QString row = u" where recno="_s + QString::number(recno);
 
     db::Query lookup(&hub_.ZivaraRede);
     QString number;
     for (;;) {
         // The counter is advanced and read back in one statement.
-        const db::ExecResult r = hub_.ZivaraRede.execute(advance);
+        db::ExecResult r = hub_.ZivaraRede.execute(advance);
+        const bool gone = r.ok ? r.affectedRows == 0 : hub_.ZivaraRede.lastErrorNumber() == 1146;
+        if (gone && known && counterRows.value(database) == recno) {
+            // The row (or table) known to this run went away: found again.
+            counterRows.remove(database);
+            recno = findRow();
+            advance = advanceOf(recno);
+            row = u" where recno="_s + QString::number(recno);
+            r = hub_.ZivaraRede.execute(advance);
+        }
         if (!r.ok || r.affectedRows == 0)
             counterFailure(hub_, advance);
         const qint64 value = qint64(r.insertId);

@@ -6,7 +6,7 @@
 // transaction: either the whole payment is written or nothing is.
 #include "finance/pagamentovenda.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -225,7 +225,7 @@ void TPagamentoVenda::EnviarParaContasClick()
     const QString probe = numero().trimmed().isEmpty() ? QString() : writtenPaymentProbe(empresa, numero().trimmed());
     bool written = false;
     const bool ok = data::GenericoDb
-        && data::internal::runWrite(*data::GenericoDb, u"Pagamento"_s, [&](data::internal::WriteStatements& w) {
+        && data::WriteTransaction::run(*data::GenericoDb, u"Pagamento"_s, [&](data::WriteStatements& w) {
                written = false;
                if (!probe.isEmpty()) {
                    db::Query there(&w.connection());

@@ -2,7 +2,7 @@
 // sale with its cancellation trail ("CV"), deleting a customer return ("DV")
 // and issuing the raw materials of a till sale.
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/caixadb.h"
@@ -54,7 +54,7 @@ QString text(const db::Query& q, const char* column)
 // The raw-material issues made from the sale (kind "5", Placa the sale's
 // number): their materials go back to the stock they left and the
 // documents go.
-void removeRawMaterialIssues(data::internal::WriteStatements& w, const QString& empresa, const QString& numero)
+void removeRawMaterialIssues(data::WriteStatements& w, const QString& empresa, const QString& numero)
 {
     db::Query issues(&w.connection());
     if (!issues.open(u"select recno,Numero from venda where Tipo='5' and Placa="_s + db::quote(numero)
@@ -88,11 +88,11 @@ QString PendingCancelNumberFor(shell::TFormDazivid& hub, const QString& empresa,
                                QString& pending)
 {
     if (pending.isEmpty())
-        pending = data::GenericoDb->GeraNumero(empresa, u"CV"_s, u"Venda"_s, tillNumber);
+        pending = data::GenericoDb->GeraNumero(empresa, data::kind::CancelledSale, u"Venda"_s, tillNumber);
     return pending;
 }
 
-void CancelaVendaDetalhe(data::internal::WriteStatements& w, const QString& lineTable, const QString& recno,
+void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, const QString& recno,
                          const QString& cancelNumber, const QString& currentCompany)
 {
     db::Query line(&w.connection());
@@ -140,7 +140,7 @@ void CancelaVendaDetalhe(data::internal::WriteStatements& w, const QString& line
                + u" order by recno limit 1"_s);
 }
 
-void CancelaVenda(shell::TFormDazivid& hub, data::internal::WriteStatements& w, const db::Query& header,
+void CancelaVenda(shell::TFormDazivid& hub, data::WriteStatements& w, const db::Query& header,
                   const QString& cancelNumber, const QString& motivo)
 {
     QStringList values;
@@ -164,7 +164,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
 {
     data::TGenericoDb& dm = *data::GenericoDb;
     const QString table = d.table.isEmpty() ? u"venda"_s : d.table;
-    if (!data::internal::isPlainTableName(table))
+    if (!data::isPlainTableName(table))
         return false;
     const QString where = u" where Empresa="_s + db::quote(d.empresa) + u" and Numero="_s + db::quote(d.numero);
     db::Query header(&hub.ZivaraRede);
@@ -190,7 +190,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
         hub.OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     }
 
-    const bool written = data::internal::runWrite(dm, u"Exclusão"_s, [&](data::internal::WriteStatements& w) {
+    const bool written = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
         if (d.cashAndLedger) {
             const QString like = db::quote(db::likeEscape(d.numero) + u"%"_s);
             for (const char* table : {"caixa", "caixapaf", "recpag"})
@@ -254,7 +254,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterV
         const QString recno = QString::number(line.fieldByName(u"recno"_s).asInteger());
         bool ok = true;
         try {
-            ok = data::internal::runWrite(dm, u"Exclusão"_s, [&](data::internal::WriteStatements& w) {
+            ok = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
                 const QString kind = text(line, "Tipo").trimmed();
                 if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
                     return;
@@ -274,7 +274,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterV
         bool ok = true;
         try {
             PendingCancelNumberFor(hub, text(header, "Empresa"), tillNumber(), TCaixaDb::PendingCancelNumber);
-            ok = data::internal::runWrite(dm, u"Exclusão"_s, [&](data::internal::WriteStatements& w) {
+            ok = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
                 CancelaVenda(hub, w, header, TCaixaDb::PendingCancelNumber, QString());
             });
         } catch (const db::Error&) {
@@ -290,7 +290,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterV
 bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, const QString& headerTable,
                            const QString& tillNumber)
 {
-    if (!data::internal::isPlainTableName(headerTable))
+    if (!data::isPlainTableName(headerTable))
         return false;
     const QString number = text(header, "Numero");
     const bool quote = number.startsWith(u"OR"_s);
@@ -305,7 +305,7 @@ bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, co
     }
     const QString recno = QString::number(header.fieldByName(u"recno"_s).asInteger());
     const bool written =
-        data::internal::runWrite(*data::GenericoDb, u"Exclusão"_s, [&](data::internal::WriteStatements& w) {
+        data::WriteTransaction::run(*data::GenericoDb, u"Exclusão"_s, [&](data::WriteStatements& w) {
             if (!quote)
                 CancelaVenda(hub, w, header, cancelNumber, QString());
             w.exec(u"delete from "_s + headerTable + u" where recno="_s + recno);
@@ -335,7 +335,7 @@ bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QSt
     data::TGenericoDb& dm = *data::GenericoDb;
     const QString byNumber = u" where Numero="_s + db::quote(numero);
     const QString where = byNumber + u" and Empresa="_s + db::quote(empresa);
-    const bool written = data::internal::runWrite(dm, u"Exclusão Devolução"_s, [&](data::internal::WriteStatements& w) {
+    const bool written = data::WriteTransaction::run(dm, u"Exclusão Devolução"_s, [&](data::WriteStatements& w) {
         {
             db::Query lines(&w.connection());
             if (!lines.open(u"select recno,Codigo,Qtde,Empresa from vendadet"_s + where)) {

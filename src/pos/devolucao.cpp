@@ -1,7 +1,7 @@
 // The goods a customer brings back in an exchange: posted as a customer
 // return ("DV", Tipo "7") once the sale that took them as payment is posted.
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/balcao.h"
@@ -72,7 +72,7 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const 
     QString number = p.numeroDevolucao;
     if (number.isEmpty()) {
         try {
-            number = dm.GeraNumero(company, u"DV"_s, u"Venda"_s, p.tillNumber);
+            number = dm.GeraNumero(company, data::kind::CustomerReturn, u"Venda"_s, p.tillNumber);
         } catch (const db::Error& e) {
             hub.WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
             return {};
@@ -81,7 +81,7 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const 
             return {};
     }
 
-    const bool written = data::internal::runWrite(dm, u"Troca de Mercadoria"_s, [&](data::internal::WriteStatements& w) {
+    const bool written = data::WriteTransaction::run(dm, u"Troca de Mercadoria"_s, [&](data::WriteStatements& w) {
         w.exec(u"insert into venda (Numero,Empresa,Cliente,Data,Tipo,Operador,Total,Vendedor) values ("_s
                + db::quote(number) + u","_s + db::quote(company) + u","_s + db::quote(p.cliente.trimmed()) + u","_s
                + workingDate + u",'7',"_s + db::quote(nickname) + u","_s + db::sqlNumber(p.total) + u","_s

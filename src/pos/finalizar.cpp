@@ -11,6 +11,7 @@
 // coupon and no second number, or cancels a coupon that stayed open.
 #include "pos/finalizar.h"
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
@@ -335,7 +336,7 @@ void ExecutarPagamentoClick(TBalcao& b)
     } else {
         if (!data::GenericoDb)
             return;
-        run.numero = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), u"VN"_s, u"Venda"_s,
+        run.numero = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Sale, u"Venda"_s,
                                                   b.NumCaixa->text());
     }
     hub.setSetting(u"LastBuy"_s, run.numero);

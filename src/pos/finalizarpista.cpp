@@ -1,7 +1,7 @@
 // The endings of the pay key for documents stored before the payment: the
 // forecourt sale of a nozzle and captured service orders.
 #include "pos/finalizarpista.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/balcao.h"
@@ -109,7 +109,7 @@ QString existingDocumentEndingProbe(const SalePosting& s)
     return {};
 }
 
-bool beginExistingDocumentEnding(data::internal::WriteStatements& w, const SalePosting& s)
+bool beginExistingDocumentEnding(data::WriteStatements& w, const SalePosting& s)
 {
     const QString company = db::quote(s.empresa);
     // A retry after a commit the program did not see through: the cash rows

@@ -2,7 +2,7 @@
 // pending mark, written in one transaction.
 #include "pos/lancamento.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -46,23 +46,39 @@ QString workingMoment(const shell::TFormDazivid& hub)
     return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
-QString sqlValue(const QJsonValue& v)
-{
-    if (v.isNull() || v.isUndefined())
-        return u"null"_s;
-    if (v.isDouble())
-        return db::sqlNumber(v.toDouble());
-    return db::quote(v.toString());
-}
+using data::insertSql;
+using data::sqlValue;
 
-QString insertSql(const QString& table, const RowValues& row)
+// The stock of the sale's lines in one statement: each product's balance
+// less its lines' quantities, in line order; the rows are locked in code
+// order, as every writer of stock locks them.
+QString stockUpdate(const QJsonArray& estoque)
 {
-    QStringList columns, values;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        columns << it.key();
-        values << sqlValue(it.value());
+    QStringList keys;
+    QHash<QString, QString> amounts;
+    QHash<QString, QString> conditions;
+    QStringList codes;
+    for (const QJsonValue& v : estoque) {
+        const QJsonObject e = v.toObject();
+        const QString codigo = e[u"codigo"_s].toString();
+        const QString empresa = e[u"empresa"_s].toString();
+        const QString key = codigo + u'\n' + empresa;
+        if (!amounts.contains(key)) {
+            keys << key;
+            conditions[key] = u"codigo="_s + db::quote(codigo)
+                + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa));
+            if (!codes.contains(db::quote(codigo)))
+                codes << db::quote(codigo);
+        }
+        amounts[key] += u"-"_s + db::sqlNumber(e[u"qtde"_s].toDouble());
     }
-    return u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values ("_s + values.join(u',') + u")"_s;
+    QString cases, where;
+    for (const QString& key : keys) {
+        cases += u" when "_s + conditions[key] + u" then saldo"_s + amounts[key];
+        where += (where.isEmpty() ? QString() : u" or "_s) + u"("_s + conditions[key] + u")"_s;
+    }
+    return u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
+        + u") and ("_s + where + u") and coalesce(TipoProduto,'')<>'Serviço'"_s;
 }
 
 QString orderColumn(const QString& setting)
@@ -350,8 +366,8 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
         if (other != current) {
             flush();
             current = other;
-            const QString ei = data::GenericoDb->GeraNumero(other, u"EI"_s, u"Venda"_s, s.tillNumber);
-            const QString si = data::GenericoDb->GeraNumero(other, u"SI"_s, u"Venda"_s, s.tillNumber);
+            const QString ei = data::GenericoDb->GeraNumero(other, data::kind::InternalEntry, u"Venda"_s, s.tillNumber);
+            const QString si = data::GenericoDb->GeraNumero(other, data::kind::InternalExit, u"Venda"_s, s.tillNumber);
             RowValues header{{u"Data"_s, dateValue(day)}, {u"Cliente"_s, customer}, {u"Vendedor"_s, seller},
                              {u"operador"_s, nickname}};
             RowValues entrada = header, saida = header;
@@ -596,7 +612,7 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     if (s.devolucao) {
         s.devolucoes = returnedLines(hub);
         if (data::GenericoDb)
-            s.numeroDevolucao = data::GenericoDb->GeraNumero(s.empresa, u"DV"_s, u"Venda"_s, s.tillNumber);
+            s.numeroDevolucao = data::GenericoDb->GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);
     }
     return s;
 }
@@ -640,7 +656,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             *error = data::GenericoDb->lastWriteError;
         return false;
     }
-    bool ok = data::internal::runWrite(*data::GenericoDb, u"VENDA"_s, [&](data::internal::WriteStatements& w) {
+    bool ok = data::WriteTransaction::run(*data::GenericoDb, u"VENDA"_s, [&](data::WriteStatements& w) {
         if (s.documentoExistente) {
             // A forecourt sale or captured service orders: their documents
             // take the coupon first; nothing when the ending was written.
@@ -664,18 +680,16 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         }
         db::crashPoint("venda.header");
 
-        // The lines, the stock and the serials, in code order.
-        for (const RowValues& r : s.vendadet)
-            w.exec(insertSql(u"vendadet"_s, r));
-        for (const QJsonValue& v : s.estoque) {
-            const QJsonObject e = v.toObject();
-            const QString empresa = e[u"empresa"_s].toString();
-            w.exec(u"update estoque set saldo=saldo-"_s + db::sqlNumber(e[u"qtde"_s].toDouble()) + u" where codigo="_s
-                   + db::quote(e[u"codigo"_s].toString()) + u" and coalesce(TipoProduto,'')<>'Serviço'"_s
-                   + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa)));
+        // The lines, the stock and the serials.
+        w.insertRows(u"vendadet"_s, s.vendadet);
+        if (!s.estoque.isEmpty())
+            w.exec(stockUpdate(s.estoque));
+        if (!s.series.isEmpty()) {
+            QStringList serials;
+            for (const QString& serial : s.series)
+                serials << db::quote(serial);
+            w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
         }
-        for (const QString& serial : s.series)
-            w.exec(u"delete from serie where CodigoBarra="_s + db::quote(serial));
 
         // The fuel: the tank and the pump's meter move by relative updates.
         for (const QJsonValue& v : s.combustivel) {
@@ -711,11 +725,9 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         for (const QJsonValue& v : s.internos) {
             const QJsonObject d = v.toObject();
             w.exec(insertSql(u"venda"_s, d[u"entrada"_s].toObject()));
-            for (const QJsonValue& l : d[u"linhasEntrada"_s].toArray())
-                w.exec(insertSql(u"vendadet"_s, l.toObject()));
+            w.insertRows(u"vendadet"_s, rowsFromJson(d[u"linhasEntrada"_s]));
             w.exec(insertSql(u"venda"_s, d[u"saida"_s].toObject()));
-            for (const QJsonValue& l : d[u"linhasSaida"_s].toArray())
-                w.exec(insertSql(u"vendadet"_s, l.toObject()));
+            w.insertRows(u"vendadet"_s, rowsFromJson(d[u"linhasSaida"_s]));
             w.exec(u"update venda set destinatario="_s + sqlValue(d[u"saida"_s].toObject()[u"Numero"_s])
                    + u" where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s + db::quote(s.numero));
         }
@@ -723,9 +735,22 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         if (!w.ok())
             return;
 
-        // The receivables and the card fees.
-        for (const RowValues& r : s.recpag)
-            w.exec(insertSql(u"recpag"_s, r));
+        // The receivables and the card fees. The coupon's number goes into
+        // the history of every receivable of the sale: written with the rows
+        // when they are all the sale's own, else by one update after the
+        // card fees.
+        const QString coupon = s.cupom.trimmed();
+        const bool couponInRows = !coupon.isEmpty() && !s.documentoExistente && s.cartoes.isEmpty();
+        if (couponInRows) {
+            std::vector<RowValues> rows = s.recpag;
+            for (RowValues& r : rows) {
+                const QJsonValue h = r[u"Historico"_s];
+                r[u"Historico"_s] = (h.isString() ? h.toString() : QString()) + u" CP="_s + coupon;
+            }
+            w.insertRows(u"recpag"_s, rows);
+        } else {
+            w.insertRows(u"recpag"_s, s.recpag);
+        }
         for (const QJsonValue& v : s.cartoes) {
             const QJsonObject c = v.toObject();
             if (w.ok()
@@ -735,8 +760,8 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
                                                           c[u"taxa"_s].toString(), c[u"valor"_s].toString()))
                 w.fail(data::GenericoDb->lastWriteError);
         }
-        if (!s.cupom.trimmed().isEmpty())
-            w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(s.cupom.trimmed())
+        if (!coupon.isEmpty() && !couponInRows)
+            w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(coupon)
                    + u") where Documento like "_s + db::quote(db::likeEscape(s.numero) + u"%"_s)
                    + (hub.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and empresa="_s + db::quote(s.empresa) : QString()));
         db::crashPoint("venda.ledger");
@@ -778,30 +803,18 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
 
 bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& s, const QString& phase)
 {
-    const QString path = postingPendingMarkPath(hub);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QJsonObject o = toJson(s);
-    o[u"fase"_s] = phase;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    return f.commit();
+    return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase);
 }
 
 bool readPendingMark(shell::TFormDazivid& hub, SalePosting& s, QString& phase)
 {
-    QFile f(postingPendingMarkPath(hub));
-    if (!f.open(QIODevice::ReadOnly))
+    QJsonObject record;
+    if (!data::PendingMark(postingPendingMarkPath(hub)).read(record, phase) || record[u"numero"_s].toString().isEmpty())
         return false;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    if (o.isEmpty() || o[u"numero"_s].toString().isEmpty())
-        return false;
-    s = salePostingFromJson(o);
-    phase = o[u"fase"_s].toString();
+    s = salePostingFromJson(record);
     return true;
 }
 
-void removePendingMark(shell::TFormDazivid& hub) { QFile::remove(postingPendingMarkPath(hub)); }
+void removePendingMark(shell::TFormDazivid& hub) { data::PendingMark(postingPendingMarkPath(hub)).remove(); }
 
 } // namespace pos::internal

@@ -2,7 +2,7 @@
 // that carries an amount, the change handed out, each with its fiscal row.
 #include "pos/pagamento.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -45,13 +45,15 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
     const double p1 = cut(in.pagamentos[0]);
     const bool changeGiven = !voucher && in.troco > 0.001;
 
-    return data::internal::runWrite(*data::GenericoDb, u"Caixa"_s, [&](data::internal::WriteStatements& w) {
+    return data::WriteTransaction::run(*data::GenericoDb, u"Caixa"_s, [&](data::WriteStatements& w) {
+        // The rows in their order, sent as one insert per table.
+        QStringList fiscalRows, cashRows;
         int n = 0;
         auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
             ++n;
-            w.exec(fiscal::CaixaPafInsert(hub, paf, forma, u"CC"_s, amount,
+            fiscalRows << (fiscal::CaixaPafInsert(hub, paf, forma, u"CC"_s, amount,
                                           in.saleNumber + u"-F"_s + shell::FormatZeroPadded(n, 2)));
-            w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
+            cashRows << (u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
                    u"Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ("_s
                    + QStringList{db::quote(in.tillNumber), db::quote(in.kind), workingDate, db::quote(company),
                                  db::quote(in.customer.trimmed()),
@@ -86,8 +88,8 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
                 row(in.formas[i], seller, cut(in.pagamentos[i + 1]), working);
         // The change handed out, when it did not come off the cash row.
         if (changeGiven && otherSlot) {
-            w.exec(fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));
-            w.exec(u"insert into caixa (NumeroCaixa,DataEmissao,Empresa,Cliente,Documento,Valor,Operador,"
+            fiscalRows << (fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));
+            cashRows << (u"insert into caixa (NumeroCaixa,DataEmissao,Empresa,Cliente,Documento,Valor,Operador,"
                    u"DataHoraEmissao,Vendedor,FormaPagamento) values ("_s
                    + QStringList{db::quote(in.tillNumber), workingDate, db::quote(company), u"'Quorex'"_s,
                                  db::quote(in.saleNumber + u"-T0"_s), db::sqlNumber(-in.troco), db::quote(nickname),
@@ -95,6 +97,8 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
                          .join(u',')
                    + u")"_s);
         }
+        w.execInserts(fiscalRows);
+        w.execInserts(cashRows);
     });
 }
 

@@ -2,7 +2,7 @@
 // its keys, the discount on the whole sale, the payment-form and credit
 // rules, the change and the cash-book rows of a sale.
 #include "counter_fixture.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/ui/quietabort.h"
 #include "pos/pagamento.h"
 #include "shell/routines/conversions.h"
@@ -607,7 +607,7 @@ TEST_F(Payment, TheCashBookTakesTheChangeOffOnceInsideTheCallersTransaction)
         in.tillNumber = QStringLiteral("01");
         exec(QStringLiteral("start transaction"));
         EXPECT_TRUE(pos::internal::LancarCaixa(h(), in, fiscal::LeituraCaixaPAF(h())));
-        EXPECT_TRUE(data::internal::inTransaction(h().ZivaraRede));
+        EXPECT_TRUE(data::WriteTransaction::open(h().ZivaraRede));
         EXPECT_EQ(cashRows(), c.rows);
         EXPECT_EQ(value(QStringLiteral("select count(*) from caixapaf")), QString::number(c.rows.size()));
         exec(QStringLiteral("rollback"));
