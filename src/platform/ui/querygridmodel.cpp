@@ -149,9 +149,21 @@ void QueryGridModel::reload()
 {
     beginResetModel();
     if (columnSource_) {
-        columns_ = columnSource_();
-        rows_.clear();
-        pictures_.clear();
+        std::vector<GridColumn> columns = columnSource_();
+        const auto sameFields = [&] {
+            if (columns.size() != columns_.size())
+                return false;
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (columns[i].field.compare(columns_[i].field, Qt::CaseInsensitive) != 0)
+                    return false;
+            return true;
+        };
+        // Other columns: the texts kept for a row being typed mean nothing.
+        if (!sameFields()) {
+            rows_.clear();
+            pictures_.clear();
+        }
+        columns_ = std::move(columns);
     }
     db::Query* q = dataset();
     if (q)
