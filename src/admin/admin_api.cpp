@@ -57,9 +57,11 @@ void registerScreens()
     });
     // The configuration screen, modal; an open one comes to the front.
     shell::Screens::registerOpener(QStringLiteral("TConfiguracaoGlobal.MontaTela"), [](const shell::ScreenRequest& r) {
-        if (auto* open = internal::TConfiguracaoGlobal::aberta(); open && shell::ActivateFormIfOpen(open))
+        bool created = false;
+        auto* screen = shell::Screens::openSingle<internal::TConfiguracaoGlobal>(
+            [&] { return new internal::TConfiguracaoGlobal(r.hub, r.parent); }, &created);
+        if (!created)
             return;
-        auto* screen = new internal::TConfiguracaoGlobal(r.hub, r.parent);
         screen->MontaTela(nullptr);
         screen->exec();
     });

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/calculadora.h"
 #include "shell/components/windowhelpers.h"
@@ -106,7 +107,7 @@ bool maskEmpty(const QLineEdit* e) { return e->text().remove(u'/').trimmed().isE
 
 // ============================================================ the work-row grid
 
-const QStringList& WorkRowsModel::columns()
+static const QStringList& workColumns()
 {
     static const QStringList c{u"CLIENTE"_s,       u"DATAVENCIMENTO"_s,  u"VALORPREVISTO"_s, u"DATAPAGAMENTO"_s,
                                u"VALORREAL"_s,     u"FORMAPAGAMENTO"_s,  u"CONCILIADO"_s,    u"CLIENTECONTA"_s,
@@ -114,93 +115,39 @@ const QStringList& WorkRowsModel::columns()
     return c;
 }
 
-WorkRowsModel::WorkRowsModel(TPagamentoVenda& dialog) : QAbstractTableModel(&dialog), dialog_(dialog) {}
-
-void WorkRowsModel::reload()
+void TPagamentoVenda::bindWorkRows()
 {
-    beginResetModel();
-    db::Query& q = dialog_.PagarTmp;
-    if (q.isOpen()) {
-        const auto text = [&q](const QString& name) -> QString {
-            const int i = q.fieldIndex(name);
-            if (i < 0)
-                return {};
-            const db::Field f = q.field(i);
-            if (f.isNull())
-                return {};
-            if (name.startsWith(u"DATA"_s))
-                return shell::FormatDateText(f.asDate());
-            if (name.startsWith(u"VALOR"_s))
-                return shell::FormatNumberText(f.asFloat(), 2);
-            return f.asString();
-        };
-        const auto rowTexts = [&] {
-            QStringList r;
-            for (const QString& c : columns())
-                r << text(c);
-            return r;
-        };
-        if (q.state() == db::DatasetState::Browse) {
-            rows_.clear();
-            const int at = q.recNo();
-            for (q.first(); !q.eof(); q.next())
-                rows_.push_back(rowTexts());
-            if (at > 0)
-                q.moveTo(at);
-        } else {
-            // A row being typed: the others keep the texts they were shown
-            // with (reading them would move the cursor off the row).
-            rows_.resize(size_t(q.recordCount()));
-            if (q.recNo() > 0)
-                rows_[size_t(q.recNo() - 1)] = rowTexts();
-        }
-    } else {
-        rows_.clear();
+    // Dates and values as the user types them; the cost columns are chosen
+    // with F3 only.
+    std::vector<ui::GridColumn> columns;
+    for (const QString& name : workColumns()) {
+        ui::GridColumn c{.field = name, .editable = name != u"custoprincipal"_s && name != u"custosecundario"_s};
+        if (name.startsWith(u"DATA"_s))
+            c.text = [](const db::Field& f) { return f.isNull() ? QString() : shell::FormatDateText(f.asDate()); };
+        else if (name.startsWith(u"VALOR"_s)) {
+            c.text = [](const db::Field& f) { return f.isNull() ? QString() : shell::FormatNumberText(f.asFloat(), 2); };
+            c.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+        } else
+            c.text = [](const db::Field& f) { return f.isNull() ? QString() : f.asString(); };
+        columns.push_back(std::move(c));
     }
-    endResetModel();
-}
-
-int WorkRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int WorkRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns().size()); }
-
-QVariant WorkRowsModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(rows_.size()))
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return rows_[size_t(index.row())].value(index.column());
-    if (role == Qt::TextAlignmentRole && (index.column() == 2 || index.column() == 4))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant WorkRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    const QString valor = u"Valor "_s + dialog_.hub_.setting(u"GlobalMoeda"_s);
-    static const QStringList titles{u"Cliente / Fornecedor [ F3 ]"_s, u"Vencimento"_s, {}, u"Pagamento"_s, {},
-                                    u"Forma Pagamento [ F3 ]"_s, u"Conc"_s, u"Conta Corrente [ F3 ]"_s,
-                                    u"Chq / Banco / Agência / Cartão"_s, u"Centro Resultado [F3]"_s,
-                                    u"Plano de Contas [F3]"_s};
-    if (section == 2 || section == 4)
-        return valor;
-    return titles.value(section);
-}
-
-Qt::ItemFlags WorkRowsModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() != 9 && index.column() != 10)
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool WorkRowsModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    return ui::runGuarded([&] { dialog_.setWorkCellText(index.row(), columns().value(index.column()), value.toString()); });
+    DsPagarTmp->bind(PagarTmp, std::move(columns));
+    DsPagarTmp->setRowNumbers(true);
+    DsPagarTmp->setCellRule([this](int row, int column, int role) -> QVariant {
+        if (row >= 0 || role != Qt::DisplayRole)
+            return {};
+        static const QStringList titles{u"Cliente / Fornecedor [ F3 ]"_s, u"Vencimento"_s, {}, u"Pagamento"_s, {},
+                                        u"Forma Pagamento [ F3 ]"_s, u"Conc"_s, u"Conta Corrente [ F3 ]"_s,
+                                        u"Chq / Banco / Agência / Cartão"_s, u"Centro Resultado [F3]"_s,
+                                        u"Plano de Contas [F3]"_s};
+        if (column == 2 || column == 4)
+            return QString(u"Valor "_s + hub_.setting(u"GlobalMoeda"_s));
+        return titles.value(column);
+    });
+    DsPagarTmp->setCellEditor([this](int row, const QString& field, const QString& text) {
+        setWorkCellText(row, field, text);
+        return true;
+    });
 }
 
 // ============================================================ the form
@@ -296,7 +243,8 @@ void TPagamentoVenda::build()
     DbgPagar = new QTableView;
     DbgPagar->setObjectName(u"DbgPagar"_s);
     DbgPagar->setToolTip(u"Pré-Distribuição"_s);
-    DsPagarTmp = new WorkRowsModel(*this);
+    DsPagarTmp = new ui::QueryGridModel(this);
+    bindWorkRows();
     DbgPagar->setModel(DsPagarTmp);
     DbgPagar->setSelectionBehavior(QAbstractItemView::SelectItems);
     DbgPagar->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -593,7 +541,7 @@ double TPagamentoVenda::documentTotal() const
 
 void TPagamentoVenda::selectColumn(const QString& column)
 {
-    const int c = WorkRowsModel::columns().indexOf(column);
+    const int c = workColumns().indexOf(column);
     const int row = std::max(0, PagarTmp.recNo() - 1);
     if (c >= 0 && DsPagarTmp->rowCount() > row)
         DbgPagar->setCurrentIndex(DsPagarTmp->index(row, c));
@@ -980,7 +928,7 @@ void TPagamentoVenda::PagamentoDescontoSaidaClick()
 void TPagamentoVenda::gridLookup()
 {
     const int column = DbgPagar->currentIndex().column();
-    const QString name = WorkRowsModel::columns().value(column);
+    const QString name = workColumns().value(column);
     const QString tipox = receivable_ ? u" where Tipox<>'D'"_s : u" where Tipox<>'R'"_s;
     struct Look {
         QString table, shown, connection, where, title;

@@ -6,7 +6,6 @@
 #include "finance/finance_api.h"
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
-#include <QAbstractTableModel>
 #include <QDate>
 #include <functional>
 #include <vector>
@@ -23,6 +22,10 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 
+namespace ui {
+class QueryGridModel;
+}
+
 namespace shell {
 class TFormDazivid;
 }
@@ -34,26 +37,6 @@ namespace finance::internal {
 std::function<QDate()>& workstationToday();
 
 class TPagamentoVenda;
-
-// The work rows as the grid DbgPagar shows them: the visible columns of
-// `pagartmp` in their order; typing goes through the dialog's column rules.
-class WorkRowsModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit WorkRowsModel(TPagamentoVenda& dialog);
-    static const QStringList& columns();
-    void reload();
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-
-private:
-    TPagamentoVenda& dialog_;
-    std::vector<QStringList> rows_;
-};
 
 // One work row as a composing tab hands it in.
 struct WorkRow {
@@ -164,7 +147,7 @@ public:
     QPushButton* GravarPagar;
     QPushButton* RealizarPagar;
     QTableView* DbgPagar;
-    WorkRowsModel* DsPagarTmp;
+    ui::QueryGridModel* DsPagarTmp;  // the work rows: the visible columns of `pagartmp` in their order
     QPlainTextEdit* Historico;
     QLineEdit* Total;
     QStatusBar* StatusPagar;
@@ -186,8 +169,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class WorkRowsModel;
     void build();
+    void bindWorkRows();
     QWidget* buildVista();
     QWidget* buildPre();
     QWidget* buildCartao();

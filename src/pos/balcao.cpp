@@ -1,5 +1,6 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/balcao.h"
+#include "platform/ui/form.h"
 #include "tef/tef_api.h"
 #include "pos/expedicao.h"
 #include "pos/fiscalhooks.h"
@@ -48,53 +49,17 @@ namespace {
 
 TBalcao* theCounter = nullptr;
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QFrame* frame(QWidget* parent, const QString& name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    return f;
-}
-
-QComboBox* combo(QWidget* parent, const QString& name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    return c;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 // A title label of the header: white letters on the theme's blue.
 QLabel* title(QWidget* parent, const QString& name, const QString& text)
 {
-    QLabel* l = label(parent, name, text);
+    QLabel* l = ui::label(parent, name, text);
     l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
     return l;
 }
 
 QLabel* value(QWidget* parent, const QString& name, const QString& text = {})
 {
-    QLabel* l = label(parent, name, text);
+    QLabel* l = ui::label(parent, name, text);
     l->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 6px;font-weight:bold"_s);
     return l;
 }
@@ -311,7 +276,7 @@ void TBalcao::buildScreen()
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    PnVenda = frame(this, u"PnVenda"_s);
+    PnVenda = ui::panel(this, u"PnVenda"_s);
     PnVenda->setStyleSheet(u"QFrame#PnVenda{background:#dfe7f1}"_s);
     root->addWidget(PnVenda);
     PnVenda->hide();
@@ -320,12 +285,12 @@ void TBalcao::buildScreen()
     main->setSpacing(4);
 
     // The header band.
-    PnCabecalho = frame(PnVenda, u"PnCabecalho"_s);
+    PnCabecalho = ui::panel(PnVenda, u"PnCabecalho"_s);
     auto* head = new QGridLayout(PnCabecalho);
     head->setContentsMargins(0, 0, 0, 0);
     head->setHorizontalSpacing(4);
     head->setVerticalSpacing(3);
-    TipoAtendimento = label(PnCabecalho, u"TipoAtendimento"_s, QString());
+    TipoAtendimento = ui::label(PnCabecalho, u"TipoAtendimento"_s, QString());
     TipoAtendimento->setAlignment(Qt::AlignCenter);
     TipoAtendimento->setStyleSheet(u"background:#1f4e8c;color:white;font-size:20px;font-weight:bold;padding:4px"_s);
     LbOperador = title(PnCabecalho, u"LbOperador"_s, u"Usuário"_s);
@@ -341,11 +306,11 @@ void TBalcao::buildScreen()
     LbCliente = title(PnCabecalho, u"LbCliente"_s, u"F3 = Cliente"_s);
     NomeCliente = value(PnCabecalho, u"NomeCliente"_s);
     LbUsar = title(PnCabecalho, u"LbUsar"_s, u"&Usar "_s);
-    LbTipoPreco = label(PnCabecalho, u"LbTipoPreco"_s, QString());
-    CbTipoPreco = combo(PnCabecalho, u"CbTipoPreco"_s);
+    LbTipoPreco = ui::label(PnCabecalho, u"LbTipoPreco"_s, QString());
+    CbTipoPreco = ui::combo(PnCabecalho, u"CbTipoPreco"_s);
     // Alt+U chooses the price; the label shows its letter underlined.
     LbUsar->setBuddy(CbTipoPreco);
-    PnCarga = label(PnCabecalho, u"PnCarga"_s, QString());
+    PnCarga = ui::label(PnCabecalho, u"PnCarga"_s, QString());
     PnCarga->hide();
     head->addWidget(TipoAtendimento, 0, 0, 2, 1);
     head->addWidget(LbOperador, 0, 1);
@@ -370,9 +335,9 @@ void TBalcao::buildScreen()
 
     // The banner and the total.
     auto* bannerRow = new QHBoxLayout;
-    PnProduto = label(PnVenda, u"PnProduto"_s, QString());
+    PnProduto = ui::label(PnVenda, u"PnProduto"_s, QString());
     PnProduto->setStyleSheet(u"background:#0b2545;color:#f5d547;font-size:22px;font-weight:bold;padding:6px"_s);
-    TotalDisplay = label(PnVenda, u"TotalDisplay"_s, u"0,00"_s);
+    TotalDisplay = ui::label(PnVenda, u"TotalDisplay"_s, u"0,00"_s);
     TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TotalDisplay->setMinimumWidth(260);
     TotalDisplay->setStyleSheet(u"background:black;color:#37e24d;font-size:30px;font-weight:bold;padding:4px 10px"_s);
@@ -383,36 +348,36 @@ void TBalcao::buildScreen()
     // The body: entry column at the left, the grid at the right.
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    PnCodigo = frame(PnVenda, u"PnCodigo"_s);
+    PnCodigo = ui::panel(PnVenda, u"PnCodigo"_s);
     auto* codeBox = new QVBoxLayout(PnCodigo);
     codeBox->setContentsMargins(0, 0, 0, 0);
     LbProduto = title(PnCodigo, u"LbProduto"_s, u"F2 = Produto"_s);
-    DEntrada = edit(PnCodigo, u"DEntrada"_s);
+    DEntrada = ui::edit(PnCodigo, u"DEntrada"_s);
     DEntrada->setStyleSheet(u"font-size:18px;padding:4px"_s);
     codeBox->addWidget(LbProduto);
     codeBox->addWidget(DEntrada);
     left->addWidget(PnCodigo);
 
-    Esq2 = frame(PnVenda, u"Esq2"_s);
+    Esq2 = ui::panel(PnVenda, u"Esq2"_s);
     auto* esq = new QVBoxLayout(Esq2);
     esq->setContentsMargins(0, 0, 0, 0);
-    PnPetrax = frame(Esq2, u"PnPetrax"_s);
+    PnPetrax = ui::panel(Esq2, u"PnPetrax"_s);
     auto* petrax = new QHBoxLayout(PnPetrax);
     petrax->setContentsMargins(0, 0, 0, 0);
     LbQtdePetrax = title(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
-    EdBico = edit(PnPetrax, u"EdBico"_s);
+    EdBico = ui::edit(PnPetrax, u"EdBico"_s);
     EdBico->setPlaceholderText(u"Bico"_s);
-    EdQtde = edit(PnPetrax, u"EdQtde"_s);
-    PnCifrao = label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
-    EdValor = edit(PnPetrax, u"EdValor"_s);
+    EdQtde = ui::edit(PnPetrax, u"EdQtde"_s);
+    PnCifrao = ui::label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
+    EdValor = ui::edit(PnPetrax, u"EdValor"_s);
     for (QWidget* w : {static_cast<QWidget*>(EdBico), static_cast<QWidget*>(LbQtdePetrax), static_cast<QWidget*>(EdQtde),
                        static_cast<QWidget*>(PnCifrao), static_cast<QWidget*>(EdValor)})
         petrax->addWidget(w);
     PnPetrax->hide();
-    PnCaixa = frame(Esq2, u"PnCaixa"_s);
+    PnCaixa = ui::panel(Esq2, u"PnCaixa"_s);
     auto* caixa = new QHBoxLayout(PnCaixa);
     caixa->setContentsMargins(0, 0, 0, 0);
-    DescontoItemImp = button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s);
+    DescontoItemImp = ui::button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
     LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
     QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
     caixa->addWidget(DescontoItemImp);
@@ -436,35 +401,35 @@ void TBalcao::buildScreen()
     PnSaldo->hide();
     left->addWidget(PnSaldo);
 
-    PnFigura = frame(PnVenda, u"PnFigura"_s);
+    PnFigura = ui::panel(PnVenda, u"PnFigura"_s);
     auto* fig = new QVBoxLayout(PnFigura);
     fig->setContentsMargins(0, 0, 0, 0);
-    Figura = label(PnFigura, u"Figura"_s, QString());
+    Figura = ui::label(PnFigura, u"Figura"_s, QString());
     Figura->setAlignment(Qt::AlignCenter);
     Figura->setMinimumSize(220, 160);
     Figura->setStyleSheet(u"background:white;border:1px solid #8a9bb0"_s);
-    ImLogo = label(PnFigura, u"ImLogo"_s, QString());
+    ImLogo = ui::label(PnFigura, u"ImLogo"_s, QString());
     ImLogo->hide();
-    Logo = label(PnFigura, u"Logo"_s, QString());
+    Logo = ui::label(PnFigura, u"Logo"_s, QString());
     Logo->hide();
     fig->addWidget(Figura, 1);
     fig->addWidget(ImLogo);
     left->addWidget(PnFigura, 1);
 
-    PnEmpresaExpedicao = frame(PnVenda, u"PnEmpresaExpedicao"_s);
+    PnEmpresaExpedicao = ui::panel(PnVenda, u"PnEmpresaExpedicao"_s);
     auto* emp = new QHBoxLayout(PnEmpresaExpedicao);
     emp->setContentsMargins(0, 0, 0, 0);
     LbEmpresaExpedicao = title(PnEmpresaExpedicao, u"LbEmpresaExpedicao"_s, u"Empresa"_s);
-    CbEmpresaExpedicao = combo(PnEmpresaExpedicao, u"CbEmpresaExpedicao"_s);
+    CbEmpresaExpedicao = ui::combo(PnEmpresaExpedicao, u"CbEmpresaExpedicao"_s);
     emp->addWidget(LbEmpresaExpedicao);
     emp->addWidget(CbEmpresaExpedicao, 1);
     left->addWidget(PnEmpresaExpedicao);
 
     auto addButtonPanel = [&](QFrame*& panel, QPushButton*& b, const QString& pn, const QString& bn, const QString& cap) {
-        panel = frame(PnVenda, pn);
+        panel = ui::panel(PnVenda, pn);
         auto* l = new QHBoxLayout(panel);
         l->setContentsMargins(0, 0, 0, 0);
-        b = button(panel, bn, cap);
+        b = ui::button(panel, bn, cap, Qt::NoFocus);
         l->addWidget(b);
         left->addWidget(panel);
     };
@@ -482,16 +447,16 @@ void TBalcao::buildScreen()
     leftBox->setFixedWidth(280);
     body->addWidget(leftBox);
 
-    PnMix = frame(PnVenda, u"PnMix"_s);
+    PnMix = ui::panel(PnVenda, u"PnMix"_s);
     auto* mix = new QVBoxLayout(PnMix);
     mix->setContentsMargins(0, 0, 0, 0);
-    PnProdutos = frame(PnMix, u"PnProdutos"_s);
+    PnProdutos = ui::panel(PnMix, u"PnProdutos"_s);
     auto* prod = new QVBoxLayout(PnProdutos);
     prod->setContentsMargins(0, 0, 0, 0);
-    PnPeso = frame(PnProdutos, u"PnPeso"_s);
+    PnPeso = ui::panel(PnProdutos, u"PnPeso"_s);
     auto* peso = new QHBoxLayout(PnPeso);
     peso->setContentsMargins(0, 0, 0, 0);
-    peso->addWidget(label(PnPeso, u"LbPeso"_s, u"Peso:"_s));
+    peso->addWidget(ui::label(PnPeso, u"LbPeso"_s, u"Peso:"_s));
     PesoLiquido = value(PnPeso, u"PesoLiquido"_s, u"0,000"_s);
     peso->addWidget(PesoLiquido, 1);
     PnPeso->hide();
@@ -505,7 +470,7 @@ void TBalcao::buildScreen()
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
     prod->addWidget(PnPeso);
     prod->addWidget(DbgVenda, 1);
-    PnTelaPetrax = frame(PnMix, u"PnTelaPetrax"_s);
+    PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
     auto* tela = new QVBoxLayout(PnTelaPetrax);
     tela->setContentsMargins(0, 0, 0, 0);
     ListaBicos = new QListWidget(PnTelaPetrax);
@@ -523,12 +488,12 @@ void TBalcao::buildScreen()
     main->addLayout(body, 1);
 
     // The function-key bar.
-    PnTipoAtendimento = frame(PnVenda, u"PnTipoAtendimento"_s);
+    PnTipoAtendimento = ui::panel(PnVenda, u"PnTipoAtendimento"_s);
     PnTipoAtendimento->setStyleSheet(u"QFrame#PnTipoAtendimento{background:#1f4e8c}"_s);
     auto* keys = new QHBoxLayout(PnTipoAtendimento);
     keys->setContentsMargins(3, 3, 3, 3);
     keys->setSpacing(3);
-    ImBotao = label(PnTipoAtendimento, u"ImBotao"_s, QString());
+    ImBotao = ui::label(PnTipoAtendimento, u"ImBotao"_s, QString());
     ImBotao->hide();
     struct Key {
         QPushButton** target;
@@ -551,7 +516,7 @@ void TBalcao::buildScreen()
                        {&BtCaixaTroca, "BtCaixaTroca", "&Troca"},
                        {&SaidaGeral, "SaidaGeral", "Esc"}};
     for (const Key& k : bar) {
-        *k.target = button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption));
+        *k.target = ui::button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption), Qt::NoFocus);
         (*k.target)->setMinimumHeight(34);
         (*k.target)->setStyleSheet(u"font-size:11px;padding:0 4px"_s);
         keys->addWidget(*k.target);
@@ -601,12 +566,12 @@ void TBalcao::buildScreen()
     PnLbRecebimento->setObjectName(u"PnLbRecebimento"_s);
     auto* recGrid = new QGridLayout;
     LbValorRecebimento = title(PnReceber, u"LbValorRecebimento"_s, u"Valor"_s);
-    ValorReceber = edit(PnReceber, u"ValorReceber"_s);
+    ValorReceber = ui::edit(PnReceber, u"ValorReceber"_s);
     LbFormaRecebimento = title(PnReceber, u"LbFormaRecebimento"_s, u"Forma"_s);
-    FormaReceber = combo(PnReceber, u"FormaReceber"_s);
+    FormaReceber = ui::combo(PnReceber, u"FormaReceber"_s);
     LbFinalidadeRecebimento = title(PnReceber, u"LbFinalidadeRecebimento"_s, u"Finalidade"_s);
-    FinalidadeReceber = edit(PnReceber, u"FinalidadeReceber"_s);
-    ReceberSiga = button(PnReceber, u"ReceberSiga"_s, u"Siga"_s);
+    FinalidadeReceber = ui::edit(PnReceber, u"FinalidadeReceber"_s);
+    ReceberSiga = ui::button(PnReceber, u"ReceberSiga"_s, u"Siga"_s, Qt::NoFocus);
     recGrid->addWidget(LbValorRecebimento, 0, 0);
     recGrid->addWidget(ValorReceber, 0, 1);
     recGrid->addWidget(LbFormaRecebimento, 1, 0);
@@ -619,42 +584,42 @@ void TBalcao::buildScreen()
     connect(ValorReceber, &QLineEdit::returnPressed, this, ui::guarded([this] { ReceberSigaClick(false); }));
 
     // Controls of the other panels that the opening sets.
-    FormaRetirada = combo(PnRetirada, u"FormaRetirada"_s);
-    Forma2 = combo(PnForma, u"Forma2"_s);
-    Forma3 = combo(PnForma, u"Forma3"_s);
-    Forma4 = combo(PnForma, u"Forma4"_s);
-    ExecutarPagamentoNormal = button(PnForma, u"ExecutarPagamentoNormal"_s, u"Executar Pagamento"_s);
-    BtEmitirOrcamento = button(PnForma, u"BtEmitirOrcamento"_s, u"F3 - Emitir Orçamento"_s);
-    DescontoEspecialCaixa = button(PnForma, u"DescontoEspecialCaixa"_s, u"Desconto Especial"_s);
-    LbObservacao = label(PnForma, u"LbObservacao"_s, u"Observação:"_s);
-    ObservacaoCupom = edit(PnForma, u"ObservacaoCupom"_s);
-    DescontoConcedido = label(PnForma, u"DescontoConcedido"_s, QString());
-    PreviaForma2 = combo(PnPrevia, u"PreviaForma2"_s);
-    PreviaForma3 = combo(PnPrevia, u"PreviaForma3"_s);
-    PreviaForma4 = combo(PnPrevia, u"PreviaForma4"_s);
-    DescontoEspecial = button(PnPrevia, u"DescontoEspecial"_s, u"Desconto Especial"_s);
-    LbObsBalcao = label(PnPrevia, u"LbObsBalcao"_s, u"Observação:"_s);
-    EdObsBalcao = edit(PnPrevia, u"EdObsBalcao"_s);
-    DescontoBalcaoConcedido = label(PnPrevia, u"DescontoBalcaoConcedido"_s, QString());
-    CbOperador = combo(PnSangria, u"CbOperador"_s);
-    CbEmpresa = combo(PnSangria, u"CbEmpresa"_s);
-    LbRelatorioEmpresa = label(PnSangria, u"LbRelatorioEmpresa"_s, u"Empresa"_s);
-    LbRelatorio = label(PnSangria, u"LbRelatorio"_s, u"Relatório de Movimento de Caixa"_s);
-    Sangria = button(PnSangria, u"Sangria"_s, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s);
-    CkVendas = button(PnSangria, u"CkVendas"_s, u"Mostre todas as Vendas"_s);
-    FechamentoOperador = combo(PnFechamento, u"FechamentoOperador"_s);
-    BtFechamentoSupervisor = button(PnFechamento, u"BtFechamentoSupervisor"_s, u"Fechamento Supervisor"_s);
-    BtFechamentoOperadora = button(PnFechamento, u"BtFechamentoOperadora"_s, u"Fechamento Operadora"_s);
-    AcrescimoP = edit(PnDesconto, u"AcrescimoP"_s);
-    AcrescimoR = edit(PnDesconto, u"AcrescimoR"_s);
-    AcrescimoTotal = edit(PnDesconto, u"AcrescimoTotal"_s);
-    DbDescontoUnitario = edit(PnDesconto, u"DbDescontoUnitario"_s);
-    DbCodigo = edit(PnDesconto, u"DbCodigo"_s);
-    DbProduto = edit(PnDesconto, u"DbProduto"_s);
-    DbQuantidade = edit(PnDesconto, u"DbQuantidade"_s);
-    DbValorTotal = edit(PnDesconto, u"DbValorTotal"_s);
-    DescontoP = edit(PnDesconto, u"DescontoP"_s);
-    DescontoR = edit(PnDesconto, u"DescontoR"_s);
+    FormaRetirada = ui::combo(PnRetirada, u"FormaRetirada"_s);
+    Forma2 = ui::combo(PnForma, u"Forma2"_s);
+    Forma3 = ui::combo(PnForma, u"Forma3"_s);
+    Forma4 = ui::combo(PnForma, u"Forma4"_s);
+    ExecutarPagamentoNormal = ui::button(PnForma, u"ExecutarPagamentoNormal"_s, u"Executar Pagamento"_s, Qt::NoFocus);
+    BtEmitirOrcamento = ui::button(PnForma, u"BtEmitirOrcamento"_s, u"F3 - Emitir Orçamento"_s, Qt::NoFocus);
+    DescontoEspecialCaixa = ui::button(PnForma, u"DescontoEspecialCaixa"_s, u"Desconto Especial"_s, Qt::NoFocus);
+    LbObservacao = ui::label(PnForma, u"LbObservacao"_s, u"Observação:"_s);
+    ObservacaoCupom = ui::edit(PnForma, u"ObservacaoCupom"_s);
+    DescontoConcedido = ui::label(PnForma, u"DescontoConcedido"_s, QString());
+    PreviaForma2 = ui::combo(PnPrevia, u"PreviaForma2"_s);
+    PreviaForma3 = ui::combo(PnPrevia, u"PreviaForma3"_s);
+    PreviaForma4 = ui::combo(PnPrevia, u"PreviaForma4"_s);
+    DescontoEspecial = ui::button(PnPrevia, u"DescontoEspecial"_s, u"Desconto Especial"_s, Qt::NoFocus);
+    LbObsBalcao = ui::label(PnPrevia, u"LbObsBalcao"_s, u"Observação:"_s);
+    EdObsBalcao = ui::edit(PnPrevia, u"EdObsBalcao"_s);
+    DescontoBalcaoConcedido = ui::label(PnPrevia, u"DescontoBalcaoConcedido"_s, QString());
+    CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
+    CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
+    LbRelatorioEmpresa = ui::label(PnSangria, u"LbRelatorioEmpresa"_s, u"Empresa"_s);
+    LbRelatorio = ui::label(PnSangria, u"LbRelatorio"_s, u"Relatório de Movimento de Caixa"_s);
+    Sangria = ui::button(PnSangria, u"Sangria"_s, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s, Qt::NoFocus);
+    CkVendas = ui::button(PnSangria, u"CkVendas"_s, u"Mostre todas as Vendas"_s, Qt::NoFocus);
+    FechamentoOperador = ui::combo(PnFechamento, u"FechamentoOperador"_s);
+    BtFechamentoSupervisor = ui::button(PnFechamento, u"BtFechamentoSupervisor"_s, u"Fechamento Supervisor"_s, Qt::NoFocus);
+    BtFechamentoOperadora = ui::button(PnFechamento, u"BtFechamentoOperadora"_s, u"Fechamento Operadora"_s, Qt::NoFocus);
+    AcrescimoP = ui::edit(PnDesconto, u"AcrescimoP"_s);
+    AcrescimoR = ui::edit(PnDesconto, u"AcrescimoR"_s);
+    AcrescimoTotal = ui::edit(PnDesconto, u"AcrescimoTotal"_s);
+    DbDescontoUnitario = ui::edit(PnDesconto, u"DbDescontoUnitario"_s);
+    DbCodigo = ui::edit(PnDesconto, u"DbCodigo"_s);
+    DbProduto = ui::edit(PnDesconto, u"DbProduto"_s);
+    DbQuantidade = ui::edit(PnDesconto, u"DbQuantidade"_s);
+    DbValorTotal = ui::edit(PnDesconto, u"DbValorTotal"_s);
+    DescontoP = ui::edit(PnDesconto, u"DescontoP"_s);
+    DescontoR = ui::edit(PnDesconto, u"DescontoR"_s);
     {
         auto* grid = new QGridLayout;
         const struct {
@@ -674,27 +639,27 @@ void TBalcao::buildScreen()
         for (QLineEdit* e : {DbValorTotal, DbQuantidade})
             e->setReadOnly(true);
     }
-    EdCodigoFabrica = edit(PnCodigoFabrica, u"EdCodigoFabrica"_s);
-    SigaCodigoFabrica = button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s);
+    EdCodigoFabrica = ui::edit(PnCodigoFabrica, u"EdCodigoFabrica"_s);
+    SigaCodigoFabrica = ui::button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s, Qt::NoFocus);
     qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(EdCodigoFabrica);
     qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(SigaCodigoFabrica);
-    Valor1 = edit(PnForma, u"Valor1"_s);
-    Valor2 = edit(PnForma, u"Valor2"_s);
-    Valor3 = edit(PnForma, u"Valor3"_s);
-    PreviaValor1 = edit(PnPrevia, u"PreviaValor1"_s);
-    PreviaValor2 = edit(PnPrevia, u"PreviaValor2"_s);
-    PreviaValor3 = edit(PnPrevia, u"PreviaValor3"_s);
-    BtCaixaRetirada = button(PnUtil, u"BtCaixaRetirada"_s, u"Retirada"_s);
-    BtCaixaEntrada = button(PnUtil, u"BtCaixaEntrada"_s, u"Entrada"_s);
-    BtCaixaNotaFiscal = button(PnUtil, u"BtCaixaNotaFiscal"_s, u"Nota Fiscal"_s);
-    BtCaixaEditarCaixa = button(PnUtil, u"BtCaixaEditarCaixa"_s, u"Editar Caixa"_s);
-    AdminCancHiperTEF = button(PnUtil, u"AdminCancHiperTEF"_s, u"Administrativo TEF"_s);
-    Estorno = button(PnUtil, u"Estorno"_s, u"Estornar"_s);
-    BtCaixaExcluirVenda = button(PnUtil, u"BtCaixaExcluirVenda"_s, u"Excluir Venda"_s);
-    BtCaixaReimprimirVenda = button(PnUtil, u"BtCaixaReimprimirVenda"_s, u"Reimprimir Venda"_s);
-    BtCaixaPapeImpressao = button(PnUtil, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s);
-    Sintegra60 = button(PnUtil, u"Sintegra60"_s, u"Sintegra 60"_s);
-    Maquina = button(PnUtil, u"Maquina"_s, u"Calculadora"_s);
+    Valor1 = ui::edit(PnForma, u"Valor1"_s);
+    Valor2 = ui::edit(PnForma, u"Valor2"_s);
+    Valor3 = ui::edit(PnForma, u"Valor3"_s);
+    PreviaValor1 = ui::edit(PnPrevia, u"PreviaValor1"_s);
+    PreviaValor2 = ui::edit(PnPrevia, u"PreviaValor2"_s);
+    PreviaValor3 = ui::edit(PnPrevia, u"PreviaValor3"_s);
+    BtCaixaRetirada = ui::button(PnUtil, u"BtCaixaRetirada"_s, u"Retirada"_s, Qt::NoFocus);
+    BtCaixaEntrada = ui::button(PnUtil, u"BtCaixaEntrada"_s, u"Entrada"_s, Qt::NoFocus);
+    BtCaixaNotaFiscal = ui::button(PnUtil, u"BtCaixaNotaFiscal"_s, u"Nota Fiscal"_s, Qt::NoFocus);
+    BtCaixaEditarCaixa = ui::button(PnUtil, u"BtCaixaEditarCaixa"_s, u"Editar Caixa"_s, Qt::NoFocus);
+    AdminCancHiperTEF = ui::button(PnUtil, u"AdminCancHiperTEF"_s, u"Administrativo TEF"_s, Qt::NoFocus);
+    Estorno = ui::button(PnUtil, u"Estorno"_s, u"Estornar"_s, Qt::NoFocus);
+    BtCaixaExcluirVenda = ui::button(PnUtil, u"BtCaixaExcluirVenda"_s, u"Excluir Venda"_s, Qt::NoFocus);
+    BtCaixaReimprimirVenda = ui::button(PnUtil, u"BtCaixaReimprimirVenda"_s, u"Reimprimir Venda"_s, Qt::NoFocus);
+    BtCaixaPapeImpressao = ui::button(PnUtil, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s, Qt::NoFocus);
+    Sintegra60 = ui::button(PnUtil, u"Sintegra60"_s, u"Sintegra 60"_s, Qt::NoFocus);
+    Maquina = ui::button(PnUtil, u"Maquina"_s, u"Calculadora"_s, Qt::NoFocus);
 
     // Timers.
     Relogio = new QTimer(this);
@@ -715,7 +680,7 @@ void TBalcao::buildScreen()
 
 QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
 {
-    QFrame* panel = frame(this, name);
+    QFrame* panel = ui::panel(this, name);
     panel->setFrameShape(QFrame::Box);
     panel->setStyleSheet(u"QFrame#"_s + name + u"{background:#eef2f7;border:2px solid #1f4e8c}"_s);
     auto* l = new QVBoxLayout(panel);

@@ -1,4 +1,5 @@
 #include "pos/confirmaproduto.h"
+#include "platform/ui/form.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include <QEvent>
@@ -16,8 +17,7 @@ namespace pos::internal {
 namespace {
 QLabel* valueLabel(QWidget* parent, const QString& name, int pointSize)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
+    QLabel* l = ui::label(parent, name);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setStyleSheet(QStringLiteral("QLabel { background: #101010; color: #ffff80; padding: 2px; }"));
@@ -30,9 +30,7 @@ QLabel* valueLabel(QWidget* parent, const QString& name, int pointSize)
 
 QLabel* caption(QWidget* parent, const QString& text, const QString& name = {})
 {
-    auto* l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
+    QLabel* l = ui::label(parent, name, text);
     l->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     QFont f = l->font();
     f.setBold(true);

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
@@ -41,21 +42,6 @@ namespace {
 QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 db::Query& pieces(TBalcao& counter) { return counter.CaixaDb()->dataset(u"Vidro"_s); }
-
-QLineEdit* lineEdit(QWidget* parent, const QString& name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // A new piece at the end of the list, the focus on the column to type.
 void appendPiece(TBalcao& counter)
@@ -180,12 +166,12 @@ void buildPanel(TBalcao& counter)
 
     auto* fields = new QHBoxLayout;
     auto* lbDate = new QLabel(u"&Data da Entrega"_s, pn);
-    p.VidroDataEntrega = lineEdit(pn, u"VidroDataEntrega"_s);
+    p.VidroDataEntrega = ui::edit(pn, u"VidroDataEntrega"_s);
     p.VidroDataEntrega->setInputMask(u"99/99/99 99:99"_s);
     p.VidroDataEntrega->setFixedWidth(120);
     lbDate->setBuddy(p.VidroDataEntrega);
     auto* lbCentro = new QLabel(u"Centro"_s, pn);
-    p.EdCentro = lineEdit(pn, u"EdCentro"_s);
+    p.EdCentro = ui::edit(pn, u"EdCentro"_s);
     p.EdCentro->setReadOnly(true);
     p.EdCentro->setFocusPolicy(Qt::NoFocus);
     p.EdCentro->setFixedWidth(80);
@@ -198,13 +184,13 @@ void buildPanel(TBalcao& counter)
     box->addLayout(fields);
 
     auto* buttons = new QHBoxLayout;
-    p.VidroIncluir = button(pn, u"VidroIncluir"_s, u"Incluir"_s);
-    p.VidroExcluir = button(pn, u"VidroExcluir"_s, u"Excluir"_s);
-    p.VidroImprimir = button(pn, u"VidroImprimir"_s, u"Imprimir"_s);
-    p.VidroLimpar = button(pn, u"VidroLimpar"_s, u"&Limpar"_s);
-    p.VidroTransferir = button(pn, u"VidroTransferir"_s, u"&Cortar"_s);
-    p.BtOrcar = button(pn, u"BtOrcar"_s, u"&Orçamento"_s);
-    p.VidroSaida = button(pn, u"VidroSaida"_s, u"Esc"_s);
+    p.VidroIncluir = ui::button(pn, u"VidroIncluir"_s, u"Incluir"_s, Qt::NoFocus);
+    p.VidroExcluir = ui::button(pn, u"VidroExcluir"_s, u"Excluir"_s, Qt::NoFocus);
+    p.VidroImprimir = ui::button(pn, u"VidroImprimir"_s, u"Imprimir"_s, Qt::NoFocus);
+    p.VidroLimpar = ui::button(pn, u"VidroLimpar"_s, u"&Limpar"_s, Qt::NoFocus);
+    p.VidroTransferir = ui::button(pn, u"VidroTransferir"_s, u"&Cortar"_s, Qt::NoFocus);
+    p.BtOrcar = ui::button(pn, u"BtOrcar"_s, u"&Orçamento"_s, Qt::NoFocus);
+    p.VidroSaida = ui::button(pn, u"VidroSaida"_s, u"Esc"_s, Qt::NoFocus);
     for (QPushButton* b : {p.VidroIncluir, p.VidroExcluir, p.VidroImprimir, p.VidroLimpar, p.VidroTransferir, p.BtOrcar,
                            p.VidroSaida})
         buttons->addWidget(b);

@@ -7,6 +7,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
@@ -62,18 +63,9 @@ bool fuelScreen(const TBalcao& b) { return b.hub().setting(u"SistemaAtivo"_s) ==
 // The percentage field's text: 5 significant digits with the decimals.
 QString percentText(const TBalcao& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
 
-QLineEdit* lineEdit(QWidget* parent, const QString& name, int width = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (width > 0)
-        e->setFixedWidth(width);
-    return e;
-}
-
 QLabel* caption(QWidget* parent, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
+    QLabel* l = ui::label(parent, {}, text);
     l->setStyleSheet(u"font-weight:bold;color:#1f4e8c"_s);
     return l;
 }
@@ -211,8 +203,8 @@ void PaymentPanel::build()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    DbDesconto = lineEdit(pn, u"DbDesconto"_s, 110);
-    DescontoPercentual = lineEdit(pn, u"DescontoPercentual"_s, 80);
+    DbDesconto = ui::edit(pn, u"DbDesconto"_s, 110);
+    DescontoPercentual = ui::edit(pn, u"DescontoPercentual"_s, 80);
     DescontoPercentual->setText(u"0,00"_s);
     b.DescontoConcedido->setText(b.DescontoConcedido->text().isEmpty() ? u"0,00"_s : b.DescontoConcedido->text());
     b.DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
@@ -231,15 +223,15 @@ void PaymentPanel::build()
     Forma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
     grid->addWidget(Forma1, 2, 0);
     grid->addWidget(b.Valor1, 2, 1);
-    Valor4 = lineEdit(pn, u"Valor4"_s);
+    Valor4 = ui::edit(pn, u"Valor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
         const int i = slot - 2;
         QComboBox* combo = formaCombo(slot);
         combo->setEditable(false);
         combo->setMinimumWidth(170);
-        Contagem[i] = lineEdit(pn, u"Contagem"_s + QString::number(slot), 100);
+        Contagem[i] = ui::edit(pn, u"Contagem"_s + QString::number(slot), 100);
         Contagem[i]->setInputMask(u"99/99/9999"_s);
-        Parcelas[i] = lineEdit(pn, u"Parcelas"_s + QString::number(slot), 50);
+        Parcelas[i] = ui::edit(pn, u"Parcelas"_s + QString::number(slot), 50);
         Parcelas[i]->setText(u"1"_s);
         grid->addWidget(combo, slot + 1, 0);
         grid->addWidget(valor(slot), slot + 1, 1);
@@ -258,10 +250,10 @@ void PaymentPanel::build()
     pag2->setObjectName(u"PnPag2"_s);
     auto* cheque = new QGridLayout(pag2);
     cheque->setContentsMargins(0, 0, 0, 0);
-    Banco = lineEdit(pag2, u"Banco"_s, 60);
-    Agencia = lineEdit(pag2, u"Agencia"_s, 70);
-    Doc = lineEdit(pag2, u"Doc"_s, 90);
-    NumeroCartao = lineEdit(pag2, u"NumeroCartao"_s, 160);
+    Banco = ui::edit(pag2, u"Banco"_s, 60);
+    Agencia = ui::edit(pag2, u"Agencia"_s, 70);
+    Doc = ui::edit(pag2, u"Doc"_s, 90);
+    NumeroCartao = ui::edit(pag2, u"NumeroCartao"_s, 160);
     cheque->addWidget(caption(pag2, u"Banco"_s), 0, 0);
     cheque->addWidget(caption(pag2, u"Agência"_s), 0, 1);
     cheque->addWidget(caption(pag2, u"N.do 1o. Cheque"_s), 0, 2);
@@ -276,7 +268,7 @@ void PaymentPanel::build()
     for (int i = 0; i < 10; ++i) {
         LbP[i] = new QLabel(u"P"_s + QString::number(i + 1), pn);
         LbP[i]->setObjectName(u"LbP"_s + QString::number(i + 1));
-        P[i] = lineEdit(pn, u"P"_s + QString::number(i + 1), 38);
+        P[i] = ui::edit(pn, u"P"_s + QString::number(i + 1), 38);
         days->addWidget(LbP[i]);
         days->addWidget(P[i]);
         LbP[i]->hide();
@@ -298,8 +290,8 @@ void PaymentPanel::build()
     PnPagPetrax->setObjectName(u"PnPagPetraxForma"_s);
     auto* fuel = new QHBoxLayout(PnPagPetrax);
     fuel->setContentsMargins(0, 0, 0, 0);
-    EdPetraxPlaca = lineEdit(PnPagPetrax, u"EdPetraxPlaca"_s, 100);
-    EdPetraxHodometro = lineEdit(PnPagPetrax, u"EdPetraxHodometro"_s, 100);
+    EdPetraxPlaca = ui::edit(PnPagPetrax, u"EdPetraxPlaca"_s, 100);
+    EdPetraxHodometro = ui::edit(PnPagPetrax, u"EdPetraxHodometro"_s, 100);
     fuel->addWidget(caption(PnPagPetrax, u" Placa do Carro:"_s));
     fuel->addWidget(EdPetraxPlaca);
     fuel->addWidget(caption(PnPagPetrax, u" Hodômetro:"_s));
@@ -312,7 +304,7 @@ void PaymentPanel::build()
     pag1->setObjectName(u"PnPag1"_s);
     auto* counterNote = new QHBoxLayout(pag1);
     counterNote->setContentsMargins(0, 0, 0, 0);
-    ObservaBalcao = lineEdit(pag1, u"ObservaBalcao"_s);
+    ObservaBalcao = ui::edit(pag1, u"ObservaBalcao"_s);
     counterNote->addWidget(caption(pag1, u"Obs. Balcão:"_s));
     counterNote->addWidget(ObservaBalcao, 1);
     box->addWidget(pag1);

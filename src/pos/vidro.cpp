@@ -5,12 +5,12 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
 #include "pos/caixadb.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -77,106 +77,6 @@ QString roundingCode(TBalcao& counter, const QString& code)
         .trimmed();
 }
 
-// The grid on the pieces: the rows as texts, the row in edit as typed.
-class GlassModel : public QAbstractTableModel {
-public:
-    GlassModel(TBalcao& counter, QObject* parent) : QAbstractTableModel(parent), counter_(counter) {}
-
-    void refresh()
-    {
-        db::Query& v = pieces(counter_);
-        std::vector<QStringList> rows;
-        if (v.isOpen()) {
-            if (v.state() == db::DatasetState::Browse) {
-                const int at = v.recNo();
-                for (v.first(); !v.eof(); v.next())
-                    rows.push_back(texts(v));
-                if (at > 0)
-                    v.moveTo(at);
-            } else {
-                rows = rows_;
-                while (int(rows.size()) < v.recordCount())
-                    rows.push_back(QStringList());
-                while (int(rows.size()) > v.recordCount())
-                    rows.pop_back();
-                if (v.recNo() > 0)
-                    rows[size_t(v.recNo() - 1)] = texts(v);
-            }
-        }
-        if (rows.size() == rows_.size()) {
-            rows_ = std::move(rows);
-            if (!rows_.empty())
-                emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, kGlassColumnCount - 1));
-            return;
-        }
-        QTableView* grid = glassPanel(counter_).DbgVidro;
-        const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        if (v.isOpen() && v.recNo() > 0)
-            grid->setCurrentIndex(index(v.recNo() - 1, column));
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kGlassColumnCount; }
-    QVariant data(const QModelIndex& i, int role) const override
-    {
-        if (!i.isValid() || size_t(i.row()) >= rows_.size())
-            return {};
-        const QStringList& r = rows_[size_t(i.row())];
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return i.column() < r.size() ? r[i.column()] : QString();
-        if (role == Qt::TextAlignmentRole)
-            return int((i.column() == 2 || i.column() == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kGlassColumnCount)
-            return QString::fromUtf8(kGlassColumns[section].title);
-        if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return QAbstractTableModel::headerData(section, o, role);
-    }
-    Qt::ItemFlags flags(const QModelIndex& i) const override
-    {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (i.isValid() && kGlassColumns[i.column()].typed)
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-    bool setData(const QModelIndex& i, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole || !i.isValid())
-            return false;
-        const bool ok = editGlassCell(counter_, i.row(), QLatin1String(kGlassColumns[i.column()].field), value.toString());
-        refresh();
-        return ok;
-    }
-
-private:
-    static QStringList texts(const db::Query& v)
-    {
-        QStringList r;
-        for (const GlassColumn& c : kGlassColumns) {
-            const db::Field f = v.fieldByName(QLatin1String(c.field));
-            if (f.isNull() || (f.asString().isEmpty()))
-                r << QString();
-            else if (c.money)
-                r << shell::FormatNumberText(f.asFloat(), 2);
-            else if (QLatin1String(c.field) == "codigo"_L1 || QLatin1String(c.field) == "descricao"_L1)
-                r << f.asString();
-            else
-                r << shell::FormatGeneral(f.asFloat());
-        }
-        return r;
-    }
-
-    TBalcao& counter_;
-    std::vector<QStringList> rows_;
-};
-
 // The cell editor: a dot is typed as a comma.
 class GlassDelegate : public QStyledItemDelegate {
 public:
@@ -196,10 +96,22 @@ public:
     }
 };
 
-GlassModel* modelOf(TBalcao& counter)
+ui::QueryGridModel* modelOf(TBalcao& counter)
 {
     QTableView* grid = glassPanel(counter).DbgVidro;
-    return grid ? static_cast<GlassModel*>(grid->model()) : nullptr;
+    return grid ? static_cast<ui::QueryGridModel*>(grid->model()) : nullptr;
+}
+
+// How a piece's value reads in the grid.
+QString glassText(const GlassColumn& c, const db::Field& f)
+{
+    if (f.isNull() || f.asString().isEmpty())
+        return {};
+    if (c.money)
+        return shell::FormatNumberText(f.asFloat(), 2);
+    if (QLatin1String(c.field) == "codigo"_L1 || QLatin1String(c.field) == "descricao"_L1)
+        return f.asString();
+    return shell::FormatGeneral(f.asFloat());
 }
 
 } // namespace
@@ -259,8 +171,7 @@ void VidrocodigoValidate(TBalcao& counter)
         || product.isEmpty()) {
         ui::ShowMessageBox(nick(counter, u", Produto não encontrado !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
         v.cancel();
-        if (GlassModel* m = modelOf(counter))
-            m->refresh();
+        refreshGlassGrid(counter);
         glassPanel(counter).DbgVidro->setFocus(Qt::OtherFocusReason);
         ui::quietAbort();
     }
@@ -292,8 +203,7 @@ void VidroBeforePost(TBalcao& counter)
         ui::ShowMessageBox(nick(counter, u", Código do Produto não pode ficar em Branco !!!"_s), u"Alerta"_s, u"ERRO"_s,
                            0, ui::clRed);
         v.cancel();
-        if (GlassModel* m = modelOf(counter))
-            m->refresh();
+        refreshGlassGrid(counter);
         glassPanel(counter).DbgVidro->setFocus(Qt::OtherFocusReason);
         ui::quietAbort();
     }
@@ -345,7 +255,27 @@ bool editGlassCell(TBalcao& counter, int row, const QString& field, const QStrin
 
 void installGlassGrid(TBalcao& counter, QTableView* grid)
 {
-    auto* model = new GlassModel(counter, grid);
+    // The rows as texts, the row in edit as typed.
+    auto* model = new ui::QueryGridModel(grid);
+    std::vector<ui::GridColumn> columns;
+    for (int i = 0; i < kGlassColumnCount; ++i) {
+        const GlassColumn& g = kGlassColumns[i];
+        columns.push_back({.field = QLatin1String(g.field),
+                           .title = QString::fromUtf8(g.title),
+                           .editable = g.typed,
+                           .alignment = int((i == 1 || i == 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter),
+                           .text = [&g](const db::Field& f) { return glassText(g, f); }});
+    }
+    TBalcao* owner = &counter;
+    model->bind([owner] { return &pieces(*owner); });
+    model->setColumns(std::move(columns));
+    model->setCellEditor([owner](int row, const QString& field, const QString& text) {
+        const bool ok = editGlassCell(*owner, row, field, text);
+        refreshGlassGrid(*owner);
+        return ok;
+    });
+    // A refused piece has put the grid where the typing goes on.
+    model->setRefusalEndsEvent(true);
     grid->setModel(model);
     grid->setItemDelegate(new GlassDelegate(grid));
     grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
@@ -366,8 +296,16 @@ void installGlassGrid(TBalcao& counter, QTableView* grid)
 
 void refreshGlassGrid(TBalcao& counter)
 {
-    if (GlassModel* m = modelOf(counter))
-        m->refresh();
+    // When the number of rows holds the grid keeps its cell; otherwise the
+    // current row is the dataset's, in the column the grid was on.
+    ui::QueryGridModel* m = modelOf(counter);
+    if (!m)
+        return;
+    QTableView* grid = glassPanel(counter).DbgVidro;
+    const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+    db::Query& v = pieces(counter);
+    if (m->refresh() && v.isOpen() && v.recNo() > 0)
+        grid->setCurrentIndex(m->index(v.recNo() - 1, column));
 }
 
 } // namespace pos::internal

@@ -1,4 +1,5 @@
 #include "tef/cardpanel.h"
+#include "platform/ui/form.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,24 +9,6 @@
 namespace tef::internal {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text = {})
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QFrame* frame(QWidget* parent, const QString& name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    return f;
-}
-
-} // namespace
 
 CardPanel::CardPanel(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -37,21 +20,21 @@ CardPanel::CardPanel(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
 
-    PnTitVendaCartao = label(this, u"PnTitVendaCartao"_s, u"Venda no Cartão"_s);
+    PnTitVendaCartao = ui::label(this, u"PnTitVendaCartao"_s, u"Venda no Cartão"_s);
     PnTitVendaCartao->setAlignment(Qt::AlignCenter);
     PnTitVendaCartao->setMinimumHeight(34);
     v->addWidget(PnTitVendaCartao);
 
-    MensagemDados = frame(this, u"MensagemDados"_s);
+    MensagemDados = ui::panel(this, u"MensagemDados"_s);
     auto* g = new QGridLayout(MensagemDados);
-    LbDocumento = label(MensagemDados, u"LbDocumento"_s, u"Cupom:"_s);
-    NCupom = label(MensagemDados, u"NCupom"_s);
-    LbRede = label(MensagemDados, u"LbRede"_s, u"Rede:"_s);
-    EdNomeRede = label(MensagemDados, u"EdNomeRede"_s);
-    LbTransacao = label(MensagemDados, u"LbTransacao"_s, u"Transação Nº:"_s);
-    EdNumeroTransacao = label(MensagemDados, u"EdNumeroTransacao"_s);
-    LbValorVenda = label(MensagemDados, u"LbValorVenda"_s, u"Valor:"_s);
-    ValorVenda = label(MensagemDados, u"ValorVenda"_s);
+    LbDocumento = ui::label(MensagemDados, u"LbDocumento"_s, u"Cupom:"_s);
+    NCupom = ui::label(MensagemDados, u"NCupom"_s);
+    LbRede = ui::label(MensagemDados, u"LbRede"_s, u"Rede:"_s);
+    EdNomeRede = ui::label(MensagemDados, u"EdNomeRede"_s);
+    LbTransacao = ui::label(MensagemDados, u"LbTransacao"_s, u"Transação Nº:"_s);
+    EdNumeroTransacao = ui::label(MensagemDados, u"EdNumeroTransacao"_s);
+    LbValorVenda = ui::label(MensagemDados, u"LbValorVenda"_s, u"Valor:"_s);
+    ValorVenda = ui::label(MensagemDados, u"ValorVenda"_s);
     const std::pair<QLabel*, QLabel*> rows[] = {
         {LbDocumento, NCupom}, {LbRede, EdNomeRede}, {LbTransacao, EdNumeroTransacao}, {LbValorVenda, ValorVenda}};
     int row = 0;
@@ -67,9 +50,9 @@ CardPanel::CardPanel(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
     NCupom->hide();
     v->addWidget(MensagemDados);
 
-    MensagemCliente = frame(this, u"MensagemCliente"_s);
+    MensagemCliente = ui::panel(this, u"MensagemCliente"_s);
     auto* c = new QVBoxLayout(MensagemCliente);
-    LbMensagemCliente = label(MensagemCliente, u"LbMensagemCliente"_s, u"Mensagem Cliente"_s);
+    LbMensagemCliente = ui::label(MensagemCliente, u"LbMensagemCliente"_s, u"Mensagem Cliente"_s);
     msgcliente = new QTextEdit(MensagemCliente);
     msgcliente->setObjectName(u"msgcliente"_s);
     msgcliente->setReadOnly(true);
@@ -78,9 +61,9 @@ CardPanel::CardPanel(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
     c->addWidget(msgcliente);
     v->addWidget(MensagemCliente);
 
-    MensagemOperador = frame(this, u"MensagemOperador"_s);
+    MensagemOperador = ui::panel(this, u"MensagemOperador"_s);
     auto* o = new QVBoxLayout(MensagemOperador);
-    LbMensagemOperador = label(MensagemOperador, u"LbMensagemOperador"_s, u"Mensagem Operador"_s);
+    LbMensagemOperador = ui::label(MensagemOperador, u"LbMensagemOperador"_s, u"Mensagem Operador"_s);
     msgoperador = new QTextEdit(MensagemOperador);
     msgoperador->setObjectName(u"msgoperador"_s);
     msgoperador->setReadOnly(true);
@@ -89,7 +72,7 @@ CardPanel::CardPanel(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
     o->addWidget(msgoperador);
     v->addWidget(MensagemOperador);
 
-    Panel45 = frame(this, u"Panel45"_s);
+    Panel45 = ui::panel(this, u"Panel45"_s);
     auto* b = new QHBoxLayout(Panel45);
     ButOK = new QPushButton(u"&OK"_s, Panel45);
     ButOK->setObjectName(u"ButOK"_s);

@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,12 +26,6 @@
 namespace admin::internal {
 
 namespace {
-QPointer<TFormSql>& openConsole()
-{
-    static QPointer<TFormSql> console;
-    return console;
-}
-
 // The rows of a SELECT the grid shows; the count names them all.
 constexpr int kRowsShown = 1000;
 
@@ -195,11 +190,10 @@ TFormSql::TFormSql(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(paren
 
 TFormSql* TFormSql::Mostra(shell::TFormDazivid& hub, QWidget* parent)
 {
-    QPointer<TFormSql>& console = openConsole();
-    if (console && shell::ActivateFormIfOpen(console))
-        return console;
-    console = new TFormSql(hub, parent);
-    console->show();
+    bool created = false;
+    TFormSql* console = shell::Screens::openSingle<TFormSql>([&] { return new TFormSql(hub, parent); }, &created);
+    if (created)
+        console->show();
     return console;
 }
 

@@ -5,8 +5,10 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
 #include <QBuffer>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <optional>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -101,12 +104,6 @@ const std::pair<const char*, const char*> kInUse[9] = {
 
 QString twoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
-QPointer<TTabelaEmpresa>& openScreen()
-{
-    static QPointer<TTabelaEmpresa> screen;
-    return screen;
-}
-
 // The grid draws its selected and focused cell yellow with black text.
 class YellowCurrentCell : public QStyledItemDelegate {
 public:
@@ -125,117 +122,6 @@ public:
 
 } // namespace
 
-// ------------------------------------------------------------------ grid
-
-EmpresaGridModel::EmpresaGridModel(TTabelaEmpresa& screen) : QAbstractTableModel(&screen), screen_(screen) {}
-
-QString EmpresaGridModel::fieldOf(int column)
-{
-    return column >= 0 && column < int(std::size(kGridColumns)) ? QLatin1String(kGridColumns[column].field) : QString();
-}
-
-void EmpresaGridModel::reload()
-{
-    db::Query& q = screen_.Empresa;
-    if (q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert) {
-        // Moving a row being edited would store it: the other rows keep
-        // their texts, the new row gets its place.
-        beginResetModel();
-        const size_t at = size_t(qMax(0, q.recNo() - 1));
-        while (int(rows_.size()) < q.recordCount())
-            rows_.insert(rows_.begin() + qMin(at, rows_.size()), QStringList());
-        while (int(rows_.size()) > q.recordCount())
-            rows_.pop_back();
-        endResetModel();
-        refreshCurrent();
-        return;
-    }
-    beginResetModel();
-    rows_.clear();
-    if (q.isOpen()) {
-        const int current = q.recNo();
-        // Reading the rows moves the dataset; its scroll handlers stay quiet.
-        const db::QueryEvents saved = q.events;
-        q.events = {};
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList texts;
-            for (const Column& c : kGridColumns)
-                texts << q.fieldByName(QLatin1String(c.field)).asString();
-            rows_.push_back(texts);
-        }
-        if (current > 0)
-            q.moveTo(current);
-        q.events = saved;
-    }
-    endResetModel();
-}
-
-void EmpresaGridModel::refreshCurrent()
-{
-    const int row = screen_.Empresa.recNo() - 1;
-    if (row < 0)
-        return;
-    if (row >= int(rows_.size()) || int(rows_.size()) != screen_.Empresa.recordCount()) {
-        reload();
-        return;
-    }
-    QStringList texts;
-    for (int c = 0; c < columnCount(); ++c)
-        texts << screen_.Empresa.fieldByName(fieldOf(c)).asString();
-    rows_[size_t(row)] = texts;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-int EmpresaGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int EmpresaGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(std::size(kGridColumns)); }
-
-QVariant EmpresaGridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return rows_.at(size_t(index.row())).value(index.column());
-}
-
-bool EmpresaGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole)
-        return false;
-    bool done = false;
-    ui::runGuarded([&] {
-        if (!screen_.goToRow(index.row()))
-            return;
-        screen_.setFieldText(fieldOf(index.column()), value.toString());
-        done = true;
-    });
-    return done;
-}
-
-QVariant EmpresaGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    const auto it = headerRoles_.find(qint64(section) << 16 | role);
-    if (it != headerRoles_.end())
-        return it.value();
-    if (role == Qt::DisplayRole && section >= 0 && section < columnCount())
-        return QString::fromUtf8(kGridColumns[section].title);
-    return {};
-}
-
-bool EmpresaGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
-{
-    if (orientation != Qt::Horizontal)
-        return false;
-    headerRoles_.insert(qint64(section) << 16 | role, value);
-    emit headerDataChanged(orientation, section, section);
-    return true;
-}
-
-Qt::ItemFlags EmpresaGridModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
-}
-
 // ---------------------------------------------------------------- screen
 
 TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
@@ -248,7 +134,19 @@ TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
 
     DbgEmpresa = new QTableView(this);
     DbgEmpresa->setObjectName(QStringLiteral("DbgEmpresa"));
-    model = new EmpresaGridModel(*this);
+    model = new ui::QueryGridModel(this);
+    std::vector<ui::GridColumn> columns;
+    for (const Column& c : kGridColumns)
+        columns.push_back({.field = QLatin1String(c.field), .title = QString::fromUtf8(c.title), .editable = true});
+    model->bind(Empresa, std::move(columns));
+    // Typing a cell moves to its row (posting a pending change first) and
+    // goes through the field rules.
+    model->setCellEditor([this](int row, const QString& field, const QString& text) {
+        if (!goToRow(row))
+            return false;
+        setFieldText(field, text);
+        return true;
+    });
     DbgEmpresa->setModel(model);
     DbgEmpresa->setItemDelegate(new YellowCurrentCell(DbgEmpresa));
     DbgEmpresa->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -416,12 +314,11 @@ TTabelaEmpresa::~TTabelaEmpresa()
 
 void TTabelaEmpresa::Mostra(shell::TFormDazivid& hub, QWidget* parent)
 {
-    QPointer<TTabelaEmpresa>& screen = openScreen();
-    if (screen && shell::ActivateFormIfOpen(screen))
-        return;
-    TTabelaEmpresa form(hub, parent);
-    screen = &form;
-    form.exec();
+    std::optional<TTabelaEmpresa> form;
+    bool created = false;
+    shell::Screens::openSingle<TTabelaEmpresa>([&] { return &form.emplace(hub, parent); }, &created);
+    if (created)
+        form->exec();
 }
 
 void TTabelaEmpresa::showEvent(QShowEvent* event)
@@ -879,7 +776,7 @@ bool TTabelaEmpresa::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (current.isValid() && EmpresaGridModel::fieldOf(current.column()) == QLatin1String("CNPJ")) {
+            if (current.isValid() && model->fieldName(current.column()) == QLatin1String("CNPJ")) {
                 Paginas->setCurrentIndex(0);
                 edits.value(QStringLiteral("inscricaoestadual"))->setFocus();
             } else if (current.isValid() && current.column() + 1 < model->columnCount()) {

@@ -5,7 +5,6 @@
 // the multi-company mode by whether the table has rows.
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
 #include <vector>
@@ -17,37 +16,15 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 
+namespace ui {
+class QueryGridModel;
+}
+
 namespace shell {
 class TFormDazivid;
 }
 
 namespace admin::internal {
-
-class TTabelaEmpresa;
-
-// The five grid columns of the company dataset; the current row is read
-// from the dataset itself, the others from the texts read at the last load.
-class EmpresaGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit EmpresaGridModel(TTabelaEmpresa& screen);
-    void reload();
-    void refreshCurrent();
-    static QString fieldOf(int column);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    TTabelaEmpresa& screen_;
-    std::vector<QStringList> rows_;
-    QHash<qint64, QVariant> headerRoles_;
-};
 
 class TTabelaEmpresa : public ui::Screen {
     Q_OBJECT
@@ -80,7 +57,7 @@ public:
     bool SemDireitoAlterar = false;
 
     QTableView* DbgEmpresa;
-    EmpresaGridModel* model;
+    ui::QueryGridModel* model;  // the grid on Empresa
     QTabWidget* Paginas;
     QHash<QString, QLineEdit*> edits;  // by field name
     QTableWidget* Numeracao;

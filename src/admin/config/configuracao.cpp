@@ -13,6 +13,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/optiontree.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/menu/screens.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
@@ -45,12 +46,6 @@ namespace admin::internal {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPointer<TConfiguracaoGlobal>& openScreen()
-{
-    static QPointer<TConfiguracaoGlobal> screen;
-    return screen;
-}
 
 // Caption colours: workstation settings teal, network settings navy.
 const QString kTeal = u"color: #008080;"_s;
@@ -179,12 +174,11 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* pare
     hub_.TipoVideo(this);
     ConfigGr.events.beforePost = [this](db::Query& row) { BeforePostRede(row); };
     ConfigGrL.events.beforePost = [this](db::Query& row) { BeforePostLocal(row); };
-    openScreen() = this;
 }
 
 TConfiguracaoGlobal::~TConfiguracaoGlobal() = default;
 
-TConfiguracaoGlobal* TConfiguracaoGlobal::aberta() { return openScreen(); }
+TConfiguracaoGlobal* TConfiguracaoGlobal::aberta() { return shell::Screens::openOf<TConfiguracaoGlobal>(); }
 
 QString TConfiguracaoGlobal::nickname() const { return hub_.setting(u"ApelidoUsuario"_s); }
 

@@ -7,6 +7,7 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/designers.h"
 #include "admin/config/pagelayout.h"
+#include "platform/ui/form.h"
 #include "admin/config/printtypes.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -36,8 +37,7 @@ const QString kNavy = u"color: #000080;"_s;
 
 QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    QPushButton* b = ui::button(parent, name, text);
     b->setAutoDefault(false);
     row->addWidget(b);
     return b;

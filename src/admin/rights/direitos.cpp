@@ -52,12 +52,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPointer<TDireitos>& openEditor()
-{
-    static QPointer<TDireitos> editor;
-    return editor;
-}
-
 // The name a clone carries until its data is completed.
 const QString kCloneName = u"altere"_s;
 
@@ -121,7 +115,7 @@ TDireitos::TDireitos(shell::TFormDazivid& hub, QWidget* parent)
 
 TDireitos::~TDireitos() = default;
 
-TDireitos* TDireitos::aberto() { return openEditor(); }
+TDireitos* TDireitos::aberto() { return shell::Screens::openOf<TDireitos>(); }
 
 void TDireitos::buildForm()
 {
@@ -424,10 +418,10 @@ void TDireitos::wire()
 
 TDireitos* TDireitos::EditarDireitosNovo(shell::TFormDazivid& hub, QWidget* parent)
 {
-    QPointer<TDireitos>& editor = openEditor();
-    if (editor && shell::ActivateFormIfOpen(editor))
+    bool created = false;
+    TDireitos* editor = shell::Screens::openSingle<TDireitos>([&] { return new TDireitos(hub, parent); }, &created);
+    if (!created)
         return editor;
-    editor = new TDireitos(hub, parent);
     hub.WriteAuditLog(u"Direitos"_s, u"Senhas e Direitos"_s);
     editor->openUsers();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {

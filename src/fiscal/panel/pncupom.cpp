@@ -1,4 +1,5 @@
 #include "fiscal/panel/pncupom.h"
+#include "platform/ui/form.h"
 #include "data/genericodb.h"
 #include "fiscal/daruma.h"
 #include "fiscal/elgin.h"
@@ -81,8 +82,7 @@ bool oneOf(const QString& m, std::initializer_list<const char*> names)
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    QPushButton* b = ui::button(parent, QLatin1String(name), caption);
     b->setEnabled(false);
     b->setMinimumHeight(34);
     b->setStyleSheet(u"text-align: left; padding-left: 8px; font-weight: bold;"_s);

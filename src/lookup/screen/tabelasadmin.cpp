@@ -42,12 +42,6 @@ namespace lookup::internal {
 
 namespace {
 
-QPointer<TTabelasAdmin>& openInstance()
-{
-    static QPointer<TTabelasAdmin> screen;
-    return screen;
-}
-
 const QColor kEvenRow(223, 239, 255);
 const QColor kFocusedCell(255, 255, 0);
 const QColor kReadOnlyCell(192, 192, 192);
@@ -67,176 +61,54 @@ bool isSymbol(const LookupField& f) { return f.name.contains(QLatin1String("simb
 
 } // namespace
 
-// ------------------------------------------------------------------ grid model
+// ------------------------------------------------------------------ grid
 
-LookupGridModel::LookupGridModel(TTabelasAdmin& screen) : QAbstractTableModel(&screen), screen_(screen) {}
-
-void LookupGridModel::reload()
+void TTabelasAdmin::bindGrid()
 {
-    beginResetModel();
-    columns_.clear();
-    rows_.clear();
-    pictures_.clear();
-    db::Query* q = screen_.TabelaAtual();
-    if (q && q->isOpen()) {
-        const QString name = screen_.data().nameOf(*q);
-        for (const LookupField& f : screen_.data().fields(name))
-            if (!f.hidden && screen_.data().fieldVisible(name, f.name) && q->hasField(f.name))
-                columns_.push_back(&f);
-        if (q->state() == db::DatasetState::Browse) {
-            // Read every row without running the dataset's scroll events.
-            const int keep = q->recNo();
-            auto before = std::move(q->events.beforeScroll);
-            auto after = std::move(q->events.afterScroll);
-            q->events.beforeScroll = nullptr;
-            q->events.afterScroll = nullptr;
-            for (q->first(); !q->eof(); q->next()) {
-                QStringList row;
-                for (const LookupField* f : columns_) {
-                    if (isSymbol(*f)) {
-                        pictures_.insert(qint64(rows_.size()) << 16 | row.size(), q->fieldByName(f->name).asBytes());
-                        row << QString();
-                    } else {
-                        row << q->fieldByName(f->name).asString();
-                    }
-                }
-                rows_.push_back(row);
-            }
-            if (keep > 0)
-                q->moveTo(keep);
-            q->events.beforeScroll = std::move(before);
-            q->events.afterScroll = std::move(after);
-        }
-    }
-    endResetModel();
-}
-
-void LookupGridModel::refreshCurrent()
-{
-    db::Query* q = screen_.TabelaAtual();
-    if (!q || !q->isOpen() || q->recNo() == 0)
-        return;
-    const int row = q->recNo() - 1;
-    if (row < int(rows_.size())) {
-        QStringList texts;
-        for (const LookupField* f : columns_) {
-            if (isSymbol(*f)) {
-                pictures_.insert(qint64(row) << 16 | texts.size(), q->fieldByName(f->name).asBytes());
-                texts << QString();
-            } else {
-                texts << q->fieldByName(f->name).asString();
-            }
-        }
-        rows_[size_t(row)] = texts;
-    }
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-QImage LookupGridModel::picture(const QModelIndex& index) const
-{
-    QImage image;
-    const QByteArray bytes = pictures_.value(qint64(index.row()) << 16 | index.column());
-    if (!bytes.isEmpty())
-        image.loadFromData(bytes);
-    return image;
-}
-
-QString LookupGridModel::fieldName(int column) const
-{
-    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)]->name : QString();
-}
-
-int LookupGridModel::columnOf(const QString& field) const
-{
-    for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i]->name.compare(field, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-int LookupGridModel::rowCount(const QModelIndex& parent) const
-{
-    db::Query* q = screen_.TabelaAtual();
-    if (parent.isValid() || !q || !q->isOpen() || columns_.empty())
-        return 0;
-    return q->recordCount();
-}
-
-int LookupGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
-
-QVariant LookupGridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    const LookupField* f = columns_[size_t(index.column())];
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        db::Query* q = screen_.TabelaAtual();
-        if (isSymbol(*f))
-            return QString();
-        if (q && q->state() != db::DatasetState::Browse && q->recNo() - 1 == index.row())
-            return q->fieldByName(f->name).asString();
-        if (index.row() < int(rows_.size()) && index.column() < rows_[size_t(index.row())].size())
-            return rows_[size_t(index.row())][index.column()];
-        return {};
-    }
-    if (role == Qt::TextAlignmentRole && f->centred)
-        return int(Qt::AlignCenter);
-    return {};
-}
-
-bool LookupGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    db::Query* q = screen_.TabelaAtual();
-    if (!q)
-        return false;
-    const QString field = fieldName(index.column());
-    const QString text = value.toString();
-    if (data(index, Qt::EditRole).toString() == text && q->state() == db::DatasetState::Browse)
-        return false;
-    const bool done = ui::runGuarded([&] {
-        if (q->recNo() - 1 != index.row())
-            screen_.rowChanged(index.row());
+    // The shown fields of TabelaAtual, read again at every reload (the
+    // dataset changes with the entry).
+    model_->bind([this] { return TabelaAtual(); },
+                 [this] {
+                     gridFields_.clear();
+                     std::vector<ui::GridColumn> columns;
+                     db::Query* q = TabelaAtual();
+                     if (!q || !q->isOpen())
+                         return columns;
+                     const QString name = data().nameOf(*q);
+                     for (const LookupField& f : data().fields(name))
+                         if (!f.hidden && data().fieldVisible(name, f.name) && q->hasField(f.name)) {
+                             gridFields_.push_back(&f);
+                             columns.push_back({.field = f.name,
+                                                .title = f.label(),
+                                                .editable = !f.readOnly && !f.calculated && !isSymbol(f),
+                                                .alignment = f.centred ? int(Qt::AlignCenter) : 0,
+                                                .picture = isSymbol(f)});
+                         }
+                     return columns;
+                 });
+    model_->setRowNumbers(true);
+    // A title the entry words anew.
+    model_->setCellRule([this](int row, int column, int role) -> QVariant {
+        if (row >= 0 || role != Qt::DisplayRole || column >= int(gridFields_.size()))
+            return {};
+        const LookupField* f = gridFields_[size_t(column)];
+        return labels_.value(f->name.toLower(), f->label());
+    });
+    // Typing a cell: a text that changes nothing starts no edit; another row
+    // is made current first.
+    model_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        db::Query* q = TabelaAtual();
+        if (!q)
+            return false;
+        if (q->state() == db::DatasetState::Browse && model_->text(row, model_->columnOf(field)) == text)
+            return false;
+        if (q->recNo() - 1 != row)
+            rowChanged(row);
         if (q->state() == db::DatasetState::Browse)
             q->edit();
-        screen_.data().setFieldText(*q, field, text);
+        data().setFieldText(*q, field, text);
+        return true;
     });
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-    return done;
-}
-
-QVariant LookupGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && section == highlighted_)
-        return titleRoles_.value(role);
-    if (role == Qt::DisplayRole)
-        return screen_.labels_.value(columns_[size_t(section)]->name.toLower(), columns_[size_t(section)]->label());
-    return {};
-}
-
-bool LookupGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
-{
-    if (orientation != Qt::Horizontal || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
-        return false;
-    // One title is highlighted at a time: the order column.
-    if (section != highlighted_)
-        titleRoles_.clear();
-    highlighted_ = section;
-    titleRoles_.insert(role, value);
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    return true;
-}
-
-Qt::ItemFlags LookupGridModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
-    if (index.isValid() && !columns_[size_t(index.column())]->readOnly && !columns_[size_t(index.column())]->calculated
-        && !isSymbol(*columns_[size_t(index.column())]))
-        fl |= Qt::ItemIsEditable;
-    return fl;
 }
 
 // ------------------------------------------------------------------ drawing
@@ -248,7 +120,7 @@ void LookupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyleOptionViewItem o(option);
     initStyleOption(&o, index);
     const bool selectedFocused = screen_.Grid1->hasFocus() && screen_.Grid1->currentIndex() == index;
-    const LookupField* f = screen_.model().columns()[size_t(index.column())];
+    const LookupField* f = screen_.gridFields()[size_t(index.column())];
     QColor background;
     if ((index.row() + 1) % 2 == 0)
         background = kEvenRow;
@@ -336,21 +208,24 @@ TTabelasAdmin::TTabelasAdmin(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
 
 TTabelasAdmin::~TTabelasAdmin()
 {
-    if (openInstance() == this)
-        openInstance() = nullptr;
+    if (ui::openOne<TTabelasAdmin>() == this)
+        ui::setOpenOne<TTabelasAdmin>(nullptr);
     tabela_->setScreen(nullptr);
 }
 
 TTabelasAdmin& TTabelasAdmin::instance(shell::TFormDazivid& hub, QWidget* parent)
 {
-    if (!openInstance() || openInstance()->closing_)
-        openInstance() = new TTabelasAdmin(hub, parent);
-    else
-        shell::ActivateFormIfOpen(openInstance());
-    return *openInstance();
+    // A screen still closing is left to its end: a new one opens.
+    return *shell::Screens::openSingle<TTabelasAdmin>([&] { return new TTabelasAdmin(hub, parent); },
+                                                       [](TTabelasAdmin& open) {
+                                                           if (open.closing_)
+                                                               return false;
+                                                           shell::ActivateFormIfOpen(&open);
+                                                           return true;
+                                                       });
 }
 
-TTabelasAdmin* TTabelasAdmin::openScreen() { return openInstance(); }
+TTabelasAdmin* TTabelasAdmin::openScreen() { return shell::Screens::openOf<TTabelasAdmin>(); }
 
 std::function<void(TTabelasAdmin&)>& TTabelasAdmin::modalRunner()
 {
@@ -423,7 +298,8 @@ void TTabelasAdmin::build()
     gridLayout->setContentsMargins(0, 0, 0, 0);
     Grid1 = new QTableView(PnGrid);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    model_ = new LookupGridModel(*this);
+    model_ = new ui::QueryGridModel(this);
+    bindGrid();
     delegate_ = new LookupGridDelegate(*this);
     Grid1->setModel(model_);
     Grid1->setItemDelegate(delegate_);
@@ -860,7 +736,7 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
             camposComplementares_[i] = QLatin1String(names[i]);
         MontaPaginaComplementar();
     }
-    if (!model_->columns().empty() && dataset.recNo() > 0)
+    if (!gridFields_.empty() && dataset.recNo() > 0)
         selectCell(dataset.recNo() - 1, 0);
     afterChange();
     // 14.
@@ -901,7 +777,7 @@ void TTabelasAdmin::sizeAndPlace()
     const QFontMetrics fm(Grid1->font());
     int w = 40;
     for (int c = 0; c < model_->columnCount(); ++c) {
-        const LookupField* f = model_->columns()[size_t(c)];
+        const LookupField* f = gridFields_[size_t(c)];
         const int chars = std::max<int>(f->size > 0 ? std::min(f->size, 60) : 10, int(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().size()));
         const int width = chars * fm.averageCharWidth() + 8;
         Grid1->setColumnWidth(c, width);
@@ -1383,8 +1259,8 @@ void TTabelasAdmin::closeEvent(QCloseEvent* event)
     }
     closing_ = true;
     groupIcons_ = false;
-    if (openInstance() == this)
-        openInstance() = nullptr;
+    if (ui::openOne<TTabelasAdmin>() == this)
+        ui::setOpenOne<TTabelasAdmin>(nullptr);
     QApplication::restoreOverrideCursor();
     Principal->hide();
     Geral();

@@ -5,7 +5,7 @@
 // DefineTabela, which binds the dataset, titles, sizes and shows it.
 #include "lookup/lookup_api.h"
 #include "platform/ui/screen.h"
-#include <QAbstractTableModel>
+#include "platform/ui/querygridmodel.h"
 #include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -50,38 +50,6 @@ struct EntryDef;
 struct FilterRule;
 struct LookupField;
 class TTabelasAdmin;
-
-// The rows of TabelaAtual for Grid1: one column per shown field. Rows other
-// than the current one are kept as texts read when the dataset was last
-// browsed; the current row is read from the dataset itself.
-class LookupGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit LookupGridModel(TTabelasAdmin& screen);
-    void reload();
-    void refreshCurrent();
-    const std::vector<const LookupField*>& columns() const { return columns_; }
-    QString fieldName(int column) const;
-    int columnOf(const QString& field) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // The picture of a blob cell (the dental symbols), null when none.
-    QImage picture(const QModelIndex& index) const;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    TTabelasAdmin& screen_;
-    QHash<int, QVariant> titleRoles_;  // role -> colour of the highlighted title
-    int highlighted_ = -1;
-    std::vector<const LookupField*> columns_;
-    std::vector<QStringList> rows_;
-    QHash<qint64, QByteArray> pictures_;  // (row << 16 | column) of the "simbolo" columns
-};
 
 // Every cell of Grid1: even rows light blue, the focused cell yellow,
 // read-only columns silver.
@@ -211,7 +179,9 @@ public:
 
     TTabela& data() { return *tabela_; }
     shell::TFormDazivid& hub() { return hub_; }
-    LookupGridModel& model() { return *model_; }
+    ui::QueryGridModel& model() { return *model_; }
+    // The field of each grid column, in order.
+    const std::vector<const LookupField*>& gridFields() const { return gridFields_; }
     const QString& NomeTabela() const { return nomeTabela_; }
     const QString& CampoOrdem() const { return campoOrdem_; }
     const QString& FiltroTabela() const { return filtroTabela_; }
@@ -290,9 +260,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class LookupGridModel;
     friend class LookupGridDelegate;
     void build();
+    void bindGrid();
     void buildDetailPages();
     // Pg docked at the bottom, or at the right edge with a width in percent of the screen.
     void dockPg(bool right, int percent);
@@ -336,7 +306,8 @@ private:
     shell::TFormDazivid& hub_;
     std::unique_ptr<TTabela> tabela_;
     db::Query* tabelaAtual_ = nullptr;
-    LookupGridModel* model_ = nullptr;
+    ui::QueryGridModel* model_ = nullptr;
+    std::vector<const LookupField*> gridFields_;
     LookupGridDelegate* delegate_ = nullptr;
     QString nomeTabela_;
     std::vector<QWidget*> pageOrder_;  // the pages of Pg as built

@@ -1,6 +1,7 @@
 #include "platform/print/pages.h"
 #include <QFile>
 #include "platform/print/printers.h"
+#include "platform/ui/single.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -152,10 +153,7 @@ void PreviewWindow::preview(PageReport& report)
 
 PreviewWindow* previewWindow()
 {
-    static QPointer<PreviewWindow> window;
-    if (!window)
-        window = new PreviewWindow;
-    return window;
+    return ui::single<PreviewWindow>([] { return new PreviewWindow; });
 }
 
 void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode)

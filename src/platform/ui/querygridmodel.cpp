@@ -1,7 +1,17 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/db/query.h"
+#include "platform/ui/quietabort.h"
+#include <QImage>
 
 namespace ui {
+
+namespace {
+
+qint64 key(int a, int b) { return (qint64(a) << 16) | b; }
+
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
+} // namespace
 
 void QueryGridModel::load(db::Query& query)
 {
@@ -24,38 +34,273 @@ void QueryGridModel::load(db::Query& query)
 
 int QueryGridModel::columnOf(const QString& name) const
 {
+    const QString wanted = name.trimmed();
+    if (bound()) {
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i].field.compare(wanted, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
     for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+        if (names_[i].compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
 QString QueryGridModel::text(int row, int column) const
 {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= names_.size())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
+    if (bound())
+        return data(index(row, column), Qt::DisplayRole).toString();
     return rows_[size_t(row)].value(column);
 }
 
+// ------------------------------------------------------------ bound to a dataset
+
+void QueryGridModel::bind(std::function<db::Query*()> dataset, std::function<std::vector<GridColumn>()> columns)
+{
+    beginResetModel();
+    dataset_ = std::move(dataset);
+    columnSource_ = std::move(columns);
+    names_.clear();
+    rows_.clear();
+    pictures_.clear();
+    endResetModel();
+}
+
+void QueryGridModel::bind(db::Query& dataset, std::vector<GridColumn> columns)
+{
+    bind([&dataset] { return &dataset; });
+    setColumns(std::move(columns));
+}
+
+void QueryGridModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    rows_.clear();
+    pictures_.clear();
+    endResetModel();
+}
+
+QString QueryGridModel::fieldName(int column) const
+{
+    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)].field : QString();
+}
+
+db::Query* QueryGridModel::dataset() const { return dataset_ ? dataset_() : nullptr; }
+
+QString QueryGridModel::cellText(const db::Query& q, const GridColumn& c) const
+{
+    if (c.picture || !q.hasField(c.field))
+        return {};
+    const db::Field f = q.fieldByName(c.field);
+    return c.text ? c.text(f) : f.asString();
+}
+
+QStringList QueryGridModel::rowTexts(const db::Query& q, int row)
+{
+    QStringList texts;
+    texts.reserve(int(columns_.size()));
+    for (const GridColumn& c : columns_) {
+        if (c.picture)
+            pictures_.insert(key(row, texts.size()), q.hasField(c.field) ? q.fieldByName(c.field).asBytes() : QByteArray());
+        texts << cellText(q, c);
+    }
+    return texts;
+}
+
+std::vector<QStringList> QueryGridModel::readRows(db::Query& q)
+{
+    std::vector<QStringList> rows;
+    if (!q.isOpen() || columns_.empty())
+        return rows;
+    if (editing(q)) {
+        // Moving off a row being typed would store it: the other rows keep
+        // their texts, a new row gets its place.
+        rows = rows_;
+        const size_t at = size_t(qMax(0, q.recNo() - 1));
+        while (int(rows.size()) < q.recordCount())
+            rows.insert(rows.begin() + qMin(at, rows.size()), QStringList());
+        while (int(rows.size()) > q.recordCount())
+            rows.pop_back();
+        if (q.recNo() > 0)
+            rows[size_t(q.recNo() - 1)] = rowTexts(q, q.recNo() - 1);
+        return rows;
+    }
+    // Reading the rows moves the dataset; its scroll handlers stay quiet.
+    const int keep = q.recNo();
+    auto before = std::move(q.events.beforeScroll);
+    auto after = std::move(q.events.afterScroll);
+    q.events.beforeScroll = nullptr;
+    q.events.afterScroll = nullptr;
+    pictures_.clear();
+    for (q.first(); !q.eof(); q.next())
+        rows.push_back(rowTexts(q, int(rows.size())));
+    if (keep > 0)
+        q.moveTo(keep);
+    q.events.beforeScroll = std::move(before);
+    q.events.afterScroll = std::move(after);
+    return rows;
+}
+
+void QueryGridModel::reload()
+{
+    beginResetModel();
+    if (columnSource_) {
+        std::vector<GridColumn> columns = columnSource_();
+        const auto sameFields = [&] {
+            if (columns.size() != columns_.size())
+                return false;
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (columns[i].field.compare(columns_[i].field, Qt::CaseInsensitive) != 0)
+                    return false;
+            return true;
+        };
+        // Other columns: the texts kept for a row being typed mean nothing.
+        if (!sameFields()) {
+            rows_.clear();
+            pictures_.clear();
+        }
+        columns_ = std::move(columns);
+    }
+    db::Query* q = dataset();
+    if (q)
+        rows_ = readRows(*q);
+    else
+        rows_.clear();
+    endResetModel();
+}
+
+bool QueryGridModel::refresh()
+{
+    db::Query* q = dataset();
+    if (columnSource_ || !q) {
+        reload();
+        return true;
+    }
+    std::vector<QStringList> rows = readRows(*q);
+    if (rows.size() != rows_.size()) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return true;
+    }
+    rows_ = std::move(rows);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return false;
+}
+
+void QueryGridModel::refreshCurrent()
+{
+    db::Query* q = dataset();
+    if (!q || !q->isOpen() || q->recNo() == 0)
+        return;
+    const int row = q->recNo() - 1;
+    if (int(rows_.size()) != q->recordCount()) {
+        if (editing(*q) && int(rows_.size()) < q->recordCount()) {
+            // A row inserted: the views keep their place.
+            const int added = q->recordCount() - int(rows_.size());
+            const int at = qMin(row, int(rows_.size()));
+            beginInsertRows({}, at, at + added - 1);
+            rows_.insert(rows_.begin() + at, size_t(added), QStringList());
+            endInsertRows();
+        } else {
+            reload();
+            return;
+        }
+    }
+    rows_[size_t(row)] = rowTexts(*q, row);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+QImage QueryGridModel::picture(const QModelIndex& index) const
+{
+    QImage image;
+    const QByteArray bytes = pictures_.value(key(index.row(), index.column()));
+    if (!bytes.isEmpty())
+        image.loadFromData(bytes);
+    return image;
+}
+
+// ------------------------------------------------------------ the model
+
 int QueryGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int QueryGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
+
+int QueryGridModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return bound() ? int(columns_.size()) : int(names_.size());
+}
 
 QVariant QueryGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return text(index.row(), index.column());
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (!bound()) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return rows_[size_t(index.row())].value(index.column());
+        return {};
+    }
+    if (rule_) {
+        const QVariant ruled = rule_(index.row(), index.column(), role);
+        if (ruled.isValid())
+            return ruled;
+    }
+    const GridColumn& c = columns_[size_t(index.column())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (c.picture)
+            return QString();
+        // The row being typed reads from the dataset itself.
+        const db::Query* q = dataset();
+        if (q && q->isOpen() && editing(*q) && q->recNo() - 1 == index.row())
+            return cellText(*q, c);
+        return rows_[size_t(index.row())].value(index.column());
+    }
+    if (role == Qt::TextAlignmentRole && c.alignment)
+        return c.alignment;
     return {};
+}
+
+bool QueryGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!bound() || !editor_ || role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    const int row = index.row();
+    const QString field = fieldName(index.column());
+    if (refusalEndsEvent_)
+        return editor_(row, field, value.toString());
+    bool taken = false;
+    const bool ran = runGuarded([&] { taken = editor_(row, field, value.toString()); });
+    if (row < rowCount())
+        emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    return ran && taken;
 }
 
 QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
+    if (orientation != Qt::Horizontal) {
+        if (rowNumbers_)
+            return QAbstractTableModel::headerData(section, orientation, role);
         return {};
-    const auto stored = headerRoles_.constFind((qint64(section) << 16) | role);
+    }
+    const auto stored = headerRoles_.constFind(key(section, role));
     if (stored != headerRoles_.constEnd())
         return *stored;
-    if (role == Qt::DisplayRole && section >= 0 && section < names_.size())
-        return names_[section];
+    if (bound() && rule_ && section >= 0 && section < columnCount()) {
+        const QVariant ruled = rule_(-1, section, role);
+        if (ruled.isValid())
+            return ruled;
+    }
+    if (role == Qt::DisplayRole && section >= 0 && section < columnCount()) {
+        if (!bound())
+            return names_[section];
+        const GridColumn& c = columns_[size_t(section)];
+        return c.title.isEmpty() ? c.field : c.title;
+    }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};
@@ -65,14 +310,28 @@ bool QueryGridModel::setHeaderData(int section, Qt::Orientation orientation, con
 {
     if (orientation != Qt::Horizontal)
         return false;
-    headerRoles_.insert((qint64(section) << 16) | role, value);
+    if (bound() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole) && section != marked_) {
+        // The sort mark moves: the title that had it loses its colours.
+        headerRoles_.remove(key(marked_, Qt::BackgroundRole));
+        headerRoles_.remove(key(marked_, Qt::ForegroundRole));
+        const int was = marked_;
+        marked_ = section;
+        if (was >= 0)
+            emit headerDataChanged(orientation, was, was);
+    }
+    headerRoles_.insert(key(section, role), value);
     emit headerDataChanged(orientation, section, section);
     return true;
 }
 
 Qt::ItemFlags QueryGridModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (bound() && index.column() < int(columns_.size()) && columns_[size_t(index.column())].editable)
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 } // namespace ui

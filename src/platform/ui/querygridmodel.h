@@ -1,19 +1,46 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class QImage;
+
 namespace db {
+class Field;
 class Query;
 }
 
 namespace ui {
 
-// The rows of an open query as texts (the field text of the db layer), for
-// the grids of every screen: load it from a query, set it on a view. Column
-// captions, widths and alignments set through setHeaderData stay until the
-// model is destroyed, so a reload keeps the layout the screen gave it.
+// A column of a dataset-bound grid: the field it shows and how.
+struct GridColumn {
+    QString field;
+    QString title;          // empty: the field name
+    bool editable = false;
+    int alignment = 0;      // Qt::Alignment of the cells; 0: the view's own
+    bool picture = false;   // the field holds a picture: no text, see picture()
+    // How a value reads in the grid; empty: the field's text.
+    std::function<QString(const db::Field&)> text;
+};
+
+// The grid model of every screen.
+//
+// Loaded once (load): the rows of an open query as texts (the field text of
+// the db layer), for the look-up and listing grids.
+//
+// Bound to a dataset (bind): the columns a screen names, the rows read while
+// the dataset is browsed and the current row read live from the dataset while
+// it is edited or inserted. Typing in a cell goes to the screen's cell editor
+// (its field rules), guarded: a rule that refuses with a quiet abort leaves
+// the cell as it was. On a bound grid a title's colours (the background and
+// foreground roles of setHeaderData) are its sort mark: one title carries
+// them at a time.
+//
+// Column captions, widths and alignments set through setHeaderData stay until
+// the model is destroyed, so a reload keeps the layout the screen gave it.
 class QueryGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,17 +53,72 @@ public:
     // The text of a cell; empty outside the grid.
     QString text(int row, int column) const;
 
+    // ---- a dataset-bound grid
+    // The dataset is asked for at every read (a screen may switch it; null:
+    // no rows). `columns`, when given, is asked for at every reload (columns
+    // that follow the dataset); otherwise setColumns gives them.
+    void bind(std::function<db::Query*()> dataset, std::function<std::vector<GridColumn>()> columns = {});
+    void bind(db::Query& dataset, std::vector<GridColumn> columns);
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    // The field of a column, empty outside the grid.
+    QString fieldName(int column) const;
+    db::Query* dataset() const;
+    // Reads the rows again. While the dataset is browsed, every row (its
+    // scroll events quiet, its place kept); while a row is edited or inserted
+    // only that row is read, the others keep their texts and a new row gets
+    // its place.
+    void reload();
+    // The same, but when the number of rows holds the views keep their
+    // current cell. Answers whether the rows were reset.
+    bool refresh();
+    // Reads the current row again (the rows when their number changed).
+    void refreshCurrent();
+    // The picture of a picture cell, null when none.
+    QImage picture(const QModelIndex& index) const;
+
+    // What typing a cell does: the screen's rule for (row, field, text).
+    // It answers whether the text was taken; a quiet abort refuses it.
+    using CellEditor = std::function<bool(int row, const QString& field, const QString& text)>;
+    void setCellEditor(CellEditor editor) { editor_ = std::move(editor); }
+    // Whether a refusal ends only the edit (the default: the view goes on,
+    // closing its editor) or the whole event that committed it (the view
+    // stays where the refusal left it, the editor not moved on).
+    void setRefusalEndsEvent(bool on) { refusalEndsEvent_ = on; }
+    // Colours (and any other role) of a cell by a row rule, and of a title
+    // (row -1) where a screen words it anew; an invalid answer leaves the
+    // role to the model.
+    using CellRule = std::function<QVariant(int row, int column, int role)>;
+    void setCellRule(CellRule rule) { rule_ = std::move(rule); }
+    // Whether the row titles show the row numbers (otherwise they are blank).
+    void setRowNumbers(bool on) { rowNumbers_ = on; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    bool bound() const { return bool(dataset_); }
+    QStringList rowTexts(const db::Query& q, int row);
+    QString cellText(const db::Query& q, const GridColumn& c) const;
+    std::vector<QStringList> readRows(db::Query& q);
+
     QStringList names_;
     std::vector<QStringList> rows_;
     QHash<qint64, QVariant> headerRoles_;  // (section << 16 | role) -> value
+    std::function<db::Query*()> dataset_;
+    std::function<std::vector<GridColumn>()> columnSource_;
+    std::vector<GridColumn> columns_;
+    QHash<qint64, QByteArray> pictures_;   // (row << 16 | column) of the picture columns
+    int marked_ = -1;                      // the title with the sort mark
+    CellEditor editor_;
+    CellRule rule_;
+    bool rowNumbers_ = false;
+    bool refusalEndsEvent_ = false;
 };
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "platform/ui/screenfit.h"
+#include "platform/ui/single.h"
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -114,11 +115,9 @@ void fitIntoScreen(QWidget* w)
 
 void installScreenKeeper()
 {
-    static QPointer<ScreenKeeper> keeper;
-    if (keeper || !qApp)
+    if (ui::openOne<ScreenKeeper>() || !qApp)
         return;
-    keeper = new ScreenKeeper(qApp);
-    qApp->installEventFilter(keeper);
+    qApp->installEventFilter(ui::single<ScreenKeeper>([] { return new ScreenKeeper(qApp); }));
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "shell/settings.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/components/windowhelpers.h"
+#include "platform/ui/single.h"
 #include "shell/routines/text.h"
 #include "shell/dialogs/transferir.h"
 #include <QApplication>
@@ -206,10 +207,7 @@ void TCursoMenu::ManualZivaraFi1Click() {}
 
 TCursoMenu* CursoMenu(TFormDazivid& hub)
 {
-    static QPointer<TCursoMenu> menu;
-    if (!menu)
-        menu = new TCursoMenu(hub, &hub);
-    return menu;
+    return ui::single<TCursoMenu>([&] { return new TCursoMenu(hub, &hub); });
 }
 
 } // namespace shell

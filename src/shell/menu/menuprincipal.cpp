@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
+#include "platform/ui/form.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -87,8 +88,7 @@ QIcon letterIcon(const QString& caption)
 
 QLabel* statusLabel(QWidget* parent, const char* name)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
+    QLabel* l = ui::label(parent, QLatin1String(name));
     l->setAutoFillBackground(true);
     l->setMargin(3);
     return l;
@@ -179,16 +179,21 @@ void TMenuPrincipal::buildForm()
 
     PnMicro = new QFrame(MenuGeral);
     PnMicro->setObjectName(QStringLiteral("PnMicro"));
-    auto* strip = new QHBoxLayout(PnMicro);
-    strip->setContentsMargins(0, 0, 0, 0);
     NomeUsuario = statusLabel(PnMicro, "NomeUsuario");
     IpCliente = statusLabel(PnMicro, "IpCliente");
     IpServidor = statusLabel(PnMicro, "IpServidor");
     VersaoSistema = statusLabel(PnMicro, "VersaoSistema");
     NumeroSerie = statusLabel(PnMicro, "NumeroSerie");
     Horario = statusLabel(PnMicro, "Horario");
-    for (QLabel* l : {NomeUsuario, IpCliente, IpServidor, VersaoSistema, NumeroSerie, Horario})
-        strip->addWidget(l, 1);
+    using namespace ui::layout;
+    Row{Margins{},
+        with(NomeUsuario).stretch(1),
+        with(IpCliente).stretch(1),
+        with(IpServidor).stretch(1),
+        with(VersaoSistema).stretch(1),
+        with(NumeroSerie).stretch(1),
+        with(Horario).stretch(1)}
+        .attachTo(PnMicro);
     top->addWidget(PnMicro);
     column->addWidget(MenuGeral);
 
@@ -219,15 +224,13 @@ void TMenuPrincipal::buildForm()
     PnLogin = new QFrame(ImagemFundo);
     PnLogin->setObjectName(QStringLiteral("PnLogin"));
     PnLogin->hide();
-    auto* login = new QVBoxLayout(PnLogin);
     LogoCliente = statusLabel(PnLogin, "LogoCliente");
     NomeRevenda = statusLabel(PnLogin, "NomeRevenda");
     TelefoneRevenda = statusLabel(PnLogin, "TelefoneRevenda");
     SistemaOperacional = statusLabel(PnLogin, "SistemaOperacional");
     PnSite = statusLabel(PnLogin, "PnSite");
     Plataforma = statusLabel(PnLogin, "Plataforma");
-    for (QLabel* l : {LogoCliente, NomeRevenda, TelefoneRevenda, SistemaOperacional, PnSite, Plataforma})
-        login->addWidget(l);
+    Column{LogoCliente, NomeRevenda, TelefoneRevenda, SistemaOperacional, PnSite, Plataforma}.attachTo(PnLogin);
 
     // The telephone panel.
     PnTelefone = new QFrame(ImagemFundo);

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/ui/screen.h"
+#include "platform/ui/single.h"
+#include "shell/components/windowhelpers.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,6 +51,36 @@ public:
                                 QWidget* parent = nullptr)
     {
         return openIfPublished(ScreenRequest{hub, key, args, parent});
+    }
+    // Opens one screen of a class, or raises the open one: the open one
+    // when `reuse` takes it (by default: when it is shown, brought to the
+    // front), otherwise the one `make` builds, remembered as the open one
+    // and handed back unshown. `created` tells which it was.
+    //   auto* s = Screens::openSingle<TFormSql>([&] { return new TFormSql(hub, parent); }, &created);
+    template <class T, class Make>
+    static T* openSingle(Make&& make, bool* created = nullptr)
+    {
+        return openSingle<T>(std::forward<Make>(make), [](T& open) { return ActivateFormIfOpen(&open, Qt::WindowNoState); },
+                             created);
+    }
+    template <class T, class Make, class Reuse>
+    static T* openSingle(Make&& make, Reuse&& reuse, bool* created = nullptr)
+    {
+        T* open = ui::openOne<T>();
+        const bool fresh = !open || !reuse(*open);
+        if (fresh) {
+            open = make();
+            ui::setOpenOne<T>(open);
+        }
+        if (created)
+            *created = fresh;
+        return open;
+    }
+    // The open screen of a class, null when none is.
+    template <class T>
+    static T* openOf()
+    {
+        return ui::openOne<T>();
     }
     // The screens opened as stand-ins, in order (for tests).
     static QStringList& standInsShown();
