@@ -14,6 +14,7 @@
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "statementlog.h"
 #include "testserver.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,6 +105,10 @@ int main(int argc, char** argv)
         } else {
             std::vector<double> ms;
             QElapsedTimer t;
+            // The statements of the items (the coupon's cancel and clearing
+            // left out); each kind printed once with its count when asked.
+            StatementLog log;
+            qsizetype itemStatements = 0;
             for (int c = 0; c < kCoupons; ++c) {
                 for (int i = 0; i < kItemsPerCoupon; ++i) {
                     ui::MessageBoxScript::clear();
@@ -112,16 +117,23 @@ int main(int argc, char** argv)
                     QTest::keyClick(b->DEntrada, Qt::Key_Return);
                     ms.push_back(double(t.nsecsElapsed()) / 1e6);
                 }
+                itemStatements += log.statements.size();
+                if (c == 0 && qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS"))
+                    for (const QString& sql : log.statements)
+                        std::printf("  %s\n", qPrintable(sql.left(160)));
+                log.statements.clear();
                 if (ecf::simulator().state().doc.items.size() != size_t(kItemsPerCoupon)) {
                     std::fprintf(stderr, "coupon %d holds %zu items\n", c, ecf::simulator().state().doc.items.size());
                     result = 1;
                 }
                 fiscal::currentSession()->driver()->cancelCoupon();
                 b->LimparDados();
+                log.statements.clear();
             }
             std::sort(ms.begin(), ms.end());
             std::printf("one item typed and posted at the cashier   median %7.2f ms   p95 %7.2f ms   (%zu items)\n",
                         ms[ms.size() / 2], ms[size_t(double(ms.size()) * 0.95)], ms.size());
+            std::printf("statements per item                        %7.1f\n", double(itemStatements) / double(ms.size()));
             delete b;
         }
         qunsetenv("ZIVARA_PASTA");

@@ -4,17 +4,32 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <optional>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPromise>
+#include <memory>
+#include <thread>
 
 namespace print {
 
 namespace {
 
+// What CUPS says, read once: asking it again for every look at the list
+// cost a command per question, and a connection to a print server that does
+// not answer holds the asker for seconds.
+struct SystemPrinters {
+    QStringList names;
+    QString defaultName;
+};
+
 struct State {
     QMutex mutex;
     QString current;
+    std::optional<SystemPrinters> system;
+    // The read under way, when one is.
+    std::shared_ptr<QFuture<void>> reading;
     QList<LocalPrinter> local;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     bool overridden = false;
@@ -24,8 +39,9 @@ struct State {
 
 State& state()
 {
-    static State s;
-    return s;
+    // Never destroyed: a read of the print server may outlive main().
+    static State* s = new State;
+    return *s;
 }
 
 // Runs an lpstat query in the C locale; empty on any failure.
@@ -48,47 +64,91 @@ QString lpstat(const QStringList& arguments)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-QStringList cupsPrinters()
+SystemPrinters readSystemPrinters()
 {
-    {
-        State& s = state();
-        QMutexLocker lock(&s.mutex);
-        if (s.overridden)
-            return s.overrideNames;
-    }
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    if (names.isEmpty()) {
+    SystemPrinters read;
+    read.names = QPrinterInfo::availablePrinterNames();
+    if (read.names.isEmpty()) {
         // Without Qt's CUPS support: one destination per line.
         const QStringList lines = lpstat({QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines)
             if (!line.trimmed().isEmpty())
-                names << line.trimmed();
+                read.names << line.trimmed();
     }
-    return names;
-}
-
-QString cupsDefault()
-{
-    {
-        State& s = state();
-        QMutexLocker lock(&s.mutex);
-        if (s.overridden)
-            return s.overrideDefault;
-    }
-    QString name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty()) {
+    read.defaultName = QPrinterInfo::defaultPrinterName();
+    if (read.defaultName.isEmpty()) {
         // "system default destination: NAME"
         const QString out = lpstat({QStringLiteral("-d")}).trimmed();
         const int colon = int(out.indexOf(QLatin1Char(':')));
         if (out.startsWith(QLatin1String("system default destination")) && colon >= 0)
-            name = out.mid(colon + 1).trimmed();
+            read.defaultName = out.mid(colon + 1).trimmed();
     }
-    return name;
+    return read;
 }
+
+// Starts a read unless one is under way; the caller holds the mutex.
+std::shared_ptr<QFuture<void>> startReadLocked(State& s)
+{
+    if (s.reading)
+        return s.reading;
+    auto promise = std::make_shared<QPromise<void>>();
+    s.reading = std::make_shared<QFuture<void>>(promise->future());
+    promise->start();
+    std::thread([promise] {
+        SystemPrinters read = readSystemPrinters();
+        {
+            State& st = state();
+            QMutexLocker lock(&st.mutex);
+            st.system = std::move(read);
+            st.reading.reset();
+        }
+        promise->finish();
+    }).detach();
+    return s.reading;
+}
+
+// The CUPS side, read when first needed (or waited for when a read is under
+// way), or the fixed values of the tests.
+SystemPrinters systemPrinters()
+{
+    State& s = state();
+    std::shared_ptr<QFuture<void>> reading;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (s.overridden)
+            return {s.overrideNames, s.overrideDefault};
+        if (s.system)
+            return *s.system;
+        reading = startReadLocked(s);
+    }
+    reading->waitForFinished();
+    QMutexLocker lock(&s.mutex);
+    return s.system.value_or(SystemPrinters{});
+}
+
+QStringList cupsPrinters() { return systemPrinters().names; }
+
+QString cupsDefault() { return systemPrinters().defaultName; }
 
 QString normalised(const QString& name) { return name.trimmed().toUpper(); }
 
 } // namespace
+
+QFuture<void> readSystemPrintersInBackground()
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.overridden || s.system)
+        return QtFuture::makeReadyFuture();
+    return *startReadLocked(s);
+}
+
+void forgetSystemPrinters()
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.system.reset();
+}
 
 QStringList installedPrinters()
 {

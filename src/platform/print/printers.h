@@ -9,6 +9,7 @@
 // The program has one current printer for its reports and receipts, chosen
 // in the program and kept for the run. The machine's own default printer is
 // read, never changed.
+#include <QFuture>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,6 +18,14 @@
 #include <QStringList>
 
 namespace print {
+
+// The CUPS destinations and default are read once, when first needed, and
+// kept for the run. The read can start in the background at the program's
+// start: the returned future ends when the list is there (at once when it
+// already is). A later need waits for a read under way.
+QFuture<void> readSystemPrintersInBackground();
+// Drops the kept CUPS list: the next need reads it again.
+void forgetSystemPrinters();
 
 // Every installed printer name, CUPS destinations first, then the local
 // printers in the order of their file.

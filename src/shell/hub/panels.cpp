@@ -259,7 +259,9 @@ void Panels::ShowProgressWindow(const QString& caption, int maximum, int stepMax
     hub_.showPanelWindow(PnProgresso, caption, true, size.width(), size.height() + 20,
                     (screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2, false, true);
     PnProgresso->repaint();
-    ui::pause(2000);
+    // The window stays while the work runs; a table build does not wait on it.
+    if (!repairWindowShown())
+        ui::pause(2000);
     hub_.update();
 }
 
@@ -327,8 +329,6 @@ void Panels::ShowStatusPanel(const QString& text)
         PnAlerta->hide();
         hub_.closeHubWindow();
     }
-    if (text.toLower().contains(QLatin1String("criando")))
-        ui::pause(1000);
 }
 
 void Panels::ShowRepairProgressWindow(const QString& subject, const QString& action, int top)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -151,6 +152,20 @@ void Printers::build()
 
     // Roll printers on a port of their own, named in the program folder.
     print::loadLocalPrinters(os::findFileNoCase(hub_.programFolder(), QStringLiteral("Impressoras.ini")), hub_.programFolder());
+    // The machine's printers are read beside the start; the default printer
+    // becomes current when they are there, or at the first need before.
+    auto* watcher = new QFutureWatcher<void>(&hub_);
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, &hub_, [this, watcher] {
+        ensureChecked();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(print::readSystemPrintersInBackground());
+}
+
+void Printers::ensureChecked()
+{
+    if (checked_)
+        return;
     CheckInstalledPrinters();
     LoadPrinterNames();
 }
@@ -165,6 +180,7 @@ int Printers::currentPrinterIndex() const
 
 void Printers::StorePrinterPaperSize()
 {
+    ensureChecked();
     const QSizeF paper = print::paperSize(print::currentPrinter()).size(QPageSize::Millimeter);
     hub_.setSetting(QStringLiteral("ComprimentoPapelImpressora"), QString::number(qRound(paper.width())));
     hub_.setSetting(QStringLiteral("AlturaPapelImpressora"), QString::number(qRound(paper.height())));
@@ -172,6 +188,7 @@ void Printers::StorePrinterPaperSize()
 
 void Printers::CheckInstalledPrinters()
 {
+    checked_ = true;
     print::setCurrentPrinter(print::systemDefaultPrinter());
     const QStringList printers = print::installedPrinters();
     const int index = int(printers.indexOf(print::currentPrinter()));
@@ -180,6 +197,7 @@ void Printers::CheckInstalledPrinters()
 
 bool Printers::CheckPrinterInstalled()
 {
+    ensureChecked();
     if (print::installedPrinters().isEmpty()) {
         ui::ShowMessageBox(
             QStringLiteral("Não existe impressora definida no seu Sistema Operacional, as funções de Impressão não "
@@ -195,6 +213,7 @@ bool Printers::CheckPrinterInstalled()
 
 void Printers::ApplyChosenPrinter()
 {
+    ensureChecked();
     const int index = hub_.settings.integer(QStringLiteral("ImpressoraNova"));
     if (index == -1) {
         print::setCurrentPrinter(print::systemDefaultPrinter());
@@ -207,6 +226,8 @@ void Printers::ApplyChosenPrinter()
 
 void Printers::LoadPrinterNames()
 {
+    if (!checked_)
+        CheckInstalledPrinters();
     NomeImpressora->clear();
     for (const QString& name : print::installedPrinters())
         NomeImpressora->addItem(plainUpper(name));
@@ -236,6 +257,8 @@ void Printers::RestoreConfiguredPrinter()
 
 void Printers::ShowPrinterChoice()
 {
+    // A printer installed since the list was read is offered too.
+    print::forgetSystemPrinters();
     LoadPrinterNames();
     NomeImpressora->setCurrentIndex(currentPrinterIndex());
     EscolherImpressora->adjustSize();
@@ -258,6 +281,7 @@ void Printers::SigaDefineImpressoraClick()
 
 void Printers::SelectPrinterByName(const QString& name)
 {
+    ensureChecked();
     hub_.ShowStatusPanel(QStringLiteral("Verificando Impressora Padrão"));
     print::setCurrentPrinter(print::systemDefaultPrinter());
     const QString wanted = plainUpper(name);
@@ -276,6 +300,7 @@ void Printers::SelectPrinterByName(const QString& name)
 
 bool Printers::PrinterExists(const QString& name, const QString& warn)
 {
+    ensureChecked();
     const QString wanted = plainUpper(name);
     for (int i = 0; i < NomeImpressora->count(); ++i)
         if (plainUpper(NomeImpressora->itemText(i)) == wanted)

@@ -66,6 +66,10 @@ public:
 private:
     TFormDazivid& hub_;
     void SigaDefineImpressoraClick();
+    // The default printer taken and the names loaded, once (at the end of
+    // the background read of the printers, or at the first need before).
+    void ensureChecked();
+    bool checked_ = false;
     QString zipFile_;
     QStringList zipSpecs_;
     // The printer choice window: the installed printers, trimmed and upper case,

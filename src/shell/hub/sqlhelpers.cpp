@@ -199,6 +199,16 @@ bool SqlHelpers::OpenLogQuery(db::Query& query, db::Connection& connection, cons
     const QString table = TableNameFromSql(sql);
     if (table.contains(QLatin1String("tmp")) || hub_.serverAway())
         return false;
+    // A month's table not made yet is made at once: nothing to repair, and
+    // no reason to wait.
+    if (isMissingTable(query)) {
+        query.close();
+        hub_.RebuildTable(QStringLiteral("lg"), &connection == &hub_.ZivaraRede);
+        if (query.open(sql))
+            return true;
+        if (hub_.serverAway())
+            return false;
+    }
     for (int attempt = 1; attempt <= 5; ++attempt) {
         if (query.open(sql))
             return true;
