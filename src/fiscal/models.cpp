@@ -8,8 +8,93 @@ const char* const kSwedaList = "Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Swe
 namespace {
 
 using B = Branch;
+using F = PrinterFamily;
+using V = VoucherKind;
 
-// Branches in the order of Op: activation, serial capture, port opening,
+// The yes/no traits a row sets; the others follow from the family and
+// whether the counter sells on the model.
+enum Trait : unsigned {
+    Counter = 1u << 0,           // counterSale
+    CardVouchers = 1u << 1,      // printsCardVouchers
+    PaymentVouchers = 1u << 2,   // printsPaymentVouchers
+    DispatchNote = 1u << 3,      // printsDispatchNote
+    Record60 = 1u << 4,          // capturesRecord60
+    FormCode = 1u << 5,          // needsPaymentFormCode
+    DiscountOver = 1u << 6,      // discountOverItemDiscounts
+    PercentOver = 1u << 7,       // percentOverItemDiscounts
+    TruncatesDiscount = 1u << 8, // truncatesCouponDiscount
+    CutsCopies = 1u << 9,        // lines.cutsBetweenCopies
+    Restarts = 1u << 10,         // restartsOnChoice
+};
+
+PrinterTraits traits(F family, V voucher, unsigned set)
+{
+    PrinterTraits t;
+    t.family = family;
+    t.voucher = voucher;
+    t.counterSale = set & Counter;
+    t.printsCardVouchers = set & CardVouchers;
+    t.printsPaymentVouchers = set & PaymentVouchers;
+    t.printsDispatchNote = set & DispatchNote;
+    t.capturesRecord60 = set & Record60;
+    t.needsPaymentFormCode = set & FormCode;
+    t.discountOverItemDiscounts = set & DiscountOver;
+    t.percentOverItemDiscounts = set & PercentOver;
+    t.truncatesCouponDiscount = set & TruncatesDiscount;
+    t.lines.cutsBetweenCopies = set & CutsCopies;
+    t.restartsOnChoice = set & Restarts;
+    t.paysExchangeForm = family == F::Epson;
+    t.lines.ownItemRounding = family == F::Daruma;
+    if (family == F::UranoFit || family == F::ElginFit || family == F::Epson)
+        t.report = ReportKind::Thermal;
+    if (!t.counterSale)
+        return t;
+    if (family == F::Yanco)
+        t.report = ReportKind::BematechCalls;
+    t.couponClose = family == F::ElginIf500 ? CouponCloseKind::PortAround : CouponCloseKind::Plain;
+    t.lines.cancelPositionWidth = family == F::Mp20 ? 4 : 3;
+    ItemRules& i = t.items;
+    switch (family) {
+    case F::Mp20:
+        i.keepsRowOnOpening = true;
+        break;
+    case F::ElginIf500:
+        i.portAroundItem = i.surchargeColumn = true;
+        break;
+    case F::Yanco:
+    case F::Bema2:
+        i.customer = CustomerKind::WithFantasia;
+        break;
+    case F::Urano1Efc:
+        i.openingChecked = false;
+        i.keepsClock = true;
+        break;
+    case F::Epson:
+        i.customer = CustomerKind::WithoutFantasia;
+        i.portBeforeOpening = true;
+        break;
+    case F::Daruma:
+        i.closesOpenDocuments = true;
+        break;
+    case F::UranoFit:
+        i.customer = CustomerKind::WithFantasia;
+        i.fantasiaAsName = true;
+        break;
+    case F::ElginFit:
+    case F::Sweda:
+        i.customer = CustomerKind::WithoutFantasia;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+// The thermal Bematech models the counter sells on.
+constexpr unsigned kBemaThermal = Counter | CardVouchers | PaymentVouchers | Record60;
+constexpr unsigned kSweda = Counter | Record60 | DiscountOver | PercentOver;
+
+// Branches in the order of Op, then the traits: activation, serial capture, port opening,
 // port closing, check, printer on, status, rates, coupon, item cancel,
 // close.
 //
@@ -21,62 +106,95 @@ using B = Branch;
 const std::vector<ModelRow> kTable{
     // label, name, driver, family, prefix, MFD flag
     {"MP20-FI", "Bematech - MP20-FI", "TMp20Imp", "03", "bemate", "0",
-     {B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::None, B::One, B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi}},
+     {B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::None, B::One, B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi},
+     traits(F::Mp20, V::Mp20, Counter | CardVouchers | PaymentVouchers)},
     {"MP20-FI 2", "Bematech - MP20-FI 2", "TBema2Imp", "03", "bemate", "0",
-     {B::Bema2, B::Bema2, B::None, B::Bema2, B::Bema2, B::Bema2, B::One, B::Bema2, B::Bema2, B::Bema2, B::Bema2}},
+     {B::Bema2, B::Bema2, B::None, B::Bema2, B::Bema2, B::Bema2, B::One, B::Bema2, B::Bema2, B::Bema2, B::Bema2},
+     traits(F::Bema2, V::Bema2, Counter | CardVouchers | PaymentVouchers | Record60)},
     {"MP25-FI 2", "Bematech - MP25-FI 2", "TYancoImp", "03", "bemate", "1",
-     {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::One, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::One, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Mp25, kBemaThermal | Restarts)},
     // The restaurant's own routines serve it; the front refuses the serial
     // capture and gives the defaults.
     {"MP20-FI 2 R", "Bematech - MP20-FI 2 R", "", "", "", "",
-     {B::None, B::Refuse, B::None, B::None, B::None, B::None, B::One, B::None, B::None, B::None, B::None}},
+     {B::None, B::Refuse, B::None, B::None, B::None, B::None, B::One, B::None, B::None, B::None, B::None},
+     traits(F::Restaurant, V::None, 0)},
     {"MP2000", "Bematech - MP2000 TH FI", "TYancoImp", "03", "bemate", "1",
-     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
     {"MP2100", "Bematech - MP2100 TH FI", "TYancoImp", "03", "bemate", "1",
-     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
     {"MP3000", "Bematech - MP3000 TH FI", "TYancoImp", "03", "bemate", "1",
-     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
     {"MP4000", "Bematech - MP4000 TH FI", "TYancoImp", "03", "bemate", "1",
-     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Yanco, 0)},
     {"MP6000", "Bematech - MP6000 TH FI", "TYancoImp", "03", "bemate", "1",
-     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
     {"Yanco 8000", "Yanco 8000", "TYancoImp", "03", "bemate", "0",
-     {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco}},
+     {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | FormCode)},
     {"FS345", "Daruma FS345", "TDarumaImp", "25", "080805", "",
-     {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma}},
+     {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma},
+     traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | PercentOver)},
     {"FS600", "Daruma FS600", "TDarumaImp", "25", "080805", "",
-     {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma}},
+     {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma},
+     traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | CutsCopies)},
     {"IF 500", "Elgin ECF IF 500 1E", "TElginImp", "", "", "",
      {B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::None, B::One, B::None,
-      B::ElginIf500, B::ElginIf500, B::ElginIf500}},
+      B::ElginIf500, B::ElginIf500, B::ElginIf500},
+     traits(F::ElginIf500, V::None, Counter)},
     // No driver of its own: the IF 500 operations need none.
     {"Mecaf", "Mecaf", "", "", "", "",
      {B::None, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::None, B::One, B::None, B::ElginIf500,
-      B::ElginIf500, B::ElginIf500}},
+      B::ElginIf500, B::ElginIf500},
+     traits(F::ElginIf500, V::None, Counter)},
     {"Elgin FIT", "Elgin FIT", "TElginTermicaImp", "", "", "",
      {B::ElginFit, B::ElginFit, B::ElginFit, B::ElginFit, B::ElginFit, B::ElginFit, B::One, B::ElginFit, B::ElginFit,
-      B::ElginFit, B::ElginFit}},
+      B::ElginFit, B::ElginFit},
+     traits(F::ElginFit, V::ElginFit, Counter | CardVouchers | Record60)},
     {"Urano FIT", "Urano FIT", "TUranoTermicaImp", "", "", "",
      {B::UranoFit, B::UranoFit, B::UranoFit, B::UranoFit, B::UranoFit, B::None, B::One, B::UranoFit, B::UranoFit,
-      B::UranoFit, B::UranoFit}},
+      B::UranoFit, B::UranoFit},
+     traits(F::UranoFit, V::UranoFit, Counter | CardVouchers | Record60 | FormCode)},
     {"Urano 1EFC", "Urano 1EFC", "TUranoImp", "", "", "",
      {B::Urano1Efc, B::Urano1Efc, B::Urano1Efc, B::Urano1Efc, B::Urano1Efc, B::None, B::One, B::None, B::None, B::None,
-      B::None}},
+      B::None},
+     traits(F::Urano1Efc, V::None, Counter | FormCode)},
     {"Schalter", "Schalter 5SFI 1E", "TSchalterImp", "", "", "",
-     {B::Schalter, B::Schalter, B::None, B::None, B::Schalter, B::None, B::One, B::None, B::None, B::None, B::None}},
+     {B::Schalter, B::Schalter, B::None, B::None, B::Schalter, B::None, B::One, B::None, B::None, B::None, B::None},
+     traits(F::Schalter, V::None, Counter | FormCode)},
     {"IFS-7000", "Sweda IFS-7000 I", "TSwedaTermicaImp", "07", "sweda", "",
-     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda}},
+     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
+     traits(F::Sweda, V::Sweda, kSweda)},
     {"ST200", "Sweda IF ST200", "TSwedaTermicaImp", "07", "sweda", "",
-     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda}},
+     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers)},
     {"ST100", "Sweda IF ST100", "TSwedaTermicaImp", "07", "sweda", "",
-     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda}},
+     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers)},
     {"ST120", "Sweda IF ST120", "TSwedaTermicaImp", "07", "sweda", "",
-     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda}},
+     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers)},
     {"ST1000", "Sweda IF ST1000", "TSwedaTermicaImp", "07", "sweda", "",
-     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda}},
+     {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers | TruncatesDiscount)},
     {"Epson", "Epson TM-T81FII", "TEpsonTermicaImp", "", "", "",
-     {B::Epson, B::Epson, B::Epson, B::Epson, B::Epson, B::None, B::Epson, B::Epson, B::None, B::None, B::None}},
+     {B::Epson, B::Epson, B::Epson, B::Epson, B::Epson, B::None, B::Epson, B::Epson, B::None, B::None, B::None},
+     traits(F::Epson, V::Epson, Counter | CardVouchers | Record60 | FormCode)},
 };
+
+// The configuration's list of models, in its order.
+const char* const kConfigurable[] = {
+    "Bematech - MP20-FI",      "Bematech - MP20-FI 2",    "Bematech - MP25-FI 2",    "Bematech - MP20-FI 2 R",
+    "Bematech - MP2000 TH FI", "Bematech - MP2100 TH FI", "Bematech - MP3000 TH FI", "Bematech - MP4000 TH FI",
+    "Bematech - MP6000 TH FI", "Daruma FS345",            "Daruma FS600",            "Elgin ECF IF 500 1E",
+    "Elgin FIT",               "Urano FIT",               "Urano 1EFC",              "Schalter 5SFI 1E",
+    "Sweda IFS-7000 I",        "Sweda IF ST200",          "Sweda IF ST100",          "Sweda IF ST120",
+    "Sweda IF ST1000",         "Yanco 8000",              "Epson TM-T81FII",         ""};
 
 } // namespace
 
@@ -116,3 +234,24 @@ Branch branchFor(Op op, const QString& model)
 }
 
 } // namespace fiscal::internal
+
+namespace fiscal {
+
+const PrinterTraits& printerTraits(const QString& model)
+{
+    static const PrinterTraits none;
+    for (const internal::ModelRow& row : internal::modelTable())
+        if (model == QLatin1String(row.name))
+            return row.traits;
+    return none;
+}
+
+QStringList configurableModels()
+{
+    QStringList names;
+    for (const char* name : internal::kConfigurable)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+} // namespace fiscal

@@ -3,6 +3,7 @@
 // workstation configuration may hold, with its driver, its family code and
 // file prefix, the Bematech library's MFD flag, and for each front
 // operation the branch that serves it.
+#include "fiscal/api/traits.h"
 #include <QString>
 #include <array>
 #include <vector>
@@ -52,6 +53,7 @@ struct ModelRow {
     const char* filePrefix;  // PrefixoArquivoFiscal set at activation
     const char* mfdFlag;     // "Impressora" of Bemafi32.ini's [MFD] ("" none)
     std::array<Branch, size_t(Op::Count)> branches;
+    PrinterTraits traits;    // what the other areas ask of the model
     Branch branch(Op op) const { return branches[size_t(op)]; }
 };
 

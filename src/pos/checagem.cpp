@@ -20,9 +20,6 @@ namespace pos::internal {
 
 namespace {
 
-// The models whose close needs the printer's own code of every form.
-constexpr auto kModelosComCodigo = u"Elgin,Schalter 5SFI 1E,Yanco 8000,Daruma FS600,Daruma FS345,Urano 1EFC,Urano FIT,"
-                                   u"Epson TM-T81FII";
 constexpr auto kSemCodigo = u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado "
                             u"direito da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal.";
 
@@ -193,7 +190,7 @@ QString Checks::printerCode(const QString& form)
 
 void Checks::slotCodes()
 {
-    const bool listed = !model.isEmpty() && QStringView(kModelosComCodigo).contains(model);
+    const bool listed = fiscal::printerTraits(model).needsPaymentFormCode;
     const bool sweda = fiscal::IsSwedaModel(hub);
     if (block.used(1)) {
         PermiteForma(b, u"DINHEIRO"_s);

@@ -102,24 +102,17 @@ QStringList rollVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
 bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& model)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const QString fiscalModel = hub.setting(u"ImpressoraFiscal"_s);
     if (model == u"BEMATECH - MP20MI"_s) {
         printRaw(rollVoucherLines(hub, v));
         return true;
     }
-    static const QStringList yancoFamily{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
-                                         u"Bematech - MP25-FI 2"_s, u"Bematech - MP2100 TH FI"_s,
-                                         u"Bematech - MP6000 TH FI"_s};
-    const bool linked = model == u"Bematech - MP20-FI"_s || yancoFamily.contains(fiscalModel)
-                        || model == u"Bematech - MP20-FI 2"_s
-                        || (!fiscalModel.isEmpty()
-                            && u"Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000"_s.contains(fiscalModel));
+    const bool linked = fiscal::printerTraits(model).printsPaymentVouchers;
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
     if (!linked || !driver)
         return true;
     ui::pause(300);
-    if (model == u"Bematech - MP20-FI"_s && !driver->openPort()) {
+    if (fiscal::printerTraits(model).isMp20() && !driver->openPort()) {
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro de Comunicação Física com a Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         counter.unsetCursor();

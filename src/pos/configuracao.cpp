@@ -299,16 +299,11 @@ void TBalcao::AssimilaConfiguracao()
 
     // 12. The port text of the Daruma models.
     const QString model = hub_.setting(u"ImpressoraFiscal"_s);
-    if (model == u"Daruma FS345"_s || model == u"Daruma FS600"_s)
+    if (fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
         c.PortaDaruma = u"COM"_s + hub_.setting(u"PortaFiscal"_s) + u":9600,n,8,1"_s;
 
     // 13. The record 60 capture.
-    static const QStringList sintegraModels = {
-        u"Yanco 8000"_s, u"Bematech - MP25-FI 2"_s, u"Daruma FS345"_s, u"Daruma FS600"_s, u"Bematech - MP20-FI 2"_s,
-        u"Bematech - MP3000 TH FI"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP2100 TH FI"_s,
-        u"Bematech - MP6000 TH FI"_s, u"Elgin FIT"_s, u"Urano FIT"_s, u"Epson TM-T81FII"_s, u"Sweda IF ST200"_s,
-        u"Sweda IF ST100"_s, u"Sweda IF ST120"_s, u"Sweda IF ST1000"_s, u"Sweda IFS-7000 I"_s};
-    Sintegra60->setEnabled(sintegraModels.contains(model));
+    Sintegra60->setEnabled(fiscal::printerTraits(model).capturesRecord60);
 
     // 14. The observation fields.
     const bool observations = c.escrevaobs || c.Delivery;

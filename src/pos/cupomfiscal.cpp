@@ -78,32 +78,8 @@ void undoApproved(TBalcao& counter, FinishingRun& run, bool show)
 
 // How the configured model closes its coupon; none for a model without a
 // close of its own.
-enum class CloseKind { None, Plain, PortAround };
-CloseKind closeKind(const QString& model)
-{
-    if (model.isEmpty())
-        return CloseKind::None;
-    if (QStringLiteral("Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I").contains(model))
-        return CloseKind::Plain;
-    if (model == u"Elgin ECF IF 500 1E"_s || model == u"Mecaf"_s)
-        return CloseKind::PortAround;
-    static const QStringList plain{u"Urano FIT"_s,
-                                   u"Elgin FIT"_s,
-                                   u"Bematech - MP20-FI 2"_s,
-                                   u"Yanco 8000"_s,
-                                   u"Bematech - MP2000 TH FI"_s,
-                                   u"Bematech - MP2100 TH FI"_s,
-                                   u"Bematech - MP3000 TH FI"_s,
-                                   u"Bematech - MP25-FI 2"_s,
-                                   u"Bematech - MP6000 TH FI"_s,
-                                   u"Urano 1EFC"_s,
-                                   u"Daruma FS345"_s,
-                                   u"Daruma FS600"_s,
-                                   u"Bematech - MP20-FI"_s,
-                                   u"Schalter 5SFI 1E"_s,
-                                   u"Epson TM-T81FII"_s};
-    return plain.contains(model) ? CloseKind::Plain : CloseKind::None;
-}
+using CloseKind = fiscal::CouponCloseKind;
+CloseKind closeKind(const QString& model) { return fiscal::printerTraits(model).couponClose; }
 
 bool fuelEdition(const shell::TFormDazivid& hub) { return hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
 
@@ -210,7 +186,7 @@ bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
         // A coupon that none of the four forms pays (an exchange of equal
         // value) is paid on the Epson under the printer's code of the
         // exchange form.
-        if (model == u"Epson TM-T81FII"_s
+        if (fiscal::printerTraits(model).paysExchangeForm
             && std::all_of(code.begin(), code.end(), [](const QString& c) { return c.isEmpty(); }))
             close.exchangeForm = hub.LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s,
                                                       shell::UseDefaultIfBlank(hub.setting(u"FormaPagamentoTroca"_s),

@@ -2,6 +2,7 @@
 // fiscal printer's limits and the release above the maximum) and the
 // promotion switch of the payment panel.
 #include "pos/pagamento.h"
+#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -32,8 +33,6 @@ bool fromCounter(db::Query& cf)
 const QString itemsAlreadyDiscounted = QStringLiteral(
     ", Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais descontos na nota "
     "geral pois a impressora Fiscal não aceita tal operação.");
-
-bool swedaModel(const QString& model) { return model.contains(u"sweda"_s, Qt::CaseInsensitive); }
 
 // Cash takes what remains after the discount.
 void cashTakesTheRest(TBalcao& b, db::Query& cf)
@@ -75,7 +74,7 @@ void DbDescontoExit(TBalcao& b)
     const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
     double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
     // 2. A discount on top of item discounts is refused by the printers.
-    if (!model.isEmpty() && p->DescontoNosItens && desconto != 0 && !swedaModel(model)) {
+    if (!model.isEmpty() && p->DescontoNosItens && desconto != 0 && !fiscal::printerTraits(model).discountOverItemDiscounts) {
         cf.edit();
         cf.fieldByName(u"Desconto"_s).setAsFloat(0);
         cf.post();
@@ -142,8 +141,8 @@ void DescontoPercentualExit(TBalcao& b)
     const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
     bool skipLimit = false;
     // 3.
-    if (!model.isEmpty() && p->DescontoNosItens && percent != 0 && !swedaModel(model)
-        && model != u"Daruma FS345"_s) {
+    if (!model.isEmpty() && p->DescontoNosItens && percent != 0
+        && !fiscal::printerTraits(model).percentOverItemDiscounts) {
         const bool attached = p->percentageAttached;
         p->percentageAttached = true;
         setPercent(0);

@@ -54,28 +54,10 @@ namespace {
 QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 
-// The models whose item is cancelled on the printer, and the width of the
-// position they take (the Urano FIT and Elgin IF routines read it as a
-// number).
-int cancelPositionWidth(const QString& model)
-{
-    static const QStringList three = {
-        u"Epson TM-T81FII"_s,         u"Elgin FIT"_s,
-        u"Urano FIT"_s,               u"Urano 1EFC"_s,
-        u"Daruma FS345"_s,            u"Daruma FS600"_s,
-        u"Schalter 5SFI 1E"_s,        u"Yanco 8000"_s,
-        u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
-        u"Bematech - MP25-FI 2"_s,    u"Bematech - MP2100 TH FI"_s,
-        u"Bematech - MP6000 TH FI"_s, u"Bematech - MP20-FI 2"_s,
-        u"Elgin ECF IF 500 1E"_s,     u"Mecaf"_s};
-    static const QStringList sweda = u"Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I"_s.split(
-        QLatin1Char(','));
-    if (model == u"Bematech - MP20-FI"_s)
-        return 4;
-    if (three.contains(model) || (!model.isEmpty() && sweda.contains(model)))
-        return 3;
-    return 0;
-}
+// The width of the position of an item cancelled on the printer; 0 for a
+// model whose items are not cancelled on it (the Urano thermal and Elgin IF
+// routines read the position as a number).
+int cancelPositionWidth(const QString& model) { return fiscal::printerTraits(model).lines.cancelPositionWidth; }
 
 class PanelKeys : public QObject {
 public:

@@ -318,7 +318,7 @@ void ExecutarPagamentoClick(TBalcao& b)
     b.ExecutarPagamentoNormal->setEnabled(false);
     db::Query& cf = b.CaixaDb()->CfBalcao;
     run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
-    if (hub.setting(u"ImpressoraFiscal"_s) == u"Sweda IF ST1000"_s)
+    if (fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).truncatesCouponDiscount)
         run.DescontoCupom = shell::TruncateToDecimals(run.DescontoCupom);
     if (b.SaleRunningTotal - b.ExchangeRunningTotal > 0)
         PagarAVistaClick(b);

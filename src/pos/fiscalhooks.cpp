@@ -1,5 +1,6 @@
 #include "pos/fiscalhooks.h"
-#include "fiscal/fiscal_api.h"
+#include "fiscal/api/panel.h"
+#include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "pos/balcao.h"
 #include "pos/caixadb.h"
@@ -15,32 +16,40 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-void installFiscalHooks(TBalcao& counter)
-{
-    QPointer<TBalcao> c(&counter);
-    fiscal::PanelHooks& h = fiscal::panelHooks();
-    h.saleHasItems = [c] {
+namespace {
+
+// The counter's answers to the panel, while the counter lives.
+class CounterFiscalPort : public fiscal::PanelDefaults {
+public:
+    explicit CounterFiscalPort(TBalcao& counter) : PanelDefaults(counter.hub()), c(&counter) {}
+
+    bool saleHasItems() override
+    {
         if (!c || !c->CaixaDb())
             return false;
         db::Query& items = c->CaixaDb()->ItBalcao;
         return items.isOpen() && !items.isEmpty();
-    };
-    h.LimparDados = [c] {
+    }
+    void LimparDados() override
+    {
         if (c)
             c->LimparDados();
-    };
+    }
     // The till report and the pending pre-sales belong to the cashier's
     // utilities; they run when those are part of the program.
-    h.SangriaTelaClick = [c](QWidget* sender) {
+    void SangriaTelaClick(QWidget* sender) override
+    {
         if (c)
             shell::Screens::openIfPublished(
                 shell::ScreenRequest{c->hub(), u"TBalcao.SangriaTelaClick"_s, {sender ? u"sender"_s : QString()}, c});
-    };
-    h.VerificaPreVendaPendentes = [c] {
+    }
+    void VerificaPreVendaPendentes() override
+    {
         if (c)
             shell::Screens::openIfPublished(c->hub(), u"TBalcao.VerificaPreVendaPendentes"_s, {}, c);
-    };
-    h.AdminCancTEFClick = [c] {
+    }
+    void AdminCancTEFClick() override
+    {
         if (!c)
             return;
         QFrame* panel = c->PnAdmTEF;
@@ -48,9 +57,10 @@ void installFiscalHooks(TBalcao& counter)
         panel->move((c->width() - panel->width()) / 2, (c->height() - panel->height()) / 2);
         panel->show();
         panel->raise();
-    };
-    h.Sintegra60Click = [c] { return c ? fiscal::Sintegra60Click(c->hub()) : false; };
-    h.ExcluirVenda = [c](const QString& table, const QString& company, const QString& number, const QString&) {
+    }
+    bool Sintegra60Click() override { return c ? fiscal::Sintegra60Click(c->hub()) : false; }
+    bool ExcluirVenda(const QString& table, const QString& company, const QString& number, const QString&) override
+    {
         if (!c)
             return false;
         SaleDeletion d;
@@ -62,20 +72,26 @@ void installFiscalHooks(TBalcao& counter)
         d.cashAndLedger = true;
         d.withReturn = true;
         return deleteSale(c->hub(), d);
-    };
+    }
+
+private:
+    QPointer<TBalcao> c;
+};
+
+} // namespace
+
+void installFiscalHooks(TBalcao& counter)
+{
+    QPointer<TBalcao> c(&counter);
+    auto* port = new CounterFiscalPort(counter);
+    fiscal::registerCounterPort(port);
     QObject::connect(counter.Sintegra60, &QPushButton::clicked, &counter, [c] {
         if (c)
             fiscal::Sintegra60Click(c->hub());
     });
-    QObject::connect(&counter, &QObject::destroyed, [] {
-        fiscal::PanelHooks& hooks = fiscal::panelHooks();
-        hooks.saleHasItems = {};
-        hooks.LimparDados = {};
-        hooks.SangriaTelaClick = {};
-        hooks.VerificaPreVendaPendentes = {};
-        hooks.AdminCancTEFClick = {};
-        hooks.Sintegra60Click = {};
-        hooks.ExcluirVenda = {};
+    QObject::connect(&counter, &QObject::destroyed, [port] {
+        fiscal::withdrawCounterPort(port);
+        delete port;
     });
 }
 

@@ -203,7 +203,7 @@ void TBalcao::ItBalcaoBeforePost()
                                            : shell::RoundByPrecision(2, quantity * unit));
             } else if (EdValor->text().trimmed().isEmpty()) {
                 const double price2 = shell::CutMoneyDecimals(2, price);
-                if (!model.contains(u"Daruma"_s))
+                if (!fiscal::printerTraits(model).lines.ownItemRounding)
                     f("Total").setAsFloat(shell::RoundByPrecision(2, quantity * (price2 - discount + surcharge)));
                 else {
                     const double sum = quantity * surcharge + (quantity * price2 - quantity * discount);
@@ -412,51 +412,15 @@ void TBalcao::discardItem()
 
 namespace {
 
-// How a model opens its coupon and sells an item.
-struct ItemModel {
-    enum Customer { NoCustomer, WithFantasia, WithoutFantasia } customer = NoCustomer;
-    bool portAroundItem = false;   // the port opened and closed around every item
-    bool portBeforeOpening = false;// the opening needs the port opened first
-    bool surchargeColumn = false;  // the surcharge of the Acrescimo column
-    bool closesOpenDocuments = false; // a voucher or report left open is closed first
-    bool openingChecked = true;    // false: the driver stops the sale itself
-    bool keepsClock = false;       // the clock timer keeps running
-    bool keepsRowOnOpening = false;
-    bool fantasiaAsName = false;
-};
-
+// How a model opens its coupon and sells an item; none for a model the
+// counter does not sell on.
+using ItemModel = fiscal::ItemRules;
 std::optional<ItemModel> itemModel(const QString& model)
 {
-    ItemModel m;
-    static const QStringList withFantasia{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
-                                          u"Bematech - MP25-FI 2"_s, u"Bematech - MP2100 TH FI"_s,
-                                          u"Bematech - MP6000 TH FI"_s, u"Bematech - MP20-FI 2"_s};
-    if (model == u"Bematech - MP20-FI"_s) {
-        m.keepsRowOnOpening = true;
-    } else if (model == u"Elgin ECF IF 500 1E"_s || model == u"Mecaf"_s) {
-        m.portAroundItem = m.surchargeColumn = true;
-    } else if (withFantasia.contains(model)) {
-        m.customer = ItemModel::WithFantasia;
-    } else if (model == u"Urano 1EFC"_s) {
-        m.openingChecked = false;
-        m.keepsClock = true;
-    } else if (model == u"Epson TM-T81FII"_s) {
-        m.customer = ItemModel::WithoutFantasia;
-        m.portBeforeOpening = true;
-    } else if (model == u"Daruma FS345"_s || model == u"Daruma FS600"_s) {
-        m.closesOpenDocuments = true;
-    } else if (model == u"Schalter 5SFI 1E"_s) {
-    } else if (model == u"Urano FIT"_s) {
-        m.customer = ItemModel::WithFantasia;
-        m.fantasiaAsName = true;
-    } else if (model == u"Elgin FIT"_s
-               || (!model.isEmpty()
-                   && u"Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I"_s.contains(model))) {
-        m.customer = ItemModel::WithoutFantasia;
-    } else {
+    const fiscal::PrinterTraits& t = fiscal::printerTraits(model);
+    if (!t.counterSale)
         return std::nullopt;
-    }
-    return m;
+    return t.items;
 }
 
 // The printer's grand total is kept as text with every thousands mark
@@ -510,9 +474,10 @@ bool TBalcao::ImpressaoConcumitante()
 
     if (!CupomAberto) {
         QString document, name = NomeCliente->text(), address = u"  "_s;
-        if (m->customer != ItemModel::NoCustomer) {
-            const QString fields = m->customer == ItemModel::WithFantasia ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
-                                                                          : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
+        if (m->customer != fiscal::CustomerKind::None) {
+            const QString fields = m->customer == fiscal::CustomerKind::WithFantasia
+                                       ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
+                                       : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
             db::Query q;
             const bool found = hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
                                                       u"select "_s + fields + u" from cliente where fantasia="_s

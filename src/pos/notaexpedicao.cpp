@@ -22,20 +22,6 @@ namespace pos::internal {
 
 namespace {
 
-// The models whose management report goes through the Bematech library's
-// report calls, and the three thermal models with a report of their own.
-const QStringList& bematechReportModels()
-{
-    static const QStringList models{u"Bematech - MP2000 TH FI"_s, u"Bematech - MP25-FI 2"_s,
-                                    u"Bematech - MP3000 TH FI"_s, u"Bematech - MP6000 TH FI"_s,
-                                    u"Bematech - MP2100 TH FI"_s, u"Yanco 8000"_s};
-    return models;
-}
-const QStringList& thermalReportModels()
-{
-    static const QStringList models{u"Urano FIT"_s, u"Elgin FIT"_s, u"Epson TM-T81FII"_s};
-    return models;
-}
 
 QString plain(const QString& text) { return shell::RemoveAccents(text); }
 
@@ -84,7 +70,7 @@ void ImprimeDocumentoNaoFiscal(TBalcao& counter)
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro ao Inicializar Porta da Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s);
     };
-    if (bematechReportModels().contains(model)) {
+    if (fiscal::printerTraits(model).report == fiscal::ReportKind::BematechCalls) {
         if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s)) {
             portFailed();
             return;
@@ -96,7 +82,7 @@ void ImprimeDocumentoNaoFiscal(TBalcao& counter)
         memo.clear();
         return;
     }
-    if (!thermalReportModels().contains(model))
+    if (fiscal::printerTraits(model).report != fiscal::ReportKind::Thermal)
         return;
     if (!fiscal::AbrePortaFiscal(hub, {})) {
         portFailed();
@@ -115,10 +101,8 @@ void ImprimeDocumentoNaoFiscal(TBalcao& counter)
 
 void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run)
 {
-    static const QStringList models{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP2100 TH FI"_s,
-                                    u"Bematech - MP3000 TH FI"_s, u"Bematech - MP6000 TH FI"_s};
     shell::TFormDazivid& hub = counter.hub();
-    if (!models.contains(hub.setting(u"ImpressoraFiscal"_s)))
+    if (!fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).printsDispatchNote)
         return;
     // The printer finishes the coupon's paper first.
     ui::pause(4000);

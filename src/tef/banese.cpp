@@ -30,7 +30,7 @@ QString firstLine(const QString& windowsPath) { return os::readFirstLine(tefPath
 bool onMp20(shell::TFormDazivid& hub)
 {
     fiscal::FiscalSession* s = fiscal::currentSession();
-    return (s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s)) == u"Bematech - MP20-FI"_s;
+    return fiscal::printerTraits(s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s)).isMp20();
 }
 
 } // namespace

@@ -21,11 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPrintingModels =
-    u"Yanco 8000,Bematech - MP2000 TH FI,Bematech - MP25-FI 2,Bematech - MP20-FI,Bematech - MP20-FI 2,"
-    u"Bematech - MP3000 TH FI,Bematech - MP3000 TH FI,Bematech - MP6000 TH FI,Bematech - MP2100 TH FI,Daruma FS345,"
-    u"Daruma FS600,Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Urano FIT,Elgin FIT,Epson TM-T81FII"_s;
-
 const QString kSotechSeparator = u"\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/"_s;
 
 QString configuredModel(shell::TFormDazivid& hub)
@@ -63,7 +58,7 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
     bool result = true;
     VinculadoOk() = true;
     const QString model = configuredModel(hub_);
-    const bool printing = !model.isEmpty() && kPrintingModels.split(u',').contains(model);
+    const bool printing = fiscal::printerTraits(model).printsCardVouchers;
     if (printing) {
         InputBlock block;
         const QString form = shell::RemoveAccents(formaPagamento);
@@ -156,7 +151,7 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                     break;
                 for (int i = 0; i < 12; ++i)
                     printLine(u"  "_s);
-                if (model == u"Daruma FS600"_s)
+                if (fiscal::printerTraits(model).lines.cutsBetweenCopies)
                     if (fiscal::FiscalSession* session = fiscal::currentSession(); session && session->driver())
                         session->driver()->cutPaper();
                 ui::pause(5000);

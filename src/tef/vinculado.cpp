@@ -12,36 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How a model serves these documents. Sister models take the calls of the
-// model they follow: MP4000 and MP6000 those of MP2000, IFS-7000 those of
-// the other Sweda models.
-enum class Doc { None, Yanco, Mp25, Mp20, Bema2, Sweda, Daruma, UranoFit, ElginFit, Epson };
+// How a model serves these documents: its voucher kind.
+using Doc = fiscal::VoucherKind;
 
-Doc docOf(const QString& model)
-{
-    if (model == u"Bematech - MP25-FI 2"_s)
-        return Doc::Mp25;
-    for (const char* name : {"Yanco 8000", "Bematech - MP2000 TH FI", "Bematech - MP3000 TH FI", "Bematech - MP2100 TH FI",
-                             "Bematech - MP4000 TH FI", "Bematech - MP6000 TH FI"})
-        if (model == QLatin1String(name))
-            return Doc::Yanco;
-    if (model == u"Bematech - MP20-FI"_s)
-        return Doc::Mp20;
-    if (model == u"Bematech - MP20-FI 2"_s)
-        return Doc::Bema2;
-    if (!model.isEmpty() &&
-        u"Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000,Sweda IFS-7000 I"_s.split(u',').contains(model))
-        return Doc::Sweda;
-    if (model == u"Daruma FS345"_s || model == u"Daruma FS600"_s)
-        return Doc::Daruma;
-    if (model == u"Urano FIT"_s)
-        return Doc::UranoFit;
-    if (model == u"Elgin FIT"_s)
-        return Doc::ElginFit;
-    if (model == u"Epson TM-T81FII"_s)
-        return Doc::Epson;
-    return Doc::None;
-}
+Doc docOf(const QString& model) { return fiscal::printerTraits(model).voucher; }
 
 struct Target {
     Doc doc = Doc::None;
@@ -174,7 +148,7 @@ void AbreGerencial(shell::TFormDazivid& hub)
     const Target t = target(hub);
     if (t.doc == Doc::None)
         return;
-    // On Urano FIT a management report follows an X reading.
+    // On the Urano thermal model a management report follows an X reading.
     if (t.doc == Doc::UranoFit)
         t.driver->xReading();
     t.driver->openManagementReport();

@@ -25,6 +25,37 @@ QString journal()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The counter as these tests play it: a sale with items when a test says
+// so, the releases recorded and granted as the test says, the capture after
+// a reduction the real one unless a test takes it.
+class TestCounter : public PanelDefaults {
+public:
+    TestCounter(shell::TFormDazivid& hub, QStringList& releases, const bool& grant)
+        : PanelDefaults(hub), releases_(releases), grant_(grant)
+    {
+    }
+    bool hasItems = false;
+    int cleared = 0;
+    std::function<bool()> capture;
+
+    bool saleHasItems() override { return hasItems; }
+    void LimparDados() override { ++cleared; }
+    void SangriaTelaClick(QWidget*) override {}
+    void VerificaPreVendaPendentes() override {}
+    void AdminCancTEFClick() override {}
+    bool Sintegra60Click() override { return capture ? capture() : fiscal::Sintegra60Click(hub_); }
+    bool ExcluirVenda(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool authorize(const QString& caption, const QString&, const QString& detail) override
+    {
+        releases_ << caption + QLatin1Char('|') + detail;
+        return grant_;
+    }
+
+private:
+    QStringList& releases_;
+    const bool& grant_;
+};
+
 class Panel : public fiscal_testing::LoginTest {
 protected:
     static void SetUpTestSuite()
@@ -84,15 +115,13 @@ protected:
         serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
         releases.clear();
-        panelHooks() = PanelHooks{};
-        panelHooks().authorize = [this](const QString& caption, const QString&, const QString& detail) {
-            releases << caption + QLatin1Char('|') + detail;
-            return grant;
-        };
+        counter = std::make_unique<TestCounter>(h(), releases, grant);
+        registerCounterPort(counter.get());
     }
     void TearDown() override
     {
-        panelHooks() = PanelHooks{};
+        withdrawCounterPort(counter.get());
+        counter.reset();
         LoginTest::TearDown();
     }
 
@@ -149,6 +178,7 @@ protected:
 
     QStringList releases;
     bool grant = true;
+    std::unique_ptr<TestCounter> counter;
 };
 
 QStringList enabledKeys(PnCupom& p)
@@ -246,7 +276,7 @@ TEST_F(Panel, TheZReductionAsksItsReleaseAndWarnsThenClosesTheDay)
 {
     h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
     int captures = 0;
-    panelHooks().Sintegra60Click = [&] {
+    counter->capture = [&] {
         ++captures;
         return true;
     };
@@ -449,13 +479,11 @@ TEST_F(Panel, F4WithItemsCancelsTheOpenCouponAndClearsTheSale)
     PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
     ecf::Engine& e = ecf::simulator();
     ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
-    int cleared = 0;
-    panelHooks().saleHasItems = [] { return true; };
-    panelHooks().LimparDados = [&] { ++cleared; };
+    counter->hasItems = true;
     key(p, Qt::Key_F4);
     EXPECT_EQ(releases, QStringList{u("Cancela Cupom Aberto|Cancelamento de Cupom Aberto Caixa [001]")});
     EXPECT_TRUE(journal().contains(QStringLiteral("CUPOM CANCELADO"))) << journal().toStdString();
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(counter->cleared, 1);
     EXPECT_FALSE(p.window()->isVisible());
     EXPECT_TRUE(auditRows().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "admin/config/serialport.h"
+#include "fiscal/api/traits.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
@@ -25,22 +26,6 @@ namespace admin::internal {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-
-const QStringList kFiscalModels{
-    u"Bematech - MP20-FI"_s,      u"Bematech - MP20-FI 2"_s,    u"Bematech - MP25-FI 2"_s,
-    u"Bematech - MP20-FI 2 R"_s,  u"Bematech - MP2000 TH FI"_s, u"Bematech - MP2100 TH FI"_s,
-    u"Bematech - MP3000 TH FI"_s, u"Bematech - MP4000 TH FI"_s, u"Bematech - MP6000 TH FI"_s,
-    u"Daruma FS345"_s,            u"Daruma FS600"_s,            u"Elgin ECF IF 500 1E"_s,
-    u"Elgin FIT"_s,               u"Urano FIT"_s,               u"Urano 1EFC"_s,
-    u"Schalter 5SFI 1E"_s,        u"Sweda IFS-7000 I"_s,        u"Sweda IF ST200"_s,
-    u"Sweda IF ST100"_s,          u"Sweda IF ST120"_s,          u"Sweda IF ST1000"_s,
-    u"Yanco 8000"_s,              u"Epson TM-T81FII"_s,         QString()};
-
-// The models whose choice is stored at once and ends the program.
-const QStringList kRestartModels{u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
-                                 u"Bematech - MP2100 TH FI"_s, u"Bematech - MP6000 TH FI"_s,
-                                 u"Bematech - MP25-FI 2"_s};
 
 const QStringList kFilizolaBaud{u"0 - cbr1200"_s,  u"1 - cbr2400"_s,  u"2 - cbr4800"_s,
                                 u"3 - cbr9600"_s,  u"4 - cbr14400"_s, u"5 - cbr19200"_s,
@@ -98,7 +83,7 @@ void TConfiguracaoGlobal::buildDevicePages()
         BoxModeloImpressora = box;
         auto* f = new QFormLayout(box);
         static_cast<QVBoxLayout*>(w->layout())->addWidget(box);
-        CbFiscal = deviceList(f, u"Usar Modelo Impressora Fiscal Abaixo"_s, u"impressorafiscal"_s, kFiscalModels);
+        CbFiscal = deviceList(f, u"Usar Modelo Impressora Fiscal Abaixo"_s, u"impressorafiscal"_s, fiscal::configurableModels());
         deviceEdit(f, u"Porta Serial"_s, u"portafiscal"_s);
         DbIdentificacaoFiscal =
             deviceEdit(f, u"Identificação Serial da Impressora Fiscal ligada ao Micro"_s, u"identificacaofiscal"_s, true);
@@ -231,7 +216,7 @@ void TConfiguracaoGlobal::devicePageShown(const QString& name)
 
 void TConfiguracaoGlobal::CbFiscalChange()
 {
-    if (!kRestartModels.contains(CbFiscal->currentText()))
+    if (!fiscal::printerTraits(CbFiscal->currentText()).restartsOnChoice)
         return;
     // These models are taken only by a new start: the choice is stored now.
     controls_->commitAll();

@@ -28,11 +28,47 @@ using namespace Qt::StringLiterals;
 
 namespace fiscal {
 
-PanelHooks& panelHooks()
+namespace {
+
+CounterPort*& registeredPort()
 {
-    static PanelHooks hooks;
-    return hooks;
+    static CounterPort* port = nullptr;
+    return port;
 }
+
+bool supervisorRelease(shell::TFormDazivid& hub, const QString& caption, const QString& key, const QString& detail)
+{
+    return hub.AuthorizeBySupervisor(caption, key, detail, false, ui::clBlack, 0);
+}
+
+void openFiscalMemoryMenu(shell::TFormDazivid& hub)
+{
+    if (QWidget* menu = OpenMenuFiscal(hub, nullptr)) {
+        menu->setWindowModality(Qt::ApplicationModal);
+        menu->show();
+    }
+}
+
+} // namespace
+
+void registerCounterPort(CounterPort* port) { registeredPort() = port; }
+
+void withdrawCounterPort(CounterPort* port)
+{
+    if (registeredPort() == port)
+        registeredPort() = nullptr;
+}
+
+CounterPort* counterPort() { return registeredPort(); }
+
+bool PanelDefaults::VerificaBombaPendente() { return !internal::PnCupom::pendingFuelling(hub_); }
+
+bool PanelDefaults::authorize(const QString& caption, const QString& key, const QString& detail)
+{
+    return supervisorRelease(hub_, caption, key, detail);
+}
+
+void PanelDefaults::memoriaFiscal() { openFiscalMemoryMenu(hub_); }
 
 void EditarFuncoesFiscais(shell::TFormDazivid& hub)
 {
@@ -171,9 +207,9 @@ void PnCupom::alert(const QString& text, const QString& caption) const
 
 bool PnCupom::authorize(const QString& caption, const QString& key, const QString& detail) const
 {
-    if (panelHooks().authorize)
-        return panelHooks().authorize(caption, key, detail);
-    return hub_.AuthorizeBySupervisor(caption, key, detail, false, ui::clBlack, 0);
+    if (CounterPort* port = counterPort())
+        return port->authorize(caption, key, detail);
+    return supervisorRelease(hub_, caption, key, detail);
 }
 
 FiscalDriver* PnCupom::driver() const
@@ -272,8 +308,8 @@ bool PnCupom::KeyDown(int key)
             CancelaFiscalClick();
         return true;
     case Qt::Key_F7:
-        if (SangriaImp->isEnabled() && panelHooks().SangriaTelaClick)
-            panelHooks().SangriaTelaClick(SangriaImp);
+        if (SangriaImp->isEnabled() && counterPort())
+            counterPort()->SangriaTelaClick(SangriaImp);
         return true;
     default:
         break;
@@ -336,8 +372,8 @@ void PnCupom::BotaoLeituraXClick()
 
 void PnCupom::SangriaImpClick()
 {
-    if (counterModule() && panelHooks().SangriaTelaClick)
-        panelHooks().SangriaTelaClick(nullptr);
+    if (counterModule() && counterPort())
+        counterPort()->SangriaTelaClick(nullptr);
 }
 
 void PnCupom::AbrirGavetaClick()
@@ -383,14 +419,10 @@ void PnCupom::ImprimeMemoriaFiscalClick()
 {
     if (!authorize(u"Memória Fiscal"_s, u"CaixaImprimeMemoriaFiscal"_s, u"Memória Fiscal"_s))
         ui::quietAbort();
-    if (panelHooks().memoriaFiscal) {
-        panelHooks().memoriaFiscal();
-        return;
-    }
-    if (QWidget* menu = OpenMenuFiscal(hub_, nullptr)) {
-        menu->setWindowModality(Qt::ApplicationModal);
-        menu->show();
-    }
+    if (CounterPort* port = counterPort())
+        port->memoriaFiscal();
+    else
+        openFiscalMemoryMenu(hub_);
 }
 
 void PnCupom::AutenticaDocumentoClick()
@@ -417,19 +449,20 @@ void PnCupom::AutenticaDocumentoClick()
 
 void PnCupom::AdminCancTEFClick()
 {
-    if (counterModule() && panelHooks().AdminCancTEFClick)
-        panelHooks().AdminCancTEFClick();
+    if (counterModule() && counterPort())
+        counterPort()->AdminCancTEFClick();
 }
 
 // ------------------------------------------------------------------ Z reduction
 
-bool PnCupom::pendingFuelling()
+bool PnCupom::pendingFuelling(shell::TFormDazivid& hub)
 {
-    db::Query pending(&hub_.ZivaraRede);
+    db::Query pending(&hub.ZivaraRede);
     if (!pending.open(u"select * from bomba where numerovenda<>''"_s) || pending.isEmpty())
         return false;
-    AbastecimentoPendenteAutomatico(hub_);
-    ui::ShowMessageBox(nick(u", não é possível emitir a Redução Z pois existem abastecimentos pendentes !!!"_s),
+    AbastecimentoPendenteAutomatico(hub);
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
+                           + u", não é possível emitir a Redução Z pois existem abastecimentos pendentes !!!"_s,
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return true;
 }
@@ -446,11 +479,11 @@ void PnCupom::LeituraZClick()
         return;
     const QString today = hub_.setting(u"DataDisplay"_s);
     if (pafMode()) {
-        if (module() == QLatin1String(kModuloBalcao) && panelHooks().VerificaPreVendaPendentes)
-            panelHooks().VerificaPreVendaPendentes();
+        if (module() == QLatin1String(kModuloBalcao) && counterPort())
+            counterPort()->VerificaPreVendaPendentes();
         if (module() == QLatin1String(kModuloPosto)) {
             EncerrantesAutomatico(hub_);
-            if (panelHooks().VerificaBombaPendente ? !panelHooks().VerificaBombaPendente() : pendingFuelling())
+            if (counterPort() ? !counterPort()->VerificaBombaPendente() : pendingFuelling(hub_))
                 ui::quietAbort();
             hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
             hub_.ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);
@@ -496,7 +529,7 @@ void PnCupom::LeituraZClick()
     if (capture) {
         // A failed capture shows its message and the reduction is not recorded.
         const bool captured =
-            panelHooks().Sintegra60Click ? panelHooks().Sintegra60Click() : fiscal::Sintegra60Click(hub_);
+            counterPort() ? counterPort()->Sintegra60Click() : fiscal::Sintegra60Click(hub_);
         if (!captured)
             ui::quietAbort();
     }
@@ -509,7 +542,7 @@ void PnCupom::CancelaCupomAbertoClick()
 {
     if (!fiscal::VerificaImpressoraFiscal(hub_))
         ui::quietAbort();
-    const bool items = panelHooks().saleHasItems && panelHooks().saleHasItems();
+    const bool items = counterPort() && counterPort()->saleHasItems();
     if (!items &&
         ui::ShowMessageBox(nick(u", não existem itens pendentes no caixa para cancelar cupom aberto, se você usar "
                                 "essa função será excluído o último cupom fiscal e não será excluída a venda "
@@ -532,8 +565,8 @@ void PnCupom::CancelaCupomAbertoClick()
         ui::quietAbort();
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
     fiscal::FechaPortaFiscal(hub_);
-    if (counterModule() && panelHooks().LimparDados)
-        panelHooks().LimparDados();
+    if (counterModule() && counterPort())
+        counterPort()->LimparDados();
     SaidaCupomClick();
 }
 
@@ -546,7 +579,7 @@ void PnCupom::CancelaFiscalClick()
             u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    if (counterModule() && panelHooks().saleHasItems && panelHooks().saleHasItems()) {
+    if (counterModule() && counterPort() && counterPort()->saleHasItems()) {
         ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom "
                                 "fiscal, só é possível cancelar cupom aberto !!!"_s),
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
@@ -628,8 +661,8 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
         // A sale never written: only the workstation's last sale goes.
         hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
         hub_.setSetting(u"LastBuy"_s, QString());
-        if (counterModule() && panelHooks().LimparDados)
-            panelHooks().LimparDados();
+        if (counterModule() && counterPort())
+            counterPort()->LimparDados();
     } else if (counterModule()) {
         cancelCounterSale(number);
     } else if (module() == QLatin1String(kModuloRestaurante)) {
@@ -674,8 +707,8 @@ void PnCupom::cancelCounterSale(const QString& number)
     db::Query records;
     hub_.OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     bool ok = hub_.ExecNetworkSql(u"start transaction"_s);
-    if (ok && panelHooks().ExcluirVenda) {
-        ok = panelHooks().ExcluirVenda(table, company, number, (sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString() : QString()));
+    if (ok && counterPort()) {
+        ok = counterPort()->ExcluirVenda(table, company, number, (sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString() : QString()));
     } else if (ok) {
         const QString like = db::quote(db::likeEscape(number) + u"%"_s);
         const QString emp = db::quote(company);
@@ -702,8 +735,8 @@ void PnCupom::cancelCounterSale(const QString& number)
     commitCancellation(ok, number);
     hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     hub_.setSetting(u"LastBuy"_s, QString());
-    if (panelHooks().LimparDados)
-        panelHooks().LimparDados();
+    if (counterPort())
+        counterPort()->LimparDados();
 }
 
 void PnCupom::cancelRestaurantSale(const QString& number)

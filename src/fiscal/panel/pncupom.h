@@ -53,6 +53,10 @@ public:
     QLabel* ImCupom;
     QPushButton* SaidaCupom;
 
+    // Fuellings still waiting for their sale: the report printed and the
+    // reduction refused with a message.
+    static bool pendingFuelling(shell::TFormDazivid& hub);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,9 +82,6 @@ private:
     // audits and tells the cashier that only the coupon was cancelled.
     void commitCancellation(bool ok, const QString& number);
     void uranoReturn(int code) const;
-    // Fuellings still waiting for their sale: the report printed and the
-    // reduction refused with a message.
-    bool pendingFuelling();
 
     shell::TFormDazivid& hub_;
     QPointer<QWidget> front_;

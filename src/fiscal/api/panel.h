@@ -1,0 +1,78 @@
+#pragma once
+// The cashier's panel of fiscal functions and what it asks of the counter.
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace fiscal {
+
+// ------------------------------------------------------------ the fiscal functions panel
+// The cashier's panel "Rotinas Genéricas Fiscais" (PnCupom, keys F3 to F12) on
+// the fiscal front. EditarFuncoesFiscais prepares it by the configured model,
+// the module and the user's rights; the caller then shows the front.
+void EditarFuncoesFiscais(shell::TFormDazivid& hub);
+// The panel's cancellation of the last coupon without its questions and
+// release: the printer's last coupon cancelled and, at the counters, the sale
+// `numero` behind it removed in one transaction (`removeSale` false: a sale
+// never written, only the workstation's last sale is forgotten), the audit
+// rows written, the open-coupon marker deleted and the counter cleared. True
+// when the printer cancelled the coupon. A refusal of the printer shows its
+// message and answers false with every row, the marker and the last sale as
+// they were; a refusal of the database after the printer cancelled shows its
+// message and ends by the quiet abort.
+bool CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale = true);
+
+// What the panel asks of the counter. The counter registers its port when
+// it opens and withdraws it when it closes; with no port registered the
+// panel skips the counter's operations (no sale has items) and gives its own
+// answers to the last three.
+class CounterPort {
+public:
+    virtual ~CounterPort() = default;
+    virtual bool saleHasItems() = 0;                   // the sale in progress has items
+    virtual void LimparDados() = 0;                    // empties the sale in progress
+    virtual void SangriaTelaClick(QWidget* sender) = 0;
+    virtual void VerificaPreVendaPendentes() = 0;
+    virtual void AdminCancTEFClick() = 0;
+    // The capture after a reduction; false after its error message.
+    virtual bool Sintegra60Click() = 0;
+    // Removes a cancelled coupon's sale (lines, header, cash-book and ledger
+    // rows, the return it carried) inside the caller's transaction.
+    virtual bool ExcluirVenda(const QString& table, const QString& company, const QString& number,
+                              const QString& placa) = 0;
+    // The pending fuellings before a reduction; false: refused with its
+    // message.
+    virtual bool VerificaBombaPendente() = 0;
+    // The release of a refused operation.
+    virtual bool authorize(const QString& caption, const QString& key, const QString& detail) = 0;
+    // The fiscal-memory reading screen.
+    virtual void memoriaFiscal() = 0;
+};
+
+// A port with the panel's own answers to the last three: the pending
+// fuellings of the pump table, the supervisor's release and the fiscal menu.
+class PanelDefaults : public CounterPort {
+public:
+    explicit PanelDefaults(shell::TFormDazivid& hub) : hub_(hub) {}
+    bool VerificaBombaPendente() override;
+    bool authorize(const QString& caption, const QString& key, const QString& detail) override;
+    void memoriaFiscal() override;
+
+protected:
+    shell::TFormDazivid& hub_;
+};
+
+// The port the panel asks (null: none). Registering replaces the one there
+// is; withdrawing a port that is no longer the registered one does nothing.
+void registerCounterPort(CounterPort* port);
+void withdrawCounterPort(CounterPort* port);
+CounterPort* counterPort();
+// Publishes "TGrRotinaFiscal.EditarFuncoesFiscais" (the counters' F12: the panel
+// prepared and the front shown, not modal, on top of the other screens).
+void registerPanelScreens();
+
+} // namespace fiscal

@@ -1,0 +1,41 @@
+#pragma once
+// The restaurant's table accounts on the printer that keeps them.
+#include <QString>
+#include <array>
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace fiscal {
+
+// ------------------------------------------------------------ the restaurant's table accounts
+// For the printer model that keeps an account per table ("Bematech - MP20-FI
+// 2 R"): the restaurant mirrors its order lines into the table's account,
+// prints the table's conference from it, and opens and closes the table's
+// coupon from it. Each answers false at the first failed step, after its
+// message.
+struct RestaurantLine {
+    QString code, description, taxCode;  // CODIGO, DESCRICAO, SITTRIB
+    double quantity = 0, price = 0, surcharge = 0, discount = 0;  // QTDE, PRECOVENDA, VLACRESCIMO, VLDESCONTO
+};
+struct RestaurantClose {
+    std::array<QString, 4> formFields;  // the texts of the payment form fields
+    std::array<QString, 4> formNames;   // the prepared payment-form names
+    std::array<double, 4> amounts{};    // PAGAMENTO1 to PAGAMENTO4
+    QString DescontoPercentual;         // "0,00" when left empty
+    QString seller;
+};
+bool BemaRestRegisterTableItem(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line);
+bool BemaRestCancelTableItem(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line);
+bool BemaRestPrintTableCheck(shell::TFormDazivid& hub, const QString& table, double descontoTotal);
+bool BemaRestCloseTableCoupon(shell::TFormDazivid& hub, const QString& table, RestaurantClose& close);
+bool BemaRestCloseTableCouponSplit(shell::TFormDazivid& hub, const QString& table, const RestaurantClose& close);
+// The coupon number into the fiscal front's NumeroCupom, six digits.
+void BemaRestReadCouponNumber(shell::TFormDazivid& hub);
+// The message of a failed return code; true when the code is 0 or more.
+bool ShowBemaRestError(shell::TFormDazivid& hub, int code);
+// False only when the printer acknowledged and reported an error.
+bool BemaRestCheckPrinterReturn();
+
+} // namespace fiscal

@@ -1,0 +1,369 @@
+#pragma once
+// The fiscal work of a run: the state shared by the front, the driver and
+// the counters, the driver's roles, the session that holds them, and the
+// fiscal front's routines, the fiscal menu, the movement records (caixapaf,
+// record 60) and the fiscal edition's identification.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class QWidget;
+
+namespace db {
+class Query;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace fiscal {
+
+// The fiscal state shared by the front, the driver and the counters for the
+// whole run. Where the program's pieces use other names for a value, this
+// is its one name (the counter's running sale total is TotalItensVenda).
+struct FiscalState {
+    // The configured model (configgrl.ImpressoraFiscal) and its family:
+    // code and movement-file prefix ("03" and "bemate" for the Bematech
+    // library).
+    QString model;
+    QString familyCode;
+    QString filePrefix;
+
+    // Slot 1 cash, slots 2 to 12 the sale's payment forms (cfbalcao order).
+    std::array<double, 12> ValoresPagamento{};
+    double TotalItensVenda = 0;   // the sale's items (not returned, not excluded)
+    double TotalItensTroca = 0;   // the goods returned in exchange
+    QString NumeroVendaCupom;     // the counter's document number of the sale
+
+    int RetornoFiscal = 0;        // last code of the maker's library
+    int RetornoEcf = 0;
+    QString NumeroCupom;          // six digits
+    QString DataImpressora;       // ddmmyy
+    QString HoraImpressora;       // hhmmss
+    QString SerieFiscal;
+    QString EcfNumeroUsuario, EcfMfAdicional, EcfModelo, EcfMarca, EcfTipo;
+    QString PortaFiscalNome;      // "COM1" ..., or "Emul"
+    QString Fiscal01, Fiscal02, Fiscal03;
+    QString MensagemCupom4;
+    QString FormaPagamentoTroca;
+    QString Md5Programa, LinhaMd5;
+    // The other digests and the certification report number of the fiscal
+    // edition (Md5Zivara2.ini, LaudoZivara.ini).
+    QString Md5Outros, LaudoHomologacao;
+    QStringList LinhasComprovanteTef;
+    bool ImpressaoTefOk = false;
+
+    // The front's two texts of the printer's status.
+    QString StatusImpressora1, StatusImpressora2;
+    // The front's TEF edits (network name, coupon number, value of the sale)
+    // and the fields of the last TEF answer.
+    QString EdNomeRede, NCupom, ValorVenda;
+    QString TefIdentificacao, TefRede, TefNsu, TefData, TefControle;
+    // What the counter's capture screens captured into the sale.
+    QString NumeroPreVendaCapturada, NumeroDavCapturado;
+
+    // Workstation options read once by the front.
+    bool ForneceTroco = false;
+    bool UseCodigoFabricante = false;
+
+    // The values the configuration load keeps (model, serial, port, coupon
+    // lines, exchange form) and the two workstation options.
+    void loadConfiguration(const shell::TFormDazivid& hub);
+};
+
+// What a driver asks of the fiscal front.
+class FiscalFront {
+public:
+    virtual ~FiscalFront() = default;
+    // Port opening with the identity and clock check for "Abrir Cupom".
+    virtual bool AbrePortaFiscal(const QString& operation) = 0;
+    // The identity and clock check.
+    virtual bool VerificaImpressoraFiscal() = 0;
+    // ValoresPagamento from the workstation's cfbalcao row.
+    virtual void PegaPagamentos() = 0;
+    // One printer datum by name.
+    virtual bool LeInformacaoFiscal(const QString& name, QString& value) = 0;
+};
+
+// The sale of one item, as the counters pass it.
+struct SaleItem {
+    QString code;
+    QString manufacturerCode;
+    QString unit;
+    double surchargePerUnit = 0;
+    double discountPerUnit = 0;
+    double unitPrice = 0;
+    double quantity = 0;
+    QString taxCode;          // the product's SitTrib
+    QString forcedRegister;   // estoque.codigoimpfiscal
+    QString description;
+    // The four amounts as the row's fields give them as text ("1,5"), for
+    // the drivers that take them so; empty: written from the numbers.
+    QString surchargeText, discountText, unitPriceText, quantityText;
+};
+
+// The close of a coupon: up to twelve payment-form texts (printer codes or
+// descriptions; slot n of ValoresPagamento is paid under text n), the
+// discount, and the ledger rows of the document when the caller pays from
+// them (a query open on its recpag rows).
+struct CouponClose {
+    QString customer;
+    QString seller;
+    QStringList forms;
+    double discountPercent = 0;
+    double discountValue = 0;
+    QWidget* saleGrid = nullptr;
+    db::Query* ledgerRows = nullptr;
+    QString saleNumber;   // the counter's sale number (printed on some models)
+    // The payment-form text a coupon paid by none of the forms is paid
+    // under (the models that take one from their caller).
+    QString exchangeForm;
+};
+
+// What a model's driver can do beyond the coupon.
+struct DriverCapabilities {
+    bool linkedVoucher = false;
+    bool voucherReversal = false;
+    bool managementReport = false;
+    bool reportFromLines = false;
+    bool fiscalDay = false;
+    bool authentication = false;
+    bool memoryReadingToFile = false;
+    bool detailMemoryDownload = false;
+    bool cat52 = false;
+    bool registerEFile = false;
+    bool taxRateTable = false;
+    bool informationByName = false;
+};
+
+// One driver per run: the roles of every printer family. A role a model
+// lacks answers as its capability says (false, 0 or nothing).
+class FiscalDriver {
+public:
+    virtual ~FiscalDriver() = default;
+    virtual QString className() const = 0;
+    virtual DriverCapabilities capabilities() const = 0;
+
+    // Flags of the open linked voucher and management report.
+    bool VinculadoAberto = false;
+    bool GerencialAberto = false;
+
+    virtual bool openPort() = 0;
+    virtual void closePort() = 0;
+    virtual void formClose() = 0;
+    virtual void readDateTime() = 0;                 // DataImpressora, HoraImpressora
+    virtual QString readSerial() = 0;
+    virtual bool storeSerial() = 0;
+    virtual int programApplicationId() = 0;
+
+    virtual bool openCoupon(const QString& document, const QString& name, const QString& address) = 0;
+    virtual bool sellItem(const SaleItem& item) = 0;
+    // The failures of the close show their message and abort the caller
+    // quietly. The cancellations answer true only when the printer cancelled;
+    // a refusal shows the printer's message and answers false or aborts the
+    // caller quietly. A caller changes its rows only on true.
+    virtual bool cancelItem(const QString& number) = 0;
+    virtual void closeCoupon(const CouponClose& close) = 0;
+    // The open coupon, or the last one when none is open.
+    virtual bool cancelCoupon() = 0;
+    virtual void readCouponNumber() = 0;             // NumeroCupom
+    // Whether a fiscal coupon stands open on the printer, read from its
+    // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose
+    // status does not say).
+    virtual int couponOpen() { return -1; }
+
+    virtual bool xReading() = 0;
+    virtual bool zReduction() = 0;
+    virtual bool openFiscalDay() = 0;
+    virtual bool withdrawCash(const QString& value) = 0;
+    virtual bool supplyCash(const QString& value, const QString& form) = 0;
+    virtual int openDrawer() = 0;
+    virtual bool authenticateDocument() = 0;
+
+    virtual bool openLinkedVoucher(const QString& form, const QString& value, const QString& coupon) = 0;
+    virtual int printLinkedVoucherLine(const QString& text) = 0;
+    virtual int closeLinkedVoucher() = 0;
+    virtual void reverseLinkedVoucher(const QString& cpf, const QString& name, const QString& address) = 0;
+    virtual void openManagementReport() = 0;
+    virtual int printManagementReportLine(const QString& text) = 0;
+    virtual void printManagementReport(const QString& text) = 0;
+    virtual int closeManagementReport() = 0;
+    virtual int printReportLines(const QStringList& lines) = 0;
+
+    virtual bool fiscalMemoryByReduction(const QString& first, const QString& last) = 0;
+    virtual bool fiscalMemoryByDate(const QString& first, const QString& last) = 0;
+    virtual bool fiscalMemoryByReductionToFile(const QString& first, const QString& last, const QString& flag) = 0;
+    virtual bool fiscalMemoryByDateToFile(const QString& first, const QString& last, const QString& flag) = 0;
+    virtual int type60AnalyticReport() = 0;
+    virtual int type60MasterReport() = 0;
+    virtual int dailySummary() = 0;
+
+    virtual QString taxRates() = 0;
+    virtual bool extendedStatusOk() = 0;
+    virtual bool isPrinterOn() = 0;
+    virtual bool lastCommandOk() = 0;
+    virtual bool decodeReturn(int code) = 0;
+    virtual QString information(const QString& name) = 0;
+    // One information item of the printer by its number, in an answer of
+    // that size (the drivers whose library is asked so; empty otherwise).
+    virtual QString informationItem(const QString& /*index*/, const QString& /*size*/) { return {}; }
+    // Cuts the paper (the models with a guillotine; nothing on the others).
+    virtual void cutPaper() {}
+    // The printer's number of the last item sold, four characters (the
+    // models that report it; empty otherwise).
+    virtual QString lastItemNumber() { return {}; }
+    virtual QString downloadDetailMemory(const QString& first, const QString& last) = 0;
+    virtual void cat52File(const QString& folder, const QString& date) = 0;
+    virtual void registerEFile(const QString& first, const QString& last) = 0;
+    virtual void signFile(const QString& file) = 0;
+};
+
+// The fiscal work of one run: the state, the front the driver calls and
+// the configured model's driver (none for a model without one here).
+class FiscalSession {
+public:
+    // A session for the configured model of the hub's settings, with the
+    // front given (null: the built-in front, which reads the payments and
+    // the printer's data and passes the checks).
+    FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front = {});
+    // A session whose front is the caller's, which outlives it; the driver
+    // is made now or left to createDriver.
+    FiscalSession(shell::TFormDazivid& hub, FiscalFront& front, bool createNow);
+    ~FiscalSession();
+
+    FiscalState state;
+    FiscalFront& front() { return *front_; }
+    FiscalDriver* driver() { return driver_.get(); }
+    // Makes the driver of the model (replacing the one there is); false for
+    // a model this program has no driver for.
+    bool createDriver(const QString& model);
+
+private:
+    shell::TFormDazivid& hub_;
+    std::unique_ptr<FiscalFront> ownFront_;
+    FiscalFront* front_ = nullptr;
+    std::unique_ptr<FiscalDriver> driver_;
+};
+
+// Whether a model is served by the Bematech library (family "03").
+bool IsBematechLibraryModel(const QString& model);
+
+// ValoresPagamento from the workstation's cfbalcao row; the amounts keep
+// their values when the row cannot be read.
+void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state);
+
+// ------------------------------------------------------------ the fiscal front
+// The screen "Rotinas Genéricas Fiscais" (TGrRotinaFiscal), one per run. The
+// screen table holds "TGrRotinaFiscal.AtivaImpressoraFiscal", which the main
+// menu runs after each login with a model configured (it makes the front
+// the first time and starts the configured model's driver), and
+// "TGrRotinaFiscal.CapturaSerial" (answer "S" when the serial was stored).
+void registerScreens();
+
+// The front's operations. They run on the run's front; called before any
+// activation, on the hub's configured model. A model that an operation does
+// not serve gets that operation's default answer.
+bool CapturaSerial(shell::TFormDazivid& hub);
+// Opens the printer's port; for "Abrir Cupom" the identity and clock check
+// runs first (not with an empty stored serial).
+bool AbrePortaFiscal(shell::TFormDazivid& hub, const QString& operacao);
+void FechaPortaFiscal(shell::TFormDazivid& hub);
+// The printer is the workstation's, and its date and clock agree.
+bool VerificaImpressoraFiscal(shell::TFormDazivid& hub);
+bool IsFiscalPrinterOn(shell::TFormDazivid& hub);
+// The printer's extended status; 0 is a printer in error.
+int CheckFiscalPrinterStatus(shell::TFormDazivid& hub);
+bool IsSwedaModel(shell::TFormDazivid& hub);
+// Whether a tax rate or register code is programmed in the printer (its
+// message shown when not).
+bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo);
+// The printer's register for a product's tax situation `taxCode`: the tax
+// table's code for it (tributo.codigofiscal, workstation database), a
+// register of the printer's ("01", "TA", "FF") as it stands and a rate
+// ("18,00", "1800") as the register of that rate in the printer's table.
+// The counter's item check and the coupon's items read the tax code here,
+// so that the item prints on the register that was accepted. Empty when
+// the table gives none.
+QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode);
+// Whether the printer holds the register of the tax situation (the fixed
+// FF, II, NN and SF always); when not, says so, naming the product and the
+// tax table.
+bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString& product);
+// The stored sale as an open coupon with all its lines; a refusal shows its
+// message and aborts the caller quietly. TotalizaCupom closes it with the
+// printer's codes of the sale's payment forms 1 to 4.
+void ImprimeCupomVenda(shell::TFormDazivid& hub, const QString& numero);
+void TotalizaCupom(shell::TFormDazivid& hub, const QString& numero, const QString& forma1, const QString& forma2,
+                   const QString& forma3, const QString& forma4);
+// The item number on the coupon of a sale line, zero-padded to the width.
+QString GetItemPosition(shell::TFormDazivid& hub, int recnoLinha, int largura, const QString& numero);
+// "0" for an empty text, then zeros in front up to the width.
+QString PadWithZeros(const QString& texto, int largura);
+// One printer datum by its name ("numeroserie", "gt", "crz" ...).
+QString LeInformacaoFiscal(shell::TFormDazivid& hub, const QString& nome);
+// The fiscal work of the run (null before the first activation).
+FiscalSession* currentSession();
+
+// ------------------------------------------------------------ the fiscal menu
+// "Menu Fiscal" (TMenuFiscalPAF): the readings, regulatory files and
+// management reports of the fiscal edition, published in the screen table as
+// "TMenuFiscalPAF" for the counter's F12 and the restaurant's fiscal button.
+// One at a time; it frees itself when closed.
+QWidget* OpenMenuFiscal(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+// The menu's automatic runs, without showing it and without questions: the
+// fiscal-memory reading by date, the movement file of a period, the
+// meter-readings and the pending-fuellings reports. Dates "dd/mm/yyyy".
+void MemoriaFiscalAutomatica(shell::TFormDazivid& hub, const QString& first, const QString& last);
+void MovimentoEcfAutomatico(shell::TFormDazivid& hub, const QString& first, const QString& last);
+void EncerrantesAutomatico(shell::TFormDazivid& hub);
+void AbastecimentoPendenteAutomatico(shell::TFormDazivid& hub);
+// Whether this month's audit holds the fiscal-memory reading of the
+// printer's serial, in either spelling of its operation.
+bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial);
+// The monthly run: the reading of the previous month, when this month has
+// none yet. True when it ran.
+bool MemoriaFiscalMensal(shell::TFormDazivid& hub);
+void registerMenuScreens();
+
+
+// The record of one means of payment of a posted coupon (a row of caixapaf)
+// with the printer's counters; in the fiscal edition they are read anew,
+// otherwise the last ones read in the run are kept. The tills pass "CC" and
+// the document of the cash-book row the record goes with, by which the
+// sale's cancellation finds it.
+void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor,
+                   const QString& documento = {});
+// The same in two halves, for a posting that asks the printer before its
+// transaction and writes the rows inside it: the counters (read from the
+// printer in the fiscal edition, the run's last ones otherwise), then the
+// insert statement of one row with them.
+struct CaixaPafReadings {
+    QString coo, ccf, gnf, grg, cdc;
+};
+CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub);
+QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& readings, const QString& forma,
+                       const QString& denominacao, double valor, const QString& documento = {});
+
+// ------------------------------------------------------------ fiscal edition
+// The driver-wide options and, in the fiscal edition, the identification
+// read from Md5Zivara.ini, Md5Zivara2.ini and LaudoZivara.ini of the program
+// folder (the last line of each); a missing file is shown and ends the
+// program. Outside the fiscal edition the files are not read.
+void ConfiguraVariaveis(shell::TFormDazivid& hub, FiscalState& state);
+// Signs a file the fiscal menu has just written (the models whose library
+// signs), between two waits of a second.
+void GeraAssinaturaPAF(shell::TFormDazivid& hub, const QString& folder, const QString& name);
+
+// ------------------------------------------------------------ record 60
+// The day totals of the printer's reduction into one row of `table` per
+// movement date (the printer's, else the working date); a second capture
+// of the day updates that row. Reports are read where the model's library
+// writes them. True at its end; a database error throws db::Error. On the
+// "Urano FIT" the capture prints the reduction itself.
+bool CapturaSintegra60(shell::TFormDazivid& hub, const QString& table);
+// Runs the capture and shows its success; an error is shown as a message
+// and answers false.
+bool Sintegra60Click(shell::TFormDazivid& hub);
+
+} // namespace fiscal
