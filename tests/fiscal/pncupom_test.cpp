@@ -27,7 +27,8 @@ QString journal()
 
 // The counter as these tests play it: a sale with items when a test says
 // so, the releases recorded and granted as the test says, the capture after
-// a reduction the real one unless a test takes it.
+// a reduction the real one unless a test takes it, the sale removed by the
+// panel's own removal.
 class TestCounter : public PanelDefaults {
 public:
     TestCounter(shell::TFormDazivid& hub, QStringList& releases, const bool& grant)
@@ -44,7 +45,6 @@ public:
     void VerificaPreVendaPendentes() override {}
     void AdminCancTEFClick() override {}
     bool Sintegra60Click() override { return capture ? capture() : fiscal::Sintegra60Click(hub_); }
-    bool ExcluirVenda(const QString&, const QString&, const QString&, const QString&) override { return true; }
     bool authorize(const QString& caption, const QString&, const QString& detail) override
     {
         releases_ << caption + QLatin1Char('|') + detail;

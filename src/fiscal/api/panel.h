@@ -53,11 +53,14 @@ public:
     virtual void memoriaFiscal() = 0;
 };
 
-// A port with the panel's own answers to the last three: the pending
+// A port with the panel's own answers to the sale's removal and the last
+// three: the rows of the sale deleted and its goods given back, the pending
 // fuellings of the pump table, the supervisor's release and the fiscal menu.
 class PanelDefaults : public CounterPort {
 public:
     explicit PanelDefaults(shell::TFormDazivid& hub) : hub_(hub) {}
+    bool ExcluirVenda(const QString& table, const QString& company, const QString& number,
+                      const QString& placa) override;
     bool VerificaBombaPendente() override;
     bool authorize(const QString& caption, const QString& key, const QString& detail) override;
     void memoriaFiscal() override;

@@ -61,6 +61,37 @@ void withdrawCounterPort(CounterPort* port)
 
 CounterPort* counterPort() { return registeredPort(); }
 
+// The panel's own removal of a cancelled coupon's sale, inside the caller's
+// transaction: the goods back to stock (lines of services and excluded
+// items moved none), then its cash, fiscal cash, ledger rows, lines and
+// header.
+static bool removeCancelledSale(shell::TFormDazivid& hub, const QString& table, const QString& company, const QString& number)
+{
+    const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
+    const QString like = db::quote(db::likeEscape(number) + u"%"_s);
+    const QString emp = db::quote(company);
+    db::Query lines(&hub.ZivaraRede);
+    bool ok = lines.open(u"select codigo,qtde,tipo from "_s + table + u"det"_s + where);
+    for (lines.first(); ok && !lines.eof(); lines.next()) {
+        const QString kind = lines.fieldByName(u"tipo"_s).asString().trimmed();
+        if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        ok = hub.ExecNetworkSql(u"update estoque set saldo=saldo+"_s
+                                + QString::number(lines.fieldByName(u"qtde"_s).asFloat(), 'f', 6) + u" where Empresa="_s
+                                + emp + u" and codigo="_s + db::quote(lines.fieldByName(u"codigo"_s).asString()));
+    }
+    return ok && hub.ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like)
+        && hub.ExecNetworkSql(u"delete from caixapaf where Empresa="_s + emp + u" and Documento like "_s + like)
+        && hub.ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like)
+        && hub.ExecNetworkSql(u"delete from "_s + table + u"det"_s + where)
+        && hub.ExecNetworkSql(u"delete from "_s + table + where);
+}
+
+bool PanelDefaults::ExcluirVenda(const QString& table, const QString& company, const QString& number, const QString&)
+{
+    return removeCancelledSale(hub_, table, company, number);
+}
+
 bool PanelDefaults::VerificaBombaPendente() { return !internal::PnCupom::pendingFuelling(hub_); }
 
 bool PanelDefaults::authorize(const QString& caption, const QString& key, const QString& detail)
@@ -707,31 +738,11 @@ void PnCupom::cancelCounterSale(const QString& number)
     db::Query records;
     hub_.OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     bool ok = hub_.ExecNetworkSql(u"start transaction"_s);
-    if (ok && counterPort()) {
-        ok = counterPort()->ExcluirVenda(table, company, number, (sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString() : QString()));
-    } else if (ok) {
-        const QString like = db::quote(db::likeEscape(number) + u"%"_s);
-        const QString emp = db::quote(company);
-        // The goods go back to stock (lines of services and excluded items
-        // moved none).
-        db::Query lines(&hub_.ZivaraRede);
-        ok = lines.open(u"select codigo,qtde,tipo from "_s + table + u"det"_s + where);
-        for (lines.first(); ok && !lines.eof(); lines.next()) {
-            const QString kind = lines.fieldByName(u"tipo"_s).asString().trimmed();
-            if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
-                continue;
-            ok = hub_.ExecNetworkSql(u"update estoque set saldo=saldo+"_s +
-                                     QString::number(lines.fieldByName(u"qtde"_s).asFloat(), 'f', 6) +
-                                     u" where Empresa="_s + emp + u" and codigo="_s +
-                                     db::quote(lines.fieldByName(u"codigo"_s).asString()));
-        }
-        ok = ok &&
-             hub_.ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like) &&
-             hub_.ExecNetworkSql(u"delete from caixapaf where Empresa="_s + emp + u" and Documento like "_s + like) &&
-             hub_.ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like) &&
-             hub_.ExecNetworkSql(u"delete from "_s + table + u"det"_s + where) &&
-             hub_.ExecNetworkSql(u"delete from "_s + table + where);
-    }
+    if (ok)
+        ok = counterPort() ? counterPort()->ExcluirVenda(table, company, number,
+                                                        sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString()
+                                                                                  : QString())
+                           : removeCancelledSale(hub_, table, company, number);
     commitCancellation(ok, number);
     hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     hub_.setSetting(u"LastBuy"_s, QString());
