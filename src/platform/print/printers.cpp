@@ -143,6 +143,18 @@ QFuture<void> readSystemPrintersInBackground()
     return *startReadLocked(s);
 }
 
+void waitForSystemPrintersRead()
+{
+    std::shared_ptr<QFuture<void>> reading;
+    {
+        State& s = state();
+        QMutexLocker lock(&s.mutex);
+        reading = s.reading;
+    }
+    if (reading)
+        reading->waitForFinished();
+}
+
 void forgetSystemPrinters()
 {
     State& s = state();

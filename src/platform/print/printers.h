@@ -24,6 +24,9 @@ namespace print {
 // start: the returned future ends when the list is there (at once when it
 // already is). A later need waits for a read under way.
 QFuture<void> readSystemPrintersInBackground();
+// Waits for a read under way: the application calls it before it is torn
+// down, so that no read outlives what it reads through.
+void waitForSystemPrintersRead();
 // Drops the kept CUPS list: the next need reads it again.
 void forgetSystemPrinters();
 

@@ -1,10 +1,13 @@
 #include "platform/ui/application.h"
+#include "platform/print/printers.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 
 namespace ui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { installScreenKeeper(); }
+
+Application::~Application() { print::waitForSystemPrintersRead(); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -8,6 +8,9 @@ namespace ui {
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
+    // Waits for the background reads that use the application (the printer
+    // list) before it goes.
+    ~Application() override;
     bool notify(QObject* receiver, QEvent* event) override;
     // Runs the main event loop; returns the program's exit code.
     int run();
