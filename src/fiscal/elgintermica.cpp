@@ -258,9 +258,10 @@ bool TElginTermicaImp::OpenLinkedVoucher(const QString& form, const QString& val
     const int code = lib_.Elgin_AbreComprovanteNaoFiscalVinculadoMFD(
         libraryText(form).constData(), libraryText(value).constData(), libraryText(coupon).constData(),
         libraryText(document).constData(), libraryText(name).constData(), libraryText(address).constData());
-    VinculadoAberto = true;
+    // Open only when the printer took it.
+    VinculadoAberto = CheckReturnBox(code);
     GerencialAberto = false;
-    return CheckReturnBox(code);
+    return VinculadoAberto;
 }
 
 bool TElginTermicaImp::PrintLinkedVoucherText(const QString& text)

@@ -281,9 +281,10 @@ bool TEpsonTermicaImp::OpenLinkedVoucher(const QString& form, const QString& val
 {
     state_.RetornoFiscal =
         lib_.EPSON_NaoFiscal_Abrir_CCD(libraryText(form).constData(), digitsOf(value).toLatin1().constData(), 2, "1");
-    VinculadoAberto = true;
+    // Open only when the printer took it.
+    VinculadoAberto = CheckPrinterState();
     GerencialAberto = false;
-    return CheckPrinterState();
+    return VinculadoAberto;
 }
 
 bool TEpsonTermicaImp::PrintNonFiscalLine(const QString& text)

@@ -269,9 +269,10 @@ bool TSwedaTermicaImp::AbreComprovanteNaoFiscalVinculado(const QString& form, co
 {
     state_.RetornoFiscal = lib_.ECF_AbreComprovanteNaoFiscalVinculado(cp(form).constData(), cp(value).constData(),
                                                                       cp(coupon).constData());
-    VinculadoAberto = true;
+    // Open only when the printer took it.
+    VinculadoAberto = RetornoSweda({}, state_.RetornoFiscal);
     GerencialAberto = false;
-    return RetornoSweda({}, state_.RetornoFiscal);
+    return VinculadoAberto;
 }
 
 int TSwedaTermicaImp::UsaComprovanteNaoFiscalVinculado(const QString& text)
