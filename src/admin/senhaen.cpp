@@ -646,8 +646,7 @@ void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString
         refuse(u"O Nome do Usuário não pode ficar em Branco. Verifique !!!"_s, u" Atenção"_s, ApelidoAcesso, ui::clRed);
     // Every right of the catalogue granted.
     QString rights;
-    const QStringList catalogue =
-        data::GenericoDb ? data::GenericoDb->catalogueLines(u"SenhaBase"_s) : QStringList();
+    const QStringList catalogue = data::moduleOf(hub).catalogueLines(u"SenhaBase"_s);
     for (const QString& line : catalogue)
         rights += line + u"[T]\r\n"_s;
     // The password goes in with the row, so that no user is ever stored
@@ -779,8 +778,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
     // 8. Both configuration rows.
     move(x(), -1000);
     repaint();
-    if (data::GenericoDb)
-        data::GenericoDb->CarregaConfiguracao();
+    data::moduleOf(hub).CarregaConfiguracao();
     hub.clock().SinaloAtivo = setting(u"sinaloativo"_s) != u"F"_s;
     if (!hub.clock().SinaloAtivo)
         ui::runGuarded([] { comms::closeMessengerList(); });  // the start-up owns it
@@ -823,8 +821,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         hub.WriteAuditLog(u"Senha"_s, u"Acesso ao Sistema ["_s + setting(u"NomeModulo"_s) + u"]"_s);
 
     // 13. The companies the user may see.
-    if (data::GenericoDb)
-        data::GenericoDb->EmpresaAcesso();
+    data::moduleOf(hub).EmpresaAcesso();
     hub.RelogioTimer();
     if (shell::MenuPrincipal)
         shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(u"ApelidoUsuario"_s));

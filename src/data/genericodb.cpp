@@ -5,12 +5,35 @@
 
 namespace data {
 
-TGenericoDb* GenericoDb = nullptr;
+namespace {
+
+std::vector<TGenericoDb*>& modules()
+{
+    static std::vector<TGenericoDb*> live;
+    return live;
+}
+
+} // namespace
+
+const std::vector<TGenericoDb*>& internal::liveModules() { return modules(); }
+
+TGenericoDb& moduleOf(shell::TFormDazivid& hub)
+{
+    const auto& live = modules();
+    for (auto it = live.rbegin(); it != live.rend(); ++it)
+        if (&(*it)->hub() == &hub)
+            return **it;
+    auto own = std::make_unique<TGenericoDb>(hub);
+    TGenericoDb& made = *own;
+    made.CadastrosCreate();
+    hub.adopt(std::move(own));
+    return made;
+}
 
 TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("GenericoDb"));
-    GenericoDb = this;
+    modules().push_back(this);
     for (db::Query* q : {&Empresa, &HstRecPag, &Estoque, &Venda, &Contador, &Validade, &Versao, &VendaDet, &MovTanque,
                          &Cliente, &FormaPag, &RecPag, &Kit, &ConfigSenha, &SenhaGr, &EstoqueFree, &DetalheFree,
                          &VendaFree, &ArqRedeFree, &ClienteFree, &ArqFree, &FormaFree, &RecPagFree, &SenhaFree,
@@ -45,8 +68,7 @@ TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(pa
 
 TGenericoDb::~TGenericoDb()
 {
-    if (GenericoDb == this)
-        GenericoDb = nullptr;
+    std::erase(modules(), this);
     hub_.panels().stopFullTableBuild = nullptr;
     hub_.schema().tableRegistry.clear();
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -235,7 +236,13 @@ private:
     shell::TFormDazivid& hub_;
 };
 
-// The data module of the running program (null before it is created).
-extern TGenericoDb* GenericoDb;
+// The data module of `hub`: the one made last for it and still alive. A hub
+// that has none gets one of its own on first use, which goes with the hub.
+TGenericoDb& moduleOf(shell::TFormDazivid& hub);
+
+namespace internal {
+// The data modules alive, in the order they were made.
+const std::vector<TGenericoDb*>& liveModules();
+} // namespace internal
 
 } // namespace data

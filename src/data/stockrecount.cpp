@@ -573,22 +573,6 @@ bool TGenericoDb::ContagemEstoque()
 
 namespace {
 
-// The data modules alive, each with its hub: a published recount runs on the
-// data module of the hub that asks for it.
-std::vector<TGenericoDb*>& liveModules()
-{
-    static std::vector<TGenericoDb*> modules;
-    return modules;
-}
-
-TGenericoDb* moduleOf(const shell::TFormDazivid& hub)
-{
-    for (TGenericoDb* dm : liveModules())
-        if (&dm->hub() == &hub)
-            return dm;
-    return nullptr;
-}
-
 const QString kFullRecount = QStringLiteral("TGenericoDb.ContagemEstoque");
 const QString kRecount = QStringLiteral("TGenericoDb.ContagemNova");
 
@@ -596,23 +580,21 @@ const QString kRecount = QStringLiteral("TGenericoDb.ContagemNova");
 
 void TGenericoDb::registerRecountOpeners()
 {
-    if (liveModules().empty()) {
+    // The openers are published while any data module lives (this one is
+    // already among the live ones) and run on the module of the asking hub.
+    if (internal::liveModules().size() == 1) {
         shell::Screens::registerOpener(kFullRecount, [](const shell::ScreenRequest& r) {
-            if (TGenericoDb* dm = moduleOf(r.hub))
-                dm->ContagemEstoque();
+            moduleOf(r.hub).ContagemEstoque();
         });
         // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
         shell::Screens::registerOpener(kRecount, [](const shell::ScreenRequest& r) {
-            if (TGenericoDb* dm = moduleOf(r.hub))
-                dm->ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
-                                 r.args.value(3), r.args.value(4), r.args.value(5));
+            moduleOf(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")),
+                                         r.args.value(2), r.args.value(3), r.args.value(4), r.args.value(5));
         });
     }
-    liveModules().push_back(this);
-    recountOpeners_ = std::shared_ptr<void>(this, [](void* module) {
-        auto& modules = liveModules();
-        modules.erase(std::remove(modules.begin(), modules.end(), static_cast<TGenericoDb*>(module)), modules.end());
-        if (modules.empty()) {
+    recountOpeners_ = std::shared_ptr<void>(this, [](void*) {
+        // Called as the module goes, after it left the live ones.
+        if (internal::liveModules().empty()) {
             shell::Screens::unregisterOpener(kFullRecount);
             shell::Screens::unregisterOpener(kRecount);
         }

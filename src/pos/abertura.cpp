@@ -48,12 +48,6 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
 {
     CounterModule& m = counterModule();
     openingFailed_ = false;
-    auto fail = [this](const QString& text, const QString& caption) {
-        if (!text.isEmpty())
-            ui::ShowMessageBox(text, caption, u"OK"_s);
-        openingFailed_ = true;
-        FecharArquivos(QString());
-    };
 
     // 1.
     PnEmpresaExpedicao->hide();
@@ -67,14 +61,13 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
 
     // The data module's creation failed: the counter cannot work.
     if (!caixaDb_) {
-        fail(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser aberto. "
-                  u"Verifique a conexão com o banco de dados !!!"_s),
-             u"ERRO"_s);
+        failOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser "
+                         u"aberto. Verifique a conexão com o banco de dados !!!"_s),
+                    u"ERRO"_s);
         closingAfterFailure_ = true;
         hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
         return false;
     }
-    TCaixaDb& d = *caixaDb_;
     const bool fiscalPrinter = hasFiscalPrinter();
     const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
     const bool paf = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
@@ -85,7 +78,83 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         hub_.OpenQueryRetrying(probe, hub_.ZivaraRede, u"select fantasia from cliente limit 0,1"_s, false);
         hub_.OpenQueryRetrying(probe, hub_.ZivaraRede, u"select descricao from estado limit 0,1"_s, false);
     }
+    fillOpeningCombos();
+    readOpeningState(modeCode);
 
+    // 6.
+    for (QWidget* w : {static_cast<QWidget*>(BtCaixaCapturarOrcamento), static_cast<QWidget*>(CapturarBalcao),
+                       static_cast<QWidget*>(CapturarCaixa), static_cast<QWidget*>(Check)})
+        w->hide();
+    PnFigura->show();
+
+    // 7. A new sale, unless the till works offline or the last run ended
+    // abnormally: then the sale in progress goes on.
+    if (!hub_.HasLocalOption(u"caixaoff"_s) && hub_.setting(u"DesligadoAnormal"_s) != u"S"_s)
+        LimparDados();
+
+    // 8.
+    AssimilaConfiguracao();
+    armFiscalKeys(fiscalPrinter, paf);
+
+    // 10. to 13. The mode's own steps.
+    if (modeCode == u"BALCAO"_s)
+        openCounterMode();
+    if (modeCode == u"CAIXA"_s)
+        openCashierMode(fiscalPrinter, paf);
+    if (modeCode == u"EXPEDICAO"_s)
+        openDispatchMode();
+    showItemsOrNozzles(fuel);
+
+    // 15.
+    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s) {
+        LbRelatorioEmpresa->hide();
+        CbEmpresa->hide();
+    }
+
+    // 16. The tax column.
+    setColumn(u"SITTRIB"_s, modeCode == u"CAIXA"_s && fiscalPrinter && !m.options.SitTribVisivel, u"ST"_s);
+    checkCompanyAndTill();
+
+    // 19. The printer's serial when none is stored.
+    if (modeCode == u"CAIXA"_s && fiscalPrinter && !openingFailed_
+        && hub_.setting(u"identificacaofiscal"_s).trimmed().isEmpty())
+        ui::runGuarded([&] { fiscal::CapturaSerial(hub_); });
+
+    if (openingFailed_) {
+        // FormCloseErro: a normal end, and the form is freed unseen.
+        closingAfterFailure_ = true;
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        return false;
+    }
+
+    // 21.
+    applyRights();
+    DbgVenda->setEnabled(true);
+    MontaTela();
+    SomaTotal();
+    QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    FormShow();
+    if (!isVisible())
+        showMaximized();
+    FormActivate();
+    // 23.
+    if (fuel)
+        MontaVendaPetrax(*this, EdBico->text());
+    return true;
+}
+
+// The opening stops: the message (if any), and the tables close.
+void TBalcao::failOpening(const QString& text, const QString& caption)
+{
+    if (!text.isEmpty())
+        ui::ShowMessageBox(text, caption, u"OK"_s);
+    openingFailed_ = true;
+    FecharArquivos(QString());
+}
+
+void TBalcao::fillOpeningCombos()
+{
     // 3. The combos.
     hub_.FillComboFromTable(CbEmpresaExpedicao, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
@@ -97,7 +166,13 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         fillPaymentFormCombo(hub_, c);
     FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
     FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
+}
 
+// The user, the payment block's one row, the option flags and pictures.
+void TBalcao::readOpeningState(const QString& modeCode)
+{
+    CounterModule& m = counterModule();
+    TCaixaDb& d = *caixaDb_;
     // 4. The user and the payment block's one row.
     NomeUsuario->setText(hub_.setting(u"ApelidoUsuario"_s));
     hub_.OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
@@ -128,21 +203,10 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     o.BalcaoVerDesconto = modeCode == u"BALCAO"_s && local("BalcaoVerDesconto");
     m.ExibeFiguras = hasPicture(u"grupo"_s) || o.mostrefotoproduto || hasPicture(u"subgrupo"_s);
     m.QuantidadeProximoItem = 1;
+}
 
-    // 6.
-    for (QWidget* w : {static_cast<QWidget*>(BtCaixaCapturarOrcamento), static_cast<QWidget*>(CapturarBalcao),
-                       static_cast<QWidget*>(CapturarCaixa), static_cast<QWidget*>(Check)})
-        w->hide();
-    PnFigura->show();
-
-    // 7. A new sale, unless the till works offline or the last run ended
-    // abnormally: then the sale in progress goes on.
-    if (!hub_.HasLocalOption(u"caixaoff"_s) && hub_.setting(u"DesligadoAnormal"_s) != u"S"_s)
-        LimparDados();
-
-    // 8.
-    AssimilaConfiguracao();
-
+void TBalcao::armFiscalKeys(bool fiscalPrinter, bool paf)
+{
     // 9. Fiscal printer.
     for (QLineEdit* e : {AcrescimoP, AcrescimoR, AcrescimoTotal}) {
         e->setReadOnly(fiscalPrinter);
@@ -153,124 +217,135 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     connect(BtPaf, &QPushButton::clicked, this, ui::guarded([this, paf, fiscalPrinter] {
                 standIn(fiscalPrinter && paf ? u"TBalcao.BtPafClick"_s : u"TBalcao.BtFuncoesImpressoraFiscalClick"_s);
             }));
+}
 
-    // The mode table.
+// What each mode shows: its keys, its grid's columns and its banner.
+void TBalcao::showMode(const QString& modeCode)
+{
     const bool dispatch = modeCode == u"EXPEDICAO"_s;
-    auto setMode = [&] {
-        ComoPagar->setVisible(!dispatch);
-        BtImprime->setVisible(dispatch);
-        Excluir->setVisible(!dispatch);
-        Desconto->setVisible(!dispatch);
-        DescontoItemImp->setVisible(!dispatch);
-        BtCaixaTroca->setEnabled(modeCode == u"CAIXA"_s);
-        CapturarBalcao->setVisible(!dispatch && CapturarBalcao->isEnabled());
-        CapturarCaixa->setVisible(dispatch);
-        BtCaixaCapturarOrcamento->setVisible(modeCode == u"BALCAO"_s
-                                             || (modeCode == u"CAIXA"_s && BtCaixaCapturarOrcamento->isEnabled()));
-        BtCaixaRetirada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasangria"_s));
-        BtCaixaEntrada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasuprimento"_s));
-        setColumn(u"CODIGO"_s, true, u"Código"_s);
-        setColumn(u"DESCRICAO"_s, true, u"Descrição do Produto"_s);
-        setColumn(u"UNIDADE"_s, true, u"Und"_s);
-        setColumn(u"QTDE"_s, true, u"Qtde"_s);
-        setColumn(u"PRECOVENDA"_s, !dispatch, u"Preço"_s);
-        setColumn(u"VLDESCONTO"_s, !dispatch, u"Desc"_s);
-        setColumn(u"VLACRESCIMO"_s, !dispatch, u"Acrés"_s);
-        setColumn(u"TOTAL"_s, !dispatch, u"Total"_s);
-        setColumn(u"ALTURA"_s, dispatch, u"Qtde Entregue"_s);
-        if (dispatch)
-            DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        // The banner of a screen with no sale cleared yet (a sale recovered
-        // after an abnormal end).
-        if (PnProduto->text().isEmpty())
-            PnProduto->setText(modeCode == u"BALCAO"_s ? u"  Balcão Livre"_s
-                               : dispatch              ? u"  Expedição Livre"_s
-                                                       : u"  Caixa Livre"_s);
-    };
+    ComoPagar->setVisible(!dispatch);
+    BtImprime->setVisible(dispatch);
+    Excluir->setVisible(!dispatch);
+    Desconto->setVisible(!dispatch);
+    DescontoItemImp->setVisible(!dispatch);
+    BtCaixaTroca->setEnabled(modeCode == u"CAIXA"_s);
+    CapturarBalcao->setVisible(!dispatch && CapturarBalcao->isEnabled());
+    CapturarCaixa->setVisible(dispatch);
+    BtCaixaCapturarOrcamento->setVisible(modeCode == u"BALCAO"_s
+                                         || (modeCode == u"CAIXA"_s && BtCaixaCapturarOrcamento->isEnabled()));
+    BtCaixaRetirada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasangria"_s));
+    BtCaixaEntrada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasuprimento"_s));
+    setColumn(u"CODIGO"_s, true, u"Código"_s);
+    setColumn(u"DESCRICAO"_s, true, u"Descrição do Produto"_s);
+    setColumn(u"UNIDADE"_s, true, u"Und"_s);
+    setColumn(u"QTDE"_s, true, u"Qtde"_s);
+    setColumn(u"PRECOVENDA"_s, !dispatch, u"Preço"_s);
+    setColumn(u"VLDESCONTO"_s, !dispatch, u"Desc"_s);
+    setColumn(u"VLACRESCIMO"_s, !dispatch, u"Acrés"_s);
+    setColumn(u"TOTAL"_s, !dispatch, u"Total"_s);
+    setColumn(u"ALTURA"_s, dispatch, u"Qtde Entregue"_s);
+    if (dispatch)
+        DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The banner of a screen with no sale cleared yet (a sale recovered
+    // after an abnormal end).
+    if (PnProduto->text().isEmpty())
+        PnProduto->setText(modeCode == u"BALCAO"_s ? u"  Balcão Livre"_s
+                           : dispatch              ? u"  Expedição Livre"_s
+                                                   : u"  Caixa Livre"_s);
+}
 
-    // 10. Counter.
-    if (modeCode == u"BALCAO"_s) {
-        setMode();
-        openItems(u"Tipo='B'"_s);
-        for (QComboBox* c : {PreviaForma2, PreviaForma3, PreviaForma4})
-            fillPaymentFormCombo(hub_, c);
+// 10. Counter.
+void TBalcao::openCounterMode()
+{
+    showMode(u"BALCAO"_s);
+    openItems(u"Tipo='B'"_s);
+    for (QComboBox* c : {PreviaForma2, PreviaForma3, PreviaForma4})
+        fillPaymentFormCombo(hub_, c);
+}
+
+// 11. 12. Cashier.
+void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
+{
+    TCaixaDb& d = *caixaDb_;
+    if (fiscalPrinter) {
+        db::Query taxes;
+        if (!hub_.OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
+                                    false)
+            || taxes.isEmpty())
+            failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + hub_.setting(u"ImpressoraFiscal"_s)
+                             + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
+                             + u"entre na aba ESTOQUE e depois TRIBUTO e defina as tributações de acordo com sua Leitura X."_s),
+                        u"Tributação Incorreta"_s);
     }
-
-    // 11. 12. Cashier.
-    if (modeCode == u"CAIXA"_s) {
-        if (fiscalPrinter) {
-            db::Query taxes;
-            if (!hub_.OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
-                                        false)
-                || taxes.isEmpty())
-                fail(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + hub_.setting(u"ImpressoraFiscal"_s)
-                          + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
-                          + u"entre na aba ESTOQUE e depois TRIBUTO e defina as tributações de acordo com sua Leitura X."_s),
-                     u"Tributação Incorreta"_s);
-        }
-        setMode();
-        openItems(u"Tipo='C' or Tipo='D'"_s);
-        if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
-            d.CfBalcao.edit();
-            for (int i = 1; i <= 6; ++i)
-                d.CfBalcao.fieldByName(u"P"_s + QString::number(i))
-                    .setAsString(hub_.setting(u"Parcela"_s + QString::number(i)));
-            d.CfBalcao.post();
-            d.CfBalcao.edit();
-        }
-        PnProduto->setText(u"  Caixa Livre"_s);
-        if (fiscalPrinter && !openingFailed_) {
-            if (paf) {
-                bool checked = false;
-                ui::runGuarded([&] { checked = fiscal::VerificaImpressoraFiscal(hub_); });
-                if (checked) {
-                    const QString serial = hub_.setting(u"identificacaofiscal"_s).trimmed();
-                    db::Query gt;
-                    const bool known = hub_.OpenQueryRetrying(gt, hub_.ZivaraRede,
-                                                              u"select GT from impfiscal where NumeroSerie="_s
-                                                                  + db::quote(serial) + u" and GT<>''"_s,
-                                                              false)
-                                       && !gt.isEmpty();
-                    fiscal::FiscalSession* session = fiscal::currentSession();
-                    if (!known && session && session->driver())
-                        ui::runGuarded([&] { session->driver()->storeSerial(); });
-                } else if (hub_.setting(u"PafVendaPad"_s) == u"N"_s) {
-                    fail(QString(), QString());
-                } else {
-                    const QString answer = ui::ShowMessageBox(
-                        nick(u", Detectado que o ECF esta sem condicoes de imprimir "_s
-                             + u"documento fiscal por motivo de falta de comunicacao com o sistema. Click em (Sim) se desejar "_s
-                             + u"registrar suas vendas com outro documento fiscal ou click em (Nao) e verifique os cabos de "_s
-                             + u"comunicacao do ECF !!!"_s),
-                        u"Responda-me"_s, u"?"_s);
-                    if (answer == u"SIM"_s) {
-                        hub_.setSetting(u"SistemaStatus"_s, u"PAD"_s);
-                        shell::Screens::open(hub_, u"TEstoqueSaida"_s, {u"PAD"_s}, this);
-                    }
-                    fail(QString(), QString());
-                }
+    showMode(u"CAIXA"_s);
+    openItems(u"Tipo='C' or Tipo='D'"_s);
+    if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
+        d.CfBalcao.edit();
+        for (int i = 1; i <= 6; ++i)
+            d.CfBalcao.fieldByName(u"P"_s + QString::number(i))
+                .setAsString(hub_.setting(u"Parcela"_s + QString::number(i)));
+        d.CfBalcao.post();
+        d.CfBalcao.edit();
+    }
+    PnProduto->setText(u"  Caixa Livre"_s);
+    if (fiscalPrinter && !openingFailed_) {
+        if (paf) {
+            bool checked = false;
+            ui::runGuarded([&] { checked = fiscal::VerificaImpressoraFiscal(hub_); });
+            if (checked) {
+                const QString serial = hub_.setting(u"identificacaofiscal"_s).trimmed();
+                db::Query gt;
+                const bool known = hub_.OpenQueryRetrying(gt, hub_.ZivaraRede,
+                                                          u"select GT from impfiscal where NumeroSerie="_s
+                                                              + db::quote(serial) + u" and GT<>''"_s,
+                                                          false)
+                                   && !gt.isEmpty();
+                fiscal::FiscalSession* session = fiscal::currentSession();
+                if (!known && session && session->driver())
+                    ui::runGuarded([&] { session->driver()->storeSerial(); });
+            } else if (hub_.setting(u"PafVendaPad"_s) == u"N"_s) {
+                failOpening(QString(), QString());
             } else {
-                ui::runGuarded([&] { fiscal::VerificaImpressoraFiscal(hub_); });
+                const QString answer = ui::ShowMessageBox(
+                    nick(u", Detectado que o ECF esta sem condicoes de imprimir "_s
+                         + u"documento fiscal por motivo de falta de comunicacao com o sistema. Click em (Sim) se desejar "_s
+                         + u"registrar suas vendas com outro documento fiscal ou click em (Nao) e verifique os cabos de "_s
+                         + u"comunicacao do ECF !!!"_s),
+                    u"Responda-me"_s, u"?"_s);
+                if (answer == u"SIM"_s) {
+                    hub_.setSetting(u"SistemaStatus"_s, u"PAD"_s);
+                    shell::Screens::open(hub_, u"TEstoqueSaida"_s, {u"PAD"_s}, this);
+                }
+                failOpening(QString(), QString());
             }
+        } else {
+            ui::runGuarded([&] { fiscal::VerificaImpressoraFiscal(hub_); });
         }
     }
+}
 
-    // 13. Dispatch.
-    if (dispatch) {
-        if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
-            PnEmpresaExpedicao->show();
-            CbEmpresaExpedicao->setCurrentText(hub_.setting(u"EmpresaPadrao"_s));
-        }
-        setMode();
-        openItems(u"Tipo='E'"_s);
-        Check->setVisible(!d.ItBalcao.isEmpty());
-        Sangria->setText(u"F2 - Gerar Relatório de Movimento de Expedição em Tela       "_s);
-        LbRelatorio->setText(u"Relatório de Produtos Expedidos"_s);
-        CkVendas->setText(u"Mostre todas as Expedições"_s);
-        CkVendas->hide();
+// 13. Dispatch.
+void TBalcao::openDispatchMode()
+{
+    TCaixaDb& d = *caixaDb_;
+    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
+        PnEmpresaExpedicao->show();
+        CbEmpresaExpedicao->setCurrentText(hub_.setting(u"EmpresaPadrao"_s));
     }
+    showMode(u"EXPEDICAO"_s);
+    openItems(u"Tipo='E'"_s);
+    Check->setVisible(!d.ItBalcao.isEmpty());
+    Sangria->setText(u"F2 - Gerar Relatório de Movimento de Expedição em Tela       "_s);
+    LbRelatorio->setText(u"Relatório de Produtos Expedidos"_s);
+    CkVendas->setText(u"Mostre todas as Expedições"_s);
+    CkVendas->hide();
+}
 
-    // 14. The kind of screen.
+// 14. The kind of screen: the sale grid, or the nozzles at a forecourt.
+void TBalcao::showItemsOrNozzles(bool fuel)
+{
+    CounterModule& m = counterModule();
+    TCaixaDb& d = *caixaDb_;
     if (!fuel) {
         PnTelaPetrax->hide();
         PnProdutos->show();
@@ -305,64 +380,33 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         PnTelaPetrax->show();
         PnProdutos->hide();
     }
+}
 
-    // 15.
-    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s) {
-        LbRelatorioEmpresa->hide();
-        CbEmpresa->hide();
-    }
-
-    // 16. The tax column.
-    setColumn(u"SITTRIB"_s, modeCode == u"CAIXA"_s && fiscalPrinter && !o.SitTribVisivel, u"ST"_s);
-
+// 17. 18. The company the sales go to, and an offline till's number.
+void TBalcao::checkCompanyAndTill()
+{
+    CounterModule& m = counterModule();
+    TCaixaDb& d = *caixaDb_;
     // 17. The company.
     hub_.OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
     if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
         const QString company = hub_.setting(u"EmpresaPadrao"_s);
         if (company.isEmpty())
-            fail(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
-                      + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s),
-                 u"Configuração Incompleta"_s);
+            failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
+                             + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s),
+                        u"Configuração Incompleta"_s);
         else if (!d.Empresa.locate(u"descricao"_s, {company}))
-            fail(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
-                      + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
-                      + u"Entre na Configuração para solucionar o problema."_s),
-                 u"Configuração Incompleta"_s);
+            failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
+                             + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
+                             + u"Entre na Configuração para solucionar o problema."_s),
+                        u"Configuração Incompleta"_s);
     }
 
     // 18. An offline till needs its number.
     if (m.config.caixaoff && NumCaixa->text().isEmpty())
-        fail(nick(u", Você está utilizando o Rezoru ro Zoved com Opção de Carga de Arquivos pelo Servidor, portanto é necessário definir o Número do Caixa. "_s
-                  + u"Entre na Configuracao para solucionar o problema."_s),
-             u"Configuração Incompleta"_s);
-
-    // 19. The printer's serial when none is stored.
-    if (modeCode == u"CAIXA"_s && fiscalPrinter && !openingFailed_
-        && hub_.setting(u"identificacaofiscal"_s).trimmed().isEmpty())
-        ui::runGuarded([&] { fiscal::CapturaSerial(hub_); });
-
-    if (openingFailed_) {
-        // FormCloseErro: a normal end, and the form is freed unseen.
-        closingAfterFailure_ = true;
-        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
-        return false;
-    }
-
-    // 21.
-    applyRights();
-    DbgVenda->setEnabled(true);
-    MontaTela();
-    SomaTotal();
-    QApplication::restoreOverrideCursor();
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    FormShow();
-    if (!isVisible())
-        showMaximized();
-    FormActivate();
-    // 23.
-    if (fuel)
-        MontaVendaPetrax(*this, EdBico->text());
-    return true;
+        failOpening(nick(u", Você está utilizando o Rezoru ro Zoved com Opção de Carga de Arquivos pelo Servidor, portanto é necessário definir o Número do Caixa. "_s
+                         + u"Entre na Configuracao para solucionar o problema."_s),
+                    u"Configuração Incompleta"_s);
 }
 
 void TBalcao::applyRights()

@@ -274,25 +274,37 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
 
 void TBalcao::buildScreen()
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
+    using namespace ui::layout;
     PnVenda = ui::panel(this, u"PnVenda"_s);
     PnVenda->setStyleSheet(u"QFrame#PnVenda{background:#dfe7f1}"_s);
-    root->addWidget(PnVenda);
     PnVenda->hide();
-    auto* main = new QVBoxLayout(PnVenda);
-    main->setContentsMargins(4, 4, 4, 4);
-    main->setSpacing(4);
+    Column{Margins{}, PnVenda}.attachTo(this);
 
-    // The header band.
+    buildHeader();
+    buildBanner();
+    QWidget* entryColumn = buildEntryColumn();
+    buildItemsArea();
+    buildKeyBar();
+    Column{Margins{4, 4, 4, 4}, Spacing{4},
+           PnCabecalho,
+           Row{with(PnProduto).stretch(1), TotalDisplay},
+           Item(Row{entryColumn, with(PnMix).stretch(1)}).stretch(1),
+           PnTipoAtendimento}
+        .attachTo(PnVenda);
+
+    buildPopUps();
+    buildTimers();
+}
+
+// The header band: the mode of service at the left, who, when and where
+// beside it, the salesperson, the customer and the price in use below.
+void TBalcao::buildHeader()
+{
     PnCabecalho = ui::panel(PnVenda, u"PnCabecalho"_s);
-    auto* head = new QGridLayout(PnCabecalho);
-    head->setContentsMargins(0, 0, 0, 0);
-    head->setHorizontalSpacing(4);
-    head->setVerticalSpacing(3);
     TipoAtendimento = ui::label(PnCabecalho, u"TipoAtendimento"_s, QString());
     TipoAtendimento->setAlignment(Qt::AlignCenter);
     TipoAtendimento->setStyleSheet(u"background:#1f4e8c;color:white;font-size:20px;font-weight:bold;padding:4px"_s);
+    TipoAtendimento->setMinimumWidth(180);
     LbOperador = title(PnCabecalho, u"LbOperador"_s, u"Usuário"_s);
     NomeUsuario = value(PnCabecalho, u"NomeUsuario"_s);
     LbDatax = title(PnCabecalho, u"LbDatax"_s, u"Data"_s);
@@ -312,98 +324,62 @@ void TBalcao::buildScreen()
     LbUsar->setBuddy(CbTipoPreco);
     PnCarga = ui::label(PnCabecalho, u"PnCarga"_s, QString());
     PnCarga->hide();
-    head->addWidget(TipoAtendimento, 0, 0, 2, 1);
-    head->addWidget(LbOperador, 0, 1);
-    head->addWidget(NomeUsuario, 0, 2);
-    head->addWidget(LbDatax, 0, 3);
-    head->addWidget(DataNow, 0, 4);
-    head->addWidget(LbHorax, 0, 5);
-    head->addWidget(HoraNow, 0, 6);
-    head->addWidget(LbCaixa, 0, 7);
-    head->addWidget(NumCaixa, 0, 8);
-    head->addWidget(LbVendedor, 1, 1);
-    head->addWidget(NomeVendedor, 1, 2, 1, 2);
-    head->addWidget(LbCliente, 1, 4);
-    head->addWidget(NomeCliente, 1, 5, 1, 2);
-    head->addWidget(LbUsar, 1, 7);
-    head->addWidget(CbTipoPreco, 1, 8);
-    head->addWidget(PnCarga, 0, 9);
-    head->setColumnStretch(2, 2);
-    head->setColumnStretch(5, 2);
-    TipoAtendimento->setMinimumWidth(180);
-    main->addWidget(PnCabecalho);
 
-    // The banner and the total.
-    auto* bannerRow = new QHBoxLayout;
+    using namespace ui::layout;
+    Grid{Margins{}, Spacing{4, 3}, ColumnStretch{2, 2}, ColumnStretch{5, 2},
+         with(TipoAtendimento).span(1, 2), LbOperador, NomeUsuario, LbDatax, DataNow, LbHorax, HoraNow, LbCaixa,
+         NumCaixa, PnCarga, br,
+         Space{}, LbVendedor, with(NomeVendedor).span(2), LbCliente, with(NomeCliente).span(2), LbUsar, CbTipoPreco}
+        .attachTo(PnCabecalho);
+}
+
+// The product banner and the sale's total.
+void TBalcao::buildBanner()
+{
     PnProduto = ui::label(PnVenda, u"PnProduto"_s, QString());
     PnProduto->setStyleSheet(u"background:#0b2545;color:#f5d547;font-size:22px;font-weight:bold;padding:6px"_s);
     TotalDisplay = ui::label(PnVenda, u"TotalDisplay"_s, u"0,00"_s);
     TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TotalDisplay->setMinimumWidth(260);
     TotalDisplay->setStyleSheet(u"background:black;color:#37e24d;font-size:30px;font-weight:bold;padding:4px 10px"_s);
-    bannerRow->addWidget(PnProduto, 1);
-    bannerRow->addWidget(TotalDisplay);
-    main->addLayout(bannerRow);
+}
 
-    // The body: entry column at the left, the grid at the right.
-    auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
+// The entry column at the left: the code, the quantity (or the nozzle's
+// litres and money), the sale's facts, the picture and the feature buttons.
+QWidget* TBalcao::buildEntryColumn()
+{
+    using namespace ui::layout;
     PnCodigo = ui::panel(PnVenda, u"PnCodigo"_s);
-    auto* codeBox = new QVBoxLayout(PnCodigo);
-    codeBox->setContentsMargins(0, 0, 0, 0);
     LbProduto = title(PnCodigo, u"LbProduto"_s, u"F2 = Produto"_s);
     DEntrada = ui::edit(PnCodigo, u"DEntrada"_s);
     DEntrada->setStyleSheet(u"font-size:18px;padding:4px"_s);
-    codeBox->addWidget(LbProduto);
-    codeBox->addWidget(DEntrada);
-    left->addWidget(PnCodigo);
+    Column{Margins{}, LbProduto, DEntrada}.attachTo(PnCodigo);
 
     Esq2 = ui::panel(PnVenda, u"Esq2"_s);
-    auto* esq = new QVBoxLayout(Esq2);
-    esq->setContentsMargins(0, 0, 0, 0);
     PnPetrax = ui::panel(Esq2, u"PnPetrax"_s);
-    auto* petrax = new QHBoxLayout(PnPetrax);
-    petrax->setContentsMargins(0, 0, 0, 0);
     LbQtdePetrax = title(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
     EdBico = ui::edit(PnPetrax, u"EdBico"_s);
     EdBico->setPlaceholderText(u"Bico"_s);
     EdQtde = ui::edit(PnPetrax, u"EdQtde"_s);
     PnCifrao = ui::label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
     EdValor = ui::edit(PnPetrax, u"EdValor"_s);
-    for (QWidget* w : {static_cast<QWidget*>(EdBico), static_cast<QWidget*>(LbQtdePetrax), static_cast<QWidget*>(EdQtde),
-                       static_cast<QWidget*>(PnCifrao), static_cast<QWidget*>(EdValor)})
-        petrax->addWidget(w);
+    Row{Margins{}, EdBico, LbQtdePetrax, EdQtde, PnCifrao, EdValor}.attachTo(PnPetrax);
     PnPetrax->hide();
     PnCaixa = ui::panel(Esq2, u"PnCaixa"_s);
-    auto* caixa = new QHBoxLayout(PnCaixa);
-    caixa->setContentsMargins(0, 0, 0, 0);
     DescontoItemImp = ui::button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
     LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
     QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
-    caixa->addWidget(DescontoItemImp);
-    caixa->addWidget(LbQtde);
-    caixa->addWidget(QtdeDisplay, 1);
-    esq->addWidget(PnPetrax);
-    esq->addWidget(PnCaixa);
-    left->addWidget(Esq2);
+    Row{Margins{}, DescontoItemImp, LbQtde, with(QtdeDisplay).stretch(1)}.attachTo(PnCaixa);
+    Column{Margins{}, PnPetrax, PnCaixa}.attachTo(Esq2);
 
-    auto* facts = new QGridLayout;
     LbItens = title(PnVenda, u"LbItens"_s, u"Itens"_s);
     TotalItens = value(PnVenda, u"TotalItens"_s, u"0"_s);
     LbCodFab = title(PnVenda, u"LbCodFab"_s, u"Cód Fáb."_s);
     PnCod = value(PnVenda, u"PnCod"_s);
-    facts->addWidget(LbItens, 0, 0);
-    facts->addWidget(TotalItens, 0, 1);
-    facts->addWidget(LbCodFab, 1, 0);
-    facts->addWidget(PnCod, 1, 1);
-    left->addLayout(facts);
     PnSaldo = value(PnVenda, u"PnSaldo"_s, u"Saldo = 0,00"_s);
     PnSaldo->hide();
-    left->addWidget(PnSaldo);
 
     PnFigura = ui::panel(PnVenda, u"PnFigura"_s);
-    auto* fig = new QVBoxLayout(PnFigura);
-    fig->setContentsMargins(0, 0, 0, 0);
     Figura = ui::label(PnFigura, u"Figura"_s, QString());
     Figura->setAlignment(Qt::AlignCenter);
     Figura->setMinimumSize(220, 160);
@@ -412,53 +388,56 @@ void TBalcao::buildScreen()
     ImLogo->hide();
     Logo = ui::label(PnFigura, u"Logo"_s, QString());
     Logo->hide();
-    fig->addWidget(Figura, 1);
-    fig->addWidget(ImLogo);
-    left->addWidget(PnFigura, 1);
+    Column{Margins{}, with(Figura).stretch(1), ImLogo}.attachTo(PnFigura);
 
     PnEmpresaExpedicao = ui::panel(PnVenda, u"PnEmpresaExpedicao"_s);
-    auto* emp = new QHBoxLayout(PnEmpresaExpedicao);
-    emp->setContentsMargins(0, 0, 0, 0);
     LbEmpresaExpedicao = title(PnEmpresaExpedicao, u"LbEmpresaExpedicao"_s, u"Empresa"_s);
     CbEmpresaExpedicao = ui::combo(PnEmpresaExpedicao, u"CbEmpresaExpedicao"_s);
-    emp->addWidget(LbEmpresaExpedicao);
-    emp->addWidget(CbEmpresaExpedicao, 1);
-    left->addWidget(PnEmpresaExpedicao);
+    Row{Margins{}, LbEmpresaExpedicao, with(CbEmpresaExpedicao).stretch(1)}.attachTo(PnEmpresaExpedicao);
 
-    auto addButtonPanel = [&](QFrame*& panel, QPushButton*& b, const QString& pn, const QString& bn, const QString& cap) {
+    // A feature's button, alone in its panel (the panel is what a mode shows).
+    const auto buttonPanel = [this](QFrame*& panel, QPushButton*& b, const QString& pn, const QString& bn,
+                                    const QString& caption) {
         panel = ui::panel(PnVenda, pn);
-        auto* l = new QHBoxLayout(panel);
-        l->setContentsMargins(0, 0, 0, 0);
-        b = ui::button(panel, bn, cap, Qt::NoFocus);
-        l->addWidget(b);
-        left->addWidget(panel);
+        b = ui::button(panel, bn, caption, Qt::NoFocus);
+        Row{Margins{}, b}.attachTo(panel);
     };
-    addButtonPanel(PnExibirVidro, BtVidro, u"PnExibirVidro"_s, u"BtVidro"_s, u"Lançar &Corte de Vidro"_s);
-    addButtonPanel(PnCapturarOrdemServico, BtCapturarOrdemServico, u"PnCapturarOrdemServico"_s,
-                   u"BtCapturarOrdemServico"_s, u"Capturar Ordem de Serviço"_s);
-    addButtonPanel(PnCapturarPrePedido, BtCapturarPrePedido, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
-                   u"Capturar Pré-Pedido"_s);
-    addButtonPanel(PnExibirSerie, BtSerie, u"PnExibirSerie"_s, u"BtSerie"_s, u"Lançar Número de Série"_s);
+    buttonPanel(PnExibirVidro, BtVidro, u"PnExibirVidro"_s, u"BtVidro"_s, u"Lançar &Corte de Vidro"_s);
+    buttonPanel(PnCapturarOrdemServico, BtCapturarOrdemServico, u"PnCapturarOrdemServico"_s,
+                u"BtCapturarOrdemServico"_s, u"Capturar Ordem de Serviço"_s);
+    buttonPanel(PnCapturarPrePedido, BtCapturarPrePedido, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
+                u"Capturar Pré-Pedido"_s);
+    buttonPanel(PnExibirSerie, BtSerie, u"PnExibirSerie"_s, u"BtSerie"_s, u"Lançar Número de Série"_s);
     PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
-    left->addWidget(PnNumeroVenda);
 
-    auto* leftBox = new QWidget(PnVenda);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(280);
-    body->addWidget(leftBox);
+    auto* column = new QWidget(PnVenda);
+    column->setFixedWidth(280);
+    Column{PnCodigo,
+           Esq2,
+           Grid{LbItens, TotalItens, br, LbCodFab, PnCod},
+           PnSaldo,
+           with(PnFigura).stretch(1),
+           PnEmpresaExpedicao,
+           PnExibirVidro,
+           PnCapturarOrdemServico,
+           PnCapturarPrePedido,
+           PnExibirSerie,
+           PnNumeroVenda}
+        .attachTo(column);
+    return column;
+}
 
+// The items at the right: the sale grid (with the scale's weight above it)
+// or, at a forecourt, the nozzles and their sales.
+void TBalcao::buildItemsArea()
+{
+    using namespace ui::layout;
     PnMix = ui::panel(PnVenda, u"PnMix"_s);
-    auto* mix = new QVBoxLayout(PnMix);
-    mix->setContentsMargins(0, 0, 0, 0);
     PnProdutos = ui::panel(PnMix, u"PnProdutos"_s);
-    auto* prod = new QVBoxLayout(PnProdutos);
-    prod->setContentsMargins(0, 0, 0, 0);
     PnPeso = ui::panel(PnProdutos, u"PnPeso"_s);
-    auto* peso = new QHBoxLayout(PnPeso);
-    peso->setContentsMargins(0, 0, 0, 0);
-    peso->addWidget(ui::label(PnPeso, u"LbPeso"_s, u"Peso:"_s));
+    QLabel* weightCaption = ui::label(PnPeso, u"LbPeso"_s, u"Peso:"_s);
     PesoLiquido = value(PnPeso, u"PesoLiquido"_s, u"0,000"_s);
-    peso->addWidget(PesoLiquido, 1);
+    Row{Margins{}, weightCaption, with(PesoLiquido).stretch(1)}.attachTo(PnPeso);
     PnPeso->hide();
     DbgVenda = new QTableView(PnProdutos);
     DbgVenda->setObjectName(u"DbgVenda"_s);
@@ -468,31 +447,24 @@ void TBalcao::buildScreen()
     DbgVenda->verticalHeader()->hide();
     DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
-    prod->addWidget(PnPeso);
-    prod->addWidget(DbgVenda, 1);
+    Column{Margins{}, PnPeso, with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
     PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
-    auto* tela = new QVBoxLayout(PnTelaPetrax);
-    tela->setContentsMargins(0, 0, 0, 0);
     ListaBicos = new QListWidget(PnTelaPetrax);
     ListaBicos->setObjectName(u"ListaBicos"_s);
     ListaBicos->setViewMode(QListView::IconMode);
     ListaBicos->setMaximumHeight(110);
     DbgPetrax = new QTableView(PnTelaPetrax);
     DbgPetrax->setObjectName(u"DbgPetrax"_s);
-    tela->addWidget(ListaBicos);
-    tela->addWidget(DbgPetrax, 1);
+    Column{Margins{}, ListaBicos, with(DbgPetrax).stretch(1)}.attachTo(PnTelaPetrax);
     PnTelaPetrax->hide();
-    mix->addWidget(PnProdutos, 1);
-    mix->addWidget(PnTelaPetrax, 1);
-    body->addWidget(PnMix, 1);
-    main->addLayout(body, 1);
+    Column{Margins{}, with(PnProdutos).stretch(1), with(PnTelaPetrax).stretch(1)}.attachTo(PnMix);
+}
 
-    // The function-key bar.
+// The function-key bar.
+void TBalcao::buildKeyBar()
+{
     PnTipoAtendimento = ui::panel(PnVenda, u"PnTipoAtendimento"_s);
     PnTipoAtendimento->setStyleSheet(u"QFrame#PnTipoAtendimento{background:#1f4e8c}"_s);
-    auto* keys = new QHBoxLayout(PnTipoAtendimento);
-    keys->setContentsMargins(3, 3, 3, 3);
-    keys->setSpacing(3);
     ImBotao = ui::label(PnTipoAtendimento, u"ImBotao"_s, QString());
     ImBotao->hide();
     struct Key {
@@ -515,16 +487,17 @@ void TBalcao::buildScreen()
                        {&Kit, "Kit", "&Kit"},
                        {&BtCaixaTroca, "BtCaixaTroca", "&Troca"},
                        {&SaidaGeral, "SaidaGeral", "Esc"}};
+    auto* keys = ui::layout::Row{ui::layout::Margins{3, 3, 3, 3}, ui::layout::Spacing{3}}.create();
     for (const Key& k : bar) {
         *k.target = ui::button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption), Qt::NoFocus);
         (*k.target)->setMinimumHeight(34);
         (*k.target)->setStyleSheet(u"font-size:11px;padding:0 4px"_s);
         keys->addWidget(*k.target);
     }
+    PnTipoAtendimento->setLayout(keys);
     BtImprime->hide();
     Check->hide();
     CapturarCaixa->hide();
-    main->addWidget(PnTipoAtendimento);
     setEscapeButton(SaidaGeral);
     connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
     connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] {
@@ -533,8 +506,13 @@ void TBalcao::buildScreen()
                                                                          : u"TBalcao.ComoPagarClick"_s);
             }));
     connect(Util, &QPushButton::clicked, this, ui::guarded([this] { standIn(u"TBalcao.UtilClick"_s); }));
+}
 
-    // The pop-up panels, hidden until the Parts that show them.
+// The pop-up panels, hidden until the features that show them, and the
+// controls of theirs that the opening sets.
+void TBalcao::buildPopUps()
+{
+    using namespace ui::layout;
     PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
     PnForma = popUp(u"PnForma"_s, u"  Pagamento"_s);
     PnPagPetrax = popUp(u"PnPagPetrax"_s, u"  Pagamento"_s);
@@ -561,10 +539,8 @@ void TBalcao::buildScreen()
     PnAdmTefSotech = popUp(u"PnAdmTefSotech"_s, u"Administração TEF"_s);
 
     // The cash entry panel: also the till's opening amount.
-    auto* rec = qobject_cast<QVBoxLayout*>(PnReceber->layout());
     PnLbRecebimento = PnReceber->findChild<QLabel*>(u"PnReceberTitulo"_s);
     PnLbRecebimento->setObjectName(u"PnLbRecebimento"_s);
-    auto* recGrid = new QGridLayout;
     LbValorRecebimento = title(PnReceber, u"LbValorRecebimento"_s, u"Valor"_s);
     ValorReceber = ui::edit(PnReceber, u"ValorReceber"_s);
     LbFormaRecebimento = title(PnReceber, u"LbFormaRecebimento"_s, u"Forma"_s);
@@ -572,18 +548,15 @@ void TBalcao::buildScreen()
     LbFinalidadeRecebimento = title(PnReceber, u"LbFinalidadeRecebimento"_s, u"Finalidade"_s);
     FinalidadeReceber = ui::edit(PnReceber, u"FinalidadeReceber"_s);
     ReceberSiga = ui::button(PnReceber, u"ReceberSiga"_s, u"Siga"_s, Qt::NoFocus);
-    recGrid->addWidget(LbValorRecebimento, 0, 0);
-    recGrid->addWidget(ValorReceber, 0, 1);
-    recGrid->addWidget(LbFormaRecebimento, 1, 0);
-    recGrid->addWidget(FormaReceber, 1, 1);
-    recGrid->addWidget(LbFinalidadeRecebimento, 2, 0);
-    recGrid->addWidget(FinalidadeReceber, 2, 1);
-    rec->addLayout(recGrid);
-    rec->addWidget(ReceberSiga);
+    auto* receive = qobject_cast<QVBoxLayout*>(PnReceber->layout());
+    receive->addLayout(Grid{LbValorRecebimento, ValorReceber, br,
+                            LbFormaRecebimento, FormaReceber, br,
+                            LbFinalidadeRecebimento, FinalidadeReceber}.create());
+    receive->addWidget(ReceberSiga);
     connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { ReceberSigaClick(false); }));
     connect(ValorReceber, &QLineEdit::returnPressed, this, ui::guarded([this] { ReceberSigaClick(false); }));
 
-    // Controls of the other panels that the opening sets.
+    // The other panels.
     FormaRetirada = ui::combo(PnRetirada, u"FormaRetirada"_s);
     Forma2 = ui::combo(PnForma, u"Forma2"_s);
     Forma3 = ui::combo(PnForma, u"Forma3"_s);
@@ -620,25 +593,21 @@ void TBalcao::buildScreen()
     DbValorTotal = ui::edit(PnDesconto, u"DbValorTotal"_s);
     DescontoP = ui::edit(PnDesconto, u"DescontoP"_s);
     DescontoR = ui::edit(PnDesconto, u"DescontoR"_s);
-    {
-        auto* grid = new QGridLayout;
-        const struct {
-            const char* caption;
-            QLineEdit* field;
-        } rows[] = {{"F2 Código", DbCodigo},         {"Produto", DbProduto},
-                    {"Quantidade", DbQuantidade},    {"Preço Unitário", DbDescontoUnitario},
-                    {"Valor Total", DbValorTotal},   {"Desconto %", DescontoP},
-                    {"Desconto R$", DescontoR},      {"Acréscimo %", AcrescimoP},
-                    {"Acréscimo R$", AcrescimoR},    {" Acréscimo Total ", AcrescimoTotal}};
-        int r = 0;
-        for (const auto& row : rows) {
-            grid->addWidget(new QLabel(QString::fromUtf8(row.caption), PnDesconto), r, 0);
-            grid->addWidget(row.field, r++, 1);
-        }
-        qobject_cast<QVBoxLayout*>(PnDesconto->layout())->addLayout(grid);
-        for (QLineEdit* e : {DbValorTotal, DbQuantidade})
-            e->setReadOnly(true);
-    }
+    const auto caption = [this](const char* text) { return new QLabel(QString::fromUtf8(text), PnDesconto); };
+    qobject_cast<QVBoxLayout*>(PnDesconto->layout())
+        ->addLayout(Grid{caption("F2 Código"), DbCodigo, br,
+                         caption("Produto"), DbProduto, br,
+                         caption("Quantidade"), DbQuantidade, br,
+                         caption("Preço Unitário"), DbDescontoUnitario, br,
+                         caption("Valor Total"), DbValorTotal, br,
+                         caption("Desconto %"), DescontoP, br,
+                         caption("Desconto R$"), DescontoR, br,
+                         caption("Acréscimo %"), AcrescimoP, br,
+                         caption("Acréscimo R$"), AcrescimoR, br,
+                         caption(" Acréscimo Total "), AcrescimoTotal}
+                        .create());
+    for (QLineEdit* e : {DbValorTotal, DbQuantidade})
+        e->setReadOnly(true);
     EdCodigoFabrica = ui::edit(PnCodigoFabrica, u"EdCodigoFabrica"_s);
     SigaCodigoFabrica = ui::button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s, Qt::NoFocus);
     qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(EdCodigoFabrica);
@@ -660,8 +629,10 @@ void TBalcao::buildScreen()
     BtCaixaPapeImpressao = ui::button(PnUtil, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s, Qt::NoFocus);
     Sintegra60 = ui::button(PnUtil, u"Sintegra60"_s, u"Sintegra 60"_s, Qt::NoFocus);
     Maquina = ui::button(PnUtil, u"Maquina"_s, u"Calculadora"_s, Qt::NoFocus);
+}
 
-    // Timers.
+void TBalcao::buildTimers()
+{
     Relogio = new QTimer(this);
     Relogio->setObjectName(u"Relogio"_s);
     Relogio->setInterval(60000);

@@ -335,7 +335,26 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The screen, part by part; the entry column is returned for the body's row.
     void buildScreen();
+    void buildHeader();
+    void buildBanner();
+    QWidget* buildEntryColumn();
+    void buildItemsArea();
+    void buildKeyBar();
+    void buildPopUps();
+    void buildTimers();
+    // The opening in a mode, step by step.
+    void failOpening(const QString& text, const QString& caption);
+    void fillOpeningCombos();
+    void readOpeningState(const QString& modeCode);
+    void armFiscalKeys(bool fiscalPrinter, bool paf);
+    void showMode(const QString& modeCode);
+    void openCounterMode();
+    void openCashierMode(bool fiscalPrinter, bool paf);
+    void openDispatchMode();
+    void showItemsOrNozzles(bool fuel);
+    void checkCompanyAndTill();
     // The widths of the sale grid's columns, in per cent of its panel.
     void fitColumns();
     QFrame* popUp(const QString& name, const QString& title);

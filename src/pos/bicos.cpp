@@ -266,11 +266,9 @@ void CriaVenda(TBalcao& counter, const QString& nozzle)
         ui::quietAbort();
     }
     // 3. The number is drawn before the write, in its own statement.
-    if (!data::GenericoDb)
-        ui::quietAbort();
     QString number;
     try {
-        number = data::GenericoDb->GeraNumero(company(counter), data::kind::Sale, u"Venda"_s, counter.tillNumber());
+        number = data::moduleOf(hub).GeraNumero(company(counter), data::kind::Sale, u"Venda"_s, counter.tillNumber());
     } catch (const db::Error& e) {
         hub.WriteAuditLog(u"Petrax"_s, QString::fromUtf8(e.what()));
     }
@@ -284,7 +282,7 @@ void CriaVenda(TBalcao& counter, const QString& nozzle)
     // with the claim: two tills never open two sales on one nozzle.
     bool claimed = false;
     const bool written =
-        data::WriteTransaction::run(*data::GenericoDb, u"Petrax"_s, [&](data::WriteStatements& w) {
+        data::WriteTransaction::run(data::moduleOf(hub), u"Petrax"_s, [&](data::WriteStatements& w) {
             if (!w.exec(u"update bomba set status='A',numerovenda="_s + db::quote(number) + u" where nome="_s
                         + db::quote(nozzle) + u" and (numerovenda='' or numerovenda is null) and "
                                               u"(status<>'D' or status is null)"_s))
@@ -347,7 +345,7 @@ void LancarItemPetrax(TBalcao& counter, const QString& nozzle, double litres, do
         const QString sale = u" where numero="_s + q(number) + u" and Empresa="_s + q(empresa);
         // 2.2 to 3: the line, the meters and the sale's total together.
         const bool written =
-            data::WriteTransaction::run(*data::GenericoDb, u"Petrax"_s, [&](data::WriteStatements& w) {
+            data::WriteTransaction::run(data::moduleOf(hub), u"Petrax"_s, [&](data::WriteStatements& w) {
                 w.exec(line);
                 w.exec(u"update bomba set MarcaLitros=MarcaLitros+"_s + n(litres) + u",EncerranteFinal=EncerranteFinal+"_s
                        + n(litres) + u" where nome="_s + q(nozzle));

@@ -285,9 +285,7 @@ void TCaixaDb::VendaBalcaoBeforePost()
         for (const Kind& k : kinds) {
             if (tipo != QLatin1String(k.tipo))
                 continue;
-            if (!data::GenericoDb)
-                break;
-            const QString number = data::GenericoDb->GeraNumero(VendaX.fieldByName(u"Empresa"_s).asString(),
+            const QString number = data::moduleOf(hub_).GeraNumero(VendaX.fieldByName(u"Empresa"_s).asString(),
                                                                  QLatin1String(k.kind), QLatin1String(k.table),
                                                                  view_ ? view_->tillNumber() : QString());
             VendaX.fieldByName(u"Numero"_s).setAsString(number);

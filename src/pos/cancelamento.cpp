@@ -88,7 +88,7 @@ QString PendingCancelNumberFor(shell::TFormDazivid& hub, const QString& empresa,
                                QString& pending)
 {
     if (pending.isEmpty())
-        pending = data::GenericoDb->GeraNumero(empresa, data::kind::CancelledSale, u"Venda"_s, tillNumber);
+        pending = data::moduleOf(hub).GeraNumero(empresa, data::kind::CancelledSale, u"Venda"_s, tillNumber);
     return pending;
 }
 
@@ -162,7 +162,7 @@ void auditSaleDeletion(shell::TFormDazivid& hub, const db::Query& header)
 
 bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
 {
-    data::TGenericoDb& dm = *data::GenericoDb;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString table = d.table.isEmpty() ? u"venda"_s : d.table;
     if (!data::isPlainTableName(table))
         return false;
@@ -242,7 +242,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
 
 void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterView* view)
 {
-    data::TGenericoDb& dm = *data::GenericoDb;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     // The counter's till number when the row goes (the suffix of the number).
     auto tillNumber = [view] { return view ? view->tillNumber() : QString(); };
     module.dataset(u"VendaDetX"_s).events.beforeDelete = [&hub, &dm, tillNumber](db::Query& line) {
@@ -305,7 +305,7 @@ bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, co
     }
     const QString recno = QString::number(header.fieldByName(u"recno"_s).asInteger());
     const bool written =
-        data::WriteTransaction::run(*data::GenericoDb, u"Exclusão"_s, [&](data::WriteStatements& w) {
+        data::WriteTransaction::run(data::moduleOf(hub), u"Exclusão"_s, [&](data::WriteStatements& w) {
             if (!quote)
                 CancelaVenda(hub, w, header, cancelNumber, QString());
             w.exec(u"delete from "_s + headerTable + u" where recno="_s + recno);
@@ -332,7 +332,7 @@ bool ExcluirVenda(shell::TFormDazivid& hub, const QString& empresa, const QStrin
 bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QString& empresa,
                       const QString& referencia)
 {
-    data::TGenericoDb& dm = *data::GenericoDb;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString byNumber = u" where Numero="_s + db::quote(numero);
     const QString where = byNumber + u" and Empresa="_s + db::quote(empresa);
     const bool written = data::WriteTransaction::run(dm, u"Exclusão Devolução"_s, [&](data::WriteStatements& w) {
@@ -361,7 +361,7 @@ bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QSt
 
 bool BaixaMateriaPrima(shell::TFormDazivid& hub, const QString& empresa, const QString& numero)
 {
-    return data::GenericoDb->BaixaMateriaPrima(numero, empresa, hub.setting(u"DataDisplay"_s), true);
+    return data::moduleOf(hub).BaixaMateriaPrima(numero, empresa, hub.setting(u"DataDisplay"_s), true);
 }
 
 } // namespace pos

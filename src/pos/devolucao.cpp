@@ -43,7 +43,7 @@ QJsonArray returnedLines(shell::TFormDazivid& hub)
 
 QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const QJsonArray& lines)
 {
-    data::TGenericoDb& dm = *data::GenericoDb;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString company = p.empresa;
     const QString nickname = hub.setting(u"ApelidoUsuario"_s).trimmed();
     const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));

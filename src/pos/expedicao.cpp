@@ -253,7 +253,7 @@ void TCapturar::CapturarCaixaSigaClick()
             if (hub.SumField(u"vendadet"_s, u"LUCROPRESUMIDO"_s,
                              u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
                 == 0) {
-                data::WriteTransaction::run(*data::GenericoDb, u"Expedição"_s, [&](data::WriteStatements& w) {
+                data::WriteTransaction::run(data::moduleOf(hub), u"Expedição"_s, [&](data::WriteStatements& w) {
                     w.exec(u"delete from vendadet where tipo='E'"_s + where);
                     w.exec(u"delete from venda where tipo='E'"_s + where);
                     w.exec(u"update venda set placa=numero where Numero="_s + db::quote(st.NumeroVendaExpedicao)
@@ -272,7 +272,7 @@ void TCapturar::CapturarCaixaSigaClick()
     QString number = placa.contains(u"DV"_s) ? st.NumeroVendaExpedicao : placa;
     if (number.isEmpty()) {
         try {
-            number = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Dispatch, u"venda"_s,
+            number = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Dispatch, u"venda"_s,
                                                   counter_.tillNumber());
         } catch (const db::Error& e) {
             hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
@@ -326,7 +326,7 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
         QString document = numeroVenda;
         if (kindFound != u"E"_s) {
             try {
-                document = data::GenericoDb->GeraNumero(empresa, data::kind::Dispatch, u"Venda"_s, counter.tillNumber());
+                document = data::moduleOf(hub).GeraNumero(empresa, data::kind::Dispatch, u"Venda"_s, counter.tillNumber());
             } catch (const db::Error& e) {
                 hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
                 ui::quietAbort();
@@ -335,7 +335,7 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
         }
         // The document, its lines and the sale's link are written together.
         const bool written =
-            data::WriteTransaction::run(*data::GenericoDb, u"Envio Expedição"_s, [&](data::WriteStatements& w) {
+            data::WriteTransaction::run(data::moduleOf(hub), u"Envio Expedição"_s, [&](data::WriteStatements& w) {
                 if (kindFound != u"E"_s) {
                     w.exec(u"insert into venda (Numero,Data,Empresa,Cliente,Vendedor,Placa,Operador,Total,Tipo) "
                            u"values ("_s

@@ -334,10 +334,8 @@ void ExecutarPagamentoClick(TBalcao& b)
     } else if (captured) {
         run.numero = captureValues().DocumentoCapturado.trimmed();
     } else {
-        if (!data::GenericoDb)
-            return;
-        run.numero = data::GenericoDb->GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Sale, u"Venda"_s,
-                                                  b.NumCaixa->text());
+        run.numero = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Sale, u"Venda"_s,
+                                                    b.NumCaixa->text());
     }
     hub.setSetting(u"LastBuy"_s, run.numero);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

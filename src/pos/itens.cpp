@@ -252,8 +252,8 @@ void TBalcao::ItBalcaoAfterPost()
     fiscal::MostraTorreSeLigada(hub_, f("Descricao").asString().left(18).leftJustified(20) + u"R$ "_s +
                                           shell::FormatNumberText(f("PrecoVenda").asFloat(), 2) + u"x"_s +
                                           shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
-    if (hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && data::GenericoDb && quantity != 0)
-        data::GenericoDb->ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
+    if (hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && quantity != 0)
+        data::moduleOf(hub_).ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
     bool whole = false;
     const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
     const double items = whole ? double(count) : 0;

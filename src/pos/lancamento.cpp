@@ -335,7 +335,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     v[u"Observacao"_s] = observacao;
 
     // Inter-company documents: the lines of another company move to it.
-    if (!multi || !data::GenericoDb)
+    if (!multi)
         return;
     db::Query lines(&hub.ZivaraLocal);
     if (!lines.open(u"select * from itbalcao where Empresa<>'' and Empresa<>"_s + db::quote(company)
@@ -366,8 +366,8 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
         if (other != current) {
             flush();
             current = other;
-            const QString ei = data::GenericoDb->GeraNumero(other, data::kind::InternalEntry, u"Venda"_s, s.tillNumber);
-            const QString si = data::GenericoDb->GeraNumero(other, data::kind::InternalExit, u"Venda"_s, s.tillNumber);
+            const QString ei = data::moduleOf(hub).GeraNumero(other, data::kind::InternalEntry, u"Venda"_s, s.tillNumber);
+            const QString si = data::moduleOf(hub).GeraNumero(other, data::kind::InternalExit, u"Venda"_s, s.tillNumber);
             RowValues header{{u"Data"_s, dateValue(day)}, {u"Cliente"_s, customer}, {u"Vendedor"_s, seller},
                              {u"operador"_s, nickname}};
             RowValues entrada = header, saida = header;
@@ -595,8 +595,8 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
             LancarRecPag(b, s);
     }
     s.materiaPrima = m.options.caixabaixamateriaprima;
-    if (s.materiaPrima && data::GenericoDb)
-        s.numerosMateriaPrima = data::GenericoDb->NumerosMateriaPrima(rawMaterialLines(s));
+    if (s.materiaPrima)
+        s.numerosMateriaPrima = data::moduleOf(hub).NumerosMateriaPrima(rawMaterialLines(s));
 
     auto cash = [&](const QString& kind, double total, double vale) { return cashBookPosting(b, s, kind, total, vale); };
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
@@ -611,8 +611,7 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     s.devolucao = b.ExchangeRunningTotal > 0.0000001;
     if (s.devolucao) {
         s.devolucoes = returnedLines(hub);
-        if (data::GenericoDb)
-            s.numeroDevolucao = data::GenericoDb->GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);
+        s.numeroDevolucao = data::moduleOf(hub).GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);
     }
     return s;
 }
@@ -621,8 +620,7 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
 
 bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
 {
-    if (!data::GenericoDb)
-        return false;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     // A table is built by its first open, which ends any transaction: the
     // tables of the posting are opened once before the first one begins.
     static QSet<QString> ready;
@@ -646,17 +644,17 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
     QJsonArray returned = s.devolucoes;
     try {
         if (s.materiaPrima && rawMaterialNumbers.isEmpty())
-            rawMaterialNumbers = data::GenericoDb->NumerosMateriaPrima(rawMaterialLines(s));
+            rawMaterialNumbers = dm.NumerosMateriaPrima(rawMaterialLines(s));
         if (s.devolucao && returned.isEmpty())
             returned = returnedLines(hub);
     } catch (const db::Error& e) {
-        data::GenericoDb->lastWriteError = QString::fromUtf8(e.what());
-        hub.WriteAuditLog(u"VENDA"_s, data::GenericoDb->lastWriteError);
+        dm.lastWriteError = QString::fromUtf8(e.what());
+        hub.WriteAuditLog(u"VENDA"_s, dm.lastWriteError);
         if (error)
-            *error = data::GenericoDb->lastWriteError;
+            *error = dm.lastWriteError;
         return false;
     }
-    bool ok = data::WriteTransaction::run(*data::GenericoDb, u"VENDA"_s, [&](data::WriteStatements& w) {
+    bool ok = data::WriteTransaction::run(dm, u"VENDA"_s, [&](data::WriteStatements& w) {
         if (s.documentoExistente) {
             // A forecourt sale or captured service orders: their documents
             // take the coupon first; nothing when the ending was written.
@@ -754,11 +752,11 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         for (const QJsonValue& v : s.cartoes) {
             const QJsonObject c = v.toObject();
             if (w.ok()
-                && !data::GenericoDb->LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
+                && !dm.LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
                                                           c[u"cliente"_s].toString(), c[u"forma"_s].toString(),
                                                           c[u"vencimento"_s].toString(), c[u"conta"_s].toString(),
                                                           c[u"taxa"_s].toString(), c[u"valor"_s].toString()))
-                w.fail(data::GenericoDb->lastWriteError);
+                w.fail(dm.lastWriteError);
         }
         if (!coupon.isEmpty() && !couponInRows)
             w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(coupon)
@@ -771,11 +769,11 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         // Raw materials, the cash book, the envelope, the returns.
         QStringList drawn = rawMaterialNumbers;
         if (s.materiaPrima
-            && !data::GenericoDb->BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
-            w.fail(data::GenericoDb->lastWriteError);
+            && !dm.BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
+            w.fail(dm.lastWriteError);
         db::crashPoint("venda.rawmaterials");
         if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa, paf))
-            w.fail(data::GenericoDb->lastWriteError);
+            w.fail(dm.lastWriteError);
         if (!s.envelope.isEmpty())
             w.exec(u"update envelope set numerovenda="_s + db::quote(s.numero) + u" where numero="_s
                    + db::quote(s.envelope));
@@ -783,10 +781,10 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             pos::ReturnPosting r{s.empresa, s.tillNumber, s.cliente, s.vendedor, s.numero, s.totalDevolucao,
                                  s.numeroDevolucao};
             if (LancarDevolucao(hub, r, returned).isEmpty())
-                w.fail(data::GenericoDb->lastWriteError);
+                w.fail(dm.lastWriteError);
         }
         if (w.ok() && s.valeTroca && !LancarCaixa(hub, s.vale, paf))
-            w.fail(data::GenericoDb->lastWriteError);
+            w.fail(dm.lastWriteError);
         db::crashPoint("venda.cashbook");
         if (!w.ok())
             return;
@@ -795,7 +793,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         db::crashPoint("venda.commit");
     });
     if (error)
-        *error = data::GenericoDb->lastWriteError;
+        *error = dm.lastWriteError;
     return ok;
 }
 

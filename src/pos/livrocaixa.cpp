@@ -26,8 +26,6 @@ bool used(double value) { return cut(value) > 0.001; }
 
 bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
-    if (!data::GenericoDb)
-        return false;
     const bool voucher = in.kind == u"VALE TROCA"_s;
     const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));
     const QDate day = serverDate(hub);
@@ -45,7 +43,7 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
     const double p1 = cut(in.pagamentos[0]);
     const bool changeGiven = !voucher && in.troco > 0.001;
 
-    return data::WriteTransaction::run(*data::GenericoDb, u"Caixa"_s, [&](data::WriteStatements& w) {
+    return data::WriteTransaction::run(data::moduleOf(hub), u"Caixa"_s, [&](data::WriteStatements& w) {
         // The rows in their order, sent as one insert per table.
         QStringList fiscalRows, cashRows;
         int n = 0;

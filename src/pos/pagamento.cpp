@@ -589,9 +589,9 @@ bool profitAndPrinterChecked(TBalcao& b)
     shell::TFormDazivid& hub = b.hub();
     if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return false;
-    if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s) && data::GenericoDb)
-        data::GenericoDb->ChecaLucroVenda(b.NomeCliente->text().trimmed(), u"itbalcao"_s,
-                                          hub.setting(u"EmpresaPadrao"_s));
+    if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+        data::moduleOf(hub).ChecaLucroVenda(b.NomeCliente->text().trimmed(), u"itbalcao"_s,
+                                            hub.setting(u"EmpresaPadrao"_s));
     return true;
 }
 

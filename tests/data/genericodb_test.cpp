@@ -4,6 +4,8 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include <gtest/gtest.h>
+#include <QPointer>
+#include <memory>
 
 using namespace testing_support;
 
@@ -62,6 +64,27 @@ TEST(DataModule, StartWritesItsRowClearsScratchAndSetsMultiCompany)
     data::TGenericoDb dm(*hub);
     dm.CadastrosCreate();
     EXPECT_EQ(hub->setting(QStringLiteral("MultiEmpresa")), QStringLiteral("S"));
+}
+
+// Each hub reaches its own data module: the newest one made for it while it
+// lives, or one made on first use that goes with the hub.
+TEST(DataModule, AHubReachesItsOwnModuleOrGetsOneThatGoesWithIt)
+{
+    auto first = std::make_unique<TestHub>(QStringLiteral("dma"), false);
+    TestHub second(QStringLiteral("dmb"), false);
+    data::TGenericoDb& made = data::moduleOf(**first);
+    EXPECT_EQ(&made.hub(), &**first);
+    EXPECT_EQ(&data::moduleOf(**first), &made) << "a second use makes no second module";
+    EXPECT_GT((*first)->schema().tableRegistry.size(), 0) << "a module made on first use is started";
+    {
+        data::TGenericoDb own(**first);
+        EXPECT_EQ(&data::moduleOf(**first), &own);
+        EXPECT_NE(&data::moduleOf(*second), &own);
+    }
+    EXPECT_EQ(&data::moduleOf(**first), &made);
+    const QPointer<data::TGenericoDb> watched(&made);
+    first.reset();
+    EXPECT_TRUE(watched.isNull()) << "the module made on first use goes with its hub";
 }
 
 } // namespace

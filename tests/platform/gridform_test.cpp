@@ -191,6 +191,23 @@ TEST(FormBuilders, NamedControlsInDeclaredLayouts)
     grid->getItemPosition(grid->indexOf(box), &r, &c, &rs, &cs);
     EXPECT_EQ(QList<int>({r, c, rs, cs}), QList<int>({1, 0, 1, 2}));
 
+    // A grid's own spacing per direction, its spare width per column, and a
+    // cell skipped beside a control that spans two rows.
+    QWidget header;
+    QLabel* tall = ui::label(&header, u"LbAlto"_s);
+    QLabel* top = ui::label(&header, u"LbTopo"_s);
+    QLabel* below = ui::label(&header, u"LbAbaixo"_s);
+    Grid{Spacing{4, 3}, ColumnStretch{1, 2}, with(tall).span(1, 2), top, br, Space{}, below}.attachTo(&header);
+    auto* band = qobject_cast<QGridLayout*>(header.layout());
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->horizontalSpacing(), 4);
+    EXPECT_EQ(band->verticalSpacing(), 3);
+    EXPECT_EQ(band->columnStretch(1), 2);
+    band->getItemPosition(band->indexOf(tall), &r, &c, &rs, &cs);
+    EXPECT_EQ(QList<int>({r, c, rs, cs}), QList<int>({0, 0, 2, 1}));
+    band->getItemPosition(band->indexOf(below), &r, &c, &rs, &cs);
+    EXPECT_EQ(QList<int>({r, c}), QList<int>({1, 1}));
+
     ui::CaptionedField field = ui::captioned(&form, u"PnCidade"_s, u"Cidade"_s, ui::edit(&form, u"EdCidade"_s));
     EXPECT_EQ(field.caption->text(), u"Cidade"_s);
     EXPECT_EQ(field.panel->findChild<QLineEdit*>(u"EdCidade"_s)->parentWidget(), field.panel);

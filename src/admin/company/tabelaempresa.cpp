@@ -835,8 +835,7 @@ void TTabelaEmpresa::FormClose()
 
 void TTabelaEmpresa::EmpresaBeforeClose(db::Query&)
 {
-    if (data::GenericoDb)
-        data::GenericoDb->EmpresaAcesso();
+    data::moduleOf(hub_).EmpresaAcesso();
 }
 
 } // namespace admin::internal

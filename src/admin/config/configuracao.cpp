@@ -296,13 +296,67 @@ void TConfiguracaoGlobal::buildPages()
         pages_.insert(w->objectName().toLower(), w);
     }
 
+    buildOptionPages();
+    buildTillPages();
+    buildSalePages();
+    buildStockPages();
+    buildRestaurantPage();
+    buildWorkshopPage();
+    buildGlobalPages();
+    buildDocumentPages();
+    buildFinancePages();
+    buildTradePages();
+    buildPicturePages();
+    buildCompanyPages();
+    buildImportPage();
+    buildDevicePages();
+    // Forms keep to the top of their pages and tabs; lists and texts that
+    // were given the height keep it.
+    const auto toTop = [](QWidget* w) {
+        auto* layout = static_cast<QVBoxLayout*>(w->layout());
+        for (int i = 0; i < layout->count(); ++i)
+            if (layout->stretch(i) > 0)
+                return;
+        layout->addStretch();
+    };
+    for (QWidget* w : std::as_const(pages_)) {
+        static_cast<QVBoxLayout*>(w->layout())->addStretch();
+        if (auto* tabs = w->findChild<QTabWidget*>(w->objectName() + u"Abas"_s))
+            for (int i = 0; i < tabs->count(); ++i)
+                toTop(tabs->widget(i));
+    }
+    bindRules();
+}
+
+const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::staffLookup()
+{
+    static const LookupSpec spec{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
+    return spec;
+}
+
+const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::customerLookup()
+{
+    static const LookupSpec spec{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
+    return spec;
+}
+
+const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::localPaymentLookup()
+{
+    static const LookupSpec spec{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
+    return spec;
+}
+
+const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::accountLookup()
+{
+    static const LookupSpec spec{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
+    return spec;
+}
+
+// The option trees and this workstation's page.
+void TConfiguracaoGlobal::buildOptionPages()
+{
     const auto form = &PageForm;
     const auto innerTab = &PageTab;
-    const LookupSpec staff{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
-    const LookupSpec customer{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
-    const LookupSpec localPayment{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
-    const LookupSpec account{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
-
     // The option trees, each with its progress bar: the network one alone
     // on its page, the workstation one above the page's tabs.
     auto optionTree = [](QWidget* w, const QString& name, shell::TOptionTree*& tree, QProgressBar*& progress) {
@@ -341,6 +395,17 @@ void TConfiguracaoGlobal::buildPages()
         tableList(automatic, u"Centro de Plano de Contas"_s, &ConfigGrL, u"pagamentosecundario"_s, u"ccustos"_s,
                   u"Descricao"_s);
     }
+}
+
+// The till, the counter, dispatch and the till's other options.
+void TConfiguracaoGlobal::buildTillPages()
+{
+    const auto form = &PageForm;
+    const auto innerTab = &PageTab;
+    const LookupSpec& staff = staffLookup();
+    const LookupSpec& customer = customerLookup();
+    const LookupSpec& localPayment = localPaymentLookup();
+    const LookupSpec& account = accountLookup();
     // Rezoru ro Zoved + Petrax: the till, the counter and the others.
     {
         QWidget* w = page(u"PgFrentedeCaixa"_s);
@@ -393,6 +458,15 @@ void TConfiguracaoGlobal::buildPages()
               &account);
         field(others, u"Pratique o Preço definido nesta Opção  (1,2,3,4,5)"_s, &ConfigGrL, u"tipoprecoaplicar"_s);
     }
+}
+
+// What sales and purchases post to, sales, service orders and customers.
+void TConfiguracaoGlobal::buildSalePages()
+{
+    const auto form = &PageForm;
+    const LookupSpec& staff = staffLookup();
+    const LookupSpec& customer = customerLookup();
+    const LookupSpec& account = accountLookup();
     // Pagamento: what sales and purchases post to, and the instalment days.
     {
         QWidget* w = page(u"PgPagamento"_s);
@@ -438,6 +512,14 @@ void TConfiguracaoGlobal::buildPages()
         const LookupSpec types{u"tipocli"_s, u"zivararede"_s, u"Tipo"_s, u"Tipo de Cliente"_s, QString()};
         field(f, u"Só Exibir em Vida do Cliente os clientes do Tipo"_s, &ConfigGr, u"vidaexibirtipocliente"_s, &types);
     }
+}
+
+// The stock register, the handhelds and production.
+void TConfiguracaoGlobal::buildStockPages()
+{
+    const auto form = &PageForm;
+    const auto innerTab = &PageTab;
+    const LookupSpec& customer = customerLookup();
     {
         QWidget* w = page(u"PgCadastrodeEstoque"_s);
         QFormLayout* names = PageBox(w, u" Nome dos Campos Extras e Preços "_s);
@@ -485,6 +567,15 @@ void TConfiguracaoGlobal::buildPages()
                   u" Dados Fixos sobre Pagamento, Facilidade e Garantia que deve aparecer na Impressão da Orçamento  "_s,
                   &ConfigGr, u"observacaoorcamentoproducao"_s);
     }
+}
+
+// The restaurant.
+void TConfiguracaoGlobal::buildRestaurantPage()
+{
+    const auto form = &PageForm;
+    const auto innerTab = &PageTab;
+    const LookupSpec& staff = staffLookup();
+    const LookupSpec& customer = customerLookup();
     {
         QWidget* w = page(u"PgRuzavir"_s);
         auto* f = form(w);
@@ -537,6 +628,14 @@ void TConfiguracaoGlobal::buildPages()
         DbImpressoraLocal =
             boundList(printing, u"Impressora Padrão Local"_s, &ConfigGrL, u"impressorapadraolocal"_s, {});
     }
+}
+
+// The workshop.
+void TConfiguracaoGlobal::buildWorkshopPage()
+{
+    const auto form = &PageForm;
+    const auto innerTab = &PageTab;
+    const LookupSpec& customer = customerLookup();
     {
         QWidget* w = page(u"PgTelmora"_s);
         auto* f = form(innerTab(w, u"Geral"_s));
@@ -548,6 +647,13 @@ void TConfiguracaoGlobal::buildPages()
                   u" Dados Fixos sobre Pagamento, Facilidade e Garantia que deve aparecer na Impressão do Orçamento"_s,
                   &ConfigGr, u"telmoraorcamentomemo"_s);
     }
+}
+
+// The shop's global values, the scheduled backup and the country.
+void TConfiguracaoGlobal::buildGlobalPages()
+{
+    const auto form = &PageForm;
+    const auto innerTab = &PageTab;
     {
         QWidget* w = page(u"PgVariaveisGlobais"_s);
         QFormLayout* top = form(w);
@@ -598,29 +704,6 @@ void TConfiguracaoGlobal::buildPages()
         CbPais->addItems({u"BRASIL"_s, u"ANGOLA"_s, u"JAPÃO"_s});
         f->addRow(new QLabel(u"País"_s, f->parentWidget()), CbPais);
     }
-    buildDocumentPages();
-    buildFinancePages();
-    buildTradePages();
-    buildPicturePages();
-    buildCompanyPages();
-    buildImportPage();
-    buildDevicePages();
-    // Forms keep to the top of their pages and tabs; lists and texts that
-    // were given the height keep it.
-    const auto toTop = [](QWidget* w) {
-        auto* layout = static_cast<QVBoxLayout*>(w->layout());
-        for (int i = 0; i < layout->count(); ++i)
-            if (layout->stretch(i) > 0)
-                return;
-        layout->addStretch();
-    };
-    for (QWidget* w : std::as_const(pages_)) {
-        static_cast<QVBoxLayout*>(w->layout())->addStretch();
-        if (auto* tabs = w->findChild<QTabWidget*>(w->objectName() + u"Abas"_s))
-            for (int i = 0; i < tabs->count(); ++i)
-                toTop(tabs->widget(i));
-    }
-    bindRules();
 }
 
 void TConfiguracaoGlobal::bindRules()
@@ -1135,8 +1218,7 @@ void TConfiguracaoGlobal::closeRows()
         ConfigGr.close();
         ConfigGrL.cancel();
         ConfigGrL.close();
-        if (data::GenericoDb)
-            data::GenericoDb->CarregaConfiguracao();
+        data::moduleOf(hub_).CarregaConfiguracao();
     });
 }
 

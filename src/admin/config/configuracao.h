@@ -186,7 +186,15 @@ protected:
 
 private:
     void buildForm();
+    // The pages, group by group.
     void buildPages();
+    void buildOptionPages();
+    void buildTillPages();
+    void buildSalePages();
+    void buildStockPages();
+    void buildRestaurantPage();
+    void buildWorkshopPage();
+    void buildGlobalPages();
     void openRows();
     void fillList();
     void bindRules();
@@ -237,6 +245,11 @@ private:
     struct LookupSpec {
         QString table, database, value, title, filter;
     };
+    // The look-ups the pages share.
+    static const LookupSpec& staffLookup();
+    static const LookupSpec& customerLookup();
+    static const LookupSpec& localPaymentLookup();
+    static const LookupSpec& accountLookup();
     QLineEdit* field(QFormLayout* f, const QString& label, db::Query* row, const QString& column,
                      const LookupSpec* lookup = nullptr, const QString& rule = QString());
     // A caption (teal for this workstation's row) and the controls bound to

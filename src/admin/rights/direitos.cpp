@@ -577,8 +577,7 @@ void TDireitos::PgChange()
 
 QString TDireitos::rightsText(bool granted) const
 {
-    const QStringList catalogue =
-        data::GenericoDb ? data::GenericoDb->catalogueLines(u"SenhaBase"_s) : shell::SplitOptionText(hub_.setting(u"SenhaBase"_s));
+    const QStringList catalogue = data::moduleOf(hub_).catalogueLines(u"SenhaBase"_s);
     QStringList lines;
     for (const QString& line : catalogue) {
         if (line.trimmed().isEmpty())

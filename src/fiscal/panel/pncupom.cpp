@@ -1,6 +1,7 @@
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include "fiscal/daruma.h"
 #include "fiscal/elgin.h"
 #include "fiscal/grfiscal.h"
@@ -758,7 +759,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     const QString like = db::quote(db::likeEscape(number) + u"%"_s);
     QString cancelled;
     try {
-        cancelled = data::GenericoDb->GeraNumero(company, u"CV"_s, u"Venda"_s, hub_.setting(u"NumeroCaixa"_s));
+        cancelled = data::moduleOf(hub_).GeraNumero(company, data::kind::CancelledSale, u"Venda"_s, hub_.setting(u"NumeroCaixa"_s));
     } catch (const db::Error& e) {
         hub_.WriteAuditLog(u"Fiscal"_s, QString::fromUtf8(e.what()));
     }

@@ -231,13 +231,7 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
         hub_.OpenQueryRetrying(probe, hub_.Tmp, QStringLiteral("select * from saldo limit 0"), false);
     }
     // The archive opens the rows.
-    std::unique_ptr<data::TGenericoDb> ownModule;
-    data::TGenericoDb* module = data::GenericoDb;
-    if (!module) {
-        ownModule = std::make_unique<data::TGenericoDb>(hub_);
-        module = ownModule.get();
-    }
-    module->CalculaSaldoHistorico(account, QString());
+    data::moduleOf(hub_).CalculaSaldoHistorico(account, QString());
     Etapa->setValue(Etapa->value() + 1);
 
     const QString start = shell::FormatSqlDate(InicioSaldo->text());

@@ -94,16 +94,21 @@ bool LocalServer::createDataFolder()
         lastError_ = QStringLiteral("mariadb-install-db não encontrado");
         return false;
     }
-    QDir().mkpath(mysqlFolder());
+    // The first run's scratch files stay in the server's own folder, and the
+    // installer runs there: it never depends on what others do in the shared
+    // temporary folder, nor on the caller's folder still being there.
+    const QString scratch = mysqlFolder() + QStringLiteral("/install-tmp");
+    QDir().mkpath(scratch);
     QStringList args{QStringLiteral("--no-defaults"),
                      QStringLiteral("--datadir=") + dataFolder(),
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << serverSettings();
+    args << serverSettings() << QStringLiteral("--tmpdir=") + scratch;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(mysqlFolder());
     p.start(installer, args);
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         lastError_ = QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);

@@ -78,7 +78,7 @@ QLayout* layoutOf(QLayout* own, const std::shared_ptr<const Builder>& nested)
 }
 
 template <class Marker>
-const Marker* marker(const std::variant<std::monostate, Stretch, Space, Br, Margins, Spacing>& v)
+const Marker* marker(const std::variant<std::monostate, Stretch, Space, Br, Margins, Spacing, ColumnStretch>& v)
 {
     return std::get_if<Marker>(&v);
 }
@@ -112,7 +112,10 @@ QLayout* Builder::create() const
             if (const auto* m = marker<Margins>(item.marker_)) {
                 grid->setContentsMargins(m->left, m->top, m->right, m->bottom);
             } else if (const auto* s = marker<Spacing>(item.marker_)) {
-                grid->setSpacing(s->size);
+                grid->setHorizontalSpacing(s->size);
+                grid->setVerticalSpacing(s->vertical < 0 ? s->size : s->vertical);
+            } else if (const auto* cs = marker<ColumnStretch>(item.marker_)) {
+                grid->setColumnStretch(cs->column, cs->factor);
             } else if (marker<Br>(item.marker_)) {
                 ++row;
                 column = 0;

@@ -47,7 +47,9 @@ namespace layout {
 class Builder;
 
 // Stretch: a stretchable space; Space: a fixed one; br: the next row of a
-// grid or a form; Margins and Spacing: of the layout they stand in.
+// grid or a form; Margins and Spacing: of the layout they stand in (a grid's
+// rows may take a vertical spacing of their own); ColumnStretch: how a grid's
+// column shares the spare width.
 struct Stretch {
     int factor = 1;
 };
@@ -62,6 +64,11 @@ struct Margins {
 };
 struct Spacing {
     int size = 0;
+    int vertical = -1;
+};
+struct ColumnStretch {
+    int column = 0;
+    int factor = 1;
 };
 
 // One entry of a layout: a widget, a layout, a nested declaration or one of
@@ -77,6 +84,7 @@ public:
     Item(Br b) : marker_(b) {}
     Item(Margins m) : marker_(m) {}
     Item(Spacing s) : marker_(s) {}
+    Item(ColumnStretch s) : marker_(s) {}
 
     Item& stretch(int factor) { stretch_ = factor; return *this; }
     Item& align(Qt::Alignment alignment) { alignment_ = alignment; return *this; }
@@ -87,7 +95,7 @@ private:
     QWidget* widget_ = nullptr;
     QLayout* layout_ = nullptr;
     std::shared_ptr<const Builder> nested_;
-    std::variant<std::monostate, Stretch, Space, Br, Margins, Spacing> marker_;
+    std::variant<std::monostate, Stretch, Space, Br, Margins, Spacing, ColumnStretch> marker_;
     int stretch_ = 0;
     Qt::Alignment alignment_;
     int columns_ = 1, rows_ = 1;

@@ -73,6 +73,8 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
 
 TFormDazivid::~TFormDazivid()
 {
+    while (!adopted_.empty())
+        adopted_.pop_back();
     // The session marker goes with an orderly end.
     if (!setting(QStringLiteral("NomeModulo")).isEmpty())
         QFile::remove(sessionMarkerPath());

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -81,6 +82,11 @@ public:
     QString inProgramFolder(const QString& name) const;
     // The database base name (network and workstation databases).
     QString baseName() const { return baseName_; }
+
+    // Services that live as long as the hub (made by the areas above it, such
+    // as a data module made on first use): they go, last adopted first, before
+    // anything of the hub does.
+    void adopt(std::unique_ptr<QObject> service) { adopted_.push_back(std::move(service)); }
 
     // ---------------------------------------------------------- connections
     db::Connection ZivaraRede{QStringLiteral("ZivaraRede")};
@@ -368,6 +374,7 @@ private:
     friend class Printers;
     friend class Prices;
     friend class NetworkLocation;
+    std::vector<std::unique_ptr<QObject>> adopted_;
     std::unique_ptr<AuditLog> auditLog_;
     std::unique_ptr<SqlHelpers> sql_;
     std::unique_ptr<Clock> clock_;
