@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <mysql.h>
 
@@ -269,10 +270,11 @@ bool PendingMark::write(const QJsonObject& record, const QString& phase, Durabil
     }
     // A file of its own renamed over the mark: a kill leaves the old mark or
     // the new one, never a torn one.
-    const QString temporary = path_ + u".new"_s;
-    QFile f(temporary);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QTemporaryFile f(path_ + u".XXXXXX"_s);
+    f.setAutoRemove(false);
+    if (!f.open())
         return false;
+    const QString temporary = f.fileName();
     const bool written = f.write(text) == text.size() && f.flush();
     f.close();
     if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) != 0) {

@@ -49,10 +49,10 @@ const char* const kServiceHeader = ZIVARA_HEADER_START
 
 // A document without an issue time takes that of its cash-book row: the
 // first 14 characters of the cash-book document are the document number.
-// Always on the network table, whichever side was built. The sales without
-// one are found through their index (most databases have none); the join
-// reads the cash book once and finds each sale by its company and number,
-// never the cash book once per sale.
+// Always on the network table, whichever side was built. Nothing is updated
+// when every sale has one (most databases); the join reads the cash book
+// once and finds each sale by its company and number, never the cash book
+// once per sale.
 void fillSaleIssueTimes(BuildContext& ctx)
 {
     if (!ctx.networkTablesExist({QStringLiteral("venda"), QStringLiteral("caixa")}))
@@ -75,8 +75,7 @@ void registerCommercialTables(TableCatalog& catalog)
                                            "CupomFiscal varchar(10); Serie varchar(5); Natureza varchar(5); "
                                            "operador varchar(40); emissao datetime; destinatario varchar(60); " ZIVARA_PRINTER_COLUMNS),
                  .indexes = {{QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero")},
-                             {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")},
-                             {QStringLiteral("Emissao"), QStringLiteral("emissao")}},
+                             {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")}},
                  .after = fillSaleIssueTimes});
     for (const QString& name : {QStringLiteral("os"), QStringLiteral("dav")})
         catalog.add({.registryName = name,
