@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <map>
 #include <optional>
@@ -70,6 +71,17 @@ QSet<QString> localColumns(shell::TFormDazivid& hub, const QString& table)
     for (const QString& name : q.fieldNames())
         out.insert(name.toLower());
     return out;
+}
+
+// Whether a row of the table meets the condition; true also when the read
+// fails, so that the fix it guards still runs (and reports).
+bool anyRow(db::Connection& connection, const QString& table, const QString& condition)
+{
+    db::Query q(&connection);
+    if (!q.open(QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + condition
+                + QStringLiteral(" limit 1")))
+        return true;
+    return !q.isEmpty();
 }
 
 // -------------------------------------------------------------- option trees
@@ -315,13 +327,25 @@ void TGenericoDb::AjustaNumero()
             return;
         const QSet<QString> columns = localColumns(hub, table);
         hub.ShowStatusPanel(QStringLiteral("Ajustando Numeração [") + table + QLatin1Char(']'));
+        QStringList statements, conditions;
         auto run = [&](const QString& sql, const QStringList& needed) {
             for (const QString& c : needed)
                 if (!columns.contains(c))
                     return;
-            hub.ExecLocalSql(sql);
+            statements << sql;
+            // The read leaves out the date a year is taken from: it then
+            // names only indexed columns, and finds a row whenever the
+            // update would.
+            static const QRegularExpression dated(QStringLiteral(" and \\w+ is not null$"));
+            conditions << QLatin1Char('(') + sql.mid(sql.indexOf(QLatin1String(" where ")) + 7).remove(dated)
+                    + QLatin1Char(')');
         };
         body(columns, run);
+        // A table none of whose rows needs a fix is left untouched: an update
+        // reads and locks every row, a read stops at the first one found.
+        if (!statements.isEmpty() && anyRow(hub.ZivaraLocal, table, conditions.join(QLatin1String(" or "))))
+            for (const QString& sql : statements)
+                hub.ExecLocalSql(sql);
         hub.ShowStatusPanel(QString());
     };
 
@@ -421,8 +445,9 @@ void TGenericoDb::AjustaEmpresa()
                                                                  {"RecPag", "recpag"}, {"Estoque", "estoque"}};
     for (const auto& [caption, table] : tables) {
         hub_.setWindowTitle(QStringLiteral("Ajustando Empresa [") + QLatin1String(caption) + QLatin1Char(']'));
-        hub_.ExecNetworkSql(QStringLiteral("update ") + QLatin1String(table)
-                            + QStringLiteral(" set empresa='' where empresa is null"));
+        if (anyRow(hub_.ZivaraRede, QLatin1String(table), QStringLiteral("empresa is null")))
+            hub_.ExecNetworkSql(QStringLiteral("update ") + QLatin1String(table)
+                                + QStringLiteral(" set empresa='' where empresa is null"));
     }
 }
 

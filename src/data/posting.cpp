@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <mysql.h>
 
 using namespace Qt::StringLiterals;
@@ -253,16 +255,33 @@ const DocumentKind* documentKindOfTipo(QStringView tipo)
 
 // ============================================================ pending mark
 
-bool PendingMark::write(const QJsonObject& record, const QString& phase) const
+bool PendingMark::write(const QJsonObject& record, const QString& phase, Durability durability) const
 {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QJsonObject o = record;
     o[u"fase"_s] = phase;
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
+    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (durability == Durability::Durable) {
+        QSaveFile f(path_);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(text);
+        return f.commit();
+    }
+    // A file of its own renamed over the mark: a kill leaves the old mark or
+    // the new one, never a torn one.
+    QTemporaryFile f(path_ + u".XXXXXX"_s);
+    f.setAutoRemove(false);
+    if (!f.open())
         return false;
-    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    return f.commit();
+    const QString temporary = f.fileName();
+    const bool written = f.write(text) == text.size() && f.flush();
+    f.close();
+    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
 bool PendingMark::read(QJsonObject& record, QString& phase) const

@@ -175,8 +175,14 @@ class PendingMark {
 public:
     explicit PendingMark(QString path) : path_(std::move(path)) {}
     const QString& path() const { return path_; }
-    // Keeps the record with its phase (written whole or not at all).
-    bool write(const QJsonObject& record, const QString& phase) const;
+    // Keeps the record with its phase, written whole or not at all. A
+    // durable write reaches the disk before it returns: the mark that
+    // precedes an act the workstation cannot take back (the printer's close).
+    // The others survive a kill of the program, and a machine that stops
+    // before they reach the disk finds the durable mark they follow, whose
+    // retry reaches the same end.
+    enum class Durability { Durable, Kept };
+    bool write(const QJsonObject& record, const QString& phase, Durability durability = Durability::Durable) const;
     // The record and phase kept; false when there is none (or it is unreadable).
     bool read(QJsonObject& record, QString& phase) const;
     void remove() const;

@@ -1,5 +1,6 @@
 // Table definitions: commercial documents.
 #include "data/tabledef.h"
+#include "platform/db/query.h"
 #include "shell/hub/dazivid.h"
 
 namespace data {
@@ -48,13 +49,19 @@ const char* const kServiceHeader = ZIVARA_HEADER_START
 
 // A document without an issue time takes that of its cash-book row: the
 // first 14 characters of the cash-book document are the document number.
-// Always on the network table, whichever side was built.
+// Always on the network table, whichever side was built. Nothing is updated
+// when every sale has one (most databases); the join reads the cash book
+// once and finds each sale by its company and number, never the cash book
+// once per sale.
 void fillSaleIssueTimes(BuildContext& ctx)
 {
     if (!ctx.networkTablesExist({QStringLiteral("venda"), QStringLiteral("caixa")}))
         return;
+    db::Query q(&ctx.hub.ZivaraRede);
+    if (q.open(QStringLiteral("select 1 from venda where emissao is null limit 1")) && q.isEmpty())
+        return;
     ctx.hub.ExecNetworkSql(QStringLiteral(
-        "update venda inner join caixa on venda.numero=substring(caixa.documento,1,14) and venda.empresa=caixa.empresa "
+        "update caixa straight_join venda on venda.empresa=caixa.empresa and venda.numero=substring(caixa.documento,1,14) "
         "set venda.emissao=caixa.datahoraemissao where venda.emissao is null"));
 }
 

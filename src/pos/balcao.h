@@ -5,6 +5,7 @@
 #include "pos/caixadb.h"
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -373,8 +374,19 @@ private:
     // Takes the item being printed out of the sale after a refusal.
     void discardItem();
     void wireItemEvents();
+    // A column of the workstation row as the coupon in progress reads it.
     QString configgrl(const QString& column) const;
     void showItemPanels();
+    // The workstation row (`configgrl`) and the tax table (`tributo`) as the
+    // coupon in progress reads them: taken at its first item and again after
+    // the configuration is assimilated, never once per item.
+    struct CouponTables {
+        bool loaded = false;
+        QHash<QString, QString> workstation;                 // lower-cased column -> value
+        QHash<QString, std::pair<double, double>> taxes;     // tax code -> ICMS, REDUCAO
+    };
+    mutable CouponTables couponTables_;
+    const CouponTables& couponTables() const;
 
     shell::TFormDazivid& hub_;
     std::unique_ptr<TCaixaDb> caixaDb_;

@@ -38,15 +38,43 @@ bool allDigits(const QString& text)
     return digits.match(text).hasMatch();
 }
 
+// A code as the tables' collation compares it: any case, trailing
+// blanks ignored.
+QString compared(const QString& code)
+{
+    QString key = code.toUpper();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
 } // namespace
+
+const TBalcao::CouponTables& TBalcao::couponTables() const
+{
+    CouponTables& t = couponTables_;
+    if (t.loaded)
+        return t;
+    t = CouponTables();
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
+        const QStringList names = q.fieldNames();
+        for (int i = 0; i < names.size(); ++i)
+            t.workstation.insert(names.at(i).toLower(), q.field(i).asString());
+    }
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select codigo,ICMS,REDUCAO from tributo"_s, false))
+        for (q.first(); !q.eof(); q.next()) {
+            const QString key = compared(q.field(0).asString());
+            if (!t.taxes.contains(key))
+                t.taxes.insert(key, {q.field(1).asFloat(), q.field(2).asFloat()});
+        }
+    t.loaded = true;
+    return t;
+}
 
 QString TBalcao::configgrl(const QString& column) const
 {
-    db::Query q;
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select "_s + column + u" from configgrl limit 1"_s, false)
-        || q.isEmpty())
-        return {};
-    return q.field(0).asString();
+    return couponTables().workstation.value(column.toLower());
 }
 
 bool TBalcao::eventFilter(QObject* watched, QEvent* event)
@@ -188,6 +216,10 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     };
 
     // 2. Preliminaries.
+    // The first item opens a coupon: it reads the workstation row and the
+    // tax table afresh.
+    if (TotalItens->text().trimmed().toLongLong() == 0)
+        couponTables_.loaded = false;
     QString entry = DEntrada->text();
     if (entry.trimmed().isEmpty()) {
         if (hub_.setting(u"SistemaAtivo"_s) != u"Petrax"_s || !printerReady())
@@ -247,12 +279,27 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         }
         labelPath = true;
     } else {
-        QString hit;
+        // The code as typed, else with up to four zeros in front: one
+        // statement, the shortest variant first.
+        QStringList variants;
         for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-            if (find(u"CODIGO"_s, pad + entry)) {
-                hit = pad + entry;
-                break;
-            }
+            variants << db::quote(pad + entry);
+        const QString list = variants.join(u',');
+        QString hit;
+        if (hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
+                                   u"select * from estoque where empresa="_s + db::quote(empresaItem)
+                                       + u" and CODIGO in ("_s + list + u") order by field(CODIGO,"_s + list
+                                       + u") limit 1"_s,
+                                   false)
+            && !est.isEmpty()) {
+            const QString stored = compared(field("CODIGO").asString());
+            hit = entry;
+            for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+                if (compared(pad + entry) == stored) {
+                    hit = pad + entry;
+                    break;
+                }
+        }
         if (!hit.isEmpty()) {
             if (hit != entry) {
                 entry = hit;
@@ -343,15 +390,12 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     } else if (field("icms").asFloat() > 0) {
         IcmsItem = field("icms").asFloat();
     } else {
-        db::Query t;
-        const bool found = hub_.OpenQueryRetrying(t, hub_.ZivaraLocal,
-                                                  u"select ICMS,REDUCAO from tributo where codigo="_s
-                                                      + db::quote(tributaria) + u" limit 1"_s,
-                                                  false)
-                           && !t.isEmpty();
+        const auto& taxes = couponTables().taxes;
+        const auto tax = taxes.constFind(compared(tributaria));
+        const bool found = tax != taxes.constEnd();
         if (found && ReducaoItem == 0)
-            ReducaoItem = t.fieldByName(u"REDUCAO"_s).asFloat();
-        IcmsItem = IcmsVendaCliente != 0 ? IcmsVendaCliente : found ? t.fieldByName(u"ICMS"_s).asFloat() : 0;
+            ReducaoItem = tax->second;
+        IcmsItem = IcmsVendaCliente != 0 ? IcmsVendaCliente : found ? tax->first : 0;
     }
 
     // 7. Commission. A seller the register does not hold stops the item:
@@ -405,7 +449,9 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     // 9. The row.
     db::Query& it = d.ItBalcao;
     it.append();
-    if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
+    // The sale's kind is cleared by its first item; the next ones find it so.
+    if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()
+        && (d.CfBalcao.fieldByName(u"TipoVenda"_s).isNull() || !d.CfBalcao.fieldByName(u"TipoVenda"_s).asString().isEmpty())) {
         d.CfBalcao.edit();
         d.CfBalcao.fieldByName(u"TipoVenda"_s).setAsString(QString());
         d.CfBalcao.post();
@@ -568,13 +614,21 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
                          || (mode == u"Caixa"_s && !hub_.HasNetworkOption(u"estoquenegativo"_s));
     if (!checked)
         return true;
-    const QString same = u"Codigo="_s + db::quote(codigo);
-    const double sold = hub_.SumField(u"itbalcao"_s, u"qtde"_s,
-                                      same + u" and imprimiu<>'E' and tipo<>'D'"_s
-                                          + (recno != 0 ? u" and recno<>"_s + db::quote(QString::number(recno))
-                                                        : QString()),
-                                      u"local"_s);
-    const double returned = hub_.SumField(u"itbalcao"_s, u"qtde"_s, same + u" and tipo='D'"_s, u"local"_s);
+    // What the sale already holds of the product: sold less returned, one
+    // read of the workstation's items.
+    double sold = 0, returned = 0;
+    {
+        db::Query items(&hub_.ZivaraLocal);
+        const QString other = recno != 0 ? u" and recno<>"_s + db::quote(QString::number(recno)) : QString();
+        if (!items.open(u"select sum(case when imprimiu<>'E' and tipo<>'D'"_s + other
+                        + u" then qtde else 0 end),sum(case when tipo='D' then qtde else 0 end) from itbalcao where Codigo="_s
+                        + db::quote(codigo)))
+            throw db::Error(items.lastErrorText().toStdString());
+        if (!items.isEmpty()) {
+            sold = items.field(0).isNull() ? 0 : items.field(0).asFloat();
+            returned = items.field(1).isNull() ? 0 : items.field(1).asFloat();
+        }
+    }
     const double inSale = sold - returned;
     const double balance = q.fieldByName(u"saldo"_s).asFloat();
     if (quantidade + inSale > balance) {

@@ -535,10 +535,15 @@ bool TBalcao::ImpressaoConcumitante()
     item.taxCode = f("SitTrib").asString();
     item.description = f("Descricao").asString();
     {
-        db::Query q;
         const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
                                                                                : f("Empresa").asString();
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+        // The product the entry line has just read, else its row.
+        const db::Query& est = caixaDb_->dataset(u"Estoque"_s);
+        db::Query q;
+        if (est.isOpen() && !est.isEmpty() && est.hasField(u"codigoimpfiscal"_s)
+            && est.fieldByName(u"CODIGO"_s).asString() == item.code && est.fieldByName(u"EMPRESA"_s).asString() == company)
+            item.forcedRegister = est.fieldByName(u"codigoimpfiscal"_s).asString().trimmed();
+        else if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
                                    u"select codigoimpfiscal from estoque where codigo="_s + db::quote(item.code)
                                        + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
                                    false)

@@ -801,7 +801,14 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
 
 bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& s, const QString& phase)
 {
-    return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase);
+    // The mark reaches the disk before an act that its retry could neither
+    // take back nor tell from the mark before it: the printer's close, and a
+    // detailed payment given. Any other phase, lost with the machine, leaves
+    // the mark before it, whose retry asks the printer, finds the sale
+    // stored and ends the same way.
+    const bool durable = phase == u"closing"_s || (phase == u"vouchers"_s && s.detalhado);
+    const auto durability = durable ? data::PendingMark::Durability::Durable : data::PendingMark::Durability::Kept;
+    return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase, durability);
 }
 
 bool readPendingMark(shell::TFormDazivid& hub, SalePosting& s, QString& phase)

@@ -32,16 +32,15 @@ const tef::UndoneTransaction* chargedFor(const QList<tef::UndoneTransaction>& un
     return nullptr;
 }
 
-// Whether the payment of the mark's sale was committed: a mark taken
-// before the coupon's close says no, one past the posting says yes;
-// otherwise the sale's header is there, or, for a document that existed
-// before its payment (a forecourt sale, captured orders), its cash or ledger
-// rows.
+// Whether the payment of the mark's sale was committed: a mark past the
+// posting says yes; otherwise the sale's header is there, or, for a document
+// that existed before its payment (a forecourt sale, captured orders), its
+// cash or ledger rows.
 bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const QString& phase)
 {
-    if (phase == u"closing"_s)
-        return false;
-    if (phase != u"posting"_s)
+    // A "closing" mark outlives its sale's commit when the machine stopped
+    // before the later marks reached the disk.
+    if (phase != u"posting"_s && phase != u"closing"_s)
         return true;
     const QString probe = sale.documentoExistente
         ? existingDocumentEndingProbe(sale)

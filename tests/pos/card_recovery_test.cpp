@@ -253,7 +253,9 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         const char* step;
         bool postedBefore;  // the sale was committed before the kill
         bool cancelled;     // the start undoes the card and cancels the sale
+        const char* markOnDisk = nullptr;  // the phase a stopped machine kept instead of the last one written
     } cases[] = {{"venda.vouchers", true, true},
+                 {"venda.vouchers", true, true, "closing"},
                  {"venda.closed", false, true},
                  {"tef.printed", true, false},  // the voucher on paper, its confirmation not sent
                  {"venda.confirmed", true, false}};
@@ -269,6 +271,17 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         ASSERT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")),
                   c.postedBefore ? QStringLiteral("1") : QStringLiteral("0"));
         ASSERT_TRUE(pendingMark());
+        if (c.markOnDisk) {
+            SCOPED_TRACE(c.markOnDisk);
+            QFile mark(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+            ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+            QJsonObject record = QJsonDocument::fromJson(mark.readAll()).object();
+            mark.close();
+            record[QStringLiteral("fase")] = QLatin1String(c.markOnDisk);
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            mark.write(QJsonDocument(record).toJson());
+            mark.close();
+        }
         ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
         const int coupon = ecf::simulator().state().lastCouponCoo;
         ASSERT_GT(coupon, 0);
