@@ -39,8 +39,10 @@ protected:
     static void SetUpTestSuite()
     {
         hub = new TestHub(QStringLiteral("lgn"));
+        // The counters too: a login on a database without them builds them
+        // (and logs that), as a first start does.
         for (const char* table : {"senhagr", "usuario", "configgr", "loc\\configgrl", "empresa", "visiemp",
-                                  "tmp\\empresav", "lg"})
+                                  "tmp\\empresav", "lg", "contador"})
             hub->dataModule()->runBuilder(QLatin1String(table), false);
     }
     static void TearDownTestSuite()

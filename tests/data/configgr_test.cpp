@@ -166,8 +166,7 @@ protected:
     static void SetUpTestSuite()
     {
         hub_ = new TestHub(QStringLiteral("cfg"));
-        dm()->runBuilder(QStringLiteral("configgr"), false);
-        dm()->runBuilder(QStringLiteral("loc\\configgrl"), false);
+        freshRows();
     }
     static void TearDownTestSuite()
     {
@@ -206,6 +205,17 @@ protected:
         return {};
     }
 
+    // Both tables built again with nothing but their default rows, whatever
+    // the tests before changed in them.
+    static void freshRows()
+    {
+        for (const char* table : {"configgr", "configgrl"})
+            ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), QLatin1String(table))));
+        hub().forgetSchemaCache();
+        dm()->runBuilder(QStringLiteral("configgr"), false);
+        dm()->runBuilder(QStringLiteral("loc\\configgrl"), false);
+    }
+
     static TestHub* hub_;
 };
 TestHub* ConfigRows::hub_ = nullptr;
@@ -222,6 +232,7 @@ TEST_F(ConfigRows, ColumnsAsTheReferenceListsThem)
 
 TEST_F(ConfigRows, DefaultRowsHoldTheirValues)
 {
+    freshRows();
     const struct {
         const char* table;
         const char* column;
@@ -437,6 +448,7 @@ TEST_F(ConfigRows, NewRightsReachEveryUserWithTheirDefaults)
 // The loads of the login, column by column where a conversion applies.
 TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
 {
+    freshRows();
     auto set = [&](const QString& table, const QString& assignments) {
         ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.%2 set %3").arg(base(), table, assignments)));
     };

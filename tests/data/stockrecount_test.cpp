@@ -34,6 +34,9 @@ protected:
                 run(QStringLiteral("delete from ") + t);
         run(QStringLiteral("update unidade set relacao=12,unidade='UN' where descricao='CX'"));
         hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        // The main window shows no step of an earlier recount: each step of
+        // the next one changes its caption.
+        hub().setWindowTitle(QString());
     }
     static void product(const QString& code, const QString& company = QStringLiteral("LOJA"),
                         const QString& kind = QStringLiteral("Produto"))

@@ -43,6 +43,12 @@ protected:
         ui::MessageBoxScript::clear();
         shell::ComandoInicial.clear();
         hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
+        // Every test but the first start's finds the database built and
+        // recorded at the current version, whichever ran before it.
+        if (!tableExists(base(), QStringLiteral("configgr"))) {
+            ASSERT_TRUE(check(QStringLiteral("4.50.000-110")));
+            ui::MessageBoxScript::clear();
+        }
     }
     void TearDown() override
     {
@@ -93,7 +99,18 @@ protected:
 };
 TestHub* Versao::hub_ = nullptr;
 
-TEST_F(Versao, FreshSingleMachineBuildsEveryTableAndRecordsTheVersion)
+// The first start, on databases of its own that nothing has built yet.
+class VersaoFresh : public Versao {
+protected:
+    void SetUp() override
+    {
+        ui::MessageBoxScript::clear();
+        shell::ComandoInicial.clear();
+        hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
+    }
+};
+
+TEST_F(VersaoFresh, SingleMachineBuildsEveryTableAndRecordsTheVersion)
 {
     ASSERT_FALSE(tableExists(base(), QStringLiteral("configgr")));
     QElapsedTimer clock;

@@ -34,6 +34,7 @@ protected:
         exec(QStringLiteral("insert into vendedor (Empresa,Nome,PERCENTUAL) values ('LOJA','PEDRO',0)"));
         h().ListaConfigRede = {QStringLiteral("converterdolar")};
         h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        h().setSetting(QStringLiteral("UnidadeInteira"), QString());
     }
     void TearDown() override
     {

@@ -5,9 +5,12 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/passwords.h"
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +22,18 @@ int main(int argc, char** argv)
     // Pauses and count-downs take no time (a run may ask for them with
     // ZIVARA_PACING=1).
     setenv("ZIVARA_PACING", "0", 0);
+    // A home of the run's own, removed at its end: the program's default
+    // folder (~/zivara, with the simulated printers and the card managers'
+    // drive) is then shared with no other test program running beside this
+    // one, nor with the user's own. Children started by a test keep it.
+    std::unique_ptr<QTemporaryDir> home;
+    if (!std::getenv("ZIVARA_TEST_HOME")) {
+        home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zivara-home-XXXXXX"));
+        if (home->isValid()) {
+            setenv("HOME", qPrintable(home->path()), 1);
+            setenv("ZIVARA_TEST_HOME", qPrintable(home->path()), 1);
+        }
+    }
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static const std::string runtime = "/tmp/zivara-runtime-" + std::to_string(getuid());
         mkdir(runtime.c_str(), 0700);

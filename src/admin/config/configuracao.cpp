@@ -768,11 +768,15 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
             move(r.left() + (r.width() - width()) / 2, r.top() + altura / 2 + (r.height() - height()) / 2);
             ui::fitIntoScreen(this);
         }
-        // No tab shows but the page chosen in the navigation list.
+        // No tab shows but the page chosen in the navigation list (hiding
+        // the others one by one makes no page current on the way).
         ComboPagina->clear();
-        for (int i = 0; i < PgConfig->count(); ++i) {
-            PgConfig->setTabVisible(i, false);
-            ComboPagina->addItem(PgConfig->widget(i)->objectName(), QVariant::fromValue<QObject*>(PgConfig->widget(i)));
+        {
+            const QSignalBlocker quiet(PgConfig);
+            for (int i = 0; i < PgConfig->count(); ++i) {
+                PgConfig->setTabVisible(i, false);
+                ComboPagina->addItem(PgConfig->widget(i)->objectName(), QVariant::fromValue<QObject*>(PgConfig->widget(i)));
+            }
         }
         ComboPagina->setCurrentIndex(ComboPagina->findText(u"PgGeralRede"_s));
         tree->setFocus();
@@ -820,10 +824,14 @@ void TConfiguracaoGlobal::AssimilaLocal()
     EdNotaFiscal->setText(shownNotaFiscal_);
     EdNotaFiscalServico->setText(shownNotaServico_);
     showPictures();
-    // The drop-down lists show the stored entry (none when it is not listed).
+    // The drop-down lists show the stored entry (none when it is not listed):
+    // the controls of each row that has one show their columns again, once.
+    QList<const db::Query*> rows;
     for (QWidget* w : controls_->controls())
-        if (qobject_cast<QComboBox*>(w))
-            controls_->load(controls_->datasetOf(w));
+        if (qobject_cast<QComboBox*>(w) && !rows.contains(controls_->datasetOf(w)))
+            rows << controls_->datasetOf(w);
+    for (const db::Query* row : std::as_const(rows))
+        controls_->load(row);
 }
 
 void TConfiguracaoGlobal::treeChange()

@@ -130,10 +130,15 @@ int TOptionTree::MontaTree(const QString& storedText, QProgressBar* progress)
     std::stable_sort(lines_.list.begin(), lines_.list.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
+    // The bar moves in twentieths: each move repaints it at once, which on
+    // every line took most of the build's time.
+    const int lineCount = int(lines_.list.size());
+    const int progressStep = std::max(1, lineCount / 20);
     if (progress) {
-        progress->setMaximum(int(lines_.list.size()));
+        progress->setMaximum(lineCount);
         progress->setValue(0);
     }
+    int done = 0;
 
     QString previousModule, previousGroup, previousItem;
     QTreeWidgetItem* moduleNode = nullptr;
@@ -186,8 +191,8 @@ int TOptionTree::MontaTree(const QString& storedText, QProgressBar* progress)
         previousModule = module;
         previousGroup = group;
         previousItem = item;
-        if (progress)
-            progress->setValue(progress->value() + 1);
+        if (progress && (++done % progressStep == 0 || done == lineCount))
+            progress->setValue(done);
     }
     addTopLevelItems(roots);
     setUpdatesEnabled(true);
