@@ -15,6 +15,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
+#include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
@@ -48,6 +49,16 @@ namespace pos::internal {
 namespace {
 
 TBalcao* theCounter = nullptr;
+
+// A request file that confirms or undoes a card ("000-000 = CNF" or NCN).
+bool settlementWaiting(const QString& requestPath)
+{
+    const QStringList lines = os::readLines(requestPath);
+    if (lines.isEmpty())
+        return false;
+    const QString kind = lines.first().mid(10).trimmed();
+    return lines.first().startsWith(u"000-000"_s) && (kind == u"CNF"_s || kind == u"NCN"_s);
+}
 
 // A title label of the header: white letters on the theme's blue.
 QLabel* title(QWidget* parent, const QString& name, const QString& text)
@@ -698,12 +709,18 @@ TBalcao::~TBalcao()
     hub_.setSetting(u"EmpresaPadrao"_s, counterModule().EmpresaAnterior);
 
     // 7. The TEF leftovers, unless a card still waits on its manager's answer.
+    // A confirmation or undoing the manager has not taken yet stays for it:
+    // removed, the card it settles would be settled the other way.
     QFile::remove(hub_.inProgramFolder(u"result.001"_s));
     const bool cardsPending = tef::CardsPending(hub_);
+    const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
     for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\req\\intpos.001", "\\tef_dial\\resp\\Ativo.001",
-                          "\\tef_dial\\resp\\intpos.001"})
-        if (!cardsPending)
-            QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
+                          "\\tef_dial\\resp\\intpos.001"}) {
+        const QString path = os::mapWindowsPath(QString::fromLatin1(f));
+        if (cardsPending || (path == request && settlementWaiting(path)))
+            continue;
+        QFile::remove(path);
+    }
 
     // 9. 10. Every row of the sale in progress goes.
     if (caixaDb_)

@@ -3,9 +3,12 @@
 // the till's opening amount, the recovery after an abnormal end, and the
 // close.
 #include "counter_fixture.h"
+#include "platform/os/drive.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -276,6 +279,35 @@ TEST_F(Opening, ClosingGivesBackTheCompanyAndTheMarkerOnlyWithoutAnOpenCoupon)
         EXPECT_EQ(QFile::exists(marker), c.markerKept);
         EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
         QFile::remove(marker);
+    }
+}
+
+// The close clears the card manager's leftovers, but a confirmation or an
+// undoing the manager has not taken yet stays for it to take.
+TEST_F(Opening, ClosingLeavesTheManagerTheSettlementItHasNotTakenYet)
+{
+    const QString request = os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001");
+    const QString answer = os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001");
+    QDir().mkpath(QFileInfo(request).path());
+    QDir().mkpath(QFileInfo(answer).path());
+    const struct {
+        const char* kind;
+        bool kept;
+    } cases[] = {{"CNF", true}, {"NCN", true}, {"CRT", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (const QString& path : {request, answer}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("000-000 = ") + c.kind + "\r\n001-000 = 7\r\n999-999 = 0\r\n");
+        }
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+        closeCounter();
+        EXPECT_EQ(QFile::exists(request), c.kept);
+        EXPECT_FALSE(QFile::exists(answer));
+        QFile::remove(request);
     }
 }
 
