@@ -713,13 +713,12 @@ TBalcao::~TBalcao()
     // removed, the card it settles would be settled the other way.
     QFile::remove(hub_.inProgramFolder(u"result.001"_s));
     const bool cardsPending = tef::CardsPending(hub_);
-    const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
-    for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\req\\intpos.001", "\\tef_dial\\resp\\Ativo.001",
-                          "\\tef_dial\\resp\\intpos.001"}) {
-        const QString path = os::mapWindowsPath(QString::fromLatin1(f));
-        if (cardsPending || (path == request && settlementWaiting(path)))
-            continue;
-        QFile::remove(path);
+    if (!cardsPending) {
+        for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\resp\\Ativo.001", "\\tef_dial\\resp\\intpos.001"})
+            QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
+        const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
+        if (!settlementWaiting(request))
+            QFile::remove(request);
     }
 
     // 9. 10. Every row of the sale in progress goes.

@@ -1,6 +1,7 @@
 // This machine's own database server as the program starts it: it listens
 // as the machine's role asks, and no account gets in without the password.
 #include "fixtures.h"
+#include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
 #include <QHostAddress>
@@ -11,7 +12,9 @@
 
 namespace {
 
-constexpr unsigned kPort = 33360;
+// A port no other program of the machine holds (a fixed one may be taken,
+// even as the local end of another program's connection).
+const unsigned kPort = testing_support::freePort();
 
 bool logsIn(const QString& host, const QString& user, const QString& password)
 {

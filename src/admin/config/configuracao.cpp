@@ -330,26 +330,26 @@ void TConfiguracaoGlobal::buildPages()
 
 const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::staffLookup()
 {
-    static const LookupSpec spec{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
-    return spec;
+    static const LookupSpec lookup{u"vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Funcionários"_s, kStaffFilter};
+    return lookup;
 }
 
 const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::customerLookup()
 {
-    static const LookupSpec spec{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
-    return spec;
+    static const LookupSpec lookup{u"cliente"_s, u"zivararede"_s, u"fantasia"_s, u"Clientes"_s, QString()};
+    return lookup;
 }
 
 const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::localPaymentLookup()
 {
-    static const LookupSpec spec{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
-    return spec;
+    static const LookupSpec lookup{u"formapag"_s, u"zivaralocal"_s, u"Descricao"_s, u"Forma de Pagamento"_s, QString()};
+    return lookup;
 }
 
 const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::accountLookup()
 {
-    static const LookupSpec spec{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
-    return spec;
+    static const LookupSpec lookup{u"conta"_s, u"zivararede"_s, u"ClienteConta"_s, u"Forma de Pagamento"_s, QString()};
+    return lookup;
 }
 
 // The option trees and this workstation's page.
