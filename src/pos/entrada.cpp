@@ -216,10 +216,6 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     };
 
     // 2. Preliminaries.
-    // The first item opens a coupon: it reads the workstation row and the
-    // tax table afresh.
-    if (TotalItens->text().trimmed().toLongLong() == 0)
-        couponTables_.loaded = false;
     QString entry = DEntrada->text();
     if (entry.trimmed().isEmpty()) {
         if (hub_.setting(u"SistemaAtivo"_s) != u"Petrax"_s || !printerReady())

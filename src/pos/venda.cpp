@@ -30,6 +30,9 @@ void TBalcao::LimparDados()
     TCaixaDb& d = *caixaDb_;
     const CounterSettings& c = counterModule().config;
     const QString title = TipoAtendimento->text();
+    // The next coupon reads the workstation row and the tax table afresh,
+    // once, at its first item.
+    couponTables_.loaded = false;
 
     // 1. 2. 3.
     ExchangeVoucherAmount = 0;
