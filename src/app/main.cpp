@@ -6,6 +6,7 @@
 #include "fiscal/fiscal_api.h"
 #include "lookup/lookup_api.h"
 #include "pos/pos_api.h"
+#include "stock/stock_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     fiscal::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();
+    stock::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

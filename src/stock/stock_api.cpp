@@ -1,0 +1,9 @@
+#include "stock/stock_api.h"
+
+namespace stock {
+
+void registerScreens()
+{
+}
+
+}  // namespace stock
