@@ -4,11 +4,13 @@
 // (the same rows by one multi-row statement per table in one transaction,
 // sent straight through the client library), in the same run. The posting
 // is the kill-safe one of the till: the pending mark kept before the coupon
-// close and after it, the transaction, the mark removed. Each till starts as
+// close and after it, the transaction, the mark removed; the time of the
+// marks, on the till's own disk, is shown apart. Each till starts as
 // the program's do: its data module fills the table registry first.
 //   build/bench/bench_posting [sales per till]
 // Each till is a process of its own (this program started again with
-// --till), with its own connections, as the shop's tills are.
+// --till), with its own connections and its own program folder, as the
+// shop's tills are.
 #include "fixtures.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -21,6 +23,9 @@
 #include "shell/hub/dazivid.h"
 #include "testserver.h"
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
@@ -154,6 +159,8 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     // The statements of the sales, the number's drawing included.
     long long statements = 0;
     db::Connection::setStatementObserver([&](const db::Connection&, const QString&) { ++statements; });
+    // Of the time, the pending marks' (on the till's own disk).
+    long long marks = 0;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < sales; ++i) {
@@ -166,16 +173,21 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
             statements += 9;
             continue;
         }
+        QElapsedTimer m;
+        m.start();
         if (!pos::internal::writePendingMark(hub, s, QStringLiteral("closing"))
             || !pos::internal::writePendingMark(hub, s, QStringLiteral("posting")))
             return 5;
+        marks += m.nsecsElapsed();
         if (!pos::internal::postSale(hub, s))
             return 4;
+        m.start();
         pos::internal::removePendingMark(hub);
+        marks += m.nsecsElapsed();
     }
     const long long elapsed = t.elapsed();
     db::Connection::setStatementObserver({});
-    std::printf("%lld %lld\n", elapsed, statements);
+    std::printf("%lld %lld %lld\n", elapsed, statements, marks / 1000000);
     std::fflush(stdout);
     return 0;
 }
@@ -184,7 +196,21 @@ struct Figures {
     double msPerSale = 0;
     double salesPerSecond = 0;
     double statementsPerSale = 0;
+    double marksMsPerSale = 0;
 };
+
+// A till's own program folder, as each workstation of a shop has: the same
+// folder name (and so the same database) under a parent of its own, with the
+// files of the shop's folder. The pending mark of one till is not another's.
+QString tillFolder(const QString& folder, int till)
+{
+    const QFileInfo shop(folder);
+    const QString own = shop.absolutePath() + QStringLiteral("/till%1/").arg(till) + shop.fileName();
+    QDir().mkpath(own);
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
+        QFile::copy(f.absoluteFilePath(), own + QLatin1Char('/') + f.fileName());
+    return own;
+}
 
 Figures runTills(const QString& folder, const QString& mode, int tills, int sales)
 {
@@ -195,10 +221,10 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--till"), folder, mode, QString::number(sales), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+                 {QStringLiteral("--till"), tillFolder(folder, i + 1), mode, QString::number(sales), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
         procs.push_back(std::move(p));
     }
-    double ms = 0, statements = 0;
+    double ms = 0, statements = 0, marks = 0;
     for (auto& p : procs) {
         p->waitForFinished(-1);
         if (p->exitCode() != 0)
@@ -206,9 +232,11 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
         const QList<QByteArray> figures = p->readAllStandardOutput().trimmed().split(' ');
         ms += figures.value(0).toDouble();
         statements += figures.value(1).toDouble();
+        marks += figures.value(2).toDouble();
     }
     const double elapsed = double(wall.elapsed());
-    return {ms / (tills * sales), tills * sales * 1000.0 / elapsed, statements / (tills * sales)};
+    return {ms / (tills * sales), tills * sales * 1000.0 / elapsed, statements / (tills * sales),
+            marks / (tills * sales)};
 }
 
 } // namespace
@@ -230,7 +258,9 @@ int main(int argc, char** argv)
     {
         TestHub hubHolder(QStringLiteral("benchposting"));
         shell::TFormDazivid& h = *hubHolder;
-        for (const char* t : {"estoque", "venda", "vendadet", "recpag", "caixa", "caixapaf", "contador"}) {
+        // Every table the posting writes exists, as in a shop's database.
+        for (const char* t : {"estoque", "venda", "vendadet", "recpag", "caixa", "caixapaf", "contador", "serie", "tanque",
+                              "bomba", "moviment", "envelope", "kitprima", "fornec", "vendedor"}) {
             db::Query q(&h.ZivaraRede);
             h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
         }
@@ -247,6 +277,9 @@ int main(int argc, char** argv)
         std::printf("%-22s %12s %12s %12s\n", "", "posting", "floor", "ratio");
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, floor1.msPerSale,
                     post1.msPerSale / floor1.msPerSale);
+        std::printf("%-22s %12.2f\n", "  of which marks", post1.marksMsPerSale);
+        std::printf("%-22s %12.2f %12.2f %12.2f\n", "  without the marks", post1.msPerSale - post1.marksMsPerSale,
+                    floor1.msPerSale, (post1.msPerSale - post1.marksMsPerSale) / floor1.msPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "1 till: statements", post1.statementsPerSale,
                     floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
