@@ -678,10 +678,8 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         }
         db::crashPoint("venda.header");
 
-        // The lines, the stock and the serials.
+        // The lines and the serials (the stock is moved last).
         w.insertRows(u"vendadet"_s, s.vendadet);
-        if (!s.estoque.isEmpty())
-            w.exec(stockUpdate(s.estoque));
         if (!s.series.isEmpty()) {
             QStringList serials;
             for (const QString& serial : s.series)
@@ -789,6 +787,12 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         if (!w.ok())
             return;
 
+        // The stock last: every till selling the same products waits on
+        // these rows, so they are held from here to the commit only.
+        if (!s.estoque.isEmpty())
+            w.exec(stockUpdate(s.estoque));
+        if (!w.ok())
+            return;
         hub.WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + s.numero + u"]"_s);
         db::crashPoint("venda.commit");
     });
