@@ -80,6 +80,8 @@ int main(int argc, char** argv)
         h.setSetting(QStringLiteral("identificacaofiscal"), serial);
         h.setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
         h.ListaConfigRede = {QStringLiteral("agilizaimpressaoecf"), QStringLiteral("converterdolar")};
+        // As the configuration's load sets it from the option list.
+        h.setSetting(QStringLiteral("AgilizaImpressaoECF"), QStringLiteral("T"));
         for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "empresa", "estoque", "vendedor"})
             exec(h, QStringLiteral("delete from ") + QLatin1String(t));
         bool ok = exec(h, QStringLiteral("insert into empresa (descricao) values ('LOJA')"))

@@ -1292,13 +1292,20 @@ QString storedTaxCode(shell::TFormDazivid& hub, const QString& taxCode)
 {
     if (taxCode.trimmed().isEmpty())
         return {};
+    FiscalSession* session = currentSession();
+    if (session)
+        if (const auto known = session->state.CodigosFiscais.constFind(taxCode);
+            known != session->state.CodigosFiscais.constEnd())
+            return *known;
     db::Query q;
     if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
                                u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) + u" limit 1"_s,
-                               false)
-        || q.isEmpty())
+                               false))
         return {};
-    return q.field(0).asString().trimmed();
+    const QString code = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+    if (session)
+        session->state.CodigosFiscais.insert(taxCode, code);
+    return code;
 }
 
 // The registers every printer holds: substituted, exempt, untaxed, and the

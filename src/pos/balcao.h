@@ -329,6 +329,9 @@ public:
     QString columnTitle(const QString& field) const;
     // The field by which the rows are ordered is marked green.
     bool columnMarked(const QString& field) const;
+    // Whether the seller register holds `seller` for `company` (or for every
+    // company), with his commission; asked once per seller and coupon.
+    bool registeredSeller(const QString& seller, const QString& company, double& percent) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -377,13 +380,14 @@ private:
     // A column of the workstation row as the coupon in progress reads it.
     QString configgrl(const QString& column) const;
     void showItemPanels();
-    // The workstation row (`configgrl`) and the tax table (`tributo`) as the
-    // coupon in progress reads them: taken at its first item and again after
+    // The workstation row (`configgrl`), the tax table (`tributo`) and the
+    // registered sellers as the coupon in progress reads them: taken at its first item and again after
     // the configuration is assimilated, never once per item.
     struct CouponTables {
         bool loaded = false;
         QHash<QString, QString> workstation;                 // lower-cased column -> value
         QHash<QString, std::pair<double, double>> taxes;     // tax code -> ICMS, REDUCAO
+        QHash<QString, double> sellers;                      // registered seller|company -> PERCENTUAL
     };
     mutable CouponTables couponTables_;
     const CouponTables& couponTables() const;

@@ -204,15 +204,10 @@ bool sellerRegistered(TBalcao& counter, double* percent)
     shell::TFormDazivid& hub = counter.hub();
     const QString seller = counter.NomeVendedor->text().trimmed();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
-    db::Query v;
-    if (hub.OpenQueryRetrying(v, hub.ZivaraRede,
-                              u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
-                                  + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
-                                  + db::quote(company) + u" desc limit 1"_s,
-                              false)
-        && !v.isEmpty()) {
+    double found = 0;
+    if (counter.registeredSeller(seller, company, found)) {
         if (percent)
-            *percent = v.field(0).asFloat();
+            *percent = found;
         return true;
     }
     ui::ShowMessageBox(company.isEmpty()

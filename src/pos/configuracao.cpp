@@ -42,6 +42,8 @@ void TBalcao::AssimilaConfiguracao()
     CounterModule& m = counterModule();
     CounterSettings& c = m.config;
     couponTables_.loaded = false;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.CodigosFiscais.clear();
     const QString title = TipoAtendimento->text();
     const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
     auto local = [this](const char* key) { return hub_.HasLocalOption(QString::fromLatin1(key)); };

@@ -72,6 +72,27 @@ const TBalcao::CouponTables& TBalcao::couponTables() const
     return t;
 }
 
+bool TBalcao::registeredSeller(const QString& seller, const QString& company, double& percent) const
+{
+    const CouponTables& t = couponTables();
+    const QString key = seller + u'|' + company;
+    if (const auto known = t.sellers.constFind(key); known != t.sellers.constEnd()) {
+        percent = *known;
+        return true;
+    }
+    db::Query v;
+    if (!hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
+                                u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
+                                    + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
+                                    + db::quote(company) + u" desc limit 1"_s,
+                                false)
+        || v.isEmpty())
+        return false;
+    percent = v.field(0).asFloat();
+    couponTables_.sellers.insert(key, percent);
+    return true;
+}
+
 QString TBalcao::configgrl(const QString& column) const
 {
     return couponTables().workstation.value(column.toLower());

@@ -30,9 +30,11 @@ void TBalcao::LimparDados()
     TCaixaDb& d = *caixaDb_;
     const CounterSettings& c = counterModule().config;
     const QString title = TipoAtendimento->text();
-    // The next coupon reads the workstation row and the tax table afresh,
-    // once, at its first item.
+    // The next coupon reads the workstation row, the tax table and the
+    // sellers afresh, once, at its first item.
     couponTables_.loaded = false;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.CodigosFiscais.clear();
 
     // 1. 2. 3.
     ExchangeVoucherAmount = 0;
@@ -147,18 +149,20 @@ void TBalcao::SomaTotal()
     DescontoItens = 0;
     TotalItens->setText(u"0"_s);
     db::Query q;
+    // The items sold (not returned, not excluded) and the goods returned in
+    // exchange, in one read.
     if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select sum(qtde) as qtde ,sum(total) as total, sum(vldesconto*qtde) as vldesconto from "
-                               u"itbalcao where tipo<>'D' and imprimiu<>'E'"_s,
+                               u"select sum(case when tipo<>'D' and imprimiu<>'E' then qtde end) as qtde,"
+                               u"sum(case when tipo<>'D' and imprimiu<>'E' then total end) as total,"
+                               u"sum(case when tipo<>'D' and imprimiu<>'E' then vldesconto*qtde end) as vldesconto,"
+                               u"sum(case when tipo='D' then total end) as troca from itbalcao"_s,
                                false)
         && !q.isEmpty()) {
         TotalItens->setText(shell::FormatGeneral(q.fieldByName(u"qtde"_s).asFloat()));
         SaleRunningTotal = q.fieldByName(u"total"_s).asFloat();
         DescontoItens = q.fieldByName(u"vldesconto"_s).asFloat();
+        ExchangeRunningTotal = q.fieldByName(u"troca"_s).asFloat();
     }
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select sum(total) as total from itbalcao where tipo='D'"_s, false)
-        && !q.isEmpty())
-        ExchangeRunningTotal = q.fieldByName(u"total"_s).asFloat();
     const double base = DescontoItens + SaleRunningTotal;
     if (base != 0) {
         const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);

@@ -63,20 +63,25 @@ TEST_F(NewSale, TheNextCouponTakesTheTaxTableAsItIsThen)
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 10);
     exec(QStringLiteral("update estoque set CobrarIcms='T', Icms=0"));
     exec(QStringLiteral("update tributo set ICMS=17 where codigo='00'"));
+    exec(QStringLiteral("update vendedor set PERCENTUAL=3 where Nome='PEDRO'"));
     exec(QStringLiteral("delete from venda"));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     type(b, QStringLiteral("123"));
-    EXPECT_EQ(rows(QStringLiteral("select ICMS+0 from itbalcao")), QStringList{QStringLiteral("17")});
-    // Changed while the first coupon is open, paid after.
+    EXPECT_EQ(rows(QStringLiteral("select concat(round(ICMS),'|',round(comissao)) from itbalcao")),
+              QStringList{QStringLiteral("17|3")});
+    // The tax and the seller's commission changed while the first coupon is
+    // open, paid after.
     exec(QStringLiteral("update tributo set ICMS=12 where codigo='00'"));
+    exec(QStringLiteral("update vendedor set PERCENTUAL=5 where Nome='PEDRO'"));
     b->ComoPagar->click();
     QApplication::processEvents();
     QTest::keyClick(b->Valor1, Qt::Key_F2);
     QApplication::processEvents();
     ASSERT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     type(b, QStringLiteral("123"));
-    EXPECT_EQ(rows(QStringLiteral("select ICMS+0 from itbalcao")), QStringList{QStringLiteral("12")});
+    EXPECT_EQ(rows(QStringLiteral("select concat(round(ICMS),'|',round(comissao)) from itbalcao")),
+              QStringList{QStringLiteral("12|5")});
     delete b;
 }
 

@@ -3,6 +3,7 @@
 // the counters, the driver's roles, the session that holds them, and the
 // fiscal front's routines, the fiscal menu, the movement records (caixapaf,
 // record 60) and the fiscal edition's identification.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -62,6 +63,11 @@ struct FiscalState {
     QString TefIdentificacao, TefRede, TefNsu, TefData, TefControle;
     // What the counter's capture screens captured into the sale.
     QString NumeroPreVendaCapturada, NumeroDavCapturado;
+
+    // The fiscal codes of the workstation's tax table (tributo.codigo ->
+    // codigofiscal) as the coupon in progress reads them: each asked once;
+    // the counter empties it when it clears for the next coupon.
+    QHash<QString, QString> CodigosFiscais;
 
     // Workstation options read once by the front.
     bool ForneceTroco = false;
