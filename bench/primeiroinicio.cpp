@@ -1,46 +1,59 @@
 // The program's first start on an empty folder, as a user starts it: from
-// the command to the login waiting for its first answer (every table built
-// on the way). The database server is started before, and its own time is
-// shown apart. Beside it the floor: a second start on the same folder.
+// the command to its first question on the screen ("Responda", the stock
+// count's question), every table built on the way. The database server is
+// started before, and its own time is shown apart. Beside it the floor: a
+// second start on the same folder, to the same question. The windows are
+// looked for with xdotool on the display of DISPLAY, or on an Xvfb display
+// of the bench's own when none is set.
 //   build/bench/bench_primeiroinicio [program]
 #include "testserver.h"
-#include "platform/db/connection.h"
 #include "platform/db/localserver.h"
-#include "platform/db/query.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 
 namespace {
 
-// The login has prepared itself: it marks the company logo as not defined.
-bool atLogin(unsigned port, const QString& database)
-{
-    db::Connection c;
-    c.host = QStringLiteral("127.0.0.1");
-    c.port = port;
-    c.database = database;
-    c.connectTimeoutSeconds = 1;
-    if (!c.connect())
-        return false;
-    db::Query q(&c);
-    return q.open(QStringLiteral("select logodefinida from configgr")) && !q.isEmpty()
-        && q.field(0).asString() == QLatin1String("N");
-}
-
-// Milliseconds from the command to the login, -1 when it was not reached.
-qint64 startToLogin(const QString& program, const QString& folder, unsigned port, const QString& database)
+QProcessEnvironment displayEnvironment(const QString& display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+// Whether a visible window of the display is titled "Responda".
+bool questionShown(const QString& display)
+{
+    QProcess x;
+    x.setProcessEnvironment(displayEnvironment(display));
+    x.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QStringLiteral("^Responda$")});
+    x.waitForFinished();
+    return x.exitCode() == 0 && !x.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// Whether the display answers.
+bool displayUp(const QString& display)
+{
+    QProcess x;
+    x.setProcessEnvironment(displayEnvironment(display));
+    x.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+    x.waitForFinished();
+    return x.exitStatus() == QProcess::NormalExit && x.exitCode() == 0;
+}
+
+// Milliseconds from the command to the first question, -1 when it was not
+// shown.
+qint64 startToQuestion(const QString& program, const QString& folder, unsigned port, const QString& display)
+{
+    QProcessEnvironment env = displayEnvironment(display);
     env.insert(QStringLiteral("ZIVARA_PASTA"), folder);
     env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
-    if (!env.contains(QStringLiteral("DISPLAY")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -48,12 +61,12 @@ qint64 startToLogin(const QString& program, const QString& folder, unsigned port
     t.start();
     p.start(program, {});
     qint64 reached = -1;
-    while (t.elapsed() < 300000 && p.state() != QProcess::NotRunning) {
-        if (atLogin(port, database)) {
+    while (t.elapsed() < 120000 && p.state() != QProcess::NotRunning) {
+        if (questionShown(display)) {
             reached = t.elapsed();
             break;
         }
-        p.waitForFinished(20);
+        p.waitForFinished(10);
     }
     p.kill();
     p.waitForFinished();
@@ -67,6 +80,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                      : QCoreApplication::applicationDirPath() + QStringLiteral("/../zivara");
+    QString display = qEnvironmentVariable("DISPLAY");
+    QProcess xvfb;
+    if (display.isEmpty()) {
+        display = QStringLiteral(":%1").arg(50 + QCoreApplication::applicationPid() % 50);
+        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("1024x768x24")});
+        QElapsedTimer wait;
+        wait.start();
+        while (!displayUp(display) && wait.elapsed() < 10000)
+            xvfb.waitForFinished(50);
+    }
+    if (!displayUp(display)) {
+        std::fprintf(stderr, "no display (xdotool and Xvfb are needed)\n");
+        return 2;
+    }
     QTemporaryDir parent(QDir::tempPath() + QStringLiteral("/zivara-bench-start-XXXXXX"));
     const QString folder = parent.path() + QStringLiteral("/loja");
     QDir().mkpath(folder);
@@ -83,20 +111,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the database server did not start\n");
         return 2;
     }
-    std::printf("database server's own start (not the program's):  %6lld ms\n", static_cast<long long>(t.elapsed()));
-    std::printf("first start, empty folder, to the login:          %6lld ms\n",
-                static_cast<long long>(startToLogin(program, folder, port, QStringLiteral("loja"))));
-    // The login's mark stays: the floor waits for it to be set again.
-    for (int i = 0; i < 2; ++i) {
-        db::Connection c;
-        c.host = QStringLiteral("127.0.0.1");
-        c.port = port;
-        c.database = QStringLiteral("loja");
-        if (c.connect())
-            c.execute(QStringLiteral("update configgr set logodefinida=''"));
-        std::printf("floor: a start with every table there, to login:  %6lld ms\n",
-                    static_cast<long long>(startToLogin(program, folder, port, QStringLiteral("loja"))));
-    }
+    std::printf("database server's own start (not the program's):     %6lld ms\n", static_cast<long long>(t.elapsed()));
+    std::printf("first start, empty folder, to the first question:    %6lld ms\n",
+                static_cast<long long>(startToQuestion(program, folder, port, display)));
+    for (int i = 0; i < 2; ++i)
+        std::printf("floor: a start with every table there, to it:        %6lld ms\n",
+                    static_cast<long long>(startToQuestion(program, folder, port, display)));
     server.stop();
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.terminate();
+        xvfb.waitForFinished();
+    }
     return 0;
 }
