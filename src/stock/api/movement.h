@@ -237,6 +237,8 @@ public:
     void VendaVendedorSetText(db::Query& d, const QString& field, const QString& text);
     void VendaVendedorValidate(db::Query& d, const QString& field);
     void AlteraLivre(db::Query& d, const QString& field, const QString& text);
+    // The observation of the header changed in its memo on the screen.
+    void VendaOBSERVACAOChange(db::Query& d);
     void VendaDescontoTotalSetText(db::Query& d, const QString& field, const QString& text);
     void VendaAcrescimoTotalSetText(db::Query& d, const QString& field, const QString& text);
     void VendaFRETESetText(db::Query& d, const QString& field, const QString& text);

@@ -347,6 +347,15 @@ void TEstoqueArq::AlteraLivre(db::Query& d, const QString& field, const QString&
     setFieldValue(d, field, text);
 }
 
+void TEstoqueArq::VendaOBSERVACAOChange(db::Query& d)
+{
+    if (screen_.kind() != Kind::Venda || d.state() != db::DatasetState::Edit || hub_.UserHasRight(QStringLiteral("vendaalteralivre")))
+        return;
+    say(nickname(hub_) + QStringLiteral(", você não tem direito a alterar esse campo, a alteração será cancelada !!!"),
+        QStringLiteral("Atenção"), ui::clRed);
+    d.cancel();
+}
+
 // ------------------------------------------------------------------ amounts
 
 void TEstoqueArq::VendaDescontoTotalSetText(db::Query& d, const QString& field, const QString& text)

@@ -498,8 +498,15 @@ void TEstoqueArq::offerLastPrice(db::Query& d)
         return;
     if (ask(nickname(hub_) + QStringLiteral(", o último Preço de Venda para ") + customer + QStringLiteral(" foi ")
                 + shell::FormatNumberText(last, std::max(0, shell::MoneyDecimals())) + QStringLiteral(" deseja usar este ?"),
-            QStringLiteral("Responda-me")))
+            QStringLiteral("Responda-me"))) {
         d.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(last);
+        // The line's total and commission follow the price taken.
+        const double total = num(d, QStringLiteral("QTDE"))
+                             * (last + last * num(d, QStringLiteral("ACRESCIMO")) / 100 - last * num(d, QStringLiteral("DESCONTO")) / 100);
+        d.fieldByName(QStringLiteral("TOTAL")).setAsFloat(total);
+        if (!d.fieldByName(QStringLiteral("COMISSAO")).isNull())
+            setFieldFloat(d, QStringLiteral("COMISSAO"), num(d, QStringLiteral("COMISSAO")));
+    }
 }
 
 // ------------------------------------------------------------------ new line and edits

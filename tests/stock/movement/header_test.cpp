@@ -321,4 +321,27 @@ TEST_F(Header, AConsignedSaleReturnCopiesItsPartiesAndThenLocksThem)
     EXPECT_EQ(field(v, "PLACA"), QStringLiteral("VC5"));
 }
 
+TEST_F(Header, TheObservationOfASaleIsNotTypedHere)
+{
+    newHeader(Kind::OS);
+    EXPECT_TRUE(runs([&] { module->setFieldText(venda(), QStringLiteral("OBSERVACAO"), QStringLiteral("troca de tela")); }));
+    EXPECT_EQ(field(venda(), "OBSERVACAO"), QStringLiteral("troca de tela"));
+    venda().cancel();
+    newHeader(Kind::Venda);
+    EXPECT_FALSE(runs([&] { module->setFieldText(venda(), QStringLiteral("OBSERVACAO"), QStringLiteral("outra")); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("você não tem direito a alterar esse campo !!!"));
+    venda().post();
+
+    // Changed in the screen's memo while the sale is edited: the edit goes,
+    // unless the user holds the right.
+    venda().edit();
+    module->VendaOBSERVACAOChange(venda());
+    EXPECT_EQ(venda().state(), db::DatasetState::Browse);
+    hub().ListaDireitos = {QStringLiteral("vendaalteralivre")};
+    venda().edit();
+    module->VendaOBSERVACAOChange(venda());
+    EXPECT_EQ(venda().state(), db::DatasetState::Edit);
+    venda().cancel();
+}
+
 } // namespace movement_test

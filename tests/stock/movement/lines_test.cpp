@@ -179,6 +179,7 @@ TEST_F(Lines, ALineIsFilledFromItsProductWithTheChecksAndOffers)
     EXPECT_TRUE(type("CODIGO", QStringLiteral("A")));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("JOAO, o último Preço de Venda para CLI foi 9,50 deseja usar este ?")});
     EXPECT_EQ(line("PRECOVENDA"), QStringLiteral("9,5"));
+    EXPECT_EQ(line("TOTAL"), QStringLiteral("9,5"));
     EXPECT_EQ(line("DETALHADA"), QStringLiteral("Caixa com 12"));
     EXPECT_EQ(line("UNIDADE"), QStringLiteral("UN"));
     EXPECT_TRUE(view.calls.contains(QStringLiteral("price chooser")));
