@@ -287,7 +287,7 @@ private:
     void splitBySerial(db::Query& d, const QString& serial);
     void offerLastPrice(db::Query& d);
     double dollarRate(bool& found);
-    bool customerChecks(db::Query& d, bool conversion);
+    void customerChecks(db::Query& d, bool conversion);
 };
 
 // The customer register's EditarCliente while the register is not part of

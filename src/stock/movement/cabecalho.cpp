@@ -84,7 +84,7 @@ void TEstoqueArq::VendaClienteValidate(db::Query& d, const QString&) { customerC
 
 void TEstoqueArq::Venda1ClienteValidate(db::Query& d, const QString&) { customerChecks(d, true); }
 
-bool TEstoqueArq::customerChecks(db::Query& d, bool conversion)
+void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
 {
     const QString nick = nickname(hub_);
     if (!state.DireitoAlterar && !(state.TabelaAtiva && state.TabelaAtiva->state() == db::DatasetState::Insert)) {
@@ -95,7 +95,7 @@ bool TEstoqueArq::customerChecks(db::Query& d, bool conversion)
     }
     const QString name = txt(d, QStringLiteral("CLIENTE")).trimmed();
     if (name.isEmpty())
-        return true;
+        return;
     const Kind kind = screen_.kind();
     if (kind == Kind::Orcamento) {
         const QString seller =
@@ -105,11 +105,11 @@ bool TEstoqueArq::customerChecks(db::Query& d, bool conversion)
                                                         + QStringLiteral(" limit 0,1"));
         setFieldValue(d, QStringLiteral("VENDEDOR"), seller);
         if (conversion ? !seller.isEmpty() : found)
-            return true;
+            return;
     }
     if (inKinds(kind, {Kind::Compra, Kind::CompraConsignada, Kind::PedidoFornecedor, Kind::DevolucaoConsignada,
                        Kind::EntradaInterno, Kind::DevolucaoCliente}))
-        return true;
+        return;
 
     db::Query customer(&hub_.ZivaraRede);
     const QString byName = QStringLiteral("select * from cliente where Fantasia=") + db::quote(name) + QStringLiteral(" limit 0,1");
@@ -122,7 +122,7 @@ bool TEstoqueArq::customerChecks(db::Query& d, bool conversion)
                 d.fieldByName(QStringLiteral("CLIENTE")).setNull();
                 ui::quietAbort();
             }
-            return true;
+            return;
         }
         if (hub_.HasNetworkOption(QStringLiteral("clientevendaobrigacadastro"))) {
             say(QStringLiteral("Cadastro do Cliente é Obrigatório, você pode definir na configuração se deve continuar sendo "
@@ -134,7 +134,7 @@ bool TEstoqueArq::customerChecks(db::Query& d, bool conversion)
         }
         hub_.WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Foi informado para o usuário que deveria ser cadastrado o clien [")
                                                         + name + QStringLiteral("] porém ele não fez o cadastro !!!"));
-        return true;
+        return;
     }
     hub_.setSetting(QStringLiteral("PrecoCliente"), txt(customer, QStringLiteral("preco")).trimmed());
     if (qint64(num(customer, QStringLiteral("LIMITECREDITO"))) < 0) {
@@ -196,7 +196,7 @@ bool TEstoqueArq::customerChecks(db::Query& d, bool conversion)
         && ask(QStringLiteral("Deseja Alterar a Empresa para a Empresa de Cadastro do Cliente que é [") + company + QStringLiteral("] ?"),
                QStringLiteral("Atenção !!!")))
         d.fieldByName(QStringLiteral("EMPRESA")).setAsString(company);
-    return true;
+    return;
 }
 
 void TEstoqueArq::DividaPendente(const QString& customer, double amount)

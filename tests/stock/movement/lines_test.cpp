@@ -322,4 +322,41 @@ TEST_F(Lines, TheCommissionOfALine)
     EXPECT_EQ(line("VLCOMISSAO"), QStringLiteral("7"));
 }
 
+TEST_F(Lines, QuantitiesToConvertOrDispatchStayWithinTheLine)
+{
+    newHeader(Kind::Orcamento, QStringLiteral("OR1"));
+    venda().post();
+    db::Query& os = module->dataset(QStringLiteral("OsDet"));
+    ASSERT_TRUE(os.open(QStringLiteral("select * from osdet where 1=0")));
+    module->state.DetalheAtual = &os;
+    const auto typeOs = [&](const char* column, const char* text) {
+        return runs([&] { module->setFieldText(os, QLatin1String(column), QLatin1String(text)); });
+    };
+    for (const auto& [typed, message] :
+         {std::pair{"3", ", a quantidade a ser convertida não pode ser maior que a quantidade orçada !!!"},
+          std::pair{"-1", ", a quantidade a ser convertida não pode ser negativo !!!"}}) {
+        os.append();
+        os.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
+        EXPECT_FALSE(typeOs("ALTURA", typed));
+        EXPECT_EQ(lastMessage(), QStringLiteral("JOAO") + QString::fromUtf8(message));
+        EXPECT_EQ(os.state(), db::DatasetState::Browse);
+    }
+    os.append();
+    os.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
+    EXPECT_TRUE(typeOs("ALTURA", "2"));
+    EXPECT_TRUE(typeOs("TERMINOSERVICO", "99/99/99 99:99"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("Data Hora Invalida !!!"));
+    EXPECT_TRUE(typeOs("TERMINOSERVICO", "05/03/26 10:30"));
+    EXPECT_EQ(os.fieldByName(QStringLiteral("TERMINOSERVICO")).asDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 30)));
+    EXPECT_TRUE(typeOs("TERMINOSERVICO", "  /  /     :  "));
+    EXPECT_TRUE(os.fieldByName(QStringLiteral("TERMINOSERVICO")).isNull());
+    os.cancel();
+
+    document(Kind::Expedicao, QStringLiteral("EX1"));
+    items().fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
+    EXPECT_FALSE(type("LUCROPRESUMIDO", QStringLiteral("3")));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO a quantidade expedida não pode ser maior que a Vendida !!!"));
+    EXPECT_TRUE(type("LUCROPRESUMIDO", QStringLiteral("2")));
+}
+
 } // namespace movement_test
