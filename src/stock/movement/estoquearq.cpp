@@ -314,7 +314,8 @@ constexpr FieldWiring kItemFields[] = {
     {"", "RECNO", "ReadOnly", ""},
 };
 
-constexpr FieldWiring kVendaDetOnly[] = {
+// The handlers of one dataset's own fields.
+constexpr FieldWiring kOwnFields[] = {
     {"VendaDet", "QTDE", "VendaDetQTDESetText", ""},
     {"VendaDet", "IPI", "VendaDetIPISetText", ""},
     {"VendaDet", "VLIPI", "VendaDetVLIPISetText", ""},
@@ -371,7 +372,7 @@ TEstoqueArq::TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen)
     for (const char* items : {"VendaDet", "OsDet"})
         for (const FieldWiring& w : kItemFields)
             wireField(QString::fromUtf8(items), w);
-    for (const FieldWiring& w : kVendaDetOnly)
+    for (const FieldWiring& w : kOwnFields)
         wireField(QString::fromUtf8(w.dataset), w);
     if (!hub.UserHasRight(QStringLiteral("movimentoemissaoalterar")))
         setOnSetText(Venda(), QStringLiteral("emissao"), QStringLiteral("ReadOnly"));
