@@ -637,7 +637,9 @@ void TEstoqueArq::RecPagBeforeDelete(db::Query&)
 void TEstoqueArq::Cancel(db::Query&)
 {
     db::Query& detalhe1 = dataset(QStringLiteral("Detalhe1"));
-    if (!detalhe1.isOpen())
+    // Only on the select the screen gave the item dataset: the design-time
+    // one would read every item of every document.
+    if (!detalhe1.isOpen() && Detalhe().isOpen())
         hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede, Detalhe().sql, false);
     screen_.setStatusText(0, QString());
     remembered.VendedorAnterior.clear();
