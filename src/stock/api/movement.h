@@ -1,0 +1,301 @@
+#pragma once
+// The movement data module TEstoqueArq: the datasets of the movement
+// documents (sales, quotes, orders, purchases, returns, service orders ...)
+// and the rules that check every header and item line while the movement
+// screen edits them. The screen creates the module, tells it through
+// MovementScreen what it shows, keeps the shared MovementState up to date and
+// wires the handlers by kind; the module never works without a screen.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace db {
+class Field;
+class Query;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace stock {
+
+// The kind options of the movement screen (CkVenda, CkCompra ...). The one
+// selected is the kind the rules apply, whatever `venda.tipo` a row holds.
+enum class Kind {
+    Venda,
+    Compra,
+    OS,
+    Orcamento,
+    Expedicao,
+    VendaCancelada,
+    Pedido,
+    PedidoFornecedor,
+    PrePedido,
+    EntradaInterno,
+    SaidaInterno,
+    DevolucaoFornecedor,
+    CompraConsignada,
+    DevolucaoConsignada,
+    DevolucaoCliente,
+    VendaConsignada,
+    Frete,
+    Transporte,
+    Consumo,
+};
+
+// The one-character code of a kind stored in `venda.tipo` ("1" sale, "2"
+// purchase ...).
+QString kindCode(Kind kind);
+// Customer documents (sale, consigned sale, customer order, internal exit,
+// customer return, pre-order, quote, service order); the others are
+// supplier documents.
+bool isCustomerKind(Kind kind);
+
+// What the module asks of the movement screen TEstoqueSaida.
+class MovementScreen {
+public:
+    enum class Grid { Header, Items, Ledger };
+    virtual ~MovementScreen() = default;
+
+    // The kind option selected.
+    virtual Kind kind() const = 0;
+    // The include button "Incluir" (visible, enabled), the delete button
+    // "Excluir" (enabled) and the history button "Ativo" (shown while
+    // history tables are listed).
+    virtual bool includeVisible() const = 0;
+    virtual bool includeEnabled() const = 0;
+    virtual bool deleteEnabled() const = 0;
+    virtual bool historyShown() const = 0;
+    // The invoicing panel PnFaturamento and the document panel PnVenda.
+    virtual bool invoicingShown() const = 0;
+    virtual bool salePanelShown() const = 0;
+    // Whether the grid of a dataset shows a column (the header's company
+    // column, the item's Icms, IcmsSubstituicao, Reducaobase, margem ...).
+    virtual bool columnShown(const db::Query& dataset, const QString& field) const = 0;
+    // The grid selects the column of the field (when one is named) and, when
+    // asked, takes the focus.
+    virtual void focusGrid(Grid grid, const QString& field, bool takeFocus) = 0;
+    // The field of the column the grid has selected.
+    virtual QString selectedColumn(Grid grid) const = 0;
+    // The caption of the screen.
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& text) = 0;
+    // A panel of the status bar.
+    virtual void setStatusText(int panel, const QString& text) = 0;
+    // The screen's cancel of the edit in progress.
+    virtual void CancelarClick() = 0;
+    // The screen's key handler called directly (F3 is 114) on a grid.
+    virtual void AtalhoDawn(Grid grid, int key) = 0;
+    // The price chooser of the current line's product.
+    virtual void EscolherPreco() = 0;
+    // Rebuilds the item list of the current document.
+    virtual void MontaDetalhe() = 0;
+    // The ledger grid lets go of the ledger rows.
+    virtual void detachLedgerGrid() = 0;
+    // The discount and surcharge edits of the screen ("Desconto",
+    // "Acrescimo"); null when the screen has none.
+    virtual QWidget* amountEdit(const QString& name) = 0;
+};
+
+// State the screen keeps and the rules read and change.
+struct MovementState {
+    db::Query* DetalheAtual = nullptr;   // VendaDet or OsDet
+    db::Query* TabelaAtiva = nullptr;    // the dataset of the grid that has focus
+    QString TabelaCabecalho = QStringLiteral("venda");
+    QString TabelaDetalhe = QStringLiteral("vendadet");
+    QString EstadoCliente;
+    bool DireitoAlterar = true;
+    bool DireitoMudarAntigo = true;
+    QString DireitoExcluir;
+    // The user holds the price right of the open kind (key: the kind's word
+    // followed by "valor").
+    bool DireitoValor = true;
+    bool CancelamentoEmCurso = false;
+    bool ExcluindoDocumento = false;
+    int SeriesMaximo = 0;
+    int SeriesLancadas = 0;
+};
+
+// Values the module remembers between events of one screen.
+struct RememberedValues {
+    QString EmpresaAnterior, CodigoAnterior, CodigoFornecedorAnterior, DescricaoAnterior;
+    double QtdeAnterior = 0;
+    QString NFAnterior, VendedorAnterior, ClienteAnterior;
+    double TotalAnterior = 0;
+    QString UltimaSerie;
+    qint64 ProximaNF = 0;
+    QString UltimoVendedor;
+    double UltimaComissao = 0;
+    QString SequenciaItem;
+    double SomaIpi = 0;
+    bool KitPrimaVazia = true;
+};
+
+class TEstoqueArq {
+public:
+    using DatasetHandler = std::function<void(db::Query&)>;
+    using SetTextHandler = std::function<void(db::Query&, const QString& field, const QString& text)>;
+    using ValidateHandler = std::function<void(db::Query&, const QString& field)>;
+
+    // EstoqueArqCreate: the datasets on their connections with their
+    // design-time selects and handlers.
+    TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen);
+    ~TEstoqueArq();
+    TEstoqueArq(const TEstoqueArq&) = delete;
+    TEstoqueArq& operator=(const TEstoqueArq&) = delete;
+
+    shell::TFormDazivid& hub() const { return hub_; }
+    MovementScreen& screen() const { return screen_; }
+    MovementState state;
+    RememberedValues remembered;
+
+    // The datasets by name ("Venda", "VendaDet", "OsDet", "Detalhe1",
+    // "RecPag", "Estoque" ...), case-insensitive; db::Error when unknown.
+    db::Query& dataset(const QString& name) const;
+    QStringList datasetNames() const;
+    // The name of one of the module's datasets (empty for another query).
+    QString nameOf(const db::Query& dataset) const;
+    db::Query& Venda() const { return dataset(QStringLiteral("Venda")); }
+    db::Query& Detalhe() const;   // state.DetalheAtual, else VendaDet
+
+    // ------------------------------------------------------------ field handlers
+    // The handlers by their given names ("VendaClienteValidate",
+    // "Maiusculas" ...), for the screen's wiring by kind.
+    SetTextHandler setTextHandler(const QString& name);
+    ValidateHandler validateHandler(const QString& name);
+    DatasetHandler datasetHandler(const QString& name);
+    // Wires (or, with an empty name, removes) the OnSetText or OnValidate
+    // handler of a field; the name wired is read back by the getters.
+    void setOnSetText(db::Query& dataset, const QString& field, const QString& handler);
+    void setOnValidate(db::Query& dataset, const QString& field, const QString& handler);
+    QString onSetText(const db::Query& dataset, const QString& field) const;
+    QString onValidate(const db::Query& dataset, const QString& field) const;
+
+    // A text typed into a field: its OnSetText handler decides what is
+    // stored (the text itself without one), then its OnValidate runs. A
+    // refusal shows its message and ends the event with a quiet abort,
+    // leaving the field as it was (or as the rule wrote it).
+    void setFieldText(db::Query& dataset, const QString& field, const QString& typed);
+    // A value written by the program: only the OnValidate handler runs.
+    void setFieldValue(db::Query& dataset, const QString& field, const QString& value);
+    void setFieldFloat(db::Query& dataset, const QString& field, double value);
+
+    // Takes every dataset and field handler of a dataset off until the guard
+    // goes; guards nest.
+    class Suspended {
+    public:
+        Suspended(TEstoqueArq& module, db::Query& dataset);
+        ~Suspended();
+        Suspended(const Suspended&) = delete;
+        Suspended& operator=(const Suspended&) = delete;
+
+    private:
+        struct Saved;
+        std::unique_ptr<Saved> saved_;
+    };
+
+    // ------------------------------------------------------------ published
+    // Stops (message and quiet abort) when the customer's open receivables
+    // plus the amount pass the customer's credit limit, or when the customer
+    // is blocked by a negative limit. Sets PrecoCliente.
+    void DividaPendente(const QString& customer, double amount);
+    // The ICMS rates of the current item line from its product (the
+    // `Estoque` dataset's row), its tax code and the party's state.
+    void Icms();
+    // OnValidate of the item NATUREZA: an unregistered CFOP is refused.
+    void ExisteCFOP(db::Query& dataset, const QString& field);
+    // AfterCancel of the header and item datasets, and the tidy-up after a
+    // refusal.
+    void Cancel(db::Query& dataset);
+
+    // ------------------------------------------------------------ shared handlers
+    void ReadOnly(db::Query& d, const QString& field, const QString& text);
+    void Maiusculas(db::Query& d, const QString& field, const QString& text);
+    void DataValida(db::Query& d, const QString& field, const QString& text);
+    void DataNula(db::Query& d, const QString& field, const QString& text);
+    void RecPagDataPagamentoSetText(db::Query& d, const QString& field, const QString& text);
+    void AntesIncluir(db::Query& d);
+    void AborteInclusao(db::Query& d);
+    void DetalheScroll(db::Query& d);
+    void VendaAfterEdit(db::Query& d);
+    void VendaAfterDelete(db::Query& d);
+    void RecPagBeforeDelete(db::Query& d);
+
+    // ------------------------------------------------------------ header
+    void VendaAfterInsert(db::Query& d);
+    void VendaClienteValidate(db::Query& d, const QString& field);
+    void Venda1ClienteValidate(db::Query& d, const QString& field);
+    void CompraFornecedorValidate(db::Query& d, const QString& field);
+    void VendaEmpresaValidate(db::Query& d, const QString& field);
+    void VendaPlacaValidate(db::Query& d, const QString& field);
+    void VendadestinatarioValidate(db::Query& d, const QString& field);
+    void VendaVendedorSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaVendedorValidate(db::Query& d, const QString& field);
+    void AlteraLivre(db::Query& d, const QString& field, const QString& text);
+    // The observation of the header changed in its memo on the screen.
+    void VendaOBSERVACAOChange(db::Query& d);
+    void VendaDescontoTotalSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaAcrescimoTotalSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaFRETESetText(db::Query& d, const QString& field, const QString& text);
+    void VendaComissaoValidate(db::Query& d, const QString& field);
+    void VendaVlComissaoSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaNFSetText(db::Query& d, const QString& field, const QString& text);
+
+    // ------------------------------------------------------------ item lines
+    void VendaDetCODIGOSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetCODIGOFORNECEDORSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetDESCRICAOSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetCODIGOValidate(db::Query& d, const QString& field);
+    void VendaDetDESCRICAOValidate(db::Query& d, const QString& field);
+    void DetalheAfterInsert(db::Query& d);
+    void VendaDetBeforeEdit(db::Query& d);
+    void VendaDetQTDESetText(db::Query& d, const QString& field, const QString& text);
+    void TotalProduto(db::Query& d, const QString& field, const QString& text);
+    void TotalInvertido(db::Query& d, const QString& field, const QString& text);
+    void VendaDetDESCONTOSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetVLDESCONTOSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetACRESCIMOSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetIPISetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetVLIPISetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetUNIDADESetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetLUCROPRESUMIDOValidate(db::Query& d, const QString& field);
+    void OsDetALTURAValidate(db::Query& d, const QString& field);
+    void OsDetTERMINOSERVICOSetText(db::Query& d, const QString& field, const QString& text);
+    void EstoquePRECOCUSTOValidate(db::Query& d, const QString& field);
+    void VendaDetVENDEDORSetText(db::Query& d, const QString& field, const QString& text);
+    void VendaDetVENDEDORValidate(db::Query& d, const QString& field);
+    void VendaDetCOMISSAOValidate(db::Query& d, const QString& field);
+    void VendaDetVLCOMISSAOSetText(db::Query& d, const QString& field, const QString& text);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> p_;
+    shell::TFormDazivid& hub_;
+    MovementScreen& screen_;
+
+    friend class Suspended;
+    // Stores a value and runs the field's OnValidate; a refusal puts the
+    // old value back unless the rule wrote the field itself.
+    void storeAndValidate(db::Query& d, const QString& field, const std::function<void(const db::Field&)>& store);
+    void lineDefaults(db::Query& d);
+    void explodeKit(db::Query& line, const QString& code);
+    void splitBySerial(db::Query& d, const QString& serial);
+    void offerLastPrice(db::Query& d);
+    double dollarRate(bool& found);
+    void customerChecks(db::Query& d, bool conversion);
+};
+
+// The customer register's EditarCliente while the register is not part of
+// the program: a customer of that display name is saved (display and legal
+// name, type "BOM", the company and phone given, the company's state and the
+// default city) unless one exists. The published screen is used when there
+// is one.
+void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+                   const QString& mode);
+
+} // namespace stock

@@ -1,0 +1,658 @@
+// The movement data module: its datasets, the field handlers by name and
+// their wiring, the handlers every dataset shares and the tidy-up after a
+// cancel.
+#include "stock/movement/internal.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+
+namespace stock {
+
+using namespace internal;
+
+// ------------------------------------------------------------------ kinds
+
+namespace {
+
+struct KindInfo {
+    Kind kind;
+    const char16_t* code;
+    bool customer;
+};
+
+constexpr KindInfo kKinds[] = {
+    {Kind::Venda, u"1", true},
+    {Kind::Compra, u"2", false},
+    {Kind::OS, u"0", true},
+    {Kind::Orcamento, u"3", true},
+    {Kind::Expedicao, u"E", false},
+    {Kind::VendaCancelada, u"C", false},
+    {Kind::Pedido, u"6", true},
+    {Kind::PedidoFornecedor, u"9", false},
+    {Kind::PrePedido, u"D", true},
+    {Kind::EntradaInterno, u"4", false},
+    {Kind::SaidaInterno, u"5", true},
+    {Kind::DevolucaoFornecedor, u"8", false},
+    {Kind::CompraConsignada, u"F", false},
+    {Kind::DevolucaoConsignada, u"B", false},
+    {Kind::DevolucaoCliente, u"7", true},
+    {Kind::VendaConsignada, u"A", true},
+    {Kind::Frete, u"S", false},
+    {Kind::Transporte, u"T", false},
+    {Kind::Consumo, u"U", false},
+};
+
+const KindInfo& infoOf(Kind kind)
+{
+    for (const KindInfo& k : kKinds)
+        if (k.kind == kind)
+            return k;
+    return kKinds[0];
+}
+
+} // namespace
+
+QString kindCode(Kind kind) { return QString::fromUtf16(infoOf(kind).code); }
+bool isCustomerKind(Kind kind) { return infoOf(kind).customer; }
+
+// ------------------------------------------------------------------ helpers
+
+namespace internal {
+
+QString nickname(shell::TFormDazivid& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
+
+void say(const QString& text, const QString& caption, ui::TColor colour, const QString& kind)
+{
+    ui::ShowMessageBox(text, caption, kind, 0, colour, 0);
+}
+
+bool ask(const QString& text, const QString& caption, ui::TColor colour)
+{
+    return ui::ShowMessageBox(text, caption, QStringLiteral("?"), 0, colour, 0) == QLatin1String("SIM");
+}
+
+void refuse(const QString& text, const QString& caption, ui::TColor colour, const QString& kind)
+{
+    say(text, caption, colour, kind);
+    ui::quietAbort();
+}
+
+double typedNumber(const QString& text, const QString& label, QWidget* edit)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    double v = 0;
+    if (shell::TryTextToFloat(t, v))
+        return v;
+    QString withoutMark = t;
+    const qsizetype dot = withoutMark.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && shell::TryTextToFloat(withoutMark.remove(dot, 1), v))
+        return v;
+    shell::ValidateAmountText(t, label, edit);
+    return 0;
+}
+
+double num(const db::Query& d, const QString& field)
+{
+    const int i = d.fieldIndex(field);
+    return i < 0 || (d.isEmpty() && d.state() == db::DatasetState::Browse) ? 0.0 : d.field(i).asFloat();
+}
+
+QString txt(const db::Query& d, const QString& field) { return d.textOf(field); }
+
+bool firstRow(shell::TFormDazivid& hub, db::Query& q, const QString& sql)
+{
+    q.setConnection(&hub.ZivaraRede);
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+}
+
+QString firstValue(shell::TFormDazivid& hub, const QString& sql)
+{
+    db::Query q(&hub.ZivaraRede);
+    return firstRow(hub, q, sql) ? q.field(0).asString().trimmed() : QString();
+}
+
+bool locateProduct(shell::TFormDazivid& hub, db::Query& estoque, const QString& column, const QString& value,
+                   const QString& company)
+{
+    if (value.isEmpty() && company.isEmpty())
+        return false;
+    QString sql = QStringLiteral("select * from estoque where ") + column + QLatin1Char('=') + db::quote(value);
+    if (!company.isEmpty())
+        sql += QStringLiteral(" and Empresa=") + db::quote(company);
+    return firstRow(hub, estoque, sql + QStringLiteral(" limit 0,1"));
+}
+
+bool isService(const db::Query& estoque)
+{
+    return estoque.isOpen() && !estoque.isEmpty() && txt(estoque, QStringLiteral("TIPOPRODUTO")) == QStringLiteral("Serviço");
+}
+
+QString typedSalesperson(shell::TFormDazivid& hub, db::Query& d, const QString& text, bool& registered)
+{
+    registered = false;
+    if (text.trimmed().isEmpty()) {
+        for (const char* f : {"VENDEDOR", "COMISSAO", "VLCOMISSAO"})
+            d.fieldByName(QLatin1String(f)).setNull();
+        return {};
+    }
+    const QString name = shell::UpperCaseNoQuotes(text);
+    db::Query s(&hub.ZivaraRede);
+    registered = firstRow(hub, s, QStringLiteral("select demissao from vendedor where Nome=") + db::quote(name) + QStringLiteral(" limit 0,1"));
+    if (registered && !s.field(0).asString().isEmpty())
+        refuse(nickname(hub) + QStringLiteral(", Funcionário/Vendedor foi demitido não será possível usar esse nome !!!"),
+               QStringLiteral("Atenção"), ui::clRed);
+    return name;
+}
+
+std::vector<double> lineSums(shell::TFormDazivid& hub, const QString& table, const QString& number,
+                             const QString& company, const QStringList& expressions)
+{
+    std::vector<double> out(size_t(expressions.size()), 0.0);
+    QStringList sums;
+    for (const QString& e : expressions)
+        sums << QStringLiteral("sum(") + e + QLatin1Char(')');
+    db::Query q(&hub.ZivaraRede);
+    if (!firstRow(hub, q,
+                  QStringLiteral("select ") + sums.join(QLatin1Char(',')) + QStringLiteral(" from ") + table
+                      + QStringLiteral(" where Numero=") + db::quote(number) + QStringLiteral(" and (empresa=")
+                      + db::quote(company) + QStringLiteral(" or empresa is null)")))
+        return out;
+    for (int i = 0; i < int(out.size()); ++i)
+        out[size_t(i)] = q.field(i).asFloat();
+    return out;
+}
+
+} // namespace internal
+
+// ------------------------------------------------------------------ handler names
+
+namespace {
+
+using SetTextMember = void (TEstoqueArq::*)(db::Query&, const QString&, const QString&);
+using ValidateMember = void (TEstoqueArq::*)(db::Query&, const QString&);
+using DatasetMember = void (TEstoqueArq::*)(db::Query&);
+
+#define ZIVARA_NAMED(name) {QStringLiteral(#name), &TEstoqueArq::name}
+
+// The handlers of one signature by their lower-case names.
+template <class Member>
+QHash<QString, Member> byName(std::initializer_list<std::pair<QString, Member>> list)
+{
+    QHash<QString, Member> h;
+    for (const auto& [name, member] : list)
+        h.insert(name.toLower(), member);
+    return h;
+}
+
+const QHash<QString, SetTextMember>& setTextMembers()
+{
+    static const auto m = byName<SetTextMember>({
+            ZIVARA_NAMED(ReadOnly), ZIVARA_NAMED(Maiusculas), ZIVARA_NAMED(DataValida), ZIVARA_NAMED(DataNula),
+            ZIVARA_NAMED(RecPagDataPagamentoSetText), ZIVARA_NAMED(VendaVendedorSetText), ZIVARA_NAMED(AlteraLivre),
+            ZIVARA_NAMED(VendaDescontoTotalSetText), ZIVARA_NAMED(VendaAcrescimoTotalSetText),
+            ZIVARA_NAMED(VendaFRETESetText), ZIVARA_NAMED(VendaVlComissaoSetText), ZIVARA_NAMED(VendaNFSetText),
+            ZIVARA_NAMED(VendaDetCODIGOSetText), ZIVARA_NAMED(VendaDetCODIGOFORNECEDORSetText),
+            ZIVARA_NAMED(VendaDetDESCRICAOSetText), ZIVARA_NAMED(VendaDetQTDESetText), ZIVARA_NAMED(TotalProduto),
+            ZIVARA_NAMED(TotalInvertido), ZIVARA_NAMED(VendaDetDESCONTOSetText), ZIVARA_NAMED(VendaDetVLDESCONTOSetText),
+            ZIVARA_NAMED(VendaDetACRESCIMOSetText), ZIVARA_NAMED(VendaDetIPISetText), ZIVARA_NAMED(VendaDetVLIPISetText),
+            ZIVARA_NAMED(VendaDetUNIDADESetText), ZIVARA_NAMED(VendaDetVENDEDORSetText),
+            ZIVARA_NAMED(VendaDetVLCOMISSAOSetText), ZIVARA_NAMED(OsDetTERMINOSERVICOSetText)});
+    return m;
+}
+
+const QHash<QString, ValidateMember>& validateMembers()
+{
+    static const auto m = byName<ValidateMember>({
+            ZIVARA_NAMED(ExisteCFOP), ZIVARA_NAMED(VendaClienteValidate), ZIVARA_NAMED(Venda1ClienteValidate),
+            ZIVARA_NAMED(CompraFornecedorValidate), ZIVARA_NAMED(VendaVendedorValidate),
+            ZIVARA_NAMED(VendaComissaoValidate), ZIVARA_NAMED(VendaDetCODIGOValidate),
+            ZIVARA_NAMED(VendaDetDESCRICAOValidate), ZIVARA_NAMED(VendaDetVENDEDORValidate),
+            ZIVARA_NAMED(VendaDetCOMISSAOValidate), ZIVARA_NAMED(VendaEmpresaValidate), ZIVARA_NAMED(VendaPlacaValidate),
+            ZIVARA_NAMED(VendadestinatarioValidate), ZIVARA_NAMED(VendaDetLUCROPRESUMIDOValidate),
+            ZIVARA_NAMED(OsDetALTURAValidate), ZIVARA_NAMED(EstoquePRECOCUSTOValidate)});
+    return m;
+}
+
+const QHash<QString, DatasetMember>& datasetMembers()
+{
+    static const auto m = byName<DatasetMember>({
+            ZIVARA_NAMED(Cancel), ZIVARA_NAMED(AntesIncluir), ZIVARA_NAMED(AborteInclusao), ZIVARA_NAMED(DetalheScroll),
+            ZIVARA_NAMED(VendaAfterEdit), ZIVARA_NAMED(VendaAfterDelete), ZIVARA_NAMED(RecPagBeforeDelete),
+            ZIVARA_NAMED(VendaAfterInsert), ZIVARA_NAMED(DetalheAfterInsert), ZIVARA_NAMED(VendaDetBeforeEdit)});
+    return m;
+}
+
+#undef ZIVARA_NAMED
+
+// The datasets of the module: name, database ('R' network, 'L'
+// workstation, 'T' scratch) and design-time select.
+struct DatasetSpec {
+    const char* name;
+    char base;
+    const char* sql;
+};
+
+constexpr DatasetSpec kDatasets[] = {
+    {"RecPag", 'R', "select * from RecPag"},
+    {"Venda", 'R', "select * from venda"},
+    {"VendaDet", 'R', "select * from vendadet"},
+    {"OsDet", 'R', "select * from osdet"},
+    {"Venda1", 'R', "Select * from Venda"},
+    {"Detalhe1", 'R', "select * from vendadet"},
+    {"Vendedor", 'R', "select * from vendedor"},
+    {"Fornec", 'R', "select * from Fornec"},
+    {"Cliente", 'R', "select * from Cliente"},
+    {"CliPot", 'R', "select * from clipot order by fantasia"},
+    {"Estado", 'R', "select * from estado order by descricao"},
+    {"EmpresaV", 'T', "select * from empresav order by descricao"},
+    {"Tributo", 'R', "select * from tributo order by codigo"},
+    {"Natureza", 'R', "select  * from natureza order by codigo"},
+    {"Estoque", 'R', "select * from estoque order by codigo,empresa"},
+    {"Kit", 'R', "select * from Kit order by kitcodigo"},
+    {"KitTmp", 'T', "select * from KitProd order by KitCodigo"},
+    {"SerieCp", 'R', "select * from seriecp order by Empresa,Numero,Codigo"},
+    {"Serie", 'R', "select * from serie"},
+    {"Validade", 'R', "select * from validade order by empresa,codigo"},
+    {"DetalheTmp", 'T', "select * from detalhe"},
+    {"ImpTmp", 'T', "select * from vendadet"},
+    {"ConfigNSF", 'L', "select * from ConfigNSF"},
+    {"Etiqueta", 'T', "select * from Etiqueta"},
+    {"Forma", 'R', "select * from Formapag"},
+};
+
+// Field handlers of the design: dataset, field, OnSetText, OnValidate.
+struct FieldWiring {
+    const char* dataset;
+    const char* field;
+    const char* setText;
+    const char* validate;
+};
+
+constexpr FieldWiring kHeaderFields[] = {
+    {"Venda", "EMPRESA", "Maiusculas", ""},
+    {"Venda", "NUMERO", "ReadOnly", ""},
+    {"Venda", "OPERADOR", "ReadOnly", ""},
+    {"Venda", "DATA", "DataValida", ""},
+    {"Venda", "CLIENTE", "Maiusculas", "VendaClienteValidate"},
+    {"Venda", "destinatario", "Maiusculas", "VendadestinatarioValidate"},
+    {"Venda", "VENDEDOR", "VendaVendedorSetText", "VendaVendedorValidate"},
+    {"Venda", "COMISSAO", "", "VendaComissaoValidate"},
+    {"Venda", "VLCOMISSAO", "VendaVlComissaoSetText", ""},
+    {"Venda", "NF", "VendaNFSetText", ""},
+    {"Venda", "SERIE", "Maiusculas", ""},
+    {"Venda", "CUPOMFISCAL", "Maiusculas", ""},
+    {"Venda", "TOTAL", "ReadOnly", ""},
+    {"Venda", "DESCONTOTOTAL", "VendaDescontoTotalSetText", ""},
+    {"Venda", "OBSERVACAO", "AlteraLivre", ""},
+    {"Venda", "ACRESCIMOTOTAL", "VendaAcrescimoTotalSetText", ""},
+    {"RecPag", "DATAVENCIMENTO", "DataNula", ""},
+    {"RecPag", "DATAPAGAMENTO", "RecPagDataPagamentoSetText", ""},
+};
+
+// The handlers both item datasets share.
+constexpr FieldWiring kItemFields[] = {
+    {"", "CODIGO", "VendaDetCODIGOSetText", "VendaDetCODIGOValidate"},
+    {"", "CODIGOFORNECEDOR", "VendaDetCODIGOFORNECEDORSetText", "VendaDetCODIGOValidate"},
+    {"", "DESCRICAO", "VendaDetDESCRICAOSetText", "VendaDetDESCRICAOValidate"},
+    {"", "UNIDADE", "VendaDetUNIDADESetText", ""},
+    {"", "DESCONTO", "VendaDetDESCONTOSetText", ""},
+    {"", "VLDESCONTO", "VendaDetVLDESCONTOSetText", ""},
+    {"", "ACRESCIMO", "VendaDetACRESCIMOSetText", ""},
+    {"", "NATUREZA", "Maiusculas", "ExisteCFOP"},
+    {"", "PRECOVENDA", "ReadOnly", ""},
+    {"", "LOTE", "Maiusculas", ""},
+    {"", "VENDEDOR", "VendaDetVENDEDORSetText", "VendaDetVENDEDORValidate"},
+    {"", "COMISSAO", "", "VendaDetCOMISSAOValidate"},
+    {"", "VLCOMISSAO", "VendaDetVLCOMISSAOSetText", ""},
+    {"", "EMPRESABAIXA", "ReadOnly", ""},
+    {"", "RECNO", "ReadOnly", ""},
+};
+
+// The handlers of one dataset's own fields.
+constexpr FieldWiring kOwnFields[] = {
+    {"VendaDet", "QTDE", "VendaDetQTDESetText", ""},
+    {"VendaDet", "IPI", "VendaDetIPISetText", ""},
+    {"VendaDet", "VLIPI", "VendaDetVLIPISetText", ""},
+    {"VendaDet", "TOTAL", "ReadOnly", ""},
+    {"VendaDet", "LUCROPRESUMIDO", "", "VendaDetLUCROPRESUMIDOValidate"},
+    {"OsDet", "ALTURA", "", "OsDetALTURAValidate"},
+    {"OsDet", "TERMINOSERVICO", "OsDetTERMINOSERVICOSetText", ""},
+    {"Estoque", "PRECOCUSTO", "", "EstoquePRECOCUSTOValidate"},
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ creation
+
+TEstoqueArq::TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen)
+    : p_(std::make_unique<Private>()), hub_(hub), screen_(screen)
+{
+    remembered.SequenciaItem.clear();
+    for (const DatasetSpec& s : kDatasets) {
+        db::Connection* c = s.base == 'L' ? &hub.ZivaraLocal : s.base == 'T' ? &hub.Tmp : &hub.ZivaraRede;
+        auto q = std::make_unique<db::Query>(c);
+        q->sql = QString::fromUtf8(s.sql);
+        p_->names << QString::fromUtf8(s.name);
+        p_->datasets.emplace(QString::fromUtf8(s.name).toLower(), std::move(q));
+    }
+    auto wireDataset = [this](const QString& name, std::initializer_list<std::pair<DatasetHandler db::QueryEvents::*, const char*>> list) {
+        db::Query& d = dataset(name);
+        for (const auto& [slot, handler] : list)
+            d.events.*slot = datasetHandler(QString::fromUtf8(handler));
+    };
+    using E = db::QueryEvents;
+    wireDataset(QStringLiteral("RecPag"), {{&E::beforeDelete, "RecPagBeforeDelete"}});
+    wireDataset(QStringLiteral("Venda"), {{&E::beforeInsert, "AntesIncluir"},
+                                          {&E::afterInsert, "VendaAfterInsert"},
+                                          {&E::afterEdit, "VendaAfterEdit"},
+                                          {&E::afterCancel, "Cancel"},
+                                          {&E::afterDelete, "VendaAfterDelete"}});
+    for (const char* items : {"VendaDet", "OsDet"})
+        wireDataset(QString::fromUtf8(items), {{&E::beforeScroll, "DetalheScroll"},
+                                               {&E::beforeInsert, "AntesIncluir"},
+                                               {&E::afterInsert, "DetalheAfterInsert"},
+                                               {&E::beforeEdit, "VendaDetBeforeEdit"},
+                                               {&E::afterEdit, "VendaAfterEdit"},
+                                               {&E::afterCancel, "Cancel"}});
+    auto wireField = [this](const QString& datasetName, const FieldWiring& w) {
+        db::Query& d = dataset(datasetName);
+        if (*w.setText)
+            setOnSetText(d, QString::fromUtf8(w.field), QString::fromUtf8(w.setText));
+        if (*w.validate)
+            setOnValidate(d, QString::fromUtf8(w.field), QString::fromUtf8(w.validate));
+    };
+    for (const FieldWiring& w : kHeaderFields)
+        wireField(QString::fromUtf8(w.dataset), w);
+    for (const char* items : {"VendaDet", "OsDet"})
+        for (const FieldWiring& w : kItemFields)
+            wireField(QString::fromUtf8(items), w);
+    for (const FieldWiring& w : kOwnFields)
+        wireField(QString::fromUtf8(w.dataset), w);
+    if (!hub.UserHasRight(QStringLiteral("movimentoemissaoalterar")))
+        setOnSetText(Venda(), QStringLiteral("emissao"), QStringLiteral("ReadOnly"));
+    remembered.KitPrimaVazia = hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString());
+    state.DetalheAtual = &dataset(QStringLiteral("VendaDet"));
+    state.TabelaAtiva = &Venda();
+}
+
+TEstoqueArq::~TEstoqueArq() = default;
+
+db::Query& TEstoqueArq::dataset(const QString& name) const
+{
+    const auto it = p_->datasets.find(name.toLower());
+    if (it == p_->datasets.end())
+        throw db::Error("TEstoqueArq: no dataset " + name.toStdString());
+    return *it->second;
+}
+
+QStringList TEstoqueArq::datasetNames() const { return p_->names; }
+
+QString TEstoqueArq::nameOf(const db::Query& d) const
+{
+    for (const QString& n : p_->names)
+        if (&dataset(n) == &d)
+            return n;
+    return {};
+}
+
+db::Query& TEstoqueArq::Detalhe() const
+{
+    return state.DetalheAtual ? *state.DetalheAtual : dataset(QStringLiteral("VendaDet"));
+}
+
+// ------------------------------------------------------------------ field handlers
+
+TEstoqueArq::SetTextHandler TEstoqueArq::setTextHandler(const QString& name)
+{
+    const SetTextMember m = setTextMembers().value(name.toLower(), nullptr);
+    if (!m)
+        return {};
+    return [this, m](db::Query& d, const QString& f, const QString& t) { (this->*m)(d, f, t); };
+}
+
+TEstoqueArq::ValidateHandler TEstoqueArq::validateHandler(const QString& name)
+{
+    const ValidateMember m = validateMembers().value(name.toLower(), nullptr);
+    if (!m)
+        return {};
+    return [this, m](db::Query& d, const QString& f) { (this->*m)(d, f); };
+}
+
+TEstoqueArq::DatasetHandler TEstoqueArq::datasetHandler(const QString& name)
+{
+    const DatasetMember m = datasetMembers().value(name.toLower(), nullptr);
+    if (!m)
+        return {};
+    return [this, m](db::Query& d) { (this->*m)(d); };
+}
+
+void TEstoqueArq::setOnSetText(db::Query& d, const QString& field, const QString& handler)
+{
+    if (!handler.isEmpty() && !setTextMembers().contains(handler.toLower()))
+        throw db::Error("TEstoqueArq: no OnSetText handler " + handler.toStdString());
+    if (handler.isEmpty())
+        p_->setText[&d].remove(field.toLower());
+    else
+        p_->setText[&d].insert(field.toLower(), handler);
+}
+
+void TEstoqueArq::setOnValidate(db::Query& d, const QString& field, const QString& handler)
+{
+    if (!handler.isEmpty() && !validateMembers().contains(handler.toLower()))
+        throw db::Error("TEstoqueArq: no OnValidate handler " + handler.toStdString());
+    if (handler.isEmpty())
+        p_->validate[&d].remove(field.toLower());
+    else
+        p_->validate[&d].insert(field.toLower(), handler);
+}
+
+QString TEstoqueArq::onSetText(const db::Query& d, const QString& field) const
+{
+    return p_->setText.value(&d).value(field.toLower());
+}
+
+QString TEstoqueArq::onValidate(const db::Query& d, const QString& field) const
+{
+    return p_->validate.value(&d).value(field.toLower());
+}
+
+void TEstoqueArq::setFieldText(db::Query& d, const QString& field, const QString& typed)
+{
+    const QString handler = onSetText(d, field);
+    if (handler.isEmpty())
+        setFieldValue(d, field, typed);
+    else
+        setTextHandler(handler)(d, field, typed);
+}
+
+void TEstoqueArq::storeAndValidate(db::Query& d, const QString& field, const std::function<void(const db::Field&)>& store)
+{
+    const db::Field f = d.fieldByName(field);
+    const bool wasNull = f.isNull();
+    const QString old = f.asString();
+    store(f);
+    const QString handler = onValidate(d, field);
+    if (handler.isEmpty())
+        return;
+    const QString stored = f.asString();
+    const QString outer = p_->validatingOld;
+    p_->validatingOld = old;
+    try {
+        validateHandler(handler)(d, field);
+    } catch (const ui::QuietAbort&) {
+        p_->validatingOld = outer;
+        if (d.state() != db::DatasetState::Browse && d.state() != db::DatasetState::Inactive && f.asString() == stored) {
+            if (wasNull)
+                f.setNull();
+            else
+                f.setAsString(old);
+        }
+        throw;
+    }
+    p_->validatingOld = outer;
+}
+
+void TEstoqueArq::setFieldValue(db::Query& d, const QString& field, const QString& value)
+{
+    storeAndValidate(d, field, [&](const db::Field& f) {
+        if (value.isEmpty())
+            f.setNull();
+        else
+            f.setAsString(value);
+    });
+}
+
+void TEstoqueArq::setFieldFloat(db::Query& d, const QString& field, double value)
+{
+    storeAndValidate(d, field, [&](const db::Field& f) { f.setAsFloat(value); });
+}
+
+struct TEstoqueArq::Suspended::Saved {
+    TEstoqueArq& module;
+    db::Query& dataset;
+    db::QueryEvents events;
+    QHash<QString, QString> setText, validate;
+};
+
+TEstoqueArq::Suspended::Suspended(TEstoqueArq& module, db::Query& d)
+    : saved_(std::make_unique<Saved>(Saved{module, d, d.events, module.p_->setText.value(&d), module.p_->validate.value(&d)}))
+{
+    d.events = {};
+    module.p_->setText.remove(&d);
+    module.p_->validate.remove(&d);
+}
+
+TEstoqueArq::Suspended::~Suspended()
+{
+    saved_->dataset.events = saved_->events;
+    saved_->module.p_->setText.insert(&saved_->dataset, saved_->setText);
+    saved_->module.p_->validate.insert(&saved_->dataset, saved_->validate);
+}
+
+// ------------------------------------------------------------------ shared handlers
+
+void TEstoqueArq::ReadOnly(db::Query&, const QString&, const QString&)
+{
+    refuse(nickname(hub_) + QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), QStringLiteral("Atenção"),
+           ui::clYellow);
+}
+
+void TEstoqueArq::Maiusculas(db::Query& d, const QString& field, const QString& text)
+{
+    if (field.compare(QLatin1String("CLIENTE"), Qt::CaseInsensitive) == 0 && &d == &Venda()
+        && screen_.kind() != Kind::DevolucaoConsignada && screen_.columnShown(d, QStringLiteral("EMPRESA"))
+        && txt(d, QStringLiteral("EMPRESA")).trimmed().isEmpty())
+        refuse(nickname(hub_) + QStringLiteral(" defina primeiro a Empresa !!!"), QStringLiteral("Atenção"), ui::clYellow,
+               QStringLiteral("ERRO"));
+    setFieldValue(d, field, shell::StripSqlChars(text.trimmed()));
+}
+
+void TEstoqueArq::DataValida(db::Query& d, const QString& field, const QString& text)
+{
+    if (&d == &Venda() && field.compare(QLatin1String("DATA"), Qt::CaseInsensitive) == 0 && !state.DireitoAlterar
+        && !state.DireitoMudarAntigo
+        && !(state.TabelaAtiva && state.TabelaAtiva->state() == db::DatasetState::Insert)) {
+        say(nickname(hub_) + QStringLiteral(" Você não tem Direito a Alterar esta Tabela, operação Abortarda !!!"),
+            QStringLiteral("Operação Incorreta !!!"), ui::clRed);
+        screen_.CancelarClick();
+        ui::quietAbort();
+    }
+    QDate date;
+    if (!shell::TryTextToDate(text, date)) {
+        say(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"), ui::clRed);
+        setFieldValue(d, field, QString());
+        return;
+    }
+    storeAndValidate(d, field, [&](const db::Field& f) { f.setAsDate(date); });
+}
+
+void TEstoqueArq::DataNula(db::Query& d, const QString& field, const QString& text)
+{
+    QDate date;
+    if (text.left(2).trimmed().isEmpty()) {
+        setFieldValue(d, field, QString());
+    } else if (!shell::TryTextToDate(text, date)) {
+        say(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"), ui::clRed);
+        setFieldValue(d, field, QString());
+    } else {
+        storeAndValidate(d, field, [&](const db::Field& f) { f.setAsDate(date); });
+    }
+}
+
+void TEstoqueArq::RecPagDataPagamentoSetText(db::Query& d, const QString& field, const QString& text)
+{
+    if (text.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) {
+        setFieldValue(d, field, QString());
+        d.fieldByName(QStringLiteral("VALORREAL")).setAsFloat(0);
+        return;
+    }
+    QDate date;
+    // An unconvertible date is said, not let through as an error.
+    if (!shell::TryTextToDate(text, date))
+        refuse(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"), ui::clRed);
+    storeAndValidate(d, field, [&](const db::Field& f) { f.setAsDate(date); });
+    if (num(d, QStringLiteral("VALORREAL")) == 0)
+        d.fieldByName(QStringLiteral("VALORREAL")).setAsFloat(num(d, QStringLiteral("VALORPREVISTO")));
+}
+
+void TEstoqueArq::AntesIncluir(db::Query&)
+{
+    if (!screen_.includeVisible())
+        ui::quietAbort();
+}
+
+void TEstoqueArq::AborteInclusao(db::Query& d)
+{
+    if (!(d.isEmpty() && screen_.includeEnabled() && screen_.includeVisible()))
+        ui::quietAbort();
+}
+
+void TEstoqueArq::DetalheScroll(db::Query&) { screen_.setStatusText(0, QString()); }
+
+void TEstoqueArq::VendaAfterEdit(db::Query&)
+{
+    screen_.setStatusText(0, QStringLiteral("Alteração"));
+    const db::Query& item = Detalhe();
+    remembered.CodigoAnterior = txt(item, QStringLiteral("CODIGO"));
+    remembered.CodigoFornecedorAnterior = txt(item, QStringLiteral("CODIGOFORNECEDOR"));
+    remembered.DescricaoAnterior = txt(item, QStringLiteral("DESCRICAO"));
+    remembered.QtdeAnterior = num(item, QStringLiteral("QTDE"));
+    remembered.EmpresaAnterior = txt(Venda(), QStringLiteral("EMPRESA"));
+}
+
+void TEstoqueArq::VendaAfterDelete(db::Query&) { screen_.focusGrid(MovementScreen::Grid::Header, QString(), true); }
+
+void TEstoqueArq::RecPagBeforeDelete(db::Query&)
+{
+    if (!screen_.deleteEnabled())
+        ui::quietAbort();
+}
+
+void TEstoqueArq::Cancel(db::Query&)
+{
+    db::Query& detalhe1 = dataset(QStringLiteral("Detalhe1"));
+    // Only on the select the screen gave the item dataset: the design-time
+    // one would read every item of every document.
+    if (!detalhe1.isOpen() && Detalhe().isOpen())
+        hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede, Detalhe().sql, false);
+    screen_.setStatusText(0, QString());
+    remembered.VendedorAnterior.clear();
+    remembered.NFAnterior.clear();
+    remembered.ClienteAnterior.clear();
+    remembered.EmpresaAnterior.clear();
+    const QString marker = QStringLiteral("(Qtde Itens=");
+    QString caption = screen_.caption();
+    const qsizetype at = caption.indexOf(marker);
+    if (at >= 0)
+        caption.truncate(at);
+    screen_.setCaption(caption + marker + QString::number(Detalhe().isOpen() ? Detalhe().recordCount() : 0)
+                       + (screen_.historyShown() ? QStringLiteral(") [ Histórico ]") : QStringLiteral(")")));
+}
+
+} // namespace stock
