@@ -69,19 +69,23 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
         // Attached to its registry name, under its own table name.
         EXPECT_TRUE(registry.contains(name));
         EXPECT_TRUE(data::catalog().has(name));
-        if (const data::TableDef* def = data::catalog().definition(name); def && *t.table)
+        if (const data::TableDef* def = data::catalog().definition(name); def && *t.table) {
             EXPECT_EQ(def->table.toLower(), table.toLower());
+        }
 
         // The columns in the reference's order and types, as many as it states.
         const QStringList reference = referenceColumns(QString::fromLatin1(t.columns));
-        if (t.count >= 0)
+        if (t.count >= 0) {
             EXPECT_EQ(reference.size(), t.count) << "the reference list and its stated count differ";
+        }
         EXPECT_EQ(serverColumns(database, table), reference);
 
-        if (t.indexes)
+        if (t.indexes) {
             EXPECT_EQ(serverIndexes(database, table), QString::fromLatin1(t.indexes));
-        if (t.rows >= 0)
+        }
+        if (t.rows >= 0) {
             EXPECT_EQ(rowCount(database, table), t.rows) << "default rows";
+        }
 
         // Scratch tables on MyISAM, the others on InnoDB.
         EXPECT_EQ(serverTable(database, table).engine,
@@ -94,8 +98,9 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
         // Only in its own database: scratch tables never in the program's
         // database and the others never in the scratch one.
         const Db other = t.db == Db::Scratch ? Db::Main : Db::Scratch;
-        if (!own.count({int(other), table.toLower()}))
+        if (!own.count({int(other), table.toLower()})) {
             EXPECT_FALSE(tableExists(databaseOf(hub, other), table)) << "also in " << qPrintable(databaseOf(hub, other));
+        }
     }
 
     // No statement of the builders failed (creation, index, default rows).
@@ -134,8 +139,9 @@ TEST(TableDefinitionLists, EveryRegisteredTableHasItsReference)
         for (const ReferenceTable& t : list.tables())
             EXPECT_TRUE(listed.insert(QString::fromLatin1(t.registry)).second) << t.registry << " listed twice";
     for (const QString& name : data::catalog().registryNames())
-        if (name != QLatin1String("configgr") && name != QLatin1String("loc\\configgrl") && name != QLatin1String("empresa"))
+        if (name != QLatin1String("configgr") && name != QLatin1String("loc\\configgrl") && name != QLatin1String("empresa")) {
             EXPECT_TRUE(listed.count(name)) << qPrintable(name) << " has no reference list";
+        }
 }
 
 } // namespace

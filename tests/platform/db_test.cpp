@@ -126,8 +126,9 @@ TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
         db::Query q(&conn);
         const bool ok = c.rows ? q.open(QLatin1String(c.sql)) : q.exec(QLatin1String(c.sql));
         EXPECT_EQ(ok, c.sentAgain);
-        if (!c.sentAgain)
+        if (!c.sentAgain) {
             EXPECT_TRUE(conn.lastErrorIsLostServer()) << conn.lastErrorNumber();
+        }
         // The next statement finds a new session.
         EXPECT_TRUE(conn.execute(QStringLiteral("rollback")).ok);
         EXPECT_TRUE(q.open(QStringLiteral("select count(*) from lost")));

@@ -60,8 +60,9 @@ TEST(ScaleFrames, AnswersReadAsTheCounterNeedsThem)
         EXPECT_EQ(r->status, c.status) << c.bytes.toStdString();
         EXPECT_EQ(r->weight, QLatin1String(c.weight)) << c.bytes.toStdString();
         // What the emulator writes is what is read.
-        if (c.status != S::ReadError)
+        if (c.status != S::ReadError) {
             EXPECT_EQ(PolledScale::parseFrame(c.kind, PolledScale::frame(c.kind, c.status, r->weight))->status, c.status);
+        }
     }
 }
 

@@ -190,8 +190,9 @@ TEST_F(MainMenu, CompanyTabAndWorkshopButtonFollowTheConfiguration)
         menu->AssimilaConfig();
         const int tab = menu->Pg->indexOf(menu->page(QStringLiteral("PgSuaEmpresa")));
         EXPECT_EQ(menu->Pg->tabText(tab), QString::fromUtf8(c.caption)) << c.name;
-        if (*c.hint)
+        if (*c.hint) {
             EXPECT_EQ(menu->Pg->tabToolTip(tab), QString::fromUtf8(c.hint));
+        }
     }
     (*hub)->setSetting(QStringLiteral("TipoOficina"), QStringLiteral("moto"));
     menu->AssimilaConfig();
@@ -453,8 +454,9 @@ TEST_F(MenuTabs, EveryShownTabCanBeClickedAndTheWindowFitsTheScreen)
             EXPECT_EQ(menu->width(), screen.width());
             EXPECT_EQ(menu->PgRows->isVisible(), multiLine);
             EXPECT_EQ(menu->Pg->tabBar()->isVisible(), !multiLine);
-            if (multiLine)
+            if (multiLine) {
                 EXPECT_GE(menu->PgRows->rowCount(), 2);
+            }
             for (const int i : shownTabs()) {
                 menu->Pg->setCurrentIndex(i == 0 ? 1 : 0);
                 QPoint at;
@@ -529,8 +531,9 @@ TEST_F(MenuTabs, HiddenTabsAreOutOfReach)
         EXPECT_NE(menu->Pg->currentIndex(), financeiro);
 
         // No mouse: a hidden tab has no place in the bar.
-        if (multiLine)
+        if (multiLine) {
             EXPECT_TRUE(menu->PgRows->tabRect(hidden).isEmpty());
+        }
 
         // The accelerators of the hidden tabs' buttons do nothing.
         shell::Screens::standInsShown().clear();
