@@ -137,13 +137,19 @@ void CodeCascadeOver200000Lines(benchmark::State& state)
     products();
     lines();
     stock::internal::TEstoqueArquivos module(**hub);
-    module.Estoque.sql = QStringLiteral("select * from estoque where recno=(select recno from estoque where codigo='00007')");
+    db::Query q(&(*hub)->ZivaraRede);
+    q.open(QStringLiteral("select recno from estoque where codigo='00007'"));
+    module.Estoque.sql = QStringLiteral("select * from estoque where recno=") + q.field(0).asString();
     module.openProducts();
     bool there = false;
     for (auto _ : state) {
-        module.Alterar(true);
-        module.setFieldText(QStringLiteral("CODIGO"), there ? QStringLiteral("00007") : QStringLiteral("A0007"));
-        module.Gravar();
+        const bool saved = ui::runGuarded([&] {
+            module.Alterar(true);
+            module.setFieldText(QStringLiteral("CODIGO"), there ? QStringLiteral("00007") : QStringLiteral("A0007"));
+            module.Gravar();
+        });
+        if (!saved)
+            state.SkipWithError("the save was refused");
         there = !there;
     }
 }

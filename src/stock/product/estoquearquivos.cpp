@@ -40,11 +40,12 @@ QString canonical(const QString& field) { return field.toUpper(); }
 
 TEstoqueArquivos::TEstoqueArquivos(shell::TFormDazivid& hub, ProductScreen* screen)
     : Estoque(&hub.ZivaraRede), EstoqueAjuste(&hub.ZivaraRede), Cotacao(&hub.ZivaraRede), VendedorCom(&hub.ZivaraRede),
-      hub_(hub), screen_(screen)
+      Serie(&hub.ZivaraRede), hub_(hub), screen_(screen)
 {
     AlterarDetalhada = hub_.HasNetworkOption(u"estoquealterardetalhada"_s);
     LucroIpi = hub_.HasNetworkOption(u"estoquelucroipi"_s);
     Estoque.sql = u"select * from estoque limit 0,100"_s;
+    Serie.sql = u"select * from Serie order by Empresa,Codigo"_s;
     wire();
 }
 
@@ -69,6 +70,29 @@ void TEstoqueArquivos::wire()
         ui::quietAbort();
     };
     e.filterRecord = [this](const db::Query& row) { return FiltroMinimo(row); };
+
+    db::QueryEvents& q = Cotacao.events;
+    q.beforeInsert = [this](db::Query& d) { CotacaoBeforeInsert(d); };
+    q.afterInsert = [this](db::Query& d) { CotacaoAfterInsert(d); };
+    q.afterEdit = [this](db::Query&) { setStatus(0, u"Alteração"_s); };
+    q.afterPost = [this](db::Query&) { setStatus(0, u"Gravado"_s); };
+    VendedorCom.events.afterInsert = [this](db::Query& d) { VendedorComAfterInsert(d); };
+    VendedorCom.events.beforePost = [this](db::Query& d) { VendedorComBeforePost(d); };
+    Serie.events.afterInsert = [this](db::Query& d) { d.fieldByName(u"CODIGO"_s).setAsString(text(u"CODIGO"_s)); };
+}
+
+void TEstoqueArquivos::setGridInsertGuard(bool on)
+{
+    if (on)
+        Estoque.events.beforeInsert = [this](db::Query& d) { AborteInclusao(d); };
+    else
+        Estoque.events.beforeInsert = [this](db::Query& d) { EstoqueBeforeInsert(d); };
+}
+
+void TEstoqueArquivos::AborteInclusao(db::Query& d)
+{
+    if (!d.isEmpty() || !screen_ || !screen_->incluirEnabled() || !screen_->incluirVisible())
+        ui::quietAbort();
 }
 
 bool TEstoqueArquivos::openProducts(const QString& sql)
@@ -143,6 +167,12 @@ void TEstoqueArquivos::setFieldText(const QString& name, const QString& typed)
     const db::Field f = Estoque.fieldByName(field);
     const bool wasNull = f.isNull();
     const QString before = f.asString();
+    if (alterationDenied_) {
+        if (!inserting())
+            refuse(nickname() + u", você não pode Alterar este campo !!!"_s);
+        f.setAsString(typed);
+        return;
+    }
     QString text = typed;
     if (!applyTextRule(field, text))
         return;
@@ -498,6 +528,47 @@ void TEstoqueArquivos::MontaCotacao()
 {
     hub_.OpenQueryRetrying(Cotacao, hub_.ZivaraRede,
                            u"select * from cotacao where Codigo="_s + db::quote(text(u"CODIGO"_s)), false);
+}
+
+void TEstoqueArquivos::CotacaoBeforeInsert(db::Query&)
+{
+    if (!text(u"CODIGO"_s).isEmpty())
+        return;
+    ui::ShowMessageBox(u"Código do Produto não pode Ficar em Branco !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed, 0);
+    if (screen_)
+        screen_->focusGridColumn(u"CODIGO"_s, true);
+    ui::quietAbort();
+}
+
+void TEstoqueArquivos::CotacaoAfterInsert(db::Query& d)
+{
+    setStatus(0, u"Inclusão"_s);
+    d.fieldByName(u"CODIGO"_s).setAsString(text(u"CODIGO"_s));
+    d.fieldByName(u"DATA"_s).setAsDate(QDate::currentDate());
+}
+
+void TEstoqueArquivos::CotacaoFornecedorSetText(const QString&)
+{
+    refuse(nickname() + u", este campo só pode ser alterado com [F3] !!!"_s);
+}
+
+void TEstoqueArquivos::VendedorComAfterInsert(db::Query& d)
+{
+    d.fieldByName(u"empresa"_s).setAsString(text(u"EMPRESA"_s));
+    d.fieldByName(u"codigo"_s).setAsString(text(u"CODIGO"_s));
+}
+
+void TEstoqueArquivos::VendedorComBeforePost(db::Query& d)
+{
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                               u"select 1 from vendedor where nome="_s + db::quote(d.textOf(u"nome"_s)) + u" limit 1"_s, false)
+        && !q.isEmpty())
+        return;
+    ui::ShowMessageBox(u"Nome de Vendedor não Existe !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed, 0);
+    if (screen_)
+        screen_->focusEdit(QString(), u"DbgComissao"_s);
+    ui::quietAbort();
 }
 
 void TEstoqueArquivos::MontaComissao()

@@ -98,6 +98,7 @@ public:
     db::Query EstoqueAjuste;
     db::Query Cotacao;
     db::Query VendedorCom;
+    db::Query Serie;
 
     // Opens `Estoque` on its select (the design-time one when empty).
     bool openProducts(const QString& sql = QString());
@@ -122,9 +123,19 @@ public:
     // Deletes the current product.
     void Excluir();
 
+    // While the product grid has the focus the grid itself appends no rows
+    // (AborteInclusao): only to an empty register, with Incluir offered.
+    void setGridInsertGuard(bool on);
+    // Without the right to alter products every typed value is refused
+    // (AlteracaoNegada), except while a product is inserted, when the text
+    // is stored as typed.
+    void setAlterationDenied(bool denied) { alterationDenied_ = denied; }
+
     // The quotations and commissions of the current product.
     void MontaCotacao();
     void MontaComissao();
+    // A supplier typed into a quotation: it is only chosen with F3.
+    void CotacaoFornecedorSetText(const QString& typed);
 
     // The record filter the screen's filter installs (FiltroMinimo).
     bool FiltroMinimo(const db::Query& row) const;
@@ -151,6 +162,11 @@ public:
     void EstoqueAfterDelete(db::Query& d);
     void EstoqueBeforeScroll(db::Query& d);
     void EstoqueAfterScroll(db::Query& d);
+    void AborteInclusao(db::Query& d);
+    void CotacaoBeforeInsert(db::Query& d);
+    void CotacaoAfterInsert(db::Query& d);
+    void VendedorComAfterInsert(db::Query& d);
+    void VendedorComBeforePost(db::Query& d);
 
 private:
     class Save;
@@ -180,6 +196,7 @@ private:
     bool byAlterar_ = false;
     bool quietCancel_ = false;
     bool emptiedByRule_ = false;
+    bool alterationDenied_ = false;
     // The row as it was read, compared at the save to write only what the
     // edit changed.
     db::Row original_;
