@@ -50,18 +50,25 @@ void exec(const QString& sql)
         qFatal("%s: %s", qPrintable(sql), qPrintable((*hub)->ZivaraRede.lastErrorText()));
 }
 
+// Fills a table once for the run, built first when missing.
+void fillOnce(const QString& table, const QString& insert)
+{
+    static QStringList filled;
+    if (filled.contains(table))
+        return;
+    filled << table;
+    db::Query q;
+    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
+    exec(QStringLiteral("delete from ") + table);
+    exec(insert);
+}
+
 void products()
 {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    db::Query q;
-    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from estoque limit 0"), false);
-    exec(QStringLiteral("delete from estoque"));
-    exec(QStringLiteral("insert into estoque (empresa,codigo,descricao,detalhada,unidade,tipoproduto,ativo,pesavel,precovenda,saldo) "
-                        "select 'LOJA1',lpad(seq,5,'0'),concat('ITEM ',seq),concat('ITEM ',seq),'UN','Produto','S','N',10,0 "
-                        "from seq_1_to_50000"));
+    fillOnce(QStringLiteral("estoque"),
+             QStringLiteral("insert into estoque (empresa,codigo,descricao,detalhada,unidade,tipoproduto,ativo,pesavel,"
+                            "precovenda,saldo) select 'LOJA1',lpad(seq,5,'0'),concat('ITEM ',seq),concat('ITEM ',seq),"
+                            "'UN','Produto','S','N',10,0 from seq_1_to_50000"));
 }
 
 void SuggestionAmong50000(benchmark::State& state)
@@ -120,15 +127,9 @@ BENCHMARK(SaveFloor)->Unit(benchmark::kMillisecond);
 
 void lines()
 {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    db::Query q;
-    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from vendadet limit 0"), false);
-    exec(QStringLiteral("delete from vendadet"));
-    exec(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,unidade,qtde) "
-                        "select 'LOJA1',concat('VN-',seq),'00007','ITEM 7','UN',1 from seq_1_to_200000"));
+    fillOnce(QStringLiteral("vendadet"),
+             QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,unidade,qtde) "
+                            "select 'LOJA1',concat('VN-',seq),'00007','ITEM 7','UN',1 from seq_1_to_200000"));
 }
 
 // The code of a product sold on 200,000 lines changed, and back.

@@ -161,40 +161,29 @@ void TEstoqueArquivos::restoreUnlessEmptied(const db::Field& f, bool wasNull, co
         f.setAsString(before);
 }
 
-void TEstoqueArquivos::setFieldText(const QString& name, const QString& typed)
+void TEstoqueArquivos::setFieldText(const QString& name, const QString& typed) { assign(name, typed, true); }
+
+void TEstoqueArquivos::setFieldValue(const QString& name, const QString& value) { assign(name, value, false); }
+
+void TEstoqueArquivos::assign(const QString& name, const QString& given, bool typed)
 {
     const QString field = canonical(name);
     const db::Field f = Estoque.fieldByName(field);
     const bool wasNull = f.isNull();
     const QString before = f.asString();
-    if (alterationDenied_) {
+    QString text = given;
+    if (typed && alterationDenied_) {
         if (!inserting())
             refuse(nickname() + u", você não pode Alterar este campo !!!"_s);
-        f.setAsString(typed);
+        f.setAsString(text);
         return;
     }
-    QString text = typed;
-    if (!applyTextRule(field, text))
+    if (typed && !applyTextRule(field, text))
         return;
-    f.setAsString(text);
-    try {
-        validate(field);
-    } catch (const ui::QuietAbort&) {
-        restoreUnlessEmptied(f, wasNull, before);
-        throw;
-    }
-}
-
-void TEstoqueArquivos::setFieldValue(const QString& name, const QString& value)
-{
-    const QString field = canonical(name);
-    const db::Field f = Estoque.fieldByName(field);
-    const bool wasNull = f.isNull();
-    const QString before = f.asString();
-    if (value.isEmpty())
+    if (text.isEmpty() && !typed)
         f.setNull();
     else
-        f.setAsString(value);
+        f.setAsString(text);
     try {
         validate(field);
     } catch (const ui::QuietAbort&) {

@@ -170,6 +170,8 @@ public:
 
 private:
     class Save;
+    // A typed value passes its text rule first; both then run the validation.
+    void assign(const QString& field, const QString& given, bool typed);
     // The text rules; false when nothing is to be stored.
     bool applyTextRule(const QString& field, QString& text);
     void validate(const QString& field);

@@ -123,6 +123,9 @@ TEST_F(ProductCascade, AFailureRollsEverythingBackAndKeepsTheEdit)
     EXPECT_EQ(value(QStringLiteral("select descricao from estoque where empresa='LOJA1'")), QStringLiteral("PARAFUSO"));
     EXPECT_EQ(module->Estoque.state(), db::DatasetState::Edit);
     EXPECT_EQ(module->state.CodigoAnterior, QStringLiteral("00007"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditTableName()
+                    + QStringLiteral(" where operacao='Estoque' and detalhe like '%kit%'")),
+              QStringLiteral("1"));
     // Once the table takes it, the same edit saves.
     EXPECT_TRUE(save()) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(value(QStringLiteral("select codigoproduto from kit")), QStringLiteral("00070"));
