@@ -219,7 +219,9 @@ void TEstoqueArquivos::Gravar()
     const QString description = d.textOf(u"DESCRICAO"_s);
     const QString oldUnit = state.ValoresEdicao.value(u"UNIDADE"_s);
     const QString unit = d.textOf(u"UNIDADE"_s);
-    const QStringList tables = db::existingTables(hub_.ZivaraRede);
+    const bool cascades = (!oldCode.isEmpty() && oldCode != code) || (!oldDescription.isEmpty() && oldDescription != description)
+        || (!oldUnit.isEmpty() && oldUnit != unit);
+    const QStringList tables = cascades ? db::existingTables(hub_.ZivaraRede) : QStringList();
     const QString dateSql = db::sqlDate(today);
     const QString companyFilter = data::moduleOf(hub_).FiltroEmpresaVisivel;
 
