@@ -1,0 +1,229 @@
+// The product register's shared rules: its columns, the names of the
+// selling prices, the code suggestion and the checks before a save.
+#include "stock/api/product.h"
+#include "data/genericodb.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace stock {
+
+const QStringList& productColumns()
+{
+    static const QStringList columns = QStringLiteral(
+        "EMPRESA EMPRESABAIXA CODIGO DESCRICAO CODIGOFORNECEDOR MINIMO PESAVEL ATIVO SALDO LOCALIZACAO UNIDADE "
+        "PRECOCOMPRA PRECOVENDA PRECOCUSTO CUSTOMEDIO PRECOREVENDA PRECOPROMOCAO PRECOPROMOCAOREVENDA PRECOMINIMO "
+        "precocustoantigo precovendaantigo MARGEMLUCRO MARGEMLUCROREVENDA IPI COMISSAOPRODUTO COMISSAOVALORPRODUTO "
+        "ATUALIZADO FORNECEDOR GRUPO SUBGRUPO COBRARICMS COBRARICMSSUBSTITUICAO TRIBUTARIA CLASSIFICACAOFISCAL "
+        "reducaobase natureza basecalculoicmsfixa icms pis cofins mva codigoimpfiscal ncm DETALHADA resumo descritiva "
+        "VALIDADE ESTOQUEEXTRA1 ESTOQUEEXTRA2 ESTOQUEEXTRA3 CODBARRA TIPOPRODUTO PESO CUSTOOPERACIONAL CUSTOFRETE "
+        "CREDITOICMS DEBITOICMS IMPOSTOS VALORADICIONAL observacao categoria titulooriginal pais idioma midia atores "
+        "legenda anoproducao duracao descricaoetiqueta impressoraruzavir impressoraruzavirrede impressoraruzavirpapel "
+        "tempopreparo imfast embalagem indic_producao indic_arredondamento RECNO")
+                                             .split(u' ');
+    return columns;
+}
+
+QString priceDisplayName(const shell::TFormDazivid& hub, SellingPrice price)
+{
+    static const struct {
+        const char* setting;
+        const char* fallback;
+    } names[] = {{"NomePrecoVenda", " Venda"},
+                 {"NomePrecoPromocao", " Promoção"},
+                 {"NomePrecoRevenda", " Revenda"},
+                 {"NomePrecoPromocaoRevenda", " Prom Revenda"}};
+    const auto& n = names[int(price)];
+    const QString named = hub.setting(QString::fromUtf8(n.setting));
+    return named.isEmpty() ? hub.setting(u"GlobalMoeda"_s) + QString::fromUtf8(n.fallback) : named;
+}
+
+bool productCodeTaken(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& recno)
+{
+    db::Query q;
+    const QString sql = u"select recno from estoque where empresa="_s + db::quote(company) + u" and codigo="_s
+        + db::quote(code) + u" and recno<>"_s + db::quote(recno.isEmpty() ? u"0"_s : recno) + u" limit 1"_s;
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+}
+
+namespace {
+
+bool digitsOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// The highest code made only of digits of every company, by its number,
+// plus one.
+qint64 nextAfterHighestCode(shell::TFormDazivid& hub)
+{
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select max(cast(codigo as unsigned)) from estoque where codigo regexp '^[0-9]+$'"_s, false)
+        || q.isEmpty())
+        return 1;
+    return q.field(0).asInteger() + 1;
+}
+
+} // namespace
+
+QString suggestProductCode(shell::TFormDazivid& hub, const QString& company, const QString& where, int& width)
+{
+    if (shell::ParseIntegerText(hub.setting(u"ContadorEstoque"_s)) > 0)
+        return data::moduleOf(hub).GeraNumero(company, u"ES"_s, u"estoque"_s);
+
+    hub.ShowStatusPanel(u"Tentando Sugerir Código"_s);
+    const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+    QString sql = u"select codigo from estoque "_s;
+    if (!where.trimmed().isEmpty())
+        sql += where + (multi ? u" and empresa="_s + db::quote(company) : QString());
+    else if (multi)
+        sql += u"where empresa="_s + db::quote(company);
+    // Only the last codes are looked at: the first made of digits among the
+    // last 51, else the 51st from the end.
+    sql += u" order by codigo desc limit 51"_s;
+    if (width == 0)
+        width = 5;
+    qint64 next = 1;
+    db::Query list;
+    if (hub.OpenQueryRetrying(list, hub.ZivaraRede, sql, false) && !list.isEmpty()) {
+        list.first();
+        while (!digitsOnly(list.field(0).asString()) && list.recNo() < list.recordCount())
+            list.next();
+        const QString reached = list.field(0).asString();
+        next = digitsOnly(reached) ? reached.toLongLong() : 0;
+        if (next > 0)
+            ++next;
+        if (!reached.isEmpty())
+            width = int(reached.size());
+    }
+    if (next <= 0 || productCodeTaken(hub, company, shell::FormatZeroPadded(next, width), QString()))
+        next = nextAfterHighestCode(hub);
+    hub.ShowStatusPanel(QString());
+    return shell::FormatZeroPadded(next, width);
+}
+
+// ------------------------------------------------------------ the checks before a save
+
+namespace {
+
+bool hasApostrophe(const db::Query& row, const QString& field) { return row.textOf(field).contains(u'\''); }
+
+double number(const db::Query& row, const QString& field)
+{
+    const int i = row.fieldIndex(field);
+    return i < 0 ? 0 : row.field(i).asFloat();
+}
+
+void setIfPresent(db::Query& row, const QString& field, const QString& text)
+{
+    if (row.hasField(field))
+        row.fieldByName(field).setAsString(text);
+}
+
+ProductFocus column(const QString& field) { return {ProductFocus::GridColumn, field, {}}; }
+ProductFocus edit(const QString& control, const QString& tab = {}) { return {ProductFocus::Edit, control, tab}; }
+
+} // namespace
+
+std::optional<ProductRefusal> checkProduct(shell::TFormDazivid& hub, db::Query& row, const ProductCheckScreen& screen)
+{
+    const QString nick = hub.setting(u"ApelidoUsuario"_s);
+    for (const QString& field : {u"DESCRICAO"_s, u"DETALHADA"_s, u"CODIGO"_s, u"CODIGOFORNECEDOR"_s})
+        if (hasApostrophe(row, field))
+            return ProductRefusal{nick + u" não é permitido usar ' por favor verifique !!!"_s, u"Atenção"_s, u"OK"_s,
+                                  unsigned(ui::clYellow),
+                                  field == u"DETALHADA"_s ? edit(u"DbDetalhada"_s) : column(field)};
+    if (row.textOf(u"ATIVO"_s).trimmed().isEmpty())
+        setIfPresent(row, u"ATIVO"_s, u"S"_s);
+
+    std::optional<ProductRefusal> pending;
+    auto fail = [&](const QString& message, ProductFocus focus) {
+        pending = ProductRefusal{message, u"Atenção"_s, u"OK"_s, unsigned(ui::clRed), std::move(focus)};
+    };
+    const QString company = row.textOf(u"EMPRESA"_s);
+    const QString lower = row.textOf(u"EMPRESABAIXA"_s);
+    if (screen.companyShown && company.isEmpty() && hub.setting(u"MultiEmpresa"_s) == u"S"_s)
+        fail(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, column(u"EMPRESA"_s));
+    if (screen.companyShown && !company.isEmpty() && !screen.companies.contains(company))
+        fail(u"Empresa ["_s + company + u"] não Cadastrado na Tabela de Empresas !!!"_s, column(u"EMPRESA"_s));
+    if (screen.lowerCompanyShown && !lower.isEmpty() && !screen.companies.contains(lower))
+        fail(u"Empresa para Baixa de Produtos ["_s + lower + u"] não Cadastrado na Tabela de Empresas !!!"_s,
+             column(u"EMPRESABAIXA"_s));
+    if (number(row, u"MINIMO"_s) < 0)
+        fail(u"Valor Negativo não é Permitido !!!"_s, column(u"MINIMO"_s));
+    const double minimum = number(row, u"PRECOMINIMO"_s);
+    if (minimum > 0) {
+        const struct {
+            const char16_t* field;
+            SellingPrice price;
+        } prices[] = {{u"PRECOVENDA", SellingPrice::Venda},
+                      {u"PRECOPROMOCAO", SellingPrice::Promocao},
+                      {u"PRECOREVENDA", SellingPrice::Revenda},
+                      {u"PRECOPROMOCAOREVENDA", SellingPrice::PromocaoRevenda}};
+        for (const auto& p : prices) {
+            const double value = number(row, QString::fromUtf16(p.field));
+            if (value > 0 && value < minimum) {
+                fail(u"Preço de "_s + priceDisplayName(hub, p.price) + u" não Pode ser menor que o Menor Preço !!!"_s,
+                     edit(u"PrecoMinimo"_s));
+                break;
+            }
+        }
+    }
+    const QString tax = row.textOf(u"TRIBUTARIA"_s);
+    if (!tax.isEmpty()) {
+        db::Query q;
+        if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select 1 from tributo where codigo="_s + db::quote(tax) + u" limit 1"_s,
+                                   false)
+            || q.isEmpty())
+            fail(u"Situação Tributaria não Cadastrada !!!"_s, edit(u"DbCodigoTributario"_s));
+    }
+    if (number(row, u"PRECOCOMPRA"_s) < 0)
+        fail(u"Valor Negativo não é Permitido !!!"_s, edit(u"PrecoCompra"_s));
+    if (number(row, u"PRECOVENDA"_s) <= 0 && row.textOf(u"TIPOPRODUTO"_s) == u"Produto"_s)
+        fail(u"Valor Menor ou igual a Zero não é Permitido !!!"_s, edit(u"PrecoVenda"_s));
+    const QString weighed = row.textOf(u"PESAVEL"_s).trimmed();
+    if (!weighed.isEmpty() && weighed != u"S"_s && weighed != u"N"_s)
+        fail(u"Pesável só pode Ser (S) Sim ou (N) Não !!!"_s, column(u"PESAVEL"_s));
+    const QString active = row.textOf(u"ATIVO"_s);
+    if (active != u"S"_s && active != u"N"_s)
+        fail(u"Ativo só pode Ser (S) Sim ou (N) Não !!!"_s, column(u"ATIVO"_s));
+    if (number(row, u"PRECOCUSTO"_s) == 0 && row.hasField(u"PRECOCUSTO"_s) && row.hasField(u"PRECOCOMPRA"_s))
+        row.fieldByName(u"PRECOCUSTO"_s).setAsFloat(number(row, u"PRECOCOMPRA"_s));
+    const QString printer = row.textOf(u"impressoraruzavir"_s);
+    if (screen.restaurantTabShown && !printer.isEmpty() && printer == row.textOf(u"impressoraruzavirrede"_s))
+        fail(u"Impressoras não podem ser iguais !!!"_s, edit(u"DbImpressoraRede"_s, u"7 - Ruzavir"_s));
+    const QString details = u"1 - Dados Complementares"_s;
+    if (row.textOf(u"TIPOPRODUTO"_s).isEmpty())
+        fail(u"Tipo de Produto não pode ficar em Branco !!!"_s, edit(u"CbTipo"_s, details));
+    if (hub.HasNetworkOption(u"estoquegrupoobrigatorio"_s) && row.textOf(u"GRUPO"_s).isEmpty())
+        fail(u"Grupo não pode ficar em Branco, você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s,
+             edit(u"DbGrupo"_s, details));
+    if (hub.HasNetworkOption(u"estoquesubgrupoobrigatorio"_s) && row.textOf(u"SUBGRUPO"_s).isEmpty())
+        fail(u"Sub-Grupo não pode ficar em Branco, você pode definir na Configuração se este campo deve ser "
+             u"Obrigatório !!!"_s,
+             edit(u"DbSubGrupo"_s, details));
+    if (row.hasField(u"SALDO"_s) && row.fieldByName(u"SALDO"_s).isNull())
+        row.fieldByName(u"SALDO"_s).setAsFloat(0);
+    if (row.textOf(u"DESCRICAO"_s).isEmpty())
+        fail(u"Descricão do Produto em Branco !!!"_s, column(u"DESCRICAO"_s));
+    const QString code = row.textOf(u"CODIGO"_s);
+    if (code.isEmpty())
+        fail(u"Código do Produto em Branco."_s, column(u"CODIGO"_s));
+    if (row.textOf(u"UNIDADE"_s).isEmpty())
+        fail(u"Unidade não pode ficar em Branco !!!"_s, edit(u"DbUnidade"_s));
+    if (!code.isEmpty() && productCodeTaken(hub, company, code, row.textOf(u"RECNO"_s)))
+        fail(u"Código do Produto já existe !!!"_s, {});
+    return pending;
+}
+
+} // namespace stock
