@@ -11,6 +11,10 @@
 
 namespace lookup_test {
 
+using testing_support::lastMessage;
+using testing_support::messages;
+using testing_support::runs;
+
 class RecordingScreen : public lookup::LookupScreen {
 public:
     bool insert = true, alter = true, remove = true;
@@ -92,29 +96,6 @@ protected:
         db::Query& q = module->dataset(dataset);
         screen.shown = &q;
         return q;
-    }
-    // Runs an event the way the screen's guarded handlers do: true when it
-    // ran to its end, false after a quiet abort.
-    static bool runs(const std::function<void()>& action)
-    {
-        try {
-            action();
-            return true;
-        } catch (const ui::QuietAbort&) {
-            return false;
-        }
-    }
-    static QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
-            out << b.text;
-        return out;
-    }
-    static QString lastMessage()
-    {
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? QString() : shown.back().text;
     }
     QStringList auditDetails(const QString& operation)
     {

@@ -21,17 +21,7 @@ public:
 
 class CaixaDbTest : public CounterTest {
 protected:
-    // Runs an event as the screen's guarded handlers do: false after a
-    // quiet abort.
-    static bool runs(const std::function<void()>& action)
-    {
-        try {
-            action();
-            return true;
-        } catch (const ui::QuietAbort&) {
-            return false;
-        }
-    }
+    static bool runs(const std::function<void()>& action) { return testing_support::runs(action); }
 };
 
 TEST_F(CaixaDbTest, PaymentFormsAndTaxCodesFollowTheFiscalPrinter)

@@ -2,6 +2,7 @@
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,30 @@ QString screenshotPath(const QString& fileName)
     const QString folder = kept.isEmpty() ? temporary.path() : kept;
     QDir().mkpath(folder);
     return QDir(folder).filePath(fileName);
+}
+
+bool runs(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const ui::QuietAbort&) {
+        return false;
+    }
+}
+
+QStringList messages()
+{
+    QStringList out;
+    for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+        out << b.text;
+    return out;
+}
+
+QString lastMessage()
+{
+    const auto& shown = ui::MessageBoxScript::shown();
+    return shown.empty() ? QString() : shown.back().text;
 }
 
 QByteArray readFileBytes(const QString& path)

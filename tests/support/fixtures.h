@@ -3,7 +3,9 @@
 #include "data/genericodb.h"
 #include "shell/hub/dazivid.h"
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testing_support {
@@ -51,6 +53,14 @@ private:
 
 // The bytes of a file (empty when it cannot be read).
 QByteArray readFileBytes(const QString& path);
+
+// Runs an event the way the screens' guarded handlers do: true when it ran
+// to its end, false after a quiet abort.
+bool runs(const std::function<void()>& action);
+// The texts of the message boxes shown since the script was last cleared,
+// and the last of them (empty when none).
+QStringList messages();
+QString lastMessage();
 
 // The rows of a query on the test server, the fields of each joined by "|"
 // (the query names its one column `x`).

@@ -2,6 +2,7 @@
 // A hub on the test server with the movement data module and a screen
 // stand-in that records what the module asks of the movement screen; the
 // supervisor release dialogs are answered from a queue.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -24,6 +25,10 @@
 #include <gtest/gtest.h>
 
 namespace movement_test {
+
+using testing_support::lastMessage;
+using testing_support::messages;
+using testing_support::runs;
 
 class RecordingScreen : public stock::MovementScreen {
 public:
@@ -166,29 +171,6 @@ protected:
         if (!q.open(sql) || q.isEmpty())
             return QStringLiteral("<none>");
         return q.field(0).asString();
-    }
-    // Runs an event as the screen's guarded handlers do: true when it ran to
-    // its end, false after a quiet abort.
-    static bool runs(const std::function<void()>& action)
-    {
-        try {
-            action();
-            return true;
-        } catch (const ui::QuietAbort&) {
-            return false;
-        }
-    }
-    static QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
-            out << b.text;
-        return out;
-    }
-    static QString lastMessage()
-    {
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? QString() : shown.back().text;
     }
     static void answer(std::initializer_list<const char*> answers)
     {

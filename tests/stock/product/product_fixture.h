@@ -1,6 +1,7 @@
 #pragma once
 // A hub on the test server with the product data module and a screen
 // stand-in that records what the module asks of the register screen.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -11,6 +12,10 @@
 #include <memory>
 
 namespace product_test {
+
+using testing_support::lastMessage;
+using testing_support::messages;
+using testing_support::runs;
 
 class RecordingScreen : public stock::internal::ProductScreen {
 public:
@@ -156,29 +161,6 @@ protected:
     QString field(const QString& name) const { return module->Estoque.fieldByName(name).asString(); }
     double number(const QString& name) const { return module->Estoque.fieldByName(name).asFloat(); }
 
-    // Runs an event the way the screen's guarded handlers do: true when it
-    // ran to its end, false after a quiet abort.
-    static bool runs(const std::function<void()>& action)
-    {
-        try {
-            action();
-            return true;
-        } catch (const ui::QuietAbort&) {
-            return false;
-        }
-    }
-    static QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
-            out << b.text;
-        return out;
-    }
-    static QString lastMessage()
-    {
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? QString() : shown.back().text;
-    }
     static void answer(const QString& a) { ui::MessageBoxScript::queue(a); }
 
     RecordingScreen form;
