@@ -121,14 +121,22 @@ bool AuditLog::ensureTable(const QString& table)
 void AuditLog::LogRecordChanges(db::Query& query, const QString& table, const QString& label,
                                     const QString& recordNumber)
 {
+    const QString changes = RecordChanges(query, table, label, recordNumber);
+    if (!changes.isEmpty())
+        WriteAuditLog(QStringLiteral("Alteração Arquivo"), changes);
+}
+
+QString AuditLog::RecordChanges(db::Query& query, const QString& table, const QString& label,
+                                const QString& recordNumber)
+{
     if (!query.connection())
-        return;
+        return {};
     db::Query stored;
     if (!hub_.OpenQueryRetrying(stored, *query.connection(),
                            QStringLiteral("select * from ") + table.trimmed().toLower() + QStringLiteral(" where recno=")
                                + db::quote(recordNumber),
                            false))
-        return;
+        return {};
     QStringList lines;
     for (int i = 0; i < stored.fieldCount(); ++i) {
         const QString name = stored.fieldDef(i).name;
@@ -142,9 +150,9 @@ void AuditLog::LogRecordChanges(db::Query& query, const QString& table, const QS
                     + QLatin1Char(')');
     }
     if (lines.isEmpty())
-        return;
+        return {};
     lines << QStringLiteral("Alteração ") + CapitalizeWords(label) + QStringLiteral(" (Reg=") + recordNumber + QLatin1Char(')');
-    WriteAuditLog(QStringLiteral("Alteração Arquivo"), lines.join(QStringLiteral("\r\n")));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace shell

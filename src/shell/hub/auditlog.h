@@ -17,6 +17,10 @@ public:
 
     void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString());
     void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
+    // What LogRecordChanges writes (under "Alteração Arquivo"): the fields of
+    // the edited row that differ from the stored one; empty when none do. A
+    // save in a transaction reads it before and writes it after the commit.
+    QString RecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
     // The month's audit table for the working date: "lg" + MM + YYYY.
     QString auditTableName() const;
     // @@DECLS

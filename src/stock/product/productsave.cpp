@@ -9,6 +9,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 
@@ -175,8 +176,9 @@ void TEstoqueArquivos::Gravar()
     const QString company = d.textOf(u"EMPRESA"_s);
     state.EmpresaGravada = company;
     const QString recno = d.textOf(u"RECNO"_s);
-    if (!insert)
-        hub_.LogRecordChanges(d, u"estoque"_s, u"Estoque"_s, recno);
+    // The change log, read against the stored row now and written once the
+    // save is committed: a save that rolls back changed nothing.
+    const QString changes = insert ? QString() : hub_.auditLog().RecordChanges(d, u"estoque"_s, u"Estoque"_s, recno);
 
     // The row: a new product whole, an edited one only in the columns this
     // edit changed, so that what a till or a purchase wrote meanwhile stays.
@@ -338,6 +340,8 @@ void TEstoqueArquivos::Gravar()
                                u"Atenção"_s, u"ERRO"_s, 0, ui::clRed, 0);
         ui::quietAbort();
     }
+    if (!changes.isEmpty())
+        hub_.WriteAuditLog(u"Alteração Arquivo"_s, changes);
 
     TamanhoCodigo = int(code.size());
     if (insert)

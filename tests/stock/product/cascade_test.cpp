@@ -114,6 +114,9 @@ TEST_F(ProductCascade, AFailureRollsEverythingBackAndKeepsTheEdit)
     alter();
     EXPECT_TRUE(type(QStringLiteral("CODIGO"), QStringLiteral("00070")));
     EXPECT_TRUE(type(QStringLiteral("DESCRICAO"), QStringLiteral("PARAFUSO 3MM")));
+    const QString changeLog = QStringLiteral("select count(*) from ") + hub().auditTableName()
+                              + QStringLiteral(" where operacao='Alteração Arquivo' and detalhe like '%PARAFUSO 3MM%'");
+    const QString logged = value(changeLog);
     const bool saved = save();
     exec(QStringLiteral("drop trigger kitrefuses"));
     EXPECT_FALSE(saved);
@@ -126,8 +129,11 @@ TEST_F(ProductCascade, AFailureRollsEverythingBackAndKeepsTheEdit)
     EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditTableName()
                     + QStringLiteral(" where operacao='Estoque' and detalhe like '%kit%'")),
               QStringLiteral("1"));
-    // Once the table takes it, the same edit saves.
+    // Nothing was changed, and the log says nothing was.
+    EXPECT_EQ(value(changeLog), logged);
+    // Once the table takes it, the same edit saves, and is logged.
     EXPECT_TRUE(save()) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(value(changeLog).toInt(), logged.toInt() + 1);
     EXPECT_EQ(value(QStringLiteral("select codigoproduto from kit")), QStringLiteral("00070"));
 }
 
