@@ -3,6 +3,7 @@
 #include "data/posting.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -15,7 +16,12 @@
 #include "shell/routines/text.h"
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QBuffer>
 #include <QDate>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -31,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 #include <span>
 
 namespace parties::internal {
@@ -129,6 +136,22 @@ TGerCliente::~TGerCliente()
 
 // ------------------------------------------------------------------ building
 
+TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const QString& field, const QString& name,
+                                                          const QString& buttons, const QString& hint, QSize size)
+{
+    PictureControls c;
+    c.picture = ui::label(parent, name);
+    c.picture->setToolTip(hint);
+    c.picture->setFixedSize(size);
+    c.picture->setFrameShape(QFrame::Box);
+    c.picture->setAlignment(Qt::AlignCenter);
+    c.take = ui::button(parent, u"Pegar"_s + buttons, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
+    c.clear = ui::button(parent, u"Apagar"_s + buttons, u"Apagar Foto"_s, Qt::NoFocus);
+    connect(c.take, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { PegarFotoClick(field); }); });
+    connect(c.clear, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { ApagarFotoClick(field); }); });
+    return c;
+}
+
 void TGerCliente::buildScreen()
 {
     auto* layout = new QVBoxLayout(this);
@@ -154,7 +177,7 @@ void TGerCliente::buildScreen()
     Saida = button("Saida", u"Esc"_s, u"Saída "_s);
     bar->addStretch();
     layout->addLayout(bar);
-    Busca->hide();  // the search goes through the filter panel's name fields
+    connect(Busca, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BuscaClick(); }); });
     connect(Filtro, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
     connect(FiltroAtivo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
     connect(Excluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExcluirClick(); }); });
@@ -187,7 +210,18 @@ void TGerCliente::buildScreen()
     for (int c = 0; c < 5; ++c)
         DbgCliente->setColumnWidth(c, widths[c]);
     DbgCliente->installEventFilter(this);
-    layout->addWidget(DbgCliente, 1);
+    // Beside the grid: the photo and its buttons.
+    const PictureControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
+    ImLogo = photo.picture;
+    QPushButton* takePhoto = photo.take;
+    QPushButton* clearPhoto = photo.clear;
+    {
+        using namespace ui::layout;
+        auto* top = new QHBoxLayout;
+        top->addWidget(DbgCliente, 1);
+        top->addLayout(Column{ImLogo, takePhoto, clearPhoto, Stretch{}}.create());
+        layout->addLayout(top, 1);
+    }
     connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (showingRow_ || !current.isValid() || current.row() == Cliente.recNo() - 1)
@@ -218,6 +252,7 @@ void TGerCliente::buildScreen()
     layout->addWidget(Status);
     buildFilterPanel();
     buildEmailPanel();
+    buildSearchPanel();
 }
 
 void TGerCliente::buildPages()
@@ -293,7 +328,17 @@ void TGerCliente::buildPages()
     Column{DbgContato, Row{Stretch{}, ListaEmailContato}}.attachTo(contacts);
     Paginas->addTab(contacts, u"Contatos Comerciais"_s);
     QWidget* clinic = page("PgDental", u"Clínica"_s, kClinica);
-    page("PgAnalise", u"Análise de Crédito"_s, kAnalise);
+    QWidget* analysis = page("PgAnalise", u"Análise de Crédito"_s, kAnalise);
+    const PictureControls signature =
+        pictureControls(analysis, u"ASSINATURA"_s, u"ImAssinatura"_s, u"Assinatura"_s, u"Assinatura"_s, QSize(200, 70));
+    ImAssinatura = signature.picture;
+    QPushButton* takeSignature = signature.take;
+    QPushButton* clearSignature = signature.clear;
+    {
+        using namespace ui::layout;
+        auto* grid = static_cast<QGridLayout*>(analysis->layout());
+        grid->addLayout(Column{ImAssinatura, Row{takeSignature, clearSignature}}.create(), 0, 6, grid->rowCount(), 1);
+    }
     Paginas->setTabVisible(Paginas->indexOf(clinic), false);
     connect(Paginas, &QTabWidget::currentChanged, this, [this](int index) { contactsActive = Paginas->widget(index)->objectName() == u"PgContato"_s; });
 
@@ -404,6 +449,45 @@ void TGerCliente::buildEmailPanel()
         DbgCliente->setFocus();
     });
     PnListaEmail->hide();
+}
+
+void TGerCliente::buildSearchPanel()
+{
+    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
+    PnPesquisar->setFrameShape(QFrame::Box);
+    PnPesquisar->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PnPesquisar);
+    grid->addWidget(ui::label(PnPesquisar, u"TituloPesquisar"_s, u"Pesquisar Cliente"_s), 0, 0, 1, 2);
+    const FieldDef fields[] = {{"EdCliente", "Nome Fantasia"}, {"EdRazaoSocial", "Razão Social"}, {"BcCpf", "CPF"}, {"BcCnpj", "CNPJ"}};
+    int row = 1;
+    for (const FieldDef& f : fields) {
+        const QString name = QString::fromLatin1(f.field);
+        QLineEdit* e = ui::edit(PnPesquisar, name, 220);
+        grid->addWidget(ui::label(PnPesquisar, u"Lb"_s + name, QString::fromUtf8(f.caption)), row, 0);
+        grid->addWidget(e, row++, 1);
+        searchEdits.insert(name, e);
+        e->installEventFilter(this);
+        // Typing into one field clears the others; the names go in capitals.
+        connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString& text) {
+            for (QLineEdit* other : std::as_const(searchEdits))
+                if (other != e)
+                    other->clear();
+            if (name.startsWith(u"Ed"_s) && text != text.toUpper())
+                e->setText(text.toUpper());
+        });
+    }
+    QPushButton* run = ui::button(PnPesquisar, u"BtPesquisar"_s, u"Enter"_s);
+    run->setToolTip(u"Executar"_s);
+    QPushButton* esc = ui::button(PnPesquisar, u"BtPesquisarSaida"_s, u"Esc"_s);
+    esc->setToolTip(u"Saída"_s);
+    using namespace ui::layout;
+    grid->addLayout(Row{Stretch{}, run, esc}.create(), row, 0, 1, 2);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PesquisarClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnPesquisar->hide();
+        DbgCliente->setFocus();
+    });
+    PnPesquisar->hide();
 }
 
 // ------------------------------------------------------------------ opening
@@ -545,6 +629,7 @@ void TGerCliente::showRow()
         if (!current.isValid() || current.row() != row)
             DbgCliente->setCurrentIndex(model->index(row, current.isValid() ? current.column() : 1));
     }
+    showPictures();
     showingRow_ = false;
 }
 
@@ -958,6 +1043,45 @@ void TGerCliente::ExcluirClick()
     loadList(sortField());
 }
 
+void TGerCliente::BuscaClick()
+{
+    PnPesquisar->adjustSize();
+    PnPesquisar->move((width() - PnPesquisar->width()) / 2, qMax(0, (height() - PnPesquisar->height()) / 2));
+    PnPesquisar->show();
+    PnPesquisar->raise();
+    searchEdits.value(u"EdCliente"_s)->setFocus();
+}
+
+void TGerCliente::PesquisarClick()
+{
+    if (editing(Cliente) && !SalvarClick())
+        return;
+    auto text = [this](const char* name) { return shell::TrimText(searchEdits.value(QString::fromLatin1(name))->text()); };
+    auto byName = [this](const QString& field, const QString& name) { return Cliente.locate(field, {name}, true, true); };
+    // A tax number is looked up in the whole register, then in the list.
+    auto byNumber = [&](const QString& column, const QString& number) {
+        db::Query found(&hub_.ZivaraRede);
+        return hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
+                                      u"select fantasia from cliente where "_s + column + u"="_s + db::quote(number) + u" limit 0,1"_s, false)
+            && !found.isEmpty() && byName(u"FANTASIA"_s, found.field(0).asString());
+    };
+    std::optional<bool> found;
+    if (!text("EdCliente").isEmpty())
+        found = byName(u"FANTASIA"_s, text("EdCliente"));
+    if (!text("EdRazaoSocial").isEmpty())
+        found = byName(u"NOME"_s, text("EdRazaoSocial"));
+    if (!text("BcCpf").isEmpty())
+        found = byNumber(u"cpf"_s, text("BcCpf"));
+    if (!text("BcCnpj").isEmpty())
+        found = byNumber(u"cgc"_s, text("BcCnpj"));
+    if (found && !*found)
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    PnPesquisar->hide();
+    DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 0));
+    DbgCliente->setFocus();
+}
+
 void TGerCliente::FiltroClick()
 {
     PnFiltro->adjustSize();
@@ -1021,6 +1145,62 @@ void TGerCliente::CancelarFiltroClick()
     FiltroAtivo->setVisible(false);
     loadList(sortField(), false);
     findChild<QPushButton*>(u"BtFiltroSaida"_s)->click();
+}
+
+// ------------------------------------------------------------------ pictures
+
+void TGerCliente::showPictures()
+{
+    const bool any = Cliente.isOpen() && Cliente.currentRow();
+    for (auto [label, field] : {std::pair{ImLogo, u"FOTO"_s}, std::pair{ImAssinatura, u"ASSINATURA"_s}}) {
+        QImage image;
+        if (any && !Cliente.fieldByName(field).isNull())
+            image.loadFromData(Cliente.fieldByName(field).asBytes());
+        label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio));
+    }
+}
+
+void TGerCliente::PegarFotoClick(const QString& field)
+{
+    if (Cliente.isEmpty() && !editing(Cliente))
+        IncluirClick();
+    else if (!beginEdit())
+        return;
+    const QString file = ui::OpenFileName(
+        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, hub_.programFolder() + u"/bmp"_s);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    // A picture that cannot be read changes nothing; a bitmap is kept as a
+    // JPEG, a JPEG as it came.
+    QImageReader reader(file);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível ler a imagem ["_s + file + u"]: "_s + reader.errorString(),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    QByteArray bytes;
+    if (reader.format() == "jpeg") {
+        QFile original(file);
+        if (original.open(QIODevice::ReadOnly))
+            bytes = original.readAll();
+    }
+    if (bytes.isEmpty()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 100);
+    }
+    Cliente.fieldByName(field).setAsBytes(bytes);
+    showPictures();
+    SalvarClick();
+}
+
+void TGerCliente::ApagarFotoClick(const QString& field)
+{
+    if (!beginEdit())
+        return;
+    Cliente.fieldByName(field).setNull();
+    showPictures();
 }
 
 // ------------------------------------------------------------------ clone and e-mail list
@@ -1158,6 +1338,17 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
         ui::runGuarded([this] { IncluirClick(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && PnPesquisar->isVisible()) {
+        findChild<QPushButton*>(u"BtPesquisarSaida"_s)->click();
+        return true;
+    }
+    if (enter && searchEdits.key(qobject_cast<QLineEdit*>(watched)).size()) {
+        if (watched == searchEdits.value(u"BcCnpj"_s))
+            ui::runGuarded([this] { PesquisarClick(); });
+        else
+            focusNextChild();
         return true;
     }
     if (key->key() == Qt::Key_Escape && PnListaEmail->isVisible()) {

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <QSize>
 
 class QCheckBox;
 class QFrame;
@@ -43,6 +44,9 @@ public:
     void CancelarClick();
     void ExcluirClick();
     void RefreshClick();
+    void BuscaClick();
+    // Moves the list to the customer the search panel names.
+    void PesquisarClick();
     void FiltroClick();
     void FiltrarClick();
     void CancelarFiltroClick();
@@ -52,6 +56,10 @@ public:
     // customer's contacts.
     void ListaEmailClick(bool contacts);
     void SigaListaClick();
+    // The photo (FOTO) or the signature (ASSINATURA) from a picture file,
+    // or cleared.
+    void PegarFotoClick(const QString& field);
+    void ApagarFotoClick(const QString& field);
     // Loads the list ordered by the field (the filter applies).
     void loadList(const QString& orderField, bool capped = true);
 
@@ -84,6 +92,10 @@ public:
     QLineEdit* NomeLista;
     QPushButton* Saida;
     QLabel* Status;
+    QLabel* ImLogo;
+    QLabel* ImAssinatura;
+    QFrame* PnPesquisar;
+    QHash<QString, QLineEdit*> searchEdits;  // by object name
     QFrame* PnFiltro;
     QHash<QString, QLineEdit*> filterEdits;  // by object name
     QCheckBox* PessoaFisica;
@@ -98,10 +110,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct PictureControls {
+        QLabel* picture;
+        QPushButton* take;
+        QPushButton* clear;
+    };
+    // A picture of the row (a blob field) with its buttons "Pegar" + buttons
+    // and "Apagar" + buttons.
+    PictureControls pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
+                                    const QString& hint, QSize size);
     void buildScreen();
     void buildPages();
     void buildFilterPanel();
     void buildEmailPanel();
+    void buildSearchPanel();
     void ClienteAfterInsert(db::Query& q);
     void ClienteAfterScroll();
     void rememberOld();
@@ -109,6 +131,7 @@ private:
     bool beginEdit();
     void refuse(const Refusal& r);
     void showRow();
+    void showPictures();
     void loadContacts();
     void afterSave(bool isNew);
     void reopenAt(const QString& fantasia);

@@ -1,8 +1,10 @@
 // The customer register driven as a user would: opened by name, rows typed
 // in its grid and fields, the toolbar clicked.
 #include "parties_fixture.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/querygridmodel.h"
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,7 +232,7 @@ TEST_F(Register, ACloneCarriesEveryColumnAndWaitsForItsName)
 {
     hub().setSetting(u"DataDisplay"_s, u"14/12/2026"_s);
     exec(u"insert into `%1`.cliente (fantasia,nome,cpf,codigo,foto,clientedesde) values "
-         "('ANA','ANA LTDA','111.444.777-35','0000000007',x'FFD8FF00',  '2001-02-03')"_s);
+         "('ANA','ANA LTDA','111.444.777-35','0000000007',x'00010203',  '2001-02-03')"_s);
     TGerCliente s(hub());
     s.prepare({}, {}, {});
     s.show();
@@ -238,7 +240,7 @@ TEST_F(Register, ACloneCarriesEveryColumnAndWaitsForItsName)
     s.Clonar->click();
     EXPECT_EQ(rows(u"select concat_ws('|',nome,cpf,codigo,hex(foto),clientedesde) from `%1`.cliente where fantasia='"_s
                    + parties::internal::kCloneName + u"'"_s),
-              QStringList{u"ANA LTDA|111.444.777-35|0000000007|FFD8FF00|2026-12-14"_s});
+              QStringList{u"ANA LTDA|111.444.777-35|0000000007|00010203|2026-12-14"_s});
     EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), parties::internal::kCloneName);
 
     // A second clone while the first waits for its name moves to it.
@@ -271,6 +273,78 @@ TEST_F(Register, TheEmailListIsOneLineOfTheListedCustomersAndTheirContacts)
     EXPECT_EQ(QString::fromLatin1(file.readAll()), u"ANA<ana@x.com>;ANA + JOAO<j@x.com>;CIDA<c@x.com>;"_s);
     EXPECT_FALSE(s.PnListaEmail->isVisible());
     EXPECT_EQ(texts().size(), 1);
+}
+
+TEST_F(Register, APictureFileIsStoredAsAJpegAndAnUnreadableOneChangesNothing)
+{
+    customer(u"ANA"_s);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString bitmap = testing_support::screenshotPath(u"foto-teste.bmp"_s);
+    ASSERT_TRUE(red.save(bitmap, "BMP"));
+    const QString broken = testing_support::screenshotPath(u"quebrada.jpg"_s);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::FileDialogScript::queue(bitmap);
+    s.findChild<QPushButton*>(u"PegarFoto"_s)->click();
+    EXPECT_EQ(value(u"select hex(left(foto,3)) from `%1`.cliente"_s), u"FFD8FF"_s);
+    EXPECT_FALSE(s.ImLogo->pixmap().isNull());
+    const QString stored = value(u"select md5(foto) from `%1`.cliente"_s);
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::FileDialogScript::queue(broken);
+    s.findChild<QPushButton*>(u"PegarFoto"_s)->click();
+    ASSERT_EQ(texts().size(), 2);
+    EXPECT_TRUE(texts()[1].contains(u"não foi possível ler a imagem"_s));
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select md5(foto) from `%1`.cliente"_s), stored);
+}
+
+TEST_F(Register, AMissingHeadOfficeIsReportedAfterTheSaveAndTheDueDayIsStillAudited)
+{
+    customer(u"ANA"_s, u",matriz"_s, u",'NINGUEM'"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"VENCIMENTO"_s, u"10"_s);
+    s.Salvar->click();
+    EXPECT_EQ(texts().value(1), u"JOAO, Empresa Matriz não existe !!!"_s);
+    EXPECT_EQ(value(u"select vencimento from `%1`.cliente"_s), u"10"_s);
+    EXPECT_TRUE(audit(u"Alteração Cliente"_s).contains(u"Alterado Vencimento do Cliente (ANA) de () para (10) !!!!"_s));
+    EXPECT_NE(s.Status->text(), u"Gravado"_s);
+}
+
+TEST_F(Register, TheSearchMovesToTheCustomerByNameOrTaxNumber)
+{
+    customer(u"ANA"_s);
+    customer(u"BIA"_s, u",cgc"_s, u",'12.ABC.345/01DE-35'"_s);
+    customer(u"CIDA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    auto search = [&](const char* field, const QString& text) {
+        s.Busca->click();
+        QLineEdit* e = s.searchEdits.value(QString::fromLatin1(field));
+        QTest::keyClicks(e, text);
+        s.findChild<QPushButton*>(u"BtPesquisar"_s)->click();
+        return s.Cliente.textOf(u"FANTASIA"_s);
+    };
+    EXPECT_EQ(search("EdCliente", u"ci"_s), u"CIDA"_s);
+    EXPECT_EQ(search("BcCnpj", u"12.ABC.345/01DE-35"_s), u"BIA"_s);
+    EXPECT_TRUE(texts().isEmpty());
+    // Typing into one field cleared the others; nothing found says so.
+    EXPECT_TRUE(s.searchEdits.value(u"EdCliente"_s)->text().isEmpty());
+    EXPECT_EQ(search("EdRazaoSocial", u"ZZ"_s), u"BIA"_s);
+    EXPECT_EQ(texts(), QStringList{u"JOAO, não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s});
 }
 
 } // namespace parties_test
