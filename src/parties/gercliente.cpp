@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -1357,6 +1358,29 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == NomeLista && enter) {
         ui::runGuarded([this] { SigaListaClick(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_F3 && (watched == DbgCliente || watched == DbgContato)) {
+        // The branch of business and the contact's sector are chosen from
+        // their tables.
+        ui::runGuarded([&] {
+            const bool contact = watched == DbgContato;
+            const QModelIndex current = contact ? DbgContato->currentIndex() : DbgCliente->currentIndex();
+            const QString field = current.isValid() ? (contact ? contatModel : model)->fieldName(current.column()) : QString();
+            if (!contact && field == u"ATIVIDADE"_s) {
+                if (!beginEdit())
+                    return;
+                shell::OpenF3Lookup(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, {}, {}, u"Tabela de Atividade"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Cliente, u"ATIVIDADE"_s}, u"Atividade"_s, {}, nullptr, {}, true);
+                model->refreshCurrent();
+            } else if (contact && field == u"setor"_s && !Contat.isEmpty()) {
+                if (!editing(Contat))
+                    Contat.edit();
+                shell::OpenF3Lookup(hub_, u"setor"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Setores"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Contat, u"setor"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                contatModel->refreshCurrent();
+            }
+        });
         return true;
     }
     if (watched == DbgCliente && enter) {

@@ -2,6 +2,8 @@
 // in its grid and fields, the toolbar clicked.
 #include "parties_fixture.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/quietabort.h"
+#include "shell/dialogs/f3sql.h"
 #include "platform/ui/querygridmodel.h"
 #include <QFile>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace parties_test {
 
@@ -345,6 +348,33 @@ TEST_F(Register, TheSearchMovesToTheCustomerByNameOrTaxNumber)
     EXPECT_TRUE(s.searchEdits.value(u"EdCliente"_s)->text().isEmpty());
     EXPECT_EQ(search("EdRazaoSocial", u"ZZ"_s), u"BIA"_s);
     EXPECT_EQ(texts(), QStringList{u"JOAO, não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s});
+}
+
+TEST_F(Register, F3OnTheBranchColumnChoosesFromTheBranchTable)
+{
+    customer(u"ANA"_s);
+    exec(u"insert into `%1`.atividad (atividade) values ('PADARIA')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    s.DbgCliente->setCurrentIndex(s.model->index(0, s.model->columnOf(u"ATIVIDADE"_s)));
+    int chosen = 0;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++chosen;
+        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    QTest::keyClick(s.DbgCliente, Qt::Key_F3);
+    EXPECT_EQ(chosen, 1);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select atividade from `%1`.cliente"_s), u"PADARIA"_s);
 }
 
 } // namespace parties_test
