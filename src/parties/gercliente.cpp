@@ -545,6 +545,7 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
         && !known.isEmpty()) {
         hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(wanted), false);
         model->reload();
+        loadContacts();
         showRow();
         shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
         setWindowTitle(u" Edição de Cliente Específico"_s);
@@ -579,6 +580,7 @@ void TGerCliente::loadList(const QString& orderField, bool capped)
     setWindowTitle(filter.condition.isEmpty() ? load.caption : QString::number(Cliente.recordCount()) + u" Cliente(s)"_s);
     const int sorted = model->columnOf(orderField);
     shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, sorted < 0 ? 1 : sorted);
+    loadContacts();
     showRow();
 }
 
@@ -1228,6 +1230,7 @@ void TGerCliente::ClonarClick()
             hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
             model->reload();
         }
+        loadContacts();
         showRow();
         return;
     }
@@ -1254,6 +1257,7 @@ void TGerCliente::ClonarClick()
         return;
     hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
     model->reload();
+    loadContacts();
     shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
     showRow();
     ui::ShowMessageBox(nick + u", Clone Gerado com Sucesso !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);

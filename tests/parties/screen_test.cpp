@@ -377,4 +377,42 @@ TEST_F(Register, F3OnTheBranchColumnChoosesFromTheBranchTable)
     EXPECT_EQ(value(u"select atividade from `%1`.cliente"_s), u"PADARIA"_s);
 }
 
+TEST_F(Register, ContactsAreAddedUnderTheCustomerAndDeletedOnlyWhenConfirmed)
+{
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    s.Paginas->setCurrentWidget(s.findChild<QWidget*>(u"PgContato"_s));
+    ASSERT_TRUE(s.contactsActive);
+    s.Incluir->click();
+    ASSERT_EQ(s.Contat.state(), db::DatasetState::Insert);
+    auto typeContact = [&](const QString& field, const QString& text) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.DbgContato->setCurrentIndex(s.contatModel->index(s.Contat.recNo() - 1, s.contatModel->columnOf(field)));
+        QTest::keyClick(s.DbgContato, Qt::Key_F2);
+        auto* editor = s.DbgContato->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    typeContact(u"CONTATO"_s, u"joao"_s);
+    typeContact(u"msg"_s, u"x"_s);
+    s.Salvar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, campo só pode ser (S=Sim) ou (N=Não) !!!"_s});
+    typeContact(u"msg"_s, u"s"_s);
+    s.Salvar->click();
+    EXPECT_EQ(rows(u"select concat_ws('|',fantasia,contato,msg) from `%1`.contat"_s), QStringList{u"ANA|JOAO|S"_s});
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s.Excluir->click();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.Excluir->click();
+    EXPECT_EQ(texts().value(0), u"JOAO, Deseja Excluir este Contato (JOAO) ?"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.contat"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"1"_s);
+}
+
 } // namespace parties_test
