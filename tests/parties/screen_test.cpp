@@ -19,20 +19,24 @@ namespace parties_test {
 
 class Register : public PartiesTest {
 protected:
-    // Types into a grid cell of the current row and presses Enter.
-    static void typeCell(TGerCliente& s, const QString& field, const QString& text)
+    // Types into a grid cell of a row and presses Enter.
+    static void typeInGrid(QTableView* grid, const ui::QueryGridModel* model, int row, const QString& field, const QString& text)
     {
-        const int column = s.model->columnOf(field);
-        s.DbgCliente->setFocus();
-        s.DbgCliente->setCurrentIndex(s.model->index(s.Cliente.recNo() - 1, column));
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(row, model->columnOf(field)));
         // The editor of the last cell typed goes first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClick(s.DbgCliente, Qt::Key_F2);
-        auto* editor = s.DbgCliente->viewport()->findChild<QLineEdit*>();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor);
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The same in the customer grid, on the current customer.
+    static void typeCell(TGerCliente& s, const QString& field, const QString& text)
+    {
+        typeInGrid(s.DbgCliente, s.model, s.Cliente.recNo() - 1, field, text);
     }
     // Types into a field of a page and leaves it with Enter.
     static void typeField(TGerCliente& s, const QString& field, const QString& text)
@@ -388,14 +392,7 @@ TEST_F(Register, ContactsAreAddedUnderTheCustomerAndDeletedOnlyWhenConfirmed)
     s.Incluir->click();
     ASSERT_EQ(s.Contat.state(), db::DatasetState::Insert);
     auto typeContact = [&](const QString& field, const QString& text) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        s.DbgContato->setCurrentIndex(s.contatModel->index(s.Contat.recNo() - 1, s.contatModel->columnOf(field)));
-        QTest::keyClick(s.DbgContato, Qt::Key_F2);
-        auto* editor = s.DbgContato->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        typeInGrid(s.DbgContato, s.contatModel, s.Contat.recNo() - 1, field, text);
     };
     typeContact(u"CONTATO"_s, u"joao"_s);
     typeContact(u"msg"_s, u"x"_s);
