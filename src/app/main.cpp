@@ -7,6 +7,7 @@
 #include "lookup/lookup_api.h"
 #include "pos/pos_api.h"
 #include "stock/stock_api.h"
+#include "parties/parties_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     lookup::registerScreens();
     pos::registerScreens();
     stock::registerScreens();
+    parties::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

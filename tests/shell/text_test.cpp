@@ -165,6 +165,9 @@ TEST(TextoTaxpayer, CnpjCheckDigitsAgreeWithPublishedExamples)
         {"11.222.333/0001-82", false}, {"11.222.333/0001-91", false}, {"11.222.334/0001-81", false},
         {"00.000.000/0000-00", false}, {"99.999.999/9999-99", false}, {"1122233300018", false},
         {"529.982.247-25", false},     {"", false},
+        // Alphanumeric: letters before the check digits, which stay numeric.
+        {"12.ABC.345/01DE-35", true},  {"12abc34501de35", true},      {"12.ABC.345/01DE-36", false},
+        {"12.ABC.345/01DE-3A", false}, {"12.ABÇ.345/01DE-35", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidCnpj(u(c.text)), c.valid) << c.text;

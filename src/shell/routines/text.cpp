@@ -317,9 +317,18 @@ bool IsValidCpf(const QString& text)
 
 bool IsValidCnpj(const QString& text)
 {
-    const QString digits = taxpayerDigits(text);
+    // The twelve characters before the check digits may be capital letters
+    // (the alphanumeric CNPJ): each is valued by its code minus 48, so the
+    // digits keep their values and the weights stay those of the numeric one.
+    const QString digits = withoutChars(TrimText(text), QStringLiteral("/-.")).toUpper();
     if (digits.size() != 14 || oneDigitRepeated(digits))
         return false;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const QChar c = digits[i];
+        const bool letter = i < 12 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        if (!isAsciiDigit(c) && !letter)
+            return false;
+    }
     return checkDigitsMatch(
         digits, [](int pos) { return pos <= 4 ? 6 - pos : 14 - pos; },
         [](int pos) { return pos <= 5 ? 7 - pos : 15 - pos; });

@@ -1,0 +1,1487 @@
+#include "parties/gercliente.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QBuffer>
+#include <QDate>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <optional>
+#include <span>
+
+namespace parties::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FieldDef {
+    const char* field;
+    const char* caption;
+};
+
+const FieldDef kComplemento[] = {
+    {"TIPOCLI", "Qualificação"},          {"VENDEDOR", "Vendedor"},
+    {"FONERESIDENCIAL", "Fone Resid / Celular"}, {"FONECOMERCIAL", "Telefone Comercial"},
+    {"FAX", "Fax"},                       {"NASCIMENTO", "Nascimento"},
+    {"CPF", "C.P.F."},                    {"IDENTIDADE", "Identidade"},
+    {"CGC", "C.N.P.J."},                  {"INSCRICAOESTADUAL", "Inscrição Estadual"},
+    {"INSCRICAOMUNICIPAL", "Inscrição Municipal"}, {"HISTORICO", "Obs.:"},
+    {"EXTRA1", "Extra1"},                 {"EXTRA2", "Extra2"},
+    {"ciente", "Mídia Indicação"},        {"mae", "Nome da Mãe"},
+    {"codigo", "Código"},                 {"ZONA", "Zona"},
+    {"pai", "Nome do Pai"},
+};
+const FieldDef kEndereco[] = {
+    {"CEP", "Cep"},                  {"ENDERECO", "Endereço + Número"}, {"numero", "Número"},
+    {"logradouro", "Logradouro"},    {"BAIRRO", "Bairro"},              {"CIDADE", "Cidade"},
+    {"UF", "UF"},                    {"ESTADO", "Estado"},              {"REFERENCIA", "Referência"},
+    {"EMAIL", "E-Mail"},             {"ENDERECOCOB", "Endereço de Cobrança"}, {"BAIRROCOB", "Bairro Cobrança"},
+    {"CIDADECOB", "Cidade Cobrança"}, {"UFCOB", "UF Cob"},              {"CEPCOB", "Cep Cobrança"},
+    {"COMPLEMENTOCOBRANCA", "Endereço de Cobrança Complemento"},          {"matriz", "Empresa Matriz"},
+    {"PAIS", "País"},                {"FONECOBRANCA", "Telefone Cobrança"},
+};
+const FieldDef kCondicoes[] = {
+    {"MULTA", "Multa por Atrazo"},     {"JUROS", "Juros Dia"},         {"LIMITECREDITO", "Limite de Crédito R$"},
+    {"VENCIMENTO", "Dia Vencimento"},  {"CLIENTEDESDE", "Cliente desde"}, {"diasbloqueio", "Qtde Dias Bloq"},
+    {"diasjuros", "Dias Juros"},       {"preco", "Preço Praticado"},   {"civil", "Estado Civil"},
+    {"INDICACAO", "Indicação"},        {"agencia", "Agência"},         {"conta", "Conta"},
+    {"FORMAPAGAMENTO", "Forma de Pagamento Usual"},
+};
+const FieldDef kClinica[] = {
+    {"DENTISTA", "Dentista / Médico"}, {"PLANOSAUDE", "Plano de Saúde"}, {"CARTEIRAPLANO", "Número Carteira"},
+    {"CARTEIRAVALIDADE", "Validade Carteira"}, {"SEXO", "Sexo"},
+};
+const FieldDef kAnalise[] = {
+    {"SALARIOBRUTO", "Salário Bruto"},       {"SALARIOLIQUIDO", "Salário Líquido"},
+    {"EMPRESATRABALHO", "Empresa que Trabalha"}, {"PROFISSAO", "Profissão"},
+    {"DATAADMISSAO", "Data Admissão"},       {"ENDERECOCOMERCIAL", "Endereço Comercial"},
+    {"BAIRROCOMERCIAL", "Bairro Comercial"}, {"CIDADECOMERCIAL", "Cidade Comercial"},
+    {"COMPLEMENTOCOMERCIAL", "Complemento Comercial"}, {"CEPCOMERCIAL", "Cep Comercial"},
+};
+const FieldDef kFilter[] = {
+    {"FtFantasia", "Nome Fantasia"}, {"FtNome", "Razão Social"},  {"FtEmpresa", "Empresa"},
+    {"FtCidade", "Cidade"},          {"FtTipoCli", "Tipo do Cliente"}, {"FtCpf", "CPF"},
+    {"FtUf", "Sigla  do Estado "},   {"FtVendedor", "Vendedor"},  {"FtCgc", "C.N.P.J."},
+    {"FtAtividade", "Atividade"},    {"FtBairro", "Bairro"},      {"FtExtra1", "Extra1"},
+    {"FtExtra2", "Extra2"},          {"FtEmail", "Email"},        {"FtCodigo", "Código"},
+    {"FtIndicador", "Indicador"},    {"FtZona", "Zona"},          {"FtTelefones", "Telefones"},
+    {"FtPlanoSaude", "Plano Saúde"}, {"FtAniversarioInicio", "Dia/Mês Início"},
+    {"FtAniversarioFim", "Dia/Mês Fim"}, {"FtDesdeInicio", "Data Início"}, {"FtDesdeFim", "Data Fim"},
+};
+
+// Typed into capitals, without quotes, trimmed.
+const QStringList kUpperFields = {u"empresa"_s, u"apelido"_s, u"atividade"_s, u"pais"_s, u"dentista"_s, u"profissao"_s,
+                                  u"empresatrabalho"_s, u"enderecocomercial"_s, u"complementocomercial"_s,
+                                  u"cidadecomercial"_s, u"bairrocomercial"_s, u"matriz"_s, u"fantasia"_s, u"nome"_s};
+const QStringList kDateFields = {u"nascimento"_s, u"clientedesde"_s, u"carteiravalidade"_s, u"dataadmissao"_s};
+
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
+} // namespace
+
+TGerCliente::TGerCliente(shell::TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent), Cliente(&hub.ZivaraRede), Contat(&hub.ZivaraRede), hub_(hub), rules_(hub)
+{
+    setObjectName(u"GerCliente"_s);
+    setWindowTitle(u"Cliente"_s);
+    setEnterAsTab(false);
+    buildScreen();
+    Cliente.events.beforeInsert = [this](db::Query&) {
+        if (!guardOpen_ && !(Cliente.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
+            ui::quietAbort();
+    };
+    Cliente.events.afterInsert = [this](db::Query& q) { ClienteAfterInsert(q); };
+    Cliente.events.afterScroll = [this](db::Query&) { ClienteAfterScroll(); };
+    Cliente.events.afterCancel = [this](db::Query&) { clearOld(); };
+    hub_.TipoVideo(this);
+}
+
+TGerCliente::~TGerCliente()
+{
+    if (!closed_)
+        ui::runGuarded([this] { dropNamelessRows(); });
+}
+
+// ------------------------------------------------------------------ building
+
+TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const QString& field, const QString& name,
+                                                          const QString& buttons, const QString& hint, QSize size)
+{
+    PictureControls c;
+    c.picture = ui::label(parent, name);
+    c.picture->setToolTip(hint);
+    c.picture->setFixedSize(size);
+    c.picture->setFrameShape(QFrame::Box);
+    c.picture->setAlignment(Qt::AlignCenter);
+    c.take = ui::button(parent, u"Pegar"_s + buttons, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
+    c.clear = ui::button(parent, u"Apagar"_s + buttons, u"Apagar Foto"_s, Qt::NoFocus);
+    connect(c.take, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { PegarFotoClick(field); }); });
+    connect(c.clear, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { ApagarFotoClick(field); }); });
+    return c;
+}
+
+void TGerCliente::buildScreen()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto button = [this, bar](const char* name, const QString& caption, const QString& hint) {
+        QPushButton* b = ui::button(this, QString::fromLatin1(name), caption, Qt::NoFocus);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    Busca = button("Busca", u"&Busca"_s, u"Localizar Evento"_s);
+    Filtro = button("Filtro", u"&Filtro"_s, u"Selecionar Clientes"_s);
+    FiltroAtivo = button("FiltroAtivo", u"&Filtro"_s, u"Filtro Ativo"_s);
+    FiltroAtivo->hide();
+    Excluir = button("Excluir", u"&Excluir"_s, u"Excluir Registro"_s);
+    Cancelar = button("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s);
+    Incluir = button("Incluir", u"Incluir"_s, u"Incluir Novo"_s);
+    Salvar = button("Salvar", u"&Salvar"_s, u"Salvar Registro"_s);
+    Refresh = button("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s);
+    Clonar = button("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s);
+    ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
+    Saida = button("Saida", u"Esc"_s, u"Saída "_s);
+    bar->addStretch();
+    layout->addLayout(bar);
+    connect(Busca, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BuscaClick(); }); });
+    connect(Filtro, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
+    connect(FiltroAtivo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
+    connect(Excluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExcluirClick(); }); });
+    connect(Cancelar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarClick(); }); });
+    connect(Incluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { IncluirClick(); }); });
+    connect(Salvar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SalvarClick(); }); });
+    connect(Refresh, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RefreshClick(); }); });
+    connect(Saida, &QPushButton::clicked, this, [this] { close(); });
+    connect(Clonar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ClonarClick(); }); });
+    connect(ListaEmail, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ListaEmailClick(false); }); });
+    setEscapeButton(Saida);
+
+    DbgCliente = new QTableView(this);
+    DbgCliente->setObjectName(u"DbgCliente"_s);
+    model = new ui::QueryGridModel(this);
+    model->bind(Cliente, {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
+                          {.field = u"FANTASIA"_s, .title = u"Nome Fantasia"_s, .editable = true},
+                          {.field = u"NOME"_s, .title = u"Razão Social"_s, .editable = true},
+                          {.field = u"APELIDO"_s, .title = u"Nome Contato"_s, .editable = true},
+                          {.field = u"ATIVIDADE"_s, .title = u"Atividade [ F3 ]"_s, .editable = true}});
+    model->setCellEditor([this](int row, const QString& field, const QString& text) {
+        return goToRow(row) && (setFieldText(field, text), true);
+    });
+    DbgCliente->setModel(model);
+    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
+    DbgCliente->setMinimumHeight(200);
+    const int widths[] = {100, 240, 280, 120, 130};
+    for (int c = 0; c < 5; ++c)
+        DbgCliente->setColumnWidth(c, widths[c]);
+    DbgCliente->installEventFilter(this);
+    // Beside the grid: the photo and its buttons.
+    const PictureControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
+    ImLogo = photo.picture;
+    QPushButton* takePhoto = photo.take;
+    QPushButton* clearPhoto = photo.clear;
+    {
+        using namespace ui::layout;
+        auto* top = new QHBoxLayout;
+        top->addWidget(DbgCliente, 1);
+        top->addLayout(Column{ImLogo, takePhoto, clearPhoto, Stretch{}}.create());
+        layout->addLayout(top, 1);
+    }
+    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (showingRow_ || !current.isValid() || current.row() == Cliente.recNo() - 1)
+                    return;
+                bool moved = false;
+                ui::runGuarded([&] { moved = goToRow(current.row()); });
+                if (!moved && previous.isValid())
+                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
+            });
+    connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        ui::runGuarded([&] {
+            if (Cliente.state() == db::DatasetState::Insert) {
+                ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s)
+                                       + u" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"_s,
+                                   u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                DbgCliente->setFocus();
+                return;
+            }
+            loadList(model->fieldName(section));
+        });
+    });
+
+    buildPages();
+    layout->addWidget(Paginas);
+    Status = ui::label(this, u"Status"_s);
+    Status->setFrameShape(QFrame::Panel);
+    Status->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(Status);
+    buildFilterPanel();
+    buildEmailPanel();
+    buildSearchPanel();
+}
+
+void TGerCliente::buildPages()
+{
+    Paginas = new QTabWidget(this);
+    Paginas->setObjectName(u"Paginas"_s);
+    auto page = [this](const char* name, const QString& caption, std::span<const FieldDef> fields) {
+        auto* w = new QWidget(Paginas);
+        w->setObjectName(QString::fromLatin1(name));
+        auto* grid = new QGridLayout(w);
+        grid->setContentsMargins(4, 4, 4, 4);
+        grid->setVerticalSpacing(2);
+        const int perColumn = (int(fields.size()) + 2) / 3;
+        int i = 0;
+        for (const FieldDef& f : fields) {
+            const QString field = QString::fromLatin1(f.field);
+            QLineEdit* e = ui::edit(w, field);
+            QLabel* l = ui::label(w, u"Lb"_s + field, QString::fromUtf8(f.caption));
+            l->setBuddy(e);
+            grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
+            grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+            edits.insert(field.toLower(), e);
+            e->installEventFilter(this);
+            connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+                if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
+                    return;
+                if (e->text() == Cliente.textOf(field))
+                    return;
+                ui::runGuarded([&] { setFieldText(field, e->text()); });
+            });
+            ++i;
+        }
+        for (int c = 1; c < 6; c += 2)
+            grid->setColumnStretch(c, 1);
+        grid->setRowStretch(perColumn, 1);
+        Paginas->addTab(w, caption);
+        return w;
+    };
+    page("Complemento", u"Dados Complementares"_s, kComplemento);
+    page("Endereco", u"Endereço"_s, kEndereco);
+    page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+
+    auto* contacts = new QWidget(Paginas);
+    contacts->setObjectName(u"PgContato"_s);
+    DbgContato = new QTableView(contacts);
+    DbgContato->setObjectName(u"DbgContato"_s);
+    contatModel = new ui::QueryGridModel(this);
+    contatModel->bind(Contat, {{.field = u"setor"_s, .title = u"Setor [F3]"_s, .editable = true},
+                               {.field = u"msg"_s, .title = u"Devezi Conexão"_s, .editable = true},
+                               {.field = u"CONTATO"_s, .title = u"Nome do Contato"_s, .editable = true},
+                               {.field = u"CARGO"_s, .title = u"Cargo"_s, .editable = true},
+                               {.field = u"ANIVERSARIO"_s, .title = u"Aniversário"_s, .editable = true},
+                               {.field = u"TELEFONE"_s, .title = u"Telefones"_s, .editable = true},
+                               {.field = u"EMAIL"_s, .title = u"Email"_s, .editable = true},
+                               {.field = u"ENDERECO"_s, .title = u"Endereço"_s, .editable = true},
+                               {.field = u"BAIRRO"_s, .title = u"Bairro"_s, .editable = true},
+                               {.field = u"CEP"_s, .title = u"Cep"_s, .editable = true}});
+    contatModel->setCellEditor([this](int row, const QString& field, const QString& text) {
+        if (row != Contat.recNo() - 1 && !editing(Contat))
+            Contat.moveTo(row + 1);
+        if (!editing(Contat))
+            Contat.edit();
+        const bool upper = QStringList{u"msg"_s, u"CONTATO"_s, u"ENDERECO"_s, u"BAIRRO"_s}.contains(field);
+        Contat.fieldByName(field).setAsString(upper ? shell::TrimText(shell::UpperCaseNoQuotes(text)) : text);
+        contatModel->refreshCurrent();
+        return true;
+    });
+    DbgContato->setModel(contatModel);
+    DbgContato->installEventFilter(this);
+    ListaEmailContato = ui::button(contacts, u"ListaEmailContato"_s, u"Lista Email"_s);
+    connect(ListaEmailContato, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ListaEmailClick(true); }); });
+    using namespace ui::layout;
+    Column{DbgContato, Row{Stretch{}, ListaEmailContato}}.attachTo(contacts);
+    Paginas->addTab(contacts, u"Contatos Comerciais"_s);
+    QWidget* clinic = page("PgDental", u"Clínica"_s, kClinica);
+    QWidget* analysis = page("PgAnalise", u"Análise de Crédito"_s, kAnalise);
+    const PictureControls signature =
+        pictureControls(analysis, u"ASSINATURA"_s, u"ImAssinatura"_s, u"Assinatura"_s, u"Assinatura"_s, QSize(200, 70));
+    ImAssinatura = signature.picture;
+    QPushButton* takeSignature = signature.take;
+    QPushButton* clearSignature = signature.clear;
+    {
+        using namespace ui::layout;
+        auto* grid = static_cast<QGridLayout*>(analysis->layout());
+        grid->addLayout(Column{ImAssinatura, Row{takeSignature, clearSignature}}.create(), 0, 6, grid->rowCount(), 1);
+    }
+    Paginas->setTabVisible(Paginas->indexOf(clinic), false);
+    connect(Paginas, &QTabWidget::currentChanged, this, [this](int index) { contactsActive = Paginas->widget(index)->objectName() == u"PgContato"_s; });
+
+    const QString extra1 = hub_.setting(u"ClienteExtra1"_s), extra2 = hub_.setting(u"ClienteExtra2"_s);
+    if (auto* l = findChild<QLabel*>(u"LbEXTRA1"_s); l && !extra1.isEmpty())
+        l->setText(extra1);
+    if (auto* l = findChild<QLabel*>(u"LbEXTRA2"_s); l && !extra2.isEmpty())
+        l->setText(extra2);
+    const QString module = hub_.setting(u"NomeModulo"_s);
+    if (module == u"SAUDE"_s) {
+        findChild<QLabel*>(u"LbEXTRA1"_s)->setText(u"Coordenacao PCMSO"_s);
+        findChild<QLabel*>(u"LbEXTRA2"_s)->setText(u"Elaboracao PCMSO"_s);
+    }
+    if (module == u"SAUDE"_s || module == u"CINELAR"_s)
+        findChild<QLabel*>(u"LbCLIENTEDESDE"_s)->setText(u"Data Contrato"_s);
+    if (module == u"CINELAR"_s)
+        model->setColumns({{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
+                           {.field = u"FANTASIA"_s, .title = u"Nome Fantasia"_s, .editable = true},
+                           {.field = u"NOME"_s, .title = u"Titular"_s, .editable = true},
+                           {.field = u"APELIDO"_s, .title = u"Nome Contato"_s, .editable = true},
+                           {.field = u"ATIVIDADE"_s, .title = u"Atividade [ F3 ]"_s, .editable = true}});
+    if (module == u"DENTAL ZIVARA"_s) {
+        findChild<QLabel*>(u"LbVENDEDOR"_s)->setText(u"Atendente"_s);
+        Paginas->setTabVisible(Paginas->indexOf(clinic), true);
+    }
+    if (hub_.setting(u"GlobalPais"_s) == u"ANGOLA"_s) {
+        findChild<QLabel*>(u"LbCGC"_s)->setText(u"NIF"_s);
+        findChild<QLabel*>(u"LbCEP"_s)->setText(u"C.P."_s);
+        findChild<QLabel*>(u"LbCEPCOB"_s)->setText(u"C.P.Cobrança"_s);
+        findChild<QLabel*>(u"LbLIMITECREDITO"_s)->setText(u"Limite de Crédito Kz"_s);
+        for (const QString f : {u"INSCRICAOESTADUAL"_s, u"INSCRICAOMUNICIPAL"_s}) {
+            edits.value(f.toLower())->hide();
+            findChild<QLabel*>(u"Lb"_s + f)->hide();
+        }
+    }
+}
+
+void TGerCliente::buildFilterPanel()
+{
+    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    PnFiltro->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PnFiltro);
+    auto* title = ui::label(PnFiltro, u"TituloFiltro"_s, u"Filtrar Clientes"_s);
+    grid->addWidget(title, 0, 0, 1, 4);
+    int i = 0;
+    for (const FieldDef& f : kFilter) {
+        const QString name = QString::fromLatin1(f.field);
+        QLineEdit* e = ui::edit(PnFiltro, name);
+        QLabel* l = ui::label(PnFiltro, u"Lb"_s + name, QString::fromUtf8(f.caption));
+        grid->addWidget(l, 1 + i / 2, (i % 2) * 2);
+        grid->addWidget(e, 1 + i / 2, (i % 2) * 2 + 1);
+        filterEdits.insert(name, e);
+        e->installEventFilter(this);
+        ++i;
+    }
+    filterEdits.value(u"FtAniversarioInicio"_s)->setInputMask(u"99/99"_s);
+    filterEdits.value(u"FtAniversarioFim"_s)->setInputMask(u"99/99"_s);
+    filterEdits.value(u"FtDesdeInicio"_s)->setInputMask(u"99/99/9999"_s);
+    filterEdits.value(u"FtDesdeFim"_s)->setInputMask(u"99/99/9999"_s);
+    PessoaFisica = new QCheckBox(u"Pessoa Física"_s, PnFiltro);
+    PessoaFisica->setObjectName(u"PessoaFisica"_s);
+    PessoaJuridica = new QCheckBox(u"Pessoa Jurídica"_s, PnFiltro);
+    PessoaJuridica->setObjectName(u"PessoaJuridica"_s);
+    const int row = 2 + i / 2;
+    grid->addWidget(PessoaFisica, row, 0, 1, 2);
+    grid->addWidget(PessoaJuridica, row, 2, 1, 2);
+    QPushButton* run = ui::button(PnFiltro, u"BtFiltrar"_s, u"&Filtro"_s);
+    run->setToolTip(u"Executar"_s);
+    QPushButton* esc = ui::button(PnFiltro, u"BtFiltroSaida"_s, u"Esc"_s);
+    esc->setToolTip(u"Saída"_s);
+    QPushButton* cancel = ui::button(PnFiltro, u"BtFiltroCancelar"_s, u"Cancelar"_s);
+    cancel->setToolTip(u"Cancelar Filtro"_s);
+    using namespace ui::layout;
+    grid->addLayout(Row{Stretch{}, run, esc, cancel}.create(), row + 1, 0, 1, 4);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltrarClick(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnFiltro->hide();
+        Filtro->setEnabled(true);
+        FiltroAtivo->setEnabled(true);
+        Salvar->setEnabled(true);
+        DbgCliente->setFocus();
+    });
+    PnFiltro->hide();
+}
+
+void TGerCliente::buildEmailPanel()
+{
+    PnListaEmail = ui::panel(this, u"PnListaEmail"_s);
+    PnListaEmail->setFrameShape(QFrame::Box);
+    PnListaEmail->setAutoFillBackground(true);
+    NomeLista = ui::edit(PnListaEmail, u"NomeLista"_s, 240);
+    NomeLista->installEventFilter(this);
+    connect(NomeLista, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text != text.toLower())
+            NomeLista->setText(text.toLower());
+    });
+    QPushButton* siga = ui::button(PnListaEmail, u"SigaLista"_s, u"Siga"_s);
+    siga->setToolTip(u"Gerar Email"_s);
+    QPushButton* esc = ui::button(PnListaEmail, u"SaidaLista"_s, u"Esc"_s);
+    using namespace ui::layout;
+    Column{ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), NomeLista, Row{Stretch{}, siga, esc}}.attachTo(
+        PnListaEmail);
+    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaListaClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnListaEmail->hide();
+        DbgCliente->setFocus();
+    });
+    PnListaEmail->hide();
+}
+
+void TGerCliente::buildSearchPanel()
+{
+    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
+    PnPesquisar->setFrameShape(QFrame::Box);
+    PnPesquisar->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PnPesquisar);
+    grid->addWidget(ui::label(PnPesquisar, u"TituloPesquisar"_s, u"Pesquisar Cliente"_s), 0, 0, 1, 2);
+    const FieldDef fields[] = {{"EdCliente", "Nome Fantasia"}, {"EdRazaoSocial", "Razão Social"}, {"BcCpf", "CPF"}, {"BcCnpj", "CNPJ"}};
+    int row = 1;
+    for (const FieldDef& f : fields) {
+        const QString name = QString::fromLatin1(f.field);
+        QLineEdit* e = ui::edit(PnPesquisar, name, 220);
+        grid->addWidget(ui::label(PnPesquisar, u"Lb"_s + name, QString::fromUtf8(f.caption)), row, 0);
+        grid->addWidget(e, row++, 1);
+        searchEdits.insert(name, e);
+        e->installEventFilter(this);
+        // Typing into one field clears the others; the names go in capitals.
+        connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString& text) {
+            for (QLineEdit* other : std::as_const(searchEdits))
+                if (other != e)
+                    other->clear();
+            if (name.startsWith(u"Ed"_s) && text != text.toUpper())
+                e->setText(text.toUpper());
+        });
+    }
+    QPushButton* run = ui::button(PnPesquisar, u"BtPesquisar"_s, u"Enter"_s);
+    run->setToolTip(u"Executar"_s);
+    QPushButton* esc = ui::button(PnPesquisar, u"BtPesquisarSaida"_s, u"Esc"_s);
+    esc->setToolTip(u"Saída"_s);
+    using namespace ui::layout;
+    grid->addLayout(Row{Stretch{}, run, esc}.create(), row, 0, 1, 2);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PesquisarClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnPesquisar->hide();
+        DbgCliente->setFocus();
+    });
+    PnPesquisar->hide();
+}
+
+// ------------------------------------------------------------------ opening
+
+void TGerCliente::EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+                                const QString& mode, QWidget* parent)
+{
+    bool created = false;
+    TGerCliente* screen = shell::Screens::openSingle<TGerCliente>(
+        [&] {
+            auto* s = new TGerCliente(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    screen->prepare(name, company, phone);
+    if (!created)
+        return;
+    if (mode == u"M"_s || !shell::TrimText(name).isEmpty())
+        screen->exec();
+    else
+        screen->show();
+}
+
+void TGerCliente::dropNamelessRows()
+{
+    hub_.ExecNetworkSql(u"delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"_s);
+}
+
+QString TGerCliente::sortField() const { return u"FANTASIA"_s; }
+
+void TGerCliente::prepare(const QString& name, const QString& company, const QString& phone)
+{
+    dropNamelessRows();
+    DbgCliente->setColumnHidden(0, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
+    clearOld();
+    Excluir->setVisible(hub_.UserHasRight(u"AeiExcluirCliente"_s));
+    Incluir->setVisible(hub_.UserHasRight(u"AeiIncluirCliente"_s));
+    Clonar->setVisible(Incluir->isVisibleTo(this));
+    mayAlter_ = hub_.UserHasRight(u"AeiAlterarCliente"_s);
+    mayAlterKeys_ = hub_.UserHasRight(u"ClienteAlterarCampos"_s);
+    edits.value(u"codigo"_s)->setVisible(hub_.UserHasRight(u"aeiclientevercodigo"_s));
+    findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(edits.value(u"codigo"_s)->isVisibleTo(this));
+    createMode_ = false;
+    const QString wanted = shell::TrimText(name);
+    if (wanted.isEmpty()) {
+        loadList(sortField());
+        DbgCliente->setFocus();
+        return;
+    }
+    db::Query known(&hub_.ZivaraRede);
+    if (hub_.OpenQueryRetrying(known, hub_.ZivaraRede,
+                               u"select recno from cliente where fantasia="_s + db::quote(wanted) + u" limit 0,1"_s, false)
+        && !known.isEmpty()) {
+        hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(wanted), false);
+        model->reload();
+        loadContacts();
+        showRow();
+        shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
+        setWindowTitle(u" Edição de Cliente Específico"_s);
+        return;
+    }
+    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente order by fantasia limit 0,0"_s, false);
+    Filtro->setEnabled(false);
+    FiltroAtivo->setEnabled(false);
+    mayAlter_ = true;
+    createMode_ = true;
+    guardOpen_ = true;
+    Cliente.append();
+    guardOpen_ = false;
+    Cliente.fieldByName(u"FONERESIDENCIAL"_s).setAsString(phone);
+    Cliente.fieldByName(u"TIPOCLI"_s).setAsString(u"BOM"_s);
+    Cliente.fieldByName(u"EMPRESA"_s).setAsString(company);
+    Cliente.fieldByName(u"FANTASIA"_s).setAsString(wanted);
+    Cliente.fieldByName(u"CGC"_s).setAsString(QString());
+    Cliente.fieldByName(u"NOME"_s).setAsString(wanted);
+    Cliente.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
+    Cliente.fieldByName(u"CIDADE"_s).setAsString(hub_.setting(u"CidadePadrao"_s));
+    model->reload();
+    showRow();
+    setWindowTitle(u"Inclusão de Clientes"_s);
+}
+
+void TGerCliente::loadList(const QString& orderField, bool capped)
+{
+    const ListLoad load = rules_.listLoad(filter.condition, orderField, capped ? 100 : 0);
+    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, load.sql, false);
+    model->reload();
+    setWindowTitle(filter.condition.isEmpty() ? load.caption : QString::number(Cliente.recordCount()) + u" Cliente(s)"_s);
+    const int sorted = model->columnOf(orderField);
+    shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, sorted < 0 ? 1 : sorted);
+    loadContacts();
+    showRow();
+}
+
+// ------------------------------------------------------------------ rows
+
+void TGerCliente::ClienteAfterInsert(db::Query& q)
+{
+    clearOld();
+    Status->setText(u"Inclusão"_s);
+    Paginas->setCurrentIndex(0);
+    q.fieldByName(u"TIPOCLI"_s).setAsString(u"BOM"_s);
+    q.fieldByName(u"contribuinte"_s).setAsString(u"T"_s);
+    q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
+    q.fieldByName(u"CIDADE"_s).setAsString(hub_.setting(u"CidadePadrao"_s));
+    q.fieldByName(u"EMPRESA"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+    q.fieldByName(u"CLIENTEDESDE"_s).setAsDate(QDate::currentDate());
+    q.fieldByName(u"PAIS"_s).setAsString(hub_.setting(u"GlobalPais"_s));
+    if (hub_.HasNetworkOption(u"SugiraCodigoCliente"_s))
+        q.fieldByName(u"codigo"_s).setAsString(data::moduleOf(hub_).ProximoCodigoCliente());
+}
+
+void TGerCliente::ClienteAfterScroll()
+{
+    Status->clear();
+    loadContacts();
+    showRow();
+}
+
+void TGerCliente::loadContacts()
+{
+    const QString name = Cliente.isOpen() && Cliente.currentRow() ? Cliente.textOf(u"FANTASIA"_s) : QString();
+    hub_.OpenQueryRetrying(Contat, hub_.ZivaraRede,
+                           u"select * from contat where Fantasia="_s + db::quote(name) + u" order by contato"_s, false);
+    contatModel->reload();
+}
+
+void TGerCliente::showRow()
+{
+    showingRow_ = true;
+    const bool any = Cliente.isOpen() && Cliente.currentRow();
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        const QString text = any ? Cliente.textOf(it.key()) : QString();
+        if (it.value()->text() != text)
+            it.value()->setText(text);
+    }
+    if (any) {
+        const QModelIndex current = DbgCliente->currentIndex();
+        const int row = Cliente.recNo() - 1;
+        if (!current.isValid() || current.row() != row)
+            DbgCliente->setCurrentIndex(model->index(row, current.isValid() ? current.column() : 1));
+    }
+    showPictures();
+    showingRow_ = false;
+}
+
+void TGerCliente::rememberOld()
+{
+    oldName_ = Cliente.textOf(u"FANTASIA"_s);
+    oldLimit_ = Cliente.textOf(u"LIMITECREDITO"_s);
+    oldDue_ = Cliente.textOf(u"VENCIMENTO"_s);
+    remembered_ = true;
+}
+
+void TGerCliente::clearOld()
+{
+    oldName_.clear();
+    oldLimit_.clear();
+    oldDue_.clear();
+    remembered_ = false;
+}
+
+bool TGerCliente::beginEdit()
+{
+    if (editing(Cliente))
+        return true;
+    if (!Cliente.isOpen() || !Cliente.currentRow())
+        return false;
+    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    if (!mayAlter_) {
+        ui::ShowMessageBox(nick + u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        showRow();
+        return false;
+    }
+    if (ui::ShowMessageBox(nick + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s) {
+        showRow();
+        return false;
+    }
+    rememberOld();
+    Cliente.edit();
+    Status->setText(u"Alteração"_s);
+    return true;
+}
+
+void TGerCliente::refuse(const Refusal& r)
+{
+    if (!r.shown && !r.text.isEmpty())
+        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+    for (int i = 0; i < Paginas->count(); ++i)
+        if (!r.page.isEmpty() && Paginas->tabText(i) == r.page)
+            Paginas->setCurrentIndex(i);
+    if (QLineEdit* e = edits.value(r.field.toLower()); e && !r.page.isEmpty()) {
+        if (e->isVisibleTo(this))
+            e->setFocus();
+    } else if (const int column = model->columnOf(r.field); column >= 0) {
+        DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), column));
+        DbgCliente->setFocus();
+    }
+}
+
+void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
+{
+    if (!Cliente.isOpen())
+        return;
+    if (Cliente.state() == db::DatasetState::Browse) {
+        if (Cliente.isEmpty())
+            return;
+        if (!beginEdit())
+            return;
+    }
+    const QString key = fieldName.toLower();
+    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const bool isNew = Cliente.state() == db::DatasetState::Insert;
+    const db::Field field = Cliente.fieldByName(fieldName);
+    QString value = typed;
+    auto done = [&] {
+        model->refreshCurrent();
+        showRow();
+    };
+    if (kUpperFields.contains(key) || key == u"limitecredito"_s) {
+        if (key != u"limitecredito"_s)
+            value = shell::TrimText(shell::UpperCaseNoQuotes(typed));
+        if (!isNew && !mayAlterKeys_ && (key == u"fantasia"_s || key == u"nome"_s || key == u"limitecredito"_s)) {
+            ui::ShowMessageBox(nick + u", Você não direito de Alterar este campo !!!"_s, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+            return done();
+        }
+    }
+    if (kDateFields.contains(key)) {
+        const QString t = typed.trimmed();
+        if (typed.startsWith(u' ') || t.isEmpty() || t == u"/  /"_s) {
+            field.setNull();
+            return done();
+        }
+        QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+        if (!d.isValid())
+            d = QDate::fromString(t, u"dd/MM/yy"_s).addYears(100);
+        if (!d.isValid()) {
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            field.setNull();
+            return done();
+        }
+        field.setAsDate(d);
+        return done();
+    }
+    if (key == u"codigo"_s) {
+        const QString code = CustomerRules::normaliseCode(typed);
+        if (code.isEmpty()) {
+            field.setNull();
+            return done();
+        }
+        db::Query same(&hub_.ZivaraRede);
+        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede, u"select recno from cliente where codigo="_s + db::quote(code) + u" limit 0,1"_s,
+                                   false)
+            && !same.isEmpty()) {
+            ui::ShowMessageBox(u"Código já Cadastrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+            return done();
+        }
+        field.setAsString(code);
+        return done();
+    }
+    if (key == u"vencimento"_s) {
+        if (auto r = rules_.checkDueDay(typed)) {
+            refuse(*r);
+            return done();
+        }
+        if (shell::TrimText(typed).isEmpty())
+            field.setNull();
+        else
+            field.setAsString(shell::TrimText(typed));
+        return done();
+    }
+    if (key == u"cpf"_s || key == u"cgc"_s) {
+        const QString fantasia = Cliente.textOf(u"FANTASIA"_s);
+        const QString nome = Cliente.textOf(u"NOME"_s);
+        const auto r = key == u"cpf"_s ? rules_.checkCpf(typed, fantasia, nome) : rules_.checkCnpj(typed, fantasia, nome);
+        field.setAsString(typed);
+        model->refreshCurrent();
+        if (r) {
+            refuse(*r);
+            return;
+        }
+        return done();
+    }
+    if (key == u"cep"_s) {
+        const QString cep = shell::TrimText(typed);
+        const std::optional<CepAddress> a = rules_.findCep(cep);
+        field.setAsString(cep);
+        if (!a) {
+            if (!cep.isEmpty())
+                ui::ShowMessageBox(nick + u", não encontrei o CEP ["_s + cep
+                                       + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
+                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+            return done();
+        }
+        const QString street = Cliente.textOf(u"ENDERECO"_s);
+        const bool fill = street.isEmpty() || street == a->logradouro
+            || ui::ShowMessageBox(nick + u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro
+                                      + u"] ?"_s,
+                                  u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+                == u"SIM"_s;
+        if (fill) {
+            Cliente.fieldByName(u"ENDERECO"_s).setAsString(a->logradouro);
+            Cliente.fieldByName(u"BAIRRO"_s).setAsString(a->bairro);
+            Cliente.fieldByName(u"logradouro"_s).setAsString(a->tipoLogradouro);
+            Cliente.fieldByName(u"UF"_s).setAsString(a->uf);
+            Cliente.fieldByName(u"CIDADE"_s).setAsString(a->cidade);
+            if (Cliente.textOf(u"PAIS"_s).isEmpty())
+                Cliente.fieldByName(u"PAIS"_s).setAsString(u"BRASIL"_s);
+        }
+        done();
+        if (QLineEdit* e = edits.value(u"numero"_s))
+            e->setFocus();
+        return;
+    }
+    field.setAsString(value);
+    if (key == u"fantasia"_s && isNew && shell::TrimText(Cliente.textOf(u"NOME"_s)).isEmpty())
+        Cliente.fieldByName(u"NOME"_s).setAsString(value);
+    if (key == u"atividade"_s && !isNew)
+        hub_.WriteAuditLog(u"Alteração de Atividade"_s,
+                           u"Alteração de Atividade cliente "_s + Cliente.textOf(u"FANTASIA"_s) + u" para "_s + value);
+    if (key == u"estado"_s || key == u"uf"_s) {
+        db::Query state(&hub_.ZivaraRede);
+        const bool byName = key == u"estado"_s;
+        if (hub_.OpenQueryRetrying(state, hub_.ZivaraRede,
+                                   u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
+                                       + db::quote(value) + u" limit 0,1"_s,
+                                   false)
+            && !state.isEmpty())
+            Cliente.fieldByName(byName ? u"UF"_s : u"ESTADO"_s).setAsString(state.field(byName ? 1 : 0).asString());
+    }
+    done();
+}
+
+bool TGerCliente::goToRow(int row)
+{
+    if (row == Cliente.recNo() - 1)
+        return true;
+    if (editing(Cliente) && !SalvarClick())
+        return false;
+    Cliente.moveTo(row + 1);
+    return true;
+}
+
+// ------------------------------------------------------------------ toolbar
+
+void TGerCliente::IncluirClick()
+{
+    if (contactsActive) {
+        if (Cliente.isEmpty() || editing(Cliente))
+            return;
+        if (editing(Contat))
+            Contat.post();
+        Contat.append();
+        Contat.fieldByName(u"FANTASIA"_s).setAsString(Cliente.textOf(u"FANTASIA"_s));
+        Contat.fieldByName(u"msg"_s).setAsString(u"N"_s);
+        contatModel->reload();
+        DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 0));
+        DbgContato->setFocus();
+        return;
+    }
+    if (editing(Cliente) && !SalvarClick())
+        return;
+    guardOpen_ = true;
+    Cliente.append();
+    guardOpen_ = false;
+    model->reload();
+    loadContacts();
+    showRow();
+    DbgCliente->setCurrentIndex(model->index(Cliente.recNo() - 1, 1));
+    DbgCliente->setFocus();
+}
+
+bool TGerCliente::SalvarClick()
+{
+    if (contactsActive && editing(Contat)) {
+        const QString msg = Contat.textOf(u"msg"_s);
+        if (msg.isEmpty() || !u" SN"_s.contains(msg)) {
+            DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 1));
+            ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                               ui::clRed);
+            return false;
+        }
+        Contat.post();
+        contatModel->reload();
+        return true;
+    }
+    if (!editing(Cliente))
+        return true;
+    const bool isNew = Cliente.state() == db::DatasetState::Insert;
+    const bool restaurant = false;
+    if (auto r = rules_.checkBeforeSave(Cliente, isNew, restaurant)) {
+        refuse(*r);
+        return false;
+    }
+    if (Cliente.textOf(u"preco"_s) == u"0"_s)
+        Cliente.fieldByName(u"preco"_s).setNull();
+    const db::Field birth = Cliente.fieldByName(u"NASCIMENTO"_s);
+    if (!birth.isNull() && birth.asDate().isValid())
+        Cliente.fieldByName(u"ANIVERSARIO"_s).setAsString(birth.asDate().toString(u"dd/MM"_s));
+    const QString newName = shell::TrimText(Cliente.textOf(u"FANTASIA"_s));
+    Cliente.fieldByName(u"FANTASIA"_s).setAsString(newName);
+
+    // The row and its rename cascade are one write: a failure takes both back.
+    QString failure;
+    {
+        data::WriteTransaction tx(hub_.ZivaraRede);
+        if (!tx.active()) {
+            failure = tx.error();
+        } else {
+            try {
+                Cliente.post();
+                if (!isNew && remembered_)
+                    rules_.runRename(tx.statements(), oldName_, newName);
+                if (!tx.commit())
+                    failure = tx.statements().ok() ? tx.error() : tx.statements().error();
+            } catch (const db::Error& e) {
+                failure = QString::fromStdString(e.what());
+            }
+        }
+    }
+    if (!failure.isEmpty()) {
+        hub_.ShowStatusPanel(QString());
+        hub_.WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        // The dataset may believe the row stored: read back what the server has.
+        const QString keep = isNew ? QString() : oldName_;
+        if (editing(Cliente))
+            Cliente.cancel();
+        clearOld();
+        reopenAt(keep);
+        return false;
+    }
+    afterSave(isNew);
+    return true;
+}
+
+void TGerCliente::reopenAt(const QString& fantasia)
+{
+    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, Cliente.sql, false);
+    if (!fantasia.isEmpty())
+        Cliente.locate(u"FANTASIA"_s, {fantasia});
+    model->reload();
+    loadContacts();
+    showRow();
+}
+
+void TGerCliente::afterSave(bool isNew)
+{
+    const QString name = Cliente.textOf(u"FANTASIA"_s);
+    model->refreshCurrent();
+    if (createMode_) {
+        createMode_ = false;
+        hub_.setSetting(u"NomeCliente"_s, name);
+        clearOld();
+        close();
+        return;
+    }
+    const QString limit = Cliente.textOf(u"LIMITECREDITO"_s);
+    const QString due = Cliente.textOf(u"VENCIMENTO"_s);
+    if (isNew)
+        hub_.WriteAuditLog(u"Inclusão de Clientes"_s,
+                           u"Incluído cliente "_s + name + u" Vencimento="_s + due + u" Limite="_s + limit);
+    if (remembered_ && !shell::TrimText(oldName_).isEmpty() && shell::TrimText(oldName_) != name)
+        hub_.WriteAuditLog(u"Alteração Cliente"_s, u"Alterado Nome Fantasia de ["_s + oldName_ + u"] para ["_s + name + u"] !!!!"_s);
+    if (limit != oldLimit_)
+        hub_.WriteAuditLog(u"Alteração Cliente"_s, u"Alterado Limite de Crédito do Cliente ["_s + name + u"] de ["_s + oldLimit_
+                                                        + u"] para ["_s + limit + u"] !!!!"_s);
+    if (!isNew && due != oldDue_)
+        hub_.WriteAuditLog(u"Alteração Cliente"_s,
+                           u"Alterado Vencimento do Cliente ("_s + name + u") de ("_s + oldDue_ + u") para ("_s + due + u") !!!!"_s);
+    clearOld();
+    loadContacts();
+    const QString head = Cliente.textOf(u"matriz"_s);
+    if (!head.isEmpty()) {
+        db::Query found(&hub_.ZivaraRede);
+        if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno from cliente where fantasia="_s + db::quote(head) + u" limit 0,1"_s,
+                                   false)
+            && found.isEmpty()) {
+            refuse({hub_.setting(u"ApelidoUsuario"_s) + u", Empresa Matriz não existe !!!"_s, u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
+            Status->clear();
+            return;
+        }
+    }
+    Status->setText(u"Gravado"_s);
+}
+
+void TGerCliente::CancelarClick()
+{
+    clearOld();
+    if (contactsActive) {
+        Contat.cancel();
+        contatModel->reload();
+        return;
+    }
+    Cliente.cancel();
+    model->reload();
+    showRow();
+    Status->clear();
+}
+
+void TGerCliente::RefreshClick()
+{
+    if (editing(Cliente))
+        return;
+    reopenAt(Cliente.isEmpty() ? QString() : Cliente.textOf(u"FANTASIA"_s));
+}
+
+void TGerCliente::ExcluirClick()
+{
+    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    if (contactsActive) {
+        if (Contat.isEmpty())
+            return;
+        if (ui::ShowMessageBox(nick + u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s, u"Responda-me"_s,
+                               u"?"_s, 0, ui::clYellow)
+            == u"SIM"_s) {
+            if (Contat.state() == db::DatasetState::Insert)
+                Contat.cancel();
+            else
+                Contat.remove();
+            contatModel->reload();
+        }
+        return;
+    }
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick + u", Não Existe nada a Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (!Contat.isEmpty()) {
+        ui::ShowMessageBox(nick + u", Exclua Primeiro o Arquivo de Contatos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (hub_.HasNetworkOption(u"confirmaexclusao"_s)
+        && ui::ShowMessageBox(nick + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        return;
+    if (Cliente.state() == db::DatasetState::Insert) {
+        Cliente.cancel();
+        model->reload();
+        showRow();
+        return;
+    }
+    const QString name = remembered_ ? oldName_ : Cliente.textOf(u"FANTASIA"_s);
+    const QString reason = rules_.deletionReason(name);
+    if (!reason.isEmpty()) {
+        ui::ShowMessageBox(u"Impossível Excluir. Registro Usado em "_s + reason + u" !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (editing(Cliente))
+        Cliente.cancel();
+    Cliente.remove();
+    clearOld();
+    loadList(sortField());
+}
+
+void TGerCliente::BuscaClick()
+{
+    PnPesquisar->adjustSize();
+    PnPesquisar->move((width() - PnPesquisar->width()) / 2, qMax(0, (height() - PnPesquisar->height()) / 2));
+    PnPesquisar->show();
+    PnPesquisar->raise();
+    searchEdits.value(u"EdCliente"_s)->setFocus();
+}
+
+void TGerCliente::PesquisarClick()
+{
+    if (editing(Cliente) && !SalvarClick())
+        return;
+    auto text = [this](const char* name) { return shell::TrimText(searchEdits.value(QString::fromLatin1(name))->text()); };
+    auto byName = [this](const QString& field, const QString& name) { return Cliente.locate(field, {name}, true, true); };
+    // A tax number is looked up in the whole register, then in the list.
+    auto byNumber = [&](const QString& column, const QString& number) {
+        db::Query found(&hub_.ZivaraRede);
+        return hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
+                                      u"select fantasia from cliente where "_s + column + u"="_s + db::quote(number) + u" limit 0,1"_s, false)
+            && !found.isEmpty() && byName(u"FANTASIA"_s, found.field(0).asString());
+    };
+    std::optional<bool> found;
+    if (!text("EdCliente").isEmpty())
+        found = byName(u"FANTASIA"_s, text("EdCliente"));
+    if (!text("EdRazaoSocial").isEmpty())
+        found = byName(u"NOME"_s, text("EdRazaoSocial"));
+    if (!text("BcCpf").isEmpty())
+        found = byNumber(u"cpf"_s, text("BcCpf"));
+    if (!text("BcCnpj").isEmpty())
+        found = byNumber(u"cgc"_s, text("BcCnpj"));
+    if (found && !*found)
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    PnPesquisar->hide();
+    DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 0));
+    DbgCliente->setFocus();
+}
+
+void TGerCliente::FiltroClick()
+{
+    PnFiltro->adjustSize();
+    PnFiltro->move((width() - PnFiltro->width()) / 2, qMax(0, (height() - PnFiltro->height()) / 2));
+    PnFiltro->show();
+    PnFiltro->raise();
+    findChild<QPushButton*>(u"BtFiltrar"_s)->setEnabled(true);
+    Salvar->setEnabled(false);
+    Filtro->setEnabled(false);
+    FiltroAtivo->setEnabled(false);
+    filterEdits.value(u"FtFantasia"_s)->setFocus();
+}
+
+void TGerCliente::FiltrarClick()
+{
+    if (PessoaFisica->isChecked() && PessoaJuridica->isChecked()) {
+        PessoaFisica->setChecked(false);
+        PessoaJuridica->setChecked(false);
+    }
+    auto v = [this](const char* name) { return shell::TrimText(filterEdits.value(QString::fromLatin1(name))->text()).toUpper(); };
+    FilterFields in;
+    in.fantasia = v("FtFantasia");
+    in.nome = v("FtNome");
+    in.empresa = v("FtEmpresa");
+    in.cidade = v("FtCidade");
+    in.tipoCli = v("FtTipoCli");
+    in.cpf = v("FtCpf");
+    in.uf = v("FtUf");
+    in.vendedor = v("FtVendedor");
+    in.cgc = v("FtCgc");
+    in.atividade = v("FtAtividade");
+    in.bairro = v("FtBairro");
+    in.extra1 = v("FtExtra1");
+    in.extra2 = v("FtExtra2");
+    in.email = v("FtEmail");
+    in.codigo = v("FtCodigo");
+    in.indicacao = v("FtIndicador");
+    in.zona = v("FtZona");
+    in.telefones = v("FtTelefones");
+    in.planoSaude = v("FtPlanoSaude");
+    in.extra1Label = findChild<QLabel*>(u"LbEXTRA1"_s)->text();
+    in.extra2Label = findChild<QLabel*>(u"LbEXTRA2"_s)->text();
+    in.birthdayFrom = filterEdits.value(u"FtAniversarioInicio"_s)->text();
+    in.birthdayTo = filterEdits.value(u"FtAniversarioFim"_s)->text();
+    in.sinceFrom = filterEdits.value(u"FtDesdeInicio"_s)->text();
+    in.sinceTo = filterEdits.value(u"FtDesdeFim"_s)->text();
+    in.pessoaFisica = PessoaFisica->isChecked();
+    in.pessoaJuridica = PessoaJuridica->isChecked();
+    filter = buildFilter(in);
+    const bool active = !filter.condition.isEmpty();
+    Filtro->setVisible(!active);
+    FiltroAtivo->setVisible(active);
+    loadList(sortField());
+    findChild<QPushButton*>(u"BtFiltroSaida"_s)->click();
+}
+
+void TGerCliente::CancelarFiltroClick()
+{
+    filter = {};
+    Filtro->setVisible(true);
+    FiltroAtivo->setVisible(false);
+    loadList(sortField(), false);
+    findChild<QPushButton*>(u"BtFiltroSaida"_s)->click();
+}
+
+// ------------------------------------------------------------------ pictures
+
+void TGerCliente::showPictures()
+{
+    const bool any = Cliente.isOpen() && Cliente.currentRow();
+    for (auto [label, field] : {std::pair{ImLogo, u"FOTO"_s}, std::pair{ImAssinatura, u"ASSINATURA"_s}}) {
+        QImage image;
+        if (any && !Cliente.fieldByName(field).isNull())
+            image.loadFromData(Cliente.fieldByName(field).asBytes());
+        label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio));
+    }
+}
+
+void TGerCliente::PegarFotoClick(const QString& field)
+{
+    if (Cliente.isEmpty() && !editing(Cliente))
+        IncluirClick();
+    else if (!beginEdit())
+        return;
+    const QString file = ui::OpenFileName(
+        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, hub_.programFolder() + u"/bmp"_s);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    // A picture that cannot be read changes nothing; a bitmap is kept as a
+    // JPEG, a JPEG as it came.
+    QImageReader reader(file);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível ler a imagem ["_s + file + u"]: "_s + reader.errorString(),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    QByteArray bytes;
+    if (reader.format() == "jpeg") {
+        QFile original(file);
+        if (original.open(QIODevice::ReadOnly))
+            bytes = original.readAll();
+    }
+    if (bytes.isEmpty()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 100);
+    }
+    Cliente.fieldByName(field).setAsBytes(bytes);
+    showPictures();
+    SalvarClick();
+}
+
+void TGerCliente::ApagarFotoClick(const QString& field)
+{
+    if (!beginEdit())
+        return;
+    Cliente.fieldByName(field).setNull();
+    showPictures();
+}
+
+// ------------------------------------------------------------------ clone and e-mail list
+
+void TGerCliente::ClonarClick()
+{
+    if (editing(Cliente) && !SalvarClick())
+        return;
+    DbgCliente->setFocus();
+    if (Cliente.isEmpty())
+        return;
+    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    db::Query pending(&hub_.ZivaraRede);
+    if (hub_.OpenQueryRetrying(pending, hub_.ZivaraRede,
+                               u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
+        && !pending.isEmpty()) {
+        ui::ShowMessageBox(nick
+                               + u", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer outro clone depois que "
+                                 u"essa alteração for feita, procure pelo Cliente de Nome Fantasia [CLONE ALTERE AQUI O NOME FANTASIA] e "
+                                 u"dazivid a alteração então volte a tentar fazer novos clones !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        if (!Cliente.locate(u"FANTASIA"_s, {kCloneName})) {
+            // Not in the list shown: the list becomes the clone.
+            hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
+            model->reload();
+        }
+        loadContacts();
+        showRow();
+        return;
+    }
+    if (ui::ShowMessageBox(nick + u", Deseja Clonar este Cliente ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        return;
+    // Every column but the row number, the name waiting for its own and the
+    // working date as the customer's start.
+    QStringList columns, values;
+    for (const QString& name : Cliente.fieldNames()) {
+        const QString key = name.toLower();
+        if (key == u"recno"_s)
+            continue;
+        columns << u"`"_s + name + u"`"_s;
+        if (key == u"fantasia"_s)
+            values << db::quote(kCloneName);
+        else if (key == u"clientedesde"_s)
+            values << shell::FormatSqlDate(hub_.setting(u"DataDisplay"_s));
+        else
+            values << u"`"_s + name + u"`"_s;
+    }
+    const QString recno = Cliente.textOf(u"RECNO"_s);
+    if (!hub_.ExecNetworkSql(u"insert into cliente ("_s + columns.join(u","_s) + u") select "_s + values.join(u","_s)
+                             + u" from cliente where recno="_s + db::quote(recno)))
+        return;
+    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
+    model->reload();
+    loadContacts();
+    shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
+    showRow();
+    ui::ShowMessageBox(nick + u", Clone Gerado com Sucesso !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    DbgCliente->setFocus();
+}
+
+void TGerCliente::ListaEmailClick(bool contacts)
+{
+    if (contacts && Contat.isEmpty()) {
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não existem contatos para gerar arquivo para email !!!"_s, u"Atenção"_s,
+                           u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    contactList_ = contacts;
+    PnListaEmail->adjustSize();
+    PnListaEmail->move((width() - PnListaEmail->width()) / 2, qMax(0, (height() - PnListaEmail->height()) / 2));
+    PnListaEmail->show();
+    PnListaEmail->raise();
+    NomeLista->setFocus();
+}
+
+void TGerCliente::SigaListaClick()
+{
+    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    if (shell::TrimText(NomeLista->text()).isEmpty()) {
+        ui::ShowMessageBox(nick + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        NomeLista->setFocus();
+        return;
+    }
+    QString line;
+    if (contactList_) {
+        for (int r = 1; r <= Contat.recordCount(); ++r) {
+            Contat.moveTo(r);
+            if (!shell::TrimText(Contat.textOf(u"EMAIL"_s)).isEmpty())
+                line += Contat.textOf(u"CONTATO"_s) + u"<"_s + Contat.textOf(u"EMAIL"_s) + u">;"_s;
+        }
+    } else {
+        if (editing(Cliente) && !SalvarClick())
+            return;
+        // The list is walked detached from the screen and left where it was.
+        std::vector<std::pair<QString, QString>> customers;
+        const int at = Cliente.recNo();
+        const auto scrolled = std::exchange(Cliente.events.afterScroll, {});
+        for (int r = 1; r <= Cliente.recordCount(); ++r) {
+            Cliente.moveTo(r);
+            customers.emplace_back(Cliente.textOf(u"FANTASIA"_s), Cliente.textOf(u"EMAIL"_s));
+        }
+        Cliente.moveTo(at);
+        Cliente.events.afterScroll = scrolled;
+        line = rules_.emailList(customers);
+    }
+    const QString folder = hub_.programFolder() + u"/txt"_s;
+    QDir().mkpath(folder);
+    QFile file(folder + u"/"_s + CustomerRules::emailListFile(NomeLista->text()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line.toLatin1()) != line.toLatin1().size()) {
+        ui::ShowMessageBox(nick + u", não foi possível gravar o arquivo ["_s + file.fileName() + u"]: "_s + file.errorString(), u"Atenção"_s,
+                           u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    file.close();
+    ui::ShowMessageBox(nick + u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s + folder + u"] !!!"_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    findChild<QPushButton*>(u"SaidaLista"_s)->click();
+}
+
+// ------------------------------------------------------------------ keys and close
+
+bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
+        hub_.restartIdleTimer();
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == DbgContato)
+            contactsActive = true;
+        else if (watched == DbgCliente || edits.values().contains(qobject_cast<QLineEdit*>(watched)))
+            contactsActive = false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier)
+        return true;
+    if (key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
+        ui::runGuarded([this] { IncluirClick(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && PnPesquisar->isVisible()) {
+        findChild<QPushButton*>(u"BtPesquisarSaida"_s)->click();
+        return true;
+    }
+    if (enter && searchEdits.key(qobject_cast<QLineEdit*>(watched)).size()) {
+        if (watched == searchEdits.value(u"BcCnpj"_s))
+            ui::runGuarded([this] { PesquisarClick(); });
+        else
+            focusNextChild();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && PnListaEmail->isVisible()) {
+        findChild<QPushButton*>(u"SaidaLista"_s)->click();
+        return true;
+    }
+    if (watched == NomeLista && enter) {
+        ui::runGuarded([this] { SigaListaClick(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_F3 && (watched == DbgCliente || watched == DbgContato)) {
+        // The branch of business and the contact's sector are chosen from
+        // their tables.
+        ui::runGuarded([&] {
+            const bool contact = watched == DbgContato;
+            const QModelIndex current = contact ? DbgContato->currentIndex() : DbgCliente->currentIndex();
+            const QString field = current.isValid() ? (contact ? contatModel : model)->fieldName(current.column()) : QString();
+            if (!contact && field == u"ATIVIDADE"_s) {
+                if (!beginEdit())
+                    return;
+                shell::OpenF3Lookup(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, {}, {}, u"Tabela de Atividade"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Cliente, u"ATIVIDADE"_s}, u"Atividade"_s, {}, nullptr, {}, true);
+                model->refreshCurrent();
+            } else if (contact && field == u"setor"_s && !Contat.isEmpty()) {
+                if (!editing(Contat))
+                    Contat.edit();
+                shell::OpenF3Lookup(hub_, u"setor"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Setores"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Contat, u"setor"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                contatModel->refreshCurrent();
+            }
+        });
+        return true;
+    }
+    if (watched == DbgCliente && enter) {
+        const QModelIndex current = DbgCliente->currentIndex();
+        if (current.isValid() && current.column() + 1 < model->columnCount()) {
+            DbgCliente->setCurrentIndex(model->index(current.row(), current.column() + 1));
+        } else {
+            Paginas->setCurrentIndex(0);
+            edits.value(u"tipocli"_s)->setFocus();
+        }
+        return true;
+    }
+    if (watched == DbgContato && enter) {
+        const QModelIndex current = DbgContato->currentIndex();
+        if (current.isValid() && current.column() + 1 < contatModel->columnCount()) {
+            DbgContato->setCurrentIndex(contatModel->index(current.row(), current.column() + 1));
+        } else {
+            ui::runGuarded([this] {
+                if (SalvarClick())
+                    DbgContato->setCurrentIndex(contatModel->index(qMax(0, Contat.recNo() - 1), 0));
+            });
+        }
+        return true;
+    }
+    if (enter) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            // The last field of a page leads to the next page; the last of
+            // all saves the customer.
+            const QString name = e->objectName();
+            auto toPage = [this](const char* page, const char* field) {
+                Paginas->setCurrentWidget(findChild<QWidget*>(QString::fromLatin1(page)));
+                edits.value(QString::fromLatin1(field).toLower())->setFocus();
+            };
+            if (filterEdits.value(name) == e) {
+                if (name == u"FtDesdeFim"_s)
+                    filterEdits.value(u"FtFantasia"_s)->setFocus();
+                else
+                    focusNextChild();
+                return true;
+            }
+            emit e->editingFinished();
+            if (name == u"pai"_s)
+                toPage("Endereco", "CEP");
+            else if (name == u"FONECOBRANCA"_s)
+                toPage("Condicoes", "MULTA");
+            else if (name == u"FORMAPAGAMENTO"_s)
+                toPage("PgAnalise", "SALARIOBRUTO");
+            else if (name == u"CEPCOMERCIAL"_s) {
+                Paginas->setCurrentIndex(0);
+                ui::runGuarded([this] {
+                    if (editing(Cliente) && SalvarClick()) {
+                        DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 1));
+                        DbgCliente->setFocus();
+                    }
+                });
+            } else
+                focusNextChild();
+            return true;
+        }
+    }
+    if (key->key() == Qt::Key_Escape && PnFiltro->isVisible()) {
+        findChild<QPushButton*>(u"BtFiltroSaida"_s)->click();
+        return true;
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+void TGerCliente::showEvent(QShowEvent* event)
+{
+    ui::Screen::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred under the hub's top bar, inside the screen.
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        resize(qMin(width(), r.width()), qMin(height(), r.height()));
+        const int top = hub_.setting(u"Altura"_s).toInt();
+        move((r.width() - width()) / 2, qMax(0, (top + r.height() - height() - 27) / 2));
+        ui::fitIntoScreen(this);
+    }
+    DbgCliente->setFocus();
+}
+
+void TGerCliente::closeEvent(QCloseEvent* event)
+{
+    if (!closed_) {
+        closed_ = true;
+        ui::runGuarded([this] {
+            if (editing(Cliente))
+                Cliente.cancel();
+            dropNamelessRows();
+            Contat.close();
+            Cliente.close();
+        });
+    }
+    ui::Screen::closeEvent(event);
+}
+
+} // namespace parties::internal

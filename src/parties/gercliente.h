@@ -1,0 +1,154 @@
+#pragma once
+// The customer register: the list of customers in a grid, the current one
+// edited on the pages under it, its commercial contacts in a second grid,
+// and the filter panel over the list. A save runs the record rules, and the
+// row with its rename cascade is written in one transaction.
+#include "parties/rules.h"
+#include "platform/db/query.h"
+#include "platform/ui/screen.h"
+#include <QHash>
+#include <QSize>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace ui {
+class QueryGridModel;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+class TGerCliente : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TGerCliente(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TGerCliente() override;
+
+    // Opens the register (or brings the open one forward) on one named
+    // customer, creating it when unknown, or on the whole list.
+    static void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+                              const QString& mode, QWidget* parent = nullptr);
+    // The same on this screen, without showing it.
+    void prepare(const QString& name, const QString& company, const QString& phone);
+
+    void IncluirClick();
+    bool SalvarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void RefreshClick();
+    void BuscaClick();
+    // Moves the list to the customer the search panel names.
+    void PesquisarClick();
+    void FiltroClick();
+    void FiltrarClick();
+    void CancelarFiltroClick();
+    // A copy of the current customer, waiting for its own name.
+    void ClonarClick();
+    // The e-mail list panel: of the listed customers, or of the current
+    // customer's contacts.
+    void ListaEmailClick(bool contacts);
+    void SigaListaClick();
+    // The photo (FOTO) or the signature (ASSINATURA) from a picture file,
+    // or cleared.
+    void PegarFotoClick(const QString& field);
+    void ApagarFotoClick(const QString& field);
+    // Loads the list ordered by the field (the filter applies).
+    void loadList(const QString& orderField, bool capped = true);
+
+    // Writes a typed value into the current row through the field rules,
+    // beginning an edit (after its question) when the row is browsed.
+    void setFieldText(const QString& field, const QString& text);
+    // Moves to a grid row, saving a pending change first.
+    bool goToRow(int row);
+
+    db::Query Cliente;
+    db::Query Contat;
+    QTableView* DbgCliente;
+    QTableView* DbgContato;
+    ui::QueryGridModel* model;
+    ui::QueryGridModel* contatModel;
+    QTabWidget* Paginas;
+    QHash<QString, QLineEdit*> edits;  // by lower-case field name
+    QPushButton* Busca;
+    QPushButton* Filtro;
+    QPushButton* FiltroAtivo;
+    QPushButton* Excluir;
+    QPushButton* Cancelar;
+    QPushButton* Incluir;
+    QPushButton* Salvar;
+    QPushButton* Refresh;
+    QPushButton* Clonar;
+    QPushButton* ListaEmail;
+    QPushButton* ListaEmailContato;
+    QFrame* PnListaEmail;
+    QLineEdit* NomeLista;
+    QPushButton* Saida;
+    QLabel* Status;
+    QLabel* ImLogo;
+    QLabel* ImAssinatura;
+    QFrame* PnPesquisar;
+    QHash<QString, QLineEdit*> searchEdits;  // by object name
+    QFrame* PnFiltro;
+    QHash<QString, QLineEdit*> filterEdits;  // by object name
+    QCheckBox* PessoaFisica;
+    QCheckBox* PessoaJuridica;
+    Filter filter;
+    // Whether the contact grid is the one the toolbar acts on.
+    bool contactsActive = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PictureControls {
+        QLabel* picture;
+        QPushButton* take;
+        QPushButton* clear;
+    };
+    // A picture of the row (a blob field) with its buttons "Pegar" + buttons
+    // and "Apagar" + buttons.
+    PictureControls pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
+                                    const QString& hint, QSize size);
+    void buildScreen();
+    void buildPages();
+    void buildFilterPanel();
+    void buildEmailPanel();
+    void buildSearchPanel();
+    void ClienteAfterInsert(db::Query& q);
+    void ClienteAfterScroll();
+    void rememberOld();
+    void clearOld();
+    bool beginEdit();
+    void refuse(const Refusal& r);
+    void showRow();
+    void showPictures();
+    void loadContacts();
+    void afterSave(bool isNew);
+    void reopenAt(const QString& fantasia);
+    void dropNamelessRows();
+    QString sortField() const;
+
+    shell::TFormDazivid& hub_;
+    CustomerRules rules_;
+    bool mayAlter_ = false;
+    bool mayAlterKeys_ = false;
+    bool createMode_ = false;
+    bool guardOpen_ = false;
+    bool showingRow_ = false;
+    bool closed_ = false;
+    QString oldName_, oldLimit_, oldDue_;
+    bool remembered_ = false;
+    bool contactList_ = false;
+};
+
+} // namespace parties::internal

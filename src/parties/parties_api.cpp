@@ -1,0 +1,14 @@
+#include "parties/parties_api.h"
+#include "parties/gercliente.h"
+#include "shell/menu/screens.h"
+
+namespace parties {
+
+void registerScreens()
+{
+    shell::Screens::registerOpener(QStringLiteral("TGerCliente.EditarCliente"), [](const shell::ScreenRequest& r) {
+        internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.args.value(3), r.parent);
+    });
+}
+
+} // namespace parties

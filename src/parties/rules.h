@@ -1,0 +1,123 @@
+#pragma once
+// The rules of a customer row: the checks of single columns, the ordered
+// checks before a save, the postal-code fill, the rename cascade and the
+// deletion guard. They read the database through the hub; the screen shows
+// what they refuse, on the page and field they name.
+#include "platform/ui/color.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Query;
+}
+namespace data {
+class WriteStatements;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+// Why a row (or a column) is refused: the message, its box and where the
+// screen takes the user (a page caption and a field of `cliente`).
+struct Refusal {
+    QString text;
+    QString kind = QStringLiteral("OK");
+    ui::TColor colour = ui::clRed;
+    QString page;
+    QString field;
+    // Shown, but the save goes on.
+    bool notice = false;
+    // The message was shown already (a question answered, a hub check).
+    bool shown = false;
+};
+
+// The address a postal code stands for in table `cep`.
+struct CepAddress {
+    QString bairro, tipoLogradouro, logradouro, uf, cidade;
+};
+
+// What the filter panel holds, as typed.
+struct FilterFields {
+    QString fantasia, nome, empresa, cidade, tipoCli, cpf, uf, vendedor, cgc, atividade, bairro, extra1, extra2, email,
+        codigo, indicacao, zona, telefones, planoSaude;
+    QString extra1Label = QStringLiteral("Extra1"), extra2Label = QStringLiteral("Extra2");
+    QString birthdayFrom, birthdayTo;  // "dd/mm"
+    QString sinceFrom, sinceTo;        // "dd/mm/yyyy"
+    bool pessoaFisica = false, pessoaJuridica = false;
+};
+
+struct Filter {
+    QString condition;    // the body of a where clause on `cliente`; empty: none
+    QString description;  // "(Nome=ANA)(UF=SP)"
+};
+
+// The name of a clone waiting for its own.
+inline const QString kCloneName = QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA");
+
+// The where clause of the filter panel; every value quoted.
+Filter buildFilter(const FilterFields& fields);
+
+// The caption of the list and its statement, for the list loader: up to
+// `cap` rows without a condition (0: no cap).
+struct ListLoad {
+    QString sql;
+    QString caption;
+};
+
+class CustomerRules {
+public:
+    explicit CustomerRules(shell::TFormDazivid& hub) : hub_(hub) {}
+
+    // The due day as typed: empty, or a whole number from 1 to 31.
+    std::optional<Refusal> checkDueDay(const QString& text) const;
+    // The CPF of a row (its Fantasia and Nome tell it from the others): the
+    // check digits and, unless the option allows it, no other customer with
+    // the same number. Nothing is checked for a number without digits or
+    // outside Brazil.
+    std::optional<Refusal> checkCpf(const QString& cpf, const QString& fantasia, const QString& nome) const;
+    // Only the check digits (the save's second look at a typed number).
+    std::optional<Refusal> checkCpfDigits(const QString& cpf) const;
+    // The same for the CNPJ; a duplicate is a question.
+    std::optional<Refusal> checkCnpj(const QString& cgc, const QString& fantasia, const QString& nome) const;
+    // The checks before a row is saved, in their order; the first refusal.
+    // Notices are shown here and the checks go on.
+    std::optional<Refusal> checkBeforeSave(const db::Query& row, bool isNew, bool restaurantPage) const;
+    // The code as typed, made ten digits when it holds only digits.
+    static QString normaliseCode(const QString& text);
+    // The address of a postal code; a new district or street type found
+    // there goes into its lookup table once.
+    std::optional<CepAddress> findCep(const QString& cep) const;
+
+    // The statements that carry a new name into every table that holds the
+    // old one, in their order (tables this installation lacks are skipped).
+    // None when the names are equal once trimmed, or either is empty.
+    QStringList renameStatements(const QString& oldName, const QString& newName) const;
+    // Runs them inside a write, showing each step in the status panel.
+    void runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const;
+    // Why a customer cannot be deleted ("Movimentação de Estoque(Contas a
+    // Receber)"); empty when it can.
+    QString deletionReason(const QString& name) const;
+
+    // The e-mail list of customers (name, address): one entry for each
+    // customer with an address, followed by its contacts with one.
+    QString emailList(const std::vector<std::pair<QString, QString>>& customers) const;
+    // "name.txt" for a typed name (kept when it holds ".txt").
+    static QString emailListFile(const QString& typed);
+
+    ListLoad listLoad(const QString& condition, const QString& orderField, int cap = 100) const;
+
+private:
+    QString nick() const;
+    // The number and name of another customer with this tax number.
+    std::optional<std::pair<QString, QString>> otherCustomerWith(const QString& column, const QString& number,
+                                                                 const QString& fantasia, const QString& nome) const;
+    bool option(const char* key) const;
+    shell::TFormDazivid& hub_;
+};
+
+} // namespace parties::internal

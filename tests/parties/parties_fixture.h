@@ -1,0 +1,71 @@
+#pragma once
+// The customer register on a hub of the test server: the tables it reads
+// and writes, emptied before each test, and the message boxes answered by
+// script.
+#include "hubtest.h"
+#include "parties/gercliente.h"
+#include "parties/rules.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+namespace parties_test {
+
+using namespace Qt::StringLiterals;
+using parties::internal::TGerCliente;
+
+class PartiesTest : public testing_support::HubTest {
+protected:
+    static inline const QStringList kTables = {
+        u"cliente"_s, u"contat"_s,   u"recpag"_s,  u"hstconta"_s, u"venda"_s,    u"movihst"_s, u"os"_s,      u"oshst"_s,
+        u"vendedor"_s, u"cep"_s,     u"bairro"_s,  u"logradouro"_s, u"estado"_s, u"atividad"_s, u"radiog"_s, u"segunda"_s,
+        u"veiculos"_s, u"moviment"_s, u"producao"_s};
+
+    static void SetUpTestSuite()
+    {
+        createHub(u"parties"_s);
+        for (const QString& t : kTables)
+            hub().RebuildTable(t, false);
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        for (const QString& t : kTables)
+            testing_support::serverExec(u"delete from `%1`.%2"_s.arg(base(), t));
+        testing_support::serverExec(u"drop trigger if exists `%1`.falha"_s.arg(base()));
+        hub().ListaDireitos = {u"aeiincluircliente"_s, u"aeiexcluircliente"_s, u"aeialterarcliente"_s, u"clientealterarcampos"_s};
+        hub().ListaConfigRede.clear();
+        hub().setSetting(u"ApelidoUsuario"_s, u"JOAO"_s);
+        hub().setSetting(u"GlobalPais"_s, u"BRASIL"_s);
+        hub().setSetting(u"NomeCliente"_s, QString());
+    }
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
+    static QString value(const QString& sql) { return testing_support::serverValue(sql.arg(base())); }
+    // The rows of a query of one column on the suite's database.
+    static QStringList rows(const QString& sql)
+    {
+        QString named = sql;
+        named.replace(named.indexOf(u" from `%1`"_s), 0, u" as x"_s);
+        return testing_support::serverRows(named.arg(base()));
+    }
+    static void customer(const QString& name, const QString& extra = {}, const QString& values = {})
+    {
+        QString quoted = name;
+        quoted.replace(u"'"_s, u"''"_s);
+        exec(u"insert into `%1`.cliente (fantasia,nome"_s + extra + u") values ('"_s + quoted + u"','"_s + quoted + u"'"_s + values + u")"_s);
+    }
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const auto& b : ui::MessageBoxScript::shown())
+            list << b.text;
+        return list;
+    }
+};
+
+} // namespace parties_test

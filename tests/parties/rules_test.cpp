@@ -1,0 +1,167 @@
+// The customer record rules on their own: tax numbers, due day, the checks
+// before a save, the deletion guard and the filter's where clause.
+#include "parties_fixture.h"
+#include "platform/db/query.h"
+
+namespace parties_test {
+
+using parties::internal::buildFilter;
+using parties::internal::CustomerRules;
+using parties::internal::FilterFields;
+
+class Rules : public PartiesTest {
+protected:
+    // A new customer row as the screen holds it before the save.
+    void newRow(db::Query& q, const QString& name)
+    {
+        ASSERT_TRUE(q.open(u"select * from cliente limit 0,0"_s));
+        q.append();
+        q.fieldByName(u"FANTASIA"_s).setAsString(name);
+        q.fieldByName(u"NOME"_s).setAsString(name);
+    }
+    QString refusal(const db::Query& q)
+    {
+        const auto r = CustomerRules(hub()).checkBeforeSave(q, true, false);
+        return r ? r->text : QString();
+    }
+};
+
+TEST_F(Rules, TheCpfIsCheckedForItsDigitsAndForAnotherCustomerWithIt)
+{
+    const CustomerRules rules(hub());
+    EXPECT_FALSE(rules.checkCpf(u"111.444.777-35"_s, u"ZECA"_s, u"ZECA"_s));
+    EXPECT_FALSE(rules.checkCpf(u"ISENTO"_s, u"ZECA"_s, u"ZECA"_s));
+    EXPECT_FALSE(rules.checkCpf(u"000.000.000-00"_s, u"ZECA"_s, u"ZECA"_s));
+    auto wrong = rules.checkCpf(u"111.444.777-34"_s, u"ZECA"_s, u"ZECA"_s);
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->text, u"JOAO, Dígito Verificador do CPF Incorreto. Verifique !!!"_s);
+    EXPECT_EQ(wrong->page, u"Dados Complementares"_s);
+
+    customer(u"ANA"_s, u",cpf"_s, u",'111.444.777-35'"_s);
+    auto twice = rules.checkCpf(u"111.444.777-35"_s, u"ZECA"_s, u"ZECA"_s);
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->text, u"JOAO, CPF de Número [ 111.444.777-35 ] já existe para o Cliente [ ANA ] impossível duplicar !!!"_s);
+    // ANA's own row is not another customer.
+    EXPECT_FALSE(rules.checkCpf(u"111.444.777-35"_s, u"ANA"_s, u"ANA"_s));
+    // Allowed by the option, it is a question.
+    hub().ListaConfigRede << u"clientepermitecpfigual"_s;
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    EXPECT_TRUE(rules.checkCpf(u"111.444.777-35"_s, u"ZECA"_s, u"ZECA"_s));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    EXPECT_FALSE(rules.checkCpf(u"111.444.777-35"_s, u"ZECA"_s, u"ZECA"_s));
+    // Outside Brazil nothing is checked.
+    hub().setSetting(u"GlobalPais"_s, u"ANGOLA"_s);
+    EXPECT_FALSE(rules.checkCpf(u"111.444.777-34"_s, u"ZECA"_s, u"ZECA"_s));
+}
+
+TEST_F(Rules, TheAlphanumericCnpjIsAccepted)
+{
+    const CustomerRules rules(hub());
+    EXPECT_FALSE(rules.checkCnpj(u"12.ABC.345/01DE-35"_s, u"ZECA"_s, u"ZECA"_s));
+    EXPECT_FALSE(rules.checkCnpj(u"11222333/0001-81"_s, u"ZECA"_s, u"ZECA"_s));
+    auto wrong = rules.checkCnpj(u"12.ABC.345/01DE-36"_s, u"ZECA"_s, u"ZECA"_s);
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->text, u"JOAO, Dígito Verificador do CNPJ Incorreto. Verifique !!!"_s);
+}
+
+TEST_F(Rules, TheDueDayIsEmptyOrADayOfTheMonth)
+{
+    const CustomerRules rules(hub());
+    for (const char* ok : {"", " ", "1", "31"})
+        EXPECT_FALSE(rules.checkDueDay(QString::fromLatin1(ok))) << ok;
+    for (const char* bad : {"0", "32", "-1", "X"})
+        EXPECT_TRUE(rules.checkDueDay(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_F(Rules, MandatoryTaxNumbersAskForTheCpfFirstAndSkipForeignCustomers)
+{
+    hub().ListaConfigRede << u"clientecpfobriga"_s << u"clientecnpjobriga"_s;
+    const QString cpfMissing =
+        u"JOAO, CPF não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"_s;
+    const struct {
+        const char* cpf;
+        const char* cgc;
+        const char* pais;
+        bool saves;
+    } cases[] = {
+        {"", "11222333/0001-81", "", true},
+        {"111.444.777-35", "", "BRASIL", true},
+        {"", "", "", false},
+        {"ISENTO", "", "", false},
+        {"", "", "ARGENTINA", true},
+    };
+    for (const auto& c : cases) {
+        db::Query q(&hub().ZivaraRede);
+        newRow(q, u"ZECA"_s);
+        q.fieldByName(u"CPF"_s).setAsString(QString::fromLatin1(c.cpf));
+        q.fieldByName(u"CGC"_s).setAsString(QString::fromLatin1(c.cgc));
+        q.fieldByName(u"PAIS"_s).setAsString(QString::fromLatin1(c.pais));
+        EXPECT_EQ(refusal(q), c.saves ? QString() : cpfMissing) << c.cpf << "/" << c.cgc << "/" << c.pais;
+    }
+}
+
+TEST_F(Rules, ASaveIsRefusedForANameInUseAnInvalidNumberOrADueDayOutOfRange)
+{
+    customer(u"ANA"_s);
+    const struct {
+        const char* field;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"FANTASIA", "ANA", "JOAO, Existe cliente com esse nome Fantasia !!!"},
+        {"CPF", "111.444.777-34", "JOAO, Dígito Verificador do CPF Incorreto. Verifique !!!"},
+        {"CGC", "12.ABC.345/01DE-36", "JOAO, Dígito Verificador do CNPJ Incorreto. Verifique !!!"},
+        {"VENCIMENTO", "32", "JOAO, dia do vencimento não pode ser menor ou igual a Zero e não pode ser maior que 31, coloque branco se "
+                             "quizer anular o campo !!!"},
+        {"preco", "7", "JOAO, Tipo de Preço do Cliente só pode ser (0,1,2,3 ou 4) !!!"},
+    };
+    for (const auto& c : cases) {
+        db::Query q(&hub().ZivaraRede);
+        newRow(q, u"ZECA"_s);
+        q.fieldByName(QString::fromLatin1(c.field)).setAsString(QString::fromUtf8(c.value));
+        EXPECT_EQ(refusal(q), QString::fromUtf8(c.message)) << c.field;
+    }
+}
+
+TEST_F(Rules, ACustomerInUseNamesEveryReasonOnce)
+{
+    customer(u"ANA"_s);
+    exec(u"insert into `%1`.venda (cliente,tipo) values ('ANA','1')"_s);
+    exec(u"insert into `%1`.recpag (cliente,tipo) values ('ANA','2'),('ANA','1'),('ANA','2'),('ANA','9'),('BIA','3')"_s);
+    const CustomerRules rules(hub());
+    EXPECT_EQ(rules.deletionReason(u"ANA"_s), u"Movimentação de Estoque(Contas a Receber)(Contas a Pagar)"_s);
+    EXPECT_EQ(rules.deletionReason(u"BIA"_s), u"(Contas Pagas)"_s);
+    EXPECT_EQ(rules.deletionReason(u"O'HARA"_s), QString());
+}
+
+TEST_F(Rules, TheFilterQuotesWhatIsTypedAndFindsCodesByTheirEnd)
+{
+    customer(u"ANA"_s, u",codigo,aniversario"_s, u",'0000000012','30/12'"_s);
+    customer(u"BIA"_s, u",codigo,aniversario"_s, u",'1200000000','03/01'"_s);
+    customer(u"O'HARA"_s, u",codigo,aniversario"_s, u",'0000000013','15/06'"_s);
+    auto names = [&](const FilterFields& f) {
+        const auto filter = buildFilter(f);
+        return rows(u"select fantasia from `%1`.cliente where "_s + filter.condition + u" order by fantasia"_s);
+    };
+    FilterFields code;
+    code.codigo = u"12"_s;
+    EXPECT_EQ(names(code), QStringList{u"ANA"_s});
+    EXPECT_EQ(buildFilter(code).description, u"(Codigo=12)"_s);
+
+    FilterFields quote;
+    quote.fantasia = u"O'H"_s;
+    EXPECT_EQ(names(quote), QStringList{u"O'HARA"_s});
+
+    // A birthday range across the turn of the year.
+    FilterFields birthdays;
+    birthdays.birthdayFrom = u"28/12"_s;
+    birthdays.birthdayTo = u"05/01"_s;
+    EXPECT_EQ(names(birthdays), (QStringList{u"ANA"_s, u"BIA"_s}));
+
+    // A clone waiting for its name is in every filtered list.
+    customer(parties::internal::kCloneName);
+    EXPECT_EQ(names(code), (QStringList{u"ANA"_s, parties::internal::kCloneName}));
+    EXPECT_TRUE(buildFilter({}).condition.isEmpty());
+}
+
+} // namespace parties_test

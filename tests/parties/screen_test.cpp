@@ -1,0 +1,415 @@
+// The customer register driven as a user would: opened by name, rows typed
+// in its grid and fields, the toolbar clicked.
+#include "parties_fixture.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/quietabort.h"
+#include "shell/dialogs/f3sql.h"
+#include "platform/ui/querygridmodel.h"
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace parties_test {
+
+class Register : public PartiesTest {
+protected:
+    // Types into a grid cell of a row and presses Enter.
+    static void typeInGrid(QTableView* grid, const ui::QueryGridModel* model, int row, const QString& field, const QString& text)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(row, model->columnOf(field)));
+        // The editor of the last cell typed goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The same in the customer grid, on the current customer.
+    static void typeCell(TGerCliente& s, const QString& field, const QString& text)
+    {
+        typeInGrid(s.DbgCliente, s.model, s.Cliente.recNo() - 1, field, text);
+    }
+    // Types into a field of a page and leaves it with Enter.
+    static void typeField(TGerCliente& s, const QString& field, const QString& text)
+    {
+        QLineEdit* e = s.edits.value(field.toLower());
+        ASSERT_TRUE(e);
+        s.Paginas->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static QString audit(const QString& operation)
+    {
+        return rows(u"select detalhe from `%1`."_s + hub().auditTableName() + u" where operacao='"_s + operation + u"'"_s).join(u"|"_s);
+    }
+};
+
+TEST_F(Register, AnUnknownNameIsCreatedAndHandedBackOnSave)
+{
+    exec(u"insert into `%1`.cliente (fantasia) values (''),(null),('0')"_s);
+    TGerCliente s(hub());
+    s.prepare(u"JOSE"_s, u"LOJA"_s, u"3333-4444"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"0"_s);
+    EXPECT_EQ(s.windowTitle(), u"Inclusão de Clientes"_s);
+    EXPECT_EQ(s.Cliente.textOf(u"TIPOCLI"_s), u"BOM"_s);
+    EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"JOSE"_s);
+    s.show();
+    s.Salvar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(hub().setting(u"NomeCliente"_s), u"JOSE"_s);
+    EXPECT_EQ(rows(u"select concat(fantasia,'|',empresa,'|',foneresidencial,'|',tipocli) from `%1`.cliente"_s),
+              QStringList{u"JOSE|LOJA|3333-4444|BOM"_s});
+
+    // A known name lists that customer alone.
+    customer(u"ANA"_s);
+    TGerCliente known(hub());
+    known.prepare(u"ANA"_s, {}, {});
+    EXPECT_EQ(known.windowTitle(), u" Edição de Cliente Específico"_s);
+    EXPECT_EQ(known.Cliente.recordCount(), 1);
+}
+
+TEST_F(Register, ARenameReachesTheTablesThatFollowTheCustomerInOneWrite)
+{
+    customer(u"ANA"_s);
+    customer(u"FILIAL"_s, u",matriz"_s, u",'ANA'"_s);
+    exec(u"insert into `%1`.recpag (cliente,tipo) values ('ANA','1'),('ANA','2'),('ANA','3'),('ANA','4'),('ANA','5'),('ANA','6'),('ANA','8')"_s);
+    exec(u"insert into `%1`.venda (cliente,tipo) values ('ANA','1'),('ANA','2'),('ANA','9'),('ANA','4'),('ANA','8')"_s);
+    exec(u"insert into `%1`.movihst (cliente,tipo) values ('ANA','1'),('ANA','2'),('ANA','9'),('ANA','4'),('ANA','8')"_s);
+    exec(u"insert into `%1`.contat (fantasia,contato,msg) values ('ANA','JOAO','N')"_s);
+    exec(u"insert into `%1`.segunda (paciente) values ('ANA')"_s);
+
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ASSERT_EQ(s.Cliente.textOf(u"FANTASIA"_s), u"ANA"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);  // begin the edit
+    typeCell(s, u"FANTASIA"_s, u"bia"_s);
+    s.Salvar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
+    EXPECT_EQ(s.Status->text(), u"Gravado"_s);
+    EXPECT_EQ(rows(u"select concat(tipo,cliente) from `%1`.recpag order by tipo"_s),
+              (QStringList{u"1ANA"_s, u"2BIA"_s, u"3ANA"_s, u"4BIA"_s, u"5ANA"_s, u"6ANA"_s, u"8BIA"_s}));
+    for (const QString table : {u"venda"_s, u"movihst"_s}) {
+        QStringList kinds = rows(u"select concat(tipo,cliente) from `%1`."_s + table);
+        kinds.sort();
+        EXPECT_EQ(kinds, (QStringList{u"1BIA"_s, u"2ANA"_s, u"4ANA"_s, u"8ANA"_s, u"9ANA"_s})) << qPrintable(table);
+    }
+    EXPECT_EQ(value(u"select fantasia from `%1`.contat"_s), u"BIA"_s);
+    EXPECT_EQ(value(u"select matriz from `%1`.cliente where fantasia='FILIAL'"_s), u"BIA"_s);
+    EXPECT_EQ(value(u"select paciente from `%1`.segunda"_s), u"BIA"_s);
+    EXPECT_EQ(audit(u"Alteração Cliente"_s).count(u"Alterado Nome Fantasia de [ANA] para [BIA] !!!!"_s), 1);
+
+    // Blanks around the same name change nothing else.
+    exec(u"update `%1`.recpag set cliente='BIA' where tipo='1'"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeCell(s, u"FANTASIA"_s, u" BIA "_s);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select count(*) from `%1`.recpag where cliente='BIA'"_s), u"4"_s);
+
+    // A statement of the cascade that fails takes the row back too.
+    ASSERT_TRUE(exec(u"create trigger `%1`.falha before update on `%1`.contat for each row "
+                     "signal sqlstate '45000' set message_text='falha forçada'"_s));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeCell(s, u"FANTASIA"_s, u"CIDA"_s);
+    s.Salvar->click();
+    ASSERT_EQ(texts().size(), 2) << texts().join(u"\n"_s).toStdString();
+    EXPECT_TRUE(texts()[1].contains(u"falha forçada"_s));
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente where fantasia='BIA'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.recpag where cliente='CIDA'"_s), u"0"_s);
+    EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), u"BIA"_s);
+}
+
+TEST_F(Register, ACustomerInUseOrWithContactsIsNotDeleted)
+{
+    customer(u"ANA"_s);
+    customer(u"BIA"_s);
+    customer(u"CIDA"_s);
+    exec(u"insert into `%1`.venda (cliente,tipo) values ('ANA','1')"_s);
+    exec(u"insert into `%1`.recpag (cliente,tipo) values ('ANA','2'),('ANA','1')"_s);
+    exec(u"insert into `%1`.contat (fantasia,contato,msg) values ('BIA','JOAO','N')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    s.Excluir->click();
+    s.DbgCliente->setCurrentIndex(s.model->index(1, 1));
+    s.Excluir->click();
+    EXPECT_EQ(texts(), (QStringList{u"Impossível Excluir. Registro Usado em Movimentação de Estoque(Contas a Receber)(Contas a Pagar) !!!"_s,
+                                    u"JOAO, Exclua Primeiro o Arquivo de Contatos !!!"_s}));
+    s.DbgCliente->setCurrentIndex(s.model->index(2, 1));
+    s.Excluir->click();
+    EXPECT_EQ(rows(u"select fantasia from `%1`.cliente order by fantasia"_s), (QStringList{u"ANA"_s, u"BIA"_s}));
+}
+
+TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
+{
+    QStringList values;
+    for (int i = 1; i <= 150; ++i)
+        values << u"('C%1','C%1','%2')"_s.arg(i, 3, 10, QLatin1Char('0')).arg(i, 10, 10, QLatin1Char('0'));
+    exec(u"insert into `%1`.cliente (fantasia,nome,codigo) values "_s + values.join(u","_s));
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    EXPECT_EQ(s.windowTitle(), u"150 Cliente(s) Mostrado apenas 100 - Use Filtro"_s);
+    EXPECT_EQ(s.model->rowCount(), 100);
+
+    s.Filtro->click();
+    ASSERT_TRUE(s.PnFiltro->isVisible());
+    QLineEdit* code = s.filterEdits.value(u"FtCodigo"_s);
+    code->setFocus();
+    QTest::keyClicks(code, u"12"_s);
+    s.findChild<QPushButton*>(u"BtFiltrar"_s)->click();
+    EXPECT_FALSE(s.PnFiltro->isVisible());
+    EXPECT_TRUE(s.FiltroAtivo->isVisibleTo(&s));
+    QStringList found;
+    for (int r = 0; r < s.model->rowCount(); ++r)
+        found << s.model->text(r, 1);
+    EXPECT_EQ(found, (QStringList{u"C012"_s, u"C112"_s}));
+    EXPECT_EQ(s.windowTitle(), u"2 Cliente(s)"_s);
+
+    s.FiltroAtivo->click();
+    s.findChild<QPushButton*>(u"BtFiltroCancelar"_s)->click();
+    EXPECT_EQ(s.model->rowCount(), 150);
+    EXPECT_EQ(s.windowTitle(), u"150 Cliente(s)"_s);
+    s.grab().save(testing_support::screenshotPath(u"gercliente.png"_s));
+}
+
+TEST_F(Register, AKnownPostalCodeFillsTheAddressAndAddsItsDistrictOnce)
+{
+    exec(u"insert into `%1`.cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values "
+         "('01310-100','BELA VISTA','AVENIDA','PAULISTA','SP','SAO PAULO')"_s);
+    customer(u"ANA"_s, u",pais"_s, u",''"_s);
+    customer(u"BIA"_s, u",pais"_s, u",''"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"CEP"_s, u"01310-100"_s);
+    s.Salvar->click();
+    EXPECT_EQ(rows(u"select concat_ws('|',endereco,bairro,logradouro,uf,cidade,pais) from `%1`.cliente where fantasia='ANA'"_s),
+              QStringList{u"PAULISTA|BELA VISTA|AVENIDA|SP|SAO PAULO|BRASIL"_s});
+    s.DbgCliente->setCurrentIndex(s.model->index(1, 1));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"CEP"_s, u"01310-100"_s);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select count(*) from `%1`.bairro where bairro='BELA VISTA'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.logradouro where logradouro='AVENIDA'"_s), u"1"_s);
+
+    // A wrong due day keeps the row unsaved on its page.
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"VENCIMENTO"_s, u"32"_s);
+    EXPECT_EQ(s.Paginas->tabText(s.Paginas->currentIndex()), u"Condições Comerciais"_s);
+    EXPECT_EQ(texts().size(), 2);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select coalesce(vencimento,'') from `%1`.cliente where fantasia='BIA'"_s), QString());
+}
+
+TEST_F(Register, WithoutTheRightToAlterNothingIsEdited)
+{
+    customer(u"ANA"_s);
+    hub().ListaDireitos = {u"aeiincluircliente"_s};
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    typeField(s, u"FAX"_s, u"123"_s);
+    EXPECT_EQ(texts(), QStringList{u"JOAO Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s});
+    EXPECT_EQ(s.Cliente.state(), db::DatasetState::Browse);
+    // Ctrl+Del in the grid deletes nothing; Ins adds a row.
+    QTest::keyClick(s.DbgCliente, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"1"_s);
+    QTest::keyClick(s.DbgCliente, Qt::Key_Insert);
+    EXPECT_EQ(s.Cliente.state(), db::DatasetState::Insert);
+    EXPECT_EQ(s.Status->text(), u"Inclusão"_s);
+}
+
+TEST_F(Register, ACloneCarriesEveryColumnAndWaitsForItsName)
+{
+    hub().setSetting(u"DataDisplay"_s, u"14/12/2026"_s);
+    exec(u"insert into `%1`.cliente (fantasia,nome,cpf,codigo,foto,clientedesde) values "
+         "('ANA','ANA LTDA','111.444.777-35','0000000007',x'00010203',  '2001-02-03')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.Clonar->click();
+    EXPECT_EQ(rows(u"select concat_ws('|',nome,cpf,codigo,hex(foto),clientedesde) from `%1`.cliente where fantasia='"_s
+                   + parties::internal::kCloneName + u"'"_s),
+              QStringList{u"ANA LTDA|111.444.777-35|0000000007|00010203|2026-12-14"_s});
+    EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), parties::internal::kCloneName);
+
+    // A second clone while the first waits for its name moves to it.
+    s.CancelarFiltroClick();
+    ASSERT_TRUE(s.Cliente.locate(u"FANTASIA"_s, {u"ANA"_s}));
+    ui::MessageBoxScript::clear();
+    s.Clonar->click();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(u"JOAO, Existe um Clone gerado pendente"_s));
+    EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), parties::internal::kCloneName);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"2"_s);
+}
+
+TEST_F(Register, TheEmailListIsOneLineOfTheListedCustomersAndTheirContacts)
+{
+    customer(u"ANA"_s, u",email"_s, u",'ana@x.com'"_s);
+    customer(u"BIA"_s);
+    customer(u"CIDA"_s, u",email"_s, u",'c@x.com'"_s);
+    exec(u"insert into `%1`.contat (fantasia,contato,email,msg) values ('ANA','JOAO','j@x.com','N'),('ANA','ZE','','N'),"
+         "('BIA','RUI','r@x.com','N')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    s.ListaEmail->click();
+    ASSERT_TRUE(s.PnListaEmail->isVisible());
+    QTest::keyClicks(s.NomeLista, u"Lista"_s);
+    QTest::keyClick(s.NomeLista, Qt::Key_Return);
+    QFile file(hub().programFolder() + u"/txt/lista.txt"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()), u"ANA<ana@x.com>;ANA + JOAO<j@x.com>;CIDA<c@x.com>;"_s);
+    EXPECT_FALSE(s.PnListaEmail->isVisible());
+    EXPECT_EQ(texts().size(), 1);
+}
+
+TEST_F(Register, APictureFileIsStoredAsAJpegAndAnUnreadableOneChangesNothing)
+{
+    customer(u"ANA"_s);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString bitmap = testing_support::screenshotPath(u"foto-teste.bmp"_s);
+    ASSERT_TRUE(red.save(bitmap, "BMP"));
+    const QString broken = testing_support::screenshotPath(u"quebrada.jpg"_s);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::FileDialogScript::queue(bitmap);
+    s.findChild<QPushButton*>(u"PegarFoto"_s)->click();
+    EXPECT_EQ(value(u"select hex(left(foto,3)) from `%1`.cliente"_s), u"FFD8FF"_s);
+    EXPECT_FALSE(s.ImLogo->pixmap().isNull());
+    const QString stored = value(u"select md5(foto) from `%1`.cliente"_s);
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::FileDialogScript::queue(broken);
+    s.findChild<QPushButton*>(u"PegarFoto"_s)->click();
+    ASSERT_EQ(texts().size(), 2);
+    EXPECT_TRUE(texts()[1].contains(u"não foi possível ler a imagem"_s));
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select md5(foto) from `%1`.cliente"_s), stored);
+}
+
+TEST_F(Register, AMissingHeadOfficeIsReportedAfterTheSaveAndTheDueDayIsStillAudited)
+{
+    customer(u"ANA"_s, u",matriz"_s, u",'NINGUEM'"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"VENCIMENTO"_s, u"10"_s);
+    s.Salvar->click();
+    EXPECT_EQ(texts().value(1), u"JOAO, Empresa Matriz não existe !!!"_s);
+    EXPECT_EQ(value(u"select vencimento from `%1`.cliente"_s), u"10"_s);
+    EXPECT_TRUE(audit(u"Alteração Cliente"_s).contains(u"Alterado Vencimento do Cliente (ANA) de () para (10) !!!!"_s));
+    EXPECT_NE(s.Status->text(), u"Gravado"_s);
+}
+
+TEST_F(Register, TheSearchMovesToTheCustomerByNameOrTaxNumber)
+{
+    customer(u"ANA"_s);
+    customer(u"BIA"_s, u",cgc"_s, u",'12.ABC.345/01DE-35'"_s);
+    customer(u"CIDA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    auto search = [&](const char* field, const QString& text) {
+        s.Busca->click();
+        QLineEdit* e = s.searchEdits.value(QString::fromLatin1(field));
+        QTest::keyClicks(e, text);
+        s.findChild<QPushButton*>(u"BtPesquisar"_s)->click();
+        return s.Cliente.textOf(u"FANTASIA"_s);
+    };
+    EXPECT_EQ(search("EdCliente", u"ci"_s), u"CIDA"_s);
+    EXPECT_EQ(search("BcCnpj", u"12.ABC.345/01DE-35"_s), u"BIA"_s);
+    EXPECT_TRUE(texts().isEmpty());
+    // Typing into one field cleared the others; nothing found says so.
+    EXPECT_TRUE(s.searchEdits.value(u"EdCliente"_s)->text().isEmpty());
+    EXPECT_EQ(search("EdRazaoSocial", u"ZZ"_s), u"BIA"_s);
+    EXPECT_EQ(texts(), QStringList{u"JOAO, não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s});
+}
+
+TEST_F(Register, F3OnTheBranchColumnChoosesFromTheBranchTable)
+{
+    customer(u"ANA"_s);
+    exec(u"insert into `%1`.atividad (atividade) values ('PADARIA')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    s.DbgCliente->setCurrentIndex(s.model->index(0, s.model->columnOf(u"ATIVIDADE"_s)));
+    int chosen = 0;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++chosen;
+        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    QTest::keyClick(s.DbgCliente, Qt::Key_F3);
+    EXPECT_EQ(chosen, 1);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select atividade from `%1`.cliente"_s), u"PADARIA"_s);
+}
+
+TEST_F(Register, ContactsAreAddedUnderTheCustomerAndDeletedOnlyWhenConfirmed)
+{
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    s.Paginas->setCurrentWidget(s.findChild<QWidget*>(u"PgContato"_s));
+    ASSERT_TRUE(s.contactsActive);
+    s.Incluir->click();
+    ASSERT_EQ(s.Contat.state(), db::DatasetState::Insert);
+    auto typeContact = [&](const QString& field, const QString& text) {
+        typeInGrid(s.DbgContato, s.contatModel, s.Contat.recNo() - 1, field, text);
+    };
+    typeContact(u"CONTATO"_s, u"joao"_s);
+    typeContact(u"msg"_s, u"x"_s);
+    s.Salvar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, campo só pode ser (S=Sim) ou (N=Não) !!!"_s});
+    typeContact(u"msg"_s, u"s"_s);
+    s.Salvar->click();
+    EXPECT_EQ(rows(u"select concat_ws('|',fantasia,contato,msg) from `%1`.contat"_s), QStringList{u"ANA|JOAO|S"_s});
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s.Excluir->click();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.Excluir->click();
+    EXPECT_EQ(texts().value(0), u"JOAO, Deseja Excluir este Contato (JOAO) ?"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.contat"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"1"_s);
+}
+
+} // namespace parties_test
