@@ -370,7 +370,7 @@ void TGerCliente::buildPages()
         findChild<QLabel*>(u"LbCEP"_s)->setText(u"C.P."_s);
         findChild<QLabel*>(u"LbCEPCOB"_s)->setText(u"C.P.Cobrança"_s);
         findChild<QLabel*>(u"LbLIMITECREDITO"_s)->setText(u"Limite de Crédito Kz"_s);
-        for (const QString f : {u"INSCRICAOESTADUAL"_s, u"INSCRICAOMUNICIPAL"_s}) {
+        for (const QString& f : {u"INSCRICAOESTADUAL"_s, u"INSCRICAOMUNICIPAL"_s}) {
             edits.value(f.toLower())->hide();
             findChild<QLabel*>(u"Lb"_s + f)->hide();
         }

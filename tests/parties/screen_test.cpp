@@ -101,7 +101,7 @@ TEST_F(Register, ARenameReachesTheTablesThatFollowTheCustomerInOneWrite)
     EXPECT_EQ(s.Status->text(), u"Gravado"_s);
     EXPECT_EQ(rows(u"select concat(tipo,cliente) from `%1`.recpag order by tipo"_s),
               (QStringList{u"1ANA"_s, u"2BIA"_s, u"3ANA"_s, u"4BIA"_s, u"5ANA"_s, u"6ANA"_s, u"8BIA"_s}));
-    for (const QString table : {u"venda"_s, u"movihst"_s}) {
+    for (const QString& table : {u"venda"_s, u"movihst"_s}) {
         QStringList kinds = rows(u"select concat(tipo,cliente) from `%1`."_s + table);
         kinds.sort();
         EXPECT_EQ(kinds, (QStringList{u"1BIA"_s, u"2ANA"_s, u"4ANA"_s, u"8ANA"_s, u"9ANA"_s})) << qPrintable(table);
