@@ -135,8 +135,9 @@ TEST_F(ConfigDocuments, PrintTicksAreStoredAtOnceKeepingOtherKinds)
     expected.removeAll(QStringLiteral("[Compra] Bobina 10 cm"));
     EXPECT_EQ(storedLines("tipoimpressao"), expected);
     for (const QString& line : TotalImpressao()) {
-        if (line.startsWith(QStringLiteral("[Compra Consignada]")) && !line.endsWith(QStringLiteral("Recibo")))
+        if (line.startsWith(QStringLiteral("[Compra Consignada]")) && !line.endsWith(QStringLiteral("Recibo"))) {
             EXPECT_TRUE(storedLines("tipoimpressao").contains(line)) << line.toStdString();
+        }
     }
 
     // Reopened, the page shows what is stored; conversions are their own column.

@@ -93,10 +93,11 @@ TEST_F(TabelaEmpresa, ANewNameIsCarriedThroughEveryTableAtOnce)
             continue;
         ++tables;
         EXPECT_EQ(serverRows(QStringLiteral("select empresa x from `%1`.%2 order by recno").arg(base(), t)), (QStringList{"B", "Z"})) << qPrintable(t);
-        if (kLowered.contains(t))
+        if (kLowered.contains(t)) {
             EXPECT_EQ(serverRows(QStringLiteral("select empresabaixa x from `%1`.%2 order by recno").arg(base(), t)),
                       (QStringList{"B", "Z"}))
                 << qPrintable(t);
+        }
     }
     EXPECT_GE(tables, 45);
     EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.visiemp order by recno").arg(base())), (QStringList{"B", "Z"}));

@@ -222,8 +222,9 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
         EXPECT_FALSE(m.PnCupom->isVisible());
         EXPECT_EQ(m.size(), c.panel->size());
         for (QLineEdit* e : c.panel->findChildren<QLineEdit*>())
-            if (e->inputMask().startsWith(QStringLiteral("99/99/9999")))
+            if (e->inputMask().startsWith(QStringLiteral("99/99/9999"))) {
                 EXPECT_EQ(e->text(), today());
+            }
         if (c.panel == m.PnMemoriaFiscal)
             m.grab().save(screenshotPath(QStringLiteral("menufiscal_memoria.png")));
         QTest::keyClick(&m, Qt::Key_Escape);

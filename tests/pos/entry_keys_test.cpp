@@ -206,8 +206,9 @@ TEST_F(EntryKeys, EveryLabelWithAKeyLetterLeadsToItsControl)
     ASSERT_NE(b, nullptr);
     for (const QLabel* l : b->findChildren<QLabel*>()) {
         const QString text = QString(l->text()).remove(QStringLiteral("&&"));
-        if (text.contains(u'&') && l->textFormat() != Qt::RichText)
+        if (text.contains(u'&') && l->textFormat() != Qt::RichText) {
             EXPECT_NE(l->buddy(), nullptr) << qPrintable(l->objectName() + QStringLiteral(": ") + l->text());
+        }
     }
 }
 

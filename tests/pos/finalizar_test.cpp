@@ -433,8 +433,9 @@ TEST(PostingChild, Run)
     }
     pos::registerScreens();
     fiscal::registerScreens();
-    if (!hub.setting(QStringLiteral("ImpressoraFiscal")).isEmpty())
+    if (!hub.setting(QStringLiteral("ImpressoraFiscal")).isEmpty()) {
         ASSERT_TRUE(shell::Screens::openIfPublished(hub, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+    }
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
                          {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});

@@ -214,8 +214,9 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
         EXPECT_EQ(passed, QLatin1String(c.message).isEmpty());
         EXPECT_EQ(texts(), QLatin1String(c.message).isEmpty() ? QStringList{} : QStringList{u8("ANA") + u8(c.message)});
-        if (passed)
+        if (passed) {
             EXPECT_EQ(run.CodigoFiscalForma[1], c.amounts[1] > 0 ? QStringLiteral("PRAZO") : QString());
+        }
         EXPECT_EQ(journal(), paper);
         // Readings of the clock may come; nothing opens, sells or pays.
         const QString since = calls().mid(made.size());
@@ -242,8 +243,9 @@ TEST_F(Finishing, ChecksGiveTheFiscalCodesByModel)
         FinishingRun run;
         const bool passed = step([&] { pos::internal::ChecagemPagamento(*b, run); });
         EXPECT_EQ(passed, QLatin1String(c.cash) != QLatin1String("-")) << qPrintable(texts().join(u'\n'));
-        if (passed)
+        if (passed) {
             EXPECT_EQ(run.CodigoFiscalForma[0], QLatin1String(c.cash));
+        }
     }
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
 }

@@ -536,7 +536,7 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
 
 TEST_F(Payment, TheChangeSlipKeepsItsBytes)
 {
-    QFile golden(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("golden/troco.txt")));
+    QFile golden(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/pos/golden/troco.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(pos::internal::changeSlip(QStringLiteral("Padaria São João"), QStringLiteral("10/03/2025"),
                                         QStringLiteral("R$"), 1234.5),
