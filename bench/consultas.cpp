@@ -17,13 +17,7 @@ TestHub* hub = nullptr;
 
 MYSQL* rawConnection()
 {
-    static MYSQL* m = [] {
-        MYSQL* c = mysql_init(nullptr);
-        mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const QByteArray base = hub->folder().base().toUtf8();
-        mysql_real_connect(c, "127.0.0.1", "root", "", base.constData(), testServerPort(), nullptr, 0);
-        return c;
-    }();
+    static MYSQL* m = testing_support::rawConnection(hub->folder().base());
     return m;
 }
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <mysql.h>
 
 namespace testing_support {
 
@@ -32,6 +33,15 @@ unsigned freePort()
 
 unsigned testServerPort() { return port; }
 QString testServerHost() { return QStringLiteral("127.0.0.1"); }
+
+st_mysql* rawConnection(const QString& database)
+{
+    MYSQL* c = mysql_init(nullptr);
+    mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray base = database.toUtf8();
+    mysql_real_connect(c, "127.0.0.1", "root", "", base.constData(), port, nullptr, 0);
+    return c;
+}
 
 static bool announce()
 {

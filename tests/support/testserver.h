@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+struct st_mysql;
+
 namespace testing_support {
 
 // The private MariaDB server of the test run. CTest starts one for the whole
@@ -15,6 +17,10 @@ unsigned freePort();
 
 // A connection to the test server without a database, for checks.
 QString testServerHost();
+
+// A session of the client library on a database of the test server (root,
+// utf8mb4), for the benches' floors; the caller closes it.
+st_mysql* rawConnection(const QString& database);
 
 // Options that make a throw-away server start and work faster.
 QStringList fastServerArguments();
