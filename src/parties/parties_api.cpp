@@ -7,7 +7,14 @@ namespace parties {
 void registerScreens()
 {
     shell::Screens::registerOpener(QStringLiteral("TGerCliente.EditarCliente"), [](const shell::ScreenRequest& r) {
-        internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.args.value(3), r.parent);
+        // The main menu's button hands its launch pattern alone, as the
+        // screen's mode; the other callers name the customer, company,
+        // telephone and mode.
+        if (r.args.size() == 1)
+            internal::TGerCliente::EditarCliente(r.hub, {}, {}, {}, r.args.value(0), r.parent);
+        else
+            internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2),
+                                                 r.args.value(3), r.parent);
     });
 }
 

@@ -1,6 +1,8 @@
 // The customer register driven as a user would: opened by name, rows typed
 // in its grid and fields, the toolbar clicked.
 #include "parties_fixture.h"
+#include "parties/parties_api.h"
+#include "shell/menu/screens.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3sql.h"
@@ -410,6 +412,24 @@ TEST_F(Register, ContactsAreAddedUnderTheCustomerAndDeletedOnlyWhenConfirmed)
     EXPECT_EQ(texts().value(0), u"JOAO, Deseja Excluir este Contato (JOAO) ?"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.contat"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"1"_s);
+}
+
+TEST_F(Register, TheMenuButtonOpensTheListNotANewCustomerNamedByItsMode)
+{
+    exec(u"insert into `%1`.cliente (fantasia,nome) values ('ANA','ANA SILVA')"_s);
+    parties::registerScreens();
+    // The main menu hands the opener its launch pattern alone.
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGerCliente.EditarCliente"_s, {u"N"_s}));
+    TGerCliente* s = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<TGerCliente*>(w); found && found->isVisible())
+            s = found;
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->windowTitle(), u"Inclusão de Clientes"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente where fantasia='N'"_s), u"0"_s);
+    EXPECT_GE(s->model->rowCount(), 1);
+    EXPECT_NE(s->Cliente.fieldByName(u"FANTASIA"_s).asString(), u"N"_s);
+    s->close();
 }
 
 } // namespace parties_test
