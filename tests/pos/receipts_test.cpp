@@ -209,6 +209,19 @@ TEST_F(Receipts, TwelveCmTillSalePrintsEachCopyAsAJobOfItsOwn)
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 }
 
+// An amount too wide for its column widens the line: every digit prints.
+TEST_F(Receipts, AmountsPrintWholeWhateverTheirSize)
+{
+    TBalcao* b = saleOfJoao();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update venda set Total=1234567.89"));
+    exec(QStringLiteral("update vendadet set PrecoVenda=1234567.89 where Codigo='00020'"));
+    notaVenda(b, "BOBINA 12 cm");
+    const QStringList out = lines(printed());
+    EXPECT_TRUE(out.contains(QString(39, u' ') + QStringLiteral("Total a Pagar: 1.234.567,89")));
+    EXPECT_TRUE(out.contains(QStringLiteral("0,37|00020     |                |KG |QUEIJO                          |1.234.567,89")));
+}
+
 // A printer that does not take the job is named once and audited; the
 // copies after it are not tried and the sale stays.
 TEST_F(Receipts, APrinterThatCannotBeOpenedIsShownOnceAndAudited)
