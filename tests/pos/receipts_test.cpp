@@ -465,6 +465,9 @@ TEST_F(Receipts, InvoiceIsHandedToTheDialogAndAnUnknownNumberRefused)
     auto* field = b->PnEstornar->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(b->PnEstornar->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("VN-00000012/01"));  // the last document
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/notafiscal.png"));
     field->setText(QStringLiteral("12"));
     QTest::keyClick(field, Qt::Key_Return);
     QApplication::processEvents();
@@ -565,7 +568,7 @@ TEST_F(Receipts, PaperPanelChangesTheNextReceiptNotTheWorkstationRow)
     EXPECT_EQ(b->focusWidget(), cashier);
     QTest::keyClick(cashier, Qt::Key_Return);
     EXPECT_TRUE(b->PnImpressao->isVisible());
-    b->PnImpressao->grab().save(folder_.filePath(QStringLiteral("papel.png")));
+    b->window()->grab().save(folder_.filePath(QStringLiteral("papel.png")));
     cashier->setCurrentIndex(cashier->findText(QStringLiteral("BOBINA")));
     b->PnImpressao->findChild<QPushButton*>(QStringLiteral("GravarTipoImpressao"))->click();
     QApplication::processEvents();
