@@ -32,6 +32,15 @@ QStringList saleMemo(const QString& memo, int width, int ruleWidth)
     return out;
 }
 
+// The total to pay: with a discount, the discount and the total; without
+// one, the total right-aligned after `indent` blanks.
+QString toPay(const ReceiptDocument& d, int indent)
+{
+    if (d.descontoTotal > 0)
+        return u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
+    return blanks(indent) + u"Total a Pagar: "_s + R(N(d.total), 9);
+}
+
 // The observation line: the coupon's note, else the counter's.
 QString observation(const ReceiptDocument& d, const QString& label)
 {
@@ -161,10 +170,7 @@ QStringList preSale12(const ReceiptDocument& d)
         out << L(Q(it.qtde), 4) + u"|"_s + plain(L(it.codigo, 10)) + u"|"_s + L(plain(it.codigoFornecedor), 16) + u"|"_s
                    + L(plain(it.unidade), 3) + u"|"_s + plain(L(it.descricao, 32)) + u"|"_s + R(N(it.precoLiquido()), 8);
     out << rule(W12);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(52) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 52);
     out << rule(W12) << plain(d.previa) << QString() << blanks(28) + u"Este Cupom nao tem validade Fiscal"_s << QString()
         << blanks(24) + rule(45, u'*') << empties(5);
     return out;
@@ -180,10 +186,7 @@ QStringList counterDocument12(const ReceiptDocument& d)
         out << L(Q(it.qtde), 4) + u"|"_s + L(it.codigo, 10) + u"|"_s + L(it.codigoFornecedor, 16) + u"|"_s
                    + L(plain(it.unidade), 3) + u"|"_s + plain(L(it.descricao, 32)) + u"|"_s + R(N(it.precoLiquido()), 8);
     out << rule(W12);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(36) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 36);
     out << rule(W12) << d.previa << QString() << notes12(d) << blanks(25) + u"Este Cupom nao tem validade Fiscal"_s
         << QString() << blanks(19) + rule(45, u'*') << empties(5);
     return out;
@@ -198,10 +201,7 @@ QStringList tillSale12(const ReceiptDocument& d)
         out << L(Q(it.qtde), 4) + u"|"_s + L(it.codigo, 10) + u"|"_s + L(it.codigoFornecedor, 16) + u"|"_s
                    + L(plain(it.unidade), 3) + u"|"_s + L(it.descricao, 32) + u"|"_s + R(N(it.precoLiquido()), 8);
     out << rule(W12);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(39) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 39);
     out << paymentSlots(d, 13, true, u"Em Dinheiro  "_s) << notes12(d) << QString()
         << blanks(20) + u"Este Cupom nao tem validade Fiscal"_s << QString() << blanks(15) + rule(45, u'*') << empties(5);
     return out;
@@ -240,10 +240,7 @@ QStringList located(const ReceiptDocument& d, bool preSale)
     }
     out << rule(W65) << blanks(44) + u"Qtde Itens: "_s + QString::number(count);
     if (preSale) {
-        if (d.descontoTotal > 0)
-            out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-        else
-            out << blanks(52) + u"Total a Pagar: "_s + R(N(d.total), 9);
+        out << toPay(d, 52);
         out << rule(79) << plain(d.previa);
     } else {
         if (d.descontoTotal > 0)
@@ -375,10 +372,7 @@ QStringList preSale7(const ReceiptDocument& d)
         out << L(Q(it.qtde), 4) + u"|"_s + plain(L(it.codigo, 5)) + u"|"_s + L(plain(it.unidade), 3) + u"|"_s
                    + plain(L(it.descricao, 22)) + u"|"_s + R(N(it.precoLiquido()), 8);
     out << rule(79);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(52) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 52);
     out << rule(79) << plain(d.previa) << QString() << blanks(28) + u"Este Cupom nao tem validade Fiscal"_s << QString()
         << blanks(24) + rule(45, u'*') << empties(5);
     return out;
@@ -394,10 +388,7 @@ QStringList counterDocument7(const ReceiptDocument& d)
     for (const ReceiptItem& it : d.items)
         out << item7(it);
     out << rule(50);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(36) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 36);
     out << rule(50) << d.previa << QString() << blanks(8) + u"Este Cupom nao tem validade Fiscal"_s + blanks(4)
         << QString() << rule(49, u'*') << empties(7);
     return out;
@@ -413,10 +404,7 @@ QStringList tillSale7(const ReceiptDocument& d)
     for (const ReceiptItem& it : d.items)
         out << item7(it);
     out << rule(50);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(20) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 20);
     if (d.customerLedger.empty()) {
         out << paymentSlots(d, 13, true, u"Em Dinheiro  "_s);
     } else {
@@ -526,10 +514,7 @@ QStringList preSaleNoBarcode(const ReceiptDocument& d)
         out << L(Q(it.qtde), 4) + u"|"_s + plain(L(it.codigo, 10)) + u"|"_s + L(plain(it.unidade), 3) + u"|"_s
                    + plain(L(it.descricao, 48)) + u"|"_s + R(N(it.precoLiquido()), 8);
     out << rule(W12);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(52) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 52);
     out << rule(W12) << plain(d.previa) << saleMemo(d.vendaMemo, 80, W12) << QString()
         << blanks(28) + u"Este Cupom nao tem validade Fiscal"_s << QString() << blanks(24) + rule(45, u'*') << empties(5);
     return out;
@@ -547,10 +532,7 @@ QStringList counterDocumentNoBarcode(const ReceiptDocument& d)
         out << L(Q(it.qtde), 4) + u"|"_s + L(it.codigo, 10) + u"|"_s + L(plain(it.unidade), 3) + u"|"_s
                    + plain(L(it.descricao, 48)) + u"|"_s + R(N(it.precoLiquido()), 8);
     out << rule(W12);
-    if (d.descontoTotal > 0)
-        out << u"Desconto: "_s + N(d.descontoTotal) + u"  Total a Pagar: "_s + N(d.total);
-    else
-        out << blanks(36) + u"Total a Pagar: "_s + R(N(d.total), 9);
+    out << toPay(d, 36);
     out << rule(W12) << d.previa << QString() << blanks(25) + u"Este Cupom nao tem validade Fiscal"_s << QString()
         << blanks(19) + rule(45, u'*') << empties(5);
     return out;
