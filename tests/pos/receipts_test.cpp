@@ -3,6 +3,8 @@
 // written from the layouts.
 #include "sale_fixture.h"
 #include "pos/finalizar.h"
+#include "pos/notaexpedicao.h"
+#include "pos/receipts/rolls.h"
 #include "shell/menu/screens.h"
 #include <QLineEdit>
 #include "platform/print/printers.h"
@@ -582,6 +584,90 @@ TEST_F(Receipts, PaperPanelChangesTheNextReceiptNotTheWorkstationRow)
     if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
         QFile::copy(folder_.filePath(QStringLiteral("papel.png")),
                     qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/papel.png"));
+}
+
+// ------------------------------------------------------------ layouts of the counter documents
+
+// The counter's own layouts, printed from a document in hand: the budget
+// on the narrow printer shows the preview twice and the shelf after the
+// description; the 7-cm pre-sale pads its description; the plain roll's
+// pre-sale and the 16-cm quantity in number form.
+TEST_F(Receipts, CounterLayoutsPrintThePreviewTheShelfAndTheirColumns)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    companyTexts();
+    pos::internal::ReceiptDocument d;
+    d.numero = QStringLiteral("OR-00000007/01");
+    d.title = u8("Orçamento");
+    d.moeda = QStringLiteral("R$");
+    d.nomeEmpresa = QStringLiteral("LOJA");
+    d.previa = u8("Cartão 2x");
+    d.nomeCliente = QStringLiteral("ANA");
+    d.total = 10;
+    pos::internal::ReceiptItem shelf;
+    shelf.codigo = QStringLiteral("00010");
+    shelf.descricao = QString(45, u'D');
+    shelf.unidade = QStringLiteral("UN");
+    shelf.qtde = 2.5;
+    shelf.precoVenda = 4;
+    shelf.total = 10;
+    shelf.localizacao = QStringLiteral("A3");
+    pos::internal::ReceiptItem plainItem = shelf;
+    plainItem.descricao = QStringLiteral("FEIJAO 1KG");
+    plainItem.localizacao.clear();
+    d.items = {shelf, plainItem};
+    pos::internal::RawReceiptPrinter printer(h());
+    auto run = [&](void (*routine)(pos::internal::RawReceiptPrinter&, const pos::internal::ReceiptDocument&,
+                                   const QString&),
+                   const QString& marker) {
+        QFile::remove(printerFile_);
+        routine(printer, d, marker);
+        return lines(printed());
+    };
+
+    QStringList out = run(pos::internal::ImprimirBobina12cmSemBarra, u8("BalcãoOrçamentoMI"));
+    EXPECT_TRUE(out.contains(QString(41, u'D') + QStringLiteral("-A3")));
+    EXPECT_TRUE(out.contains(QStringLiteral("FEIJAO 1KG")));
+    EXPECT_EQ(out.count(u8("Cartão 2x")), 1);
+    EXPECT_EQ(out.count(QStringLiteral("Cartao 2x")), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("Cliente :ANA")));
+
+    out = run(pos::internal::ImprimirBobina7cm, u8("BalcãoVenda"));
+    EXPECT_TRUE(out.contains(QStringLiteral("2,5 |00010|UN |FEIJAO 1KG            |    4,00")));
+
+    out = run(pos::internal::ImprimirBobina, u8("Balcão"));
+    EXPECT_TRUE(out.contains(QString(15, u' ') + QStringLiteral("Cliente  :ANA")));
+    EXPECT_TRUE(out.contains(QString(15, u' ') + u8("Cartão 2x")));
+    out = run(pos::internal::ImprimirBobina, QStringLiteral("balcão"));  // any other marker: the sale
+    EXPECT_TRUE(out.contains(QString(15, u' ') + QStringLiteral("Cliente:ANA")));
+
+    out = run(pos::internal::ImprimirBobina16, QStringLiteral("Caixa"));
+    EXPECT_TRUE(out.contains(QStringLiteral("  2,50|00010   |FEIJAO 1KG") + QString(30, u' ')
+                             + QStringLiteral("|UN |     4,00|   10,00")));
+
+    // A routine given a marker it does not know prints nothing.
+    out = run(pos::internal::ImprimirBobina10cm, u8("BalcãoVenda"));
+    EXPECT_TRUE(out.isEmpty());
+}
+
+// A fiscal printer whose port does not open is named and audited; the
+// management report stops there.
+TEST_F(Receipts, AFiscalPortThatDoesNotOpenIsAudited)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("EPSON_Serial_Abrir_Porta"), 1, 1, 0});
+    ecf::simulator().setFaults(f);
+    h().MemoApoio = QStringList{QStringLiteral("LINHA")};
+    EXPECT_FALSE(ui::runGuarded([&] { pos::internal::ImprimeDocumentoNaoFiscal(*b); }));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Erro ao Inicializar Porta da Impressora !!!")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+                    + QStringLiteral(" where Detalhe like '%Epson TM-T81FII%'")),
+              QStringLiteral("1"));
+    ecf::simulator().setFaults({});
 }
 
 } // namespace
