@@ -9,9 +9,9 @@
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
 #include "pos/finalizar.h"
-#include "shell/components/rawprinter.h"
+#include "pos/receipts/notavenda.h"
+#include "pos/receipts/rawreceipt.h"
 #include "shell/hub/dazivid.h"
-#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "platform/db/sqltext.h"
@@ -29,20 +29,11 @@ std::function<void(const QByteArray& bytes)>& rawRollSink()
 
 namespace {
 
-void printRaw(const QStringList& lines)
+void printRaw(shell::TFormDazivid& hub, const QStringList& lines)
 {
-    QByteArray bytes;
-    for (const QString& l : lines)
-        bytes += l.toLatin1() + "\n\r";
-    if (rawRollSink()) {
-        rawRollSink()(bytes);
-        return;
-    }
-    shell::TRAWPrinter printer;
-    if (printer.GetDefaultPrinter() && printer.BeginDoc()) {
-        printer.WriteBuffer(bytes.constData(), bytes.size());
-        printer.EndDoc();
-    }
+    RawReceiptPrinter printer(hub);
+    printer.takeDefaultPrinter();
+    printer.print(lines);
 }
 
 // One debt acknowledgement of an instalment.
@@ -103,7 +94,7 @@ bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& mod
 {
     shell::TFormDazivid& hub = counter.hub();
     if (model == u"BEMATECH - MP20MI"_s) {
-        printRaw(rollVoucherLines(hub, v));
+        printRaw(hub, rollVoucherLines(hub, v));
         return true;
     }
     const bool linked = fiscal::printerTraits(model).printsPaymentVouchers;
@@ -174,18 +165,6 @@ void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
-namespace {
-
-// The receipts built later: a stand-in names each.
-void standIn(TBalcao& counter, const QString& key)
-{
-    shell::ScreenRequest request{counter.hub(), key, {}, &counter};
-    request.modeless = true;
-    shell::Screens::open(request);
-}
-
-} // namespace
-
 void NotaVenda(TBalcao& counter, FinishingRun&)
 {
     shell::TFormDazivid& hub = counter.hub();
@@ -198,7 +177,7 @@ void NotaVenda(TBalcao& counter, FinishingRun&)
                               u"Responda-me"_s, u"?"_s)
                != u"SIM"_s)
         return;
-    standIn(counter, u"TBalcao.NotaVenda"_s);
+    NotaVenda(counter, m.config.caixapapel, receiptTitle(counter), u"venda"_s, u"vendadet"_s);
 }
 
 void ImpDelivery(TBalcao& counter, FinishingRun& run)
@@ -250,7 +229,7 @@ void ImpDelivery(TBalcao& counter, FinishingRun& run)
         << plain(hub.setting(u"Fiscal03"_s)) << rule << u"----> Zivara - Automacao de Negocios        <---"_s;
     for (int i = 0; i < 11; ++i)
         out << QString();
-    printRaw(out);
+    printRaw(hub, out);
 }
 
 } // namespace pos::internal

@@ -14,7 +14,6 @@
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QLabel>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -36,29 +35,6 @@ QString centred(const QString& text, int width)
     return QString(std::max(0, (width - int(cut.size())) / 2), u' ') + plain(cut);
 }
 
-// A number with thousands marks and `decimals` decimals, rounded to eight
-// significant digits; a value with more than eight integer digits is
-// written in exponent form ("1,2345679E8").
-QString numberOfEightDigits(double value, int decimals)
-{
-    constexpr int kDigits = 8;
-    if (value == 0 || !std::isfinite(value))
-        return shell::FormatNumberText(0, decimals);
-    const int integerDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
-    if (integerDigits > kDigits) {
-        QString text = QString::number(value, 'E', kDigits - 1);
-        const qsizetype e = text.indexOf(u'E');
-        QString mantissa = text.left(e);
-        const int exponent = text.mid(e + 1).toInt();
-        while (mantissa.contains(u'.') && (mantissa.endsWith(u'0') || mantissa.endsWith(u'.')))
-            mantissa.chop(1);
-        return mantissa.replace(u'.', u',') + u"E"_s + QString::number(exponent);
-    }
-    const int places = std::max(0, kDigits - integerDigits);
-    const double scale = std::pow(10.0, places);
-    return shell::FormatNumberText(std::round(value * scale) / scale, decimals);
-}
-
 } // namespace
 
 void ImprimeDocumentoNaoFiscal(TBalcao& counter)
@@ -67,6 +43,8 @@ void ImprimeDocumentoNaoFiscal(TBalcao& counter)
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     QStringList& memo = hub.MemoApoio;
     auto portFailed = [&] {
+        hub.WriteAuditLog(u"Impressão"_s, u"Relatório gerencial não impresso: a porta da impressora "_s + model
+                                               + u" não abriu"_s);
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro ao Inicializar Porta da Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s);
     };
@@ -111,7 +89,8 @@ void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run)
 
     const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
     const QString currency = shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s);
-    auto money = [decimals](double v) { return numberOfEightDigits(v, decimals); };
+    // Amounts print whole, whatever their size.
+    auto money = [decimals](double v) { return shell::FormatNumberText(v, decimals); };
     const QString rule(48, u'-');
 
     db::Query sale;
@@ -137,7 +116,7 @@ void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run)
             auto f = [&lines](const char* name) { return lines.fieldByName(QString::fromLatin1(name)); };
             const double net = f("PrecoVenda").asFloat() - f("VlDesconto").asFloat();
             items << plain(f("Descricao").asString().left(52))
-                  << column(f("Qtde").asString(), 5) + u" "_s + plain(column(f("Codigo").asString(), 10)) + u" "_s
+                  << column(shell::FormatGeneral(f("Qtde").asFloat()), 5) + u" "_s + plain(column(f("Codigo").asString(), 10)) + u" "_s
                          + plain(f("Unidade").asString()).leftJustified(3) + u" "_s + money(net) + u"   "_s
                          + money(f("Total").asFloat());
         }

@@ -107,6 +107,29 @@ public:
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
 };
 
+// The A4 page of a simple sale note on the report engine: the shop's
+// heading, the document and its customer, one line per item, the payment
+// lines and the totals.
+class TCaixaSimplesA4 {
+public:
+    QImage Imagem;
+    QString EmpresaVenda, QrDados, QrMensagem, QrTipoNota, QrNumero, DataVenda, QtdeItens;
+    QString QrNome, CpfCnpj;
+    bool QrNomeVisivel = true;       // the customer's legal name (network option)
+    QStringList QrMemo1;             // the payment lines and the notes
+    QString Soma, Desconto, Liquido; // already formatted
+    bool DescontoVisivel = true;
+    QString QrPEso;                  // the weight, shown when not empty
+    int decimals = 2;
+    struct Item {
+        QString codigo, descricao, unidade;
+        double qtde = 0, precoVenda = 0, desconto = 0, total = 0;
+    };
+    std::vector<Item> itens;
+
+    std::shared_ptr<report::BandedReport> PrCaixaSimplesA4() const;
+};
+
 // The control that gets the focus when a preview window closes.
 extern QPointer<QWidget> ControleRetornoFoco;
 

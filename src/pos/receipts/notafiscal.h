@@ -1,0 +1,48 @@
+#pragma once
+// The invoice of a posted sale or service order, issued from the counter:
+// its lines gathered into the scratch tables, its tax totals and number,
+// handed to the invoice dialog.
+#include <QString>
+#include <vector>
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+
+// The document number as typed, completed when it holds no "/": the kind,
+// the counter in eight digits and "/" + the till number (or, without one,
+// the two-digit year).
+QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, int year);
+
+// The invoice number proposed for a sale: its own `NF` (digits in eight
+// places, then its other characters), else the invoice counter + 1 in six
+// digits. False in `ok` when `NF` makes no number.
+QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok = nullptr);
+
+// The tax totals of an invoice.
+struct InvoiceTaxes {
+    double baseIcms = 0, valorIcms = 0, valorIpi = 0, baseSubstituicao = 0, valorSubstituicao = 0;
+};
+struct InvoiceTaxLine {
+    QString codigo, empresa, sitTrib;
+    double icms = 0, total = 0, vlIpi = 0;
+};
+// ICMS over the lines: each taxed line's base (a fixed base of the product,
+// or its total less the product's or the tax code's reduction), the
+// header's discount taken from the base; the value follows the discounted
+// base only when every taxed line has the same rate.
+InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal);
+
+// The "&Nota Fiscal" button of the utilities: the number panel asks for the
+// document ("Emitir Nota Fiscal").
+void BtCaixaNotaFiscalClick(TBalcao& counter);
+// Issues the invoice of the number in the panel (sale or service order).
+void NotaFiscalClick(TBalcao& counter);
+// The invoice issue of a sale just printed by the dispatcher.
+void notaFiscalOfSale(TBalcao& counter, const QString& numero);
+
+} // namespace pos::internal

@@ -1,0 +1,62 @@
+#include "pos/receipts/pageforms.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/balcao.h"
+#include "pos/receipts/receiptdocument.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+printing::TCaixaSimplesA4 caixaSimplesA4(TBalcao& counter, const ReceiptDocument& d, const QString& paperType)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const int decimals = shell::MoneyDecimals();
+    printing::TCaixaSimplesA4 a4;
+    a4.decimals = decimals;
+    a4.QrNomeVisivel = hub.HasNetworkOption(u"ImprimeRazaoSocial"_s);
+    a4.QrNome = d.customerField(u"Nome"_s);
+    const QString cpf = d.customerField(u"CPF"_s);
+    a4.CpfCnpj = !cpf.isEmpty() && cpf != u".   .  -"_s ? cpf : d.customerField(u"CGC"_s);
+    a4.DataVenda = d.data;
+    a4.QrNumero = d.numero;
+    // A budget of a company in Minas Gerais loses one leading zero.
+    if (d.headerTable == u"os"_s && hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s)
+        a4.QrNumero = u"OR-"_s + QString(d.numero).remove(u"OR-0"_s);
+    if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
+        a4.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
+    a4.QtdeItens = d.totalItens;
+    a4.QrMensagem = d.endereco2;
+    a4.QrDados = d.endereco1;
+    a4.EmpresaVenda = d.nomeEmpresa;
+    a4.QrTipoNota = d.title;
+    a4.QrMemo1 = ledgerMemoLines(counter, d);
+    if (d.title == u"Orçamento"_s)
+        a4.QrMemo1 = QStringList{d.previa, d.obsOrcamento};
+    else if (!d.vendaMemo.isEmpty())
+        a4.QrMemo1 << d.vendaMemo;
+    a4.Soma = shell::FormatNumberText(d.total + d.descontoTotal, decimals);
+    a4.DescontoVisivel = d.descontoTotal > 0;
+    a4.Desconto = shell::FormatNumberText(d.descontoTotal, decimals);
+    a4.Liquido = shell::FormatNumberText(d.total, decimals);
+    double weight = 0;
+    for (const ReceiptItem& it : d.items) {
+        a4.itens.push_back({it.codigo, it.descricao, it.unidade, it.qtde, it.precoVenda, it.vlDesconto, it.total});
+        if (paperType != u"PERSONALIZADO"_s)
+            continue;
+        db::Query product;
+        if (hub.OpenQueryRetrying(product, hub.ZivaraRede,
+                                  u"select Peso from estoque where Empresa="_s + db::quote(it.empresa) + u" and Codigo="_s
+                                      + db::quote(it.codigo) + u" limit 1"_s,
+                                  false)
+            && !product.isEmpty())
+            weight += it.qtde * product.fieldByName(u"Peso"_s).asFloat();
+    }
+    if (weight > 0)
+        a4.QrPEso = shell::FormatGeneral(weight);
+    return a4;
+}
+
+} // namespace pos::internal

@@ -1,0 +1,131 @@
+#include "pos/receipts/rawreceipt.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "pos/comprovantes.h"
+#include "pos/receipts/receiptdocument.h"
+#include "shell/components/rawprinter.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/printers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+RawReceiptPrinter::RawReceiptPrinter(shell::TFormDazivid& hub) : hub_(hub) {}
+
+void RawReceiptPrinter::takeDefaultPrinter()
+{
+    if (shell::TRAWPrinter* raw = hub_.printers().PrintDos)
+        raw->GetDefaultPrinter();
+}
+
+QByteArray RawReceiptPrinter::encode(const QStringList& lines, LineEnd end)
+{
+    const QByteArray eol = end == LineEnd::LfCr ? QByteArray("\n\r", 2) : QByteArray("\r\n", 2);
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += os::toCp1252(line) + eol;
+    return bytes;
+}
+
+bool RawReceiptPrinter::printOn(const QString& printerName, const QStringList& lines, LineEnd end)
+{
+    shell::TRAWPrinter* raw = hub_.printers().PrintDos;
+    if (!raw)
+        return print(lines, end);
+    const QString held = raw->PrinterName;
+    raw->PrinterName = printerName;
+    const bool ok = print(lines, end);
+    raw->PrinterName = held;
+    return ok;
+}
+
+bool RawReceiptPrinter::print(const QStringList& lines, const std::vector<int>& waitsAfter)
+{
+    for (size_t i = 0; i < waitsAfter.size() && i < size_t(lines.size()); ++i)
+        if (waitsAfter[i] > 0)
+            ui::pause(waitsAfter[i]);
+    return print(lines);
+}
+
+bool RawReceiptPrinter::print(const QStringList& lines, LineEnd end)
+{
+    if (failed_) {
+        ++dropped_;
+        return false;
+    }
+    const QByteArray bytes = encode(lines, end);
+    if (rawRollSink()) {
+        rawRollSink()(bytes);
+        ++printed_;
+        return true;
+    }
+    shell::TRAWPrinter* raw = hub_.printers().PrintDos;
+    QString reason;
+    bool ok = false;
+    if (raw) {
+        if (raw->PrinterName.isEmpty())
+            raw->GetDefaultPrinter();
+        if (raw->BeginDoc()) {
+            ok = raw->WriteBuffer(bytes.constData(), bytes.size()) == bytes.size();
+            ok = raw->EndDoc() && ok;
+            if (!ok)
+                reason = raw->lastError();
+        } else {
+            reason = u"a impressora não abriu"_s;
+        }
+        if (!ok)
+            raw->AbortDoc();
+    }
+    if (ok) {
+        ++printed_;
+        return true;
+    }
+    failed_ = true;
+    const QString printer = raw && !raw->PrinterName.isEmpty() ? raw->PrinterName : u"(nenhuma)"_s;
+    hub_.WriteAuditLog(u"Impressão"_s, u"Comprovante não impresso na impressora ["_s + printer + u"] do documento ["_s
+                                           + hub_.setting(u"LastBuy"_s) + u"]: "_s + reason);
+    ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível imprimir o Comprovante na Impressora ["_s
+                           + printer + u"], a Venda está gravada !!!"_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
+}
+
+namespace receipt {
+
+QString blanks(int n) { return QString(std::max(0, n), u' '); }
+QString rule(int n, QChar c) { return QString(std::max(0, n), c); }
+QString plain(const QString& text) { return shell::RemoveAccents(text); }
+QString trim(const QString& text) { return text.trimmed(); }
+QString L(const QString& text, int n) { return text.left(n).leftJustified(n, u' '); }
+QString R(const QString& text, int n) { return blanks(n - int(text.size())) + text; }
+QString Rc(const QString& text, int n) { return (blanks(n - int(text.size())) + text).left(n); }
+QString C(const QString& text, int w)
+{
+    const QString cut = text.left(w);
+    return blanks((w - int(cut.size())) / 2) + plain(cut);
+}
+QString CU(const QString& text, int w) { return blanks((w - int(text.size())) / 2) + plain(text); }
+QString N(double value) { return shell::FormatNumberText(value, shell::MoneyDecimals()); }
+QString Q(double value) { return shell::FormatGeneral(value); }
+
+QStringList paymentSlots(const ReceiptDocument& d, int indent, bool plainForms, const QString& cashLabel)
+{
+    QStringList out;
+    if (shell::TruncateToDecimals(d.pagamentos[0]) > 0.001)
+        out << blanks(indent) + cashLabel + d.moeda + u":"_s + N(d.pagamentos[0]);
+    for (int slot = 1; slot < 4; ++slot)
+        if (shell::TruncateToDecimals(d.pagamentos[size_t(slot)]) > 0.001) {
+            const QString form = d.formas[size_t(slot - 1)];
+            out << blanks(indent) + u"Em "_s + (plainForms ? plain(form) : form) + u" "_s + d.moeda + u": "_s
+                       + N(d.pagamentos[size_t(slot)]);
+        }
+    return out;
+}
+
+} // namespace receipt
+
+} // namespace pos::internal

@@ -1,0 +1,228 @@
+#include "pos/receipts/receiptdocument.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString text(const db::Query& q, const char* name)
+{
+    const QString field = QString::fromLatin1(name);
+    return q.hasField(field) ? q.fieldByName(field).asString() : QString();
+}
+
+double number(const db::Query& q, const char* name)
+{
+    const QString field = QString::fromLatin1(name);
+    return q.hasField(field) ? q.fieldByName(field).asFloat() : 0.0;
+}
+
+QDate date(const db::Query& q, const char* name)
+{
+    const QString field = QString::fromLatin1(name);
+    return q.hasField(field) ? q.fieldByName(field).asDate() : QDate();
+}
+
+ReceiptItem readItem(const db::Query& lines)
+{
+    ReceiptItem it;
+    it.numero = text(lines, "Numero");
+    it.codigo = text(lines, "Codigo");
+    it.codigoFornecedor = text(lines, "CodigoFornecedor");
+    it.descricao = text(lines, "Descricao");
+    it.unidade = text(lines, "Unidade");
+    it.empresa = text(lines, "Empresa");
+    it.qtde = number(lines, "Qtde");
+    it.precoVenda = number(lines, "PrecoVenda");
+    it.vlDesconto = number(lines, "VlDesconto");
+    it.total = number(lines, "Total");
+    it.ipi = number(lines, "IPI");
+    it.ipiText = text(lines, "IPI");
+    it.data = date(lines, "Data");
+    return it;
+}
+
+std::vector<ReceiptLedgerRow> readLedger(db::Query& q)
+{
+    std::vector<ReceiptLedgerRow> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        ReceiptLedgerRow r;
+        r.documento = text(q, "Documento");
+        r.forma = text(q, "FormaPagamento");
+        r.numeroDocumento = text(q, "NumeroDocumento");
+        r.valorPrevisto = number(q, "ValorPrevisto");
+        r.valorReal = number(q, "ValorReal");
+        r.vencimento = date(q, "DataVencimento");
+        r.pagamento = date(q, "DataPagamento");
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The detail order: one of the columns the workstation may name, else the
+// order of entry.
+QString itemOrder()
+{
+    const QString order = counterModule().config.OrdemImpressao.toLower();
+    static const QStringList known{u"recno"_s, u"codigo"_s, u"descricao"_s, u"codigofornecedor"_s};
+    return known.contains(order) ? order : u"recno"_s;
+}
+
+} // namespace
+
+ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable, const QString& detailTable,
+                                    const QString& title)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    ReceiptDocument d;
+    d.headerTable = headerTable.toLower();
+    const QString detail = detailTable.toLower();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString wanted = hub.setting(u"LastBuy"_s);
+    const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(wanted);
+
+    db::Query header;
+    if (hub.OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + d.headerTable + where, false)
+        && !header.isEmpty()) {
+        d.found = true;
+        d.numero = text(header, "Numero");
+        d.empresa = text(header, "Empresa");
+        d.cliente = text(header, "Cliente");
+        d.vendedor = text(header, "Vendedor");
+        d.nf = text(header, "NF");
+        d.total = number(header, "Total");
+        d.descontoTotal = number(header, "DescontoTotal");
+    }
+    db::Query lines;
+    if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                              u"select * from "_s + detail + where + u" order by "_s + itemOrder(), false))
+        for (lines.first(); !lines.eof(); lines.next())
+            d.items.push_back(readItem(lines));
+    db::Query customer;
+    if (hub.OpenQueryRetrying(customer, hub.ZivaraRede,
+                              u"select * from cliente where Fantasia="_s + db::quote(d.cliente), false)
+        && !customer.isEmpty())
+        for (const QString& name : customer.fieldNames())
+            d.customer.insert(name.toLower(), customer.fieldByName(name).asString());
+    db::Query ledger;
+    if (hub.OpenQueryRetrying(ledger, hub.ZivaraRede,
+                              u"select * from recpag where Documento like "_s
+                                  + u"'"_s + db::likeEscape(wanted) + u"%'"_s + u" and empresa="_s
+                                  + db::quote(d.empresa) + u" order by recno"_s,
+                              false))
+        d.ledger = readLedger(ledger);
+
+    // The counter shows the document's customer, and its payment block
+    // takes the name.
+    counter.NomeCliente->setText(d.customerField(u"Fantasia"_s));
+    hub.ExecLocalSqlQuietly(u"update cfbalcao set cliente="_s + db::quote(counter.NomeCliente->text().trimmed()));
+    db::Query block;
+    if (hub.OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao limit 1"_s, false) && !block.isEmpty()) {
+        for (int slot = 0; slot < 4; ++slot)
+            d.pagamentos[size_t(slot)] = number(block, QByteArray("Pagamento" + QByteArray::number(slot + 1)).constData());
+        d.descontoBalcao = number(block, "Desconto");
+        d.observacoes = text(block, "Observacoes");
+    }
+    db::Query inProgress;
+    if (hub.OpenQueryRetrying(inProgress, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
+        for (inProgress.first(); !inProgress.eof(); inProgress.next())
+            d.saleInProgress.push_back(readItem(inProgress));
+    d.totalDisplay = counter.TotalDisplay->text();
+    d.numeroDocumentoImpresso = hub.setting(u"NumeroDocumentoImpresso"_s);
+    d.assinaturaCliente = counterModule().options.imprimeassinaturaclientecaixa;
+    d.formas = {counter.Forma2->currentText(), counter.Forma3->currentText(), counter.Forma4->currentText()};
+
+    d.modeTitle = counter.TipoAtendimento->text();
+    d.title = title;
+    d.nomeVendedor = counter.NomeVendedor->text();
+    d.nomeCliente = counter.NomeCliente->text();
+    d.hora = counter.HoraNow->text();
+    d.obsBalcao = counter.EdObsBalcao->text();
+    d.obsCupom = counter.ObservacaoCupom->text();
+    d.totalItens = counter.TotalItens->text();
+    d.nomeEmpresa = hub.setting(u"NomeEmpresa"_s);
+    d.endereco1 = hub.setting(u"EnderecoEmpresa1"_s);
+    d.endereco2 = hub.setting(u"EnderecoEmpresa2"_s);
+    d.moeda = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+    d.data = hub.setting(u"DataDisplay"_s);
+    d.dataHora = hub.setting(u"DataHoraDisplay"_s);
+    d.vendaMemo = hub.setting(u"VendaMemo"_s);
+    d.obsOrcamento = counterModule().config.ObsOrcamento;
+    d.imprimeDadosCliente = counterModule().config.ImprimeDadosClienteMI;
+    d.formasComprovante = counterModule().config.FormaPagamentoComprovante;
+    return d;
+}
+
+std::vector<ReceiptLedgerRow> ledgerByCustomer(TBalcao& counter, const QString& numero, const QString& cliente)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select * from recpag where documento like "_s
+                                   + u"'"_s + db::likeEscape(numero) + u"%'"_s + u" and cliente="_s
+                                   + db::quote(cliente) + u" order by recno"_s,
+                               false))
+        return {};
+    return readLedger(q);
+}
+
+} // namespace pos::internal
+
+namespace pos::internal {
+
+void fillLocations(TBalcao& counter, ReceiptDocument& d)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    for (ReceiptItem& it : d.items) {
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                  u"select Localizacao from estoque where Empresa="_s + db::quote(it.empresa)
+                                      + u" and Codigo="_s + db::quote(it.codigo) + u" limit 1"_s,
+                                  false)
+            && !q.isEmpty())
+            it.localizacao = q.fieldByName(u"Localizacao"_s).asString();
+    }
+}
+
+} // namespace pos::internal
+
+namespace pos::internal {
+
+double addAdministrationFee(TBalcao& counter, const QString& form, double value)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select Administracao from formapag where Descricao="_s + db::quote(form) + u" limit 1"_s,
+                               false)
+        || q.isEmpty())
+        return value;
+    const double fee = q.fieldByName(u"Administracao"_s).asFloat();
+    return fee > 0 && fee < 100 ? value * 100 / (100 - fee) : value;
+}
+
+QStringList ledgerMemoLines(TBalcao& counter, const ReceiptDocument& d)
+{
+    const int decimals = shell::MoneyDecimals();
+    QStringList lines;
+    for (const ReceiptLedgerRow& r : d.ledger) {
+        const QString amount = shell::FormatNumberText(addAdministrationFee(counter, r.forma, r.valorPrevisto), decimals);
+        QString line = u"Pag Doc:"_s + r.documento + u"  Venc:"_s + r.vencimento.toString(u"dd/MM/yyyy"_s) + u"  "_s
+                       + d.moeda + u":"_s + amount + u"  "_s + r.forma + u"  Doc.:"_s + r.numeroDocumento;
+        if (r.valorReal > 0)
+            line += u"  Pago:"_s + r.pagamento.toString(u"dd/MM/yyyy"_s) + u"  "_s + d.moeda + u":"_s + amount;
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace pos::internal
