@@ -7,6 +7,7 @@
 #include "pos/receipts/notafiscal.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/teclas.h"
+#include "pos/utilities/vendas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -32,9 +33,7 @@ namespace {
 void openFromPanel(TBalcao& counter, const QString& key)
 {
     counter.PnUtil->hide();
-    shell::ScreenRequest request{counter.hub(), key, {}, &counter};
-    request.modeless = true;
-    shell::Screens::open(request);
+    openOperation(counter, key);
 }
 
 // Esc on the panel or any of its buttons closes the pop-up panels.
@@ -178,12 +177,12 @@ void buildUtilPanel(TBalcao& counter)
     forward(add(page(u"&6 Petrax"_s), fresh = nullptr, u"BtEncerrante"_s, u"Encerrante"_s), u"TBalcao.BtEncerranteClick"_s);
 
     QVBoxLayout* others = page(u"&7 Outras Funcionalidades"_s);
-    forward(add(others, counter.BtCaixaReimprimirVenda, u"BtCaixaReimprimirVenda"_s, u"Re&Imprimir Venda"_s),
-            u"TBalcao.BtCaixaReimprimirVendaClick"_s);
-    forward(add(others, counter.Estorno, u"Estorno"_s, u"Estornar de Produtos"_s), u"TBalcao.EstornoClick"_s);
+    run(add(others, counter.BtCaixaReimprimirVenda, u"BtCaixaReimprimirVenda"_s, u"Re&Imprimir Venda"_s),
+        &BtCaixaReimprimirVendaClick);
+    run(add(others, counter.Estorno, u"Estorno"_s, u"Estornar de Produtos"_s), &EstornoClick);
     counter.Estorno->setToolTip(u"Estorno  Parcial de Produtos"_s);
-    forward(add(others, counter.BtCaixaExcluirVenda, u"BtCaixaExcluirVenda"_s, u"E&xcluir Operação"_s),
-            u"TBalcao.BtCaixaExcluirVendaClick"_s);
+    run(add(others, counter.BtCaixaExcluirVenda, u"BtCaixaExcluirVenda"_s, u"E&xcluir Operação"_s),
+        &BtCaixaExcluirVendaClick);
     run(add(others, counter.BtCaixaPapeImpressao, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s), [](TBalcao& c) {
         c.PnUtil->hide();
         BtCaixaPapeImpressaoClick(c);
@@ -216,6 +215,11 @@ void UtilClick(TBalcao& counter)
     shell::ShowCenteredPanel(counter.PnUtil, exchangeShown ? static_cast<QWidget*>(exchange) : tabs, counter.width(),
                              counter.height(), true);
     counter.PnUtil->raise();
+}
+
+void closeOnEsc(TBalcao& counter, QWidget* widget)
+{
+    widget->installEventFilter(new UtilKeys(counter));
 }
 
 void SaidaClick(TBalcao& counter)

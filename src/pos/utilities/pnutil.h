@@ -3,6 +3,8 @@
 // of buttons that each open another panel, screen or routine, and the
 // common Esc of the counter's pop-up panels.
 
+class QWidget;
+
 namespace pos::internal {
 
 class TBalcao;
@@ -21,5 +23,8 @@ void UtilClick(TBalcao& counter);
 // The Esc of the pop-up panels: every one of them hides and the entry
 // field (the nozzle field on the forecourt) takes the focus.
 void SaidaClick(TBalcao& counter);
+
+// Esc on `widget` runs SaidaClick instead of reaching the counter.
+void closeOnEsc(TBalcao& counter, QWidget* widget);
 
 } // namespace pos::internal
