@@ -8,6 +8,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/utilities/pnutil.h"
 #include "pos/bicos.h"
 #include "pos/exclusao.h"
 #include "pos/tefhooks.h"
@@ -445,6 +446,7 @@ void TBalcao::applyRights()
     BtFechamentoOperadora->setEnabled(cashier);
     BtCaixaReimprimirVenda->setEnabled(!hasFiscalPrinter());
     BtCaixaPapeImpressao->setEnabled(!hasFiscalPrinter());
+    applyUtilRights(*this);
 }
 
 void TBalcao::fitColumns()

@@ -10,6 +10,7 @@
 #include "pos/pagamento.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
+#include "pos/utilities/pnutil.h"
 #include "pos/bicos.h"
 #include "pos/vidro.h"
 #include "fiscal/fiscal_api.h"
@@ -217,6 +218,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wireDispatch(*this);
     wireDevices(*this);
     wireBanese(*this);
+    buildUtilPanel(*this);
     installCounterKeys(*this);
     wirePayment(*this);
     wireFuel(*this);
@@ -516,7 +518,7 @@ void TBalcao::buildKeyBar()
                         : hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s ? u"TBalcao.ComoPagarPetrax"_s
                                                                          : u"TBalcao.ComoPagarClick"_s);
             }));
-    connect(Util, &QPushButton::clicked, this, ui::guarded([this] { standIn(u"TBalcao.UtilClick"_s); }));
+    connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(*this); }));
 }
 
 // The pop-up panels, hidden until the features that show them, and the

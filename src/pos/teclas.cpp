@@ -44,6 +44,7 @@ bool hasFiscalPrinter(const TBalcao& counter)
     return !counter.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
 }
 
+} // namespace
 
 void openOperation(TBalcao& counter, const QString& key)
 {
@@ -51,6 +52,8 @@ void openOperation(TBalcao& counter, const QString& key)
     request.modeless = true;
     shell::Screens::open(request);
 }
+
+namespace {
 
 // The key map on the entry field, the grids and the fuel fields.
 class KeyMap : public QObject {

@@ -16,6 +16,10 @@ class TBalcao;
 // calculator buttons and the application hook (once, at creation).
 void installCounterKeys(TBalcao& counter);
 
+// Runs, without waiting for it, what another part of the program publishes
+// under `key` (its stand-in while that part is not built).
+void openOperation(TBalcao& counter, const QString& key);
+
 // The entry field of the screen (the nozzle field on the fuel screen) gets
 // the focus when it can take it.
 void focusEntry(TBalcao& counter);

@@ -42,7 +42,7 @@ protected:
 TEST_F(CounterKeys, FunctionKeysPressTheButtonsOfTheMode)
 {
     record({QStringLiteral("TBalcao.PreviaClick"), QStringLiteral("TBalcao.ComoPagarClick"),
-            QStringLiteral("TBalcao.ComoPagarPetrax"), QStringLiteral("TBalcao.UtilClick")});
+            QStringLiteral("TBalcao.ComoPagarPetrax")});
     const struct {
         const char* mode;
         const char* f5;
@@ -54,7 +54,8 @@ TEST_F(CounterKeys, FunctionKeysPressTheButtonsOfTheMode)
         QWidget* field = QLatin1String(m.mode) == QLatin1String("PETRAX") ? static_cast<QWidget*>(b->EdBico) : b->DEntrada;
         key(b, Qt::Key_F5, field);
         key(b, Qt::Key_F11, field);
-        EXPECT_EQ(reached, (QStringList{QLatin1String(m.f5), QStringLiteral("TBalcao.UtilClick")})) << m.mode;
+        EXPECT_EQ(reached, QStringList{QLatin1String(m.f5)}) << m.mode;
+        EXPECT_TRUE(b->PnUtil->isVisible()) << m.mode;
         delete Balcao();
     }
 

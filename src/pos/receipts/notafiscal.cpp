@@ -1,4 +1,6 @@
 #include "pos/receipts/notafiscal.h"
+#include "pos/utilities/pnutil.h"
+#include "pos/utilities/vendas.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -130,9 +132,13 @@ NumberPanel numberPanel(TBalcao& counter)
         static_cast<QBoxLayout*>(panel->layout())->addLayout(row);
         TBalcao* c = &counter;
         QObject::connect(p.NumVendaEstornar, &QLineEdit::returnPressed, c, ui::guarded([c] {
-                             if (c->PnEstornar->property("notaFiscal").toBool())
-                                 NotaFiscalClick(*c);
+                             switch (static_cast<NumberUse>(c->PnEstornar->property("numberUse").toInt())) {
+                             case NumberUse::NotaFiscal: NotaFiscalClick(*c); break;
+                             case NumberUse::Estornar: SigaEstornarVendaClick(*c); break;
+                             case NumberUse::Reimprimir: SigaReImprimirClick(*c); break;
+                             }
                          }));
+        closeOnEsc(counter, p.NumVendaEstornar);
     }
     return p;
 }
@@ -243,21 +249,28 @@ void issue(TBalcao& counter, const QString& table, const QString& numero, QWidge
 
 } // namespace
 
-void BtCaixaNotaFiscalClick(TBalcao& counter)
+QLineEdit* showNumberPanel(TBalcao& counter, NumberUse use, const QString& caption, const QString& number)
 {
     NumberPanel p = numberPanel(counter);
     p.NumVendaEstornar->setInputMask({});
-    p.CkVenda->show();
-    p.CkOrdemServico->show();
-    if (!p.CkVenda->isChecked() && !p.CkOrdemServico->isChecked())
+    const bool invoice = use == NumberUse::NotaFiscal;
+    p.CkVenda->setVisible(invoice);
+    p.CkOrdemServico->setVisible(invoice);
+    if (invoice && !p.CkVenda->isChecked() && !p.CkOrdemServico->isChecked())
         p.CkVenda->setChecked(true);
-    counter.PnEstornar->setProperty("notaFiscal", true);
+    counter.PnEstornar->setProperty("numberUse", static_cast<int>(use));
     if (p.LbEstornar)
-        p.LbEstornar->setText(u"Emitir Nota Fiscal"_s);
-    p.NumVendaEstornar->setText(counter.hub().setting(u"LastBuy"_s));
+        p.LbEstornar->setText(caption);
+    p.NumVendaEstornar->setText(number);
     counter.PnEstornar->adjustSize();
     shell::ShowCenteredPanel(counter.PnEstornar, p.NumVendaEstornar, counter.width(), counter.height(), true);
     counter.PnEstornar->raise();
+    return p.NumVendaEstornar;
+}
+
+void BtCaixaNotaFiscalClick(TBalcao& counter)
+{
+    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, counter.hub().setting(u"LastBuy"_s));
 }
 
 void NotaFiscalClick(TBalcao& counter)
@@ -273,13 +286,8 @@ void NotaFiscalClick(TBalcao& counter)
 void notaFiscalOfSale(TBalcao& counter, const QString& numero)
 {
     NumberPanel p = numberPanel(counter);
-    p.NumVendaEstornar->setInputMask({});
-    p.CkVenda->show();
-    p.CkOrdemServico->show();
     p.CkVenda->setChecked(true);
-    if (p.LbEstornar)
-        p.LbEstornar->setText(u"Emitir Nota Fiscal"_s);
-    p.NumVendaEstornar->setText(numero);
+    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, numero);
     NotaFiscalClick(counter);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class QLineEdit;
+
 namespace shell {
 class TFormDazivid;
 }
@@ -36,6 +38,13 @@ struct InvoiceTaxLine {
 // header's discount taken from the base; the value follows the discounted
 // base only when every taxed line has the same rate.
 InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal);
+
+// What the shared number panel (PnEstornar) was opened for: its Enter runs
+// that operation.
+enum class NumberUse { NotaFiscal, Estornar, Reimprimir };
+// Shows the number panel for `use` with its caption and the number; the
+// kind of document is chosen only for the invoice. Returns the number field.
+QLineEdit* showNumberPanel(TBalcao& counter, NumberUse use, const QString& caption, const QString& number);
 
 // The "&Nota Fiscal" button of the utilities: the number panel asks for the
 // document ("Emitir Nota Fiscal").

@@ -1,0 +1,379 @@
+// Deleting, reversing and reprinting a posted sale. Every check comes
+// before the write, and each operation's rows go in one transaction.
+#include "pos/utilities/vendas.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/caixadb.h"
+#include "pos/cancelamento.h"
+#include "pos/pos_api.h"
+#include "pos/receipts/notafiscal.h"
+#include "pos/receipts/notavenda.h"
+#include "pos/utilities/pnutil.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+// The suffix a number of this till ends with: the till number, or without
+// one the two-digit year of the working date.
+QString numberSuffix(TBalcao& counter)
+{
+    const QString till = counter.NumCaixa->text().trimmed();
+    if (!till.isEmpty())
+        return till;
+    const QDate date = shell::ParseDateText(counter.hub().setting(u"DataDisplay"_s));
+    return QString::number((date.isValid() ? date : QDate::currentDate()).year() % 100).rightJustified(2, u'0');
+}
+
+// The header row of the document into `q`; false when there is none.
+bool header(TBalcao& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                          u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
+                              + db::quote(numero) + u" limit 1"_s,
+                          false);
+    return q.isOpen() && !q.isEmpty();
+}
+
+QString field(const db::Query& q, const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    return q.hasField(n) ? q.fieldByName(n).asString() : QString();
+}
+
+void refuse(const QString& text, QWidget* focus = nullptr)
+{
+    ui::ShowMessageBox(text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (focus)
+        shell::TFormDazivid::FocusControlSafely(focus);
+    ui::quietAbort();
+}
+
+bool confirmed(TBalcao& counter, const QString& question)
+{
+    if (ui::ShowMessageBox(question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
+        return true;
+    SaidaClick(counter);
+    return false;
+}
+
+// The controls of the delete panel, made at its first use.
+struct DeletePanel {
+    QLineEdit* NumVenda;
+    QPlainTextEdit* MemoExcluir;
+};
+
+class DeleteKeys : public QObject {
+public:
+    explicit DeleteKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        if (watched->objectName() == u"NumVenda"_s)
+            counter_.PnExcluirVenda->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)->setFocus();
+        else
+            ui::runGuarded([this] { SigaExcluirVendaClick(counter_); });
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+DeletePanel deletePanel(TBalcao& counter)
+{
+    QFrame* panel = counter.PnExcluirVenda;
+    DeletePanel p{panel->findChild<QLineEdit*>(u"NumVenda"_s), panel->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)};
+    if (p.NumVenda)
+        return p;
+    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
+    p.NumVenda = ui::edit(panel, u"NumVenda"_s);
+    p.MemoExcluir = new QPlainTextEdit(panel);
+    p.MemoExcluir->setObjectName(u"MemoExcluir"_s);
+    p.MemoExcluir->setFixedHeight(80);
+    auto* go = ui::button(panel, u"SigaExcluirVenda"_s, u"Enter"_s, Qt::NoFocus);
+    auto* exit = ui::button(panel, u"SaidaExcluir"_s, u"Esc"_s, Qt::NoFocus);
+    layout->addWidget(new QLabel(u"Número da Operação"_s, panel));
+    layout->addWidget(p.NumVenda);
+    layout->addWidget(new QLabel(u"Motivo da Exclusão"_s, panel));
+    layout->addWidget(p.MemoExcluir);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(go);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    auto* keys = new DeleteKeys(counter);
+    for (QWidget* w : {static_cast<QWidget*>(p.NumVenda), static_cast<QWidget*>(p.MemoExcluir)}) {
+        w->installEventFilter(keys);
+        closeOnEsc(counter, w);
+    }
+    QObject::connect(go, &QPushButton::clicked, &counter, ui::guarded([&counter] { SigaExcluirVendaClick(counter); }));
+    QObject::connect(exit, &QPushButton::clicked, &counter, ui::guarded([&counter] { SaidaClick(counter); }));
+    return p;
+}
+
+QLineEdit* numberField(TBalcao& counter)
+{
+    return counter.PnEstornar->findChild<QLineEdit*>(u"NumVendaEstornar"_s);
+}
+
+// The ledger rows of an invoice: its own number, alone or followed by a
+// separator, never another invoice whose number begins with it.
+QString invoiceLedgerCondition(const QString& nf)
+{
+    const QString e = db::likeEscape(nf);
+    return u"(Documento="_s + db::quote(nf) + u" or Documento like "_s + db::quote(e + u"-%"_s)
+           + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
+}
+
+// The sale's rows in one transaction: ledger (and its invoice's) and
+// cash-book rows, each line with its stock back, the header; a return
+// linked by `Placa` goes with it when `withReturn`. False when nothing
+// was written (the failure is in the audit log).
+bool removeDocument(TBalcao& counter, const QString& table, const QString& company, const QString& numero,
+                    const QString& nf, const QString& reason, bool withReturn)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    SaleDeletion d;
+    d.table = table;
+    d.empresa = company;
+    d.numero = numero;
+    d.motivo = reason;
+    d.tillNumber = counter.NumCaixa->text();
+    d.cashAndLedger = true;
+    d.withReturn = withReturn;
+    {
+        // The fiscal cash records and the trail's tables exist before the
+        // transaction: building one would end it.
+        db::Query q;
+        for (const char* t : {"caixapaf", "recpag", "caixa"})
+            hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
+    }
+    data::WriteTransaction tx(hub.ZivaraRede);
+    if (!tx.active()) {
+        hub.WriteAuditLog(u"Exclusão"_s, tx.error());
+        return false;
+    }
+    if (!nf.trimmed().isEmpty())
+        tx.statements().exec(u"delete from recpag where Empresa="_s + db::quote(company) + u" and "_s
+                             + invoiceLedgerCondition(nf.trimmed()));
+    if (!tx.statements().ok() || !deleteSale(hub, d)) {
+        tx.rollback();
+        hub.WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError
+                                                               : tx.statements().error());
+        return false;
+    }
+    if (!tx.commit()) {
+        hub.WriteAuditLog(u"Exclusão"_s, tx.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ deleting
+
+void BtCaixaExcluirVendaClick(TBalcao& counter)
+{
+    counter.PnUtil->hide();
+    DeletePanel p = deletePanel(counter);
+    p.NumVenda->setText(u"VN-00000000/"_s + numberSuffix(counter));
+    p.MemoExcluir->clear();
+    counter.PnExcluirVenda->adjustSize();
+    shell::ShowCenteredPanel(counter.PnExcluirVenda, p.NumVenda, counter.width(), counter.height(), true);
+    counter.PnExcluirVenda->raise();
+}
+
+void SigaExcluirVendaClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    DeletePanel p = deletePanel(counter);
+    if (p.MemoExcluir->toPlainText().trimmed().isEmpty())
+        refuse(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
+    counter.PnExcluirVenda->hide();
+    const QString numero = p.NumVenda->text().trimmed().toUpper();
+    const bool serviceOrder = numero.startsWith(u"OS"_s);
+    const QString table = serviceOrder ? u"os"_s : u"venda"_s;
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query row;
+    if (!header(counter, row, table, company, numero))
+        refuse(u"A Operação de Número "_s + numero
+               + u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não pode ser Excluída."_s);
+    const QString placa = field(row, "Placa").trimmed();
+    if (placa.startsWith(u"EX"_s, Qt::CaseInsensitive)) {
+        db::Query expedition;
+        if (header(counter, expedition, u"venda"_s, field(row, "Empresa"), placa)) {
+            ui::ShowMessageBox(nick(counter, u", não é possível excluir esta Venda pois existe a expedição de Número ["_s
+                                                 + placa + u"], será necessário primeiro excluir esta Expedição !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+            ui::quietAbort();
+        }
+    }
+    if (!confirmed(counter, u"Deseja realmente excluir a Operação de Número "_s + numero + u", "_s + u"Cliente [ "_s
+                                + field(row, "Cliente") + u" ]"_s))
+        ui::quietAbort();
+    if (!removeDocument(counter, table, company, numero, field(row, "NF"), p.MemoExcluir->toPlainText(),
+                        placa.startsWith(u"DV"_s, Qt::CaseInsensitive)))
+        refuse(nick(counter, u", a Operação de Número "_s + numero + u" não foi Excluída: "_s
+                                 + data::moduleOf(hub).lastWriteError));
+    hub.WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + numero + u"]"_s);
+    ui::ShowMessageBox(u"A Operação de Número "_s + numero + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s, 0,
+                       ui::clYellow);
+    TCaixaDb::PendingCancelNumber.clear();
+    p.MemoExcluir->clear();
+    SaidaClick(counter);
+}
+
+// ------------------------------------------------------------ reversing
+
+void EstornoClick(TBalcao& counter)
+{
+    counter.PnUtil->hide();
+    showNumberPanel(counter, NumberUse::Estornar, u"Estornar Venda"_s, u"00000000/"_s + numberSuffix(counter));
+}
+
+void SigaEstornarVendaClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    QLineEdit* number = numberField(counter);
+    counter.PnEstornar->hide();
+    QString typed = number->text().trimmed().toUpper();
+    if (typed.startsWith(u"VN-"_s))
+        typed = typed.mid(3);
+    // A number without its suffix is this till's (the year's without a till
+    // number): the year alone could name another till's sale.
+    const QString numero = completeDocumentNumber(typed, QString(), counter.NumCaixa->text(),
+                                                  shell::ParseDateText(hub.setting(u"DataDisplay"_s)).isValid()
+                                                      ? shell::ParseDateText(hub.setting(u"DataDisplay"_s)).year()
+                                                      : QDate::currentDate().year());
+    number->setText(numero);
+    const QString full = u"VN-"_s + numero;
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query sale;
+    if (!header(counter, sale, u"venda"_s, company, full))
+        refuse(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
+                   + u"no Movimento de Estoque + Venda, Portanto não vai ser possível o estorno."_s,
+               number);
+    const QString cliente = field(sale, "Cliente"), vendedor = field(sale, "Vendedor");
+    if (!confirmed(counter, u"Deseja realmente Estornar a Venda de Número "_s + field(sale, "Numero") + u", "_s
+                                + u"Cliente [ "_s + cliente + u" ]"_s))
+        ui::quietAbort();
+
+    // The lines, read before they go, each with its own product's kind.
+    db::Query lines;
+    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                          u"select d.*, e.TipoProduto as TipoProdutoEstoque from vendadet d left join estoque e on "
+                          u"e.Codigo=d.Codigo and e.Empresa=d.Empresa where d.Empresa="_s
+                              + db::quote(company) + u" and d.Numero="_s + db::quote(full) + u" order by d.recno"_s,
+                          false);
+    db::Query columns;
+    hub.OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
+    if (!removeDocument(counter, u"venda"_s, company, full, field(sale, "NF"), u"Estorno"_s, false))
+        refuse(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
+                                 + data::moduleOf(hub).lastWriteError));
+
+    counter.NomeCliente->setText(u" "_s + cliente);
+    counter.NomeVendedor->setText(u" "_s + vendedor);
+    hub.ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(vendedor.trimmed()) + u", cliente="_s
+                     + db::quote(cliente.trimmed()));
+    static const char* const copied[] = {"Codigo",   "CodigoFornecedor", "Descricao",           "Detalhada",
+                                         "Unidade",  "Total",            "ICMS",                "ReducaoBase",
+                                         "PrecoVenda", "VlDesconto",     "VlAcrescimo",         "Qtde",
+                                         "SitTrib",  "Desconto",         "Acrescimo",           "Comissao",
+                                         "VlComissao", "ClassificacaoFiscal", "Vendedor",       "Numero",
+                                         "EmpresaBaixa"};
+    static const QStringList numeric{u"Total"_s,      u"ICMS"_s,     u"ReducaoBase"_s, u"PrecoVenda"_s,
+                                     u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
+                                     u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
+    const QString tipo = counter.TipoAtendimento->text().trimmed().left(1);
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        QStringList names, values;
+        for (const char* c : copied) {
+            const QString name = QString::fromLatin1(c);
+            if (!lines.hasField(name) || !columns.hasField(name))
+                continue;
+            const db::Field f = lines.fieldByName(name);
+            names << name;
+            values << (f.isNull()                  ? u"null"_s
+                       : numeric.contains(name)    ? db::sqlNumber(f.asFloat())
+                                                   : db::quote(f.asString()));
+        }
+        names << u"Tipo"_s << u"TipoProduto"_s << u"Imprimiu"_s;
+        values << db::quote(tipo) << db::quote(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1))
+               << u"'N'"_s;
+        hub.ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
+    }
+    hub.OpenQueryRetrying(counter.CaixaDb()->ItBalcao, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+    counter.refreshGrid();
+    counter.SomaTotal();
+    hub.WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
+    SaidaClick(counter);
+}
+
+// ------------------------------------------------------------ reprinting
+
+void BtCaixaReimprimirVendaClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (!hub.AuthorizeBySupervisor(u"Reimpressão Venda"_s, u"CaixaLiberaReimpressao"_s, u"Reimpressão Venda"_s, false,
+                                   ui::clRed, 0))
+        ui::quietAbort();
+    counter.PnUtil->hide();
+    const QString last = hub.setting(u"LastBuy"_s);
+    showNumberPanel(counter, NumberUse::Reimprimir, u"Reimprimir Venda"_s,
+                    last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(u"VN-"_s));
+}
+
+void SigaReImprimirClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    QLineEdit* number = numberField(counter);
+    counter.PnEstornar->hide();
+    const QString full = u"VN-"_s + number->text().trimmed();
+    db::Query sale;
+    if (!header(counter, sale, u"venda"_s, hub.setting(u"EmpresaPadrao"_s), full))
+        refuse(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
+               + u"no Movimento de Estoque+Venda, Portanto não vai ser Re-Impressa."_s);
+    if (!confirmed(counter, u"Deseja realmente Re-Imprimir a Venda de Número "_s + field(sale, "Numero") + u", "_s
+                                + u"Cliente [ "_s + field(sale, "Cliente") + u" ]"_s))
+        ui::quietAbort();
+    hub.setSetting(u"LastBuy"_s, full);
+    if (!counterModule().rights.CaixaLiberaReimpressao
+        && !hub.AuthorizeBySupervisor(u"Liberar Reimpressão"_s, u"CaixaLiberaReimpressao"_s,
+                                      u"Liberação de Reimpressão venda ["_s + full + u"]"_s, false, ui::clRed, 0))
+        ui::quietAbort();
+    NotaVenda(counter, counterModule().config.caixapapel, receiptTitle(counter), u"Venda"_s, u"VendaDet"_s);
+    hub.WriteAuditLog(u"Reimpressão"_s, u"Reimpressão de Venda ["_s + full + u"]"_s);
+    const CounterSettings& c = counterModule().config;
+    counter.NomeCliente->setText(u" "_s + (counterModule().ModoAtendimento == u"CAIXA"_s ? c.caixacliente : c.balcaocliente));
+    SaidaClick(counter);
+}
+
+} // namespace pos::internal

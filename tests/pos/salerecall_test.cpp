@@ -1,0 +1,217 @@
+// Deleting, reversing and reprinting a posted sale from the utilities
+// panel: a sale is made through the counter first, then taken back.
+#include "sale_fixture.h"
+#include "pos/balcao.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace pos_testing;
+
+namespace {
+
+const QString kFirst = QStringLiteral("VN-00000001/01");
+
+class SaleRecall : public PostingTest {
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        for (const char* f : {"('DINHEIRO',0,0,'S')", "('PRAZO',0,30,'S')"})
+            exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista) values ") + QLatin1String(f));
+        exec(QStringLiteral("delete from ") + h().auditTableName());
+        h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+        h().setSetting(QStringLiteral("LastBuy"), QString());
+        product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+        product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
+    }
+    void TearDown() override
+    {
+        closeCounter();
+        h().ListaDireitos.clear();
+        PostingTest::TearDown();
+    }
+    // A cashier holding `rights` who has sold one of each product for cash.
+    TBalcao* soldSale(const QStringList& rights)
+    {
+        h().ListaDireitos = rights;
+        TBalcao* b = start();
+        if (!b)
+            return nullptr;
+        b->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(b));
+        type(b, QStringLiteral("1"));
+        type(b, QStringLiteral("2"));
+        pay(b);
+        EXPECT_EQ(balances(), QStringLiteral("99 99"));
+        return b;
+    }
+    static void pay(TBalcao* b)
+    {
+        b->ComoPagar->click();
+        QApplication::processEvents();
+        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    static void utility(TBalcao* b, const char* button)
+    {
+        key(b, Qt::Key_F11);
+        b->PnUtil->findChild<QPushButton*>(QLatin1String(button))->click();
+        QApplication::processEvents();
+    }
+    static void typeInto(QWidget* field, const QString& text)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QLineEdit* numberField(TBalcao* b)
+    {
+        return b->PnEstornar->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
+    }
+    static QString rowsOf(const QString& numero)
+    {
+        QStringList counts;
+        for (const char* t : {"venda", "vendadet"})
+            counts << count(QLatin1String(t), QStringLiteral("Numero=") + db::quote(numero));
+        for (const char* t : {"recpag", "caixa"})
+            counts << count(QLatin1String(t), QStringLiteral("Documento like ") + db::quote(numero + QStringLiteral("%")));
+        return counts.join(u' ');
+    }
+    // The details of the audit rows of the operation, without the stamp
+    // line each begins with.
+    static QStringList audits(const QString& operation)
+    {
+        QStringList details;
+        for (const QString& d : rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+                                     + QStringLiteral(" where Operacao=") + db::quote(operation)))
+            details << d.section(u'\n', -1);
+        return details;
+    }
+};
+
+// 1 typed on till 01 is VN-00000001/01; its lines come back to the counter,
+// its rows go, and selling the lines again takes the stock once.
+TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
+{
+    TBalcao* b = soldSale({QStringLiteral("caixaestornar")});
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+    utility(b, "Estorno");
+    ASSERT_TRUE(b->PnEstornar->isVisible());
+    EXPECT_EQ(numberField(b)->text(), QStringLiteral("00000000/01"));
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/estornar.png"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(numberField(b), QStringLiteral("1"));
+    EXPECT_EQ(texts(), QStringList{u8("Deseja realmente Estornar a Venda de Número VN-00000001/01, Cliente [ CONSUMIDOR ]")});
+    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("0 0 0 0"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("1|1|10|N"), QStringLiteral("2|1|5,5|N")}))
+        << qPrintable(items().join(u'\n'));
+    EXPECT_EQ(audits(QStringLiteral("ESTORNO")), QStringList{QStringLiteral("Estorno de Venda [VN-00000001/01]")});
+    EXPECT_FALSE(b->PnEstornar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+
+    ui::MessageBoxScript::clear();
+    pay(b);
+    EXPECT_EQ(texts(), QStringList{}) << b->PnForma->isVisible() << qPrintable(b->TotalDisplay->text());
+    EXPECT_EQ(balances(), QStringLiteral("99 99"));
+    EXPECT_EQ(rowsOf(QStringLiteral("VN-00000002/01")), QStringLiteral("1 2 0 1"));
+
+    // A number that names no sale leaves everything as it is.
+    utility(b, "Estorno");
+    ui::MessageBoxScript::clear();
+    typeInto(numberField(b), QStringLiteral("77"));
+    EXPECT_EQ(texts(), QStringList{u8("A Venda de Número VN-00000077/01 não foi Encontrada no Movimento de Estoque + "
+                                      "Venda, Portanto não vai ser possível o estorno.")});
+    EXPECT_EQ(balances(), QStringLiteral("99 99"));
+}
+
+// No reason deletes nothing; a live expedition refuses; the deletion takes
+// the sale's rows and its invoice's ledger rows (not another invoice's) and
+// gives the stock back once.
+TEST_F(SaleRecall, DeletionNeedsAReasonRespectsTheExpeditionAndGivesTheStockBackOnce)
+{
+    TBalcao* b = soldSale({QStringLiteral("caixaexcluir")});
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update venda set NF='12'"));
+    for (const char* d : {"'12'", "'12-01'", "'123'", "'123-01'"})
+        exec(QStringLiteral("insert into recpag (Empresa,Documento) values ('LOJA',") + QLatin1String(d) + QStringLiteral(")"));
+
+    utility(b, "BtCaixaExcluirVenda");
+    ASSERT_TRUE(b->PnExcluirVenda->isVisible());
+    auto* number = b->PnExcluirVenda->findChild<QLineEdit*>(QStringLiteral("NumVenda"));
+    auto* reason = b->PnExcluirVenda->findChild<QPlainTextEdit*>(QStringLiteral("MemoExcluir"));
+    ASSERT_TRUE(number && reason);
+    EXPECT_EQ(number->text(), QStringLiteral("VN-00000000/01"));
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/excluirvenda.png"));
+    ui::MessageBoxScript::clear();
+    typeInto(number, QStringLiteral("VN-00000001/01"));
+    EXPECT_EQ(QApplication::focusWidget(), reason);
+    QTest::keyClick(reason, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList{u8("É necessário Preencher o motivo da Exclusão !!!")});
+    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+
+    // An expedition of the sale that still exists.
+    exec(QStringLiteral("update venda set Placa='EX-00000001/01'"));
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Placa) values ('LOJA','EX-00000001/01','E',")
+         + db::quote(kFirst) + QStringLiteral(")"));
+    ui::MessageBoxScript::clear();
+    typeInto(reason, QStringLiteral("Cliente desistiu"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, não é possível excluir esta Venda pois existe a expedição de Número "
+                                      "[EX-00000001/01], será necessário primeiro excluir esta Expedição !!!")});
+    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+
+    exec(QStringLiteral("delete from venda where Numero='EX-00000001/01'"));
+    utility(b, "BtCaixaExcluirVenda");
+    number->setText(kFirst);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(reason, QStringLiteral("Cliente desistiu"));
+    EXPECT_EQ(texts(), (QStringList{u8("Deseja realmente excluir a Operação de Número VN-00000001/01, Cliente [ CONSUMIDOR ]"),
+                                    u8("A Operação de Número VN-00000001/01 foi Excluída com Sucesso.")}));
+    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("0 0 0 0"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    EXPECT_EQ(rows(QStringLiteral("select Documento from recpag order by Documento")),
+              (QStringList{QStringLiteral("123"), QStringLiteral("123-01")}));
+    EXPECT_TRUE(audits(u8("EXCLUSÃO")).contains(u8("Exclusão da Operação [VN-00000001/01]")))
+        << qPrintable(audits(u8("EXCLUSÃO")).join(u'\n'));
+    EXPECT_FALSE(b->PnExcluirVenda->isVisible());
+}
+
+// The release is asked on the button always, and again on Enter for a user
+// without the right of his own.
+TEST_F(SaleRecall, ReprintAsksTheReleaseOnceForAHolderAndTwiceForOthers)
+{
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaLiberaReimpressao"));
+    for (const bool holder : {true, false}) {
+        TBalcao* b = soldSale(holder ? QStringList{QStringLiteral("caixaliberareimpressao")} : QStringList{});
+        ASSERT_NE(b, nullptr);
+        exec(QStringLiteral("delete from ") + h().auditTableName());
+        int asked = 0;
+        answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+        utility(b, "BtCaixaReimprimirVenda");
+        ASSERT_TRUE(b->PnEstornar->isVisible()) << holder;
+        EXPECT_EQ(numberField(b)->text(), QStringLiteral("00000001/01"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        if (!holder)
+            answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+        typeInto(numberField(b), QStringLiteral("00000001/01"));
+        EXPECT_EQ(asked, holder ? 1 : 2);
+        EXPECT_EQ(audits(u8("Reimpressão")), QStringList{u8("Reimpressão de Venda [VN-00000001/01]")});
+        EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirst);
+        EXPECT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+        closeCounter();
+        for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update estoque set Saldo=100"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The counter's utilities panel: F11 shows its seven tabs, the buttons that
+// hang on the mode and the rights, Esc closes it back to the entry field.
+#include "sale_fixture.h"
+#include "pos/utilities/pnutil.h"
+#include "shell/menu/screens.h"
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace pos_testing;
+
+namespace {
+
+class Utilities : public SaleTest {
+protected:
+    void TearDown() override
+    {
+        closeCounter();
+        h().ListaDireitos.clear();
+        h().setSetting(QStringLiteral("TipoUsuario"), QString());
+        SaleTest::TearDown();
+    }
+    static QPushButton* button(TBalcao* b, const char* name)
+    {
+        return b->PnUtil->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(Utilities, F11ShowsTheSevenTabsAndEscGoesBackToTheEntryField)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    key(b, Qt::Key_F11);
+    ASSERT_TRUE(b->PnUtil->isVisible());
+    auto* tabs = b->PnUtil->findChild<QTabWidget*>(QStringLiteral("PgUtil"));
+    ASSERT_NE(tabs, nullptr);
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&1 Principal"), QStringLiteral("&2 Fechamento de Caixa"),
+                                     u8("&3 Transferência via FTP"), QStringLiteral("&4 Nota Fiscal Paulista"),
+                                     u8("&5 Cartão Banese"), QStringLiteral("&6 Petrax"),
+                                     QStringLiteral("&7 Outras Funcionalidades")}));
+    // Each tab holds its buttons, the card ones moved onto theirs.
+    const struct {
+        int tab;
+        const char* name;
+        const char* caption;
+    } placed[] = {{0, "BtCaixaRetirada", "&Retirada"},
+                  {0, "BtCaixaEditarMovimento", "Movimento de Vendas"},
+                  {0, "BtRelatorioCaixa", "F2 - Gerar Relatório de Movimento de Caixa em Tela"},
+                  {1, "BtFechamentoOperadora", "Fec&Hamento de Caixa Pelo(a) Usuário(a)"},
+                  {2, "BtInternet", "Enviar / Receber dados via Internet"},
+                  {4, "CancelaBanese", "Cancela Banese"},
+                  {5, "BtEncerrante", "Encerrante"},
+                  {6, "BtCaixaExcluirVenda", "E&xcluir Operação"},
+                  {6, "BtCaixaPapeImpressao", "Papel de Impressão"}};
+    for (const auto& p : placed) {
+        QPushButton* bt = button(b, p.name);
+        ASSERT_NE(bt, nullptr) << p.name;
+        EXPECT_EQ(bt->parentWidget(), tabs->widget(p.tab)) << p.name;
+        EXPECT_EQ(bt->text(), u8(p.caption)) << p.name;
+    }
+    // Off the forecourt the meter closing is off.
+    EXPECT_FALSE(button(b, "BtEncerrante")->isEnabled());
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/pnutil.png"));
+
+    // Esc on a button of another tab closes the panel.
+    tabs->setCurrentIndex(6);
+    QPushButton* paper = button(b, "BtCaixaPapeImpressao");
+    paper->setFocus();
+    key(b, Qt::Key_Escape, paper);
+    EXPECT_FALSE(b->PnUtil->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+
+    // Esc on the panel opened again, nothing focused but its tabs.
+    key(b, Qt::Key_F11);
+    ASSERT_TRUE(b->PnUtil->isVisible());
+    key(b, Qt::Key_Escape, QApplication::focusWidget());
+    EXPECT_FALSE(b->PnUtil->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+}
+
+// The paper button opens its panel; a part not built yet opens its stand-in.
+TEST_F(Utilities, ButtonsOpenTheirPanelOrAStandIn)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    key(b, Qt::Key_F11);
+    button(b, "BtCaixaPapeImpressao")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(b->PnUtil->isVisible());
+    EXPECT_TRUE(b->PnImpressao->isVisible());
+    pos::internal::SaidaClick(*b);
+    b->PnImpressao->hide();
+
+    key(b, Qt::Key_F11);
+    shell::Screens::standInsShown().clear();
+    button(b, "BtInternet")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(b->PnUtil->isVisible());
+    EXPECT_TRUE(shell::Screens::standInsShown().contains(QStringLiteral("TBalcao.BtInternetClick")));
+}
+
+// Withdrawal and entry follow their rights in the cashier mode only; the
+// supervisor's check needs a supervisor.
+TEST_F(Utilities, CashButtonsFollowTheModeAndTheRights)
+{
+    const struct {
+        const char* mode;
+        QStringList rights;
+        const char* userType;
+        bool withdrawal, entry, operatorClose, supervisorCheck;
+    } cases[] = {
+        {"CAIXA", {QStringLiteral("caixaexefetivasangria")}, "", true, false, true, false},
+        {"CAIXA", {QStringLiteral("CaixaExEfetivaSuprimento")}, "SUPERVISOR", false, true, true, true},
+        {"BALCAO", {QStringLiteral("caixaexefetivasangria"), QStringLiteral("caixaexefetivasuprimento")}, "SUPERVISOR",
+         false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        h().ListaDireitos = c.rights;
+        h().setSetting(QStringLiteral("TipoUsuario"), QString::fromLatin1(c.userType));
+        TBalcao* b = start(QString::fromLatin1(c.mode));
+        ASSERT_NE(b, nullptr) << c.mode;
+        EXPECT_EQ(button(b, "BtCaixaRetirada")->isEnabled(), c.withdrawal) << c.mode << c.userType;
+        EXPECT_EQ(button(b, "BtCaixaEntrada")->isEnabled(), c.entry) << c.mode << c.userType;
+        EXPECT_EQ(button(b, "BtFechamentoOperadora")->isEnabled(), c.operatorClose) << c.mode << c.userType;
+        EXPECT_EQ(button(b, "BtFechamentoSupervisor")->isEnabled(), c.supervisorCheck) << c.mode << c.userType;
+        closeCounter();
+    }
+}
+
+} // namespace
