@@ -1,4 +1,5 @@
 #include "printing/printing_api.h"
+#include "printing/api/registerforms.h"
 #include "platform/db/query.h"
 #include "platform/print/printers.h"
 #include "platform/ui/quietabort.h"
@@ -291,7 +292,10 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report,
         print::PrintOrPreviewReport(owner, *report, mode);
     } else {
         // The report takes the printer's paper, keeping its own orientation.
-        report->pageSize = print::paperSize(print::currentPrinter());
+        // The label sheet on a roll of its own keeps that paper.
+        const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
+        if (!labels || !labels->ownPaper())
+            report->pageSize = print::paperSize(print::currentPrinter());
         auto* window = new TPreImprimeNovo(owner, report, dataset, keepPosition != QLatin1String("N"));
         previews() << window;
         window->show();
