@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
+#include "printing/reportheader.h"
 #include "shell/hub/dazivid.h"
 
 namespace printing {
@@ -10,15 +11,7 @@ std::shared_ptr<report::BandedReport> TImpGenerico03::PrImpGenerico(db::Query& r
 {
     auto r = std::make_shared<report::BandedReport>();
     r->orientation = QPageLayout::Landscape;
-    r->title = TituloPrincipal;
-    r->subtitle = TituloSecundario;
-    r->thirdTitle = TituloTerciario;
-    r->picture = Imagem;
-    r->version = hub_.setting(QStringLiteral("VersaoModulo"));
-    r->operatorName = hub_.setting(QStringLiteral("ApelidoUsuario"));
-    bool ok = false;
-    const int decimals = hub_.setting(QStringLiteral("Decimais")).toInt(&ok);
-    r->decimals = ok ? decimals : 2;
+    internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, Imagem);
     r->bandHeight = BandaDados * kUnit;
     for (size_t i = 0; i < Db.size(); ++i) {
         const BandValue& v = Db[i];
