@@ -1,4 +1,5 @@
 #include "parties/gercliente.h"
+#include "parties/api/mailing.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -161,6 +163,8 @@ void TGerCliente::buildScreen()
         QPushButton* b = ui::button(this, QString::fromLatin1(name), caption, Qt::NoFocus);
         b->setToolTip(hint);
         b->setAutoDefault(false);
+        // As wide as its caption: the whole bar fits a 1024-pixel screen.
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 20);
         bar->addWidget(b);
         return b;
     };
@@ -175,6 +179,8 @@ void TGerCliente::buildScreen()
     Refresh = button("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s);
     Clonar = button("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s);
     ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
+    Preview = button("Preview", u"&Preview"_s, u"Imprimir Clientes"_s);
+    MalaDireta = button("MalaDireta", u"Mala Direta"_s, u"Gerar Etiquetas de Mala Direta"_s);
     Saida = button("Saida", u"Esc"_s, u"Saída "_s);
     bar->addStretch();
     layout->addLayout(bar);
@@ -254,6 +260,8 @@ void TGerCliente::buildScreen()
     buildFilterPanel();
     buildEmailPanel();
     buildSearchPanel();
+    buildPrintPanel();
+    buildMailingPanel();
 }
 
 void TGerCliente::buildPages()
@@ -1309,16 +1317,12 @@ void TGerCliente::SigaListaClick()
         Cliente.events.afterScroll = scrolled;
         line = rules_.emailList(customers);
     }
-    const QString folder = hub_.programFolder() + u"/txt"_s;
-    QDir().mkpath(folder);
-    QFile file(folder + u"/"_s + CustomerRules::emailListFile(NomeLista->text()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line.toLatin1()) != line.toLatin1().size()) {
-        ui::ShowMessageBox(nick + u", não foi possível gravar o arquivo ["_s + file.fileName() + u"]: "_s + file.errorString(), u"Atenção"_s,
-                           u"ERRO"_s, 0, ui::clRed);
+    QString error;
+    if (!writeEmailList(hub_, NomeLista->text(), line, &error)) {
+        ui::ShowMessageBox(nick + u", não foi possível gravar o arquivo "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return;
     }
-    file.close();
-    ui::ShowMessageBox(nick + u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s + folder + u"] !!!"_s,
+    ui::ShowMessageBox(nick + u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
                        u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
     findChild<QPushButton*>(u"SaidaLista"_s)->click();
 }
@@ -1354,6 +1358,23 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] { PesquisarClick(); });
         else
             focusNextChild();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && PnImprimir->isVisible()) {
+        SaidaImprimirClick();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && PnMalaDireta->isVisible()) {
+        findChild<QPushButton*>(u"SaidaMalaDireta"_s)->click();
+        return true;
+    }
+    if (enter && (watched == CbTipoListagem || watched == QtdeEtiqueta)) {
+        ui::runGuarded([&] {
+            if (watched == CbTipoListagem)
+                SigaImprimirClick();
+            else
+                SigaMalaDiretaClick();
+        });
         return true;
     }
     if (key->key() == Qt::Key_Escape && PnListaEmail->isVisible()) {

@@ -8,15 +8,22 @@
 #include "platform/ui/screen.h"
 #include <QHash>
 #include <QSize>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class QTabWidget;
 class QTableView;
 
+namespace print {
+class PageReport;
+}
 namespace ui {
 class QueryGridModel;
 }
@@ -60,6 +67,16 @@ public:
     // or cleared.
     void PegarFotoClick(const QString& field);
     void ApagarFotoClick(const QString& field);
+    // The printout panel: six listings of the list and three contracts of
+    // the current customer.
+    void PreviewClick();
+    void SigaImprimirClick();
+    void SaidaImprimirClick();
+    // The mailing-label panel: a label for each listed customer, or
+    // copies of the only listed one's (the remitter's).
+    void MalaDiretaClick();
+    void SigaMalaDiretaClick();
+    void ConfigurarEtiquetaClick();
     // Loads the list ordered by the field (the filter applies).
     void loadList(const QString& orderField, bool capped = true);
 
@@ -88,6 +105,20 @@ public:
     QPushButton* Clonar;
     QPushButton* ListaEmail;
     QPushButton* ListaEmailContato;
+    QPushButton* Preview;
+    QPushButton* MalaDireta;
+    QFrame* PnImprimir;
+    QListWidget* CbTipoListagem;
+    QPushButton* SigaImprimir;
+    QFrame* PnMalaDireta;
+    QRadioButton* ParaDestinatario;
+    QRadioButton* ParaRemetente;
+    QLineEdit* QtdeEtiqueta;
+    QCheckBox* EnderecoCobranca;
+    QCheckBox* ColocarContato;
+    QProgressBar* Gauge;
+    // The report last shown.
+    std::shared_ptr<print::PageReport> lastReport;
     QFrame* PnListaEmail;
     QLineEdit* NomeLista;
     QPushButton* Saida;
@@ -123,6 +154,9 @@ private:
     void buildPages();
     void buildFilterPanel();
     void buildEmailPanel();
+    void buildPrintPanel();
+    void buildMailingPanel();
+    void showPanel(QFrame* panel, QWidget* focus);
     void buildSearchPanel();
     void ClienteAfterInsert(db::Query& q);
     void ClienteAfterScroll();

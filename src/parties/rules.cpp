@@ -423,12 +423,6 @@ QString CustomerRules::emailList(const std::vector<std::pair<QString, QString>>&
     return out;
 }
 
-QString CustomerRules::emailListFile(const QString& typed)
-{
-    const QString name = shell::TrimText(typed);
-    return name.contains(u".txt"_s) ? name : name + u".txt"_s;
-}
-
 ListLoad CustomerRules::listLoad(const QString& condition, const QString& orderField, int cap) const
 {
     const QString order = u" order by "_s + orderField;

@@ -106,8 +106,6 @@ public:
     // The e-mail list of customers (name, address): one entry for each
     // customer with an address, followed by its contacts with one.
     QString emailList(const std::vector<std::pair<QString, QString>>& customers) const;
-    // "name.txt" for a typed name (kept when it holds ".txt").
-    static QString emailListFile(const QString& typed);
 
     ListLoad listLoad(const QString& condition, const QString& orderField, int cap = 100) const;
 

@@ -1,4 +1,6 @@
 #include "printing/printing_api.h"
+#include "printing/api/registerforms.h"
+#include "printing/reportheader.h"
 #include "platform/db/query.h"
 #include "platform/print/printers.h"
 #include "platform/ui/quietabort.h"
@@ -44,15 +46,7 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
 {
     auto r = std::make_shared<report::BandedReport>();
     r->orientation = orientation_;
-    r->title = TituloPrincipal;
-    r->subtitle = TituloSecundario;
-    r->thirdTitle = TituloTerciario;
-    r->picture = Imagem;
-    r->version = hub_.setting(QStringLiteral("VersaoModulo"));
-    r->operatorName = hub_.setting(QStringLiteral("ApelidoUsuario"));
-    bool ok = false;
-    const int decimals = hub_.setting(QStringLiteral("Decimais")).toInt(&ok);
-    r->decimals = ok ? decimals : 2;
+    internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, Imagem);
 
     double next = 0;
     for (int i = 0; i < 14; ++i) {
@@ -118,6 +112,24 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
     r->load(rows);
     return r;
 }
+
+namespace internal {
+
+void fillReportHeader(report::BandedReport& r, shell::TFormDazivid& hub, const QString& title, const QString& subtitle,
+                      const QString& thirdTitle, const QImage& picture)
+{
+    r.title = title;
+    r.subtitle = subtitle;
+    r.thirdTitle = thirdTitle;
+    r.picture = picture;
+    r.version = hub.setting(QStringLiteral("VersaoModulo"));
+    r.operatorName = hub.setting(QStringLiteral("ApelidoUsuario"));
+    bool ok = false;
+    const int decimals = hub.setting(QStringLiteral("Decimais")).toInt(&ok);
+    r.decimals = ok ? decimals : 2;
+}
+
+} // namespace internal
 
 // ------------------------------------------------------------ letterhead
 
@@ -291,7 +303,10 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report,
         print::PrintOrPreviewReport(owner, *report, mode);
     } else {
         // The report takes the printer's paper, keeping its own orientation.
-        report->pageSize = print::paperSize(print::currentPrinter());
+        // The label sheet on a roll of its own keeps that paper.
+        const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
+        if (!labels || !labels->ownPaper())
+            report->pageSize = print::paperSize(print::currentPrinter());
         auto* window = new TPreImprimeNovo(owner, report, dataset, keepPosition != QLatin1String("N"));
         previews() << window;
         window->show();

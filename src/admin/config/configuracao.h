@@ -33,10 +33,14 @@ class TFormDazivid;
 class TOptionTree;
 }
 
+namespace printing {
+class TContratoGeral;
+}
+
 namespace admin::internal {
 
 class DbControls;
-class TContratoGeral;
+using printing::TContratoGeral;
 
 class TConfiguracaoGlobal : public ui::Screen {
     Q_OBJECT

@@ -206,7 +206,7 @@ QStringList BandedReport::wrap(const QString& text, double width) const
 
 double BandedReport::headerHeight() const
 {
-    return kTitle + kSubtitle + (thirdTitle.trimmed().isEmpty() ? 0.0 : kSubtitle) + kCaptions + 1.0;
+    return kTitle + kSubtitle + (thirdTitle.trimmed().isEmpty() ? 0.0 : kSubtitle) + (bandHeight > 0 ? 2.0 : kCaptions) + 1.0;
 }
 
 void BandedReport::layOut() const
@@ -219,7 +219,8 @@ void BandedReport::layOut() const
     double top = start;
     pages_.emplace_back();
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const double height = (rows_[r].lines + int(rows_[r].detailLines.size())) * kLine;
+        const double height = bandHeight > 0 ? bandHeight + int(rows_[r].detailLines.size()) * kLine
+                                             : (rows_[r].lines + int(rows_[r].detailLines.size())) * kLine;
         if (top + height > bottom && top > start) {
             pages_.emplace_back();
             top = start;
@@ -276,14 +277,38 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     QFont bold = body;
     bold.setBold(true);
     painter.setFont(bold);
-    for (const Column& c : columns)
-        painter.drawText(box(c.left, top + 0.5, c.width, kCaptions), qtAlign(c.align), c.caption);
-    top += kCaptions;
+    if (bandHeight > 0) {
+        top += 2.0;
+    } else {
+        for (const Column& c : columns)
+            painter.drawText(box(c.left, top + 0.5, c.width, kCaptions), qtAlign(c.align), c.caption);
+        top += kCaptions;
+    }
     painter.drawLine(box(0, top, a.width(), 0).topLeft(), box(0, top, a.width(), 0).topRight());
     painter.setFont(body);
 
     for (const Placed& p : pages_[size_t(page)]) {
         const Row& row = rows_[size_t(p.row)];
+        if (bandHeight > 0) {
+            // The band: each caption in bold beside its value, a rule under it.
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const Column& col = columns[c];
+                painter.setFont(bold);
+                const QRectF caption = box(col.captionLeft, p.top + col.top, std::max(0.0, col.left - col.captionLeft), kLine);
+                painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop, col.caption);
+                painter.setFont(body);
+                painter.save();
+                const QRectF cell = box(col.left, p.top + col.top, col.width, kLine);
+                painter.setClipRect(cell);
+                painter.drawText(cell, qtAlign(col.align), row.cells.value(int(c)));
+                painter.restore();
+            }
+            for (int l = 0; l < row.detailLines.size(); ++l)
+                painter.drawText(box(0, p.top + bandHeight + l * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
+            const double under = p.top + bandHeight + int(row.detailLines.size()) * kLine - 0.5;
+            painter.drawLine(box(0, under, a.width(), 0).topLeft(), box(0, under, a.width(), 0).topRight());
+            continue;
+        }
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& col = columns[c];
             const QString text = row.cells.value(int(c));
@@ -373,6 +398,31 @@ QString BandedReport::text() const
     out << title << subtitle;
     if (!thirdTitle.trimmed().isEmpty())
         out << thirdTitle;
+    if (bandHeight > 0) {
+        // A line of the band for each top, its captions beside their values.
+        std::vector<double> tops;
+        for (const Column& c : columns)
+            if (std::find(tops.begin(), tops.end(), c.top) == tops.end())
+                tops.push_back(c.top);
+        std::sort(tops.begin(), tops.end());
+        for (const Row& row : rows_) {
+            for (double t : tops) {
+                std::vector<std::pair<double, QString>> placed;
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    if (columns[c].top != t)
+                        continue;
+                    placed.emplace_back(columns[c].captionLeft, columns[c].caption);
+                    placed.emplace_back(columns[c].left, cell(row.cells.value(int(c)), columns[c].width, columns[c].align));
+                }
+                std::sort(placed.begin(), placed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                out << line(placed);
+            }
+            for (const QString& d : row.detailLines)
+                out << d;
+            out << QString();
+        }
+        return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
     std::vector<std::pair<double, QString>> captions;
     for (const Column& c : columns)
         captions.emplace_back(c.left, cell(c.caption, c.width, c.align));

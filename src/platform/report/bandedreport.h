@@ -40,6 +40,11 @@ struct Column {
     bool multiLine = false;  // wraps inside its width; else cut to it
     bool autoSize = false;   // the value takes the room its text needs (printed past its width)
     double fontSize = 0;     // points; 0 is the report's own size
+    // In a report of bands (bandHeight above 0): the value's top inside
+    // the row's band and the left edge of its caption, printed beside it
+    // in the band rather than over the rows.
+    double top = 0;
+    double captionLeft = 0;
 };
 
 // A total printed under the rows: the sum of a field or formula over every
@@ -73,6 +78,9 @@ public:
     int decimals = 2;
 
     std::vector<Column> columns;
+    // Above 0: every row is a band of this height (millimetres) holding its
+    // captions and values where each column places them.
+    double bandHeight = 0;
     // The long text of each row, printed under its line (rich text is
     // printed as its plain text).
     QString detailField;

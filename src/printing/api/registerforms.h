@@ -1,0 +1,151 @@
+#pragma once
+// The printed forms of the registers (customers, suppliers, staff): the
+// landscape listing whose rows are bands of captions and values placed by
+// the caller, the sheet of mailing labels laid out by the workstation's
+// label geometry, and the contract with its picture, header and text.
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Query;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace printing {
+
+// ------------------------------------------------------------ TImpGenerico03
+
+// A caption of the band, placed by top and left in report units.
+struct BandLabel {
+    QString caption;
+    double top = 0;
+    double left = 0;
+};
+
+// A value of the band: the field it prints, placed by top, left and width.
+struct BandValue {
+    QString field;
+    double top = 0;
+    double left = 0;
+    double width = 0;
+    report::Format format = report::Format::Text;
+};
+
+// The generic landscape listing: the three titles and the picture over the
+// rows, each row a band `BandaDados` high holding up to 22 caption and
+// value pairs (a pair without a field is left out). Positions are in report
+// units: points, a 72nd of an inch.
+class TImpGenerico03 {
+public:
+    static constexpr double kUnit = 25.4 / 72.0;  // millimetres to a report unit
+
+    explicit TImpGenerico03(shell::TFormDazivid& hub);
+
+    QString TituloPrincipal;
+    QString TituloSecundario;
+    QString TituloTerciario;
+    QImage Imagem;
+    double BandaDados = 100;        // the band's height
+    std::array<BandLabel, 22> Lb;   // Lb01 .. Lb22
+    std::array<BandValue, 22> Db;   // Db01 .. Db22
+
+    // Builds the report over the rows (read from their first).
+    std::shared_ptr<report::BandedReport> PrImpGenerico(db::Query& rows) const;
+
+private:
+    shell::TFormDazivid& hub_;
+};
+
+// ---------------------------------------------------------------- TMalaDireta
+
+// The label geometry of a workstation (`configgrl`), in label units of a
+// quarter of a millimetre: labels per row (1 to 6), each label's height and
+// width, the gaps between columns and between rows, the top and left
+// margins, and the paper's height and width (0 keeps the report's paper).
+struct LabelLayout {
+    static constexpr double kUnit = 0.25;  // millimetres to a label unit
+
+    int columns = 1;
+    double height = 80;
+    double width = 250;
+    double gapSide = 15;
+    double gapRows = 10;
+    double top = 5;
+    double margin = 60;
+    double paperHeight = 0;
+    double paperWidth = 0;
+
+    // The workstation's geometry; the defaults when its row cannot be read.
+    static LabelLayout fromWorkstation(shell::TFormDazivid& hub);
+    // Labels per row kept between 1 and 6.
+    int columnCount() const;
+};
+
+// The sheet of mailing labels: one label row per row of the work table
+// `etiqueta` (its ETIQUETA1 .. ETIQUETA6), the label's lines separated by a
+// carriage return.
+class TMalaDireta : public print::PageReport {
+public:
+    TMalaDireta();
+
+    // Takes the geometry, and the paper size when it is given.
+    void setLayout(const LabelLayout& layout);
+    const LabelLayout& layout() const { return layout_; }
+    // Reads the label rows from the query, from its first row.
+    void load(db::Query& rows);
+    void addRow(const std::array<QString, 6>& labels);
+    const std::vector<std::array<QString, 6>>& rows() const { return rows_; }
+    int rowsPerPage() const;
+    // The geometry gave the paper's size: the preview keeps it rather than
+    // the printer's.
+    bool ownPaper() const { return ownPaper_; }
+
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+private:
+    LabelLayout layout_;
+    bool ownPaper_ = false;
+    std::vector<std::array<QString, 6>> rows_;
+};
+
+// ------------------------------------------------------------- TContratoGeral
+
+// The contract: its picture on top, one of three headers with the
+// customer's data, and the contract's text (rich or plain) flowing over as
+// many pages as it needs.
+class TContratoGeral : public print::PageReport {
+public:
+    TContratoGeral();
+
+    // The header shown: 1 the customer in full, 2 the contracting party's
+    // name, 3 the customer's name and document.
+    int header = 1;
+    // The picture (image file data) and the contract's text.
+    QByteArray picture;
+    QString body;
+    // The customer's data, as caption and value.
+    QList<std::pair<QString, QString>> customer;
+
+    // Fills `customer` from a customer row (table `cliente`).
+    void setCustomer(const db::Query& row);
+
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+private:
+    struct Layout;
+    std::shared_ptr<Layout> layOut() const;
+};
+
+} // namespace printing
