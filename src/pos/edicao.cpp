@@ -9,6 +9,7 @@
 #include "pos/balcao.h"
 #include "pos/cliente.h"
 #include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QHeaderView>
@@ -490,7 +491,13 @@ void TBalcao::SigaCodigoFabricaClick()
 void TBalcao::EstokClick()
 {
     hub_.setSetting(u"Produto"_s, QString());
-    standIn(u"TListaProdutosCaixa"_s);
+    shell::ScreenRequest request{hub_, u"TListaProdutosCaixa"_s,
+                                 {hub_.setting(u"EmpresaPadrao"_s), hub_.setting(u"NomeModulo"_s),
+                                  u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
+                                  counterModule().config.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
+                                 this};
+    request.modeless = true;
+    shell::Screens::open(request);
     const QString code = hub_.setting(u"Produto"_s);
     if (PnDesconto->isVisible()) {
         if (!code.isEmpty())

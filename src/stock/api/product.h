@@ -13,6 +13,7 @@ class Query;
 namespace shell {
 class TFormDazivid;
 }
+class QWidget;
 
 namespace stock {
 
@@ -70,5 +71,69 @@ std::optional<ProductRefusal> checkProduct(shell::TFormDazivid& hub, db::Query& 
 // Whether another row of `estoque` has the company and code (`recno` the
 // row's own, "0" or empty for a new row).
 bool productCodeTaken(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& recno);
+
+} // namespace stock
+
+namespace stock {
+
+// ------------------------------------------------ price calculators
+// The inputs of the price calculators and formulas, by the letters the
+// shop's formulas use: C cost, P purchase price, O % operational cost,
+// F % freight, S % commission, G ICMS credit, D ICMS debit, I taxes, H IPI,
+// A amount added at the end, M % margin, K % resale margin, Y average cost.
+struct PriceInputs {
+    double C = 0, P = 0, O = 0, F = 0, S = 0, G = 0, D = 0, I = 0, H = 0, A = 0, M = 0, K = 0, Y = 0;
+};
+// The inputs of a product row (the columns PRECOCUSTO ... CUSTOMEDIO).
+PriceInputs priceInputsOf(const db::Query& row);
+
+// The prices a calculator sets (a price it leaves alone stays empty), or
+// the caption of the percentage it refuses ("% Operacional" ...): every
+// percentage it divides by must be below 100.
+struct CalculatedPrices {
+    std::optional<double> venda, revenda;
+    QString refusedField;
+};
+// "Calcular 1": the sale and resale prices from the initial cost with the
+// charges on top of the price, cut to the money decimals.
+CalculatedPrices calculatePrice1(const PriceInputs& in);
+// "Fórmula 2": the charges added one after the other to the cost, then the
+// margins.
+CalculatedPrices calculatePrice2(const PriceInputs& in);
+
+// The three formulas the shop writes (configgr.FormulaCalculo,
+// FormulaCalculoPro, FormulaCalculoProRev).
+enum class PriceFormula { VendaRevenda, Promocao, PromocaoRevenda };
+struct FormulaResult {
+    // The formula with the product's values put in.
+    QString transformed;
+    // The sale (or promotion, resale promotion) price; 0 when the expression
+    // does not evaluate.
+    double value = 0;
+    // The resale price of the sale formula, when it has one.
+    std::optional<double> revenda;
+};
+// Evaluates a formula on a product's values: each letter P C O F S G D I H M
+// K Y is replaced by its value with the money decimals, then "V=" ... ";R="
+// ... (or "X=", "Z=") choose the expressions.
+FormulaResult evaluatePriceFormula(PriceFormula kind, const QString& formula, const PriceInputs& in);
+// A formula as it is stored: without blanks, in upper case.
+QString normalizedPriceFormula(const QString& typed);
+
+// ------------------------------------------------ the register screen
+// Opens the product register on one product for the document screen: with
+// a company, modal on the tab "5 - Calcular Preço" with the cost focused;
+// by code alone, modeless. A register already open reloads its list and
+// comes to the front instead.
+void EditarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code, QWidget* parent = nullptr);
+
+// ------------------------------------------------ the product search list
+// TListaProdutosCaixa.Mostrar: the active products of `company` (every
+// company when empty) that meet the caller's `condition` (a condition on
+// columns of `estoque`, or empty), shown modally; the chosen product's code
+// is left in the hub's field "Produto" (empty when none was chosen).
+// `priceChoice` offers the price by payment form.
+void MostrarListaProdutos(shell::TFormDazivid& hub, const QString& company, const QString& moduleName,
+                          const QString& condition, bool priceChoice = false, QWidget* parent = nullptr);
 
 } // namespace stock

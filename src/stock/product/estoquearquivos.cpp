@@ -172,7 +172,7 @@ void TEstoqueArquivos::assign(const QString& name, const QString& given, bool ty
     const bool wasNull = f.isNull();
     const QString before = f.asString();
     QString text = given;
-    if (typed && alterationDenied_) {
+    if (typed && alterationDenied_ && !alterationOpen_.contains(field.toUpper())) {
         if (!inserting())
             refuse(nickname() + u", você não pode Alterar este campo !!!"_s);
         f.setAsString(text);

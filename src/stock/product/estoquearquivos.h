@@ -128,8 +128,13 @@ public:
     void setGridInsertGuard(bool on);
     // Without the right to alter products every typed value is refused
     // (AlteracaoNegada), except while a product is inserted, when the text
-    // is stored as typed.
-    void setAlterationDenied(bool denied) { alterationDenied_ = denied; }
+    // is stored as typed. The fields of `open` (upper case) keep their own
+    // rules: the rights to alter prices and the minimum reopen them.
+    void setAlterationDenied(bool denied, const QStringList& open = {})
+    {
+        alterationDenied_ = denied;
+        alterationOpen_ = open;
+    }
 
     // The quotations and commissions of the current product.
     void MontaCotacao();
@@ -199,6 +204,7 @@ private:
     bool quietCancel_ = false;
     bool emptiedByRule_ = false;
     bool alterationDenied_ = false;
+    QStringList alterationOpen_;
     // The row as it was read, compared at the save to write only what the
     // edit changed.
     db::Row original_;

@@ -1,0 +1,132 @@
+// The product register and the search list among 50,000 products (ms): the
+// register's first list, a filter run, and one keystroke of the search list,
+// each beside its floor in the same run: the same statement sent straight
+// through the client library.
+//   build/bench/bench_cadastroestoque
+#include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "stock/product/screen/estoquecadastro.h"
+#include "stock/product/screen/listaprodutoscaixa.h"
+#include <QLineEdit>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <mysql.h>
+
+using namespace testing_support;
+
+namespace {
+
+TestHub* hub = nullptr;
+
+void raw(const QString& sql)
+{
+    static MYSQL* m = testing_support::rawConnection(hub->folder().base());
+    if (mysql_query(m, sql.toUtf8().constData()) == 0) {
+        if (MYSQL_RES* r = mysql_store_result(m))
+            mysql_free_result(r);
+    }
+}
+
+void products()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    db::Query q;
+    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from estoque limit 0"), false);
+    (*hub)->ZivaraRede.execute(QStringLiteral("delete from estoque"));
+    (*hub)->ZivaraRede.execute(QStringLiteral(
+        "insert into estoque (empresa,codigo,descricao,detalhada,unidade,tipoproduto,ativo,pesavel,precovenda,saldo,"
+        "atualizado) select 'LOJA1',lpad(seq,5,'0'),concat('ITEM ',seq),concat('ITEM ',seq),'UN','Produto','S','N',10,0,"
+        "'2026-01-01' + interval seq minute from seq_1_to_50000"));
+}
+
+void FirstListAmong50000(benchmark::State& state)
+{
+    products();
+    for (auto _ : state) {
+        stock::internal::TEstoqueCadastro s(**hub);
+        s.prepare();
+        benchmark::DoNotOptimize(s.module->Estoque.recordCount());
+    }
+}
+BENCHMARK(FirstListAmong50000)->Unit(benchmark::kMillisecond);
+
+void FirstListFloor(benchmark::State& state)
+{
+    products();
+    for (auto _ : state) {
+        raw(QStringLiteral("select count(recno) from estoque"));
+        raw(QStringLiteral("select * from estoque order by atualizado desc limit 0,100"));
+    }
+}
+BENCHMARK(FirstListFloor)->Unit(benchmark::kMillisecond);
+
+void FilterAmong50000(benchmark::State& state)
+{
+    products();
+    stock::internal::TEstoqueCadastro s(**hub);
+    s.prepare();
+    s.filterEdits.value(QStringLiteral("DescricaoFiltro"))->setText(QStringLiteral("ITEM 4"));
+    for (auto _ : state) {
+        s.FiltroSigaClick();
+        benchmark::DoNotOptimize(s.module->Estoque.recordCount());
+    }
+}
+BENCHMARK(FilterAmong50000)->Unit(benchmark::kMillisecond);
+
+void FilterFloor(benchmark::State& state)
+{
+    products();
+    for (auto _ : state)
+        raw(QStringLiteral("select * from estoque where Descricao like 'ITEM 4%' and Ativo='S' order by Codigo"));
+}
+BENCHMARK(FilterFloor)->Unit(benchmark::kMillisecond);
+
+void SearchKeystrokeAmong50000(benchmark::State& state)
+{
+    products();
+    stock::internal::TListaProdutosCaixa l(**hub);
+    l.prepare(QStringLiteral("LOJA1"), QStringLiteral("ZIVARA"), QString());
+    l.DescricaoProduto->setText(QStringLiteral("ITEM 4999"));
+    for (auto _ : state) {
+        l.searchKey(l.DescricaoProduto, Qt::Key_9, QStringLiteral("9"));
+        benchmark::DoNotOptimize(l.EstoqueCx.recordCount());
+    }
+}
+BENCHMARK(SearchKeystrokeAmong50000)->Unit(benchmark::kMillisecond);
+
+void SearchKeystrokeFloor(benchmark::State& state)
+{
+    products();
+    for (auto _ : state)
+        raw(QStringLiteral("select * from estoque where Empresa='LOJA1' and Ativo<>'N' and Descricao like 'ITEM 49999%' "
+                           "order by descricao"));
+}
+BENCHMARK(SearchKeystrokeFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+    if (!startTestServer())
+        return 2;
+    hub = new TestHub(QStringLiteral("benchcad"));
+    (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
+    (*hub)->setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA1"));
+    (*hub)->setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
+    (*hub)->ListaDireitos = {QStringLiteral("estalterarestoque")};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    delete hub;
+    stopTestServer();
+    return 0;
+}

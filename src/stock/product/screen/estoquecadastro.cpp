@@ -1,0 +1,1293 @@
+#include "stock/product/screen/estoquecadastro.h"
+#include "stock/product/productfilter.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"Cadastro de Estoque (Produtos, Serviços e Matéria Prima) -  "_s;
+
+// The columns every list of the register reads (the pictures are read apart).
+QString camposEstoque()
+{
+    return u"customedio,ipi,margemlucro,comissaoproduto,observacao,precovenda,recno,precopromocao,precopromocaorevenda,"
+           "precorevenda,tipoproduto,peso,custooperacional,custofrete,creditoicms,debitoicms,impostos,margemlucrorevenda,"
+           "cobraricmssubstituicao,valoradicional,comissaovalorproduto,precominimo,impressoraruzavir,classificacaofiscal,"
+           "categoria,reducaobase,embalagem,precocompra,atualizado,fornecedor,grupo,subgrupo,cobraricms,tributaria,"
+           "detalhada,validade,estoqueextra1,estoqueextra2,estoqueextra3,codbarra,precocusto,indic_arredondamento,"
+           "indic_producao,empresa,empresabaixa,codigo,descricao,codigofornecedor,minimo,pesavel,ativo,saldo,localizacao,"
+           "unidade,titulooriginal,pais,idioma,anoproducao,midia,duracao,atores,imfast,legenda,precocustoantigo,"
+           "precovendaantigo,basecalculoicmsfixa,icms,pis,cofins,codigoimpfiscal,descricaoetiqueta,natureza,"
+           "impressoraruzavirrede,tempopreparo,resumo,descritiva,impressoraruzavirpapel,mva,ncm"_s;
+}
+
+struct Caption {
+    const char* field;
+    const char* text;
+};
+// The captions of the fields on the tabs.
+const Caption kCaptions[] = {
+    {"PESO", "Peso"}, {"TIPOPRODUTO", "Tipo"}, {"ESTOQUEEXTRA1", "Extra1"}, {"ESTOQUEEXTRA2", "Extra2"},
+    {"ESTOQUEEXTRA3", "Extra3"}, {"PRECOCOMPRA", "Compra"}, {"PRECOCUSTO", "Custo"}, {"CUSTOMEDIO", "Custo Médio"},
+    {"PRECOCUSTOANTIGO", "Custo Anterior"}, {"PRECOVENDA", "Venda"}, {"PRECOVENDAANTIGO", "Venda Anterior"},
+    {"PRECOPROMOCAO", "Promoção"}, {"PRECOREVENDA", "Revenda"}, {"PRECOPROMOCAOREVENDA", "Prom Revenda"},
+    {"PRECOMINIMO", "Menor Preço"}, {"MARGEMLUCRO", "LcV %"}, {"MARGEMLUCROREVENDA", "LcR %"},
+    {"COMISSAOPRODUTO", "Comissão %"}, {"COMISSAOVALORPRODUTO", "Comissão Valor"}, {"CODBARRA", "Etiquetas"},
+    {"VALIDADE", "Última Compra"}, {"ATUALIZADO", "Atualizado"}, {"LOCALIZACAO", "Localização"},
+    {"OBSERVACAO", "Observação"}, {"EMBALAGEM", "Embalagem"}, {"DETALHADA", "Descrição Detalhada"},
+    {"GRUPO", "Grupo"}, {"SUBGRUPO", "Sub Grupo"}, {"UNIDADE", "Unidade"}, {"FORNECEDOR", "Fornecedor"},
+    {"MINIMO", "Mínimo"}, {"TRIBUTARIA", "Situação Tributária"}, {"CLASSIFICACAOFISCAL", "Classificação Fiscal"},
+    {"REDUCAOBASE", "Redução Base"}, {"COBRARICMS", "Tributar Icms"}, {"COBRARICMSSUBSTITUICAO", "Icms Subst."},
+    {"ICMS", "Icms %"}, {"BASECALCULOICMSFIXA", "Base Fixa"}, {"IPI", "IPI"}, {"NATUREZA", "Natureza"},
+    {"CODIGOIMPFISCAL", "Código Impressora Fiscal"}, {"MVA", "MVA"}, {"INDIC_ARREDONDAMENTO", "Arredondamento (A/T)"},
+    {"INDIC_PRODUCAO", "Produção (P/T)"}, {"NCM", "NCM"}, {"DESCRICAOETIQUETA", "Descrição Etiqueta"},
+    {"RESUMO", "Descrição Resumida"}, {"DESCRITIVA", "Descrição Detalhada"}, {"CUSTOOPERACIONAL", "% Operacional"},
+    {"CUSTOFRETE", "% Frete"}, {"CREDITOICMS", "Crédito Icms"}, {"DEBITOICMS", "Débito Icms"},
+    {"IMPOSTOS", "Impostos"}, {"VALORADICIONAL", "Adicionar este Valor ao Final"}, {"PIS", "Pis"},
+    {"COFINS", "Cofins"}, {"IMPRESSORARUZAVIR", "Impressora"}, {"IMPRESSORARUZAVIRREDE", "Impressora Rede"},
+    {"IMPRESSORARUZAVIRPAPEL", "Tipo Impressora"}, {"TEMPOPREPARO", "Tempo Preparo (min)"},
+    {"EMPRESABAIXA", "Empresa Estoque"}, {"ANOPRODUCAO", "Ano Produção"}, {"MIDIA", "Mídia"},
+    {"DURACAO", "Duração"}, {"IDIOMA", "Idioma"}, {"PAIS", "País"}, {"ATORES", "Atores"},
+    {"TITULOORIGINAL", "Título Original"}, {"LEGENDA", "Legenda"}, {"CATEGORIA", "Categoria"},
+};
+
+QString captionOf(const QString& field)
+{
+    for (const Caption& c : kCaptions)
+        if (field.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.text);
+    return field;
+}
+
+// The prices and margins the right "EstAlterarPreco" opens.
+const QStringList kPriceFields = {u"PRECOVENDA"_s, u"PRECOCOMPRA"_s, u"PRECOCUSTO"_s, u"MARGEMLUCROREVENDA"_s,
+                                  u"MARGEMLUCRO"_s, u"PRECOREVENDA"_s, u"PRECOPROMOCAOREVENDA"_s, u"PRECOPROMOCAO"_s};
+// The fields only users who see costs see.
+const QStringList kCostFields = {u"PRECOCOMPRA"_s, u"PRECOCUSTO"_s, u"MARGEMLUCRO"_s, u"MARGEMLUCROREVENDA"_s,
+                                 u"CUSTOMEDIO"_s, u"PRECOCUSTOANTIGO"_s};
+
+// The columns each formula sets, in the order its results are applied.
+const char* const kFormulaColumns[] = {"precovenda", "precorevenda", "precopromocao", "precopromocaorevenda"};
+
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
+} // namespace
+
+TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    setObjectName(u"EstoqueCadastro"_s);
+    setWindowTitle(u"Cadastro de Estoque"_s);
+    setEnterAsTab(false);
+    module = std::make_unique<TEstoqueArquivos>(hub_, this);
+    {
+        db::Query count(&hub_.ZivaraRede);
+        if (hub_.OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from estoque"_s, false) && !count.isEmpty())
+            totalEstoque_ = int(count.field(0).asInteger());
+        module->TotalProdutos = totalEstoque_;
+    }
+    SqlEstoqueInicial = u"select "_s + camposEstoque() + u" from estoque order by codigo,empresa limit 0,100"_s;
+    {
+        db::Query list(&hub_.Tmp);
+        if (hub_.OpenQueryRetrying(list, hub_.Tmp, u"select descricao from empresav"_s, false))
+            for (list.first(); !list.eof(); list.next())
+                companies_ << list.field(0).asString();
+    }
+    buildScreen();
+    AssimilaConfiguracao();
+    resize(1000, 700);
+    module->Estoque.events.afterScroll = [this, scroll = module->Estoque.events.afterScroll](db::Query& q) {
+        if (scroll)
+            scroll(q);
+        showRow();
+    };
+    hub_.TipoVideo(this);
+}
+
+TEstoqueCadastro::~TEstoqueCadastro() = default;
+
+QString TEstoqueCadastro::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+// ------------------------------------------------------------------ building
+
+void TEstoqueCadastro::buildScreen()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildToolbar());
+    DbgEstoque = new QTableView(this);
+    DbgEstoque->setObjectName(u"DbgEstoque"_s);
+    model = new ui::QueryGridModel(this);
+    std::vector<ui::GridColumn> columns;
+    for (const QString& f : productColumns())
+        if (f != u"RECNO"_s)
+            columns.push_back({.field = f, .title = f.toUpper(), .editable = f != u"ATUALIZADO"_s && f != u"SALDO"_s});
+    model->bind(module->Estoque, std::move(columns));
+    model->setCellEditor([this](int row, const QString& field, const QString& text) {
+        db::Query& e = module->Estoque;
+        if (!editing(e) && row != e.recNo() - 1 && !e.moveTo(row + 1))
+            return false;
+        typeValue(field, text);
+        return true;
+    });
+    model->setCellRule([this](int row, int column, int role) { return cellRule(row, column, role); });
+    DbgEstoque->setModel(model);
+    DbgEstoque->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgEstoque->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                | QAbstractItemView::EditKeyPressed);
+    DbgEstoque->verticalHeader()->setDefaultSectionSize(20);
+    DbgEstoque->setMinimumHeight(200);
+    DbgEstoque->installEventFilter(this);
+    layout->addWidget(DbgEstoque, 1);
+    connect(DbgEstoque->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (showingRow_ || !current.isValid() || current.row() == module->Estoque.recNo() - 1
+                    || editing(module->Estoque))
+                    return;
+                ui::runGuarded([&] { module->Estoque.moveTo(current.row() + 1); });
+            });
+    connect(DbgEstoque->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        ui::runGuarded([&] {
+            OrdemEstoque = model->fieldName(section);
+            module->openProducts(u"select "_s + camposEstoque() + u" from estoque "_s + WhereEstoque_ + u" order by "_s
+                                 + OrdemEstoque);
+            model->reload();
+            shell::ColorGridTitles(DbgEstoque, ui::clMaroon, ui::clWhite, section);
+            setWindowTitle(kCaption + QString::number(module->Estoque.recordCount()) + u" Itens"_s);
+            showRow();
+        });
+    });
+    buildTabs();
+    layout->addWidget(Pagina);
+    auto* bar = new QHBoxLayout;
+    const int widths[] = {70, 180, 50};
+    for (int i = 0; i < 3; ++i) {
+        Status[i] = ui::label(this, u"Status"_s + QString::number(i));
+        Status[i]->setFrameShape(QFrame::Panel);
+        Status[i]->setFrameShadow(QFrame::Sunken);
+        Status[i]->setMinimumWidth(widths[i]);
+        bar->addWidget(Status[i], i == 2 ? 1 : 0);
+    }
+    layout->addLayout(bar);
+    buildFilterPanel();
+}
+
+void TEstoqueCadastro::buildFilterPanel()
+{
+    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    PnFiltro->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PnFiltro);
+    const char* const fields[][2] = {
+        {"CodigoFiltro", "Código "}, {"DescricaoFiltro", "Descrição Resumida do Produto"},
+        {"CodigoFabricaFiltro", "Código de Fábrica"}, {"FornecedorFiltro", "Nome do Fornecedor ( Enter Adiciona )"},
+        {"GrupoFiltro", "Grupo"}, {"SubGrupoFiltro", "Sub-Grupo"}, {"Extra1Filtro", "Extra1"}, {"Extra2Filtro", "Extra2"},
+        {"Extra3Filtro", "Extra3"}, {"LocalFiltro", "Local"}, {"VendaMenor", "Preço de Venda Menor"},
+        {"VendaMaior", "Preço de Venda Maior"}, {"CompraMenor", "Preço de Compra Menor"},
+        {"CompraMaior", "Preço de Compra Maior"}, {"AtualizadoInicio", "Atualização Início"},
+        {"AtualizadoFim", "Atualização Fim"}, {"CompraInicio", "Última Compra Início"}, {"CompraFim", "Última Compra Fim"}};
+    int i = 0;
+    for (const auto& f : fields) {
+        const QString name = QString::fromLatin1(f[0]);
+        QLineEdit* e = ui::edit(PnFiltro, name);
+        QLabel* l = ui::label(PnFiltro, u"Lb"_s + name, QString::fromUtf8(f[1]));
+        l->setBuddy(e);
+        grid->addWidget(l, i / 3 * 2, i % 3);
+        grid->addWidget(e, i / 3 * 2 + 1, i % 3);
+        filterEdits.insert(name, e);
+        ++i;
+    }
+    for (const char* date : {"AtualizadoInicio", "AtualizadoFim", "CompraInicio", "CompraFim"})
+        filterEdits.value(QString::fromLatin1(date))->setInputMask(u"99/99/9999"_s);
+    int row = (i + 2) / 3 * 2;
+    const auto combo = [&](const char* name, const char* caption, const QStringList& items, int column) {
+        QComboBox* c = ui::combo(PnFiltro, QString::fromLatin1(name));
+        c->addItems(items);
+        grid->addWidget(ui::label(PnFiltro, u"Lb"_s + QString::fromLatin1(name), QString::fromUtf8(caption)), row, column);
+        grid->addWidget(c, row + 1, column);
+        return c;
+    };
+    FiltroPesavel = combo("FiltroPesavel", "Produto Pesável", {u"N"_s, u"S"_s}, 0);
+    FiltroPesavel->setCurrentIndex(-1);
+    FiltroAtivo = combo("FiltroAtivo", "Ativo S/N", {u"S"_s, u"N"_s, u"Ambos"_s}, 1);
+    FiltroTipo = combo("FiltroTipo", "Tipo de Produto",
+                       {QString(), u"Consumo"_s, u"Locação"_s, u"Matéria Prima"_s, u"Patrimônio"_s, u"Produto"_s, u"Serviço"_s}, 2);
+    row += 2;
+    FornecedorLista = new QPlainTextEdit(PnFiltro);
+    FornecedorLista->setObjectName(u"FornecedorLista"_s);
+    FornecedorLista->setMaximumHeight(60);
+    grid->addWidget(FornecedorLista, row, 0);
+    CbEmpresaEstoque = new QListWidget(PnFiltro);
+    CbEmpresaEstoque->setObjectName(u"CbEmpresaEstoque"_s);
+    CbEmpresaEstoque->setMaximumHeight(60);
+    for (const QString& company : companies_) {
+        auto* item = new QListWidgetItem(company, CbEmpresaEstoque);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    grid->addWidget(CbEmpresaEstoque, row, 1);
+    auto* balances = new QVBoxLayout;
+    for (const char* choice : {"Abaixo do Mínimo", "Saldo Zerado", "Saldo Negativo", "Todos os Tipos", "Saldo Positivo",
+                               "Saldo = Mínimo", "Diferente de Zero"}) {
+        auto* radio = new QRadioButton(QString::fromUtf8(choice), PnFiltro);
+        radio->setChecked(qstrcmp(choice, "Todos os Tipos") == 0);
+        saldoChoices << radio;
+        balances->addWidget(radio);
+    }
+    grid->addLayout(balances, row, 2);
+    ++row;
+    FiltroPromocao = new QCheckBox(u"Produtos em Promoção"_s, PnFiltro);
+    FiltroPromocao->setObjectName(u"FiltroPromocao"_s);
+    ComoFiltrar = ui::combo(PnFiltro, u"ComoFiltrar"_s);
+    ComoFiltrar->addItems({u"Começando com"_s, u"Diferente"_s, u"Em Qualquer Parte"_s, u"Exatamente Igual"_s});
+    QPushButton* cancel = ui::button(PnFiltro, u"CancelaFiltro"_s, u"&Cancelar"_s);
+    QPushButton* clear = ui::button(PnFiltro, u"LimpaCampos"_s, u"&Limpar Campos"_s);
+    QPushButton* run = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
+    run->setToolTip(u"Filtrar Agora"_s);
+    QPushButton* exit = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
+    using namespace ui::layout;
+    grid->addLayout(Row{FiltroPromocao, ui::label(PnFiltro, u"LbComoFiltrar"_s, u"Metodologia Filtro"_s), ComoFiltrar, Stretch{},
+                        cancel, clear, run, exit}
+                        .create(),
+                    row, 0, 1, 3);
+    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(); }); });
+    connect(clear, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroSigaClick(); }); });
+    connect(exit, &QPushButton::clicked, this, [this] { SaidaObjetosClick(); });
+    // Enter in the supplier edit adds the name to the supplier list.
+    QLineEdit* supplier = filterEdits.value(u"FornecedorFiltro"_s);
+    connect(supplier, &QLineEdit::returnPressed, this, [this, supplier] {
+        if (!supplier->text().isEmpty())
+            FornecedorLista->appendPlainText(supplier->text());
+    });
+    PnFiltro->installEventFilter(this);
+    for (QWidget* w : PnFiltro->findChildren<QWidget*>())
+        w->installEventFilter(this);
+    PnFiltro->hide();
+}
+
+QHBoxLayout* TEstoqueCadastro::buildToolbar()
+{
+    auto* bar = new QHBoxLayout;
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } list[] = {
+        {"FiltroOn", "&Filtro On", "Filtro Ativo"}, {"FiltroOff", "&Filtro Off", "Filtrar Produtos"},
+        {"Incluir", "Incluir", "Incluir Novo"},     {"Gravar", "&Salvar", "Salvar Registro"},
+        {"Cancelar", "Cance&Lar", "Cancelar"},      {"Alterar", "Alterar", "Alterar Registro"},
+        {"Excluir", "&Excluir", "Excluir Registro"}, {"Imprimir", "&Preview", "Relatórios"},
+        {"Calculadora", "&Total", "Calculadora"},   {"Calendario", "&Data", "Calendário"},
+        {"BtCodigoBarra", "Barra", "Etiquetas de Código de Barra"}, {"BtEstoqueClonar", "Clo&nar", "Clonar Produto"},
+        {"BtSerie", "N.Série", "Produtos Associados"}, {"MouseHelp", "F1 Help", "Ajuda"},
+        {"Config", "Config", "Configuração do Estoque"}, {"Sair", "Esc", "Saída"},
+    };
+    // Two rows of buttons, so that the screen fits a 1024 x 768 display.
+    auto* rows = new QGridLayout;
+    rows->setSpacing(2);
+    int at = 0;
+    for (const auto& b : list) {
+        QPushButton* button = ui::button(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), Qt::NoFocus);
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setAutoDefault(false);
+        rows->addWidget(button, at / 8, at % 8);
+        ++at;
+        buttons.insert(button->objectName(), button);
+    }
+    bar->addLayout(rows);
+    bar->addStretch();
+    buttons.value(u"FiltroOn"_s)->hide();
+    const auto on = [this](const char* name, auto&& run) {
+        connect(buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
+    };
+    on("Incluir", [this] { IncluirClick(); });
+    on("Gravar", [this] { GravarClick(); });
+    on("Cancelar", [this] { CancelarClick(); });
+    on("Alterar", [this] { AlterarClick(); });
+    on("Excluir", [this] { ExcluirClick(); });
+    on("FiltroOn", [this] { FiltroOffClick(); });
+    on("FiltroOff", [this] { FiltroOffClick(); });
+    on("Imprimir", [this] { standIn(u"Impressão"_s); });
+    on("BtCodigoBarra", [this] { standIn(u"Etiquetas de Código de Barra"_s); });
+    on("BtEstoqueClonar", [this] { standIn(u"Clonar Produto"_s); });
+    on("BtSerie", [this] { standIn(u"Produtos Associados"_s); });
+    on("Config", [this] { standIn(u"Configuração do Estoque"_s); });
+    on("Calculadora", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
+    on("Calendario", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalendar"_s, {}, this, nullptr, {}, true}); });
+    on("MouseHelp", [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
+    connect(buttons.value(u"Sair"_s), &QPushButton::clicked, this, [this] { close(); });
+    setEscapeButton(buttons.value(u"Sair"_s));
+    return bar;
+}
+
+void TEstoqueCadastro::standIn(const QString& panel)
+{
+    ui::ShowMessageBox(nick() + u", O painel \""_s + panel + u"\" ainda não está disponível nesta versão do sistema."_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+}
+
+QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field)
+{
+    const QString key = field.toUpper();
+    QLineEdit* e = ui::edit(parent, edits.contains(key) ? parent->objectName() + key : key);
+    e->setMinimumWidth(60);
+    if (!edits.contains(key))
+        edits.insert(key, e);
+    e->setProperty("field", key);
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::editingFinished, this, [this, e, key] {
+        db::Query& q = module->Estoque;
+        if (showingRow_ || !q.isOpen() || !q.currentRow() || e->isReadOnly() || e->text() == q.textOf(key))
+            return;
+        ui::runGuarded([&] { typeValue(key, e->text()); });
+    });
+    return e;
+}
+
+void TEstoqueCadastro::typeValue(const QString& field, const QString& text)
+{
+    try {
+        if (!editing(module->Estoque))
+            module->Alterar(false);
+        module->setFieldText(field, text);
+    } catch (const ui::QuietAbort&) {
+        model->refreshCurrent();
+        showRow();
+        throw;
+    }
+    model->refreshCurrent();
+    showRow();
+}
+
+QWidget* TEstoqueCadastro::fieldTab(const QString& name, const QString& caption, const QStringList& fields)
+{
+    auto* w = new QWidget(Pagina);
+    w->setObjectName(name);
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
+    const int perColumn = std::max(1, (int(fields.size()) + 3) / 4);
+    int i = 0;
+    for (const QString& f : fields) {
+        QLineEdit* e = fieldEdit(w, f);
+        QLabel* l = ui::label(w, u"Lb"_s + e->objectName(), captionOf(f));
+        l->setBuddy(e);
+        if (!labels.contains(f.toUpper()))
+            labels.insert(f.toUpper(), l);
+        grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
+        grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+        ++i;
+    }
+    for (int c = 1; c < 8; c += 2)
+        grid->setColumnStretch(c, 1);
+    grid->setRowStretch(perColumn, 1);
+    Pagina->addTab(w, caption);
+    return w;
+}
+
+void TEstoqueCadastro::buildTabs()
+{
+    Pagina = new QTabWidget(this);
+    Pagina->setObjectName(u"Pagina"_s);
+    const auto split = [](const char* list) { return QString::fromLatin1(list).split(u' '); };
+    fieldTab(u"PgCinelar"_s, u"&0 - Cinelar"_s,
+             split("UNIDADE TIPOPRODUTO LOCALIZACAO DETALHADA PRECOVENDA PRECOPROMOCAO PRECOREVENDA PRECOPROMOCAOREVENDA "
+                   "ANOPRODUCAO MIDIA DURACAO IDIOMA PAIS ATORES TITULOORIGINAL LEGENDA CATEGORIA SUBGRUPO ESTOQUEEXTRA1 "
+                   "ESTOQUEEXTRA2 ESTOQUEEXTRA3 FORNECEDOR GRUPO"));
+    fieldTab(u"Complemento"_s, u"1 - Dados Complementares"_s,
+             split("PESO TIPOPRODUTO ESTOQUEEXTRA1 ESTOQUEEXTRA2 ESTOQUEEXTRA3 PRECOCOMPRA PRECOCUSTO CUSTOMEDIO "
+                   "PRECOCUSTOANTIGO PRECOVENDA PRECOVENDAANTIGO PRECOPROMOCAO PRECOREVENDA PRECOPROMOCAOREVENDA PRECOMINIMO "
+                   "MARGEMLUCRO MARGEMLUCROREVENDA COMISSAOPRODUTO COMISSAOVALORPRODUTO CODBARRA VALIDADE ATUALIZADO "
+                   "LOCALIZACAO OBSERVACAO EMBALAGEM DETALHADA GRUPO SUBGRUPO UNIDADE FORNECEDOR"));
+    fieldTab(u"PgFiscal"_s, u"2 - Fiscal"_s,
+             split("TRIBUTARIA CLASSIFICACAOFISCAL REDUCAOBASE COBRARICMS COBRARICMSSUBSTITUICAO ICMS BASECALCULOICMSFIXA "
+                   "IPI NATUREZA CODIGOIMPFISCAL MVA INDIC_ARREDONDAMENTO INDIC_PRODUCAO NCM"));
+    fieldTab(u"PgAdicional"_s, u"3 - Foto"_s, split("DESCRICAOETIQUETA"));
+    fieldTab(u"TabSheet1"_s, u"4 - Home Page"_s, split("RESUMO DESCRITIVA"));
+    buildCalculatorTab(fieldTab(u"CalcularPreco"_s, u"5 - Calcular Preço"_s,
+                                split("PRECOCOMPRA PRECOCUSTO CUSTOOPERACIONAL CUSTOFRETE COMISSAOPRODUTO CREDITOICMS "
+                                      "DEBITOICMS IMPOSTOS IPI VALORADICIONAL MARGEMLUCRO MARGEMLUCROREVENDA PIS COFINS "
+                                      "PRECOVENDA PRECOREVENDA")));
+    {
+        auto* w = new QWidget(Pagina);
+        w->setObjectName(u"PgCotacao"_s);
+        auto* grid = new QTableView(w);
+        grid->setObjectName(u"DbgCotacao"_s);
+        auto* m = new ui::QueryGridModel(this);
+        m->bind(module->Cotacao, {{.field = u"FORNECEDOR"_s, .title = u"Fornecedor [ F3 ]"_s}, {.field = u"DATA"_s, .title = u"Data"_s},
+                                  {.field = u"PESO"_s, .title = u"Peso"_s}, {.field = u"PRECOVENDA"_s, .title = u"Preço"_s},
+                                  {.field = u"NOTA"_s, .title = u"Nota"_s}, {.field = u"TAMANHO"_s, .title = u"Tamanho"_s},
+                                  {.field = u"PRECOTONELADA"_s, .title = u"R$ Tonelada"_s}, {.field = u"QTDE"_s, .title = u"Qtde"_s},
+                                  {.field = u"CUSTOLIQUIDO"_s, .title = u"Custo Líquido"_s},
+                                  {.field = u"CUSTOBRUTO"_s, .title = u"Custo Bruto"_s}});
+        grid->setModel(m);
+        using namespace ui::layout;
+        Column{grid}.attachTo(w);
+        Pagina->addTab(w, u"6 - Cotação"_s);
+        setProperty("cotacaoModel", QVariant::fromValue<QObject*>(m));
+    }
+    fieldTab(u"PgRuzavir"_s, u"7 - Ruzavir"_s,
+             split("IMPRESSORARUZAVIR IMPRESSORARUZAVIRREDE IMPRESSORARUZAVIRPAPEL TEMPOPREPARO EMPRESABAIXA"));
+    auto* formulas = new QWidget(Pagina);
+    formulas->setObjectName(u"PgFormula"_s);
+    buildFormulaTab(formulas);
+    Pagina->addTab(formulas, u"8 - Fórmula Personalizada"_s);
+    {
+        auto* w = new QWidget(Pagina);
+        w->setObjectName(u"PgComissao"_s);
+        auto* grid = new QTableView(w);
+        grid->setObjectName(u"DbgComissao"_s);
+        auto* m = new ui::QueryGridModel(this);
+        m->bind([this] { return &module->VendedorCom; });
+        grid->setModel(m);
+        using namespace ui::layout;
+        Column{grid}.attachTo(w);
+        Pagina->addTab(w, u"9 - Comissão Vendedor"_s);
+        setProperty("comissaoModel", QVariant::fromValue<QObject*>(m));
+    }
+    // The tab "3 - Foto" and the restaurant tab serve their modules.
+    const QString moduleName = hub_.setting(u"NomeModulo"_s);
+    Pagina->setTabVisible(Pagina->indexOf(findChild<QWidget*>(u"PgRuzavir"_s)),
+                          moduleName == u"RUZAVIR"_s || moduleName == u"REZORU RO ZOVED"_s);
+    Pagina->setCurrentIndex(0);
+    connect(Pagina, &QTabWidget::currentChanged, this, [this] { ui::runGuarded([this] { PaginaChange(); }); });
+}
+
+void TEstoqueCadastro::buildCalculatorTab(QWidget* page)
+{
+    auto* grid = static_cast<QGridLayout*>(page->layout());
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } list[] = {{"CalcularPreco1", "Calcular 1", "Executar Calculo Especial Conforme Formula no Icone ao Lado"},
+                {"CalcularPreco2", "Fórmula 2", "Executar Calculo Padrao  "},
+                {"BtFormula", "Fórmula", "Como é Feito o Cálculo"},
+                {"FormulaPersonalizada", "Fórmula Person.", "Aplicar as Fórmulas Personalizadas"}};
+    auto* row = new QHBoxLayout;
+    for (const auto& b : list) {
+        QPushButton* button = ui::button(page, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), Qt::NoFocus);
+        button->setToolTip(QString::fromUtf8(b.hint));
+        buttons.insert(button->objectName(), button);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    grid->addLayout(row, grid->rowCount(), 0, 1, 6);
+    connect(buttons.value(u"CalcularPreco1"_s), &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CalcularPrecoClick(1); }); });
+    connect(buttons.value(u"CalcularPreco2"_s), &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CalcularPrecoClick(2); }); });
+    connect(buttons.value(u"FormulaPersonalizada"_s), &QPushButton::clicked, this,
+            [this] { ui::runGuarded([this] { FormulaPersonalizadaClick(); }); });
+    connect(buttons.value(u"BtFormula"_s), &QPushButton::clicked, this, [this] {
+        const QString $ = hub_.setting(u"GlobalMoeda"_s);
+        const QStringList lines = {
+            u"(VL Frete = "_s + $ + u" de Custo * Custo Frete) / 100 "_s,
+            u"(VL IPI = "_s + $ + u" de Custo * IPI ) /100 "_s,
+            u"(VL Crédito Icms =(Credito Icms/100)*("_s + $ + u" Custo + VL IPI)"_s,
+            u"("_s + $ + u" Venda =("_s + $ + u" de Custo)+(VL Frete)+(VL IPI)-(VL Crédito Icms)"_s,
+            u"("_s + $ + u" Custo Inicial =("_s + $ + u" Custo)+(VL Frete)+(VL IPI)-(VL Crédito Icms)"_s,
+            u" Se Custo Operacional>0 então "_s,
+            u"("_s + $ + u" Venda =(100*("_s + $ + u" Venda))/(100-Custo Operacional)"_s,
+            u"(Se Comissão Produto>0 então "_s,
+            u"("_s + $ + u" Venda =(100*("_s + $ + u" Venda+(Comissão Produto/100*VL Operacional)))/(100-Comissão Produto)"_s,
+            u"(VL Operacional = "_s + $ + u" Venda * Comissão Produto/100)"_s,
+            u"(VL Comissão = "_s + $ + u" Venda * Comissão Produto/100)"_s,
+            u" Se Déb Icms>0 então "_s,
+            u"("_s + $ + u" Venda =(100*("_s + $ + u" Venda+(Déb Icms/100*(VL Operacional+VL Comissão+VL Frete))))/(100-Déb Icms)"_s,
+            u"(VL Déb Icms = "_s + $ + u" Venda * Déb Icms/100)"_s,
+            u" Se Imposto>0 então "_s,
+            u"("_s + $ + u" Venda =((100*("_s + $ + u" Venda+(Imposto/100*(VL Operacional+VL Comissão+VL Frete+VL Déb Icms))))/(100-Imposto)"_s,
+            u"(VL Imposto = "_s + $ + u" Venda * Imposto/100)"_s,
+            u" Se Imposto+Déb Icms+Comissão Produto+Custo Operacional<>0 então "_s,
+            u"("_s + $ + u" Venda = (100*"_s + $ + u" Custo Inicial)/(100-Margem Lucro-(Imposto+Déb Icms+Comissão Produto+Custo Operacional))+Valor Adicional"_s,
+            u" Caso Contrário "_s,
+            u"("_s + $ + u" Venda = (Margem Lucro * "_s + $ + u" Custo Inicial/100)+"_s + $ + u" Custo Inicial+Valor Adicional)"_s,
+            u" Se Imposto+Déb Icms+Comissão Produto+Custo Operacional>0 então "_s,
+            u"("_s + $ + u" Revenda = (100*"_s + $ + u" Custo Inicial)/(100-Margem Lucro Revenda-(Imposto+Déb Icms+Comissão Produto+Custo Operacional))+Valor Adicional)"_s,
+            u" Caso Contrário "_s,
+            u"("_s + $ + u" Revenda =(Margem Lucro Revenda * "_s + $ + u" Custo Inicial/100)+"_s + $ + u" Custo Inicial+Valor Adicional)"_s,
+        };
+        ui::ShowMessageBox(lines.join(u"\r\n"_s) + u"\r\n"_s, u" Fórmula de Cálculo de Preço !!!"_s, u"OK"_s);
+    });
+}
+
+void TEstoqueCadastro::buildFormulaTab(QWidget* page)
+{
+    auto* pages = new QTabWidget(page);
+    pages->setObjectName(u"PaginaFormula"_s);
+    const struct {
+        const char* caption;
+        const char* memo;
+        const char* transformed;
+    } list[] = {{"Canculando Venda e Revenda", "MemoFormula", "Transformado"},
+                {"Calculando Promoção", "MemoFormulaPro", "TransformadoPro"},
+                {"Calculando Promoção Revenda", "MemoFormulaProRev", "TransformadoProRev"}};
+    const char* const results[][2] = {{"ResultadoVenda", "R$ Venda"}, {"ResultadoRevenda", "R$ Revenda"},
+                                      {"ResultadoPromocao", "R$ Promoção"}, {"ResultadoPromocaoRevenda", "R$ Promoção Revenda"}};
+    const char* const stored[] = {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"};
+    for (int i = 0; i < 3; ++i) {
+        auto* w = new QWidget(pages);
+        MemoFormula[i] = new QPlainTextEdit(w);
+        MemoFormula[i]->setObjectName(QString::fromLatin1(list[i].memo));
+        MemoFormula[i]->setPlainText(hub_.setting(QString::fromLatin1(stored[i])));
+        auto* transformed = new QPlainTextEdit(w);
+        transformed->setObjectName(QString::fromLatin1(list[i].transformed));
+        transformed->setReadOnly(true);
+        QPushButton* test = ui::button(w, u"TestarFormula"_s + QString::number(i), u"Testar Fórmula"_s, Qt::NoFocus);
+        QPushButton* save = ui::button(w, u"GravarFormula"_s + QString::number(i), u"Salvar"_s, Qt::NoFocus);
+        const auto kind = PriceFormula(i);
+        connect(test, &QPushButton::clicked, this, [this, kind] { ui::runGuarded([&] { TestarFormulaClick(kind, true); }); });
+        connect(save, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarFormulaClick(); }); });
+        auto* row = new QHBoxLayout;
+        for (int r = (i == 0 ? 0 : i + 1); r < (i == 0 ? 2 : i + 2); ++r) {
+            Resultado[r] = ui::edit(w, QString::fromLatin1(results[r][0]), 120);
+            Resultado[r]->setReadOnly(true);
+            row->addWidget(ui::label(w, u"Lb"_s + QString::fromLatin1(results[r][0]), QString::fromUtf8(results[r][1])));
+            row->addWidget(Resultado[r]);
+        }
+        row->addStretch();
+        row->addWidget(test);
+        row->addWidget(save);
+        using namespace ui::layout;
+        Column{ui::label(w, {}, u"Fórmula"_s), MemoFormula[i], ui::label(w, {}, u"Transformando"_s), transformed}.attachTo(w);
+        static_cast<QBoxLayout*>(w->layout())->addLayout(row);
+        pages->addTab(w, QString::fromUtf8(list[i].caption));
+    }
+    auto* help = new QPlainTextEdit(pages);
+    help->setObjectName(u"MemoPersona"_s);
+    help->setReadOnly(true);
+    help->setFont(QFont(u"Courier New"_s, 9));
+    help->setPlainText(
+        u" Considere que: (C=Preco de Custo) (P=Preco de Compra) (O=%Custo Operacional) (F=% Frete)\n"
+        "(S=% comissão Produto) (G=Crédito Icms) (D=Débito Icms) (I=Impostos) (H=IPI) (M=%Margem\n"
+        "Lucro) (K=% Margem Lucro Revenda) (Y=Custo Médio) defina a Fórmula usando os Principios\n"
+        "matemáticos de Adição, multipicação e divisão no Tocante a parenteses.\n"
+        "    (V=Preco Venda) (R=Preco Revenda) (X=Promoção) (Z=Promoção Revenda)\n"
+        "    Multiplicar = ( * )    Dividir =  ( / )\n"
+        "    Exemplo: V=(C*O)+(C*F)+((C*F)+(C*O)*I) ; R=(C*F)+(I*O) \n"
+        "             X=(C*O)+(C*F)\n"
+        "             Z=(C*O)*I"_s);
+    pages->addTab(help, u"Como montar a fórmula"_s);
+    using namespace ui::layout;
+    Column{pages}.attachTo(page);
+}
+
+void TEstoqueCadastro::AssimilaConfiguracao()
+{
+    const QString money = hub_.setting(u"GlobalMoeda"_s);
+    const std::pair<const char*, SellingPrice> prices[] = {{"PRECOVENDA", SellingPrice::Venda},
+                                                           {"PRECOPROMOCAO", SellingPrice::Promocao},
+                                                           {"PRECOREVENDA", SellingPrice::Revenda},
+                                                           {"PRECOPROMOCAOREVENDA", SellingPrice::PromocaoRevenda}};
+    const bool dollar = !hub_.HasNetworkOption(u"converterdolar"_s);
+    const std::pair<const char*, const char*> dollarNames[] = {{"PRECOVENDA", "US$ Venda"},
+                                                               {"PRECOPROMOCAO", "US$ Promoção"},
+                                                               {"PRECOREVENDA", "US$ Revenda"},
+                                                               {"PRECOPROMOCAOREVENDA", "US$ Promo Revenda"}};
+    for (int i = 0; i < 4; ++i) {
+        QString name = dollar ? QString::fromUtf8(dollarNames[i].second) : priceDisplayName(hub_, prices[i].second);
+        if (name == money + u" Venda"_s)
+            name = money + u" &Venda"_s;
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(prices[i].first))
+                l->setText(name);
+    }
+    // Purchase and cost keep the currency symbol until the configuration
+    // panel applies the dollar table.
+    for (const char* f : {"PRECOCOMPRA", "PRECOCUSTO"}) {
+        const QString name = money + (qstrcmp(f, "PRECOCOMPRA") == 0 ? u" Compra"_s : u" Custo"_s);
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(f))
+                l->setText(name);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        const QString named = hub_.setting(u"NomeExtra"_s + QString::number(i));
+        if (!named.isEmpty())
+            findChild<QLabel*>(u"LbExtra%1Filtro"_s.arg(i))->setText(named);
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->property("field").toString() == u"ESTOQUEEXTRA"_s + QString::number(i)) {
+                if (!named.isEmpty())
+                    l->setText(named);
+                l->setToolTip(u"Click aqui para Editar a Tabela de "_s + l->text().trimmed());
+            }
+    }
+    const std::pair<const char*, const char*> hints[] = {
+        {"GRUPO", "Click aqui para Editar a Tabela de Grupo"},
+        {"SUBGRUPO", "Click aqui para Editar a Tabela de Sub Grupo"},
+        {"UNIDADE", "Click aqui para Editar a Tabela de Unidades"},
+        {"TRIBUTARIA", "Click aqui para Editar a Tabela de Situação Tributária"},
+        {"NATUREZA", "Click aqui para Editar a Tabela de Natureza da Operação"},
+        {"FORNECEDOR", "Click aqui para Editar a Tabela de Fornecedor"},
+        {"EMPRESABAIXA", "Click aqui para Editar a Tabela de Empresa"}};
+    for (const auto& [field, hint] : hints)
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
+                l->setToolTip(QString::fromUtf8(hint));
+}
+
+// ------------------------------------------------------------------ opening
+
+void TEstoqueCadastro::prepare()
+{
+    const bool mayAlter = hub_.UserHasRight(u"EstAlterarEstoque"_s);
+    QStringList open;
+    if (hub_.UserHasRight(u"EstAlterarPreco"_s))
+        open << kPriceFields;
+    if (hub_.UserHasRight(u"estalterarminimo"_s))
+        open << u"MINIMO"_s;
+    module->setAlterationDenied(!mayAlter, open);
+    buttons.value(u"Excluir"_s)->setVisible(hub_.UserHasRight(u"EstExcluirEstoque"_s));
+    buttons.value(u"Incluir"_s)->setVisible(hub_.UserHasRight(u"EstIncluirEstoque"_s));
+    buttons.value(u"Imprimir"_s)->setVisible(hub_.UserHasRight(u"EstImprimirEstoque"_s));
+    buttons.value(u"Alterar"_s)->setEnabled(mayAlter);
+    buttons.value(u"Config"_s)->setEnabled(hub_.UserHasRight(u"estoqueconfigestoque"_s));
+    const bool costs = hub_.UserHasRight(u"VerCustos"_s);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (!kCostFields.contains(e->property("field").toString()))
+            continue;
+        e->setVisible(costs);
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() == e)
+                l->setVisible(costs);
+    }
+    // A minimum price worked out from the cost is the program's own.
+    if (shell::ParseFloatText(hub_.setting(u"PercentualMenorPreco"_s)) != 0) {
+        for (QLineEdit* e : findChildren<QLineEdit*>())
+            if (e->property("field").toString() == u"PRECOMINIMO"_s) {
+                e->setReadOnly(true);
+                e->setProperty("noFocusColours", true);
+                e->setStyleSheet(u"background-color: rgb(192,192,192);"_s);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
+    }
+    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    CbEmpresaEstoque->setVisible(multi);
+    reloadList();
+    const int companyColumn = model->columnOf(u"EMPRESA"_s);
+    if (companyColumn >= 0)
+        DbgEstoque->setColumnHidden(companyColumn, !multi);
+    shell::ColorGridTitles(DbgEstoque, ui::clMaroon, ui::clWhite, multi ? 1 : 0);
+}
+
+void TEstoqueCadastro::reloadList()
+{
+    ProductWaitCursor wait(this);
+    if (totalEstoque_ <= 100) {
+        module->openProducts(SqlEstoqueInicial);
+        setWindowTitle(kCaption + QString::number(module->Estoque.recordCount()) + u" Registro(s)"_s);
+    } else if (SqlEstoqueInicial.contains(u"limit"_s, Qt::CaseInsensitive)) {
+        module->openProducts(u"select "_s + camposEstoque() + u" from estoque order by atualizado desc limit 0,100"_s);
+        setWindowTitle(kCaption + QString::number(totalEstoque_) + u" Registro(s) Mostrado últimos 100 - Use Filtro"_s);
+    } else {
+        module->openProducts(SqlEstoqueInicial);
+        setWindowTitle(kCaption + u"Registro Específico"_s);
+    }
+    model->reload();
+    showRow();
+    if (!module->Estoque.isEmpty())
+        DbgEstoque->setCurrentIndex(model->index(module->Estoque.recNo() - 1, 0));
+}
+
+namespace {
+// The open register, reloaded and brought forward (null), or a new one.
+TEstoqueCadastro* openRegister(shell::TFormDazivid& hub, QWidget* parent)
+{
+    bool created = false;
+    TEstoqueCadastro* screen = shell::Screens::openSingle<TEstoqueCadastro>(
+        [&] {
+            auto* s = new TEstoqueCadastro(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    if (created)
+        return screen;
+    ui::runGuarded([&] { screen->reloadList(); });
+    screen->raise();
+    screen->activateWindow();
+    return nullptr;
+}
+} // namespace
+
+void TEstoqueCadastro::Mostrar(shell::TFormDazivid& hub, QWidget* parent)
+{
+    TEstoqueCadastro* screen = openRegister(hub, parent);
+    if (!screen)
+        return;
+    screen->prepare();
+    screen->show();
+    screen->DbgEstoque->setFocus();
+}
+
+void TEstoqueCadastro::MostrarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code, QWidget* parent)
+{
+    TEstoqueCadastro* screen = openRegister(hub, parent);
+    if (!screen)
+        return;
+    QString where = u" where codigo="_s + db::quote(code);
+    if (!company.isEmpty())
+        where += u" and empresa="_s + db::quote(company);
+    screen->SqlEstoqueInicial = u"select "_s + camposEstoque() + u" from estoque"_s + where;
+    screen->prepare();
+    if (company.isEmpty()) {
+        screen->show();
+        return;
+    }
+    screen->selectTab(u"5 - Calcular Preço"_s);
+    screen->focusEdit(u"5 - Calcular Preço"_s, u"CalcularPrecoPRECOCUSTO"_s);
+    screen->exec();
+}
+
+// ------------------------------------------------------------------ rows
+
+void TEstoqueCadastro::showRow()
+{
+    showingRow_ = true;
+    const db::Query& q = module->Estoque;
+    const bool any = q.isOpen() && q.currentRow();
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        const QString field = e->property("field").toString();
+        if (field.isEmpty())
+            continue;
+        const QString text = any ? q.textOf(field) : QString();
+        if (e->text() != text)
+            e->setText(text);
+    }
+    if (any) {
+        const QModelIndex current = DbgEstoque->currentIndex();
+        const int row = q.recNo() - 1;
+        if (current.isValid() && current.row() != row)
+            DbgEstoque->setCurrentIndex(model->index(row, current.column()));
+    }
+    showingRow_ = false;
+}
+
+QVariant TEstoqueCadastro::cellRule(int row, int column, int role) const
+{
+    if (row < 0 || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+        return {};
+    const db::Query& q = module->Estoque;
+    const QString field = model->fieldName(column).toUpper();
+    const auto number = [&](const char* name) { return shell::ParseFloatText(model->text(row, model->columnOf(QLatin1String(name)))); };
+    const auto textOf = [&](const char* name) { return model->text(row, model->columnOf(QLatin1String(name))); };
+    std::optional<QColor> back, fore;
+    if ((row + 1) % 2 == 0)
+        back = QColor(223, 239, 255);
+    if (field == u"SALDO"_s)
+        back = QColor(192, 192, 192);
+    const QString kind = textOf("TIPOPRODUTO");
+    const struct {
+        const char* kind;
+        QColor back, fore;
+    } kinds[] = {{"Serviço", QColor(138, 138, 255), Qt::white}, {"Locação", QColor(255, 168, 125), Qt::black},
+                 {"Matéria Prima", QColor(149, 255, 149), Qt::black}, {"Patrimônio", QColor(128, 0, 128), Qt::white},
+                 {"Consumo", QColor(0, 255, 255), Qt::black}};
+    for (const auto& k : kinds)
+        if (kind == QString::fromUtf8(k.kind)) {
+            back = k.back;
+            fore = k.fore;
+        }
+    if (textOf("ATIVO") != u"S"_s) {
+        back = QColor(255, 255, 128);
+        fore = QColor(Qt::black);
+    }
+    if (field == u"SALDO"_s) {
+        const double balance = number("SALDO");
+        if (number("MINIMO") > balance) {
+            back = QColor(Qt::white);
+            fore = QColor(255, 0, 0);
+        }
+        if (balance < 0) {
+            back = QColor(255, 0, 0);
+            fore = QColor(Qt::white);
+        }
+    }
+    (void)q;
+    if (role == Qt::BackgroundRole && back)
+        return *back;
+    if (role == Qt::ForegroundRole && fore)
+        return *fore;
+    return {};
+}
+
+// ------------------------------------------------------------------ toolbar
+
+void TEstoqueCadastro::IncluirClick()
+{
+    module->Incluir();
+    model->reload();
+    DbgEstoque->setCurrentIndex(model->index(module->Estoque.recNo() - 1, std::max(0, model->columnOf(u"CODIGO"_s))));
+    showRow();
+}
+
+void TEstoqueCadastro::GravarClick()
+{
+    if (!editing(module->Estoque))
+        return;
+    module->Gravar();
+    model->reload();
+    showRow();
+}
+
+void TEstoqueCadastro::CancelarClick()
+{
+    module->Cancelar();
+    model->reload();
+    showRow();
+}
+
+void TEstoqueCadastro::AlterarClick()
+{
+    module->Alterar(true);
+    model->refreshCurrent();
+}
+
+void TEstoqueCadastro::ExcluirClick()
+{
+    if (!module->Estoque.isOpen() || module->Estoque.isEmpty())
+        return;
+    if (hub_.HasNetworkOption(u"confirmaexclusao"_s)
+        && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+               != u"SIM"_s)
+        return;
+    module->Excluir();
+    model->reload();
+    showRow();
+}
+
+void TEstoqueCadastro::selectTab(const QString& caption)
+{
+    for (int i = 0; i < Pagina->count(); ++i)
+        if (Pagina->tabText(i) == caption)
+            Pagina->setCurrentIndex(i);
+}
+
+void TEstoqueCadastro::PaginaChange()
+{
+    const QString tab = activeTab();
+    if (tab == u"3 - Foto"_s) {
+        const db::Query& q = module->Estoque;
+        if (!q.isOpen() || q.isEmpty() || q.state() == db::DatasetState::Insert || q.textOf(u"RECNO"_s).isEmpty()) {
+            ui::ShowMessageBox(nick() + u", Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"_s,
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+            selectTab(u"1 - Dados Complementares"_s);
+            ui::quietAbort();
+        }
+    } else if (tab == u"6 - Cotação"_s) {
+        module->MontaCotacao();
+        static_cast<ui::QueryGridModel*>(property("cotacaoModel").value<QObject*>())->reload();
+    } else if (tab == u"9 - Comissão Vendedor"_s) {
+        module->MontaComissao();
+        static_cast<ui::QueryGridModel*>(property("comissaoModel").value<QObject*>())->reload();
+    }
+}
+
+// ------------------------------------------------------------------ filter
+
+QString TEstoqueCadastro::chosenBalance() const
+{
+    for (QRadioButton* r : saldoChoices)
+        if (r->isChecked())
+            return r->text();
+    return u"Todos os Tipos"_s;
+}
+
+QString TEstoqueCadastro::minimumFilter() const
+{
+    if (WhereEstoque_.isEmpty())
+        return {};
+    const QString balance = chosenBalance();
+    return balance == u"Abaixo do Mínimo"_s || balance == u"Saldo = Mínimo"_s ? balance : QString();
+}
+
+void TEstoqueCadastro::FiltroOffClick()
+{
+    module->Cancelar();
+    for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
+        buttons.value(QString::fromLatin1(name))->setEnabled(false);
+    PnFiltro->adjustSize();
+    shell::ShowCenteredPanel(PnFiltro, filterEdits.value(u"CodigoFiltro"_s), width(), height(), true);
+    PnFiltro->raise();
+}
+
+void TEstoqueCadastro::SaidaObjetosClick()
+{
+    PnFiltro->hide();
+    for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"}) {
+        QPushButton* b = buttons.value(QString::fromLatin1(name));
+        b->setEnabled(!b->isHidden());
+    }
+    buttons.value(u"Alterar"_s)->setEnabled(hub_.UserHasRight(u"EstAlterarEstoque"_s));
+    DbgEstoque->setFocus();
+}
+
+void TEstoqueCadastro::FiltroSigaClick()
+{
+    ProductFilterFields f;
+    f.method = ComoFiltrar->currentIndex() < 0 ? QString() : ComoFiltrar->currentText();
+    const auto text = [this](const char* name) { return filterEdits.value(QString::fromLatin1(name))->text(); };
+    f.codigo = text("CodigoFiltro").toUpper();
+    f.descricao = text("DescricaoFiltro").toUpper();
+    f.codigoFabrica = text("CodigoFabricaFiltro");
+    f.fornecedor = text("FornecedorFiltro").trimmed();
+    for (const QString& line : FornecedorLista->toPlainText().split(u'\n', Qt::SkipEmptyParts))
+        f.fornecedores << line.trimmed();
+    f.tipoProduto = FiltroTipo->currentText();
+    f.localizacao = text("LocalFiltro");
+    for (int i = 0; i < 3; ++i) {
+        f.extra[i] = text(QStringLiteral("Extra%1Filtro").arg(i + 1).toLatin1().constData());
+        f.extraCaption[i] = findChild<QLabel*>(u"LbExtra%1Filtro"_s.arg(i + 1))->text();
+    }
+    f.pesavel = FiltroPesavel->currentText();
+    f.ativo = FiltroAtivo->currentText();
+    f.promocao = FiltroPromocao->isChecked();
+    f.saldo = chosenBalance();
+    f.companiesShown = !CbEmpresaEstoque->isHidden();
+    for (int i = 0; i < CbEmpresaEstoque->count(); ++i) {
+        f.companies << CbEmpresaEstoque->item(i)->text();
+        if (CbEmpresaEstoque->item(i)->checkState() == Qt::Checked)
+            f.checkedCompanies << CbEmpresaEstoque->item(i)->text();
+    }
+    f.grupo = text("GrupoFiltro");
+    f.subgrupo = text("SubGrupoFiltro");
+    f.atualizadoInicio = text("AtualizadoInicio");
+    f.atualizadoFim = text("AtualizadoFim");
+    f.compraInicio = text("CompraInicio");
+    f.compraFim = text("CompraFim");
+    // The amounts are checked before anything is filtered.
+    const std::tuple<const char*, const char*, std::optional<double>*> amounts[] = {
+        {"VendaMenor", "O Menor Valor do Preço de Venda", &f.vendaMenor},
+        {"VendaMaior", "O Maior Valor do Preço de Venda", &f.vendaMaior},
+        {"CompraMenor", "O Menor Valor do Preço de Compra", &f.compraMenor},
+        {"CompraMaior", "O Maior Valor do Preço de Compra", &f.compraMaior}};
+    for (const auto& [name, label, target] : amounts) {
+        QLineEdit* e = filterEdits.value(QString::fromLatin1(name));
+        if (e->text().trimmed().isEmpty())
+            continue;
+        shell::ValidateAmountText(e->text().trimmed(), QString::fromUtf8(label), e);
+        double v = 0;
+        shell::TryTextToFloat(e->text().trimmed(), v);
+        *target = v;
+    }
+    ProductWaitCursor wait(this);
+    const ProductFilterCondition c = buildProductFilter(f);
+    WhereEstoque_ = c.where;
+    LegendaFiltro = c.legend;
+    buttons.value(u"FiltroOn"_s)->setVisible(!WhereEstoque_.isEmpty());
+    buttons.value(u"FiltroOff"_s)->setVisible(WhereEstoque_.isEmpty());
+    module->openProducts(u"select "_s + camposEstoque() + u" from estoque "_s + WhereEstoque_ + u" order by "_s + OrdemEstoque);
+    module->Estoque.setFiltered(!minimumFilter().isEmpty());
+    model->reload();
+    shell::ColorGridTitles(DbgEstoque, ui::clMaroon, ui::clWhite, std::max(0, model->columnOf(OrdemEstoque)));
+    setWindowTitle(kCaption + QString::number(module->Estoque.recordCount()) + u" Itens"_s);
+    showRow();
+    SaidaObjetosClick();
+}
+
+void TEstoqueCadastro::CancelaFiltroClick()
+{
+    WhereEstoque_.clear();
+    module->openProducts(u"select "_s + camposEstoque() + u" from estoque order by "_s + OrdemEstoque);
+    module->Estoque.setFiltered(false);
+    model->reload();
+    shell::ColorGridTitles(DbgEstoque, ui::clMaroon, ui::clWhite, std::max(0, model->columnOf(OrdemEstoque)));
+    setWindowTitle(kCaption + QString::number(module->Estoque.recordCount()) + u" Itens"_s);
+    buttons.value(u"FiltroOn"_s)->hide();
+    buttons.value(u"FiltroOff"_s)->show();
+    showRow();
+    SaidaObjetosClick();
+}
+
+void TEstoqueCadastro::LimpaCamposClick()
+{
+    for (const char* name : {"CodigoFiltro", "DescricaoFiltro", "FornecedorFiltro", "GrupoFiltro", "SubGrupoFiltro",
+                             "LocalFiltro", "CodigoFabricaFiltro", "VendaMenor", "VendaMaior", "CompraMenor", "CompraMaior",
+                             "CompraInicio", "CompraFim"})
+        filterEdits.value(QString::fromLatin1(name))->clear();
+    FornecedorLista->clear();
+    FiltroTipo->setCurrentIndex(0);
+    saldoChoices.at(3)->setChecked(true);
+    FiltroPesavel->setCurrentIndex(-1);
+    FiltroAtivo->setCurrentIndex(0);
+}
+
+// ------------------------------------------------------------------ calculators
+
+void TEstoqueCadastro::CalcularPrecoClick(int calculator)
+{
+    db::Query& q = module->Estoque;
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    const CalculatedPrices prices = calculator == 1 ? calculatePrice1(priceInputsOf(q)) : calculatePrice2(priceInputsOf(q));
+    if (!prices.refusedField.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", O Campo ("_s + prices.refusedField + u") deve ser Menor que 100 !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        focusEdit(u"5 - Calcular Preço"_s, u"CalcularPreco"_s + [&] {
+            for (const Caption& c : kCaptions)
+                if (QString::fromUtf8(c.text) == prices.refusedField)
+                    return QString::fromLatin1(c.field);
+            return QString();
+        }());
+        ui::quietAbort();
+    }
+    // Any pending change is saved first, with its own checks.
+    if (editing(q))
+        module->Gravar();
+    module->Alterar(true);
+    if (prices.venda)
+        q.fieldByName(u"PRECOVENDA"_s).setAsFloat(*prices.venda);
+    if (prices.revenda)
+        q.fieldByName(u"PRECOREVENDA"_s).setAsFloat(*prices.revenda);
+    try {
+        module->Gravar();
+    } catch (const ui::QuietAbort&) {
+        model->refreshCurrent();
+        showRow();
+        throw;
+    }
+    model->reload();
+    showRow();
+}
+
+void TEstoqueCadastro::GravarFormulaClick()
+{
+    const char* const stored[] = {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"};
+    QString texts[3];
+    for (int i = 0; i < 3; ++i)
+        texts[i] = normalizedPriceFormula(MemoFormula[i]->toPlainText());
+    hub_.ExecNetworkSql(u"update configgr set FormulaCalculo="_s + db::quote(texts[0]) + u",FormulaCalculoPro="_s
+                        + db::quote(texts[1]) + u",FormulaCalculoProRev="_s + db::quote(texts[2]));
+    for (int i = 0; i < 3; ++i) {
+        hub_.setSetting(QString::fromLatin1(stored[i]), texts[i]);
+        MemoFormula[i]->setPlainText(texts[i]);
+    }
+}
+
+void TEstoqueCadastro::TestarFormulaClick(PriceFormula formula, bool save)
+{
+    if (save)
+        GravarFormulaClick();
+    const char* const stored[] = {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"};
+    const char* const transformedNames[] = {"Transformado", "TransformadoPro", "TransformadoProRev"};
+    const int i = int(formula);
+    const bool any = module->Estoque.isOpen() && module->Estoque.currentRow();
+    const FormulaResult r = evaluatePriceFormula(formula, hub_.setting(QString::fromLatin1(stored[i])),
+                                                 any ? priceInputsOf(module->Estoque) : PriceInputs{});
+    findChild<QPlainTextEdit*>(QString::fromLatin1(transformedNames[i]))->setPlainText(r.transformed);
+    const int decimals = shell::MoneyDecimals();
+    switch (formula) {
+    case PriceFormula::VendaRevenda:
+        Resultado[0]->setText(shell::FormatNumberText(r.value, decimals));
+        Resultado[1]->setText(r.revenda ? shell::FormatNumberText(*r.revenda, decimals) : QString());
+        Resultado[0]->setProperty("value", r.value);
+        Resultado[1]->setProperty("value", r.revenda.value_or(0));
+        break;
+    case PriceFormula::Promocao:
+    case PriceFormula::PromocaoRevenda:
+        Resultado[i + 1]->setText(shell::FormatNumberText(r.value, decimals));
+        Resultado[i + 1]->setProperty("value", r.value);
+        break;
+    }
+}
+
+void TEstoqueCadastro::FormulaPersonalizadaClick()
+{
+    db::Query& q = module->Estoque;
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    for (int i = 0; i < 3; ++i)
+        TestarFormulaClick(PriceFormula(i), false);
+    // The results are applied as computed: a shown text of a million or
+    // more would not read back.
+    double values[4];
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        values[i] = Resultado[i]->property("value").toDouble();
+        any = any || values[i] > 0;
+    }
+    if (!any)
+        return;
+    const QString recno = q.textOf(u"RECNO"_s);
+    for (int i = 0; i < 4; ++i)
+        if (values[i] > 0)
+            hub_.ExecNetworkSql(u"update estoque set "_s + QString::fromLatin1(kFormulaColumns[i]) + u"='"_s
+                                + shell::FormatSqlFloat(values[i]) + u"' where recno="_s + db::quote(recno));
+    const int at = q.recNo();
+    module->openProducts(q.sql);
+    q.moveTo(at);
+    model->reload();
+    showRow();
+}
+
+// ------------------------------------------------------------------ keys
+
+namespace {
+// The fields where a full stop is the decimal comma.
+const QStringList kDecimalFields = {u"PRECOCOMPRA"_s, u"PRECOVENDA"_s, u"PRECOREVENDA"_s, u"IPI"_s, u"PESO"_s,
+                                    u"PRECOCUSTO"_s, u"PRECOPROMOCAO"_s, u"CUSTOMEDIO"_s, u"PRECOMINIMO"_s,
+                                    u"PRECOPROMOCAOREVENDA"_s, u"MARGEMLUCRO"_s, u"COMISSAOVALORPRODUTO"_s};
+} // namespace
+
+bool TEstoqueCadastro::shortcutKey(int key)
+{
+    const std::tuple<int, const char*, const char*> keys[] = {
+        {Qt::Key_0, "&0 - Cinelar", "CATEGORIA"},
+        {Qt::Key_1, "1 - Dados Complementares", "ComplementoTIPOPRODUTO"},
+        {Qt::Key_2, "2 - Fiscal", "PgFiscalTRIBUTARIA"},
+        {Qt::Key_3, "5 - Calcular Preço", "CalcularPrecoPRECOCUSTO"},
+        {Qt::Key_4, "6 - Cotação", "DbgCotacao"},
+        {Qt::Key_5, "7 - Ruzavir", "IMPRESSORARUZAVIR"},
+        {Qt::Key_6, "8 - Fórmula Personalizada", "MemoFormula"},
+    };
+    for (const auto& [k, tab, control] : keys)
+        if (k == key && tabShown(QString::fromUtf8(tab))) {
+            focusEdit(QString::fromUtf8(tab), QString::fromLatin1(control));
+            return true;
+        }
+    if (key == Qt::Key_V && activeTab() == u"1 - Dados Complementares"_s)
+        focusEdit({}, u"ComplementoPRECOVENDA"_s);
+    return true;
+}
+
+bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Escape && PnFiltro->isVisible()) {
+        SaidaObjetosClick();
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(watched); w && PnFiltro->isAncestorOf(w))
+        return ui::Screen::eventFilter(watched, event);
+    const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier)
+        return true;  // Ctrl+Delete never deletes a row, nor does any Ctrl key act
+    if (mods == Qt::AltModifier) {
+        ui::runGuarded([&] { shortcutKey(k->key()); });
+        return true;
+    }
+    const bool inGrid = watched == DbgEstoque;
+    const QString field = inGrid ? model->fieldName(DbgEstoque->currentIndex().column()).toUpper()
+                                 : watched->property("field").toString();
+    if (k->text() == u"."_s && (inGrid ? field == u"MINIMO"_s : kDecimalFields.contains(field))) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            e->insert(u","_s);
+            return true;
+        }
+    }
+    if (k->key() == Qt::Key_Insert) {
+        if (incluirVisible())
+            ui::runGuarded([this] { IncluirClick(); });
+        return true;
+    }
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && inGrid) {
+        const QModelIndex at = DbgEstoque->currentIndex();
+        if (at.isValid() && at.column() < model->columnCount() - 2)
+            DbgEstoque->setCurrentIndex(model->index(at.row(), at.column() + 1));
+        else
+            focusEdit(u"&0 - Cinelar"_s, u"CATEGORIA"_s);
+        return true;
+    }
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !inGrid) {
+        // Enter stores the field and goes on to the next one.
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            emit e->editingFinished();
+        focusNextChild();
+        return true;
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ ProductScreen
+
+void TEstoqueCadastro::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3)
+        Status[panel]->setText(text);
+}
+
+void TEstoqueCadastro::focusGridColumn(const QString& field, bool takeFocus)
+{
+    const int column = model->columnOf(field);
+    if (column >= 0)
+        DbgEstoque->setCurrentIndex(model->index(std::max(0, module->Estoque.recNo() - 1), column));
+    if (takeFocus)
+        DbgEstoque->setFocus();
+}
+
+void TEstoqueCadastro::focusEdit(const QString& tab, const QString& control)
+{
+    if (!tab.isEmpty())
+        selectTab(tab);
+    QWidget* w = findChild<QWidget*>(control);
+    if (!w)
+        w = edits.value(control.toUpper());
+    if (w) {
+        w->setFocus();
+        setProperty("focusedControl", w->objectName());
+    }
+}
+
+QString TEstoqueCadastro::activeTab() const { return Pagina->tabText(Pagina->currentIndex()); }
+
+bool TEstoqueCadastro::tabShown(const QString& tab) const
+{
+    for (int i = 0; i < Pagina->count(); ++i)
+        if (Pagina->tabText(i) == tab)
+            return Pagina->isTabVisible(i);
+    return false;
+}
+
+// The screen may hold its controls in a scrolled area: a control is shown
+// unless the screen hid it.
+bool TEstoqueCadastro::incluirVisible() const { return !buttons.value(u"Incluir"_s)->isHidden(); }
+bool TEstoqueCadastro::incluirEnabled() const { return buttons.value(u"Incluir"_s)->isEnabled(); }
+bool TEstoqueCadastro::alterarEnabled() const { return buttons.value(u"Alterar"_s)->isEnabled(); }
+
+bool TEstoqueCadastro::columnShown(const QString& field) const
+{
+    const int column = model->columnOf(field);
+    return column >= 0 && !DbgEstoque->isColumnHidden(column);
+}
+
+void TEstoqueCadastro::setHint(const QString& control, const QString& text)
+{
+    if (QWidget* w = findChild<QWidget*>(control))
+        w->setToolTip(text);
+}
+
+void TEstoqueCadastro::setWaitCursor(bool on)
+{
+    if (on && waitDepth_++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!on && waitDepth_ > 0 && --waitDepth_ == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace stock::internal

@@ -1,0 +1,142 @@
+#pragma once
+// The product register: the product list in a grid, the current product on
+// the tabs under it, the price calculators and the shop's price formulas.
+// The screen creates the product data module and answers what it asks.
+#include "platform/ui/screen.h"
+#include "stock/product/estoquearquivos.h"
+#include <QHash>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QListWidget;
+class QRadioButton;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace ui {
+class QueryGridModel;
+}
+
+namespace stock::internal {
+
+class TEstoqueCadastro : public ui::Screen, public ProductScreen {
+    Q_OBJECT
+public:
+    explicit TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TEstoqueCadastro() override;
+
+    // The register from the main menu (modeless), or on one product for the
+    // document screen: by company and code modal on the price tab, by code
+    // alone modeless. An open register reloads its list and comes forward.
+    static void Mostrar(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static void MostrarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code,
+                               QWidget* parent = nullptr);
+
+    // The rights, the first list and its caption (FormShow).
+    void prepare();
+    void reloadList();
+
+    void IncluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void AlterarClick();
+    void ExcluirClick();
+    // "Calcular 1" and "Fórmula 2" on the current product.
+    void CalcularPrecoClick(int calculator);
+    // "Testar Fórmula" (`save`: from its own button, the formulas are saved
+    // first) and "Fórmula Person.".
+    void TestarFormulaClick(PriceFormula formula, bool save);
+    void GravarFormulaClick();
+    void FormulaPersonalizadaClick();
+    void PaginaChange();
+    // The filter panel: opened, run (the list reopened on its condition),
+    // cancelled (every product), its fields emptied, closed.
+    void FiltroOffClick();
+    void FiltroSigaClick();
+    void CancelaFiltroClick();
+    void LimpaCamposClick();
+    void SaidaObjetosClick();
+
+    std::unique_ptr<TEstoqueArquivos> module;
+    QTableView* DbgEstoque = nullptr;
+    ui::QueryGridModel* model = nullptr;
+    QTabWidget* Pagina = nullptr;
+    QHash<QString, QLineEdit*> edits;  // by upper-case field, of the tabs
+    QHash<QString, QPushButton*> buttons;  // the toolbar and tab buttons, by name
+    QHash<QString, QLabel*> labels;        // the captions, by field or name
+    QPlainTextEdit* MemoFormula[3] = {};
+    QLineEdit* Resultado[4] = {};  // sale, resale, promotion, resale promotion
+    QLabel* Status[3] = {};
+    QFrame* PnFiltro = nullptr;
+    QHash<QString, QLineEdit*> filterEdits;  // by object name
+    QComboBox* ComoFiltrar = nullptr;
+    QComboBox* FiltroAtivo = nullptr;
+    QComboBox* FiltroPesavel = nullptr;
+    QComboBox* FiltroTipo = nullptr;
+    QCheckBox* FiltroPromocao = nullptr;
+    QPlainTextEdit* FornecedorLista = nullptr;
+    QListWidget* CbEmpresaEstoque = nullptr;
+    QList<QRadioButton*> saldoChoices;
+    QString LegendaFiltro;
+    QString SqlEstoqueInicial;
+    QString WhereEstoque_;
+    QString OrdemEstoque = QStringLiteral("Codigo");
+
+    // ProductScreen
+    void setStatusText(int panel, const QString& text) override;
+    void focusGridColumn(const QString& field, bool takeFocus) override;
+    void focusEdit(const QString& tab, const QString& control) override;
+    QString activeTab() const override;
+    bool tabShown(const QString& tab) const override;
+    bool incluirVisible() const override;
+    bool incluirEnabled() const override;
+    bool alterarEnabled() const override;
+    bool screenEnabled() const override { return isEnabled(); }
+    QStringList companyItems() const override { return companies_; }
+    bool columnShown(const QString& field) const override;
+    QString WhereEstoque() const override { return WhereEstoque_; }
+    QString minimumFilter() const override;
+    void setCaption(const QString& caption) override { setWindowTitle(caption); }
+    void setHint(const QString& control, const QString& text) override;
+    void setWaitCursor(bool on) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The shortcut keys of the screen (Alt+0 ... Alt+6, Alt+V).
+    bool shortcutKey(int key);
+    // A value typed into a field or a cell of the current product: the edit
+    // begins (with its question) when the product is browsed.
+    void typeValue(const QString& field, const QString& text);
+    void buildScreen();
+    QHBoxLayout* buildToolbar();
+    void buildTabs();
+    void buildCalculatorTab(QWidget* page);
+    void buildFilterPanel();
+    QString chosenBalance() const;
+    void buildFormulaTab(QWidget* page);
+    QWidget* fieldTab(const QString& name, const QString& caption, const QStringList& fields);
+    QLineEdit* fieldEdit(QWidget* parent, const QString& field);
+    void AssimilaConfiguracao();
+    void showRow();
+    void selectTab(const QString& caption);
+    void standIn(const QString& panel);
+    QString nick() const;
+    QVariant cellRule(int row, int column, int role) const;
+
+    shell::TFormDazivid& hub_;
+    QStringList companies_;
+    bool showingRow_ = false;
+    int totalEstoque_ = 0;
+    int waitDepth_ = 0;
+};
+
+} // namespace stock::internal

@@ -1,0 +1,328 @@
+// The product register driven as a user would: opened from the menu or on
+// one product, typed into its fields, its calculators clicked.
+#include "product_fixture.h"
+#include "platform/ui/querygridmodel.h"
+#include "shell/menu/screens.h"
+#include "stock/product/screen/estoquecadastro.h"
+#include "stock/stock_api.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace product_test {
+
+using namespace Qt::StringLiterals;
+using stock::internal::TEstoqueCadastro;
+
+class Register : public ProductTest {
+protected:
+    void SetUp() override
+    {
+        ProductTest::SetUp();
+        hub().ListaDireitos = {u"estalterarestoque"_s, u"estincluirestoque"_s, u"estexcluirestoque"_s, u"vercustos"_s};
+        hub().ListaConfigRede = {u"converterdolar"_s};
+        hub().setSetting(u"GlobalMoeda"_s, u"R$"_s);
+        hub().setSetting(u"FormulaCalculo"_s, QString());
+        hub().setSetting(u"FormulaCalculoPro"_s, QString());
+        hub().setSetting(u"FormulaCalculoProRev"_s, QString());
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProductTest::TearDown();
+    }
+    static void products(int count)
+    {
+        QStringList values;
+        for (int i = 1; i <= count; ++i)
+            values << u"('LOJA1','%1','PRODUTO %1','UN','Produto','S',10,0,'2026-01-01 00:00:00' + interval %1 minute)"_s.arg(i, 5, 10, QLatin1Char('0'));
+        exec(u"insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda,saldo,atualizado) values "_s
+             + values.join(u','));
+    }
+    // Types into a field of a tab and leaves it.
+    static void typeField(TEstoqueCadastro& s, const QString& name, const QString& text)
+    {
+        QLineEdit* e = s.findChild<QLineEdit*>(name);
+        ASSERT_TRUE(e) << qPrintable(name);
+        s.Pagina->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        e->clearFocus();
+    }
+    // Types into the grid cell of the current product and presses Enter.
+    static void typeCell(TEstoqueCadastro& s, const QString& field, const QString& text)
+    {
+        QTableView* grid = s.DbgEstoque;
+        grid->setFocus();
+        grid->setCurrentIndex(s.model->index(s.module->Estoque.recNo() - 1, s.model->columnOf(field)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    static QString captionOf(TEstoqueCadastro& s, const QString& field)
+    {
+        for (QLabel* l : s.findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->objectName() == field)
+                return l->text();
+        return u"<none>"_s;
+    }
+    static const QString kHead;
+};
+
+const QString Register::kHead = u"Cadastro de Estoque (Produtos, Serviços e Matéria Prima) -  "_s;
+
+TEST_F(Register, TheFirstListShowsAHundredProductsAtMostAndSaysHowManyThereAre)
+{
+    products(100);
+    {
+        TEstoqueCadastro s(hub());
+        s.prepare();
+        EXPECT_EQ(s.windowTitle(), kHead + u"100 Registro(s)"_s);
+        EXPECT_EQ(s.module->Estoque.recordCount(), 100);
+    }
+    exec(u"insert into estoque (empresa,codigo,descricao,ativo,atualizado) values ('LOJA1','ANTIGO','ANTIGO','S','2020-01-01')"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    EXPECT_EQ(s.windowTitle(), kHead + u"101 Registro(s) Mostrado últimos 100 - Use Filtro"_s);
+    EXPECT_EQ(s.module->Estoque.recordCount(), 100);
+    EXPECT_FALSE(s.module->Estoque.locate(u"CODIGO"_s, {u"ANTIGO"_s}));
+    // One company: no company column.
+    EXPECT_TRUE(s.DbgEstoque->isColumnHidden(s.model->columnOf(u"EMPRESA"_s)));
+}
+
+TEST_F(Register, TheDocumentScreenOpensOneProductOnThePriceTabWithTheCostFocused)
+{
+    products(101);
+    stock::registerScreens();
+    QString caption, tab, focused;
+    int rows = 0;
+    testing_support::whenShown([&] {
+        auto* s = shell::Screens::openOf<TEstoqueCadastro>();
+        ASSERT_TRUE(s);
+        caption = s->windowTitle();
+        tab = s->activeTab();
+        focused = s->property("focusedControl").toString();
+        rows = s->module->Estoque.recordCount();
+        s->close();
+    });
+    shell::Screens::open({hub(), u"TEstoqueCadastro.EditarProduto"_s, {u"LOJA1"_s, u"00007"_s}});
+    EXPECT_EQ(caption, kHead + u"Registro Específico"_s);
+    EXPECT_EQ(tab, u"5 - Calcular Preço"_s);
+    EXPECT_EQ(focused, u"CalcularPrecoPRECOCUSTO"_s);
+    EXPECT_EQ(rows, 1);
+
+    // From the menu, modeless; a second opening reloads the open one.
+    shell::Screens::open({hub(), u"TEstoqueCadastro"_s, {u"N"_s}});
+    auto* open = shell::Screens::openOf<TEstoqueCadastro>();
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->module->Estoque.recordCount(), 100);
+    exec(u"delete from estoque where codigo<>'00001'"_s);
+    shell::Screens::open({hub(), u"TEstoqueCadastro"_s, {u"N"_s}});
+    EXPECT_EQ(shell::Screens::openOf<TEstoqueCadastro>(), open);
+    open->close();
+}
+
+TEST_F(Register, RightsDecideWhichFieldsTakeATypedValue)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"minimo=1,precocusto=5"_s);
+    hub().ListaDireitos = {u"estincluirestoque"_s, u"vercustos"_s};
+    {
+        TEstoqueCadastro s(hub());
+        s.prepare();
+        s.show();
+        typeField(s, u"PESO"_s, u"3"_s);
+        EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
+        ui::MessageBoxScript::clear();
+        typeField(s, u"PRECOVENDA"_s, u"12"_s);
+        EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
+        s.CancelarClick();
+        // A new product takes every field.
+        ui::MessageBoxScript::clear();
+        s.buttons.value(u"Incluir"_s)->click();
+        typeField(s, u"PESO"_s, u"3"_s);
+        EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+        EXPECT_EQ(s.module->Estoque.textOf(u"PESO"_s), u"3"_s);
+        s.CancelarClick();
+        s.close();
+    }
+    hub().ListaDireitos = {u"estalterarpreco"_s, u"estalterarminimo"_s, u"vercustos"_s};
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    ui::MessageBoxScript::clear();
+    answer(u"NAO"_s);  // the margin stays
+    typeField(s, u"ComplementoPRECOVENDA"_s, u"12.5"_s);  // the full stop is the decimal comma
+    typeCell(s, u"MINIMO"_s, u"4"_s);
+    EXPECT_EQ(messages(), QStringList{u"ANA, Deseja que recalcule o Valor da Margem de Lucro ? "_s});
+    EXPECT_NEAR(s.module->Estoque.fieldByName(u"PRECOVENDA"_s).asFloat(), 12.5, 1e-9);
+    EXPECT_NEAR(s.module->Estoque.fieldByName(u"MINIMO"_s).asFloat(), 4, 1e-9);
+    typeField(s, u"PESO"_s, u"3"_s);
+    EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
+    s.CancelarClick();
+    s.close();
+}
+
+TEST_F(Register, KeysMoveBetweenTabsAndNeverDeleteARow)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    QTest::keyClick(s.DbgEstoque, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(s.activeTab(), u"2 - Fiscal"_s);
+    QTest::keyClick(s.DbgEstoque, Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(s.activeTab(), u"5 - Calcular Preço"_s);
+    EXPECT_EQ(s.property("focusedControl").toString(), u"CalcularPrecoPRECOCUSTO"_s);
+    QTest::keyClick(s.DbgEstoque, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(value(u"select count(*) from estoque"_s), u"1"_s);
+    const int columns = s.model->columnCount();
+    s.DbgEstoque->setCurrentIndex(s.model->index(0, columns - 3));
+    QTest::keyClick(s.DbgEstoque, Qt::Key_Return);
+    EXPECT_EQ(s.DbgEstoque->currentIndex().column(), columns - 2);
+    QTest::keyClick(s.DbgEstoque, Qt::Key_Return);
+    EXPECT_EQ(s.activeTab(), u"&0 - Cinelar"_s);
+    EXPECT_EQ(s.property("focusedControl").toString(), u"CATEGORIA"_s);
+    QTest::keyClick(s.DbgEstoque, Qt::Key_1, Qt::AltModifier);
+    s.grab().save(testing_support::screenshotPath(u"estoquecadastro.png"_s));
+}
+
+TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"precovenda=5"_s);
+    product(u"LOJA1"_s, u"00002"_s, u"PORCA"_s, u"ativo='N',precovenda=20"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    QPushButton* on = s.buttons.value(u"FiltroOn"_s);
+    QPushButton* off = s.buttons.value(u"FiltroOff"_s);
+    off->click();
+    ASSERT_TRUE(s.PnFiltro->isVisible());
+    QTest::keyClick(s.filterEdits.value(u"CodigoFiltro"_s), Qt::Key_Escape);
+    EXPECT_FALSE(s.PnFiltro->isVisible());
+    EXPECT_TRUE(s.isVisible());
+
+    off->click();
+    s.grab().save(testing_support::screenshotPath(u"estoquefiltro.png"_s));
+    s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    EXPECT_EQ(s.WhereEstoque(), u" where Ativo='S'"_s);
+    EXPECT_EQ(s.module->Estoque.recordCount(), 1);
+    EXPECT_FALSE(on->isHidden());
+    EXPECT_TRUE(off->isHidden());
+    EXPECT_EQ(s.windowTitle(), kHead + u"1 Itens"_s);
+
+    // A wrong amount filters nothing.
+    on->click();
+    s.FiltroAtivo->setCurrentText(u"Ambos"_s);
+    s.filterEdits.value(u"VendaMenor"_s)->setText(u"1.234,5"_s);
+    s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    EXPECT_TRUE(lastMessage().startsWith(u"ANA O Menor Valor do Preço de Venda está Incorreto"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(s.WhereEstoque(), u" where Ativo='S'"_s);
+    s.filterEdits.value(u"VendaMenor"_s)->setText(u"10"_s);
+    s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    EXPECT_EQ(s.WhereEstoque(), u" where PrecoVenda>='10'"_s);
+    EXPECT_EQ(s.module->Estoque.textOf(u"CODIGO"_s), u"00002"_s);
+    // A title click keeps the filter.
+    s.DbgEstoque->horizontalHeader()->sectionClicked(s.model->columnOf(u"DESCRICAO"_s));
+    EXPECT_EQ(s.module->Estoque.recordCount(), 1);
+    EXPECT_TRUE(s.module->Estoque.sql.contains(u"PrecoVenda>='10' order by DESCRICAO"_s)) << qPrintable(s.module->Estoque.sql);
+
+    // Both, nothing else: every product, the filter off.
+    on->click();
+    s.findChild<QPushButton*>(u"LimpaCampos"_s)->click();
+    s.FiltroAtivo->setCurrentText(u"Ambos"_s);
+    s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    EXPECT_EQ(s.module->Estoque.recordCount(), 2);
+    EXPECT_FALSE(off->isHidden());
+    EXPECT_TRUE(on->isHidden());
+}
+
+TEST_F(Register, ColoursAndCaptionsFollowTheSettings)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"saldo=-2,minimo=5"_s);
+    product(u"LOJA1"_s, u"00002"_s, u"PORCA"_s, u"saldo=2,minimo=5"_s);
+    hub().setSetting(u"PercentualMenorPreco"_s, u"10"_s);
+    hub().ListaConfigRede.clear();
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    const int balance = s.model->columnOf(u"SALDO"_s);
+    const QModelIndex negative = s.model->index(0, balance), low = s.model->index(1, balance);
+    EXPECT_EQ(s.model->data(negative, Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(s.model->data(negative, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(s.model->data(low, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(s.model->data(low, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    for (QLineEdit* e : s.findChildren<QLineEdit*>())
+        if (e->property("field").toString() == u"PRECOMINIMO"_s) {
+            EXPECT_TRUE(e->isReadOnly());
+            EXPECT_EQ(e->focusPolicy(), Qt::NoFocus);
+        }
+    EXPECT_EQ(captionOf(s, u"PRECOVENDA"_s), u"US$ Venda"_s);
+    EXPECT_EQ(captionOf(s, u"PRECOPROMOCAO"_s), u"US$ Promoção"_s);
+    EXPECT_EQ(captionOf(s, u"PRECOREVENDA"_s), u"US$ Revenda"_s);
+    EXPECT_EQ(captionOf(s, u"PRECOPROMOCAOREVENDA"_s), u"US$ Promo Revenda"_s);
+    EXPECT_EQ(captionOf(s, u"PRECOCOMPRA"_s), u"R$ Compra"_s);
+    EXPECT_EQ(captionOf(s, u"PRECOCUSTO"_s), u"R$ Custo"_s);
+}
+
+TEST_F(Register, ThePhotoTabWaitsForTheProductToBeSaved)
+{
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.buttons.value(u"Incluir"_s)->click();
+    s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
+    EXPECT_EQ(lastMessage(), u"ANA, Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"_s);
+    EXPECT_EQ(s.activeTab(), u"1 - Dados Complementares"_s);
+    s.CancelarClick();
+    s.close();
+}
+
+TEST_F(Register, TheCalculatorsAndFormulasWriteTheProductsPrices)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s,
+            u"precocusto=100,custofrete=10,ipi=5,creditoicms=12,margemlucro=20,margemlucrorevenda=10"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.buttons.value(u"CalcularPreco1"_s)->click();
+    EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precorevenda*1e0) from estoque"_s), u"122.88|112.64"_s);
+
+    // A charge of 100 % is refused by name.
+    exec(u"update estoque set custooperacional=100"_s);
+    s.reloadList();
+    ui::MessageBoxScript::clear();
+    s.buttons.value(u"CalcularPreco1"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, O Campo (% Operacional) deve ser Menor que 100 !!!"_s);
+    EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precorevenda*1e0) from estoque"_s), u"122.88|112.64"_s);
+
+    // The shop's formulas, applied; results of nothing change nothing.
+    exec(u"update estoque set precocusto=10,custooperacional=0"_s);
+    s.reloadList();
+    s.MemoFormula[0]->setPlainText(u"v = c*0"_s);
+    s.GravarFormulaClick();
+    s.buttons.value(u"FormulaPersonalizada"_s)->click();
+    EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precorevenda*1e0) from estoque"_s), u"122.88|112.64"_s);
+    s.MemoFormula[0]->setPlainText(u"V=C*1.5;R=C*1.2"_s);
+    s.MemoFormula[1]->setPlainText(u"X=C*100000"_s);
+    s.findChild<QPushButton*>(u"TestarFormula0"_s)->click();
+    EXPECT_EQ(s.Resultado[0]->text(), u"15,00"_s);
+    EXPECT_EQ(s.Resultado[1]->text(), u"12,00"_s);
+    s.buttons.value(u"FormulaPersonalizada"_s)->click();
+    EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precorevenda*1e0,'|',precopromocao*1e0) from estoque"_s),
+              u"15|12|1000000"_s);
+    EXPECT_EQ(s.Resultado[2]->text(), u"1.000.000,00"_s);
+}
+
+} // namespace product_test

@@ -1,0 +1,148 @@
+// The product search list of the sales screens, typed into as a user would.
+#include "product_fixture.h"
+#include "platform/ui/querygridmodel.h"
+#include "stock/product/screen/listaprodutoscaixa.h"
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QCheckBox>
+#include <QTest>
+
+namespace product_test {
+
+using namespace Qt::StringLiterals;
+using stock::internal::TListaProdutosCaixa;
+
+class SearchList : public ProductTest {
+protected:
+    void SetUp() override
+    {
+        ProductTest::SetUp();
+        hub().ListaConfigLocal.clear();
+        hub().setSetting(u"SistemaAtivo"_s, u"Zivara"_s);
+        hub().setSetting(u"Produto"_s, u"OLD"_s);
+    }
+    static void stock(const QString& company, const QString& code, const QString& description, const QString& extra = {})
+    {
+        product(company, code, description, extra);
+    }
+    static QStringList codes(const TListaProdutosCaixa& l)
+    {
+        QStringList out;
+        for (int r = 0; r < l.model->rowCount(); ++r)
+            out << l.model->text(r, 0);
+        return out;
+    }
+};
+
+TEST_F(SearchList, OpensOnTheCompanysActiveProductsThatMeetTheCondition)
+{
+    stock(u"01"_s, u"C1"_s, u"CAFE"_s);
+    stock(u"01"_s, u"C2"_s, u"ACUCAR"_s);
+    stock(u"01"_s, u"C3"_s, u"COPO"_s, u"tipoproduto='Consumo'"_s);
+    stock(u"01"_s, u"C4"_s, u"BOLO"_s, u"ativo='N'"_s);
+    stock(u"02"_s, u"C5"_s, u"ARROZ"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, u"tipoproduto<>'Consumo'"_s);
+    EXPECT_EQ(codes(l), (QStringList{u"C2"_s, u"C1"_s}));
+    EXPECT_EQ(l.EstoqueCx.sql, u"select * from estoque where Empresa='01' and Ativo<>'N' and tipoproduto<>'Consumo' order by descricao limit 0,50"_s);
+    EXPECT_EQ(hub().setting(u"Produto"_s), QString());
+
+    QStringList many;
+    for (int i = 0; i < 60; ++i)
+        many << u"('01','M%1','MAIS %1','S','Produto')"_s.arg(i);
+    exec(u"insert into estoque (empresa,codigo,descricao,ativo,tipoproduto) values "_s + many.join(u','));
+    TListaProdutosCaixa full(hub());
+    full.prepare(u"01"_s, u"ZIVARA"_s, {});
+    EXPECT_EQ(full.model->rowCount(), 50);
+}
+
+TEST_F(SearchList, EveryKeySearchesAtOnceUnlessTheSearchWaitsForEnter)
+{
+    stock(u"01"_s, u"C1"_s, u"D'ÁGUA"_s, u"codigofornecedor='F1'"_s);
+    stock(u"01"_s, u"C2"_s, u"ABACATE"_s, u"codigofornecedor='F2'"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, {});
+    l.show();
+    l.CkBuscaQualquerLugar->setChecked(true);
+    QTest::keyClick(l.DescricaoProduto, Qt::Key_A, Qt::NoModifier);
+    EXPECT_TRUE(l.EstoqueCx.sql.contains(u"Descricao like '%a%'"_s)) << qPrintable(l.EstoqueCx.sql);
+    QTest::keyClick(l.DescricaoProduto, Qt::Key_B, Qt::NoModifier);
+    EXPECT_TRUE(l.EstoqueCx.sql.contains(u"Descricao like '%ab%'"_s)) << qPrintable(l.EstoqueCx.sql);
+    EXPECT_EQ(codes(l), QStringList{u"C2"_s});
+    l.grab().save(testing_support::screenshotPath(u"listaprodutos.png"_s));
+    QTest::keyClick(l.CodFornecedor, Qt::Key_F, Qt::NoModifier);
+    EXPECT_TRUE(l.EstoqueCx.sql.contains(u"CodigoFornecedor like 'F%'"_s)) << qPrintable(l.EstoqueCx.sql);
+    // A quote and a wildcard are text to find.
+    l.DescricaoProduto->clear();
+    QTest::keyClicks(l.DescricaoProduto, u"D'"_s);
+    EXPECT_EQ(codes(l), QStringList{u"C1"_s});
+    l.DescricaoProduto->setText(u"AB"_s);
+    QTest::keyClick(l.DescricaoProduto, Qt::Key_Percent, Qt::NoModifier);
+    EXPECT_TRUE(codes(l).isEmpty());
+
+    hub().ListaConfigLocal = {u"buscaotimizadainternet"_s};
+    TListaProdutosCaixa waits(hub());
+    waits.prepare(u"01"_s, u"ZIVARA"_s, {});
+    waits.show();
+    const QString first = waits.EstoqueCx.sql;
+    QTest::keyClicks(waits.DescricaoProduto, u"ab"_s);
+    EXPECT_EQ(waits.EstoqueCx.sql, first);
+    QTest::keyClick(waits.DescricaoProduto, Qt::Key_Return);
+    EXPECT_TRUE(waits.EstoqueCx.sql.contains(u"Descricao like 'ab%'"_s)) << qPrintable(waits.EstoqueCx.sql);
+    EXPECT_TRUE(waits.isVisible());
+}
+
+TEST_F(SearchList, EnterHandsTheProductBackOrShowsTheChoice)
+{
+    stock(u"01"_s, u"C1"_s, u"CAFE"_s);
+    stock(u"01"_s, u"C2"_s, u"ACUCAR"_s, u"cobraricms='T',tributaria='17'"_s);
+    exec(u"insert into tributo (codigo,icms) values ('17',17)"_s);
+    {
+        TListaProdutosCaixa l(hub());
+        l.prepare(u"01"_s, u"ZIVARA"_s, {});
+        l.show();
+        EXPECT_EQ(l.model->text(0, 4), u"T 17"_s);
+        EXPECT_EQ(l.model->text(1, 4), u"I 00"_s);
+        // A code that is not the current row's, among several.
+        QTest::keyClicks(l.CodProduto, u"X"_s);
+        l.EstoqueCx.open(u"select * from estoque where empresa='01' order by descricao"_s);
+        l.model->reload();
+        QTest::keyClick(l.CodProduto, Qt::Key_Return);
+        EXPECT_EQ(lastMessage(), u"ANA, O Código (X) não existe !!! Tecle (Enter)."_s);
+        EXPECT_TRUE(l.isVisible());
+        l.CodProduto->clear();
+        l.DbgProduto->setFocus();
+        QTest::keyClick(l.DbgProduto, Qt::Key_Return);
+        EXPECT_FALSE(l.isVisible());
+        EXPECT_EQ(hub().setting(u"Produto"_s), u"C2"_s);
+    }
+    hub().setSetting(u"SistemaAtivo"_s, u"Rezoru ro Zoved"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, {});
+    l.show();
+    l.DbgProduto->setFocus();
+    QTest::keyClick(l.DbgProduto, Qt::Key_Return);
+    EXPECT_TRUE(l.PnEscolha->isVisible());
+    EXPECT_EQ(l.choice.value(u"Produto"_s)->text(), u" ACUCAR"_s);
+    l.findChild<QPushButton*>(u"PnEscolhaOk"_s)->click();
+    EXPECT_FALSE(l.isVisible());
+    EXPECT_EQ(hub().setting(u"Produto"_s), QString());
+}
+
+TEST_F(SearchList, TheSupplierFilterKeepsTheCallersCondition)
+{
+    stock(u"01"_s, u"C1"_s, u"CAFE"_s, u"fornecedor='ACME'"_s);
+    stock(u"01"_s, u"C2"_s, u"COPO"_s, u"fornecedor='ACME',tipoproduto='Consumo'"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, u"tipoproduto<>'Consumo'"_s);
+    l.show();
+    l.EdFornecedor->setFocus();
+    QTest::keyClicks(l.EdFornecedor, u"AC"_s);
+    QTest::keyClick(l.EdFornecedor, Qt::Key_Return);
+    EXPECT_EQ(codes(l), QStringList{u"C1"_s});
+    EXPECT_TRUE(l.Filtro.contains(u"tipoproduto<>'Consumo'"_s)) << qPrintable(l.Filtro);
+}
+
+} // namespace product_test
