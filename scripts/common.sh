@@ -14,9 +14,10 @@ PACKAGES=(
   cups-client fonts-dejavu-core breeze-icon-theme socat poppler-utils
 )
 
+# install_packages [extra packages...]
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,11 +36,14 @@ install_packages() {
   if [ "${remove_policy:-0}" = 1 ]; then $sudo rm -f /usr/sbin/policy-rc.d; fi
 }
 
+# build_program [cmake options...]: configures $BUILD with the options and
+# builds it (the targets in $TARGETS, all by default).
 build_program() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-  local jobs
+  local jobs targets=()
   jobs="$(nproc)"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j "$jobs"
+  for t in ${TARGETS:-}; do targets+=(--target "$t"); done
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$BUILD" -j "$jobs" "${targets[@]}"
 }

@@ -11,6 +11,8 @@
 #include "shell/routines/conversions.h"
 #include <QDir>
 #include <QFile>
+#include <QTimer>
+#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -434,7 +436,9 @@ void TefRoutines::parseResponse(const QStringList& lines, Group g)
             const int count = value.trimmed().toInt(&ok);
             sessao.QuantidadeLinhasComprovante = ok ? count : 0;
             TEFCupom.clear();
-            for (int j = i + 1; j <= i + sessao.QuantidadeLinhasComprovante && j < lines.size(); ++j)
+            // The count is the manager's word: a huge one reads to the end.
+            const qsizetype last = std::min<qsizetype>(qsizetype(i) + std::max(count, 0), lines.size() - 1);
+            for (qsizetype j = i + 1; ok && j <= last; ++j)
                 if (lines[j].startsWith(u"029"_s))
                     TEFCupom << voucherLineText(lines[j], g);
         } else if (field == u"030"_s) {

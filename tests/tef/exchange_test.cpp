@@ -80,6 +80,22 @@ TEST_F(Reader, TecbanReadsTheSecondFolderLastAndKeepsTheQuotedText)
     EXPECT_EQ(routines().TEFCupom, QStringList{u("  TOTAL  ")});
 }
 
+// Answers a damaged manager or disk may leave: a voucher count past the end
+// of the file, or beyond any number, reads the voucher lines there are.
+TEST_F(Reader, AVoucherCountPastTheAnswerReadsTheLinesThereAre)
+{
+    for (const char* count : {"5", "2147483647", "99999999999", "-3"}) {
+        routines().TEFCupom.clear();
+        routines().parseResponse({u("001-000 = 9"), u("028-000 = ") + u(count), u("029-001 = \"A\""),
+                                  u("029-002 = \"B\"")},
+                                 Group::Dial);
+        const QStringList expected = QByteArray(count).startsWith('-') || QByteArray(count) == "99999999999"
+                                         ? QStringList{}
+                                         : QStringList{u("A"), u("B")};
+        EXPECT_EQ(routines().TEFCupom, expected) << count;
+    }
+}
+
 TEST_F(Reader, TransactionNumbersFollowEachOtherFromABlankCounter)
 {
     testing_support::serverExec(QStringLiteral("update %1.contador set Tef=null").arg(db));

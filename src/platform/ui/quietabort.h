@@ -36,19 +36,24 @@ void clearProgramEnd();
 // when the handler did not run to its end.
 bool runGuarded(const std::function<void()>& handler);
 
+// Calls a slot with the signal's arguments, or with none when it takes none
+// (a slot may take fewer arguments than the signal gives).
+template <class F, class... A>
+void callSlot(const F& slot, A&&... args)
+{
+    if constexpr (std::is_invocable_v<const F&, A...>)
+        slot(std::forward<A>(args)...);
+    else
+        slot();
+}
+
 // Wraps a slot so that it runs guarded:
 //   connect(button, &QPushButton::clicked, this, ui::guarded([this] { ... }));
 template <class F>
 auto guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&... args) {
-        runGuarded([&] {
-            // A slot may take fewer arguments than the signal gives.
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
-        });
+        runGuarded([&] { callSlot(handler, std::forward<decltype(args)>(args)...); });
     };
 }
 
