@@ -47,10 +47,12 @@ TEST(PriceCalculators, CalculateTheSaleAndResalePricesCutToTheMoneyDecimals)
         EXPECT_TRUE(out.refusedField.isEmpty());
         ASSERT_EQ(out.venda.has_value(), c.venda.has_value());
         ASSERT_EQ(out.revenda.has_value(), c.revenda.has_value());
-        if (c.venda)
+        if (c.venda) {
             EXPECT_NEAR(*out.venda, *c.venda, 1e-9);
-        if (c.revenda)
+        }
+        if (c.revenda) {
             EXPECT_NEAR(*out.revenda, *c.revenda, 1e-9);
+        }
     }
 }
 
@@ -101,8 +103,9 @@ TEST(PriceFormulas, PutTheProductsValuesInAndEvaluateTheChosenExpressions)
         EXPECT_EQ(out.transformed, QString::fromLatin1(c.transformed));
         EXPECT_NEAR(out.value, c.value, 1e-9);
         ASSERT_EQ(out.revenda.has_value(), c.revenda.has_value());
-        if (c.revenda)
+        if (c.revenda) {
             EXPECT_NEAR(*out.revenda, *c.revenda, 1e-9);
+        }
     }
     EXPECT_EQ(stock::normalizedPriceFormula(QStringLiteral("v = c * 2")), QStringLiteral("V=C*2"));
 }
