@@ -76,10 +76,17 @@ protected:
         list.sort();
         return list;
     }
+    // The caption of the last message, with its text when it is not the
+    // expected one.
     QString lastCaption() const
     {
         const auto& shown = ui::MessageBoxScript::shown();
         return shown.empty() ? QString() : shown.back().caption;
+    }
+    QString lastMessage() const
+    {
+        const auto& shown = ui::MessageBoxScript::shown();
+        return shown.empty() ? QString() : shown.back().caption + QStringLiteral(": ") + shown.back().text;
     }
 };
 
@@ -118,7 +125,7 @@ TEST_F(Arquivamento, LedgerRowsOfTheKindsPeriodAndCompanyMoveWithNewRecnos)
         QStringList moved = serverRows(QStringLiteral("select documento x from `%1`.hstconta where recno>500 order by recno").arg(base()));
         EXPECT_EQ(moved, c.moved);
         EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.recpag").arg(base())), QString::number(7 - c.moved.size()));
-        EXPECT_TRUE(lastCaption().startsWith(QStringLiteral("Sucesso (Duração="))) << qPrintable(lastCaption());
+        EXPECT_TRUE(lastCaption().startsWith(QStringLiteral("Sucesso (Duração="))) << qPrintable(lastMessage());
     }
 }
 

@@ -200,18 +200,26 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     // moves ask for the same pairs again and again.
     const QString pair = source + QLatin1Char('>') + target;
     if (!sharedColumns_.contains(pair)) {
-        QStringList targetColumns, expressions;
-        db::Query columns(&c);
-        const QString sql = QStringLiteral("select lower(t.column_name) as c from information_schema.columns t join information_schema.columns s "
-                                           "on s.table_schema=t.table_schema and lower(s.column_name)=lower(t.column_name) and s.table_name=")
-            + c.quote(source) + QStringLiteral(" where t.table_schema=") + c.quote(c.database) + QStringLiteral(" and t.table_name=")
-            + c.quote(target) + QStringLiteral(" order by t.ordinal_position");
-        if (!columns.open(sql)) {
-            error = columns.lastErrorText();
+        // Each table's own column list, not a join over the server's
+        // catalogue: the catalogue is read while other sessions create and
+        // drop tables, and its join then fails now and then.
+        auto columnsOf = [&c](const QString& table, QStringList& names, QString& why) {
+            db::Query q(&c);
+            if (!q.open(QStringLiteral("show columns from ") + table)) {
+                why = q.lastErrorText();
+                return false;
+            }
+            for (q.first(); !q.eof(); q.next())
+                names << q.field(0).asString().toLower();
+            return true;
+        };
+        QStringList sourceNames, targetNames;
+        if (!columnsOf(source, sourceNames, error) || !columnsOf(target, targetNames, error))
             return false;
-        }
-        for (columns.first(); !columns.eof(); columns.next()) {
-            const QString name = columns.fieldByName(QStringLiteral("c")).asString();
+        QStringList targetColumns, expressions;
+        for (const QString& name : targetNames) {
+            if (!sourceNames.contains(name))
+                continue;
             targetColumns << QLatin1Char('`') + name + QLatin1Char('`');
             expressions << (name == QLatin1String("recno") ? QStringLiteral("null") : QLatin1Char('`') + name + QLatin1Char('`'));
         }
