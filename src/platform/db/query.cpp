@@ -691,6 +691,10 @@ bool Query::moveTo(int recNo)
 
 int Query::fieldIndex(const QString& name) const
 {
+    // Most callers already write the name in lower case: no copy for them.
+    const auto found = fieldByName_.constFind(name);
+    if (found != fieldByName_.cend())
+        return found.value();
     return fieldByName_.value(name.toLower(), -1);
 }
 

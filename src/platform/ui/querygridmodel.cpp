@@ -93,20 +93,40 @@ db::Query* QueryGridModel::dataset() const { return dataset_ ? dataset_() : null
 
 QString QueryGridModel::cellText(const db::Query& q, const GridColumn& c) const
 {
-    if (c.picture || !q.hasField(c.field))
+    return c.picture ? QString() : cellText(q, c, q.fieldIndex(c.field));
+}
+
+QString QueryGridModel::cellText(const db::Query& q, const GridColumn& c, int field) const
+{
+    if (c.picture || field < 0)
         return {};
-    const db::Field f = q.fieldByName(c.field);
+    const db::Field f = q.field(field);
     return c.text ? c.text(f) : f.asString();
+}
+
+std::vector<int> QueryGridModel::fieldIndexes(const db::Query& q) const
+{
+    std::vector<int> indexes;
+    indexes.reserve(columns_.size());
+    for (const GridColumn& c : columns_)
+        indexes.push_back(q.fieldIndex(c.field));
+    return indexes;
 }
 
 QStringList QueryGridModel::rowTexts(const db::Query& q, int row)
 {
+    return rowTexts(q, row, fieldIndexes(q));
+}
+
+QStringList QueryGridModel::rowTexts(const db::Query& q, int row, const std::vector<int>& fields)
+{
     QStringList texts;
     texts.reserve(int(columns_.size()));
-    for (const GridColumn& c : columns_) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const GridColumn& c = columns_[i];
         if (c.picture)
-            pictures_.insert(key(row, texts.size()), q.hasField(c.field) ? q.fieldByName(c.field).asBytes() : QByteArray());
-        texts << cellText(q, c);
+            pictures_.insert(key(row, texts.size()), fields[i] >= 0 ? q.field(fields[i]).asBytes() : QByteArray());
+        texts << cellText(q, c, fields[i]);
     }
     return texts;
 }
@@ -136,8 +156,11 @@ std::vector<QStringList> QueryGridModel::readRows(db::Query& q)
     q.events.beforeScroll = nullptr;
     q.events.afterScroll = nullptr;
     pictures_.clear();
+    // A grid of thousands of rows: each column's field is looked up once.
+    const std::vector<int> fields = fieldIndexes(q);
+    rows.reserve(size_t(q.recordCount()));
     for (q.first(); !q.eof(); q.next())
-        rows.push_back(rowTexts(q, int(rows.size())));
+        rows.push_back(rowTexts(q, int(rows.size()), fields));
     if (keep > 0)
         q.moveTo(keep);
     q.events.beforeScroll = std::move(before);

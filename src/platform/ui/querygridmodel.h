@@ -104,7 +104,11 @@ public:
 private:
     bool bound() const { return bool(dataset_); }
     QStringList rowTexts(const db::Query& q, int row);
+    QStringList rowTexts(const db::Query& q, int row, const std::vector<int>& fields);
     QString cellText(const db::Query& q, const GridColumn& c) const;
+    QString cellText(const db::Query& q, const GridColumn& c, int field) const;
+    // The dataset's field index of each column (-1: no such field).
+    std::vector<int> fieldIndexes(const db::Query& q) const;
     std::vector<QStringList> readRows(db::Query& q);
 
     QStringList names_;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QCheckBox>
+#include <QTableWidget>
 #include <QTest>
 
 namespace product_test {
@@ -143,6 +144,122 @@ TEST_F(SearchList, TheSupplierFilterKeepsTheCallersCondition)
     QTest::keyClick(l.EdFornecedor, Qt::Key_Return);
     EXPECT_EQ(codes(l), QStringList{u"C1"_s});
     EXPECT_TRUE(l.Filtro.contains(u"tipoproduto<>'Consumo'"_s)) << qPrintable(l.Filtro);
+}
+
+TEST_F(SearchList, ThePriceByPaymentFormTakesTheResalePriceOnlyWhereThereIsOne)
+{
+    ensure(u"formapag"_s);
+    exec(u"delete from formapag"_s);
+    exec(u"insert into formapag (descricao,percentualpreco) values ('CARTAO',10),('DINHEIRO',0)"_s);
+    stock(u"01"_s, u"C1"_s, u"CAFE"_s, u"precovenda=10,precorevenda=0"_s);
+    stock(u"01"_s, u"C2"_s, u"CHA"_s, u"precovenda=10,precorevenda=8"_s);
+    const auto chooseOn = [&](const QString& code, const std::function<void(TListaProdutosCaixa&)>& keys) {
+        TListaProdutosCaixa l(hub());
+        l.PnPrecoEnabled = true;
+        l.prepare(u"01"_s, u"ZIVARA"_s, u"codigo='"_s + code + u"'"_s);
+        l.show();
+        l.DbgProduto->setFocus();
+        QTest::keyClick(l.DbgProduto, Qt::Key_Return);
+        EXPECT_TRUE(l.PnPreco->isVisible());
+        EXPECT_TRUE(l.isVisible());
+        keys(l);
+        if (l.PnEscolha->isVisible())
+            l.findChild<QPushButton*>(u"PnEscolhaTranfere"_s)->click();
+        EXPECT_FALSE(l.isVisible());
+        return l.DbgPreco->rowCount() ? l.DbgPreco->item(0, 1)->text() + u" "_s + l.DbgPreco->item(1, 1)->text() : QString();
+    };
+    // The form's percentage raises both prices; "2" without a resale price
+    // sells at the sale price.
+    EXPECT_EQ(chooseOn(u"C1"_s, [](TListaProdutosCaixa& l) {
+                  QTest::keyClick(l.DbgPreco, Qt::Key_2);
+                  EXPECT_EQ(l.choice.value(u"Preco"_s)->text(), u" R$ 11,00"_s);
+              }),
+              u"11,00 10,00"_s);
+    EXPECT_EQ(hub().setting(u"FormaPagamento"_s), u"CARTAO"_s);
+    EXPECT_EQ(hub().setting(u"PrecoVenda"_s), u"11,00"_s);
+    EXPECT_EQ(hub().setting(u"Produto"_s), u"C1"_s);
+    // A letter moves to the form it begins; Enter on the resale column takes it.
+    chooseOn(u"C2"_s, [](TListaProdutosCaixa& l) {
+        QTest::keyClick(l.DbgPreco, Qt::Key_D);
+        l.DbgPreco->setCurrentCell(l.DbgPreco->currentRow(), 2);
+        QTest::keyClick(l.DbgPreco, Qt::Key_Return);
+    });
+    EXPECT_EQ(hub().setting(u"FormaPagamento"_s), u"DINHEIRO"_s);
+    EXPECT_EQ(hub().setting(u"PrecoVenda"_s), u"8,00"_s);
+    EXPECT_EQ(hub().setting(u"Produto"_s), u"C2"_s);
+    // Esc gives nothing back.
+    chooseOn(u"C2"_s, [](TListaProdutosCaixa& l) { QTest::keyClick(l.DbgPreco, Qt::Key_Escape); });
+    EXPECT_EQ(hub().setting(u"FormaPagamento"_s), QString());
+    EXPECT_EQ(hub().setting(u"PrecoVenda"_s), QString());
+}
+
+TEST_F(SearchList, TheCaptureOffersTheOtherCompaniesThatHoldTheProduct)
+{
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    hub().setSetting(u"SistemaAtivo"_s, u"Rezoru ro Zoved"_s);
+    stock(u"01"_s, u"C1"_s, u"CAFE"_s, u"saldo=0"_s);
+    stock(u"02"_s, u"C1"_s, u"CAFE"_s, u"saldo=5"_s);
+    stock(u"03"_s, u"C1"_s, u"CAFE"_s, u"saldo=0"_s);
+    stock(u"01"_s, u"C9"_s, u"SO AQUI"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, {});
+    l.show();
+    ASSERT_TRUE(l.EstoqueCx.locate(u"CODIGO"_s, {u"C9"_s}));
+    l.Captura->click();
+    EXPECT_EQ(lastMessage(), u"ANA, O Código (SO AQUI) não existe Disponível em outras Empresas !!! Tecle (Enter)."_s);
+    EXPECT_FALSE(l.PnCaptura->isVisible());
+
+    // Without negative stock only a company with a balance can give it.
+    ASSERT_TRUE(l.EstoqueCx.locate(u"CODIGO"_s, {u"C1"_s}));
+    l.Captura->click();
+    ASSERT_TRUE(l.PnCaptura->isVisible());
+    EXPECT_EQ(l.capturaModel->rowCount(), 1);
+    EXPECT_EQ(l.capturaModel->text(0, 0), u"02"_s);
+    QTest::keyClick(l.DbgCaptura, Qt::Key_Escape);
+    EXPECT_FALSE(l.PnCaptura->isVisible());
+    EXPECT_EQ(hub().setting(u"EmpresaCaptura"_s), QString());
+
+    hub().ListaConfigRede << u"estoquenegativo"_s;
+    l.Captura->click();
+    EXPECT_EQ(l.capturaModel->rowCount(), 2);
+    l.DbgCaptura->setCurrentIndex(l.capturaModel->index(0, 0));
+    QTest::keyClick(l.DbgCaptura, Qt::Key_Return);
+    EXPECT_TRUE(l.PnEscolha->isVisible());
+    EXPECT_EQ(l.choice.value(u"Empresa"_s)->text(), u"02"_s);
+    EXPECT_EQ(hub().setting(u"EmpresaCaptura"_s), u"02"_s);
+    EXPECT_EQ(hub().setting(u"EmpresaBaixa"_s), u"02"_s);
+    l.findChild<QPushButton*>(u"PnEscolhaTranfere"_s)->click();
+    EXPECT_EQ(hub().setting(u"Produto"_s), u"C1"_s);
+}
+
+TEST_F(SearchList, RowsTakeTheColoursOfTheirKindAndATitleOrdersTheList)
+{
+    stock(u"01"_s, u"C2"_s, u"AAA"_s, u"saldo=1,minimo=5"_s);
+    stock(u"01"_s, u"C1"_s, u"BBB"_s, u"tipoproduto='Serviço',saldo=3"_s);
+    stock(u"01"_s, u"C3"_s, u"CCC"_s, u"saldo=9"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, {});
+    l.show();
+    ASSERT_EQ(codes(l), (QStringList{u"C2"_s, u"C1"_s, u"C3"_s}));
+    const auto colour = [&](int row, int role) { return l.model->data(l.model->index(row, 3), role).value<QColor>(); };
+    EXPECT_EQ(colour(0, Qt::ForegroundRole), QColor(255, 0, 0));
+    EXPECT_EQ(colour(1, Qt::BackgroundRole), QColor(138, 138, 255));
+    EXPECT_EQ(colour(1, Qt::ForegroundRole), QColor(Qt::white));
+    EXPECT_FALSE(l.model->data(l.model->index(2, 3), Qt::BackgroundRole).isValid());
+    QCoreApplication::processEvents();
+    l.grab().save(testing_support::screenshotPath(u"listaprodutos-cores.png"_s));
+
+    l.DbgProdutoTitleClick(0);
+    EXPECT_EQ(codes(l), (QStringList{u"C1"_s, u"C2"_s, u"C3"_s}));
+    EXPECT_TRUE(l.EstoqueCx.sql.endsWith(u"order by codigo limit 0,50"_s)) << qPrintable(l.EstoqueCx.sql);
+    // With the fullest first, every click orders by balance before the column.
+    hub().ListaConfigRede << u"listaprodutosaldomaior"_s;
+    TListaProdutosCaixa fullest(hub());
+    fullest.prepare(u"01"_s, u"ZIVARA"_s, {});
+    fullest.DbgProdutoTitleClick(3);
+    fullest.DbgProdutoTitleClick(0);
+    EXPECT_TRUE(fullest.EstoqueCx.sql.endsWith(u"order by saldo desc,codigo limit 0,50"_s)) << qPrintable(fullest.EstoqueCx.sql);
+    EXPECT_EQ(codes(fullest), (QStringList{u"C3"_s, u"C1"_s, u"C2"_s}));
 }
 
 } // namespace product_test

@@ -1,4 +1,5 @@
 #include "stock/product/screen/estoquecadastro.h"
+#include "stock/product/screen/kindcolours.h"
 #include "stock/product/productfilter.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -801,13 +802,7 @@ QVariant TEstoqueCadastro::cellRule(int row, int column, int role) const
     if (field == u"SALDO"_s)
         back = QColor(192, 192, 192);
     const QString kind = textOf("TIPOPRODUTO");
-    const struct {
-        const char* kind;
-        QColor back, fore;
-    } kinds[] = {{"Serviço", QColor(138, 138, 255), Qt::white}, {"Locação", QColor(255, 168, 125), Qt::black},
-                 {"Matéria Prima", QColor(149, 255, 149), Qt::black}, {"Patrimônio", QColor(128, 0, 128), Qt::white},
-                 {"Consumo", QColor(0, 255, 255), Qt::black}};
-    for (const auto& k : kinds)
+    for (const KindColour& k : kKindColours)
         if (kind == QString::fromUtf8(k.kind)) {
             back = k.back;
             fore = k.fore;

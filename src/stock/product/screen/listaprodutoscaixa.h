@@ -4,6 +4,7 @@
 // chosen one back in the hub's field "Produto".
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
+#include <QVariant>
 #include <QHash>
 
 class QCheckBox;
@@ -11,7 +12,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QPlainTextEdit;
 class QTableView;
+class QTableWidget;
 
 namespace ui {
 class QueryGridModel;
@@ -49,6 +52,16 @@ public:
     void PnEscolhaTranfereClick();
     void PnEscolhaOkClick();
     void PnEscolhaRefazerClick();
+    // The price by payment form: the panel with one row per form.
+    void MostraPreco();
+    // A key on the price grid; true when it was consumed.
+    bool DbgPrecoKeyPress(int key, const QString& text);
+    // The capture of the current product from another company.
+    void CapturaClick();
+    // A key on the capture grid; true when it was consumed.
+    bool CapturaKeyPress(int key);
+    // A click on a column title orders the list by that column.
+    void DbgProdutoTitleClick(int column);
 
     db::Query EstoqueCx;
     // The statement the list shows.
@@ -68,6 +81,22 @@ public:
     QHash<QString, QLabel*> choice;  // the lines of the choice panel
     QPushButton* Captura = nullptr;
     bool PnPrecoEnabled = false;
+    QFrame* PnPreco = nullptr;
+    QTableWidget* DbgPreco = nullptr;
+    QFrame* PnCaptura = nullptr;
+    QLabel* PnCapturaTitulo = nullptr;
+    QTableView* DbgCaptura = nullptr;
+    db::Query Fimdia;
+    ui::QueryGridModel* capturaModel = nullptr;
+    // The detail boxes under the grid.
+    QPlainTextEdit* Observacao = nullptr;
+    QPlainTextEdit* Detalhada = nullptr;
+    QLineEdit* Embalagem = nullptr;
+    QLineEdit* PrecoCusto = nullptr;
+    QLineEdit* Extra1 = nullptr;
+    QLineEdit* Localizacao = nullptr;
+    QLineEdit* Fornecedor = nullptr;
+    int SortColumn = 3;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +106,10 @@ private:
     void open(const QString& sql);
     void search(const QString& column, const QString& prefix, const QString& typed);
     void fillChoice(const QString& company);
+    void fillChoice(const QString& company, const QString& price);
+    void showRow();
+    void setColumnWidths();
+    QVariant cellRule(int row, int column, int role) const;
     QString trib() const;
     QString nick() const;
 
