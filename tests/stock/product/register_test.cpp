@@ -2,11 +2,14 @@
 // one product, typed into its fields, its calculators clicked.
 #include "product_fixture.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/dialogs/f3combo.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/menu/screens.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/stock_api.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -14,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace product_test {
 
@@ -323,6 +327,100 @@ TEST_F(Register, TheCalculatorsAndFormulasWriteTheProductsPrices)
     EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precorevenda*1e0,'|',precopromocao*1e0) from estoque"_s),
               u"15|12|1000000"_s);
     EXPECT_EQ(s.Resultado[2]->text(), u"1.000.000,00"_s);
+}
+
+TEST_F(Register, ClassificationFieldsOpenTheirListsAndTheSubgroupListFollowsTheGroup)
+{
+    for (const char* table : {"grupo", "subgrupo", "grusub"}) {
+        ensure(QString::fromLatin1(table));
+        exec(u"delete from "_s + QString::fromLatin1(table));
+    }
+    exec(u"insert into subgrupo (descricao) values ('S1'),('S2'),('S3')"_s);
+    exec(u"insert into grusub (grupo,subgrupo) values ('G1','S2')"_s);
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"grupo='G1'"_s);
+    product(u"LOJA1"_s, u"00002"_s, u"PORCA"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QLineEdit* subgroup = s.edits.value(u"SUBGRUPO"_s);
+    const auto listOn = [&](int row) {
+        s.DbgEstoque->setCurrentIndex(s.model->index(row, 0));
+        s.Pagina->setCurrentWidget(subgroup->parentWidget());
+        subgroup->setFocus(Qt::TabFocusReason);
+        QStringList shown;
+        if (shell::F3ComboSql && shell::F3ComboSql->isVisible())
+            for (int r = 0; r < shell::F3ComboSql->DsQuery->rowCount(); ++r)
+                shown << shell::F3ComboSql->DsQuery->text(r, 0);
+        return shown;
+    };
+    ASSERT_EQ(s.module->Estoque.textOf(u"CODIGO"_s), u"00001"_s);
+    ASSERT_EQ(listOn(0), QStringList{u"S2"_s});
+    // The choice is the product's, after the edit's question.
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::runGuarded([] { shell::F3ComboSql->DbgF3DblClick(); });
+    EXPECT_EQ(s.module->Estoque.textOf(u"SUBGRUPO"_s), u"S2"_s);
+    s.buttons.value(u"Gravar"_s)->click();
+    EXPECT_EQ(value(u"select subgrupo from estoque where codigo='00001'"_s), u"S2"_s);
+    subgroup->clearFocus();
+    // A product without a group lists every subgroup.
+    EXPECT_EQ(listOn(1), (QStringList{u"S1"_s, u"S2"_s, u"S3"_s}));
+    if (shell::F3ComboSql)
+        shell::F3ComboSql->close();
+}
+
+TEST_F(Register, F3OnTheCompanyColumnChoosesAGroupCompanyWithoutTheEditsQuestion)
+{
+    {
+        db::Query q;
+        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
+    }
+    exec(u"delete from `%1`.empresav"_s.arg(tmp()));
+    exec(u"insert into `%1`.empresav (descricao) values ('LOJA2')"_s.arg(tmp()));
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    const int company = s.model->columnOf(u"EMPRESA"_s);
+    ASSERT_GE(company, 0);
+    s.DbgEstoque->setCurrentIndex(s.model->index(0, company));
+    int chosen = 0;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++chosen;
+        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    const int asked = int(messages().size());
+    QTest::keyClick(s.DbgEstoque, Qt::Key_F3);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(int(messages().size()), asked);
+    EXPECT_EQ(s.module->Estoque.textOf(u"EMPRESA"_s), u"LOJA2"_s);
+    // The question is back for the next edit.
+    EXPECT_TRUE(bool(s.module->Estoque.events.beforeEdit));
+}
+
+TEST_F(Register, AWrongFilterDateKeepsTheFocusWithTheMessage)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.FiltroOffClick();
+    QLineEdit* start = s.filterEdits.value(u"AtualizadoInicio"_s);
+    start->setFocus();
+    QTest::keyClicks(start, u"32012025"_s);
+    s.filterEdits.value(u"AtualizadoFim"_s)->setFocus();
+    EXPECT_EQ(lastMessage(), u"ANA a Data está Incorreta, por favor Verifique."_s);
 }
 
 } // namespace product_test

@@ -3,11 +3,15 @@
 #include "stock/product/productfilter.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/dialogs/f3combo.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -353,6 +357,42 @@ void TEstoqueCadastro::standIn(const QString& panel)
                        u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
+namespace {
+
+// The lookup table behind a classification caption, by field.
+const QHash<QString, QString> kCaptionTables = {
+    {u"GRUPO"_s, u"Grupo"_s}, {u"SUBGRUPO"_s, u"SubGrupo"_s}, {u"UNIDADE"_s, u"Unidade"_s},
+    {u"TRIBUTARIA"_s, u"SituacaoTributaria"_s}, {u"NATUREZA"_s, u"NaturezaOperacao"_s},
+    {u"ESTOQUEEXTRA1"_s, u"Extra1"_s}, {u"ESTOQUEEXTRA2"_s, u"Extra2"_s}, {u"ESTOQUEEXTRA3"_s, u"Extra3"_s},
+    {u"CATEGORIA"_s, u"Categoria"_s}, {u"FORNECEDOR"_s, QString()}};
+
+// The drop-down list a field opens when it is entered: its table, database
+// and column, the field that takes the focus after a choice and the list's
+// height in rows. Fields of the product are named by field, those of the
+// filter panel by control.
+struct EntryLookup {
+    const char* control;
+    const char* table;
+    const char* database;
+    const char* column;
+    const char* next;
+    int rows;
+};
+const EntryLookup kEntryLookups[] = {
+    {"EMPRESABAIXA", "empresav", "tmp", "descricao", nullptr, 8},
+    {"UNIDADE", "unidade", "zivararede", "descricao", "OBSERVACAO", 10},
+    {"GRUPO", "grupo", "zivararede", "descricao", "SUBGRUPO", 8},
+    {"SUBGRUPO", "subgrupo", "zivararede", "descricao", "PRECOMINIMO", 8},
+    {"FORNECEDOR", "fornec", "zivararede", "fantasia", "GRUPO", 10},
+    {"GrupoFiltro", "grupo", "zivararede", "descricao", "SubGrupoFiltro", 8},
+    {"SubGrupoFiltro", "subgrupo", "zivararede", "descricao", "FiltroPesavel", 8},
+    {"Extra1Filtro", "extra1", "zivararede", "descricao", "VendaMenor", 8},
+    {"Extra2Filtro", "extra2", "zivararede", "descricao", "Extra3Filtro", 8},
+    {"Extra3Filtro", "extra3", "zivararede", "descricao", "LocalFiltro", 6},
+};
+
+} // namespace
+
 QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field)
 {
     const QString key = field.toUpper();
@@ -362,11 +402,18 @@ QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field)
         edits.insert(key, e);
     e->setProperty("field", key);
     e->installEventFilter(this);
-    connect(e, &QLineEdit::editingFinished, this, [this, e, key] {
+    const auto store = [this, e, key] {
         db::Query& q = module->Estoque;
         if (showingRow_ || !q.isOpen() || !q.currentRow() || e->isReadOnly() || e->text() == q.textOf(key))
             return;
         ui::runGuarded([&] { typeValue(key, e->text()); });
+    };
+    connect(e, &QLineEdit::editingFinished, this, store);
+    // A value chosen from a drop-down list is written into the edit, not
+    // typed: it is stored at once.
+    connect(e, &QLineEdit::textChanged, this, [e, store] {
+        if (!e->isModified())
+            store();
     });
     return e;
 }
@@ -399,6 +446,11 @@ QWidget* TEstoqueCadastro::fieldTab(const QString& name, const QString& caption,
         QLineEdit* e = fieldEdit(w, f);
         QLabel* l = ui::label(w, u"Lb"_s + e->objectName(), captionOf(f));
         l->setBuddy(e);
+        if (kCaptionTables.contains(f.toUpper())) {
+            l->setProperty("field", f.toUpper());
+            l->setCursor(Qt::PointingHandCursor);
+            l->installEventFilter(this);
+        }
         if (!labels.contains(f.toUpper()))
             labels.insert(f.toUpper(), l);
         grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
@@ -448,6 +500,7 @@ void TEstoqueCadastro::buildTabs()
                                   {.field = u"CUSTOLIQUIDO"_s, .title = u"Custo Líquido"_s},
                                   {.field = u"CUSTOBRUTO"_s, .title = u"Custo Bruto"_s}});
         grid->setModel(m);
+        grid->installEventFilter(this);
         using namespace ui::layout;
         Column{grid}.attachTo(w);
         Pagina->addTab(w, u"6 - Cotação"_s);
@@ -467,6 +520,7 @@ void TEstoqueCadastro::buildTabs()
         auto* m = new ui::QueryGridModel(this);
         m->bind([this] { return &module->VendedorCom; });
         grid->setModel(m);
+        grid->installEventFilter(this);
         using namespace ui::layout;
         Column{grid}.attachTo(w);
         Pagina->addTab(w, u"9 - Comissão Vendedor"_s);
@@ -1169,11 +1223,146 @@ bool TEstoqueCadastro::shortcutKey(int key)
     return true;
 }
 
+void TEstoqueCadastro::entryLookup(QLineEdit* edit)
+{
+    // The product's lists on the data tab and the stock company's; the
+    // filter panel's by control.
+    const bool inFilter = PnFiltro->isAncestorOf(edit);
+    const QString key = inFilter ? edit->objectName() : edit->property("field").toString();
+    if (!inFilter && edit != edits.value(key) && key != u"EMPRESABAIXA"_s)
+        return;
+    if (!inFilter && (edit->isReadOnly() || !module->Estoque.isOpen() || !module->Estoque.currentRow()))
+        return;
+    const EntryLookup* lookup = nullptr;
+    for (const EntryLookup& l : kEntryLookups)
+        if (key == QLatin1String(l.control))
+            lookup = &l;
+    if (!lookup)
+        return;
+    QString table = QString::fromLatin1(lookup->table), column = QString::fromLatin1(lookup->column), where;
+    if (!inFilter && key == u"SUBGRUPO"_s) {
+        // A group with its own subgroups lists only those.
+        const QString group = module->Estoque.textOf(u"GRUPO"_s);
+        if (!group.isEmpty()
+            && !hub_.LookupFieldValue(u"grusub"_s, hub_.ZivaraRede, u"grupo"_s, group, u"subgrupo"_s).isEmpty()) {
+            table = u"grusub"_s;
+            column = u"subgrupo"_s;
+            where = u" where grupo="_s + db::quote(group);
+        }
+    }
+    QWidget* next = nullptr;
+    if (lookup->next) {
+        const QString name = QString::fromLatin1(lookup->next);
+        next = inFilter ? PnFiltro->findChild<QWidget*>(name) : static_cast<QWidget*>(edits.value(name));
+    }
+    const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
+    shell::OpenComboLookup(hub_, table, QString::fromLatin1(lookup->database), column, where, edit->width(), below.x(),
+                           below.y(), edit->height() * lookup->rows, edit, true, shell::FieldTarget{}, next);
+}
+
+void TEstoqueCadastro::captionClick(const QString& field, QLabel* caption)
+{
+    ui::WaitCursor wait;
+    QLineEdit* edit = qobject_cast<QLineEdit*>(caption->buddy());
+    if (field == u"FORNECEDOR"_s) {
+        shell::Screens::open({hub_, u"TCadastroCliente.EditarFornecedor"_s, {QString(), QString(), u"M"_s}, this});
+        return;
+    }
+    const QString table = kCaptionTables.value(field);
+    const bool titled = field.startsWith(u"ESTOQUEEXTRA"_s) || field == u"CATEGORIA"_s;
+    shell::OpenLookupTableEditor(hub_, table, titled ? caption->text() : QString(), edit);
+    if (titled) {
+        model->refreshCurrent();
+        showRow();
+    }
+}
+
+bool TEstoqueCadastro::f3Key(QObject* watched)
+{
+    auto* grid = qobject_cast<QTableView*>(watched);
+    if (!grid)
+        return false;
+    auto* m = qobject_cast<ui::QueryGridModel*>(grid->model());
+    const QString field = m ? m->fieldName(grid->currentIndex().column()).toUpper() : QString();
+    if (grid == DbgEstoque && field == u"EMPRESA"_s) {
+        // Choosing the company is no change of the product to confirm: the
+        // question is set aside for this edit only.
+        db::Query& q = module->Estoque;
+        if (!q.isOpen() || !q.currentRow())
+            return true;
+        auto beforeEdit = std::move(q.events.beforeEdit);
+        q.events.beforeEdit = nullptr;
+        try {
+            if (!editing(q))
+                q.edit();
+            shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 110, 0, 0,
+                                250, shell::FieldTarget{&q, u"EMPRESA"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+        } catch (...) {
+            q.events.beforeEdit = std::move(beforeEdit);
+            throw;
+        }
+        q.events.beforeEdit = std::move(beforeEdit);
+        model->refreshCurrent();
+        showRow();
+        return true;
+    }
+    const bool quotation = grid->objectName() == u"DbgCotacao"_s && field == u"FORNECEDOR"_s;
+    const bool commission = grid->objectName() == u"DbgComissao"_s && field == u"NOME"_s;
+    if (!quotation && !commission)
+        return false;
+    db::Query* list = m->dataset();
+    if (!list || !list->isOpen())
+        return true;
+    if (!editing(*list))
+        list->isEmpty() ? list->append() : list->edit();
+    shell::OpenF3Lookup(hub_, quotation ? u"Fornec"_s : u"vendedor"_s, u"zivararede"_s, u"Nome"_s, {}, {},
+                        quotation ? u"Fornecedores"_s : u"Vendedores"_s, 100, 0, 0, 300,
+                        shell::FieldTarget{list, m->fieldName(grid->currentIndex().column())}, u"Nome"_s, {}, nullptr, {},
+                        true);
+    m->refreshCurrent();
+    const int next = quotation ? m->columnOf(u"DATA"_s) : m->columnOf(u"ComPer"_s);
+    if (next >= 0)
+        grid->setCurrentIndex(m->index(grid->currentIndex().row(), next));
+    grid->setFocus();
+    return true;
+}
+
 bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* caption = qobject_cast<QLabel*>(watched); caption && caption->property("field").isValid()) {
+            ui::runGuarded([&] { captionClick(caption->property("field").toString(), caption); });
+            return true;
+        }
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::FocusIn) {
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
+            edit->setPalette(p);
+            // Not when the focus comes back from the list or the window.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+                ui::runGuarded([&] { entryLookup(edit); });
+        } else if (event->type() == QEvent::FocusOut) {
+            edit->setPalette(QPalette());
+            // The filter's dates are checked as they are left.
+            if (PnFiltro->isVisible() && !edit->inputMask().isEmpty()) {
+                QString digits = edit->text();
+                if (!digits.remove(u'/').remove(u'_').trimmed().isEmpty())
+                    ui::runGuarded([&] { shell::ValidateDateText(edit->text(), u"a Data"_s, edit); });
+            }
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
+        bool consumed = false;
+        ui::runGuarded([&] { consumed = f3Key(watched); });
+        if (consumed)
+            return true;
+    }
     if (k->key() == Qt::Key_Escape && PnFiltro->isVisible()) {
         SaidaObjetosClick();
         return true;

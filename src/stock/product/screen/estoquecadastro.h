@@ -131,6 +131,13 @@ private:
     void standIn(const QString& panel);
     QString nick() const;
     QVariant cellRule(int row, int column, int role) const;
+    // Entering a classification field opens its drop-down list.
+    void entryLookup(QLineEdit* edit);
+    // A classification caption opens the table behind it.
+    void captionClick(const QString& field, QLabel* caption);
+    // F3 on the grids: the company of the product, the supplier of a
+    // quotation, the salesperson of a commission.
+    bool f3Key(QObject* watched);
 
     shell::TFormDazivid& hub_;
     QStringList companies_;
