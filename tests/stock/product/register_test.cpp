@@ -423,4 +423,25 @@ TEST_F(Register, AWrongFilterDateKeepsTheFocusWithTheMessage)
     EXPECT_EQ(lastMessage(), u"ANA a Data está Incorreta, por favor Verifique."_s);
 }
 
+TEST_F(Register, EscClosesTheSerialPanelBeforeTheScreen)
+{
+    ensure(u"serie"_s);
+    exec(u"delete from serie"_s);
+    exec(u"insert into serie (empresa,codigo,codigobarra,numero) values ('LOJA1','00001','789','S-1'),"
+         "('LOJA1','00001','790','S-2'),('LOJA2','00001','791','S-3')"_s);
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.buttons.value(u"BtSerie"_s)->click();
+    ASSERT_TRUE(s.PnSerie->isVisible());
+    EXPECT_EQ(s.DbgSerie->model()->rowCount(), 2);
+    QTest::keyClick(s.DbgSerie, Qt::Key_Escape);
+    EXPECT_FALSE(s.PnSerie->isVisible());
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.DbgEstoque->currentIndex().column(), 1);
+    QTest::keyClick(s.DbgEstoque, Qt::Key_Escape);
+    EXPECT_FALSE(s.isVisible());
+}
+
 } // namespace product_test

@@ -200,6 +200,52 @@ void TEstoqueCadastro::buildScreen()
     }
     layout->addLayout(bar);
     buildFilterPanel();
+    buildSerialPanel();
+}
+
+void TEstoqueCadastro::buildSerialPanel()
+{
+    PnSerie = ui::panel(this, u"PnSerie"_s);
+    PnSerie->setFrameShape(QFrame::Box);
+    PnSerie->setAutoFillBackground(true);
+    DbgSerie = new QTableView(PnSerie);
+    DbgSerie->setObjectName(u"DbgSerie"_s);
+    DbgSerie->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgSerie->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgSerie->setMinimumSize(420, 220);
+    DbgSerie->installEventFilter(this);
+    auto* m = new ui::QueryGridModel(this);
+    m->bind(module->Serie, {{.field = u"CODIGOBARRA"_s, .title = u"Código de Barra"_s}, {.field = u"numero"_s, .title = u"numero"_s}});
+    DbgSerie->setModel(m);
+    DbgSerie->horizontalHeader()->setStretchLastSection(true);
+    QPushButton* exit = ui::button(PnSerie, u"SaidaProdutosAssociados"_s, u"Esc"_s);
+    connect(exit, &QPushButton::clicked, this, [this] { SaidaProdutosAssociadosClick(); });
+    using namespace ui::layout;
+    Column{ui::label(PnSerie, u"LbPnSerie"_s, u"Produtos Associados"_s), DbgSerie, Row{Stretch{}, exit}}.attachTo(PnSerie);
+    PnSerie->hide();
+}
+
+void TEstoqueCadastro::BtSerieClick()
+{
+    db::Query& q = module->Estoque;
+    if (!q.isOpen() || !q.currentRow())
+        return;
+    hub_.OpenQueryRetrying(module->Serie, hub_.ZivaraRede,
+                           u"select * from serie where Codigo="_s + db::quote(q.textOf(u"CODIGO"_s)) + u" and Empresa="_s
+                               + db::quote(q.textOf(u"EMPRESA"_s)) + u" order by Empresa,Codigo,CodigoBarra"_s,
+                           true);
+    static_cast<ui::QueryGridModel*>(DbgSerie->model())->reload();
+    PnSerie->adjustSize();
+    shell::ShowCenteredPanel(PnSerie, DbgSerie, width(), height(), true);
+}
+
+void TEstoqueCadastro::SaidaProdutosAssociadosClick()
+{
+    module->Serie.close();
+    static_cast<ui::QueryGridModel*>(DbgSerie->model())->reload();
+    PnSerie->hide();
+    DbgEstoque->setCurrentIndex(model->index(std::max(0, module->Estoque.recNo() - 1), 1));
+    DbgEstoque->setFocus();
 }
 
 void TEstoqueCadastro::buildFilterPanel()
@@ -341,7 +387,7 @@ QHBoxLayout* TEstoqueCadastro::buildToolbar()
     on("Imprimir", [this] { standIn(u"Impressão"_s); });
     on("BtCodigoBarra", [this] { standIn(u"Etiquetas de Código de Barra"_s); });
     on("BtEstoqueClonar", [this] { standIn(u"Clonar Produto"_s); });
-    on("BtSerie", [this] { standIn(u"Produtos Associados"_s); });
+    on("BtSerie", [this] { BtSerieClick(); });
     on("Config", [this] { standIn(u"Configuração do Estoque"_s); });
     on("Calculadora", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
     on("Calendario", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalendar"_s, {}, this, nullptr, {}, true}); });
@@ -1365,6 +1411,10 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     }
     if (k->key() == Qt::Key_Escape && PnFiltro->isVisible()) {
         SaidaObjetosClick();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape && PnSerie->isVisible()) {
+        SaidaProdutosAssociadosClick();
         return true;
     }
     if (auto* w = qobject_cast<QWidget*>(watched); w && PnFiltro->isAncestorOf(w))

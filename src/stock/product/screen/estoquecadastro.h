@@ -75,6 +75,10 @@ public:
     QLineEdit* Resultado[4] = {};  // sale, resale, promotion, resale promotion
     QLabel* Status[3] = {};
     QFrame* PnFiltro = nullptr;
+    QFrame* PnSerie = nullptr;   // the serial numbers of the current product
+    QTableView* DbgSerie = nullptr;
+    void BtSerieClick();
+    void SaidaProdutosAssociadosClick();
     QHash<QString, QLineEdit*> filterEdits;  // by object name
     QComboBox* ComoFiltrar = nullptr;
     QComboBox* FiltroAtivo = nullptr;
@@ -121,6 +125,7 @@ private:
     void buildTabs();
     void buildCalculatorTab(QWidget* page);
     void buildFilterPanel();
+    void buildSerialPanel();
     QString chosenBalance() const;
     void buildFormulaTab(QWidget* page);
     QWidget* fieldTab(const QString& name, const QString& caption, const QStringList& fields);
