@@ -444,4 +444,32 @@ TEST_F(Register, EscClosesTheSerialPanelBeforeTheScreen)
     EXPECT_FALSE(s.isVisible());
 }
 
+TEST_F(Register, TheVideoShopsFilterTabFillsTheGeneralFieldsItShares)
+{
+    ensure(u"extra1"_s);
+    exec(u"delete from extra1"_s);
+    exec(u"insert into extra1 (descricao) values ('KUBRICK'),('LEONE')"_s);
+    product(u"LOJA1"_s, u"00001"_s, u"ODISSEIA"_s, u"estoqueextra1='KUBRICK',titulooriginal='SPACE ODYSSEY'"_s);
+    product(u"LOJA1"_s, u"00002"_s, u"ERA UMA VEZ"_s, u"estoqueextra1='LEONE'"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.FiltroOffClick();
+    s.FiltroPaginas->setCurrentIndex(1);
+    QComboBox* director = s.cinelarCombos.value(u"DiretorCinelar"_s);
+    ASSERT_EQ(director->count(), 2);
+    director->setCurrentText(u"KUBRICK"_s);
+    s.filterEdits.value(u"TituloOriginalCinelar"_s)->setText(u"SPACE"_s);
+    s.FiltroSigaClick();
+    EXPECT_EQ(s.filterEdits.value(u"Extra1Filtro"_s)->text(), u"KUBRICK"_s);
+    EXPECT_TRUE(s.WhereEstoque().contains(u"TituloOriginal like 'SPACE%'"_s)) << qPrintable(s.WhereEstoque());
+    EXPECT_EQ(s.module->Estoque.recordCount(), 1);
+    EXPECT_EQ(s.module->Estoque.textOf(u"CODIGO"_s), u"00001"_s);
+    s.FiltroOffClick();
+    s.findChild<QPushButton*>(u"LimpaCampos"_s)->click();
+    EXPECT_EQ(director->currentIndex(), -1);
+    EXPECT_TRUE(s.filterEdits.value(u"TituloOriginalCinelar"_s)->text().isEmpty());
+    s.grab().save(testing_support::screenshotPath(u"estoquefiltrocinelar.png"_s));
+}
+
 } // namespace product_test

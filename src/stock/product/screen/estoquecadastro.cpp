@@ -248,12 +248,87 @@ void TEstoqueCadastro::SaidaProdutosAssociadosClick()
     DbgEstoque->setFocus();
 }
 
+void TEstoqueCadastro::buildCinelarFilter()
+{
+    // The video shop's own fields; its lists come from the classification
+    // tables.
+    auto* page = new QWidget(FiltroPaginas);
+    page->setObjectName(u"PgFiltroCinelar"_s);
+    auto* grid = new QGridLayout(page);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* table;   // null: a typed field
+        const char* column;
+        const char* database;
+        bool blank;          // a leading blank item
+    } fields[] = {{"CodigoCinelar", "Código", nullptr, nullptr, nullptr, false},
+                  {"CodigoFabricaCinelar", "Código de Fábrica", nullptr, nullptr, nullptr, false},
+                  {"DescricaoCinelar", "Descrição Resumida do Produto", nullptr, nullptr, nullptr, false},
+                  {"TituloOriginalCinelar", "Título Original", nullptr, nullptr, nullptr, false},
+                  {"TematicaCinelar", "Temática", "extra2", "descricao", "zivararede", false},
+                  {"MidiaCinelar", "Midia", nullptr, nullptr, nullptr, false},
+                  {"AtoresCinelar", "Atores", nullptr, nullptr, nullptr, false},
+                  {"DiretorCinelar", "Diretor / Autor", "extra1", "descricao", "zivararede", false},
+                  {"CategoriaCinelar", "Categoria", "categoria", "categoria", "zivararede", false},
+                  {"IdiomaCinelar", "Idioma", nullptr, nullptr, nullptr, false},
+                  {"GeneroCinelar", "Gênero", "subgrupo", "descricao", "zivararede", true},
+                  {"GrupoCinelar", "Grupo", "grupo", "descricao", "zivararede", true},
+                  {"ProdutoraCinelar", "Produtora", "extra3", "descricao", "zivararede", false},
+                  {"DistribuidoraCinelar", "Distribuidora", "fornec", "fantasia", "zivararede", false},
+                  {"PaisCinelar", "País", nullptr, nullptr, nullptr, false},
+                  {"LegendaCinelar", "Legenda", nullptr, nullptr, nullptr, false},
+                  {"AnoProducaoCinelar", "Ano Produção", nullptr, nullptr, nullptr, false},
+                  {"LocalCinelar", "Localizaçào", nullptr, nullptr, nullptr, false},
+                  {"EmpresaCinelar", "Empresa", "empresav", "descricao", "tmp", true}};
+    int i = 0;
+    for (const auto& f : fields) {
+        const QString name = QString::fromLatin1(f.name);
+        QWidget* control = nullptr;
+        if (!f.table) {
+            QLineEdit* e = ui::edit(page, name);
+            filterEdits.insert(name, e);
+            control = e;
+        } else {
+            QComboBox* c = ui::combo(page, name);
+            if (f.blank)
+                c->addItem(QString());
+            db::Connection& connection = hub_.connectionFor(QString::fromLatin1(f.database));
+            db::Query list(&connection);
+            const QString column = QString::fromLatin1(f.column);
+            if (hub_.OpenQueryRetrying(list, connection,
+                                       u"select distinct "_s + column + u" from "_s + QString::fromLatin1(f.table)
+                                           + u" order by "_s + column,
+                                       false))
+                for (list.first(); !list.eof(); list.next())
+                    c->addItem(list.field(0).asString());
+            c->setCurrentIndex(-1);
+            cinelarCombos.insert(name, c);
+            control = c;
+        }
+        QLabel* l = ui::label(page, u"Lb"_s + name, QString::fromUtf8(f.caption));
+        l->setBuddy(control);
+        grid->addWidget(l, i / 3 * 2, i % 3);
+        grid->addWidget(control, i / 3 * 2 + 1, i % 3);
+        ++i;
+    }
+    grid->setRowStretch(i / 3 * 2 + 2, 1);
+    FiltroPaginas->addTab(page, u"Filtro Cinelar"_s);
+}
+
 void TEstoqueCadastro::buildFilterPanel()
 {
     PnFiltro = ui::panel(this, u"PnFiltro"_s);
     PnFiltro->setFrameShape(QFrame::Box);
     PnFiltro->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(PnFiltro);
+    auto* outer = new QVBoxLayout(PnFiltro);
+    FiltroPaginas = new QTabWidget(PnFiltro);
+    FiltroPaginas->setObjectName(u"PgFiltro"_s);
+    outer->addWidget(FiltroPaginas);
+    auto* general = new QWidget(FiltroPaginas);
+    general->setObjectName(u"PgFiltroGeral"_s);
+    FiltroPaginas->addTab(general, u"Filtro Geral"_s);
+    auto* grid = new QGridLayout(general);
     const char* const fields[][2] = {
         {"CodigoFiltro", "Código "}, {"DescricaoFiltro", "Descrição Resumida do Produto"},
         {"CodigoFabricaFiltro", "Código de Fábrica"}, {"FornecedorFiltro", "Nome do Fornecedor ( Enter Adiciona )"},
@@ -322,10 +397,11 @@ void TEstoqueCadastro::buildFilterPanel()
     run->setToolTip(u"Filtrar Agora"_s);
     QPushButton* exit = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
     using namespace ui::layout;
-    grid->addLayout(Row{FiltroPromocao, ui::label(PnFiltro, u"LbComoFiltrar"_s, u"Metodologia Filtro"_s), ComoFiltrar, Stretch{},
-                        cancel, clear, run, exit}
-                        .create(),
-                    row, 0, 1, 3);
+    grid->addWidget(FiltroPromocao, row, 0);
+    buildCinelarFilter();
+    outer->addLayout(Row{ui::label(PnFiltro, u"LbComoFiltrar"_s, u"Metodologia Filtro"_s), ComoFiltrar, Stretch{}, cancel, clear,
+                         run, exit}
+                         .create());
     connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
     connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroSigaClick(); }); });
@@ -1026,7 +1102,9 @@ void TEstoqueCadastro::FiltroOffClick()
     for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
         buttons.value(QString::fromLatin1(name))->setEnabled(false);
     PnFiltro->adjustSize();
-    shell::ShowCenteredPanel(PnFiltro, filterEdits.value(u"CodigoFiltro"_s), width(), height(), true);
+    const bool cinelar = FiltroPaginas->currentWidget()->objectName() == u"PgFiltroCinelar"_s;
+    shell::ShowCenteredPanel(PnFiltro, filterEdits.value(cinelar ? u"CodigoCinelar"_s : u"CodigoFiltro"_s), width(), height(),
+                             true);
     PnFiltro->raise();
 }
 
@@ -1043,7 +1121,27 @@ void TEstoqueCadastro::SaidaObjetosClick()
 
 void TEstoqueCadastro::FiltroSigaClick()
 {
+    if (FiltroPaginas->currentWidget()->objectName() == u"PgFiltroCinelar"_s) {
+        // The video shop's tab fills the general fields it shares.
+        const std::pair<const char*, const char*> shared[] = {
+            {"CodigoCinelar", "CodigoFiltro"}, {"CodigoFabricaCinelar", "CodigoFabricaFiltro"},
+            {"DescricaoCinelar", "DescricaoFiltro"}, {"GeneroCinelar", "SubGrupoFiltro"}, {"GrupoCinelar", "GrupoFiltro"},
+            {"DistribuidoraCinelar", "FornecedorFiltro"}, {"DiretorCinelar", "Extra1Filtro"},
+            {"TematicaCinelar", "Extra2Filtro"}, {"ProdutoraCinelar", "Extra3Filtro"}};
+        for (const auto& [from, to] : shared) {
+            const QString name = QString::fromLatin1(from);
+            const QString text = cinelarCombos.contains(name) ? cinelarCombos.value(name)->currentText()
+                                                              : filterEdits.value(name)->text();
+            filterEdits.value(QString::fromLatin1(to))->setText(text);
+        }
+    }
     ProductFilterFields f;
+    f.tituloOriginal = filterEdits.value(u"TituloOriginalCinelar"_s)->text();
+    f.categoria = cinelarCombos.value(u"CategoriaCinelar"_s)->currentText();
+    f.anoProducao = filterEdits.value(u"AnoProducaoCinelar"_s)->text();
+    f.midia = filterEdits.value(u"MidiaCinelar"_s)->text();
+    f.legenda = filterEdits.value(u"LegendaCinelar"_s)->text();
+    f.localCinelar = filterEdits.value(u"LocalCinelar"_s)->text();
     f.method = ComoFiltrar->currentIndex() < 0 ? QString() : ComoFiltrar->currentText();
     const auto text = [this](const char* name) { return filterEdits.value(QString::fromLatin1(name))->text(); };
     f.codigo = text("CodigoFiltro").toUpper();
@@ -1129,6 +1227,13 @@ void TEstoqueCadastro::LimpaCamposClick()
     saldoChoices.at(3)->setChecked(true);
     FiltroPesavel->setCurrentIndex(-1);
     FiltroAtivo->setCurrentIndex(0);
+    if (FiltroPaginas->currentWidget()->objectName() == u"PgFiltroCinelar"_s) {
+        for (const char* name : {"CodigoCinelar", "CodigoFabricaCinelar", "DescricaoCinelar", "TituloOriginalCinelar",
+                                 "AnoProducaoCinelar", "MidiaCinelar", "LegendaCinelar", "LocalCinelar"})
+            filterEdits.value(QString::fromLatin1(name))->clear();
+        for (QComboBox* c : std::as_const(cinelarCombos))
+            c->setCurrentIndex(-1);
+    }
 }
 
 // ------------------------------------------------------------------ calculators

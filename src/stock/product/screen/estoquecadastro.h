@@ -75,6 +75,8 @@ public:
     QLineEdit* Resultado[4] = {};  // sale, resale, promotion, resale promotion
     QLabel* Status[3] = {};
     QFrame* PnFiltro = nullptr;
+    QTabWidget* FiltroPaginas = nullptr;       // "Filtro Geral" and "Filtro Cinelar"
+    QHash<QString, QComboBox*> cinelarCombos;  // the lists of "Filtro Cinelar", by name
     QFrame* PnSerie = nullptr;   // the serial numbers of the current product
     QTableView* DbgSerie = nullptr;
     void BtSerieClick();
@@ -126,6 +128,7 @@ private:
     void buildCalculatorTab(QWidget* page);
     void buildFilterPanel();
     void buildSerialPanel();
+    void buildCinelarFilter();
     QString chosenBalance() const;
     void buildFormulaTab(QWidget* page);
     QWidget* fieldTab(const QString& name, const QString& caption, const QStringList& fields);
