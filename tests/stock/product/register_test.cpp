@@ -472,4 +472,28 @@ TEST_F(Register, TheVideoShopsFilterTabFillsTheGeneralFieldsItShares)
     s.grab().save(testing_support::screenshotPath(u"estoquefiltrocinelar.png"_s));
 }
 
+TEST_F(Register, AClassificationListStoresTheChoiceAndDeleteEmptiesIt)
+{
+    ensure(u"extra1"_s);
+    exec(u"delete from extra1"_s);
+    exec(u"insert into extra1 (descricao) values ('KUBRICK'),('LEONE')"_s);
+    product(u"LOJA1"_s, u"00001"_s, u"ODISSEIA"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    QLineEdit* director = s.findChild<QLineEdit*>(u"ESTOQUEEXTRA1"_s);
+    ASSERT_TRUE(director);
+    QComboBox* list = s.fieldLists.value(director);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 2);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    list->setCurrentIndex(1);
+    EXPECT_EQ(s.module->Estoque.textOf(u"ESTOQUEEXTRA1"_s), u"LEONE"_s);
+    s.buttons.value(u"Gravar"_s)->click();
+    EXPECT_EQ(value(u"select estoqueextra1 from estoque"_s), u"LEONE"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    QTest::keyClick(director, Qt::Key_Delete);
+    EXPECT_EQ(s.module->Estoque.textOf(u"ESTOQUEEXTRA1"_s), QString());
+}
+
 } // namespace product_test

@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "platform/print/printers.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"
@@ -515,10 +516,12 @@ const EntryLookup kEntryLookups[] = {
 
 } // namespace
 
-QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field)
+QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field, QLineEdit* given)
 {
     const QString key = field.toUpper();
-    QLineEdit* e = ui::edit(parent, edits.contains(key) ? parent->objectName() + key : key);
+    const QString name = edits.contains(key) ? parent->objectName() + key : key;
+    QLineEdit* e = given ? given : ui::edit(parent, name);
+    e->setObjectName(name);
     e->setMinimumWidth(60);
     if (!edits.contains(key))
         edits.insert(key, e);
@@ -565,9 +568,24 @@ QWidget* TEstoqueCadastro::fieldTab(const QString& name, const QString& caption,
     const int perColumn = std::max(1, (int(fields.size()) + 3) / 4);
     int i = 0;
     for (const QString& f : fields) {
-        QLineEdit* e = fieldEdit(w, f);
+        // The classification fields and the restaurant's printers are lists
+        // that take a typed value too.
+        QComboBox* list = nullptr;
+        if (listedFields(name).contains(f.toUpper())) {
+            list = new QComboBox(w);
+            list->setEditable(true);
+            list->setInsertPolicy(QComboBox::NoInsert);
+        }
+        QLineEdit* e = fieldEdit(w, f, list ? list->lineEdit() : nullptr);
+        QWidget* control = e;
+        if (list) {
+            list->setObjectName(e->objectName());
+            fieldLists.insert(e, list);
+            fillList(e);
+            control = list;
+        }
         QLabel* l = ui::label(w, u"Lb"_s + e->objectName(), captionOf(f));
-        l->setBuddy(e);
+        l->setBuddy(control);
         if (kCaptionTables.contains(f.toUpper())) {
             l->setProperty("field", f.toUpper());
             l->setCursor(Qt::PointingHandCursor);
@@ -576,7 +594,7 @@ QWidget* TEstoqueCadastro::fieldTab(const QString& name, const QString& caption,
         if (!labels.contains(f.toUpper()))
             labels.insert(f.toUpper(), l);
         grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-        grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+        grid->addWidget(control, i % perColumn, (i / perColumn) * 2 + 1);
         ++i;
     }
     for (int c = 1; c < 8; c += 2)
@@ -584,6 +602,45 @@ QWidget* TEstoqueCadastro::fieldTab(const QString& name, const QString& caption,
     grid->setRowStretch(perColumn, 1);
     Pagina->addTab(w, caption);
     return w;
+}
+
+QStringList TEstoqueCadastro::listedFields(const QString& tab)
+{
+    if (tab == u"Complemento"_s)
+        return {u"ESTOQUEEXTRA1"_s, u"ESTOQUEEXTRA2"_s, u"ESTOQUEEXTRA3"_s};
+    if (tab == u"PgCinelar"_s)
+        return {u"CATEGORIA"_s, u"ESTOQUEEXTRA1"_s, u"ESTOQUEEXTRA2"_s, u"ESTOQUEEXTRA3"_s};
+    if (tab == u"PgRuzavir"_s)
+        return {u"IMPRESSORARUZAVIR"_s, u"IMPRESSORARUZAVIRREDE"_s};
+    return {};
+}
+
+void TEstoqueCadastro::fillList(QLineEdit* edit)
+{
+    QComboBox* list = fieldLists.value(edit);
+    if (!list)
+        return;
+    const QString field = edit->property("field").toString();
+    const QString kept = edit->text();
+    QStringList items;
+    if (field.startsWith(u"IMPRESSORARUZAVIR"_s)) {
+        items << u"    "_s << print::installedPrinters();
+    } else {
+        const bool category = field == u"CATEGORIA"_s;
+        const QString table = category ? u"categoria"_s : u"extra"_s + field.right(1);
+        const QString column = category ? u"Categoria"_s : u"Descricao"_s;
+        db::Query values(&hub_.ZivaraRede);
+        if (hub_.OpenQueryRetrying(values, hub_.ZivaraRede,
+                                   u"select distinct "_s + column + u" from "_s + table + u" order by "_s + column, false))
+            for (values.first(); !values.eof(); values.next())
+                items << values.field(0).asString();
+    }
+    const bool showing = showingRow_;
+    showingRow_ = true;  // refilling is no change of the product
+    list->clear();
+    list->addItems(items);
+    edit->setText(kept);
+    showingRow_ = showing;
 }
 
 void TEstoqueCadastro::buildTabs()
@@ -1424,6 +1481,8 @@ void TEstoqueCadastro::captionClick(const QString& field, QLabel* caption)
     shell::OpenLookupTableEditor(hub_, table, titled ? caption->text() : QString(), edit);
     if (titled) {
         model->refreshCurrent();
+        if (edit)
+            fillList(edit);
         showRow();
     }
 }
@@ -1537,6 +1596,12 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     if (k->text() == u"."_s && (inGrid ? field == u"MINIMO"_s : kDecimalFields.contains(field))) {
         if (auto* e = qobject_cast<QLineEdit*>(watched)) {
             e->insert(u","_s);
+            return true;
+        }
+    }
+    if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && fieldLists.contains(e) && !e->isReadOnly()) {
+            ui::runGuarded([&] { typeValue(e->property("field").toString(), QString()); });
             return true;
         }
     }

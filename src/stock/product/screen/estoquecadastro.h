@@ -82,6 +82,7 @@ public:
     void BtSerieClick();
     void SaidaProdutosAssociadosClick();
     QHash<QString, QLineEdit*> filterEdits;  // by object name
+    QHash<QLineEdit*, QComboBox*> fieldLists;  // the list of a field shown as one
     QComboBox* ComoFiltrar = nullptr;
     QComboBox* FiltroAtivo = nullptr;
     QComboBox* FiltroPesavel = nullptr;
@@ -132,7 +133,10 @@ private:
     QString chosenBalance() const;
     void buildFormulaTab(QWidget* page);
     QWidget* fieldTab(const QString& name, const QString& caption, const QStringList& fields);
-    QLineEdit* fieldEdit(QWidget* parent, const QString& field);
+    QLineEdit* fieldEdit(QWidget* parent, const QString& field, QLineEdit* given = nullptr);
+    // The fields of a tab shown as lists, and the filling of one list.
+    static QStringList listedFields(const QString& tab);
+    void fillList(QLineEdit* edit);
     void AssimilaConfiguracao();
     void showRow();
     void selectTab(const QString& caption);
