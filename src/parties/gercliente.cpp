@@ -11,6 +11,8 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -112,7 +114,11 @@ const QStringList kDateFields = {u"nascimento"_s, u"clientedesde"_s, u"carteirav
 
 bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
 
+struct LookupLabel;
 } // namespace
+
+// The lookup table a caption opens; null when it opens none.
+const LookupLabel* lookupLabelOf(const QString& field);
 
 TGerCliente::TGerCliente(shell::TFormDazivid& hub, QWidget* parent)
     : ui::Screen(parent), Cliente(&hub.ZivaraRede), Contat(&hub.ZivaraRede), hub_(hub), rules_(hub)
@@ -285,13 +291,25 @@ void TGerCliente::buildPages()
             grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
             edits.insert(field.toLower(), e);
             e->installEventFilter(this);
-            connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+            const auto store = [this, e, field] {
                 if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
                     return;
                 if (e->text() == Cliente.textOf(field))
                     return;
                 ui::runGuarded([&] { setFieldText(field, e->text()); });
+            };
+            connect(e, &QLineEdit::editingFinished, this, store);
+            // A value chosen from a drop-down list is written into the edit,
+            // not typed: it is stored at once.
+            connect(e, &QLineEdit::textChanged, this, [e, store] {
+                if (!e->isModified())
+                    store();
             });
+            if (lookupLabelOf(field.toLower())) {
+                l->setProperty("lookupField", field.toLower());
+                l->setCursor(Qt::PointingHandCursor);
+                l->installEventFilter(this);
+            }
             ++i;
         }
         for (int c = 1; c < 6; c += 2)
@@ -1329,15 +1347,122 @@ void TGerCliente::SigaListaClick()
 
 // ------------------------------------------------------------------ keys and close
 
+namespace {
+
+// The drop-down list an edit opens when it is entered: table, column,
+// condition and the edit that takes the focus after a choice.
+struct EntryList {
+    const char* field;
+    const char* table;
+    const char* column;
+    const char* condition;
+    const char* next;
+};
+const EntryList kEntryLists[] = {
+    // Each active salesperson once.
+    {"vendedor",
+     "(select distinct nome from vendedor where tipo='VENDEDOR' and (demissao='' or demissao is null)) ativos", "nome",
+     "", "foneresidencial"},
+    {"tipocli", "tipocli", "tipo", "", "vendedor"},
+    {"ciente", "ciente", "descricao", "", "pai"},
+    {"logradouro", "logradouro", "logradouro", "", "bairro"},
+    {"bairro", "bairro", "bairro", "", "cidade"},
+    {"cidade", "cidade", "cidade", "", "uf"},
+    {"uf", "estado", "codigo", "", "estado"},
+    {"estado", "estado", "descricao", "", "referencia"},
+    {"ufcob", "estado", "codigo", "", "cepcob"},
+    {"civil", "civil", "descricao", "", "indicacao"},
+    {"indicacao", "indica", "Indicacao", "", "agencia"},
+};
+
+// The lookup table a caption opens, by field: editor table and title.
+struct LookupLabel {
+    const char* field;
+    const char* table;
+    const char* title;
+};
+const LookupLabel kLookupLabels[] = {
+    {"civil", "civil", "Civil"}, {"tipocli", "tipocli", "Tipo de Cliente"},
+    {"ciente", "origemindicacao", "Origem da Indicação"}, {"logradouro", "logradouro", "Logradouro"},
+    {"indicacao", "indicacao", "Indicação"}, {"cep", "cep", "Cep"}, {"bairro", "bairro", "Bairro"},
+    {"estado", "estado", "Estado"}, {"pais", "estado", "Estado"}, {"cidade", "cidade", "cidade"},
+    {"planosaude", "planosaude", "Plano de Saúde"}, {"profissao", "funcao", "Função"},
+    {"dentista", nullptr, "Dentista / Médico"}};
+
+} // namespace
+
+const LookupLabel* lookupLabelOf(const QString& field)
+{
+    for (const LookupLabel& l : kLookupLabels)
+        if (field == QLatin1String(l.field))
+            return &l;
+    return nullptr;
+}
+
+void TGerCliente::entryList(QLineEdit* edit)
+{
+    const QString field = edits.key(edit);
+    if (field.isEmpty() || edit->isReadOnly() || !Cliente.isOpen() || !Cliente.currentRow())
+        return;
+    for (const EntryList& l : kEntryLists) {
+        if (field != QLatin1String(l.field))
+            continue;
+        const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
+        shell::OpenComboLookup(hub_, QString::fromLatin1(l.table), u"zivararede"_s, QString::fromLatin1(l.column),
+                               QString::fromLatin1(l.condition), edit->width(), below.x(), below.y(), edit->height() * 8, edit,
+                               true, shell::FieldTarget{}, edits.value(QString::fromLatin1(l.next)));
+    }
+}
+
+void TGerCliente::lookupLabelClick(const QString& field)
+{
+    const LookupLabel* l = lookupLabelOf(field);
+    if (!l)
+        return;
+    QLineEdit* edit = edits.value(field);
+    if (!l->table) {
+        // The dentists have their own register.
+        if (!hub_.UserHasRight(u"dentistaver"_s)) {
+            ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s,
+                               u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
+            throw ui::QuietAbort();
+        }
+        shell::Screens::open({hub_, u"TTabelaDentista.EditarDentista"_s, {}, this});
+    } else {
+        shell::OpenLookupTableEditor(hub_, QString::fromLatin1(l->table), QString::fromUtf8(l->title), edit);
+    }
+    if (edit)
+        edit->setFocus();
+}
+
 bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
         hub_.restartIdleTimer();
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* l = qobject_cast<QLabel*>(watched); l && l->property("lookupField").isValid()) {
+            ui::runGuarded([&] { lookupLabelClick(l->property("lookupField").toString()); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == DbgContato)
             contactsActive = true;
         else if (watched == DbgCliente || edits.values().contains(qobject_cast<QLineEdit*>(watched)))
             contactsActive = false;
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e)) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
+            e->setPalette(p);
+            // Not when the focus comes back from the list or the window.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+                ui::runGuarded([&] { entryList(e); });
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e))
+            e->setPalette(QPalette());
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
@@ -1397,6 +1522,12 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
                     return;
                 shell::OpenF3Lookup(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, {}, {}, u"Tabela de Atividade"_s, 250, 0, 0, 250,
                                     shell::FieldTarget{&Cliente, u"ATIVIDADE"_s}, u"Atividade"_s, {}, nullptr, {}, true);
+                model->refreshCurrent();
+            } else if (!contact && field == u"EMPRESA"_s) {
+                if (!beginEdit())
+                    return;
+                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Cliente, u"EMPRESA"_s}, u"Descricao"_s, {}, nullptr, {}, true);
                 model->refreshCurrent();
             } else if (contact && field == u"setor"_s && !Contat.isEmpty()) {
                 if (!editing(Contat))

@@ -163,6 +163,10 @@ private:
     void rememberOld();
     void clearOld();
     bool beginEdit();
+    // Entering some edits opens their drop-down list; their captions open
+    // the table behind them.
+    void entryList(QLineEdit* edit);
+    void lookupLabelClick(const QString& field);
     void refuse(const Refusal& r);
     void showRow();
     void showPictures();

@@ -5,6 +5,7 @@
 #include "shell/menu/screens.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/quietabort.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "platform/ui/querygridmodel.h"
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -430,6 +432,34 @@ TEST_F(Register, TheMenuButtonOpensTheListNotANewCustomerNamedByItsMode)
     EXPECT_GE(s->model->rowCount(), 1);
     EXPECT_NE(s->Cliente.fieldByName(u"FANTASIA"_s).asString(), u"N"_s);
     s->close();
+}
+
+TEST_F(Register, TheSalespersonListHoldsEachActiveSalespersonOnce)
+{
+    customer(u"ANA"_s);
+    exec(u"delete from `%1`.vendedor"_s);
+    exec(u"insert into `%1`.vendedor (codigo,nome,tipo,demissao) values ('0001','BETO','VENDEDOR',null),"
+         "('0002','BETO','VENDEDOR',null),('0003','CIDA','VENDEDOR','2020-01-02'),('0004','DIRCEU','GERENTE',null),"
+         "('0005','ALICE','VENDEDOR',null)"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QLineEdit* seller = s.edits.value(u"vendedor"_s);
+    s.Paginas->setCurrentWidget(seller->parentWidget());
+    seller->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+    QStringList shown;
+    for (int r = 0; r < shell::F3ComboSql->DsQuery->rowCount(); ++r)
+        shown << shell::F3ComboSql->DsQuery->text(r, 0);
+    EXPECT_EQ(shown, (QStringList{u"ALICE"_s, u"BETO"_s}));
+    shell::F3ComboSql->Lista->setCurrentIndex(shell::F3ComboSql->DsQuery->index(1, 0));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::runGuarded([] { shell::F3ComboSql->DbgF3DblClick(); });
+    EXPECT_EQ(s.Cliente.textOf(u"VENDEDOR"_s), u"BETO"_s);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select vendedor from `%1`.cliente"_s), u"BETO"_s);
 }
 
 } // namespace parties_test
