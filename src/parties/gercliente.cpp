@@ -141,6 +141,9 @@ TGerCliente::~TGerCliente()
 {
     if (!closed_)
         ui::runGuarded([this] { dropNamelessRows(); });
+    // Hiding the dialog as it goes takes the focus off its edits: what they
+    // hold is no typing to store, the customer list going first.
+    showingRow_ = true;
 }
 
 // ------------------------------------------------------------------ building

@@ -496,4 +496,21 @@ TEST_F(Register, AClassificationListStoresTheChoiceAndDeleteEmptiesIt)
     EXPECT_EQ(s.module->Estoque.textOf(u"ESTOQUEEXTRA1"_s), QString());
 }
 
+TEST_F(Register, AScreenClosedWithATypedFieldFocusedStoresNothingAfterItsList)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    {
+        TEstoqueCadastro s(hub());
+        s.prepare();
+        s.show();
+        QApplication::setActiveWindow(&s);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        QLineEdit* place = s.edits.value(u"LOCALIZACAO"_s);
+        s.Pagina->setCurrentWidget(place->parentWidget());
+        place->setFocus();
+        QTest::keyClicks(place, u"A1"_s);
+    }
+    EXPECT_EQ(value(u"select localizacao from estoque"_s), QString());
+}
+
 } // namespace product_test

@@ -136,7 +136,12 @@ TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : 
     hub_.TipoVideo(this);
 }
 
-TEstoqueCadastro::~TEstoqueCadastro() = default;
+TEstoqueCadastro::~TEstoqueCadastro()
+{
+    // Hiding the dialog as it goes takes the focus off its edits: what they
+    // hold is no typing to store, the product list going first.
+    showingRow_ = true;
+}
 
 QString TEstoqueCadastro::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
 
