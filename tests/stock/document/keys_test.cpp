@@ -1,6 +1,7 @@
 // The document screen's keys, look-ups, leaving questions and the buttons
 // that open other screens.
 #include "document_fixture.h"
+#include "stock/stock_api.h"
 #include <QPlainTextEdit>
 
 namespace document_test {
@@ -168,6 +169,32 @@ TEST_F(DocumentTest, TheScreenIsDrawnWhole)
     s.grab().save(testing_support::screenshotPath(u"estoquesaida-filtro.png"_s));
     EXPECT_LE(s.PnFiltro->width(), s.width());
     EXPECT_LE(s.PnFiltro->height(), s.height());
+}
+
+TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    document(u"OR-1"_s, u"3"_s, u"2026-12-14"_s, {}, u"os"_s);
+    document(u"OR-2"_s, u"3"_s, u"2026-12-14"_s, {}, u"os"_s);
+    stock::registerScreens();
+    shell::Screens::open(hub(), u"TEstoqueSaida"_s, {u"SemOrcamento"_s});
+    auto* s = shell::Screens::openOf<TEstoqueSaida>();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(s->kindButtons[Kind::Orcamento]->isEnabled());
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString recno = value(u"select recno from os where numero='OR-2'"_s);
+    shell::Screens::open(hub(), u"TEstoqueSaida.FiltroSigaClick"_s, {recno, u"CkOrcamento"_s});
+    s = shell::Screens::openOf<TEstoqueSaida>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind(), Kind::Orcamento);
+    db::Query& v = s->module->Venda();
+    ASSERT_EQ(v.recordCount(), 1);
+    EXPECT_EQ(v.textOf(u"NUMERO"_s), u"OR-2"_s);
+    EXPECT_TRUE(!s->buttons.value(u"FiltroOn"_s)->isHidden());
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace document_test

@@ -151,6 +151,14 @@ TEST_F(DocumentTest, HistoryListsTheArchivedDocumentsReadOnly)
         EXPECT_FALSE(s.buttons.value(QLatin1String(b))->isEnabled()) << b;
     for (int c = 0; c < s.vendaModel->columnCount(); ++c)
         EXPECT_EQ(s.vendaModel->data(s.vendaModel->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+    // A filter set goes on to the history tables with it.
+    click(u"Ativo"_s);
+    click(u"FiltroOff"_s);
+    filter(u"DocumentoFiltro"_s, u"VN-9"_s);
+    click(u"FiltroSiga"_s);
+    EXPECT_TRUE(listed().isEmpty());
+    click(u"Historico"_s);
+    EXPECT_EQ(listed(), QStringList{u"VN-9"_s});
     click(u"Ativo"_s);
     EXPECT_FALSE(s.historyShown());
     EXPECT_EQ(listed(), QStringList{u"VN-1"_s});

@@ -885,7 +885,7 @@ QString TEstoqueSaida::orderFieldOf(const QString& entry) const
 
 bool TEstoqueSaida::historyShown() const { return !buttons.value(u"Ativo"_s)->isHidden(); }
 
-void TEstoqueSaida::AbrirSql(const QString& orderField)
+void TEstoqueSaida::chooseTables()
 {
     const bool service = kind_ == Kind::OS || kind_ == Kind::Orcamento;
     const bool history = historyShown();
@@ -893,6 +893,11 @@ void TEstoqueSaida::AbrirSql(const QString& orderField)
     TabelaDetalhe = service ? (history ? u"osdethst"_s : u"osdet"_s) : (history ? u"dethst"_s : u"vendadet"_s);
     module->state.TabelaCabecalho = TabelaMovimento;
     module->state.TabelaDetalhe = TabelaDetalhe;
+}
+
+void TEstoqueSaida::AbrirSql(const QString& orderField)
+{
+    chooseTables();
     ListScope scope;
     scope.table = TabelaMovimento;
     scope.kindCode = TipoMovimento;
@@ -1092,6 +1097,7 @@ void TEstoqueSaida::FiltroSigaClick()
     f.codigoProduto = text("CodigoProduto");
     f.codigoFabrica = text("CodigoFabrica");
     f.serialCompra = text("SerialCompra");
+    chooseTables();
     const FilterConditions c = filterConditions(f, TabelaMovimento, TabelaDetalhe);
     FiltroWhere = c.where;
     FiltroJuncao = c.join;
@@ -1179,7 +1185,6 @@ void TEstoqueSaida::AtivoClick()
 {
     buttons.value(u"Ativo"_s)->hide();
     buttons.value(u"Historico"_s)->show();
-    const QString where = FiltroWhere, join = FiltroJuncao;
     DefineNota(kind_);
     const bool active = !FiltroWhere.isEmpty();
     setButton(u"FiltroOn"_s, active, active);

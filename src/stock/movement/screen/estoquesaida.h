@@ -171,6 +171,8 @@ private:
     void enterList();
     void enterItems();
     void afterListOpened();
+    // The live or history tables of the kind shown.
+    void chooseTables();
     QString nick() const;
     // Columns of every row of a dataset, read once (its handlers quiet),
     // for the colours of rows whose deciding columns the grid does not show.
