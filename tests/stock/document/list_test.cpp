@@ -232,18 +232,29 @@ TEST_F(DocumentTest, LinesAndLedgerRowsTakeTheirColours)
     EXPECT_EQ(marks.field(0).asString(), u"2"_s);
 }
 
-TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndNotMarkedOnes)
+TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndAPayableRowIsNeverMarked)
 {
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s);
+    document(u"OR-1"_s, u"3"_s, u"2026-12-14"_s, {}, u"os"_s);
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
-         "(1,'CP-1-F1','CLIENTE A','LOJA','1','2026-12-30',10),(2,'CP-1-F2','CLIENTE A','LOJA','2','2026-12-30',10)"_s);
+         "(1,'CP-1-F1','CLIENTE A','LOJA','1','2026-12-30',10),(2,'CP-1-F2','CLIENTE A','LOJA','2','2026-12-30',10),"
+         "(3,'OR-1-F1','CLIENTE A','LOJA','1','2026-12-30',10),(4,'OR-1-F2','CLIENTE A','LOJA','2','2026-12-30',10)"_s);
     TEstoqueSaida& s = open();
     choose(Kind::Compra);
     ASSERT_EQ(s.ledgerModel->rowCount(), 1);
-    s.DbgRecPagDblClick();
+    EXPECT_EQ(s.module->dataset(u"RecPag"_s).textOf(u"TIPO"_s), u"1"_s);
+    // A quote lists every ledger kind: only the receivable is marked.
+    choose(Kind::Orcamento);
+    db::Query& r = s.module->dataset(u"RecPag"_s);
+    ASSERT_EQ(r.recordCount(), 2);
+    for (int row = 1; row <= 2; ++row) {
+        r.moveTo(row);
+        s.DbgRecPagDblClick();
+    }
     db::Query marks(&hub().Tmp);
     ASSERT_TRUE(marks.open(u"select recno from marca"_s));
-    EXPECT_TRUE(marks.isEmpty());
+    ASSERT_EQ(marks.recordCount(), 1);
+    EXPECT_EQ(marks.field(0).asString(), u"4"_s);
 }
 
 }  // namespace document_test
