@@ -134,6 +134,8 @@ TEST_F(DocumentTest, HistoryListsTheArchivedDocumentsReadOnly)
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     document(u"VN-9"_s, u"1"_s, u"2026-12-14"_s, {}, u"movihst"_s);
     line(u"VN-9"_s, u"P1"_s, {}, u"dethst"_s);
+    exec(u"insert into hstconta (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
+         "(1,'VN-9-F1','CLIENTE A','LOJA','2','2026-12-30',10)"_s);
     hub().ListaDireitos << u"vendaexcluir"_s << u"vendahistorico"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Orcamento);
@@ -151,6 +153,9 @@ TEST_F(DocumentTest, HistoryListsTheArchivedDocumentsReadOnly)
         EXPECT_FALSE(s.buttons.value(QLatin1String(b))->isEnabled()) << b;
     for (int c = 0; c < s.vendaModel->columnCount(); ++c)
         EXPECT_EQ(s.vendaModel->data(s.vendaModel->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+    // Its archived ledger rows are drawn read-only too.
+    ASSERT_EQ(s.ledgerModel->rowCount(), 1);
+    EXPECT_EQ(s.ledgerModel->data(s.ledgerModel->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
     // A filter set goes on to the history tables with it.
     click(u"Ativo"_s);
     click(u"FiltroOff"_s);
