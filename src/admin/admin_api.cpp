@@ -5,6 +5,7 @@
 #include "admin/backup/formsql.h"
 #include "admin/company/tabelaempresa.h"
 #include "admin/config/configuracao.h"
+#include "admin/config/printtypes.h"
 #include "admin/rights/direitos.h"
 #include "admin/senhaen.h"
 #include "shell/components/windowhelpers.h"
@@ -12,6 +13,9 @@
 #include "shell/menu/screens.h"
 
 namespace admin {
+
+const QStringList& printLayoutCatalogue() { return internal::TotalImpressao(); }
+const QStringList& conversionCatalogue() { return internal::TotalConversao(); }
 
 void registerScreens()
 {

@@ -1,8 +1,12 @@
 #include "stock/stock_api.h"
+#include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
 #include "stock/api/product.h"
+#include "stock/movement/screen/estoquesaida.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace stock {
 
@@ -17,8 +21,41 @@ void MostrarListaProdutos(shell::TFormDazivid& hub, const QString& company, cons
     internal::TListaProdutosCaixa::Mostrar(hub, company, moduleName, condition, priceChoice, parent);
 }
 
+namespace {
+
+// The document screen open (or brought forward) on the kind of an option
+// name, when one is given and enabled.
+internal::TEstoqueSaida* movementScreen(const shell::ScreenRequest& r, const QString& option = {})
+{
+    internal::TEstoqueSaida* s = internal::TEstoqueSaida::Mostrar(r.hub, r.parent, r.args);
+    if (const auto kind = internal::kindOfButton(option); kind && s->kindButtons[*kind]->isEnabled())
+        ui::runGuarded([&] { s->DefineNota(*kind); });
+    return s;
+}
+
+}  // namespace
+
 void registerScreens()
 {
+    // The main menu's "&Movimento", the counter and the workshop:
+    // {"SemOrcamento"} leaves the quote option off.
+    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida"), [](const shell::ScreenRequest& r) { movementScreen(r); });
+    // {option name}: the screen set up for that kind.
+    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida.DefineNota"),
+                                   [](const shell::ScreenRequest& r) { movementScreen(r, r.args.value(0)); });
+    // {record number, option names}: the one document of that record.
+    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), [](const shell::ScreenRequest& r) {
+        internal::TEstoqueSaida* s = movementScreen(r, r.args.value(r.args.size() - 1));
+        s->filterEdits.value(QStringLiteral("RecnoFiltro"))->setText(r.args.value(0));
+        ui::runGuarded([&] { s->FiltroSigaClick(); });
+    });
+    // The workshop's history: the service orders of the history tables.
+    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida.HistoricoClick"), [](const shell::ScreenRequest& r) {
+        internal::TEstoqueSaida* s = movementScreen(r, QStringLiteral("CkOS"));
+        for (const char* option : {"CkPedido", "CkPedidoFornecedor", "CkEntradaInterno", "CkSaidaInterno", "CkDevolucaoFornecedor"})
+            s->kindButtons[*internal::kindOfButton(QLatin1String(option))]->setEnabled(false);
+        ui::runGuarded([&] { s->HistoricoClick(); });
+    });
     // The counters hand the company, the module, the condition and "S" when
     // they offer the price by payment form.
     shell::Screens::registerOpener(QStringLiteral("TListaProdutosCaixa"), [](const shell::ScreenRequest& r) {

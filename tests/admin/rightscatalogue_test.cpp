@@ -120,6 +120,7 @@ const QStringList kForwarders = {
     QStringLiteral("shell/menu/menuprincipal.cpp: prefix + QLatin1String(action)"),
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: r"),
+    QStringLiteral("stock/movement/screen/kinds.cpp: key"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: QString::fromUtf8(def.nomeTabela) + QStringLiteral(\"durediv\")"),
 };
 

@@ -1,0 +1,1904 @@
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/documentlist.h"
+#include "admin/admin_api.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <cmath>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The header columns in the module's field order, with their captions.
+const std::pair<const char*, const char*> kHeaderColumns[] = {
+    {"EMPRESA", "Empresa [ F3 ]"}, {"EMISSAO", "Emissão"},      {"NUMERO", "Documento"},
+    {"OPERADOR", "Usuário"},       {"DATA", "Data"},            {"CLIENTE", "Nome do Cliente [ F3 ]"},
+    {"DESTINATARIO", "Destinatário [F3]"}, {"VENDEDOR", "Func [F3] Rev [F4]"}, {"COMISSAO", "%"},
+    {"VLCOMISSAO", "R$"},          {"NATUREZA", "Natureza [ F3 ]"}, {"NF", "N. Fiscal"},
+    {"SERIE", "Ser NF"},           {"CUPOMFISCAL", "Cupom"},    {"PLACA", "Objeto"},
+    {"FRETE", "FRETE"},            {"ICMSFRETE", "ICMSFRETE"},  {"TOTAL", "Total"},
+};
+
+// The item columns in their grid order, with their captions.
+const std::pair<const char*, const char*> kItemColumns[] = {
+    {"LUCROPRESUMIDO", "Lc Presum"}, {"CODIGO", "Código"}, {"CODIGOFORNECEDOR", "Código Fábrica"},
+    {"DESCRICAO", "Descrição Resumida do Produto [ F3 ]"}, {"QTDE", "Qtde"}, {"UNIDADE", "Un"},
+    {"PRECOVENDA", "Preço"}, {"DESCONTO", "Desc %"}, {"ACRESCIMO", "Acrés %"}, {"TOTAL", "Total"},
+    {"LOTE", "Lote [F3]"}, {"NATUREZA", "Natureza"}, {"ICMS", "Icms"}, {"SITTRIB", "SitTrib"}, {"IPI", "Ipi"},
+    {"VLIPI", "Vl Ipi"}, {"REDUCAOBASE", "% Red"}, {"ICMSSUBSTITUICAO", "Icms Subst"}, {"MVA", "Mva"},
+    {"VENDEDOR", "Vendedor [ F3 ]"}, {"COMISSAO", "Comissão %"}, {"VLCOMISSAO", "Comissão R$"},
+    {"CLASSIFICACAOFISCAL", "Class Fisc"}, {"INICIOSERVICO", "Inicio Serviço"}, {"TERMINOSERVICO", "Fim Serviço"},
+    {"ALTURA", "Altura"}, {"EMPRESABAIXA", "Emp Baixa"},
+};
+
+// The ledger columns.
+const std::pair<const char*, const char*> kLedgerColumns[] = {
+    {"DOCUMENTO", "Documento"}, {"DATAVENCIMENTO", "Vencimento"}, {"VALORPREVISTO", "Valor"},
+    {"DATAPAGAMENTO", "Pagou"}, {"VALORREAL", "Pago"},           {"FORMAPAGAMENTO", "Forma"},
+    {"TIPO", "Tipo"},
+};
+
+// The order entries of the filter panel and the header field of each.
+const std::pair<const char*, const char*> kOrderEntries[] = {
+    {"Documento", "numero"}, {"Data", "data"},  {"Usuário", "operador"}, {"Funcionário", "vendedor"},
+    {"Cliente", "cliente"},  {"N. Fiscal", "nf"}, {"Cupom", "cupomfiscal"}, {"Objeto", "placa"}, {"Total", "total"},
+};
+
+const char* const kMoneyFields[] = {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTAL", "QTDE", "ICMS", "IPI", "VLIPI",
+                                    "REDUCAOBASE", "ICMSSUBSTITUICAO", "MVA", "COMISSAO", "VLCOMISSAO", "FRETE",
+                                    "ICMSFRETE", "DESCONTOTOTAL", "ACRESCIMOTOTAL", "VLDESCONTO", "VLACRESCIMO",
+                                    "LUCROPRESUMIDO", "ALTURA", "VALORPREVISTO", "VALORREAL"};
+
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
+QString vertical(const QString& text)
+{
+    QStringList letters;
+    for (QChar c : text)
+        letters << QString(c);
+    return letters.join(u'\n');
+}
+
+}  // namespace
+
+TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    setObjectName(u"EstoqueSaida"_s);
+    setWindowTitle(u"Compra e Venda de Produtos"_s);
+    setEnterAsTab(false);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    hub_.ExecTmpSqlQuietly(u"create table if not exists marca (recno int)"_s);
+    hub_.ClearWorkTable(u"marca"_s, u"Tmp"_s);
+    where.fiscalWorkstation = !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    where.fiscalEdition = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    where.specialEdition = !hub_.setting(u"VersaoEspecial"_s).trimmed().isEmpty();
+    module = std::make_unique<TEstoqueArq>(hub_, *this);
+    for (const auto& [f, c] : kHeaderColumns) {
+        headerOrder_ << QString::fromLatin1(f);
+        headerCaption_.insert(QString::fromLatin1(f), QString::fromUtf8(c));
+    }
+    for (const auto& [f, c] : kItemColumns) {
+        itemOrder_ << QString::fromLatin1(f);
+        itemCaption_.insert(QString::fromLatin1(f), QString::fromUtf8(c));
+    }
+    // What the module's design hides until a kind shows it.
+    for (const char* f : {"DESTINATARIO", "COMISSAO", "VLCOMISSAO", "SERIE", "CUPOMFISCAL", "PLACA", "FRETE", "ICMSFRETE"})
+        headerHidden_.insert(QString::fromLatin1(f));
+    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    if (!multi)
+        headerHidden_.insert(u"EMPRESA"_s);
+    if (!multi || (hub_.setting(u"NomeModulo"_s) != u"RUZAVIR"_s && hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s))
+        itemHidden_.insert(u"EMPRESABAIXA"_s);
+    for (const char* f : {"INICIOSERVICO", "TERMINOSERVICO", "ALTURA", "CODIGOFORNECEDOR"})
+        itemHidden_.insert(QString::fromLatin1(f));
+    // The configured default order: "[entry] (direction)".
+    const QString order = hub_.SelectTextNetwork(u"select TipoOrdenacao from configgr"_s).trimmed();
+    if (order.startsWith(u'[')) {
+        OrdemPadraoCampo = order.mid(1, order.indexOf(u']') - 1);
+        OrdemPadraoDirecao = order.mid(order.indexOf(u'(') + 1).remove(u')').trimmed();
+    }
+    buildScreen();
+    module->Venda().events.afterScroll = [this](db::Query&) {
+        if (!scrolling_)
+            ui::runGuarded([this] { ScrollVenda(); });
+    };
+    hub_.TipoVideo(this);
+    QApplication::restoreOverrideCursor();
+}
+
+TEstoqueSaida::~TEstoqueSaida()
+{
+    // The grids read the module's datasets: they go first, then the module.
+    module->Venda().events.afterScroll = nullptr;
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    module.reset();
+}
+
+QString TEstoqueSaida::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+// ------------------------------------------------------------------ building
+
+void TEstoqueSaida::buildScreen()
+{
+    using namespace ui::layout;
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(2, 2, 2, 2);
+    box->setSpacing(2);
+    box->addWidget(buildKinds());
+    box->addWidget(buildToolbar());
+    box->addWidget(buildGrids(), 1);
+    auto* bar = new QHBoxLayout;
+    const int widths[] = {70, 100, 45, 35};
+    for (int i = 0; i < 4; ++i) {
+        Status[i] = ui::label(this, u"Status"_s + QString::number(i));
+        Status[i]->setFrameShape(QFrame::Panel);
+        Status[i]->setFrameShadow(QFrame::Sunken);
+        Status[i]->setAlignment(Qt::AlignCenter);
+        Status[i]->setMinimumWidth(widths[i]);
+        bar->addWidget(Status[i]);
+    }
+    bar->addStretch();
+    box->addLayout(bar);
+    buildFilterPanel();
+    buildHiddenPanels();
+}
+
+QWidget* TEstoqueSaida::buildKinds()
+{
+    QFrame* pn = ui::panel(this, u"PnTipo"_s);
+    auto* grid = new QGridLayout(pn);
+    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setSpacing(1);
+    int i = 0;
+    for (const KindRow& r : kindTable()) {
+        auto* b = new QRadioButton(QString::fromUtf8(r.name), pn);
+        b->setObjectName(QString::fromLatin1(r.button));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        grid->addWidget(b, i / 5, i % 5);
+        kindButtons[r.kind] = b;
+        connect(b, &QRadioButton::clicked, this, [this, k = r.kind] { ui::runGuarded([&] { DefineNota(k); }); });
+        ++i;
+    }
+    NomeUsuario = ui::label(pn, u"NomeUsuario"_s, u" "_s + nick());
+    grid->addWidget(NomeUsuario, 3, 4);
+    return pn;
+}
+
+QWidget* TEstoqueSaida::buildToolbar()
+{
+    QFrame* pn = ui::panel(this, u"PnBotoes"_s);
+    auto* rows = new QGridLayout(pn);
+    rows->setContentsMargins(2, 0, 2, 0);
+    rows->setSpacing(1);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } list[] = {
+        {"Incluir", "Incluir", "Incluir"}, {"Gravar", "&Salvar", "Salvar"}, {"Cancelar", "Cance&Lar", "Cancelar"},
+        {"Excluir", "&Excluir", "Excluir"}, {"Calcular", "&Total", "Calculadora"}, {"PreviewGeral", "Previe&w", "Imprimir"},
+        {"FiltroOff", "&Filtro", "Filtrar"}, {"FiltroOn", "&Filtro", "Filtro Ativo"},
+        {"Historico", "Histórico", "Histórico de Lançamentos"}, {"Ativo", "Ativo", "Ativo de Lançamentos"},
+        {"ComoPagar", "&Pagamento", "Pagamento"}, {"Converter", "&Converte", "Converter"},
+        {"Transfere", "Transfere", "Transferir entre Empresas"}, {"BtClonar", "Clo&nar", "Clonar"},
+        {"BtExpedicao", "Expedição", "Expedição"}, {"BtSerie", "N.Série", "Números de Série"},
+        {"BtValidade", "Validade", "Validade"}, {"BtEtiqueta", "Etiqueta", "Etiquetas"},
+        {"CalcularPreco", "Calcular", "Calcular Preço"}, {"BtCancelaVenda", "Cancelar", "Cancelar"},
+        {"BtNfe", "Nota Elet.", "Nota Fiscal Eletrônica"}, {"BtClientePotencial", "Cliente &Potencial", "Cliente Potencial"},
+        {"VerFornecedor", "F&ornecedor", "Fornecedores"}, {"BtMenuCliente", "&Clientes", "Vida do Cliente"},
+        {"BtMenuEstoque", "Esto&que", "Estoque"}, {"VerProdutos", "Produtos", "Produtos"},
+        {"Kit", "&Kit", "Kit"}, {"Durediv", "&Durediv", "Acesso a Ocorrências do Durediv"},
+        {"Help", "F1 Help", "Ajuda"}, {"SaidaGeral", "Esc", "Saída"},
+    };
+    int at = 0;
+    for (const auto& b : list) {
+        QPushButton* button = ui::button(pn, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), Qt::NoFocus);
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(40);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        rows->addWidget(button, at / 10, at % 10);
+        buttons.insert(button->objectName(), button);
+        ++at;
+    }
+    for (const char* hidden : {"FiltroOn", "Ativo", "BtClonar", "BtExpedicao", "BtSerie", "BtValidade", "BtEtiqueta",
+                               "CalcularPreco", "BtCancelaVenda", "BtClientePotencial", "Transfere"})
+        buttons.value(QString::fromLatin1(hidden))->hide();
+    const auto on = [this](const char* name, auto&& run) {
+        connect(buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
+    };
+    on("Incluir", [this] { IncluirClick(); });
+    on("Gravar", [this] { GravarClick(); });
+    on("Cancelar", [this] { CancelarClick(); });
+    on("Excluir", [this] { standIn(u"TEstoqueSaida.ExcluirClick"_s, u"&Excluir"_s); });
+    on("Calcular", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
+    on("PreviewGeral", [this] { standIn(u"TEstoqueSaida.PreviewGeralClick"_s, u"Previe&w"_s); });
+    on("FiltroOff", [this] { FiltroOffClick(); });
+    on("FiltroOn", [this] { FiltroOffClick(); });
+    on("Historico", [this] { HistoricoClick(); });
+    on("Ativo", [this] { AtivoClick(); });
+    on("ComoPagar", [this] { standIn(u"TPagamentoVenda.PagamentoMostrar"_s, u"&Pagamento"_s); });
+    on("Converter", [this] { standIn(u"TEstoqueSaida.ConverterClick"_s, u"&Converte"_s); });
+    on("Transfere", [this] { standIn(u"TEstoqueSaida.TransfereClick"_s, u"Transfere"_s); });
+    on("BtClonar", [this] { standIn(u"TEstoqueSaida.BtClonarClick"_s, u"Clo&nar"_s); });
+    on("BtExpedicao", [this] { standIn(u"TEstoqueSaida.BtExpedicaoClick"_s, u"Expedição"_s); });
+    on("BtSerie", [this] { standIn(u"TEstoqueSaida.BtSerieClick"_s, u"N.Série"_s); });
+    on("BtValidade", [this] { standIn(u"TEstoqueSaida.BtValidadeClick"_s, u"Validade"_s); });
+    on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
+    on("CalcularPreco", [this] { standIn(u"TEstoqueSaida.CalcularPrecoClick"_s, u"Calcular"_s); });
+    on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
+    on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
+    on("BtClientePotencial", [this] { standIn(u"TClientePotencial.EditarCliente"_s, u"Cliente &Potencial"_s); });
+    on("Kit", [this] { standIn(u"TKitTmpForm.MontarKit"_s, u"&Kit"_s); });
+    on("Durediv", [this] { standIn(u"TAtendimento.AbreAtividade"_s, u"&Durediv"_s); });
+    on("VerFornecedor", [this] { VerFornecedorClick(); });
+    on("BtMenuCliente", [this] { BtMenuClienteClick(); });
+    on("BtMenuEstoque", [this] { BtMenuEstoqueClick(); });
+    on("VerProdutos", [this] { VerProdutosClick(); });
+    on("Help", [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
+    on("SaidaGeral", [this] { SaidaGeralClick(); });
+    return pn;
+}
+
+QWidget* TEstoqueSaida::buildGrids()
+{
+    QFrame* pn = ui::panel(this, u"PnVenda"_s);
+    auto* box = new QVBoxLayout(pn);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    const auto side = [&](const QString& name, const QString& text) {
+        QLabel* l = ui::label(pn, name, vertical(text));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedWidth(14);
+        QFont f = l->font();
+        f.setPointSize(7);
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    const auto grid = [&](const QString& name, ui::QueryGridModel*& model) {
+        auto* view = new QTableView(pn);
+        view->setObjectName(name);
+        model = new ui::QueryGridModel(view);
+        view->setModel(model);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                              | QAbstractItemView::EditKeyPressed);
+        view->verticalHeader()->setDefaultSectionSize(18);
+        view->verticalHeader()->setFixedWidth(12);
+        view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        view->installEventFilter(this);
+        return view;
+    };
+    // The document list.
+    DbgVenda = grid(u"DbgVenda"_s, vendaModel);
+    vendaModel->bind([this] { return &module->Venda(); }, [this] { return visibleColumns(true); });
+    vendaModel->setCellEditor([this](int row, const QString& field, const QString& text) {
+        return typeCell(module->Venda(), vendaModel, row, field, text);
+    });
+    vendaModel->setCellRule([this](int row, int column, int role) { return listCell(row, column, role); });
+    Memo3 = side(u"Memo3"_s, u"VENDAS"_s);
+    using namespace ui::layout;
+    box->addLayout(Row{Spacing{1}, Memo3, with(DbgVenda).stretch(1)}.create(), 3);
+    connect(DbgVenda->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                db::Query& v = module->Venda();
+                if (!current.isValid() || current.row() == v.recNo() - 1 || editing(v))
+                    return;
+                ui::runGuarded([&] { v.moveTo(current.row() + 1); });
+            });
+    connect(DbgVenda->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { ui::runGuarded([&] { DbgVendaTitleClick(section); }); });
+
+    // The lines of the current document.
+    DbgVendaDetalhe = grid(u"DbgVendaDetalhe"_s, itemModel);
+    itemModel->bind([this] { return module->state.DetalheAtual; }, [this] { return visibleColumns(false); });
+    itemModel->setCellEditor([this](int row, const QString& field, const QString& text) {
+        return typeCell(module->Detalhe(), itemModel, row, field, text);
+    });
+    itemModel->setCellRule([this](int row, int column, int role) { return itemCell(row, column, role); });
+    connect(DbgVendaDetalhe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                db::Query& d = module->Detalhe();
+                if (!current.isValid() || !d.isOpen() || current.row() == d.recNo() - 1 || editing(d))
+                    return;
+                ui::runGuarded([&] { d.moveTo(current.row() + 1); });
+            });
+    connect(DbgVendaDetalhe->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { ui::runGuarded([&] { DbgVendaDetalheTitleClick(section); }); });
+    QPlainTextEdit* memoDetalhe = new QPlainTextEdit(pn);
+    memoDetalhe->setObjectName(u"MemoDetalhe"_s);
+    memoDetalhe->setMaximumWidth(180);
+    memoDetalhe->installEventFilter(this);
+    QFrame* produtos = ui::panel(pn, u"PnProdutos"_s);
+    Row{Margins{0, 0, 0, 0}, Spacing{1}, side(u"LbProdutos"_s, u"PRODUTOS"_s), with(DbgVendaDetalhe).stretch(1), memoDetalhe}
+        .attachTo(produtos);
+    box->addWidget(produtos, 3);
+
+    // The ledger rows and the totals.
+    DbgRecPag = grid(u"DbgRecPag"_s, ledgerModel);
+    std::vector<ui::GridColumn> ledger;
+    for (const auto& [f, c] : kLedgerColumns)
+        ledger.push_back({.field = QString::fromLatin1(f), .title = QString::fromUtf8(c)});
+    ledgerModel->bind(module->dataset(u"RecPag"_s), std::move(ledger));
+    ledgerModel->setCellRule([this](int row, int column, int role) { return ledgerCell(row, column, role); });
+    DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DbgRecPag, &QTableView::doubleClicked, this, [this] { ui::runGuarded([this] { DbgRecPagDblClick(); }); });
+    connect(DbgRecPag->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { ui::runGuarded([&] { DbgRecPagTitleClick(section); }); });
+    connect(DbgRecPag->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                db::Query& r = module->dataset(u"RecPag"_s);
+                if (current.isValid() && r.isOpen() && current.row() != r.recNo() - 1)
+                    r.moveTo(current.row() + 1);
+            });
+    PnRecibo = ui::panel(pn, u"PnRecibo"_s);
+    QPushButton* recibo = ui::button(PnRecibo, u"BtRecibo"_s, u"Recibo"_s, Qt::NoFocus);
+    QPushButton* alterar = ui::button(PnRecibo, u"BtEditar"_s, u"Alterar"_s, Qt::NoFocus);
+    QPushButton* editar = ui::button(PnRecibo, u"ButEditarFinanceiro"_s, u"Editar"_s, Qt::NoFocus);
+    for (QPushButton* b : {recibo, alterar, editar})
+        buttons.insert(b->objectName(), b);
+    Column{Margins{0, 0, 0, 0}, Spacing{1}, recibo, alterar, editar, Stretch{}}.attachTo(PnRecibo);
+    connect(recibo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { standIn(u"TReciboNovo.MontaRecibo"_s, u"Recibo"_s); }); });
+    const auto editLedger = [this](bool needsRows) {
+        db::Query& r = module->dataset(u"RecPag"_s);
+        if (needsRows && (!r.isOpen() || r.isEmpty()))
+            return;
+        shell::Screens::open(hub_, u"TMenuPrincipal.EditarEspecial"_s, {u"Financeiro"_s, r.textOf(u"RECNO"_s)}, this, u"Alterar"_s);
+    };
+    connect(alterar, &QPushButton::clicked, this, [editLedger] { ui::runGuarded([&] { editLedger(true); }); });
+    connect(editar, &QPushButton::clicked, this, [editLedger] { ui::runGuarded([&] { editLedger(false); }); });
+
+    QWidget* strip = new QWidget(pn);
+    auto* form = new QGridLayout(strip);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setVerticalSpacing(0);
+    const char* const totalFields[][3] = {
+        {"DbFrete", "LbFrete", "FRETE"}, {"DbIcmsFrete", "LbIcmsFrete", "ICMSFRETE"}, {"DbAcrescimo", "LbAcrescimo", "ACRESCIMOTOTAL"},
+        {"DescontoTotal", "LbDescontoTotal", "DESCONTOTOTAL"}, {"TotalGeral", "LbTotalGeral", "TOTAL"}};
+    const QString currency = hub_.setting(u"GlobalMoeda"_s);
+    int c = 0;
+    for (const auto& t : totalFields) {
+        QLineEdit* e = ui::edit(strip, QString::fromLatin1(t[0]), 90);
+        e->setProperty("field", QString::fromLatin1(t[2]));
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        QLabel* l = ui::label(strip, QString::fromLatin1(t[1]));
+        l->setBuddy(e);
+        totals.insert(e->objectName(), e);
+        labels.insert(l->objectName(), l);
+        form->addWidget(l, 0, c);
+        form->addWidget(e, 1, c);
+        ++c;
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            db::Query& v = module->Venda();
+            const QString field = e->property("field").toString();
+            if (e->isReadOnly() || !v.isOpen() || v.isEmpty() || e->text() == v.textOf(field))
+                return;
+            ui::runGuarded([&] {
+                if (!editing(v))
+                    v.edit();
+                module->setFieldText(v, field, e->text());
+            });
+        });
+    }
+    labels.value(u"LbAcrescimo"_s)->setText(u"+ Acréscimos"_s);
+    labels.value(u"LbDescontoTotal"_s)->setText(u"+ Descontos em "_s + currency);
+    labels.value(u"LbTotalGeral"_s)->setText(u" Total Geral em "_s + currency);
+    totals.value(u"TotalGeral"_s)->setReadOnly(true);
+    MemoVenda = new QPlainTextEdit(pn);
+    MemoVenda->setObjectName(u"MemoVenda"_s);
+    MemoVenda->setMaximumHeight(60);
+    MemoVenda->installEventFilter(this);
+    box->addLayout(Row{Spacing{1}, side(u"LbPagto"_s, u"PAGTO"_s), with(DbgRecPag).stretch(1), PnRecibo}.create(), 2);
+    box->addLayout(Row{Spacing{2}, strip, side(u"LbLivre"_s, u"LIVRE"_s), with(MemoVenda).stretch(1)}.create());
+    return pn;
+}
+
+void TEstoqueSaida::buildFilterPanel()
+{
+    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    PnFiltro->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PnFiltro);
+    grid->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"  Filtrar"_s), 0, 0, 1, 3);
+    const char* const fields[][2] = {
+        {"DocumentoFiltro", "Documento"}, {"RecnoFiltro", "Registro"}, {"NotaFiscalFiltro", "Nota Fiscal"},
+        {"InicioFiltro", "Data Início"}, {"FimFiltro", "Data Fim"}, {"CliForFiltro", "Nome do Cliente / Fornecedor"},
+        {"PlacaFiltro", "Objeto"}, {"CupomFiscalFiltro", "Cupom Fiscal"}, {"ObsFiltro", "Descrição Livre"},
+        {"OperadorFiltro", "Nome do Usuário"}, {"AtividadePotencial", "Atividade Cliente Potencial"},
+        {"CodigoProduto", "Código Interno Produto"}, {"CodigoFabrica", "Código Fábrica Produto"},
+        {"SerialCompra", "Sérial da Compra"}};
+    int i = 0;
+    for (const auto& f : fields) {
+        const QString name = QString::fromLatin1(f[0]);
+        QLineEdit* e = ui::edit(PnFiltro, name);
+        QLabel* l = ui::label(PnFiltro, name == u"PlacaFiltro"_s ? u"LbPlaca"_s
+                                        : name == u"AtividadePotencial"_s ? u"LbAtividadePotencial"_s : u"Lb"_s + name,
+                              QString::fromUtf8(f[1]));
+        l->setBuddy(e);
+        labels.insert(l->objectName(), l);
+        grid->addWidget(l, 1 + i / 3 * 2, i % 3);
+        grid->addWidget(e, 2 + i / 3 * 2, i % 3);
+        filterEdits.insert(name, e);
+        ++i;
+    }
+    for (const char* date : {"InicioFiltro", "FimFiltro"})
+        filterEdits.value(QString::fromLatin1(date))->setInputMask(u"99/99/9999"_s);
+    const auto combo = [&](const char* name, const char* caption) {
+        QComboBox* c = ui::combo(PnFiltro, QString::fromLatin1(name));
+        QLabel* l = ui::label(PnFiltro, u"Lb"_s + QString::fromLatin1(name), QString::fromUtf8(caption));
+        l->setBuddy(c);
+        grid->addWidget(l, 1 + i / 3 * 2, i % 3);
+        grid->addWidget(c, 2 + i / 3 * 2, i % 3);
+        c->installEventFilter(this);
+        ++i;
+        return c;
+    };
+    FuncionarioFiltro = combo("FuncionarioFiltro", "Funcionário");
+    EmpresaFiltro = combo("EmpresaFiltro", "Empresa");
+    hub_.FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"vendedor"_s, u"Nome"_s,
+                            u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), true, true);
+    hub_.FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"revenda"_s, u"fantasia"_s,
+                            u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), false, false);
+    hub_.FillComboFromTable(EmpresaFiltro, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
+    auto* orderBox = new QGroupBox(u" Ordem de Exibição "_s, PnFiltro);
+    orderBox->setObjectName(u"GbOrdem"_s);
+    CbOrdem = ui::combo(orderBox, u"CbOrdem"_s);
+    for (const auto& [entry, field] : kOrderEntries)
+        CbOrdem->addItem(QString::fromUtf8(entry));
+    CbOrdem->setToolTip(u"Campo que deve ser Ordenado"_s);
+    CkDecrescente = new QRadioButton(u"Decrescente"_s, orderBox);
+    CkDecrescente->setObjectName(u"CkDecrescente"_s);
+    CkCrescente = new QRadioButton(u"Crescente"_s, orderBox);
+    CkCrescente->setObjectName(u"CkCrescente"_s);
+    CkDecrescente->setChecked(true);
+    Ck50 = new QCheckBox(u"Mostrar 50 Registros"_s, orderBox);
+    Ck50->setObjectName(u"Ck50"_s);
+    Ck50->setChecked(true);
+    using namespace ui::layout;
+    Row{CbOrdem, CkDecrescente, CkCrescente, Ck50}.attachTo(orderBox);
+    const int below = 1 + (i + 2) / 3 * 2;
+    grid->addWidget(orderBox, below, 0, 1, 3);
+    QPushButton* run = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
+    run->setToolTip(u"Filtrar Agora"_s);
+    QPushButton* cancel = ui::button(PnFiltro, u"CancelaFiltro"_s, u"&Anular Filtro"_s);
+    cancel->setToolTip(u"Cancela Filtro"_s);
+    QPushButton* clear = ui::button(PnFiltro, u"LimpaCampos"_s, u"&Limpar Campos"_s);
+    clear->setToolTip(u"Limpar Campos do Filtro"_s);
+    QPushButton* exit = ui::button(PnFiltro, u"SaidaObjetos"_s, u"Esc"_s);
+    for (QPushButton* b : {run, cancel, clear, exit}) {
+        b->setAutoDefault(false);
+        buttons.insert(b->objectName(), b);
+    }
+    grid->addLayout(Row{Stretch{}, run, cancel, clear, exit}.create(), below + 1, 0, 1, 3);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroSigaClick(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(true); }); });
+    connect(clear, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
+    connect(exit, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetosClick(); }); });
+    for (QLineEdit* e : std::as_const(filterEdits))
+        e->installEventFilter(this);
+    PnFiltro->hide();
+}
+
+void TEstoqueSaida::buildHiddenPanels()
+{
+    // The print and conversion panels come with their own operations; the
+    // kind fills their lists already.
+    QFrame* print = ui::panel(this, u"PnImprimir"_s);
+    CbTipoListagem = ui::combo(print, u"CbTipoListagem"_s);
+    QFrame* convert = ui::panel(this, u"PnConverter"_s);
+    CbConverter = ui::combo(convert, u"CbConverter"_s);
+    print->hide();
+    convert->hide();
+}
+
+void TEstoqueSaida::standIn(const QString& key, const QString& caption)
+{
+    shell::Screens::open(hub_, key, {}, this, caption);
+}
+
+// ------------------------------------------------------------------ opening
+
+TEstoqueSaida* TEstoqueSaida::Mostrar(shell::TFormDazivid& hub, QWidget* parent, const QStringList& args)
+{
+    bool created = false;
+    TEstoqueSaida* screen = shell::Screens::openSingle<TEstoqueSaida>(
+        [&] {
+            auto* s = new TEstoqueSaida(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        [](TEstoqueSaida& open) { return shell::ActivateFormIfOpen(&open, Qt::WindowMaximized); }, &created);
+    if (!created)
+        return screen;
+    screen->FormShow();
+    if (args.contains(u"SemOrcamento"_s))
+        screen->kindButtons[Kind::Orcamento]->setEnabled(false);
+    screen->showMaximized();
+    return screen;
+}
+
+void TEstoqueSaida::FormShow()
+{
+    hub_.setSetting(u"PrecoCliente"_s, QString());
+    if (where.fiscalEdition)
+        kindButtons[Kind::Orcamento]->setText(u"Dav + Orçam."_s);
+    if (!hub_.UserHasRight(u"NaturezaAltera"_s))
+        module->setOnSetText(module->Venda(), u"NATUREZA"_s, u"ReadOnly"_s);
+    if (!hub_.UserHasRight(u"alterarnumeronotafiscal"_s))
+        module->setOnSetText(module->Venda(), u"NF"_s, u"ReadOnly"_s);
+    if (!hub_.UserHasRight(u"movimentoobjetoaltera"_s))
+        module->setOnSetText(module->Venda(), u"PLACA"_s, u"ReadOnly"_s);
+    buttons.value(u"BtMenuEstoque"_s)->setEnabled(hub_.UserHasRight(u"EstVerEstoque"_s));
+    buttons.value(u"VerProdutos"_s)->setEnabled(hub_.UserHasRight(u"EstVerProdutos"_s));
+    buttons.value(u"VerFornecedor"_s)->setVisible(hub_.UserHasRight(u"FornecedorVer"_s));
+    PodeVerComissao = hub_.UserHasRight(u"ComissaoVerPer"_s);
+    for (const KindRow& r : kindTable()) {
+        bool on = grants(hub_, QString::fromLatin1(r.viewRight), where).value_or(false);
+        // A fiscal workstation never consigns: its sales go through the counter.
+        if (r.kind == Kind::VendaConsignada && where.fiscalWorkstation)
+            on = false;
+        kindButtons[r.kind]->setEnabled(on);
+    }
+    VerOutrosOperadores = hub_.UserHasRight(u"movimentooutrosver"_s);
+    Kind first = Kind::Venda;
+    if (!kindButtons[Kind::Venda]->isEnabled()) {
+        if (kindButtons[Kind::Orcamento]->isEnabled())
+            first = Kind::Orcamento;
+        else if (kindButtons[Kind::Compra]->isEnabled())
+            first = Kind::Compra;
+    }
+    DefineNota(first);
+}
+
+void TEstoqueSaida::closeEvent(QCloseEvent* event)
+{
+    hub_.ClearWorkTable(u"marca"_s, u"Tmp"_s);
+    for (const QString& name : module->datasetNames())
+        module->dataset(name).close();
+    ui::Screen::closeEvent(event);
+}
+
+// ------------------------------------------------------------------ kinds
+
+void TEstoqueSaida::showField(bool header, const QString& field, bool shown, const QString& caption)
+{
+    const QString f = field.toUpper();
+    QSet<QString>& hidden = header ? headerHidden_ : itemHidden_;
+    if (shown)
+        hidden.remove(f);
+    else
+        hidden.insert(f);
+    if (!caption.isEmpty())
+        (header ? headerCaption_ : itemCaption_).insert(f, caption);
+}
+
+void TEstoqueSaida::applyFieldList(bool header, const QString& list)
+{
+    for (const QString& entry : list.split(u';', Qt::SkipEmptyParts)) {
+        if (entry.startsWith(u'-'))
+            showField(header, entry.mid(1), false);
+        else
+            showField(header, entry.section(u'=', 0, 0), true, entry.section(u'=', 1));
+    }
+}
+
+void TEstoqueSaida::applyItemList(const QString& list, bool batches)
+{
+    const bool st = !hub_.HasNetworkOption(u"EstoqueIcmsSubstituicao"_s);
+    QStringList plain;
+    for (const QString& entry : list.split(u';', Qt::SkipEmptyParts)) {
+        if (entry == u"Lote?"_s)
+            showField(false, u"LOTE"_s, batches);
+        else if (entry == u"Natureza?"_s)
+            showField(false, u"NATUREZA"_s, hub_.HasNetworkOption(u"UsoNaturezaProduto"_s));
+        else if (entry == u"ST"_s || entry == u"ST-"_s) {
+            for (const char* f : {"ICMSSUBSTITUICAO", "MVA"})
+                showField(false, QString::fromLatin1(f), st);
+            if (entry == u"ST"_s)
+                showField(false, u"LUCROPRESUMIDO"_s, st);
+        } else if (entry == u"COM"_s) {
+            for (const char* f : {"COMISSAO", "VLCOMISSAO"}) {
+                showField(false, QString::fromLatin1(f), PodeVerComissao);
+                showField(true, QString::fromLatin1(f), PodeVerComissao);
+            }
+        } else {
+            plain << entry;
+        }
+    }
+    applyFieldList(false, plain.join(u';'));
+}
+
+void TEstoqueSaida::applyButtonList(const QString& list)
+{
+    for (QString entry : list.split(u';', Qt::SkipEmptyParts)) {
+        if (entry == u"$FRETE"_s) {
+            for (const char* f : {"DbFrete", "DbIcmsFrete"})
+                totals.value(QString::fromLatin1(f))->show();
+            for (const char* f : {"LbFrete", "LbIcmsFrete"})
+                labels.value(QString::fromLatin1(f))->show();
+            continue;
+        }
+        const bool hide = entry.startsWith(u'-');
+        const bool notFiscal = entry.endsWith(u'!');
+        entry.remove(u'-').remove(u'!');
+        const bool shown = !hide && !(notFiscal && where.fiscalWorkstation);
+        if (QPushButton* b = buttons.value(entry)) {
+            b->setVisible(shown);
+            if (shown)
+                b->setEnabled(true);
+        } else if (QWidget* w = PnFiltro->findChild<QWidget*>(entry)) {
+            w->setVisible(shown);
+            if (QLabel* l = labels.value(u"Lb"_s + entry))
+                l->setVisible(shown);
+        }
+    }
+}
+
+void TEstoqueSaida::setButton(const QString& name, std::optional<bool> enabled, std::optional<bool> visible)
+{
+    QPushButton* b = buttons.value(name);
+    if (!b)
+        return;
+    if (enabled)
+        b->setEnabled(*enabled);
+    if (visible)
+        b->setVisible(*visible);
+}
+
+void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
+{
+    const KindRow& row = kindRow(kind);
+    const bool history = historyShown();
+    // 1. always first
+    totals.value(u"DbIcmsFrete"_s)->setReadOnly(false);
+    if (!fromModule)
+        CancelaFiltroClick(false);
+    Ck50->setChecked(true);
+    ColunaOrdemLista = hub_.setting(u"MultiEmpresa"_s) == u"S"_s ? 1 : 0;
+    if (buttons.value(u"Ativo"_s)->isHidden() && buttons.value(u"Historico"_s)->isHidden() && kind != Kind::Orcamento)
+        buttons.value(u"Historico"_s)->show();
+    for (const char* b : {"BtEtiqueta", "BtClientePotencial", "CalcularPreco"})
+        buttons.value(QString::fromLatin1(b))->hide();
+    buttons.value(u"BtClientePotencial"_s)->setEnabled(false);
+    for (const char* w : {"AtividadePotencial"})
+        filterEdits.value(QString::fromLatin1(w))->hide();
+    labels.value(u"LbAtividadePotencial"_s)->hide();
+    showField(true, u"FRETE"_s, false);
+    showField(true, u"ICMSFRETE"_s, false);
+    showField(true, u"DESTINATARIO"_s, hub_.HasNetworkOption(u"visiveldestinatario"_s), u"Destinatário [F3]"_s);
+    module->setOnSetText(module->Venda(), u"FRETE"_s, QString());
+    buttons.value(u"Historico"_s)->setEnabled(true);
+    showField(true, u"SERIE"_s, false, u"Ser NF"_s);
+    kind_ = kind;
+    if (!fromModule) {
+        // 2. the screen labelled anew
+        showField(false, u"CLASSIFICACAOFISCAL"_s, false, u"Class Fisc"_s);
+        showField(false, u"LOTE"_s, false, u"Lote [F3]"_s);
+        showField(false, u"LUCROPRESUMIDO"_s, false, u"Lc Presum"_s);
+        for (const char* f : {"NATUREZA", "ICMSSUBSTITUICAO", "MVA", "ALTURA", "INICIOSERVICO", "TERMINOSERVICO"})
+            showField(false, QString::fromLatin1(f), false);
+        showField(false, u"REDUCAOBASE"_s, false, u"% Red"_s);
+        showField(false, u"SITTRIB"_s, false, u"SitTrib"_s);
+        showField(false, u"VENDEDOR"_s, false, u"Vendedor [ F3 ]"_s);
+        showField(false, u"ALTURA"_s, false, u"Altura"_s);
+        showField(true, u"PLACA"_s, false, u"Objeto"_s);
+        module->setOnSetText(module->Venda(), u"PLACA"_s,
+                             hub_.UserHasRight(u"movimentoobjetoaltera"_s) ? u"Maiusculas"_s : u"ReadOnly"_s);
+        FiltroJuncao.clear();
+        showField(true, u"CLIENTE"_s, true);
+        showField(true, u"NF"_s, true, u"N. Fiscal"_s);
+        showField(true, u"CUPOMFISCAL"_s, false, u"Cupom"_s);
+        showField(true, u"DESTINATARIO"_s, hub_.HasNetworkOption(u"visiveldestinatario"_s), u"Destinatário [F3]"_s);
+        showField(true, u"NATUREZA"_s, true);
+        showField(true, u"COMISSAO"_s, false);
+        showField(true, u"VLCOMISSAO"_s, false);
+        const QString currency = hub_.setting(u"GlobalMoeda"_s);
+        labels.value(u"LbIcmsFrete"_s)->setText(u"    Icms Frete em "_s + currency);
+        labels.value(u"LbFrete"_s)->setText(u"    Frete em "_s + currency);
+        for (const char* f : {"DbFrete", "DbIcmsFrete"})
+            totals.value(QString::fromLatin1(f))->hide();
+        for (const char* f : {"LbFrete", "LbIcmsFrete"})
+            labels.value(QString::fromLatin1(f))->hide();
+        setButton(u"Cancelar"_s, true);
+        setButton(u"Gravar"_s, true);
+        setButton(u"Kit"_s, std::nullopt, true);
+        for (const char* b : {"BtSerie", "BtClonar", "Transfere", "BtValidade"})
+            buttons.value(QString::fromLatin1(b))->hide();
+        setButton(u"PreviewGeral"_s, false);
+        setButton(u"Converter"_s, false);
+        kindButtons[kind]->setChecked(true);
+        // The layouts and conversions of the kind.
+        const QString kindName = QString::fromUtf8(row.name);
+        const QStringList printLines = hub_.SelectTextNetwork(u"select TipoImpressao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList convertLines = hub_.SelectTextNetwork(u"select TipoConversao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
+        CbTipoListagem->clear();
+        if (where.fiscalEdition && kind == Kind::Orcamento)
+            CbTipoListagem->addItem(u"Modelo único PAF"_s);
+        else
+            CbTipoListagem->addItems(kindEntries(printLines, admin::printLayoutCatalogue(), kindName,
+                                                 where.fiscalWorkstation && kind != Kind::Compra));
+        CbConverter->clear();
+        CbConverter->addItems(kindEntries(convertLines, admin::conversionCatalogue(), kindName, false));
+        // The configured default order.
+        CbOrdem->setCurrentIndex(CbOrdem->findText(OrdemPadraoCampo, Qt::MatchFixedString));
+        const bool ascending = OrdemPadraoDirecao == u"Crescente"_s;
+        (ascending ? CkCrescente : CkDecrescente)->setChecked(true);
+        DirecaoOrdem = ascending ? QString() : u"desc"_s;
+    }
+    // 3. common defaults
+    PnRecibo->show();
+    setButton(u"BtRecibo"_s, false);
+    buttons.value(u"BtCancelaVenda"_s)->hide();
+    buttons.value(u"BtExpedicao"_s)->hide();
+    showField(true, u"SERIE"_s, false);
+    for (const char* f : {"CLASSIFICACAOFISCAL", "REDUCAOBASE", "VENDEDOR", "ICMS", "SITTRIB", "IPI", "VLIPI", "COMISSAO", "VLCOMISSAO"})
+        showField(false, QString::fromLatin1(f), false);
+    for (const char* f : {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTAL"})
+        showField(false, QString::fromLatin1(f), true);
+    for (const char* items : {"VendaDet", "OsDet"})
+        module->setOnSetText(module->dataset(QString::fromLatin1(items)), u"PRECOVENDA"_s, u"TotalProduto"_s);
+    PodeAlterarValor = false;
+    showField(false, u"DESCRICAO"_s, true, u"Descrição Resumida do Produto [ F3 ]"_s);
+    showField(true, u"TOTAL"_s, true);
+    // 4. the kind's block
+    TipoMovimento = kindCode(kind);
+    FiltroWhere.clear();
+    Memo3->setText(vertical(QString::fromUtf8(row.sideLabel)));
+    if (!fromModule)
+        setWindowTitle(QString::fromUtf8(row.title) + u"0)"_s);
+    const auto grant = [&](const char* cell, bool* hidden = nullptr) { return grants(hub_, QString::fromUtf8(cell), where, hidden); };
+    if (auto v = grant(row.excluir))
+        setButton(u"Excluir"_s, *v);
+    if (auto v = grant(row.incluir))
+        setButton(u"Incluir"_s, *v);
+    bool historyHidden = false;
+    if (auto v = grant(row.historico, &historyHidden)) {
+        if (historyHidden)
+            buttons.value(u"Historico"_s)->hide();
+        else
+            setButton(u"Historico"_s, *v);
+    }
+    if (auto v = grant(row.preview))
+        setButton(u"PreviewGeral"_s, *v);
+    if (auto v = grant(row.alterar))
+        PodeAlterar = *v;
+    if (auto v = grant(row.valor))
+        PodeAlterarValor = *v;
+    if (auto v = grant(row.mudaAntigo))
+        PodeMudarAntigo = *v;
+    if (auto v = grant(row.retroativo))
+        PodeRetroativo = *v;
+    DireitoExcluir = QString::fromLatin1(row.deleteKey);
+    if (*row.cancelKey) {
+        DireitoCancelar = QString::fromLatin1(row.cancelKey).remove(u'!');
+        buttons.value(u"BtCancelaVenda"_s)->setVisible(grant(row.cancelKey).value_or(false));
+        if (qstrcmp(row.cancelHint, "=") != 0)
+            buttons.value(u"BtCancelaVenda"_s)->setToolTip(QString::fromUtf8(row.cancelHint));
+    }
+    if (auto v = grant(row.pagamento))
+        setButton(u"ComoPagar"_s, *v);
+    if (auto v = grant(row.converter); v && *v)
+        setButton(u"Converter"_s, true);
+    const QString recibo = QString::fromLatin1(row.recibo);
+    if (recibo == u"R"_s)
+        setButton(u"BtRecibo"_s, hub_.UserHasRight(u"EmitirRecibo"_s));
+    PnRecibo->setVisible(recibo != u"H"_s && !(recibo == u"!"_s && where.fiscalWorkstation));
+    if (kind == Kind::Venda)
+        buttons.value(u"BtExpedicao"_s)->setVisible(hub_.UserHasRight(u"vendaexpedicao"_s));
+    // The customer field: its caption and the module's check.
+    showField(true, u"CLIENTE"_s, true, QString::fromUtf8(row.customerLabel));
+    module->setOnValidate(module->Venda(), u"CLIENTE"_s, QString::fromLatin1(row.customerValidate));
+    if (kind == Kind::DevolucaoFornecedor)
+        module->setOnSetText(module->Venda(), u"FRETE"_s, u"VendaFRETESetText"_s);
+    applyFieldList(true, QString::fromUtf8(row.header));
+    if (!fromModule) {
+        if (*row.itemOrder)
+            OrdemDetalhe = QString::fromLatin1(row.itemOrder);
+        const bool batches = !hub_.IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
+        applyItemList(QString::fromUtf8(row.items), batches);
+    }
+    applyButtonList(QString::fromUtf8(row.buttons));
+    if (kind == Kind::Orcamento) {
+        setButton(u"BtClientePotencial"_s, true, true);
+        filterEdits.value(u"AtividadePotencial"_s)->show();
+        labels.value(u"LbAtividadePotencial"_s)->show();
+    }
+    if (kind == Kind::OS) {
+        labels.value(u"LbFrete"_s)->setText(u"    % IRRF "_s);
+        labels.value(u"LbIcmsFrete"_s)->setText(u"  IRRF "_s + hub_.setting(u"GlobalMoeda"_s) + u" / ISS %"_s);
+    }
+    if (kind == Kind::VendaConsignada) {
+        labels.value(u"LbIcmsFrete"_s)->setText(u"Total Devolvido "_s + hub_.setting(u"GlobalMoeda"_s));
+        totals.value(u"DbIcmsFrete"_s)->setReadOnly(true);
+    }
+    // The module's state follows the kind.
+    const bool service = row.serviceTables;
+    module->state.DetalheAtual = &module->dataset(service ? u"OsDet"_s : u"VendaDet"_s);
+    module->state.DireitoAlterar = PodeAlterar;
+    module->state.DireitoMudarAntigo = PodeMudarAntigo;
+    module->state.DireitoExcluir = DireitoExcluir;
+    module->state.DireitoValor = PodeAlterarValor;
+    // 5. end
+    const QString defaultField = orderFieldOf(OrdemPadraoCampo);
+    if (!defaultField.isEmpty() && headerHidden_.contains(defaultField.toUpper()))
+        CbOrdem->setCurrentIndex(-1);
+    ExcluirPermitido = buttons.value(u"Excluir"_s)->isEnabled();
+    if (CbTipoListagem->count() > 0)
+        CbTipoListagem->setCurrentIndex(0);
+    buttons.value(u"Converter"_s)->setVisible(buttons.value(u"Converter"_s)->isEnabled());
+    if (history) {
+        for (const char* b : {"Excluir", "Incluir", "Cancelar", "Gravar", "ComoPagar"})
+            setButton(QString::fromLatin1(b), false);
+        buttons.value(u"BtValidade"_s)->hide();
+    }
+    // 6. the list reopened
+    if (!fromModule) {
+        const QString field = defaultField.isEmpty() || headerHidden_.contains(defaultField.toUpper()) ? u"Numero"_s : defaultField;
+        AbrirSql(field);
+        return;
+    }
+    ScrollVenda();
+}
+
+QString TEstoqueSaida::orderFieldOf(const QString& entry) const
+{
+    for (const auto& [e, field] : kOrderEntries)
+        if (entry.compare(QString::fromUtf8(e), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(field);
+    return {};
+}
+
+// ------------------------------------------------------------------ the list
+
+bool TEstoqueSaida::historyShown() const { return !buttons.value(u"Ativo"_s)->isHidden(); }
+
+void TEstoqueSaida::chooseTables()
+{
+    const bool service = kind_ == Kind::OS || kind_ == Kind::Orcamento;
+    const bool history = historyShown();
+    TabelaMovimento = service ? (history ? u"oshst"_s : u"os"_s) : (history ? u"movihst"_s : u"venda"_s);
+    TabelaDetalhe = service ? (history ? u"osdethst"_s : u"osdet"_s) : (history ? u"dethst"_s : u"vendadet"_s);
+    module->state.TabelaCabecalho = TabelaMovimento;
+    module->state.TabelaDetalhe = TabelaDetalhe;
+}
+
+void TEstoqueSaida::AbrirSql(const QString& orderField)
+{
+    chooseTables();
+    ListScope scope;
+    scope.table = TabelaMovimento;
+    scope.kindCode = TipoMovimento;
+    scope.allDates = PodeRetroativo;
+    scope.workingDate = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    scope.otherOperators = VerOutrosOperadores;
+    scope.nickname = nick();
+    listOrder = orderField;
+    db::Query& v = module->Venda();
+    {
+        const QScopedValueRollback<bool> quiet(scrolling_, true);
+        v.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+        hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
+                               listSql(scope, FiltroJuncao, FiltroWhere, orderField, DirecaoOrdem, Ck50->isChecked()), true);
+    }
+    afterListOpened();
+}
+
+void TEstoqueSaida::afterListOpened()
+{
+    vendaModel->reload();
+    paintListTitles();
+    const bool datesTyped = PodeMudarAntigo && !historyShown();
+    module->setOnSetText(module->Venda(), u"DATA"_s, datesTyped ? u"DataValida"_s : u"ReadOnly"_s);
+    for (const char* items : {"VendaDet", "OsDet"})
+        if (!PodeAlterarValor)
+            module->setOnSetText(module->dataset(QString::fromLatin1(items)), u"PRECOVENDA"_s, u"ReadOnly"_s);
+    const bool placa = !headerHidden_.contains(u"PLACA"_s);
+    labels.value(u"LbPlaca"_s)->setVisible(placa);
+    filterEdits.value(u"PlacaFiltro"_s)->setVisible(placa);
+    db::Query& v = module->Venda();
+    const int first = vendaModel->columnOf(headerHidden_.contains(u"EMPRESA"_s) ? u"CLIENTE"_s : u"EMPRESA"_s);
+    if (!v.isEmpty())
+        DbgVenda->setCurrentIndex(vendaModel->index(v.recNo() - 1, std::max(0, first)));
+    DbgVenda->setFocus();
+    ScrollVenda();
+}
+
+void TEstoqueSaida::paintListTitles()
+{
+    int green = -1;
+    const QString chosen = CbOrdem->currentText();
+    for (int c = 0; c < vendaModel->columnCount(); ++c) {
+        const QString title = vendaModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!chosen.isEmpty() && title.section(u'[', 0, 0).trimmed().compare(chosen, Qt::CaseInsensitive) == 0)
+            green = c;
+    }
+    if (green < 0)
+        green = ColunaOrdemLista;
+    for (int c = 0; c < vendaModel->columnCount(); ++c) {
+        vendaModel->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::BackgroundRole);
+        vendaModel->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::ForegroundRole);
+    }
+    shell::ColorGridTitles(DbgVenda, ui::clSilver, ui::clBlack, green);
+}
+
+std::vector<ui::GridColumn> TEstoqueSaida::visibleColumns(bool header) const
+{
+    std::vector<ui::GridColumn> out;
+    const QStringList& order = header ? headerOrder_ : itemOrder_;
+    const QSet<QString>& hidden = header ? headerHidden_ : itemHidden_;
+    const QHash<QString, QString>& captions = header ? headerCaption_ : itemCaption_;
+    QStringList fields = order;
+    // A pre-order's item number comes first.
+    if (!header && kind_ == Kind::PrePedido)
+        fields.move(fields.indexOf(u"LUCROPRESUMIDO"_s), 0);
+    else if (!header)
+        fields.move(fields.indexOf(u"LUCROPRESUMIDO"_s), std::min<qsizetype>(10, fields.size() - 1));
+    for (const QString& f : fields) {
+        if (hidden.contains(f))
+            continue;
+        ui::GridColumn c{.field = f, .title = captions.value(f, f), .editable = !historyShown()};
+        for (const char* money : kMoneyFields)
+            if (f == QLatin1String(money))
+                c.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool TEstoqueSaida::columnShown(const db::Query& dataset, const QString& field) const
+{
+    const QString f = field.toUpper();
+    if (&dataset == &module->Venda())
+        return headerOrder_.contains(f) && !headerHidden_.contains(f);
+    if (&dataset == &module->dataset(u"VendaDet"_s) || &dataset == &module->dataset(u"OsDet"_s))
+        return itemOrder_.contains(f) && !itemHidden_.contains(f);
+    return true;
+}
+
+QString TEstoqueSaida::listFieldOfColumn(int column) const { return vendaModel->fieldName(column); }
+
+QVariant TEstoqueSaida::listCell(int row, int column, int role) const
+{
+    if (row < 0)
+        return {};
+    const QString field = vendaModel->fieldName(column);
+    if (role == Qt::BackgroundRole) {
+        const bool silver = historyShown() || field == u"NUMERO"_s || field == u"TOTAL"_s || field == u"OPERADOR"_s
+                            || (field == u"DATA"_s && !PodeMudarAntigo);
+        if (silver)
+            return ui::toQColor(ui::clSilver);
+    }
+    if (role == Qt::ForegroundRole && kind_ == Kind::Expedicao) {
+        db::Query& v = module->Venda();
+        if (row == v.recNo() - 1 && v.textOf(u"SERIE"_s) != u"OK"_s)
+            return ui::toQColor(ui::clBlue);
+    }
+    return {};
+}
+
+void TEstoqueSaida::DbgVendaTitleClick(int column)
+{
+    db::Query& v = module->Venda();
+    const QString field = listFieldOfColumn(column);
+    if (field.isEmpty())
+        return;
+    ColunaOrdemLista = column;
+    const QString recno = v.isEmpty() ? QString() : v.textOf(u"RECNO"_s);
+    const QString title = shell::CapitalizeWords(vendaModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                              .section(u'[', 0, 0)
+                              .trimmed();
+    CbOrdem->setCurrentIndex(CbOrdem->findText(title, Qt::MatchFixedString));
+    {
+        const QScopedValueRollback<bool> quiet(scrolling_, true);
+        ListScope scope;
+        scope.table = TabelaMovimento;
+        scope.kindCode = TipoMovimento;
+        scope.allDates = PodeRetroativo;
+        scope.workingDate = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+        scope.otherOperators = VerOutrosOperadores;
+        scope.nickname = nick();
+        listOrder = field;
+        hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
+                               listSql(scope, FiltroJuncao, FiltroWhere, field, DirecaoOrdem, Ck50->isChecked()), true);
+        if (!v.isEmpty() && !recno.isEmpty())
+            v.locate(u"RECNO"_s, {recno});
+    }
+    vendaModel->reload();
+    paintListTitles();
+    if (!v.isEmpty())
+        DbgVenda->setCurrentIndex(vendaModel->index(v.recNo() - 1, column));
+    ScrollVenda();
+}
+
+// ------------------------------------------------------------------ filter
+
+void TEstoqueSaida::FiltroOffClick()
+{
+    Ck50->setChecked(false);
+    for (const char* b : {"Cancelar", "BtMenuCliente", "FiltroOn", "FiltroOff"})
+        setButton(QString::fromLatin1(b), false);
+    for (const char* b : {"FiltroSiga", "CancelaFiltro", "LimpaCampos"})
+        setButton(QString::fromLatin1(b), true);
+    db::Query& v = module->Venda();
+    if (editing(v))
+        v.cancel();
+    PnFiltro->adjustSize();
+    PnFiltro->move((width() - PnFiltro->width()) / 2, (height() - PnFiltro->height()) / 2);
+    PnFiltro->show();
+    PnFiltro->raise();
+    filterEdits.value(u"DocumentoFiltro"_s)->setFocus();
+}
+
+void TEstoqueSaida::FiltroSigaClick()
+{
+    DirecaoOrdem = CkDecrescente->isChecked() ? u"desc"_s : QString();
+    FilterFields f;
+    const auto text = [this](const char* name) { return filterEdits.value(QString::fromLatin1(name))->text(); };
+    const auto date = [&](const char* name, const QString& which, QDate& out) {
+        QLineEdit* e = filterEdits.value(QString::fromLatin1(name));
+        QString t = e->text();
+        if (t.isEmpty() || t.front().isSpace() || t.remove(u'/').trimmed().isEmpty())
+            return;
+        if (!shell::TryTextToDate(e->text(), out)) {
+            ui::ShowMessageBox(nick() + u" a data "_s + which + u" está Incorreta, por favor Verifique."_s, u"Atenção"_s,
+                               u"OK"_s, 0, ui::clRed);
+            e->setFocus();
+            ui::quietAbort();
+        }
+    };
+    date("InicioFiltro", u"Inicial"_s, f.inicio);
+    date("FimFiltro", u"Final"_s, f.fim);
+    f.documento = text("DocumentoFiltro");
+    f.recno = text("RecnoFiltro");
+    f.notaFiscal = text("NotaFiscalFiltro");
+    f.cliFor = text("CliForFiltro");
+    f.funcionario = FuncionarioFiltro->currentText().trimmed();
+    f.empresa = EmpresaFiltro->currentText().trimmed();
+    f.placa = text("PlacaFiltro");
+    f.placaShown = !headerHidden_.contains(u"PLACA"_s);
+    f.cupomFiscal = text("CupomFiscalFiltro");
+    f.observacao = text("ObsFiltro");
+    f.operador = text("OperadorFiltro");
+    if (kind_ == Kind::Orcamento)
+        f.atividadePotencial = text("AtividadePotencial");
+    f.codigoProduto = text("CodigoProduto");
+    f.codigoFabrica = text("CodigoFabrica");
+    f.serialCompra = text("SerialCompra");
+    chooseTables();
+    const FilterConditions c = filterConditions(f, TabelaMovimento, TabelaDetalhe);
+    FiltroWhere = c.where;
+    FiltroJuncao = c.join;
+    PnFiltro->hide();
+    for (const char* b : {"Cancelar", "BtMenuCliente"})
+        setButton(QString::fromLatin1(b), true);
+    const bool active = !c.empty();
+    setButton(u"FiltroOff"_s, !active, !active);
+    setButton(u"FiltroOn"_s, active, active);
+    if (active) {
+        const QString field = listFieldOfColumn(ColunaOrdemLista);
+        AbrirSql(field.isEmpty() ? u"Numero"_s : field);
+    } else {
+        DbgVenda->setFocus();
+    }
+    ui::quietAbort();
+}
+
+void TEstoqueSaida::CancelaFiltroClick(bool reopen)
+{
+    DirecaoOrdem = CkDecrescente->isChecked() ? u"desc"_s : QString();
+    PnFiltro->hide();
+    setButton(u"FiltroOff"_s, true, true);
+    setButton(u"FiltroOn"_s, false, false);
+    filterEdits.value(u"CodigoProduto"_s)->clear();
+    filterEdits.value(u"CodigoFabrica"_s)->clear();
+    FiltroWhere.clear();
+    FiltroJuncao.clear();
+    for (const char* b : {"Cancelar", "BtMenuCliente"})
+        setButton(QString::fromLatin1(b), true);
+    if (reopen) {
+        const QString field = listFieldOfColumn(ColunaOrdemLista);
+        AbrirSql(field.isEmpty() ? u"Numero"_s : field);
+    }
+}
+
+void TEstoqueSaida::LimpaCamposClick()
+{
+    for (const char* f : {"DocumentoFiltro", "NotaFiscalFiltro", "RecnoFiltro", "InicioFiltro", "FimFiltro", "OperadorFiltro",
+                          "CliForFiltro", "PlacaFiltro", "AtividadePotencial"})
+        filterEdits.value(QString::fromLatin1(f))->clear();
+    FuncionarioFiltro->setCurrentIndex(-1);
+    EmpresaFiltro->setCurrentIndex(-1);
+}
+
+void TEstoqueSaida::SaidaObjetosClick()
+{
+    setButton(u"Cancelar"_s, true);
+    setButton(u"BtMenuCliente"_s, true);
+    for (const char* b : {"CancelaFiltro", "LimpaCampos", "FiltroSiga"})
+        setButton(QString::fromLatin1(b), false);
+    PnFiltro->hide();
+    for (const char* b : {"FiltroOn", "FiltroOff"})
+        setButton(QString::fromLatin1(b), !buttons.value(QString::fromLatin1(b))->isHidden());
+    module->dataset(u"KitTmp"_s).close();
+    db::Query& v = module->Venda();
+    if (!v.isEmpty())
+        DbgVenda->setCurrentIndex(vendaModel->index(v.recNo() - 1, 0));
+    DbgVenda->setFocus();
+}
+
+// ------------------------------------------------------------------ history
+
+void TEstoqueSaida::HistoricoClick()
+{
+    if (kind_ == Kind::Orcamento || kind_ == Kind::PrePedido) {
+        ui::ShowMessageBox(nick() + u" não é possível existir Histórico de Orçamento ou Pré-Pedido !!!"_s, u"Atenção"_s,
+                           u"OK"_s, 0, ui::clYellow);
+        ui::quietAbort();
+    }
+    buttons.value(u"Ativo"_s)->show();
+    buttons.value(u"Historico"_s)->hide();
+    for (const char* b : {"Excluir", "Incluir", "Cancelar", "Gravar", "ComoPagar"})
+        setButton(QString::fromLatin1(b), false);
+    buttons.value(u"BtValidade"_s)->hide();
+    const QString field = listFieldOfColumn(ColunaOrdemLista);
+    if (FiltroWhere.isEmpty() && FiltroJuncao.isEmpty()) {
+        AbrirSql(field.isEmpty() ? u"Numero"_s : field);
+        return;
+    }
+    FiltroSigaClick();
+}
+
+void TEstoqueSaida::AtivoClick()
+{
+    buttons.value(u"Ativo"_s)->hide();
+    buttons.value(u"Historico"_s)->show();
+    DefineNota(kind_);
+    const bool active = !FiltroWhere.isEmpty();
+    setButton(u"FiltroOn"_s, active, active);
+    setButton(u"FiltroOff"_s, !active, !active);
+}
+
+// ------------------------------------------------------------------ current document
+
+void TEstoqueSaida::ScrollVenda()
+{
+    hub_.setSetting(u"PrecoCliente"_s, QString());
+    Debitos(ledgerModel->fieldName(ColunaOrdemFinanceiro));
+    hub_.setSetting(u"ClienteLiberado"_s, u"F"_s);
+    MontaDetalhe();
+    db::Query& v = module->Venda();
+    MemoVenda->setPlainText(v.isOpen() && !v.isEmpty() ? v.textOf(u"OBSERVACAO"_s) : QString());
+    for (QLineEdit* e : std::as_const(totals))
+        e->setText(v.isOpen() && !v.isEmpty() ? v.textOf(e->property("field").toString()) : QString());
+    module->Cancel(v);
+}
+
+void TEstoqueSaida::Debitos(const QString& orderField)
+{
+    db::Query& r = module->dataset(u"RecPag"_s);
+    const db::Query& v = module->Venda();
+    const QString order = orderField.isEmpty() ? u"Documento"_s : orderField;
+    const QString number = v.isOpen() && !v.isEmpty() ? v.textOf(u"NUMERO"_s) : QString();
+    ledgerFromHistory = false;
+    if (number.isEmpty()) {
+        hub_.OpenQueryRetrying(r, hub_.ZivaraRede, u"select * from recpag limit 0,0"_s, false);
+        ledgerRows_.clear();
+        ledgerModel->reload();
+        return;
+    }
+    const QString tipo = v.textOf(u"TIPO"_s);
+    QString kindCondition;
+    if (QStringList{u"0"_s, u"1"_s, u"5"_s, u"6"_s, u"8"_s, u"A"_s, u"D"_s, u"U"_s}.contains(tipo))
+        kindCondition = u"(tipo=2 or tipo=4 or tipo=8) and "_s;
+    else if (QStringList{u"2"_s, u"4"_s, u"F"_s}.contains(tipo))
+        kindCondition = u"(tipo=1 or tipo=3) and "_s;
+    const QString party = u"Cliente="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" and "_s;
+    const QString company = u"Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" and "_s;
+    const QString nf = v.textOf(u"NF"_s);
+    const auto starts = [](const QString& text) { return u"Documento like '"_s + db::likeEscape(text) + u"%'"_s; };
+    const auto tryOpen = [&](const QString& table, const QString& condition) {
+        return hub_.OpenQueryRetrying(r, hub_.ZivaraRede,
+                                      u"select * from "_s + table + u" where "_s + condition + u" order by "_s + order, false)
+               && !r.isEmpty();
+    };
+    const QString byNumber = nf.isEmpty() || !historyShown() ? starts(number)
+                                                             : u"("_s + starts(number) + u" or "_s + starts(nf) + u")"_s;
+    const bool inHouse = hub_.setting(u"NomeModulo"_s) == u"MORVEKHAUS"_s;
+    if (historyShown()) {
+        ledgerFromHistory = tryOpen(u"hstconta"_s, party + company + kindCondition + byNumber);
+        if (!ledgerFromHistory)
+            tryOpen(u"recpag"_s, party + company + kindCondition + byNumber);
+    } else if (!tryOpen(u"recpag"_s, (inHouse ? QString() : party) + company + kindCondition + starts(number))) {
+        bool found = false;
+        if (!nf.isEmpty())
+            found = tryOpen(u"recpag"_s, party + company + kindCondition + starts(nf));
+        else
+            found = ledgerFromHistory = tryOpen(u"hstconta"_s, party + company + kindCondition + starts(number));
+        if (!found)
+            tryOpen(u"recpag"_s, party + company + u"valorprevisto="_s + db::sqlNumber(v.isEmpty() ? 0 : v.fieldByName(u"TOTAL"_s).asFloat())
+                                     + u" and Documento='C.CLIENTE'"_s);
+    }
+    ledgerRows_ = rowValues(r, {u"RECNO"_s, u"TIPO"_s, u"DATAVENCIMENTO"_s, u"DATAPAGAMENTO"_s});
+    ledgerModel->reload();
+    shell::ColorGridTitles(DbgRecPag, ui::clSilver, ui::clBlack, ColunaOrdemFinanceiro);
+}
+
+std::vector<QStringList> TEstoqueSaida::rowValues(db::Query& q, const QStringList& fields)
+{
+    std::vector<QStringList> out;
+    if (!q.isOpen())
+        return out;
+    const TEstoqueArq::Suspended quiet(*module, q);
+    const int at = q.recNo();
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (const QString& f : fields)
+            row << q.textOf(f).trimmed();
+        out.push_back(std::move(row));
+    }
+    if (at > 0)
+        q.moveTo(at);
+    return out;
+}
+
+QVariant TEstoqueSaida::ledgerCell(int row, int column, int role) const
+{
+    if (row < 0 || row >= int(ledgerRows_.size()) || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+        return {};
+    const QStringList& values = ledgerRows_[size_t(row)];
+    const QString& recno = values[0];
+    const QString& text = values[1];
+    const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    QDate due;
+    const bool dated = shell::TryTextToDate(values[2], due);
+    const bool paid = !values[3].isEmpty();
+    Q_UNUSED(column);
+    if (role == Qt::BackgroundRole) {
+        if (text == u"8"_s)
+            return ui::toQColor(ui::clBlack);
+        if ((text == u"2"_s || text == u"4"_s) && marked_.contains(recno))
+            return ui::toQColor(ui::clYellow);
+        return ui::toQColor(ledgerFromHistory ? ui::clSilver : ui::clWhite);
+    }
+    if (role == Qt::ForegroundRole) {
+        if (text == u"8"_s)
+            return ui::toQColor(ui::clWhite);
+        if (text == u"0"_s)
+            return ui::toQColor(ui::clFuchsia);
+        if ((text == u"2"_s || text == u"4"_s) && marked_.contains(recno))
+            return ui::toQColor(ui::clBlack);
+        if (paid)
+            return ui::toQColor(ui::clBlue);
+        if (dated && due < today)
+            return ui::toQColor(ui::clRed);
+        if (dated && due > today)
+            return ui::toQColor(ui::clGreen);
+        return ui::toQColor(ui::clBlack);
+    }
+    return {};
+}
+
+void TEstoqueSaida::DbgRecPagDblClick()
+{
+    db::Query& r = module->dataset(u"RecPag"_s);
+    if (!r.isOpen() || r.isEmpty() || PnRecibo->isHidden())
+        return;
+    const QString tipo = r.textOf(u"TIPO"_s).trimmed();
+    if (tipo != u"2"_s && tipo != u"4"_s)
+        return;
+    const QString recno = r.textOf(u"RECNO"_s);
+    hub_.ExecTmpSqlQuietly(u"insert into marca (recno) values ("_s + db::quote(recno) + u")"_s);
+    marked_.insert(recno);
+    ledgerModel->refresh();
+    DbgRecPag->viewport()->update();
+}
+
+void TEstoqueSaida::DbgRecPagTitleClick(int column)
+{
+    ColunaOrdemFinanceiro = column;
+    Debitos(ledgerModel->fieldName(column));
+}
+
+void TEstoqueSaida::MontaDetalhe()
+{
+    const bool service = kind_ == Kind::OS || kind_ == Kind::Orcamento;
+    db::Query& d = module->dataset(service ? u"OsDet"_s : u"VendaDet"_s);
+    module->state.DetalheAtual = &d;
+    QString order = OrdemDetalhe;
+    if (kind_ != Kind::Orcamento && !OrdemDetalheEscolhida)
+        order = u"Recno"_s;
+    const db::Query& v = module->Venda();
+    const QString number = v.isOpen() && !v.isEmpty() ? v.textOf(u"NUMERO"_s) : QString();
+    QString sql;
+    if (!order.isEmpty() && !number.isEmpty())
+        sql = u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number) + u" and Empresa="_s
+              + db::quote(v.textOf(u"EMPRESA"_s)) + u" order by "_s + order;
+    else
+        sql = u"select * from "_s + (service ? u"osdet"_s : u"vendadet"_s) + u" limit 0,0"_s;
+    hub_.OpenQueryRetrying(d, hub_.ZivaraRede, sql, true);
+    db::Query& detalhe1 = module->dataset(u"Detalhe1"_s);
+    hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede, sql, false);
+    MontaGrd();
+}
+
+void TEstoqueSaida::MontaGrd()
+{
+    if (db::Query* d = module->state.DetalheAtual)
+        itemMarks_ = rowValues(*d, {u"TIPO"_s, u"CONVERTE"_s});
+    itemModel->reload();
+    for (int c = 0; c < itemModel->columnCount(); ++c) {
+        itemModel->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::BackgroundRole);
+        itemModel->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::ForegroundRole);
+    }
+    for (const char* items : {"VendaDet", "OsDet"}) {
+        db::Query& d = module->dataset(QString::fromLatin1(items));
+        module->setOnSetText(d, u"TOTAL"_s, kind_ == Kind::Compra ? u"TotalInvertido"_s : u"ReadOnly"_s);
+    }
+    shell::ColorGridTitles(DbgVendaDetalhe, ui::clSilver, ui::clBlack, ColunaOrdemDetalhe);
+}
+
+QVariant TEstoqueSaida::itemCell(int row, int column, int role) const
+{
+    db::Query* d = module->state.DetalheAtual;
+    if (row < 0 || !d || !d->isOpen() || row >= d->recordCount())
+        return {};
+    const QString field = itemModel->fieldName(column);
+    // Tipo and Converte are not shown: read when the lines were loaded.
+    const bool known = row < int(itemMarks_.size());
+    const QString itemTipo = known ? itemMarks_[size_t(row)].value(0) : QString();
+    const QString converte = known ? itemMarks_[size_t(row)].value(1) : QString();
+    const bool silver = historyShown() || (field == u"TOTAL"_s && kind_ != Kind::Compra)
+                        || (field == u"PRECOVENDA"_s && !PodeAlterarValor) || field == u"EMPRESABAIXA"_s;
+    if (role == Qt::BackgroundRole) {
+        if (silver)
+            return ui::toQColor(ui::clSilver);
+        if (converte == u"*"_s || itemTipo == u"X"_s)
+            return ui::toQColor(ui::clAqua);
+        return ui::toQColor(ui::clWhite);
+    }
+    if (role == Qt::ForegroundRole) {
+        if (converte == u"R"_s || converte == u"M"_s)
+            return ui::toQColor(ui::clRed);
+        if (converte == u"G"_s)
+            return ui::toQColor(ui::clGreen);
+        if (converte == u"*"_s || itemTipo == u"X"_s)
+            return ui::toQColor(ui::clBlack);
+        if (converte == u"S"_s)
+            return ui::toQColor(ui::clBlue);
+        if (itemTipo == u"R"_s)
+            return ui::toQColor(ui::clRed);
+        return ui::toQColor(ui::clBlack);
+    }
+    if (role == Qt::FontRole && itemTipo == u"R"_s) {
+        QFont f = DbgVendaDetalhe->font();
+        f.setBold(true);
+        f.setItalic(true);
+        f.setStrikeOut(true);
+        return f;
+    }
+    return {};
+}
+
+void TEstoqueSaida::DbgVendaDetalheTitleClick(int column)
+{
+    OrdemDetalheEscolhida = true;
+    ColunaOrdemDetalhe = column;
+    OrdemDetalhe = itemModel->fieldName(column);
+    MontaDetalhe();
+}
+
+// ------------------------------------------------------------------ editing
+
+bool TEstoqueSaida::typeCell(db::Query& dataset, ui::QueryGridModel* model, int row, const QString& field, const QString& text)
+{
+    if (!editing(dataset) && row != dataset.recNo() - 1 && !dataset.moveTo(row + 1))
+        return false;
+    try {
+        if (!editing(dataset))
+            dataset.edit();
+        module->setFieldText(dataset, field, text);
+    } catch (const ui::QuietAbort&) {
+        model->refreshCurrent();
+        throw;
+    }
+    model->refreshCurrent();
+    return true;
+}
+
+void TEstoqueSaida::IncluirClick()
+{
+    QPushButton* b = buttons.value(u"Incluir"_s);
+    if (!b->isEnabled() || b->isHidden())
+        return;
+    db::Query& q = *module->state.TabelaAtiva;
+    if (!q.isOpen())
+        return;
+    q.events.beforeInsert = module->datasetHandler(u"AntesIncluir"_s);
+    try {
+        q.append();
+    } catch (...) {
+        q.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+        throw;
+    }
+    q.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    const bool header = &q == &module->Venda();
+    (header ? vendaModel : itemModel)->reload();
+    QTableView* grid = header ? DbgVenda : DbgVendaDetalhe;
+    grid->setCurrentIndex((header ? vendaModel : itemModel)->index(q.recNo() - 1, 0));
+    grid->setFocus();
+}
+
+void TEstoqueSaida::GravarClick()
+{
+    db::Query& q = *module->state.TabelaAtiva;
+    if (editing(q)) {
+        q.post();
+        (&q == &module->Venda() ? vendaModel : itemModel)->reload();
+    }
+}
+
+void TEstoqueSaida::CancelarClick()
+{
+    db::Query& q = *module->state.TabelaAtiva;
+    if (q.isOpen() && editing(q))
+        q.cancel();
+    vendaModel->reload();
+    itemModel->reload();
+}
+
+void TEstoqueSaida::enterList()
+{
+    buttons.value(u"Excluir"_s)->setEnabled(ExcluirPermitido);
+    module->state.TabelaAtiva = &module->Venda();
+    module->Venda().events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    for (const char* p : {"PnFiltro", "PnConverter"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(p)))
+            w->hide();
+}
+
+void TEstoqueSaida::enterItems()
+{
+    db::Query& v = module->Venda();
+    if (editing(v)) {
+        v.post();
+        vendaModel->reload();
+    }
+    module->state.TabelaAtiva = &module->Detalhe();
+    module->Detalhe().events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    buttons.value(u"BtMenuEstoque"_s)->setProperty("tag", 1);
+}
+
+void TEstoqueSaida::SaidaGeralClick()
+{
+    if (ui::ShowMessageBox(u"Deseja Sair do Movimento de Estoque "_s + nick() + u"?"_s, u"Responda-me"_s, u"?"_s, 0,
+                           ui::clYellow)
+        != u"SIM"_s)
+        ui::quietAbort();
+    close();
+}
+
+void TEstoqueSaida::SairClick()
+{
+    if (ui::ShowMessageBox(nick() + u", Deseja Sair do Módulo de Movimentação de Estoque ?"_s, u"Responda-me"_s, u"?"_s,
+                           0, ui::clYellow)
+        == u"NAO"_s)
+        ui::quietAbort();
+    close();
+}
+
+// ------------------------------------------------------------------ other screens
+
+void TEstoqueSaida::BtMenuEstoqueClick()
+{
+    db::Query& d = module->Detalhe();
+    const bool fromItems = buttons.value(u"BtMenuEstoque"_s)->property("tag").toInt() == 1;
+    const QString code = d.isOpen() && !d.isEmpty() ? d.textOf(u"CODIGO"_s) : QString();
+    // From the item grid: the line's product, modal on the price tab.
+    const QString company = fromItems && !code.isEmpty() ? d.textOf(u"EMPRESA"_s) : QString();
+    shell::Screens::open(hub_, u"TEstoqueCadastro.EditarProduto"_s, {company, code}, this, u"Esto&que"_s);
+    if (fromItems)
+        DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::BtMenuClienteClick()
+{
+    const db::Query& v = module->Venda();
+    const bool row = v.isOpen() && !v.isEmpty();
+    shell::Screens::open(hub_, u"TVidaCliente.VidaMostrar"_s,
+                         {row ? v.textOf(u"CLIENTE"_s) : QString(), row ? v.textOf(u"EMPRESA"_s) : QString(), u"NAO"_s,
+                          QString(), QString(), hub_.setting(u"ContaPadrao"_s)},
+                         this, u"&Clientes"_s);
+}
+
+void TEstoqueSaida::VerFornecedorClick()
+{
+    shell::Screens::open(hub_, u"TCadastroCliente.EditarFornecedor"_s, {QString(), QString(), QString()}, this,
+                         u"F&ornecedor"_s);
+}
+
+void TEstoqueSaida::VerProdutosClick()
+{
+    const db::Query& v = module->Venda();
+    const QString company = v.isOpen() && !v.isEmpty() ? v.textOf(u"EMPRESA"_s) : QString();
+    const QString condition = kind_ == Kind::Consumo || kind_ == Kind::Compra ? QString() : u"tipoproduto<>'Consumo'"_s;
+    hub_.setSetting(u"Produto"_s, QString());
+    shell::Screens::open(hub_, u"TListaProdutosCaixa"_s, {company, hub_.setting(u"NomeModulo"_s), condition, u"N"_s}, this,
+                         u"Produtos"_s);
+    const QString code = hub_.setting(u"Produto"_s).trimmed();
+    if (code.isEmpty())
+        return;
+    db::Query& estoque = module->dataset(u"Estoque"_s);
+    QString sql = u"select * from estoque where Codigo="_s + db::quote(code);
+    if (!company.isEmpty())
+        sql += u" and Empresa="_s + db::quote(company);
+    if (!hub_.OpenQueryRetrying(estoque, hub_.ZivaraRede, sql + u" limit 0,1"_s, false) || estoque.isEmpty())
+        return;
+    enterItems();
+    db::Query& d = module->Detalhe();
+    if (d.state() != db::DatasetState::Insert) {
+        d.events.beforeInsert = module->datasetHandler(u"AntesIncluir"_s);
+        try {
+            d.append();
+        } catch (...) {
+            d.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+            throw;
+        }
+        d.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    }
+    module->setFieldValue(d, u"CODIGO"_s, estoque.textOf(u"CODIGO"_s));
+    module->setFieldValue(d, u"DESCRICAO"_s, estoque.textOf(u"DESCRICAO"_s));
+    itemModel->reload();
+}
+
+// ------------------------------------------------------------------ keys
+
+bool TEstoqueSaida::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == DbgVenda || watched == MemoVenda || totals.values().contains(qobject_cast<QLineEdit*>(watched)))
+            enterList();
+        else if (watched == DbgVendaDetalhe)
+            ui::runGuarded([this] { enterItems(); });
+        else if (watched == DbgRecPag)
+            buttons.value(u"Excluir"_s)->hide();
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == DbgVendaDetalhe)
+            buttons.value(u"BtMenuEstoque"_s)->setProperty("tag", 0);
+        else if (watched == DbgRecPag)
+            buttons.value(u"Excluir"_s)->show();
+    }
+    if (event->type() != QEvent::KeyPress || !w)
+        return ui::Screen::eventFilter(watched, event);
+    bool consumed = false;
+    ui::runGuarded([&] { consumed = keyDown(w, static_cast<QKeyEvent*>(event)); });
+    return consumed || ui::Screen::eventFilter(watched, event);
+}
+
+bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
+{
+    const int key = k->key();
+    const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (PnFiltro->isVisible() && PnFiltro->isAncestorOf(sender)) {
+        if (key == Qt::Key_Escape) {
+            SaidaObjetosClick();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            focusNextChild();
+            return true;
+        }
+        if (k->text() == u"&"_s && (sender == FuncionarioFiltro || sender == EmpresaFiltro)) {
+            static_cast<QComboBox*>(sender)->setCurrentIndex(0);
+            return true;
+        }
+        return false;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_Delete)
+        return true;
+    if (key == Qt::Key_F1) {
+        shell::ShowHelpTopic(hub_, u"COMOUSAR"_s);
+        return true;
+    }
+    db::Query& q = *module->state.TabelaAtiva;
+    if (key == Qt::Key_Up && q.state() == db::DatasetState::Insert) {
+        CancelarClick();
+        return true;
+    }
+    const bool inList = sender == DbgVenda, inItems = sender == DbgVendaDetalhe, inLedger = sender == DbgRecPag;
+    const QString listColumn = selectedColumn(Grid::Header);
+    const QString itemColumn = selectedColumn(Grid::Items);
+    if (inList && listColumn == u"TOTAL"_s) {
+        db::Query& v = module->Venda();
+        if (editing(v))
+            v.post();
+        DbgVendaDetalhe->setFocus();
+        enterItems();
+        return true;
+    }
+    if (inLedger && key == Qt::Key_Tab) {
+        DbgVenda->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Insert) {
+        if (includeVisible())
+            IncluirClick();
+        return true;
+    }
+    // The decimal comma.
+    if (k->text() == u"."_s) {
+        const QString field = inList ? listColumn : inItems ? itemColumn : sender->property("field").toString();
+        bool money = totals.values().contains(qobject_cast<QLineEdit*>(sender));
+        for (const char* m : kMoneyFields)
+            money = money || field == QLatin1String(m);
+        if (money) {
+            if (auto* e = qobject_cast<QLineEdit*>(sender)) {
+                e->insert(u","_s);
+                return true;
+            }
+            if (inList || inItems) {
+                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, u","_s);
+                QApplication::sendEvent(sender, &comma);
+                return true;
+            }
+        }
+    }
+    if (key == Qt::Key_Escape && (inList || inItems)) {
+        db::Query& d = inList ? module->Venda() : module->Detalhe();
+        if (!editing(d))
+            SairClick();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (inList) {
+            const QModelIndex at = DbgVenda->currentIndex();
+            if (at.isValid() && at.column() < vendaModel->columnCount() - 2)
+                DbgVenda->setCurrentIndex(vendaModel->index(at.row(), at.column() + 1));
+            else {
+                DbgVendaDetalhe->setFocus();
+                enterItems();
+                if (itemModel->rowCount() > 0)
+                    DbgVendaDetalhe->setCurrentIndex(itemModel->index(std::max(0, module->Detalhe().recNo() - 1), 0));
+            }
+            return true;
+        }
+        if (inItems) {
+            const QModelIndex at = DbgVendaDetalhe->currentIndex();
+            db::Query& d = module->Detalhe();
+            if (itemColumn == u"DESCRICAO"_s && d.isOpen() && editing(d) && d.textOf(u"DESCRICAO"_s).isEmpty()) {
+                CancelarClick();
+                (totals.value(u"DbFrete"_s)->isVisible() ? totals.value(u"DbFrete"_s) : totals.value(u"DbAcrescimo"_s))->setFocus();
+                return true;
+            }
+            if (at.isValid() && at.column() < itemModel->columnCount() - 1) {
+                DbgVendaDetalhe->setCurrentIndex(itemModel->index(at.row(), at.column() + 1));
+            } else {
+                db::Query& r = module->dataset(u"RecPag"_s);
+                if (!r.isOpen() || r.isEmpty() || hub_.UserHasRight(u"VendaMudaVendaPaga"_s))
+                    IncluirClick();
+            }
+            return true;
+        }
+        if (sender->objectName() == u"DescontoTotal"_s) {
+            DbgVenda->setFocus();
+            return true;
+        }
+        if (sender == MemoVenda || sender->objectName() == u"MemoDetalhe"_s)
+            return false;
+        focusNextChild();
+        return true;
+    }
+    if (inList && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
+        AtalhoDawn(Grid::Header, key);
+        return true;
+    }
+    if (inItems && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
+        AtalhoDawn(Grid::Items, key);
+        return true;
+    }
+    if ((key == Qt::Key_F11 || key == Qt::Key_F12) && sender->objectName() == u"DescontoTotal"_s) {
+        hub_.ShowStatusPanel(u"Calculando Margem de Lucro !!!!"_s);
+        db::Query& d = module->Detalhe();
+        db::Query& v = module->Venda();
+        db::Query estoque(&hub_.ZivaraRede);
+        const int decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
+        const double scale = std::pow(10.0, decimals);
+        const auto cut = [scale](double x) { return std::trunc(x * scale) / scale; };
+        for (d.first(); d.isOpen() && !d.eof(); d.next()) {
+            if (!hub_.OpenQueryRetrying(estoque, hub_.ZivaraRede,
+                                        u"select * from estoque where Codigo="_s + db::quote(d.textOf(u"CODIGO"_s))
+                                            + u" and Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" limit 0,1"_s,
+                                        false)
+                || estoque.isEmpty())
+                continue;
+            const double cost = estoque.fieldByName(u"PRECOCUSTO"_s).asFloat();
+            if (cost <= 0)
+                continue;
+            estoque.edit();
+            estoque.fieldByName(u"MARGEMLUCRO"_s).setAsFloat(cut((estoque.fieldByName(u"PRECOVENDA"_s).asFloat() - cost) * 100 / cost));
+            estoque.fieldByName(u"MARGEMLUCROREVENDA"_s)
+                .setAsFloat(cut((estoque.fieldByName(u"PRECOREVENDA"_s).asFloat() - cost) * 100 / cost));
+            estoque.post();
+        }
+        if (d.isOpen())
+            d.first();
+        hub_.ShowStatusPanel(QString());
+        return true;
+    }
+    return false;
+}
+
+void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
+{
+    const bool list = grid == Grid::Header;
+    const QString column = selectedColumn(list ? Grid::Header : Grid::Items);
+    db::Query& v = module->Venda();
+    const auto lookup = [&](db::Query& target, const QString& table, const QString& field, const QString& condition,
+                            const QString& title, const QString& extra, const QString& into, const QString& database = u"Rede"_s) {
+        if (!editing(target))
+            target.edit();
+        shell::OpenF3Lookup(hub_, table, database, field, extra, QString(), title, 200, extra.isEmpty() ? 0 : 120, 0, 420,
+                            shell::FieldTarget{&target, into}, field, condition, nullptr, QString(), true);
+        (list ? vendaModel : itemModel)->refreshCurrent();
+    };
+    const auto companyFirst = [&] {
+        if (columnShown(v, u"EMPRESA"_s) && v.textOf(u"EMPRESA"_s).trimmed().isEmpty()) {
+            ui::ShowMessageBox(nick() + u" defina primeiro a Empresa !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+            focusGrid(Grid::Header, vendaModel->fieldName(0), true);
+            ui::quietAbort();
+        }
+    };
+    const QString staff = u"Demissao<'1867-10-01' or Demissao is null"_s;
+    if (key == Qt::Key_F4 && column == u"VENDEDOR"_s) {
+        lookup(list ? v : module->Detalhe(), u"revenda"_s, u"Fantasia"_s, staff, u"Relação de Revendas"_s, u"Estado"_s,
+               u"VENDEDOR"_s);
+        return;
+    }
+    if (list && key == Qt::Key_F3) {
+        if (column == u"NATUREZA"_s) {
+            lookup(v, u"natureza"_s, u"Codigo"_s, QString(), u"Natureza da Operação"_s, u"Descricao"_s, u"NATUREZA"_s);
+            return;
+        }
+        if (column == u"EMPRESA"_s) {
+            lookup(v, u"empresav"_s, u"Descricao"_s, QString(), u"Empresas do Grupo"_s, QString(), u"EMPRESA"_s, u"Tmp"_s);
+            return;
+        }
+        if (column == u"VENDEDOR"_s) {
+            lookup(v, u"vendedor"_s, u"Nome"_s, staff, u"Relação de Funcionários"_s, u"Tipo"_s, u"VENDEDOR"_s);
+            return;
+        }
+    }
+    if (list && (((key == Qt::Key_F3 || key == Qt::Key_F4) && column == u"CLIENTE"_s)
+                 || (key == Qt::Key_F3 && column == u"DESTINATARIO"_s))) {
+        companyFirst();
+        const QString target = column;
+        const QString label = headerCaption_.value(u"CLIENTE"_s);
+        const auto account = [&](const QString& mode) {
+            if (!editing(v))
+                v.edit();
+            hub_.setSetting(u"VidaCliente"_s, QString());
+            shell::Screens::open(hub_, u"TVidaCliente.VidaMostrar"_s,
+                                 {v.textOf(u"CLIENTE"_s), v.textOf(u"EMPRESA"_s), mode, QString(), QString(),
+                                  hub_.setting(u"ContaPadrao"_s)},
+                                 this, u"&Clientes"_s);
+            const QString chosen = hub_.setting(u"VidaCliente"_s).trimmed();
+            if (!chosen.isEmpty())
+                module->setFieldValue(v, target, chosen);
+            vendaModel->refreshCurrent();
+        };
+        if (key == Qt::Key_F4 && kind_ == Kind::Orcamento && target == u"CLIENTE"_s)
+            account(u"SIM"_s);
+        else if (key == Qt::Key_F3 && (target == u"DESTINATARIO"_s || label.contains(u"Cliente [ F3 ]"_s)))
+            account(u"NAO"_s);
+        else if (key == Qt::Key_F3 && label.contains(u"Fornecedor [ F3 ]"_s))
+            lookup(v, u"fornec"_s, u"Fantasia"_s, QString(), u"Relação de Fornecedores"_s, QString(), u"CLIENTE"_s);
+        focusGrid(Grid::Header, u"VENDEDOR"_s, true);
+        return;
+    }
+    if (!list && key == Qt::Key_F3) {
+        db::Query& d = module->Detalhe();
+        if ((column == u"DESCRICAO"_s || column == u"CODIGO"_s) && kind_ != Kind::DevolucaoConsignada) {
+            VerProdutosClick();
+            focusGrid(Grid::Items, u"QTDE"_s, true);
+            return;
+        }
+        if (column == u"VENDEDOR"_s) {
+            companyFirst();
+            if (d.isOpen() && d.isEmpty())
+                IncluirClick();
+            lookup(d, u"vendedor"_s, u"Nome"_s, staff, u"Relação de Funcionários"_s, u"Tipo"_s, u"VENDEDOR"_s);
+            return;
+        }
+        if (column == u"LOTE"_s) {
+            if (d.isOpen() && d.isEmpty())
+                IncluirClick();
+            lookup(d, u"validade"_s, u"Lote"_s,
+                   u"Codigo="_s + db::quote(d.textOf(u"CODIGO"_s)) + u" and Empresa="_s + db::quote(d.textOf(u"EMPRESA"_s)),
+                   u"Lote de Validade"_s, u"Saldo"_s, u"LOTE"_s);
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ MovementScreen
+
+bool TEstoqueSaida::includeVisible() const { return !buttons.value(u"Incluir"_s)->isHidden(); }
+bool TEstoqueSaida::includeEnabled() const { return buttons.value(u"Incluir"_s)->isEnabled(); }
+bool TEstoqueSaida::deleteEnabled() const { return buttons.value(u"Excluir"_s)->isEnabled(); }
+
+void TEstoqueSaida::focusGrid(Grid grid, const QString& field, bool takeFocus)
+{
+    QTableView* view = grid == Grid::Header ? DbgVenda : grid == Grid::Items ? DbgVendaDetalhe : DbgRecPag;
+    auto* model = static_cast<ui::QueryGridModel*>(view->model());
+    const int column = field.isEmpty() ? std::max(0, view->currentIndex().column()) : model->columnOf(field);
+    db::Query* d = model->dataset();
+    const int row = d && d->isOpen() ? std::max(0, d->recNo() - 1) : 0;
+    if (column >= 0 && model->rowCount() > 0)
+        view->setCurrentIndex(model->index(row, column));
+    if (takeFocus)
+        view->setFocus();
+}
+
+QString TEstoqueSaida::selectedColumn(Grid grid) const
+{
+    QTableView* view = grid == Grid::Header ? DbgVenda : grid == Grid::Items ? DbgVendaDetalhe : DbgRecPag;
+    auto* model = static_cast<ui::QueryGridModel*>(view->model());
+    return model->fieldName(view->currentIndex().column()).toUpper();
+}
+
+QString TEstoqueSaida::caption() const { return windowTitle(); }
+void TEstoqueSaida::setCaption(const QString& text) { setWindowTitle(text); }
+
+void TEstoqueSaida::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 4)
+        Status[panel]->setText(text);
+}
+
+void TEstoqueSaida::EscolherPreco() { standIn(u"TEstoqueSaida.EscolherPreco"_s, u"Preço"_s); }
+
+void TEstoqueSaida::detachLedgerGrid() { ledgerModel->reload(); }
+
+QWidget* TEstoqueSaida::amountEdit(const QString& name)
+{
+    if (name.compare(u"Desconto"_s, Qt::CaseInsensitive) == 0)
+        return totals.value(u"DescontoTotal"_s);
+    if (name.compare(u"Acrescimo"_s, Qt::CaseInsensitive) == 0)
+        return totals.value(u"DbAcrescimo"_s);
+    return nullptr;
+}
+
+}  // namespace stock::internal

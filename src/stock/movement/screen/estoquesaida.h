@@ -1,0 +1,193 @@
+#pragma once
+// The document screen: one window for every kind of movement document. The
+// kind options on top, the document list, the lines of the current document
+// and its ledger rows below; the filter panel over them. The screen creates
+// the movement data module and answers what it asks.
+#include "platform/ui/screen.h"
+#include "stock/api/movement.h"
+#include "stock/movement/screen/kinds.h"
+#include <QHash>
+#include <QSet>
+#include <map>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace ui {
+class QueryGridModel;
+struct GridColumn;
+}
+
+namespace stock::internal {
+
+class TEstoqueSaida : public ui::Screen, public MovementScreen {
+    Q_OBJECT
+public:
+    explicit TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TEstoqueSaida() override;
+
+    // The screen from the main menu, the counter or the workshop (one at a
+    // time, maximised); "SemOrcamento" leaves the quote option off.
+    static TEstoqueSaida* Mostrar(shell::TFormDazivid& hub, QWidget* parent, const QStringList& args = {});
+
+    // The rights of the user, the first kind and its list (FormShow).
+    void FormShow();
+    // Sets the screen up for a kind; from the data module only the
+    // kind-dependent part runs (no captions, lists or reopening).
+    void DefineNota(Kind kind, bool fromModule = false);
+    // Rebuilds the list's select and opens it ordered by the field.
+    void AbrirSql(const QString& orderField);
+    void FiltroOffClick();
+    void FiltroSigaClick();
+    void CancelaFiltroClick(bool reopen);
+    void LimpaCamposClick();
+    void SaidaObjetosClick();
+    void HistoricoClick();
+    void AtivoClick();
+    void IncluirClick();
+    void GravarClick();
+    void SaidaGeralClick();
+    void SairClick();
+    void ScrollVenda();
+    // The ledger rows of the current document ordered by the field.
+    void Debitos(const QString& orderField);
+    void DbgVendaTitleClick(int column);
+    void DbgVendaDetalheTitleClick(int column);
+    void DbgRecPagTitleClick(int column);
+    void DbgRecPagDblClick();
+    void BtMenuEstoqueClick();
+    void BtMenuClienteClick();
+    void VerProdutosClick();
+    void VerFornecedorClick();
+    // The key handler of the grids, totals fields and memos; true when the
+    // key was consumed.
+    bool keyDown(QWidget* sender, QKeyEvent* event);
+
+    // MovementScreen
+    Kind kind() const override { return kind_; }
+    bool includeVisible() const override;
+    bool includeEnabled() const override;
+    bool deleteEnabled() const override;
+    bool historyShown() const override;
+    bool invoicingShown() const override { return false; }
+    bool salePanelShown() const override { return true; }
+    bool columnShown(const db::Query& dataset, const QString& field) const override;
+    void focusGrid(Grid grid, const QString& field, bool takeFocus) override;
+    QString selectedColumn(Grid grid) const override;
+    QString caption() const override;
+    void setCaption(const QString& text) override;
+    void setStatusText(int panel, const QString& text) override;
+    void CancelarClick() override;
+    void AtalhoDawn(Grid grid, int key) override;
+    void EscolherPreco() override;
+    void MontaDetalhe() override;
+    void detachLedgerGrid() override;
+    QWidget* amountEdit(const QString& name) override;
+
+    std::unique_ptr<TEstoqueArq> module;
+    QTableView* DbgVenda = nullptr;
+    QTableView* DbgVendaDetalhe = nullptr;
+    QTableView* DbgRecPag = nullptr;
+    ui::QueryGridModel* vendaModel = nullptr;
+    ui::QueryGridModel* itemModel = nullptr;
+    ui::QueryGridModel* ledgerModel = nullptr;
+    QHash<QString, QPushButton*> buttons;  // by object name
+    std::map<Kind, QRadioButton*> kindButtons;
+    QLabel* Memo3 = nullptr;  // the side label of the list
+    QLabel* NomeUsuario = nullptr;
+    QLabel* Status[4] = {};
+    QPlainTextEdit* MemoVenda = nullptr;
+    QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
+    QHash<QString, QLabel*> labels;
+    QFrame* PnFiltro = nullptr;
+    QFrame* PnRecibo = nullptr;
+    QHash<QString, QLineEdit*> filterEdits;  // by object name
+    QComboBox* FuncionarioFiltro = nullptr;
+    QComboBox* EmpresaFiltro = nullptr;
+    QComboBox* CbOrdem = nullptr;
+    QRadioButton* CkDecrescente = nullptr;
+    QRadioButton* CkCrescente = nullptr;
+    QCheckBox* Ck50 = nullptr;
+    QComboBox* CbTipoListagem = nullptr;
+    QComboBox* CbConverter = nullptr;
+
+    // The state every handler shares.
+    QString TabelaMovimento = QStringLiteral("venda");
+    QString TabelaDetalhe = QStringLiteral("vendadet");
+    QString TipoMovimento = QStringLiteral("1");
+    QString FiltroWhere, FiltroJuncao;
+    QString DirecaoOrdem = QStringLiteral("desc");
+    int ColunaOrdemLista = 0;
+    QString OrdemDetalhe = QStringLiteral("Codigo");
+    int ColunaOrdemDetalhe = 0;
+    bool OrdemDetalheEscolhida = false;
+    int ColunaOrdemFinanceiro = 0;
+    QString DireitoExcluir, DireitoCancelar;
+    bool PodeAlterar = false, PodeAlterarValor = false, PodeMudarAntigo = false, PodeRetroativo = false;
+    bool ExcluirPermitido = false;
+    bool PodeVerComissao = false;
+    bool VerOutrosOperadores = false;
+    QString OrdemPadraoCampo, OrdemPadraoDirecao;
+    QString listOrder;  // the order field of the last AbrirSql
+    bool ledgerFromHistory = false;  // the ledger rows were read from hstconta
+    KindContext where;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildScreen();
+    QWidget* buildKinds();
+    QWidget* buildToolbar();
+    QWidget* buildGrids();
+    void buildFilterPanel();
+    void buildHiddenPanels();
+    void standIn(const QString& key, const QString& caption);
+    // Field visibility and captions of the grids.
+    void showField(bool header, const QString& field, bool shown, const QString& caption = {});
+    void applyFieldList(bool header, const QString& list);
+    void applyItemList(const QString& list, bool batches);
+    void applyButtonList(const QString& list);
+    void setButton(const QString& name, std::optional<bool> enabled, std::optional<bool> visible = std::nullopt);
+    std::vector<ui::GridColumn> visibleColumns(bool header) const;
+    void MontaGrd();
+    void paintListTitles();
+    QString listFieldOfColumn(int column) const;
+    QString orderFieldOf(const QString& entry) const;
+    QVariant listCell(int row, int column, int role) const;
+    QVariant itemCell(int row, int column, int role) const;
+    QVariant ledgerCell(int row, int column, int role) const;
+    bool typeCell(db::Query& dataset, ui::QueryGridModel* model, int row, const QString& field, const QString& text);
+    void enterList();
+    void enterItems();
+    void afterListOpened();
+    // The live or history tables of the kind shown.
+    void chooseTables();
+    QString nick() const;
+    // Columns of every row of a dataset, read once (its handlers quiet),
+    // for the colours of rows whose deciding columns the grid does not show.
+    std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
+
+    shell::TFormDazivid& hub_;
+    Kind kind_ = Kind::Venda;
+    // Fields hidden and captions, by upper-case name, of the header and item grids.
+    QSet<QString> headerHidden_, itemHidden_;
+    QHash<QString, QString> headerCaption_, itemCaption_;
+    QStringList headerOrder_, itemOrder_;
+    QSet<QString> marked_;  // the ledger rows marked (recno)
+    std::vector<QStringList> itemMarks_;   // per line: tipo, converte
+    std::vector<QStringList> ledgerRows_;  // per ledger row: recno, tipo, due date, payment date
+    bool scrolling_ = false;
+};
+
+}  // namespace stock::internal

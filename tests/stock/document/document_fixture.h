@@ -1,0 +1,176 @@
+#pragma once
+// A hub on the test server with the document tables and the document
+// screen, driven headless by keys and clicks.
+#include "fixtures.h"
+#include "hubtest.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "stock/movement/screen/estoquesaida.h"
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace document_test {
+
+using namespace Qt::StringLiterals;
+using stock::Kind;
+using stock::internal::TEstoqueSaida;
+using testing_support::lastMessage;
+using testing_support::messages;
+
+inline const QStringList kTables = {u"venda"_s,   u"vendadet"_s, u"os"_s,       u"osdet"_s,   u"movihst"_s, u"dethst"_s,
+                                    u"oshst"_s,   u"osdethst"_s, u"recpag"_s,   u"hstconta"_s, u"seriecp"_s, u"clipot"_s,
+                                    u"validade"_s, u"vendedor"_s, u"revenda"_s, u"natureza"_s, u"estoque"_s, u"cliente"_s,
+                                    u"fornec"_s,  u"kitprima"_s, u"configgr"_s};
+
+class DocumentTest : public testing_support::HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"doc"_s);
+        for (const QString& t : kTables) {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false)) << qPrintable(t);
+        }
+    }
+
+    void SetUp() override
+    {
+        for (const QString& t : kTables)
+            if (t != u"configgr"_s)
+                exec(u"delete from "_s + t);
+        exec(u"update configgr set TipoOrdenacao=null, TipoImpressao=null, TipoConversao=null"_s);
+        shell::TFormDazivid& h = hub();
+        for (const auto& [name, value] : std::initializer_list<std::pair<QString, QString>>{
+                 {u"ApelidoUsuario"_s, u"JOAO"_s}, {u"MultiEmpresa"_s, u"N"_s}, {u"DataDisplay"_s, u"14/12/2026"_s},
+                 {u"GlobalMoeda"_s, u"R$"_s}, {u"ImpressoraFiscal"_s, QString()}, {u"VersaoEspecial"_s, QString()},
+                 {u"NomeModulo"_s, u"ZIVARA"_s}, {u"Decimais"_s, u"2"_s}, {u"EmpresaPadrao"_s, u"LOJA"_s}})
+            h.setSetting(name, value);
+        h.ListaConfigRede.clear();
+        h.ListaDireitos = {u"vendaver"_s, u"orcamentover"_s, u"compraver"_s, u"vendaretroativo"_s, u"movimentooutrosver"_s,
+                           u"vendaincluir"_s, u"vendaalterar"_s, u"vendamudaantigo"_s, u"orcamentoincluir"_s};
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        shell::Screens::modalStandIns() = false;
+        shell::Screens::standInsShown().clear();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::MessageBoxScript::clear();
+    }
+
+    static void exec(const QString& sql)
+    {
+        ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << qPrintable(sql + u' ' + hub().ZivaraRede.lastErrorText());
+    }
+    static QString value(const QString& sql)
+    {
+        db::Query q(&hub().ZivaraRede);
+        if (!q.open(sql) || q.isEmpty())
+            return u"<none>"_s;
+        return q.field(0).asString();
+    }
+    // A document header: number, kind code and date (yyyy-mm-dd), then
+    // "column=value" pairs in SQL.
+    static void document(const QString& number, const QString& tipo, const QString& date, const QStringList& more = {},
+                         const QString& table = u"venda"_s)
+    {
+        static int recno = 0;
+        QStringList columns{u"recno"_s, u"numero"_s, u"tipo"_s, u"data"_s, u"empresa"_s, u"cliente"_s, u"operador"_s};
+        QStringList values{QString::number(++recno), db::quote(number), db::quote(tipo), db::quote(date), u"'LOJA'"_s,
+                           u"'CLIENTE A'"_s, u"'JOAO'"_s};
+        for (const QString& m : more) {
+            const QString column = m.section(u'=', 0, 0);
+            const qsizetype at = columns.indexOf(column);
+            if (at >= 0)
+                values[at] = m.section(u'=', 1);
+            else {
+                columns << column;
+                values << m.section(u'=', 1);
+            }
+        }
+        exec(u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values ("_s + values.join(u',') + u')');
+    }
+    static void line(const QString& number, const QString& code, const QStringList& more = {}, const QString& table = u"vendadet"_s)
+    {
+        static int recno = 0;
+        QStringList columns{u"recno"_s, u"numero"_s, u"empresa"_s, u"codigo"_s, u"descricao"_s, u"qtde"_s, u"precovenda"_s, u"total"_s};
+        QStringList values{QString::number(++recno), db::quote(number), u"'LOJA'"_s, db::quote(code),
+                           db::quote(u"PRODUTO "_s + code), u"1"_s, u"10"_s, u"10"_s};
+        for (const QString& m : more) {
+            columns << m.section(u'=', 0, 0);
+            values << m.section(u'=', 1);
+        }
+        exec(u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values ("_s + values.join(u',') + u')');
+    }
+
+    // The screen as the menu opens it (not shown maximised: the test
+    // display is small).
+    TEstoqueSaida& open()
+    {
+        screen = std::make_unique<TEstoqueSaida>(hub());
+        screen->FormShow();
+        screen->resize(1024, 740);
+        screen->show();
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        return *screen;
+    }
+    // The numbers of the documents the list shows, in its order.
+    QStringList listed() const
+    {
+        QStringList out;
+        db::Query& v = screen->module->Venda();
+        for (int r = 1; r <= v.recordCount(); ++r) {
+            v.moveTo(r);
+            out << v.textOf(u"NUMERO"_s);
+        }
+        if (!v.isEmpty())
+            v.moveTo(1);
+        return out;
+    }
+    // Whether the screen shows a button or panel (the test screen may not
+    // show it on the display: the screen's own choice counts).
+    bool shown(const QString& name) const
+    {
+        QWidget* w = screen->buttons.value(name);
+        if (!w)
+            w = screen->findChild<QWidget*>(name);
+        return w && !w->isHidden();
+    }
+    void click(const QString& button) { screen->buttons.value(button)->click(); }
+    void choose(Kind kind) { screen->kindButtons[kind]->click(); }
+    // Types into a filter field.
+    void filter(const QString& field, const QString& text)
+    {
+        QLineEdit* e = screen->filterEdits.value(field);
+        ASSERT_TRUE(e) << qPrintable(field);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    // The list's current cell on a column.
+    void selectListColumn(const QString& field)
+    {
+        screen->DbgVenda->setFocus();
+        screen->DbgVenda->setCurrentIndex(
+            screen->vendaModel->index(std::max(0, screen->module->Venda().recNo() - 1), screen->vendaModel->columnOf(field)));
+    }
+
+    std::unique_ptr<TEstoqueSaida> screen;
+};
+
+}  // namespace document_test

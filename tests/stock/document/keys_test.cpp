@@ -1,0 +1,200 @@
+// The document screen's keys, look-ups, leaving questions and the buttons
+// that open other screens.
+#include "document_fixture.h"
+#include "stock/stock_api.h"
+#include <QPlainTextEdit>
+
+namespace document_test {
+
+TEST_F(DocumentTest, KeysOfTheListAndTheItems)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s});
+    line(u"VN-1"_s, u"P1"_s);
+    TEstoqueSaida& s = open();
+    db::Query& v = s.module->Venda();
+    // Ctrl+Delete deletes nothing.
+    selectListColumn(u"CLIENTE"_s);
+    QTest::keyClick(s.DbgVenda, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
+    // Insert adds a row while Incluir shows; Up arrow on it cancels it.
+    QTest::keyClick(s.DbgVenda, Qt::Key_Insert);
+    ASSERT_EQ(v.state(), db::DatasetState::Insert);
+    QTest::keyClick(s.DbgVenda, Qt::Key_Up);
+    EXPECT_EQ(v.state(), db::DatasetState::Browse);
+    EXPECT_EQ(v.recordCount(), 1);
+    // Any key on the total goes to the items.
+    selectListColumn(u"TOTAL"_s);
+    QTest::keyClick(s.DbgVenda, Qt::Key_A);
+    EXPECT_EQ(QApplication::focusWidget(), s.DbgVendaDetalhe);
+    EXPECT_EQ(s.module->state.TabelaAtiva, &s.module->Detalhe());
+    // Enter on the last item column adds a line while there are no ledger rows.
+    db::Query& d = s.module->Detalhe();
+    const int last = s.itemModel->columnCount() - 1;
+    s.DbgVendaDetalhe->setCurrentIndex(s.itemModel->index(0, last));
+    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_Return);
+    EXPECT_EQ(d.state(), db::DatasetState::Insert);
+    d.cancel();
+    s.itemModel->reload();
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto) values (1,'VN-1-F1','CLIENTE A','LOJA','2',10)"_s);
+    s.ScrollVenda();
+    s.DbgVendaDetalhe->setFocus();
+    s.DbgVendaDetalhe->setCurrentIndex(s.itemModel->index(0, last));
+    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_Return);
+    EXPECT_EQ(d.state(), db::DatasetState::Browse);
+    hub().ListaDireitos << u"vendamudavendapaga"_s;
+    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_Return);
+    EXPECT_EQ(d.state(), db::DatasetState::Insert);
+    d.cancel();
+    // A full stop in a money field is the decimal comma.
+    QLineEdit* discount = s.totals.value(u"DescontoTotal"_s);
+    discount->setFocus();
+    discount->clear();
+    QTest::keyClicks(discount, u"1.5"_s);
+    EXPECT_EQ(discount->text(), u"1,5"_s);
+}
+
+TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    TEstoqueSaida& s = open();
+    db::Query& v = s.module->Venda();
+    // F3 on the customer: the account screen leaves the chosen name.
+    exec(u"insert into cliente (fantasia,nome,empresa) values ('BRUNO','BRUNO','LOJA')"_s);
+    QStringList asked;
+    shell::ScopedOpener account(u"TVidaCliente.VidaMostrar"_s, [&](const shell::ScreenRequest& r) {
+        asked = r.args;
+        hub().setSetting(u"VidaCliente"_s, u"BRUNO"_s);
+    });
+    selectListColumn(u"CLIENTE"_s);
+    QTest::keyClick(s.DbgVenda, Qt::Key_F3);
+    EXPECT_EQ(v.textOf(u"CLIENTE"_s), u"BRUNO"_s);
+    EXPECT_EQ(asked.value(0), u"CLIENTE A"_s);
+    EXPECT_EQ(asked.value(2), u"NAO"_s);
+    EXPECT_EQ(s.selectedColumn(TEstoqueSaida::Grid::Header), u"VENDEDOR"_s);
+    v.cancel();
+    // With the company column shown and empty: the company first.
+    screen.reset();
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    exec(u"update venda set empresa=''"_s);
+    TEstoqueSaida& m = open();
+    selectListColumn(u"CLIENTE"_s);
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(m.DbgVenda, Qt::Key_F3);
+    EXPECT_EQ(lastMessage(), u"JOAO defina primeiro a Empresa !!!"_s);
+    EXPECT_EQ(m.module->Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
+}
+
+TEST_F(DocumentTest, F11OnTheDiscountWorksOutTheMargins)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    line(u"VN-1"_s, u"P1"_s);
+    line(u"VN-1"_s, u"P2"_s);
+    exec(u"insert into estoque (recno,codigo,empresa,descricao,precocusto,precovenda,precorevenda,margemlucro) values "
+         "(1,'P1','LOJA','A',8,10,9,0),(2,'P2','LOJA','B',0,10,9,33)"_s);
+    TEstoqueSaida& s = open();
+    QLineEdit* discount = s.totals.value(u"DescontoTotal"_s);
+    discount->setFocus();
+    QTest::keyClick(discount, Qt::Key_F11);
+    EXPECT_EQ(value(u"select margemlucro from estoque where codigo='P1'"_s), u"25"_s);
+    EXPECT_EQ(value(u"select margemlucrorevenda from estoque where codigo='P1'"_s), u"12,5"_s);
+    EXPECT_EQ(value(u"select margemlucro from estoque where codigo='P2'"_s), u"33"_s);  // no cost: skipped
+}
+
+TEST_F(DocumentTest, LeavingAsksFirst)
+{
+    TEstoqueSaida& s = open();
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s.DbgVenda->setFocus();
+    QTest::keyClick(s.DbgVenda, Qt::Key_Escape);
+    EXPECT_EQ(lastMessage(), u"JOAO, Deseja Sair do Módulo de Movimentação de Estoque ?"_s);
+    EXPECT_TRUE(s.isVisible());
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    click(u"SaidaGeral"_s);
+    EXPECT_EQ(lastMessage(), u"Deseja Sair do Movimento de Estoque JOAO?"_s);
+    EXPECT_TRUE(s.isVisible());
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"SaidaGeral"_s);
+    EXPECT_FALSE(s.isVisible());
+}
+
+TEST_F(DocumentTest, TheStockButtonsOpenTheProductRegisterAndSearchList)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    line(u"VN-1"_s, u"P1"_s);
+    exec(u"insert into estoque (recno,codigo,empresa,descricao,precovenda,ativo,unidade,saldo) values "
+         "(9,'P9','LOJA','PARAFUSO',5,'S','UN',10)"_s);
+    hub().ListaDireitos << u"estverestoque"_s << u"estverprodutos"_s << u"vendavalor"_s;
+    hub().ListaConfigRede = {u"converterdolar"_s};
+    TEstoqueSaida& s = open();
+    QStringList register_, search;
+    shell::ScopedOpener product(u"TEstoqueCadastro.EditarProduto"_s, [&](const shell::ScreenRequest& r) { register_ = r.args; });
+    shell::ScopedOpener list(u"TListaProdutosCaixa"_s, [&](const shell::ScreenRequest& r) {
+        search = r.args;
+        hub().setSetting(u"Produto"_s, u"P9"_s);
+    });
+    // From the item grid: the line's product with its company.
+    s.DbgVendaDetalhe->setFocus();
+    click(u"BtMenuEstoque"_s);
+    EXPECT_EQ(register_, (QStringList{u"LOJA"_s, u"P1"_s}));
+    // The search list fills a new line with the chosen product.
+    click(u"VerProdutos"_s);
+    EXPECT_EQ(search.value(0), u"LOJA"_s);
+    EXPECT_EQ(search.value(2), u"tipoproduto<>'Consumo'"_s);
+    db::Query& d = s.module->Detalhe();
+    ASSERT_EQ(d.state(), db::DatasetState::Insert);
+    EXPECT_EQ(d.textOf(u"CODIGO"_s), u"P9"_s);
+    EXPECT_EQ(d.textOf(u"DESCRICAO"_s), u"PARAFUSO"_s);
+    d.cancel();
+    // The customer and supplier buttons open their screens.
+    hub().ListaDireitos << u"fornecedorver"_s;
+    s.FormShow();
+    click(u"BtMenuCliente"_s);
+    click(u"VerFornecedor"_s);
+    click(u"ComoPagar"_s);
+    EXPECT_EQ(shell::Screens::standInsShown(),
+              (QStringList{u"TVidaCliente.VidaMostrar"_s, u"TCadastroCliente.EditarFornecedor"_s, u"TPagamentoVenda.PagamentoMostrar"_s}));
+}
+
+TEST_F(DocumentTest, TheScreenIsDrawnWhole)
+{
+    for (int i = 1; i <= 8; ++i)
+        document(u"VN-%1"_s.arg(i), u"1"_s, u"2026-12-14"_s, {u"total=%1"_s.arg(i * 10), u"cliente='CLIENTE %1'"_s.arg(i)});
+    line(u"VN-8"_s, u"P1"_s);
+    line(u"VN-8"_s, u"P2"_s, {u"converte='*'"_s});
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
+         "(1,'VN-8-F1','CLIENTE 8','LOJA','2','2026-12-30',80)"_s);
+    TEstoqueSaida& s = open();
+    s.grab().save(testing_support::screenshotPath(u"estoquesaida.png"_s));
+    click(u"FiltroOff"_s);
+    s.grab().save(testing_support::screenshotPath(u"estoquesaida-filtro.png"_s));
+    EXPECT_LE(s.PnFiltro->width(), s.width());
+    EXPECT_LE(s.PnFiltro->height(), s.height());
+}
+
+TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    document(u"OR-1"_s, u"3"_s, u"2026-12-14"_s, {}, u"os"_s);
+    document(u"OR-2"_s, u"3"_s, u"2026-12-14"_s, {}, u"os"_s);
+    stock::registerScreens();
+    shell::Screens::open(hub(), u"TEstoqueSaida"_s, {u"SemOrcamento"_s});
+    auto* s = shell::Screens::openOf<TEstoqueSaida>();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(s->kindButtons[Kind::Orcamento]->isEnabled());
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString recno = value(u"select recno from os where numero='OR-2'"_s);
+    shell::Screens::open(hub(), u"TEstoqueSaida.FiltroSigaClick"_s, {recno, u"CkOrcamento"_s});
+    s = shell::Screens::openOf<TEstoqueSaida>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind(), Kind::Orcamento);
+    db::Query& v = s->module->Venda();
+    ASSERT_EQ(v.recordCount(), 1);
+    EXPECT_EQ(v.textOf(u"NUMERO"_s), u"OR-2"_s);
+    EXPECT_TRUE(!s->buttons.value(u"FiltroOn"_s)->isHidden());
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace document_test
