@@ -15,6 +15,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
@@ -129,15 +130,18 @@ ui::GridColumn money(const QString& field, const QString& title)
 } // namespace
 
 TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
-    : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), hub_(hub), supplierRules_(hub), staffRules_(hub)
+    : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), hub_(hub), supplierRules_(hub),
+      staffRules_(hub)
 {
     setObjectName(u"CadastroCliente"_s);
     setWindowTitle(u"Fornecedores + Vendedores + Log"_s);
     setEnterAsTab(false);
-    suppliers_ = {&Fornec, nullptr, nullptr, nullptr, nullptr, &edits, u"fornec"_s, u"Fantasia"_s, u"inatividade"_s, {}};
-    staff_ = {&Vendedor, nullptr, nullptr, nullptr, nullptr, &staffEdits, u"vendedor"_s, u"NOME"_s, u"DEMISSAO"_s, {}};
+    static QHash<QString, QLineEdit*> none;
+    suppliers_ = {&Fornec, nullptr, nullptr, nullptr, nullptr, &edits, u"fornec"_s, u"Fantasia"_s, u"inatividade"_s, {}, ui::clRed, {}};
+    staff_ = {&Vendedor, nullptr, nullptr, nullptr, nullptr, &staffEdits, u"vendedor"_s, u"NOME"_s, u"DEMISSAO"_s, {}, ui::clRed, {}};
+    log_ = {&Log, nullptr, nullptr, nullptr, nullptr, &none, {}, u"Operacao"_s, u"Usuario"_s, u"ERRO"_s, ui::clMaroon, {}};
     buildScreen();
-    for (db::Query* q : {&Fornec, &Vendedor}) {
+    for (db::Query* q : {&Fornec, &Vendedor, &Log}) {
         // New rows come from the Insert button or key, except in an empty list.
         q->events.beforeInsert = [this](db::Query& d) {
             if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
@@ -176,6 +180,8 @@ void TCadastroCliente::buildScreen()
     buildStaffPanel();
     layout->addWidget(PNFornecedor, 1);
     layout->addWidget(PnVendedor, 1);
+    buildLogPanel();
+    layout->addWidget(PnLog, 1);
     Status = ui::label(this, u"Status"_s);
     Status->setFrameShape(QFrame::Panel);
     Status->setFrameShadow(QFrame::Sunken);
@@ -184,6 +190,7 @@ void TCadastroCliente::buildScreen()
     buildFilterPanel();
     buildStaffFilterPanel();
     buildObservationPanel();
+    buildLogFilterPanel();
 }
 
 void TCadastroCliente::buildToolbar()
@@ -246,7 +253,7 @@ void TCadastroCliente::bindGrid(Register& r, QFrame* panel, const QString& gridN
         const bool off = row < int(r.marked.size()) && r.marked[size_t(row)];
         if (role == Qt::BackgroundRole) {
             if (off)
-                return ui::toQColor(ui::clRed);
+                return ui::toQColor(r.markColour);
             if ((row + 1) % 2 == 0)
                 return ui::toQColor(kEvenRow);
         }
@@ -505,7 +512,9 @@ void TCadastroCliente::EditarFuncionario(shell::TFormDazivid& hub, const QString
 void TCadastroCliente::resetMode()
 {
     ListaEmail->setVisible(true);
-    for (Register* r : {&suppliers_, &staff_}) {
+    for (QPushButton* b : {Pesquisar, Gravar, Excluir, Incluir, Cancelar})
+        b->setVisible(true);
+    for (Register* r : {&suppliers_, &staff_, &log_}) {
         if (editing(*r->data))
             r->data->cancel();
         r->data->close();
@@ -631,7 +640,9 @@ void TCadastroCliente::openStaff(const QString& name)
 
 void TCadastroCliente::setCaption()
 {
-    if (mode_ == Mode::Staff)
+    if (mode_ == Mode::Log)
+        setWindowTitle(QString::number(Log.recordCount()) + u" Evento(s)"_s);
+    else if (mode_ == Mode::Staff)
         setWindowTitle(QString::number(Vendedor.recordCount()) + u" Funcionário(s)"_s);
     else
         setWindowTitle(QString::number(Fornec.recordCount()) + u" Fornecedore(s)"_s);
@@ -661,7 +672,8 @@ void TCadastroCliente::rememberMarked()
     const int at = q.recNo();
     for (int i = 1; i <= q.recordCount(); ++i) {
         q.moveTo(i);
-        r.marked[size_t(i - 1)] = !shell::TrimText(q.textOf(r.markField)).isEmpty();
+        const QString mark = shell::TrimText(q.textOf(r.markField));
+        r.marked[size_t(i - 1)] = r.markValue.isEmpty() ? !mark.isEmpty() : mark == r.markValue;
     }
     q.moveTo(at);
     loading_ = was;
@@ -684,6 +696,11 @@ void TCadastroCliente::showRow()
     }
     if (mode_ == Mode::Staff)
         Observacao->setPlainText(any ? q.textOf(u"observacao"_s) : QString());
+    if (mode_ == Mode::Log) {
+        LogDetalhe->setPlainText(any ? q.textOf(u"Detalhe"_s) : QString());
+        const bool error = any && q.textOf(u"Usuario"_s) == u"ERRO"_s;
+        LogDetalhe->setStyleSheet(error ? u"QPlainTextEdit { background-color: rgb(255,0,0); color: white; }"_s : QString());
+    }
     if (any) {
         const QModelIndex current = r.grid->currentIndex();
         const int row = q.recNo() - 1;
@@ -721,7 +738,7 @@ void TCadastroCliente::showPanel(QFrame* panel, QWidget* focus)
 
 void TCadastroCliente::hidePanels()
 {
-    for (QFrame* p : {PnPesquisar, PnFiltro, PnFiltroVendedor, PnObs})
+    for (QFrame* p : {PnPesquisar, PnFiltro, PnFiltroVendedor, PnObs, PnFiltroLog})
         p->hide();
     enableIcons();
     if (mode_ == Mode::None)
@@ -1094,7 +1111,11 @@ void TCadastroCliente::LocalizarClick()
 
 void TCadastroCliente::FiltroClick()
 {
-    if (mode_ == Mode::Staff)
+    if (mode_ == Mode::Log) {
+        showPanel(PnFiltroLog, LogFiltroOperacao);
+        FiltroOn->setEnabled(true);
+        FiltroOff->setEnabled(true);
+    } else if (mode_ == Mode::Staff)
         showPanel(PnFiltroVendedor, staffFilterEdits.value(u"EdFtNome"_s));
     else
         showPanel(PnFiltro, filterEdits.value(u"EdNomeCliente"_s));
@@ -1102,6 +1123,8 @@ void TCadastroCliente::FiltroClick()
 
 void TCadastroCliente::FiltrarClick()
 {
+    if (mode_ == Mode::Log)
+        return runLogFilter();
     if (mode_ == Mode::None || (editing(*cur().data) && !GravarClick()))
         return;
     Filter* active = nullptr;
@@ -1156,7 +1179,12 @@ void TCadastroCliente::CancelarFiltroClick()
 {
     if (mode_ == Mode::None || (editing(*cur().data) && !GravarClick()))
         return;
-    if (mode_ == Mode::Staff) {
+    if (mode_ == Mode::Log) {
+        if (Log.isOpen())
+            load(u"select * from "_s + scratchTable + u" order by "_s + sortColumn);
+        setCaption();
+        drawTitles();
+    } else if (mode_ == Mode::Staff) {
         staffFilter = {};
         load(u"select * from vendedor order by "_s + sortColumn + u" limit 0,500"_s);
         setWindowTitle(QString::number(Vendedor.recordCount()) + u" Funcionários"_s);
@@ -1181,7 +1209,9 @@ void TCadastroCliente::TituloClick(int column)
     if (editing(*r.data) && !GravarClick())
         return;
     sortColumn = field;
-    if (mode_ == Mode::Staff && !staffFilter.condition.isEmpty())
+    if (mode_ == Mode::Log)
+        load(u"select * from "_s + scratchTable + u" order by "_s + field + u" limit 0,500"_s);
+    else if (mode_ == Mode::Staff && !staffFilter.condition.isEmpty())
         load(u"select * from vendedor where "_s + staffFilter.condition + u" order by "_s + field);
     else if (mode_ == Mode::Staff)
         load(u"select * from vendedor order by "_s + field + u" limit 0,500"_s);
@@ -1217,6 +1247,187 @@ void TCadastroCliente::GravarObsClick()
     Observacao->setFocus();
 }
 
+// ------------------------------------------------------------------ the log viewer
+
+void TCadastroCliente::buildLogPanel()
+{
+    PnLog = ui::panel(this, u"PnLog"_s);
+    bindGrid(log_, PnLog, u"DbgLog"_s);
+    DbgLog = log_.grid;
+    logModel = log_.model;
+    logModel->bind(Log, {{.field = u"Empresa"_s, .title = u"Empresa"_s},
+                         {.field = u"Sistema"_s, .title = u"Sistema"_s},
+                         {.field = u"Data"_s,
+                          .title = u"Data"_s,
+                          .alignment = int(Qt::AlignCenter),
+                          .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy HH:mm"_s); }},
+                         {.field = u"Operacao"_s, .title = u"Operação"_s},
+                         {.field = u"Usuario"_s, .title = u"Usuário"_s}});
+    const int widths[] = {100, 140, 135, 260, 180};
+    for (int c = 0; c < 5; ++c)
+        DbgLog->setColumnWidth(c, widths[c]);
+    // Error rows stay maroon when selected.
+    logModel->setCellRule([this](int row, int, int role) -> QVariant {
+        const bool error = row >= 0 && row < int(log_.marked.size()) && log_.marked[size_t(row)];
+        if (error && role == Qt::BackgroundRole)
+            return ui::toQColor(ui::clMaroon);
+        if (error && role == Qt::ForegroundRole)
+            return ui::toQColor(ui::clWhite);
+        if (role == Qt::BackgroundRole && row >= 0 && (row + 1) % 2 == 0)
+            return ui::toQColor(kEvenRow);
+        return {};
+    });
+    DbgLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LogDetalhe = new QPlainTextEdit(PnLog);
+    LogDetalhe->setObjectName(u"LogDetalhe"_s);
+    LogDetalhe->setReadOnly(true);
+    using namespace ui::layout;
+    Column{Margins{0, 0, 0, 0}, DbgLog, ui::label(PnLog, u"LbLogDetalhe"_s, u"Descrição Detalhada da Atividade"_s), LogDetalhe}
+        .attachTo(PnLog);
+    PnLog->hide();
+}
+
+void TCadastroCliente::buildLogFilterPanel()
+{
+    static const char* const kOperations[] = {
+        "Agenda Visita Exclusão", "Altera Data", "Altera Valor", "Alteração", "Alteração Arquivo", "Arquivamento", "Ativamento", "Aviso",
+        "Backup Programado", "Baixa Multipla", "Baixa Pagamento", "Capturar HD", "Capturar Internet", "Capturar Preço",
+        "Cheque Multiplo", "Cheque Simples", "Comando Sql", "Config", "Contagem", "Conversão", "Data Antiga", "Desconto Liberação",
+        "Desfragmentação", "Direitos", "Distribuir", "Doc", "Email", "Email Inexistente", "Entrada Automática", "Erro", "Excluir Ítem",
+        "Exclusão", "Exclusão Caixa", "Exclusão de Movimento", "Exclusão Devolução", "Expedição", "Filial Receber", "Fiscal",
+        "Fragmento", "Fundos Perdidos Ativado", "Fundos Perdidos Envio", "Graficos", "Impressora", "Inatividade", "Inclusão",
+        "Inclusão a Pagar", "Inclusão a Receber", "Inclusão Com Pagar", "Inclusão Com Pagas", "Inclusão de Clientes",
+        "Inclusão Pagas", "Indexa Sql", "Informativo Ignorado", "Informativo Recebido", "Liberação Atendimento", "Liberação Remota",
+        "Marcação Dentista Diferente", "Matriz Enviar", "Matriz Receber", "Memória Fiscal", "Númeração de Envelope",
+        "Númeração de Nota Fiscal", "Ponto Ocorrência", "Preço Abaixo do Mínimo", "Produto Desativado", "Projeçao de Multa",
+        "Prorrogação", "Prorrogação Impressão", "Reimpressão de Nota Fiscal", "Reimpressão de Produto", "Retroativo", "Saída",
+        "Senha", "Senha Alterar", "Senha Email", "Senha Errada", "System Comando", "System Open", "Ruzavir", "TEF Confirmação",
+        "Tempo Relatório"};
+    PnFiltroLog = ui::panel(this, u"PnFiltroLog"_s);
+    PnFiltroLog->setFrameShape(QFrame::Box);
+    PnFiltroLog->setAutoFillBackground(true);
+    QStringList operations;
+    for (const char* o : kOperations)
+        operations << QString::fromUtf8(o);
+    operations.sort(Qt::CaseInsensitive);
+    LogFiltroOperacao = ui::combo(PnFiltroLog, u"LogFiltroOperacao"_s);
+    LogFiltroOperacao->addItems(operations);
+    LogFiltroSistema = ui::combo(PnFiltroLog, u"LogFiltroSistema"_s);
+    LogFiltroSistema->addItems({u"Quorex"_s, u"Rezoru ro Zoved"_s});
+    for (QComboBox* c : {LogFiltroOperacao, LogFiltroSistema}) {
+        c->setEditable(true);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        c->installEventFilter(this);
+    }
+    auto box = [this](const char* name) {
+        QLineEdit* e = ui::edit(PnFiltroLog, QString::fromLatin1(name));
+        logFilterEdits.insert(QString::fromLatin1(name), e);
+        e->installEventFilter(this);
+        return e;
+    };
+    QLineEdit* user = box("LogFiltroUsuario");
+    QLineEdit* start = box("LogFiltroInicio");
+    QLineEdit* end = box("LogFiltroFim");
+    QLineEdit* text = box("LogFiltroTexto");
+    QLineEdit* company = box("LogFiltroEmpresa");
+    for (QLineEdit* e : {start, end})
+        e->setInputMask(u"99/99/9999 99:99;_"_s);
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    start->setText(today + u" 00:01"_s);
+    end->setText(today + u" 23:59"_s);
+    QPushButton* run = ui::button(PnFiltroLog, u"BtFiltrarLog"_s, u"Siga"_s);
+    QPushButton* esc = ui::button(PnFiltroLog, u"BtFiltroLogSaida"_s, u"Esc"_s);
+    QPushButton* cancel = ui::button(PnFiltroLog, u"BtFiltroLogCancelar"_s, u"Cancelar"_s);
+    auto caption = [this](const char* name, const QString& text) { return ui::label(PnFiltroLog, QString::fromLatin1(name), text); };
+    using namespace ui::layout;
+    Grid{with(caption("TituloFiltroLog", u"Filtrar Log"_s)).span(2), br,
+         caption("LbLogFiltroOperacao", u"Operação"_s), LogFiltroOperacao, br,
+         caption("LbLogFiltroUsuario", u"Usuário"_s), user, br,
+         caption("LbLogFiltroSistema", u"Sistema"_s), LogFiltroSistema, br,
+         caption("LbLogFiltroInicio", u"Início"_s), start, br,
+         caption("LbLogFiltroFim", u"Fim"_s), end, br,
+         caption("LbLogFiltroTexto", u"Texto"_s), text, br,
+         caption("LbLogFiltroEmpresa", u"Empresa"_s), company, br,
+         Item(Row{Stretch{}, run, esc, cancel}).span(2)}
+        .attachTo(PnFiltroLog);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { runLogFilter(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] { hidePanels(); });
+    PnFiltroLog->hide();
+}
+
+void TCadastroCliente::EditarLog(shell::TFormDazivid& hub, QWidget* parent)
+{
+    bool created = false;
+    TCadastroCliente* screen = shell::Screens::openSingle<TCadastroCliente>(
+        [&] {
+            auto* s = new TCadastroCliente(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    screen->openLog();
+    if (created)
+        screen->show();
+    else
+        screen->FiltroClick();
+}
+
+void TCadastroCliente::openLog()
+{
+    resetMode();
+    mode_ = Mode::Log;
+    for (QPushButton* b : {ListaEmail, Pesquisar, Gravar, Excluir, Incluir, Cancelar, BotaoMalaDireta})
+        b->setVisible(false);
+    FiltroOff->setVisible(true);
+    FiltroOn->setVisible(false);
+    Alterar->setEnabled(false);
+    sortColumn = u"data"_s;
+    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    for (const char16_t* name : {u"LogFiltroEmpresa", u"LbLogFiltroEmpresa"})
+        PnFiltroLog->findChild<QWidget*>(QString::fromUtf16(name))->setVisible(multi);
+    if (scratchTable.isEmpty())
+        scratchTable = hub_.NewTempTableName();
+    setWindowTitle(u"Log de Atividades"_s);
+    enableIcons();
+    drawTitles();
+    PnLog->show();
+    askFilterOnShow_ = !isVisible();
+    if (!askFilterOnShow_)
+        FiltroClick();
+}
+
+void TCadastroCliente::runLogFilter()
+{
+    LogFilterFields in;
+    in.operacao = LogFiltroOperacao->currentText();
+    in.usuario = logFilterEdits.value(u"LogFiltroUsuario"_s)->text();
+    if (logFilterEdits.value(u"LogFiltroEmpresa"_s)->isVisibleTo(this))
+        in.empresa = logFilterEdits.value(u"LogFiltroEmpresa"_s)->text();
+    in.texto = logFilterEdits.value(u"LogFiltroTexto"_s)->text();
+    in.sistema = LogFiltroSistema->currentText();
+    in.inicio = logFilterEdits.value(u"LogFiltroInicio"_s)->text();
+    in.fim = logFilterEdits.value(u"LogFiltroFim"_s)->text();
+    const LogFilter filter = buildLogFilter(in);
+    if (!filter.valid) {
+        ui::ShowMessageBox(nick() + u", informe o Início e o Fim com data e hora válidas !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        logFilterEdits.value(u"LogFiltroInicio"_s)->setFocus();
+        return;
+    }
+    logFilter = filter;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    Log.close();
+    fillLogTable(hub_, scratchTable, filter);
+    load(u"select * from "_s + scratchTable + u" order by "_s + (sortColumn == u"data"_s ? u"data desc"_s : sortColumn));
+    QGuiApplication::restoreOverrideCursor();
+    drawTitles();
+    FiltroOn->setVisible(true);
+    FiltroOff->setVisible(false);
+    setCaption();
+    hidePanels();
+}
+
 // ------------------------------------------------------------------ keys and closing
 
 bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
@@ -1242,7 +1453,7 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
         });
         return true;
     }
-    for (auto* boxes : {&filterEdits, &staffFilterEdits}) {
+    for (auto* boxes : {&filterEdits, &staffFilterEdits, &logFilterEdits}) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (!box || boxes->key(box).isEmpty())
             continue;
@@ -1251,7 +1462,8 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (enter) {
-            if (box == filterEdits.value(u"FimFiltro"_s) || box == staffFilterEdits.value(u"AdmissaoFim"_s))
+            if (box == filterEdits.value(u"FimFiltro"_s) || box == staffFilterEdits.value(u"AdmissaoFim"_s)
+                || box == logFilterEdits.value(u"LogFiltroFim"_s))
                 ui::runGuarded([this] { FiltrarClick(); });
             else
                 focusNextChild();
@@ -1335,16 +1547,24 @@ void TCadastroCliente::showEvent(QShowEvent* event)
     }
     if (mode_ != Mode::None)
         cur().grid->setFocus();
+    if (askFilterOnShow_) {
+        askFilterOnShow_ = false;
+        ui::ShowMessageBox(u"Defina no Filtro o que deseja Ver !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        FiltroClick();
+    }
 }
 
 void TCadastroCliente::closeEvent(QCloseEvent* event)
 {
     ui::runGuarded([this] {
-        for (db::Query* q : {&Fornec, &Vendedor}) {
+        for (db::Query* q : {&Fornec, &Vendedor, &Log}) {
             if (editing(*q))
                 q->cancel();
             q->close();
         }
+        if (!scratchTable.isEmpty())
+            hub_.ExecNetworkSqlQuietly(u"drop table if exists "_s + scratchTable);
+        scratchTable.clear();
     });
     ui::Screen::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 // and the pages of the current row), with its search and filter panels. A
 // save runs the record rules of the mode, and the row with its rename
 // cascade is written in one transaction.
+#include "parties/logviewer.h"
 #include "parties/staffrules.h"
 #include "parties/supplierrules.h"
 #include "platform/db/query.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -47,6 +49,9 @@ public:
     // not see suppliers (the screen is then closed).
     bool openSuppliers(const QString& company, const QString& name);
     void openStaff(const QString& name);
+    // The activity-log viewer: an empty list until the filter runs.
+    static void EditarLog(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    void openLog();
 
     // Toolbar, on the register of the mode.
     void IncluirClick();
@@ -73,11 +78,23 @@ public:
     // Moves to a grid row, saving a pending change first.
     bool goToRow(int row);
 
-    enum class Mode { None, Suppliers, Staff };
+    enum class Mode { None, Suppliers, Staff, Log };
     Mode mode() const { return mode_; }
 
     db::Query Fornec;
     db::Query Vendedor;
+    db::Query Log;
+    QTableView* DbgLog;
+    ui::QueryGridModel* logModel;
+    QFrame* PnLog;
+    QPlainTextEdit* LogDetalhe;
+    QFrame* PnFiltroLog;
+    QComboBox* LogFiltroOperacao;
+    QComboBox* LogFiltroSistema;
+    QHash<QString, QLineEdit*> logFilterEdits;  // by object name
+    // The viewer's scratch table and the filter of its last run.
+    QString scratchTable;
+    LogFilter logFilter;
     QTableView* DbgFornecedor;
     QTableView* DbgVendedor;
     ui::QueryGridModel* fornecModel;
@@ -134,10 +151,13 @@ private:
         QTabWidget* pages = nullptr;
         QHash<QString, QLineEdit*>* edits = nullptr;
         QString table, nameField, markField;
-        // The rows drawn red (deactivated, dismissed), by position.
+        // A row is marked when its mark field holds this value (empty: any).
+        QString markValue;
+        ui::TColor markColour = 0xFF;
+        // The rows drawn in the mark colour (deactivated, dismissed, errors), by position.
         std::vector<bool> marked;
     };
-    Register& cur() { return mode_ == Mode::Staff ? staff_ : suppliers_; }
+    Register& cur() { return mode_ == Mode::Staff ? staff_ : mode_ == Mode::Log ? log_ : suppliers_; }
 
     void buildScreen();
     void buildToolbar();
@@ -147,6 +167,9 @@ private:
     void buildFilterPanel();
     void buildStaffFilterPanel();
     void buildObservationPanel();
+    void buildLogPanel();
+    void buildLogFilterPanel();
+    void runLogFilter();
     void bindGrid(Register& r, QFrame* panel, const QString& gridName);
     QTabWidget* addPages(Register& r, const QString& name);
     void addPage(Register& r, const char* name, const QString& caption, const std::vector<std::pair<QString, QString>>& fields,
@@ -171,7 +194,8 @@ private:
     shell::TFormDazivid& hub_;
     SupplierRules supplierRules_;
     StaffRules staffRules_;
-    Register suppliers_, staff_;
+    Register suppliers_, staff_, log_;
+    bool askFilterOnShow_ = false;
     Mode mode_ = Mode::None;
     bool guardOpen_ = false;
     bool showingRow_ = false;

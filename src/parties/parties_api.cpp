@@ -30,6 +30,8 @@ void registerScreens()
         const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
         internal::TCadastroCliente::EditarFuncionario(r.hub, name, r.parent);
     });
+    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarLog"),
+                                   [](const shell::ScreenRequest& r) { internal::TCadastroCliente::EditarLog(r.hub, r.parent); });
 }
 
 } // namespace parties

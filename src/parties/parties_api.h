@@ -8,7 +8,8 @@
 // and the mode ("M": modal); a new supplier closes it once saved. The staff
 // register opens as "TCadastroCliente.EditarFuncionario" with a person's name
 // (empty: the list of active people); a name not yet registered is a new
-// row, shown modal.
+// row, shown modal. "TCadastroCliente.EditarLog" opens the activity-log
+// viewer.
 
 namespace parties {
 
