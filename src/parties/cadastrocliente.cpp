@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -191,6 +192,7 @@ void TCadastroCliente::buildScreen()
     buildStaffFilterPanel();
     buildObservationPanel();
     buildLogFilterPanel();
+    buildPrintPanels();
 }
 
 void TCadastroCliente::buildToolbar()
@@ -231,6 +233,9 @@ void TCadastroCliente::buildToolbar()
     on(Pesquisar, &TCadastroCliente::PesquisarClick);
     on(FiltroOff, &TCadastroCliente::FiltroClick);
     on(FiltroOn, &TCadastroCliente::FiltroClick);
+    on(Imprimir, &TCadastroCliente::ImprimirClick);
+    on(BotaoMalaDireta, &TCadastroCliente::MalaDiretaClick);
+    on(ListaEmail, &TCadastroCliente::ListaEmailClick);
     connect(Calculadora, &QPushButton::clicked, this,
             [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
     connect(Saida, &QPushButton::clicked, this, [this] { close(); });
@@ -738,7 +743,7 @@ void TCadastroCliente::showPanel(QFrame* panel, QWidget* focus)
 
 void TCadastroCliente::hidePanels()
 {
-    for (QFrame* p : {PnPesquisar, PnFiltro, PnFiltroVendedor, PnObs, PnFiltroLog})
+    for (QFrame* p : {PnPesquisar, PnFiltro, PnFiltroVendedor, PnObs, PnFiltroLog, PnImprimir, PnMalaDireta, PnListaEmail})
         p->hide();
     enableIcons();
     if (mode_ == Mode::None)
@@ -1382,6 +1387,7 @@ void TCadastroCliente::openLog()
         b->setVisible(false);
     FiltroOff->setVisible(true);
     FiltroOn->setVisible(false);
+    Imprimir->setVisible(true);
     Alterar->setEnabled(false);
     sortColumn = u"data"_s;
     const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
@@ -1442,6 +1448,17 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
     Register& r = cur();
     if (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier)
         return true;
+    if ((watched == static_cast<QObject*>(CbTipoListagem) || watched == NomeLista) && (enter || esc)) {
+        ui::runGuarded([&] {
+            if (!enter)
+                hidePanels();
+            else if (watched == NomeLista)
+                SigaListaClick();
+            else
+                SigaImprimirClick();
+        });
+        return true;
+    }
     if ((watched == EdPesquisar || watched == EdObs) && (enter || esc)) {
         ui::runGuarded([&] {
             if (enter && watched == EdPesquisar)

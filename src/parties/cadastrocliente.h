@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -17,11 +18,16 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QProgressBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
 
+namespace print {
+class PageReport;
+}
 namespace ui {
 class QueryGridModel;
 }
@@ -68,6 +74,14 @@ public:
     void CancelarFiltroClick();
     // Reopens the list ordered by a grid column.
     void TituloClick(int column);
+    // Printouts: the choice panel (the log listing at once), its run; the
+    // supplier labels; the e-mail list file of the listed rows.
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void MalaDiretaClick();
+    void SigaMalaDiretaClick();
+    void ListaEmailClick();
+    void SigaListaClick();
     // The staff observation: the entry panel, and its Enter.
     void IncluirObsClick();
     void GravarObsClick();
@@ -129,6 +143,15 @@ public:
     QHash<QString, QLineEdit*> staffFilterEdits;  // by object name
     QCheckBox* CkAtivo;
     QCheckBox* CkDemitido;
+    QFrame* PnImprimir;
+    QLabel* TituloImprimir;
+    QListWidget* CbTipoListagem;
+    QFrame* PnMalaDireta;
+    QProgressBar* Gauge;
+    QFrame* PnListaEmail;
+    QLineEdit* NomeLista;
+    // The report last shown.
+    std::shared_ptr<print::PageReport> lastReport;
     QFrame* PnObs;
     QLineEdit* EdObs;
     // The active filter of the mode (its condition after "where ") and summary.
@@ -169,6 +192,7 @@ private:
     void buildObservationPanel();
     void buildLogPanel();
     void buildLogFilterPanel();
+    void buildPrintPanels();
     void runLogFilter();
     void bindGrid(Register& r, QFrame* panel, const QString& gridName);
     QTabWidget* addPages(Register& r, const QString& name);
