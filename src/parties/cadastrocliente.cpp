@@ -117,6 +117,29 @@ bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit ||
 
 constexpr ui::TColor kEvenRow = 16773087;
 
+// The open screen of the class, or a new one that frees itself when closed.
+template <class T>
+T* openScreen(shell::TFormDazivid& hub, QWidget* parent, bool* created)
+{
+    return shell::Screens::openSingle<T>(
+        [&] {
+            auto* s = new T(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        created);
+}
+
+// Shows a screen just opened on a register: modal for one named row (or
+// when asked), otherwise as a window of its own when it is new.
+void present(QDialog* screen, bool created, bool modal)
+{
+    if (modal)
+        screen->exec();
+    else if (created)
+        screen->show();
+}
+
 ui::GridColumn money(const QString& field, const QString& title)
 {
     return {.field = field,
@@ -131,8 +154,8 @@ ui::GridColumn money(const QString& field, const QString& title)
 } // namespace
 
 TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
-    : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), hub_(hub), supplierRules_(hub),
-      staffRules_(hub)
+    : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), Revenda(&hub.ZivaraRede), hub_(hub),
+      supplierRules_(hub), staffRules_(hub), resellerRules_(hub, true), customerRules_(hub)
 {
     setObjectName(u"CadastroCliente"_s);
     setWindowTitle(u"Fornecedores + Vendedores + Log"_s);
@@ -140,9 +163,10 @@ TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
     static QHash<QString, QLineEdit*> none;
     suppliers_ = {&Fornec, nullptr, nullptr, nullptr, nullptr, &edits, u"fornec"_s, u"Fantasia"_s, u"inatividade"_s, {}, ui::clRed, {}};
     staff_ = {&Vendedor, nullptr, nullptr, nullptr, nullptr, &staffEdits, u"vendedor"_s, u"NOME"_s, u"DEMISSAO"_s, {}, ui::clRed, {}};
+    resellers_ = {&Revenda, nullptr, nullptr, nullptr, nullptr, &resellerEdits, u"revenda"_s, u"Fantasia"_s, u"DEMISSAO"_s, {}, ui::clRed, {}};
     log_ = {&Log, nullptr, nullptr, nullptr, nullptr, &none, {}, u"Operacao"_s, u"Usuario"_s, u"ERRO"_s, ui::clMaroon, {}};
     buildScreen();
-    for (db::Query* q : {&Fornec, &Vendedor, &Log}) {
+    for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda}) {
         // New rows come from the Insert button or key, except in an empty list.
         q->events.beforeInsert = [this](db::Query& d) {
             if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
@@ -183,6 +207,8 @@ void TCadastroCliente::buildScreen()
     layout->addWidget(PnVendedor, 1);
     buildLogPanel();
     layout->addWidget(PnLog, 1);
+    buildResellerPanel();
+    layout->addWidget(PnRevenda, 1);
     Status = ui::label(this, u"Status"_s);
     Status->setFrameShape(QFrame::Panel);
     Status->setFrameShadow(QFrame::Sunken);
@@ -482,36 +508,17 @@ void TCadastroCliente::EditarFornecedor(shell::TFormDazivid& hub, const QString&
                                         QWidget* parent)
 {
     bool created = false;
-    TCadastroCliente* screen = shell::Screens::openSingle<TCadastroCliente>(
-        [&] {
-            auto* s = new TCadastroCliente(hub, parent);
-            s->setAttribute(Qt::WA_DeleteOnClose);
-            return s;
-        },
-        &created);
-    if (!screen->openSuppliers(company, name))
-        return;
-    if (!shell::TrimText(name).isEmpty() || mode == u"M"_s)
-        screen->exec();
-    else if (created)
-        screen->show();
+    TCadastroCliente* screen = openScreen<TCadastroCliente>(hub, parent, &created);
+    if (screen->openSuppliers(company, name))
+        present(screen, created, !shell::TrimText(name).isEmpty() || mode == u"M"_s);
 }
 
 void TCadastroCliente::EditarFuncionario(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
 {
     bool created = false;
-    TCadastroCliente* screen = shell::Screens::openSingle<TCadastroCliente>(
-        [&] {
-            auto* s = new TCadastroCliente(hub, parent);
-            s->setAttribute(Qt::WA_DeleteOnClose);
-            return s;
-        },
-        &created);
+    TCadastroCliente* screen = openScreen<TCadastroCliente>(hub, parent, &created);
     screen->openStaff(name);
-    if (!shell::TrimText(name).isEmpty())
-        screen->exec();
-    else if (created)
-        screen->show();
+    present(screen, created, !shell::TrimText(name).isEmpty());
 }
 
 void TCadastroCliente::resetMode()
@@ -519,7 +526,7 @@ void TCadastroCliente::resetMode()
     ListaEmail->setVisible(true);
     for (QPushButton* b : {Pesquisar, Gravar, Excluir, Incluir, Cancelar})
         b->setVisible(true);
-    for (Register* r : {&suppliers_, &staff_, &log_}) {
+    for (Register* r : {&suppliers_, &staff_, &log_, &resellers_}) {
         if (editing(*r->data))
             r->data->cancel();
         r->data->close();
@@ -528,6 +535,7 @@ void TCadastroCliente::resetMode()
     }
     supplierFilter = {};
     staffFilter = {};
+    resellerFilter = {};
     oldName_.clear();
     hidePanels();
 }
@@ -647,6 +655,8 @@ void TCadastroCliente::setCaption()
 {
     if (mode_ == Mode::Log)
         setWindowTitle(QString::number(Log.recordCount()) + u" Evento(s)"_s);
+    else if (mode_ == Mode::Resellers)
+        setWindowTitle(QString::number(Revenda.recordCount()) + u" Revendedor(es)"_s);
     else if (mode_ == Mode::Staff)
         setWindowTitle(QString::number(Vendedor.recordCount()) + u" Funcionário(s)"_s);
     else
@@ -766,6 +776,10 @@ void TCadastroCliente::afterInsert(db::Query& q)
         q.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
         q.fieldByName(u"Estado"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
         q.fieldByName(u"Empresa"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+    } else if (&q == &Revenda) {
+        q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
+        q.fieldByName(u"EMPRESA"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+        q.fieldByName(u"senha"_s).setAsString(u"**********"_s);
     } else {
         q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
         q.fieldByName(u"EMPRESA"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
@@ -867,6 +881,50 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         r.model->refreshCurrent();
         showRow();
     };
+    if (&q == &Revenda && (key == u"empresa"_s || key == u"fantasia"_s || key == u"razaosocial"_s)) {
+        field.setAsString(shell::TrimText(shell::UpperCaseNoQuotes(typed)));
+        return done();
+    }
+    if (&q == &Revenda && key == u"cep"_s) {
+        const QString cep = shell::TrimText(typed);
+        hub_.ShowStatusPanel(u"Localizando CEP"_s);
+        const std::optional<CepAddress> a = customerRules_.findCep(cep);
+        hub_.ShowStatusPanel(QString());
+        field.setAsString(cep);
+        if (!a) {
+            ui::ShowMessageBox(nick() + u", não encontrei o CEP ["_s + cep
+                                   + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        } else {
+            const QString street = Revenda.textOf(u"ENDERECO"_s);
+            if (street.isEmpty() || street == a->logradouro
+                || ui::ShowMessageBox(nick() + u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s
+                                          + a->logradouro + u"] ?"_s,
+                                      u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+                       == u"SIM"_s) {
+                Revenda.fieldByName(u"ENDERECO"_s).setAsString(a->logradouro);
+                Revenda.fieldByName(u"BAIRRO"_s).setAsString(a->bairro);
+                Revenda.fieldByName(u"uf"_s).setAsString(a->uf);
+                Revenda.fieldByName(u"CIDADE"_s).setAsString(a->cidade);
+            }
+        }
+        done();
+        if (QLineEdit* e = resellerEdits.value(u"endereco"_s))
+            e->setFocus();
+        return;
+    }
+    if (&q == &Revenda && key == u"cpf"_s) {
+        if (typed.startsWith(u' ') || shell::KeepDigits(typed).isEmpty()) {
+            field.setAsString(QString());
+            return done();
+        }
+        if (auto refusal = resellerRules_.checkCpfTyped(typed, Revenda.textOf(u"Fantasia"_s))) {
+            refuse(*refusal);
+            return;
+        }
+        field.setAsString(shell::TrimText(typed));
+        return done();
+    }
     if (kCleanFields.contains(key)) {
         const QString value = shell::StripSqlChars(shell::TrimText(typed));
         field.setAsString(value);
@@ -1001,8 +1059,10 @@ bool TCadastroCliente::GravarClick()
     const bool isNew = q.state() == db::DatasetState::Insert;
     const bool companyShown = !r.grid->isColumnHidden(0);
     const bool staff = mode_ == Mode::Staff;
-    const auto refusal = staff ? staffRules_.checkBeforeSave(q, isNew, companyShown, r.model->columnOf(u"CLIENTE"_s) >= 0)
-                               : supplierRules_.checkBeforeSave(q, isNew, companyShown);
+    const bool resellers = mode_ == Mode::Resellers;
+    const auto refusal = resellers ? resellerRules_.checkResellerBeforeSave(q, isNew, companyShown)
+                         : staff   ? staffRules_.checkBeforeSave(q, isNew, companyShown, r.model->columnOf(u"CLIENTE"_s) >= 0)
+                                   : supplierRules_.checkBeforeSave(q, isNew, companyShown);
     if (refusal) {
         refuse(*refusal);
         return false;
@@ -1018,7 +1078,9 @@ bool TCadastroCliente::GravarClick()
         } else {
             try {
                 q.post();
-                if (!isNew && staff)
+                if (!isNew && resellers)
+                    resellerRules_.runRename(tx.statements(), oldName_, newName);
+                else if (!isNew && staff)
                     staffRules_.runRename(tx.statements(), oldName_, newName);
                 else if (!isNew)
                     supplierRules_.runRename(tx.statements(), oldName_, newName);
@@ -1031,7 +1093,7 @@ bool TCadastroCliente::GravarClick()
     }
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        const QString what = staff ? u"Funcionário"_s : u"Fornecedor"_s;
+        const QString what = resellers ? u"Revenda"_s : staff ? u"Funcionário"_s : u"Fornecedor"_s;
         hub_.ShowStatusPanel(QString());
         hub_.WriteAuditLog(u"Alteração "_s + what, u"Falha ao gravar "_s + newName + u": "_s + failure);
         ui::ShowMessageBox(nick() + u", não foi possível gravar o "_s + what + u", nada foi alterado: "_s + failure, u"Atenção"_s,
@@ -1083,7 +1145,9 @@ void TCadastroCliente::ExcluirClick()
         return;
     }
     const QString name = editing(q) && !oldName_.isEmpty() ? oldName_ : q.textOf(r.nameField);
-    const QString refusal = mode_ == Mode::Staff ? staffRules_.deletionRefusal(name) : supplierRules_.deletionRefusal(name);
+    const QString refusal = mode_ == Mode::Staff       ? staffRules_.deletionRefusal(name)
+                            : mode_ == Mode::Resellers ? resellerRules_.deletionRefusal(name)
+                                                       : supplierRules_.deletionRefusal(name);
     if (!refusal.isEmpty()) {
         ui::ShowMessageBox(refusal, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         r.grid->setFocus();
@@ -1120,7 +1184,7 @@ void TCadastroCliente::FiltroClick()
         showPanel(PnFiltroLog, LogFiltroOperacao);
         FiltroOn->setEnabled(true);
         FiltroOff->setEnabled(true);
-    } else if (mode_ == Mode::Staff)
+    } else if (mode_ == Mode::Staff || mode_ == Mode::Resellers)
         showPanel(PnFiltroVendedor, staffFilterEdits.value(u"EdFtNome"_s));
     else
         showPanel(PnFiltro, filterEdits.value(u"EdNomeCliente"_s));
@@ -1134,9 +1198,10 @@ void TCadastroCliente::FiltrarClick()
         return;
     Filter* active = nullptr;
     QString table;
-    if (mode_ == Mode::Staff) {
+    if (mode_ == Mode::Staff || mode_ == Mode::Resellers) {
         auto v = [this](const char* name) { return staffFilterEdits.value(QString::fromLatin1(name))->text(); };
         StaffFilterFields in;
+        in.nameColumn = mode_ == Mode::Resellers ? u"Fantasia"_s : u"Nome"_s;
         in.nome = v("EdFtNome");
         if (staffFilterEdits.value(u"EdFtCliente"_s)->isVisibleTo(this))
             in.cliente = v("EdFtCliente");
@@ -1150,9 +1215,21 @@ void TCadastroCliente::FiltrarClick()
         in.birthdayTo = v("AniversarioFim");
         in.admissionFrom = v("AdmissaoInicio");
         in.admissionTo = v("AdmissaoFim");
-        staffFilter = buildStaffFilter(in);
-        active = &staffFilter;
-        table = u"vendedor"_s;
+        if (mode_ == Mode::Resellers) {
+            // The boxes of columns a reseller has not stay out.
+            in.cliente.clear();
+            in.funcao.clear();
+            in.empresa.clear();
+            in.admissionFrom.clear();
+            in.admissionTo.clear();
+            resellerFilter = buildStaffFilter(in);
+            active = &resellerFilter;
+            table = u"revenda"_s;
+        } else {
+            staffFilter = buildStaffFilter(in);
+            active = &staffFilter;
+            table = u"vendedor"_s;
+        }
     } else {
         auto v = [this](const char* name) { return filterEdits.value(QString::fromLatin1(name))->text(); };
         SupplierFilterFields in;
@@ -1184,7 +1261,11 @@ void TCadastroCliente::CancelarFiltroClick()
 {
     if (mode_ == Mode::None || (editing(*cur().data) && !GravarClick()))
         return;
-    if (mode_ == Mode::Log) {
+    if (mode_ == Mode::Resellers) {
+        resellerFilter = {};
+        load(u"select * from revenda order by "_s + sortColumn);
+        setWindowTitle(QString::number(Revenda.recordCount()) + u" Revendas"_s);
+    } else if (mode_ == Mode::Log) {
         if (Log.isOpen())
             load(u"select * from "_s + scratchTable + u" order by "_s + sortColumn);
         setCaption();
@@ -1216,6 +1297,8 @@ void TCadastroCliente::TituloClick(int column)
     sortColumn = field;
     if (mode_ == Mode::Log)
         load(u"select * from "_s + scratchTable + u" order by "_s + field + u" limit 0,500"_s);
+    else if (mode_ == Mode::Resellers)
+        load(u"select * from revenda order by "_s + field + u" limit 0,500"_s);
     else if (mode_ == Mode::Staff && !staffFilter.condition.isEmpty())
         load(u"select * from vendedor where "_s + staffFilter.condition + u" order by "_s + field);
     else if (mode_ == Mode::Staff)
@@ -1250,6 +1333,113 @@ void TCadastroCliente::GravarObsClick()
     showRow();
     PaginasVendedor->setCurrentWidget(Observacao->parentWidget());
     Observacao->setFocus();
+}
+
+// ------------------------------------------------------------------ resellers
+
+namespace {
+
+const Fields kResellerCadastro = {
+    {u"IDENTIDADE"_s, u"Identidade"_s},          {u"CPF"_s, u"C.P.F."_s},
+    {u"cgc"_s, u"CNPJ"_s},                       {u"inscricaoestadual"_s, u"Inscrição Estadual"_s},
+    {u"inscricaomunicipal"_s, u"Inscrição Municipal"_s}, {u"atividade"_s, u"Atividade"_s},
+    {u"CEP"_s, u"Cep"_s},                        {u"ENDERECO"_s, u"Endereço"_s},
+    {u"BAIRRO"_s, u"Bairro"_s},                  {u"CIDADE"_s, u"Cidade"_s},
+    {u"ESTADO"_s, u"Estado"_s},                  {u"uf"_s, u"UF"_s},
+    {u"FONECOMERCIAL"_s, u"Telefone Comercial"_s}, {u"FONERESIDENCIAL"_s, u"Telefone Residêncial"_s},
+    {u"celular"_s, u"Celular"_s},                {u"EMAIL"_s, u"E-Mail"_s},
+    {u"homepage"_s, u"Home page"_s},             {u"contacorrente"_s, u"Dados Bancários"_s},
+    {u"ADMISSAO"_s, u"Admissão"_s},              {u"DEMISSAO"_s, u"Demissão"_s},
+    {u"ANIVERSARIO"_s, u"Nascimento"_s},         {u"HISTORICO"_s, u"Histórico"_s},
+    {u"setor"_s, u"   Setor"_s},                 {u"exibiragendavisita"_s, u"Agenda Visita"_s},
+};
+const Fields kResellerSite = {
+    {u"feriasinicio"_s, u"Ferias Início"_s}, {u"feriasfim"_s, u"Ferias Fim"_s}, {u"login"_s, u"Login"_s},
+    {u"senha"_s, u"Senha"_s},                {u"ordem"_s, u"Ordem Exibir"_s},   {u"graduacao"_s, u"Graduação"_s},
+    {u"faturarevenda"_s, u"Fatura Revenda ?"_s},
+};
+
+} // namespace
+
+void TCadastroCliente::buildResellerPanel()
+{
+    PnRevenda = ui::panel(this, u"PnRevenda"_s);
+    bindGrid(resellers_, PnRevenda, u"DbgRevenda"_s);
+    DbgRevenda = resellers_.grid;
+    revendaModel = resellers_.model;
+    revendaModel->bind(Revenda, {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
+                                 {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
+                                 {.field = u"RazaoSocial"_s, .title = u"Razão Social"_s, .editable = true},
+                                 {.field = u"contato"_s, .title = u"Contato"_s, .editable = true},
+                                 money(u"PERCENTUAL"_s, u"Comissão %"_s)});
+    const int widths[] = {100, 250, 250, 150, 90};
+    for (int c = 0; c < 5; ++c)
+        DbgRevenda->setColumnWidth(c, widths[c]);
+    PaginasRevenda = addPages(resellers_, u"PaginasRevenda"_s);
+    addPage(resellers_, "Cadastro", u"Cadastro"_s, kResellerCadastro, 3);
+    addPage(resellers_, "SiteAdicional", u"Site - Adicional"_s, kResellerSite, 2);
+    resellerEdits.value(u"cpf"_s)->setInputMask(u"000.000.000-00;_"_s);
+    resellerEdits.value(u"cgc"_s)->setInputMask(u"00000000/0000-00;_"_s);
+    resellerEdits.value(u"senha"_s)->setEchoMode(QLineEdit::Password);
+    resellerEdits.value(u"senha"_s)->setMaxLength(10);
+    using namespace ui::layout;
+    Column{Margins{0, 0, 0, 0}, DbgRevenda, PaginasRevenda}.attachTo(PnRevenda);
+    PnRevenda->hide();
+}
+
+void TCadastroCliente::openResellers(const QString& name)
+{
+    resetMode();
+    mode_ = Mode::Resellers;
+    Excluir->setVisible(hub_.UserHasRight(u"RevendaExcluir"_s));
+    Incluir->setVisible(hub_.UserHasRight(u"RevendaIncluir"_s));
+    Imprimir->setVisible(false);
+    Alterar->setEnabled(hub_.UserHasRight(u"RevendaAlterar"_s));
+    FiltroOff->setVisible(true);
+    FiltroOn->setVisible(false);
+    BotaoMalaDireta->setVisible(false);
+    LbPesquisar->setText(u"Nome Fantasia da Revenda"_s);
+    // The staff filter's boxes of columns a reseller has.
+    for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})
+        for (const QString& name : {QString::fromUtf16(box), u"Lb"_s + QString::fromUtf16(box)})
+            if (QWidget* w = PnFiltroVendedor->findChild<QWidget*>(name))
+                w->setVisible(false);
+    sortColumn = u"Fantasia"_s;
+    load(u"select * from revenda where(demissao is null or demissao=' ') order by Fantasia limit 0,500"_s);
+    setCaption();
+    const QString wanted = shell::TrimText(name);
+    if (!wanted.isEmpty()) {
+        if (!Revenda.locate(u"Fantasia"_s, {wanted}, true, false)) {
+            guardOpen_ = true;
+            Revenda.append();
+            guardOpen_ = false;
+            Revenda.fieldByName(u"Fantasia"_s).setAsString(wanted.toUpper());
+            resellers_.marked.push_back(false);
+            revendaModel->reload();
+        } else {
+            Revenda.edit();
+            oldName_ = Revenda.textOf(u"Fantasia"_s);
+        }
+        showRow();
+    }
+    enableIcons();
+    drawTitles();
+    PnRevenda->show();
+    DbgRevenda->setFocus();
+}
+
+TZivaraRevenda::TZivaraRevenda(shell::TFormDazivid& hub, QWidget* parent) : TCadastroCliente(hub, parent)
+{
+    setObjectName(u"ZivaraRevenda"_s);
+    setWindowTitle(u"Revendedores"_s);
+}
+
+void TZivaraRevenda::EditarRevenda(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
+{
+    bool created = false;
+    TZivaraRevenda* screen = openScreen<TZivaraRevenda>(hub, parent, &created);
+    screen->openResellers(name);
+    present(screen, created, !shell::TrimText(name).isEmpty());
 }
 
 // ------------------------------------------------------------------ the log viewer
@@ -1365,13 +1555,7 @@ void TCadastroCliente::buildLogFilterPanel()
 void TCadastroCliente::EditarLog(shell::TFormDazivid& hub, QWidget* parent)
 {
     bool created = false;
-    TCadastroCliente* screen = shell::Screens::openSingle<TCadastroCliente>(
-        [&] {
-            auto* s = new TCadastroCliente(hub, parent);
-            s->setAttribute(Qt::WA_DeleteOnClose);
-            return s;
-        },
-        &created);
+    TCadastroCliente* screen = openScreen<TCadastroCliente>(hub, parent, &created);
     screen->openLog();
     if (created)
         screen->show();
@@ -1574,7 +1758,7 @@ void TCadastroCliente::showEvent(QShowEvent* event)
 void TCadastroCliente::closeEvent(QCloseEvent* event)
 {
     ui::runGuarded([this] {
-        for (db::Query* q : {&Fornec, &Vendedor, &Log}) {
+        for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda}) {
             if (editing(*q))
                 q->cancel();
             q->close();

@@ -55,6 +55,9 @@ public:
     // not see suppliers (the screen is then closed).
     bool openSuppliers(const QString& company, const QString& name);
     void openStaff(const QString& name);
+    // The resellers: the active ones, or one by trade name, registered anew
+    // (shown modal) when unknown.
+    void openResellers(const QString& name);
     // The activity-log viewer: an empty list until the filter runs.
     static void EditarLog(shell::TFormDazivid& hub, QWidget* parent = nullptr);
     void openLog();
@@ -92,12 +95,19 @@ public:
     // Moves to a grid row, saving a pending change first.
     bool goToRow(int row);
 
-    enum class Mode { None, Suppliers, Staff, Log };
+    enum class Mode { None, Suppliers, Staff, Log, Resellers };
     Mode mode() const { return mode_; }
 
     db::Query Fornec;
     db::Query Vendedor;
     db::Query Log;
+    db::Query Revenda;
+    QTableView* DbgRevenda;
+    ui::QueryGridModel* revendaModel;
+    QFrame* PnRevenda;
+    QTabWidget* PaginasRevenda;
+    QHash<QString, QLineEdit*> resellerEdits;  // by lower-case field name
+    Filter resellerFilter;
     QTableView* DbgLog;
     ui::QueryGridModel* logModel;
     QFrame* PnLog;
@@ -180,7 +190,10 @@ private:
         // The rows drawn in the mark colour (deactivated, dismissed, errors), by position.
         std::vector<bool> marked;
     };
-    Register& cur() { return mode_ == Mode::Staff ? staff_ : mode_ == Mode::Log ? log_ : suppliers_; }
+    Register& cur()
+    {
+        return mode_ == Mode::Staff ? staff_ : mode_ == Mode::Log ? log_ : mode_ == Mode::Resellers ? resellers_ : suppliers_;
+    }
 
     void buildScreen();
     void buildToolbar();
@@ -191,6 +204,7 @@ private:
     void buildStaffFilterPanel();
     void buildObservationPanel();
     void buildLogPanel();
+    void buildResellerPanel();
     void buildLogFilterPanel();
     void buildPrintPanels();
     void runLogFilter();
@@ -218,13 +232,24 @@ private:
     shell::TFormDazivid& hub_;
     SupplierRules supplierRules_;
     StaffRules staffRules_;
-    Register suppliers_, staff_, log_;
+    StaffRules resellerRules_;
+    CustomerRules customerRules_;
+    Register suppliers_, staff_, log_, resellers_;
     bool askFilterOnShow_ = false;
     Mode mode_ = Mode::None;
     bool guardOpen_ = false;
     bool showingRow_ = false;
     bool loading_ = false;
     QString oldName_;
+};
+
+// The reseller register ("Revendedores"): the staff register's frame over
+// table `revenda`.
+class TZivaraRevenda : public TCadastroCliente {
+    Q_OBJECT
+public:
+    explicit TZivaraRevenda(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static void EditarRevenda(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
 };
 
 } // namespace parties::internal

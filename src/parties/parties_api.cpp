@@ -30,6 +30,11 @@ void registerScreens()
         const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
         internal::TCadastroCliente::EditarFuncionario(r.hub, name, r.parent);
     });
+    shell::Screens::registerOpener(QStringLiteral("TZivaraRevenda.EditarRevenda"), [](const shell::ScreenRequest& r) {
+        // The main menu's launch pattern is no name.
+        const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
+        internal::TZivaraRevenda::EditarRevenda(r.hub, name, r.parent);
+    });
     shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarLog"),
                                    [](const shell::ScreenRequest& r) { internal::TCadastroCliente::EditarLog(r.hub, r.parent); });
 }

@@ -9,7 +9,8 @@
 // register opens as "TCadastroCliente.EditarFuncionario" with a person's name
 // (empty: the list of active people); a name not yet registered is a new
 // row, shown modal. "TCadastroCliente.EditarLog" opens the activity-log
-// viewer.
+// viewer, "TZivaraRevenda.EditarRevenda" (a trade name, may be empty) the
+// reseller register.
 
 namespace parties {
 

@@ -19,30 +19,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CascadeUpdate {
-    const char* status;
-    const char* table;
-    const char* column;
-    const char* extra;
-    // The step runs only when this table has a row.
-    const char* whenRowsIn;
-};
-
 const char* const kCommissionKinds = " and (Tipo=5 or Tipo=6)";
 
 const CascadeUpdate kCascade[] = {
-    {"Alterando Vendedor no Movimento de Estoque. Aguarde um Instante !!!", "venda", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Detalhe de Venda. Aguarde um Instante !!!", "vendadet", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Ordem de Serviço. Aguarde um Instante !!!", "os", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Detalhe de Ordem de Serviço. Aguarde um Instante !!!", "osdet", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Comissao por Produto. Aguarde um Instante !!!", "vendedorcom", "nome", "", nullptr},
-    {"Alterando Vendedor no Movimento de Estoque. Aguarde um Instante !!!", "movihst", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Detalhe Histórico de Movimento. Aguarde um Instante !!!", "dethst", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Ordem de Serviço Histórico. Aguarde um Instante !!!", "oshst", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Detalhe Ordem de Serviço Histórico. Aguarde um Instante !!!", "osdethst", "Vendedor", "", nullptr},
-    {"Alterando Vendedor em Comissão Histórico. Aguarde um Instante !!!", "hstconta", "Cliente", kCommissionKinds, nullptr},
-    {"Alterando Vendedor em Comissões. Aguarde um Instante !!!", "recpag", "Cliente", kCommissionKinds, nullptr},
-    {"Alterando Vendedor em Clientes. Aguarde um Instante !!!", "cliente", "Vendedor", "", nullptr},
+    {"Alterando Vendedor no Movimento de Estoque. Aguarde um Instante !!!", "venda", "Vendedor", ""},
+    {"Alterando Vendedor em Detalhe de Venda. Aguarde um Instante !!!", "vendadet", "Vendedor", ""},
+    {"Alterando Vendedor em Ordem de Serviço. Aguarde um Instante !!!", "os", "Vendedor", ""},
+    {"Alterando Vendedor em Detalhe de Ordem de Serviço. Aguarde um Instante !!!", "osdet", "Vendedor", ""},
+    {"Alterando Vendedor em Comissao por Produto. Aguarde um Instante !!!", "vendedorcom", "nome", ""},
+    {"Alterando Vendedor no Movimento de Estoque. Aguarde um Instante !!!", "movihst", "Vendedor", ""},
+    {"Alterando Vendedor em Detalhe Histórico de Movimento. Aguarde um Instante !!!", "dethst", "Vendedor", ""},
+    {"Alterando Vendedor em Ordem de Serviço Histórico. Aguarde um Instante !!!", "oshst", "Vendedor", ""},
+    {"Alterando Vendedor em Detalhe Ordem de Serviço Histórico. Aguarde um Instante !!!", "osdethst", "Vendedor", ""},
+    {"Alterando Vendedor em Comissão Histórico. Aguarde um Instante !!!", "hstconta", "Cliente", kCommissionKinds},
+    {"Alterando Vendedor em Comissões. Aguarde um Instante !!!", "recpag", "Cliente", kCommissionKinds},
+    {"Alterando Vendedor em Clientes. Aguarde um Instante !!!", "cliente", "Vendedor", ""},
     {"Alterando Garçom em Mesas do Ruzavir. Aguarde um Instante !!!", "mesas", "Garcom", "", "mesas"},
     {"Alterando Garçom em Mesas do Ruzavir. Aguarde um Instante !!!", "mesas", "GarcomPadrao", "", "mesas"},
     {"Alterando Vendedor nas Ordens de Produção. Aguarde um Instante !!!", "producao", "Vendedor", "", "producao"},
@@ -68,7 +59,9 @@ Filter buildStaffFilter(const StaffFilterFields& in)
             add(QString::fromLatin1(column) + u" like '"_s + db::likeEscape(shell::TrimText(value)) + u"%'"_s,
                 u"("_s + QString::fromUtf8(label) + u"="_s + shell::TrimText(value) + u")"_s);
     };
-    starts(in.nome, "Nome", "Nome");
+    if (filled(in.nome))
+        add(in.nameColumn + u" like '"_s + db::likeEscape(shell::TrimText(in.nome)) + u"%'"_s,
+            u"("_s + in.nameColumn + u"="_s + shell::TrimText(in.nome) + u")"_s);
     if (in.demitido && !in.ativo)
         add(u"(demissao is not null and demissao<>'')"_s, u"(Demitidos)"_s);
     if (in.ativo && !in.demitido)
@@ -128,9 +121,11 @@ std::optional<Refusal> StaffRules::checkCpfTyped(const QString& cpf, const QStri
     const QString page = u"Complemento"_s;
     if (!shell::IsValidCpf(t))
         return Refusal{nick() + u", Dígito Verificador do CPF Incorreto. Verifique !!!"_s, u"OK"_s, ui::clRed, page, u"CPF"_s};
+    // A reseller's number is looked for among the resellers.
+    const QString from = resellers_ ? u"select cpf,fantasia from revenda where cpf="_s : u"select cpf,nome from vendedor where cpf="_s;
     db::Query same(&hub_.ZivaraRede);
     if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
-                               u"select cpf,nome from vendedor where cpf="_s + db::quote(t) + u" and Nome<>"_s + db::quote(nome)
+                               from + db::quote(t) + (resellers_ ? u" and Fantasia<>"_s : u" and Nome<>"_s) + db::quote(nome)
                                    + u" limit 0,1"_s,
                                false)
         && !same.isEmpty())
@@ -204,48 +199,99 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
     return std::nullopt;
 }
 
+std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool isNew, bool companyShown) const
+{
+    auto text = [&](const char* field) { return row.fieldByName(QString::fromLatin1(field)).asString(); };
+    const QString n = nick();
+    auto refuse = [](const QString& message, const QString& field, const QString& page = {}) {
+        return Refusal{message, u"OK"_s, ui::clRed, page, field};
+    };
+    auto option = [this](const char* key) { return hub_.HasNetworkOption(QString::fromLatin1(key)); };
+    const QString company = shell::TrimText(text("EMPRESA"));
+    if (hub_.setting(u"MultiEmpresa"_s) != u"N"_s && companyShown) {
+        if (company.isEmpty())
+            return refuse(QString(), u"EMPRESA"_s);
+        if (!hub_.prices().EmpresaVisivel.contains(company))
+            return refuse(n + u",Nome da Empresa não Cadastrado na Tabela de Grupo de Empresas !!!"_s, u"EMPRESA"_s);
+    }
+    if (text("Fantasia").contains(u'\''))
+        return refuse(n + u",não é permitido Apóstrofo no nome da Revenda !!!"_s, u"Fantasia"_s);
+    if (!filled(text("EMAIL")) && option("revendaalertaemail"))
+        return refuse(n + u", Email da Revenda não pode Ficar em Branco. Verifique !!!"_s, u"EMAIL"_s, u"Cadastro"_s);
+    if (filled(text("EMAIL"))
+        && (shell::RejectForbiddenChars(text("EMAIL"), u"/$#!$%^&*()+=|{}[]~?<>,'"_s)
+            || !shell::ValidateEmailAddress(text("EMAIL"), u"Vendedor="_s + text("Fantasia"), u"S"_s))) {
+        Refusal r = refuse(QString(), u"EMAIL"_s, u"Cadastro"_s);
+        r.shown = true;
+        return r;
+    }
+    if (!filled(text("Fantasia")))
+        return refuse(n + u", o Nome da Revenda não pode Ficar em Branco. Verifique !!!"_s, u"Fantasia"_s);
+    const struct {
+        const char* option;
+        const char* field;
+        const char* message;
+    } mandatory[] = {
+        {"revendaestadoobriga", "ESTADO", ", o estado da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendacepobriga", "CEP", ", o Cep da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendabairroobriga", "BAIRRO", ", o Bairro da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendacidadeobriga", "CIDADE", ", Cidade da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendaenderecoobriga", "ENDERECO", ", Endereço da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendatelefonecomercialobriga", "FONECOMERCIAL", ", Telefone Comercial da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendaatividadeobriga", "atividade", ", Atividade da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {"revendainscricaoestadualobriga", "inscricaoestadual", ", Inscrição Estadual da Revenda não pode Ficar em Branco. Verifique !!!"},
+    };
+    for (const auto& m : mandatory)
+        if (option(m.option) && !filled(text(m.field)))
+            return refuse(n + QString::fromUtf8(m.message), QString::fromLatin1(m.field), u"Cadastro"_s);
+    if (filled(shell::KeepDigits(text("cgc"))) && option("revendarazaosocialobriga")) {
+        if (!filled(text("RazaoSocial")))
+            return refuse(n + u", Razão Social não pode ficar em Branco."_s, u"RazaoSocial"_s);
+        if (shell::TrimText(text("RazaoSocial")) == shell::TrimText(text("Fantasia")))
+            return refuse(n + u", nome Fantasia não pode ser igual a Razão Social."_s, u"RazaoSocial"_s);
+    }
+    if (shell::KeepDigits(text("CPF")).toLongLong() == 0 && shell::KeepDigits(text("cgc")).toLongLong() == 0) {
+        const QString tail = u" não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"_s;
+        if (option("revendacpfobriga"))
+            return refuse(n + u", CPF"_s + tail, u"CPF"_s, u"Cadastro"_s);
+        if (option("revendacnpjobriga"))
+            return refuse(n + u", CNPJ"_s + tail, u"cgc"_s, u"Cadastro"_s);
+    }
+    if (!filled(text("graduacao")) && option("revendagraduacaoobriga"))
+        return refuse(n + u", Graduação não pode ficar em branco !!!"_s, u"graduacao"_s, u"Site - Adicional"_s);
+    if (!isNew)
+        hub_.LogRecordChanges(row, u"Revenda"_s, u"Revenda"_s, text("recno"));
+    return std::nullopt;
+}
+
 std::vector<StaffRules::Step> StaffRules::renameSteps(const QString& oldName, const QString& newName) const
 {
-    const QString before = shell::TrimText(oldName);
-    const QString after = shell::TrimText(newName);
-    if (before.isEmpty() || after.isEmpty() || before == after)
-        return {};
-    QSet<QString> present;
-    for (const QString& t : db::existingTables(hub_.ZivaraRede))
-        present.insert(t.toLower());
-    std::vector<Step> out;
-    for (const CascadeUpdate& u : kCascade) {
-        if (!present.contains(QString::fromLatin1(u.table)))
-            continue;
-        if (u.whenRowsIn) {
-            db::Query any(&hub_.ZivaraRede);
-            if (!present.contains(QString::fromLatin1(u.whenRowsIn))
-                || !hub_.OpenQueryRetrying(any, hub_.ZivaraRede,
-                                           u"select 1 from "_s + QString::fromLatin1(u.whenRowsIn) + u" limit 0,1"_s, false)
-                || any.isEmpty())
-                continue;
-        }
-        const QString column = QString::fromLatin1(u.column);
-        out.push_back({QString::fromUtf8(u.status), u"update "_s + QString::fromLatin1(u.table) + u" set "_s + column + u"="_s
-                                                        + db::quote(after) + u" where "_s + column + u"="_s + db::quote(oldName)
-                                                        + QString::fromLatin1(u.extra)});
-    }
-    return out;
+    if (!resellers_)
+        return cascadeSteps(hub_, kCascade, oldName, newName);
+    // Resellers are not waiters nor on production orders; the texts name them.
+    std::vector<CascadeUpdate> updates;
+    for (const CascadeUpdate& u : kCascade)
+        if (!u.whenRowsIn)
+            updates.push_back(u);
+    std::vector<Step> steps = cascadeSteps(hub_, updates, oldName, newName);
+    for (Step& s : steps)
+        s.status.replace(u"Alterando Vendedor"_s, u"Alterando Revenda"_s);
+    return steps;
 }
 
 void StaffRules::runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const
 {
-    for (const Step& s : renameSteps(oldName, newName)) {
-        hub_.ShowStatusPanel(s.status);
-        w.exec(s.sql);
-    }
-    hub_.ShowStatusPanel(QString());
+    runRenameSteps(hub_, w, renameSteps(oldName, newName));
 }
 
 QString StaffRules::deletionRefusal(const QString& nome) const
 {
-    const QString advice = u"] para poder excluir apague todas os eventos associados ou envie para o historico, "_s
-                           u" ou preencha a data de demissão do Vendedor que ele nao aparecerá mais em nenhuma parte do sistema !!!"_s;
+    const QString head = u"] para poder excluir apague todas os eventos associados ou envie para o historico, "_s;
+    const QString advice = head
+        + (resellers_ ? u" ou preencha a data de desativação da Revenda que ele nao aparecerá mais em nenhuma parte do sistema !!!"_s
+                      : u" ou preencha a data de demissão do Vendedor que ele nao aparecerá mais em nenhuma parte do sistema !!!"_s);
+    const QString saleAdvice = !resellers_ ? advice
+        : head + u" ou preencha a data de desativação da Revenda que ela não aparecerá mais em nenhuma parte do sistema !!!"_s;
     // The ledger has no salesperson column: a commission entry (kinds 5
     // and 6) carries the person's name where the others carry the party's.
     db::Query found(&hub_.ZivaraRede);
@@ -259,7 +305,7 @@ QString StaffRules::deletionRefusal(const QString& nome) const
     if (hub_.OpenQueryRetrying(sale, hub_.ZivaraRede,
                                u"select Numero from venda where Vendedor="_s + db::quote(nome) + u" limit 0,1"_s, false)
         && !sale.isEmpty())
-        return u"Este Registro está sendo Utilizado em Movimento de Estoque ["_s + sale.field(0).asString() + advice;
+        return u"Este Registro está sendo Utilizado em Movimento de Estoque ["_s + sale.field(0).asString() + saleAdvice;
     return {};
 }
 

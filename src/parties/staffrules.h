@@ -3,6 +3,7 @@
 // employees): the CPF and the code as they are typed, the clock times, the
 // ordered checks before a save, the rename cascade of a person's name, the
 // deletion guard, the staff filter and the dated observation history.
+#include "parties/cascade.h"
 #include "parties/rules.h"
 #include <QString>
 #include <optional>
@@ -12,6 +13,7 @@ namespace parties::internal {
 
 struct StaffFilterFields {
     QString nome, cliente, setor, funcao, empresa, identidade;
+    QString nameColumn = QStringLiteral("Nome");  // "Fantasia" for resellers
     bool demitido = false, ativo = true;
     QString birthdayFrom, birthdayTo;    // "dd/mm"
     QString admissionFrom, admissionTo;  // "dd/mm/yyyy"
@@ -30,7 +32,9 @@ std::optional<QString> clockTime(const QString& typed);
 
 class StaffRules {
 public:
-    explicit StaffRules(shell::TFormDazivid& hub) : hub_(hub) {}
+    // `resellers`: the rules of table `revenda`, whose people documents and
+    // commissions carry the same way (by trade name).
+    explicit StaffRules(shell::TFormDazivid& hub, bool resellers = false) : hub_(hub), resellers_(resellers) {}
 
     // The CPF as typed: its check digits and no other person with it.
     std::optional<Refusal> checkCpfTyped(const QString& cpf, const QString& nome) const;
@@ -39,11 +43,10 @@ public:
     std::optional<Refusal> checkCode(const QString& typed, QString* code) const;
     // The checks before a save, in their order, as the supplier's.
     std::optional<Refusal> checkBeforeSave(db::Query& row, bool isNew, bool companyShown, bool customerShown) const;
+    // A reseller's: each failure refuses at once.
+    std::optional<Refusal> checkResellerBeforeSave(db::Query& row, bool isNew, bool companyShown) const;
 
-    struct Step {
-        QString status;
-        QString sql;
-    };
+    using Step = RenameStep;
     std::vector<Step> renameSteps(const QString& oldName, const QString& newName) const;
     void runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const;
     // Why the person cannot be deleted (the message), empty when it can.
@@ -52,6 +55,7 @@ public:
 private:
     QString nick() const;
     shell::TFormDazivid& hub_;
+    bool resellers_;
 };
 
 } // namespace parties::internal

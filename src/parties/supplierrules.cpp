@@ -31,13 +31,6 @@ bool dayMonth(const QString& text, int& day, int& month)
 // blanks.
 bool filled(const QString& text) { return !shell::TrimText(text).isEmpty(); }
 
-struct CascadeUpdate {
-    const char* status;
-    const char* table;
-    const char* column;
-    const char* extra;
-};
-
 const char* const kPurchaseKinds = " and (Tipo=2 or Tipo=9 or Tipo=4 or Tipo=8)";
 const char* const kPayableKinds = " and (Tipo=1 or Tipo=3)";
 
@@ -206,32 +199,12 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
 
 std::vector<SupplierRules::Step> SupplierRules::renameSteps(const QString& oldName, const QString& newName) const
 {
-    const QString before = shell::TrimText(oldName);
-    const QString after = shell::TrimText(newName);
-    if (before.isEmpty() || after.isEmpty() || before == after)
-        return {};
-    QSet<QString> present;
-    for (const QString& t : db::existingTables(hub_.ZivaraRede))
-        present.insert(t.toLower());
-    std::vector<Step> out;
-    for (const CascadeUpdate& u : kCascade) {
-        if (!present.contains(QString::fromLatin1(u.table)))
-            continue;
-        const QString column = QString::fromLatin1(u.column);
-        out.push_back({QString::fromUtf8(u.status), u"update "_s + QString::fromLatin1(u.table) + u" set "_s + column + u"="_s
-                                                        + db::quote(after) + u" where "_s + column + u"="_s + db::quote(oldName)
-                                                        + QString::fromLatin1(u.extra)});
-    }
-    return out;
+    return cascadeSteps(hub_, kCascade, oldName, newName);
 }
 
 void SupplierRules::runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const
 {
-    for (const Step& s : renameSteps(oldName, newName)) {
-        hub_.ShowStatusPanel(s.status);
-        w.exec(s.sql);
-    }
-    hub_.ShowStatusPanel(QString());
+    runRenameSteps(hub_, w, renameSteps(oldName, newName));
 }
 
 QString SupplierRules::deletionRefusal(const QString& fantasia) const

@@ -3,6 +3,7 @@
 // the CPF as they are typed, the ordered checks before a save, the rename
 // cascade that carries a new trade name into the tables that hold it, the
 // deletion guard and the supplier filter.
+#include "parties/cascade.h"
 #include "parties/rules.h"
 #include <QString>
 #include <QStringList>
@@ -43,10 +44,7 @@ public:
     // The statements that carry a new trade name into the tables that hold
     // the old one, with the status text of each; none when the trimmed names
     // are equal or either is empty.
-    struct Step {
-        QString status;
-        QString sql;
-    };
+    using Step = RenameStep;
     std::vector<Step> renameSteps(const QString& oldName, const QString& newName) const;
     // Runs them inside a write, each after its status text.
     void runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const;

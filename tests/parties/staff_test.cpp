@@ -4,6 +4,10 @@
 // and the observation history.
 #include "parties_fixture.h"
 #include "parties/cadastrocliente.h"
+#include "parties/parties_api.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QLabel>
 #include "parties/staffrules.h"
 #include "platform/ui/querygridmodel.h"
 #include <QCheckBox>
@@ -42,26 +46,11 @@ protected:
     }
     static void typeCell(TCadastroCliente& s, const QString& field, const QString& text)
     {
-        QTableView* grid = s.DbgVendedor;
-        grid->setFocus();
-        grid->setCurrentIndex(s.vendedorModel->index(qMax(0, s.Vendedor.recNo() - 1), s.vendedorModel->columnOf(field)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        typeInGrid(s.DbgVendedor, s.vendedorModel, qMax(0, s.Vendedor.recNo() - 1), field, text);
     }
     static void typeField(TCadastroCliente& s, const QString& field, const QString& text)
     {
-        QLineEdit* e = s.staffEdits.value(field.toLower());
-        ASSERT_TRUE(e);
-        s.PaginasVendedor->setCurrentWidget(e->parentWidget());
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        typeInto(s.PaginasVendedor, s.staffEdits.value(field.toLower()), text);
     }
     static QStringList names(const TCadastroCliente& s)
     {
@@ -236,6 +225,39 @@ TEST_F(Staff, AnUnknownNameIsANewRowCarryingIt)
     s.openStaff(u"ana"_s);
     EXPECT_EQ(s.Vendedor.state(), db::DatasetState::Edit);
     EXPECT_EQ(s.Vendedor.textOf(u"NOME"_s), u"ANA"_s);
+}
+
+TEST_F(Staff, TheMenuAndTheCustomersSalespersonLabelOpenTheList)
+{
+    person(u"ANA"_s);
+    parties::registerScreens();
+    auto open = [] {
+        TCadastroCliente* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = dynamic_cast<TCadastroCliente*>(w); s && s->isVisible())
+                found = s;
+        return found;
+    };
+    // The main menu hands its launch pattern alone.
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TCadastroCliente.EditarFuncionario"_s, {u"C"_s}));
+    TCadastroCliente* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->mode(), TCadastroCliente::Mode::Staff);
+    EXPECT_EQ(s->windowTitle(), u"1 Funcionário(s)"_s);
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    parties::internal::TGerCliente customers(hub());
+    customers.prepare({}, {}, {});
+    customers.show();
+    auto* label = customers.findChild<QLabel*>(u"LbVENDEDOR"_s);
+    ASSERT_TRUE(label);
+    customers.Paginas->setCurrentWidget(label->parentWidget());
+    QTest::mouseClick(label, Qt::LeftButton);
+    s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->mode(), TCadastroCliente::Mode::Staff);
+    s->close();
 }
 
 } // namespace parties_test

@@ -37,29 +37,13 @@ protected:
         exec(u"insert into `%1`.fornec (fantasia,nome,estado,uf"_s + extra + u") values ('"_s + fantasia + u"','"_s + nome
              + u"','SÃO PAULO','SP'"_s + values + u")"_s);
     }
-    // Types into a grid cell of the current row and presses Enter.
     static void typeCell(TCadastroCliente& s, const QString& field, const QString& text)
     {
-        QTableView* grid = s.DbgFornecedor;
-        grid->setFocus();
-        grid->setCurrentIndex(s.fornecModel->index(qMax(0, s.Fornec.recNo() - 1), s.fornecModel->columnOf(field)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        typeInGrid(s.DbgFornecedor, s.fornecModel, qMax(0, s.Fornec.recNo() - 1), field, text);
     }
-    // Types into a field of a page and leaves it with Enter.
     static void typeField(TCadastroCliente& s, const QString& field, const QString& text)
     {
-        QLineEdit* e = s.edits.value(field.toLower());
-        ASSERT_TRUE(e);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        typeInto(s.PaginasFornecedor, s.edits.value(field.toLower()), text);
     }
     static QStringList sorted(const QString& sql)
     {
