@@ -1393,7 +1393,7 @@ void TCadastroCliente::openResellers(const QString& name)
     mode_ = Mode::Resellers;
     Excluir->setVisible(hub_.UserHasRight(u"RevendaExcluir"_s));
     Incluir->setVisible(hub_.UserHasRight(u"RevendaIncluir"_s));
-    Imprimir->setVisible(false);
+    Imprimir->setVisible(hub_.UserHasRight(u"RevendaImprimir"_s));
     Alterar->setEnabled(hub_.UserHasRight(u"RevendaAlterar"_s));
     FiltroOff->setVisible(true);
     FiltroOn->setVisible(false);

@@ -75,6 +75,24 @@ const BandPair kStaffBand[] = {
     {"Admissão:", "Admissao", 49, 647, 700, 60},
 };
 
+const BandPair kResellerBand[] = {
+    {"Fantasia", "Fantasia", 2, 5, 36, 295},
+    {"Identidade", "Identidade", 2, 337, 392, 113},
+    {"CPF:", "Cpf", 2, 513, 540, 103},
+    {"Nascimento", "Aniversario", 2, 647, 702, 60},
+    {"Endereço:", "Endereco", 18, 5, 52, 279},
+    {"Bairro:", "Bairro", 18, 337, 372, 135},
+    {"Estado:", "Estado", 18, 513, 548, 93},
+    {"CEP:", "Cep", 18, 647, 672, 63},
+    {"Cidade:", "Cidade", 34, 5, 42, 133},
+    {"Email:", "Email", 34, 179, 208, 123},
+    {"Fone Comercial", "FoneComercial", 34, 337, 408, 99},
+    {"Fone Residêncial", "FoneResidencial", 34, 513, 590, 145},
+    {"Histórico:", "Historico", 49, 5, 46, 283},
+    {"% Comissão:", "Percentual", 49, 337, 394, 45},
+    {"Admissão:", "Admissao", 49, 647, 698, 37},
+};
+
 struct ListingColumn {
     const char* caption;
     double width;
@@ -178,9 +196,11 @@ void TCadastroCliente::ImprimirClick()
     }
     CbTipoListagem->clear();
     CbTipoListagem->addItem(kAnalitica);
-    if (mode_ == Mode::Staff)
+    if (mode_ == Mode::Staff || mode_ == Mode::Resellers)
         CbTipoListagem->addItem(kSintetica);
-    TituloImprimir->setText(mode_ == Mode::Staff ? u"Imprimir Funcionário"_s : u"Imprimir Fornecedor"_s);
+    TituloImprimir->setText(mode_ == Mode::Staff       ? u"Imprimir Funcionário"_s
+                            : mode_ == Mode::Resellers ? u"Imprimir Revenda"_s
+                                                       : u"Imprimir Fornecedor"_s);
     CbTipoListagem->setCurrentRow(0);
     showPanel(PnImprimir, CbTipoListagem);
 }
@@ -192,16 +212,18 @@ void TCadastroCliente::SigaImprimirClick()
     if (!item || !rows.isOpen())
         return;
     const bool staff = mode_ == Mode::Staff;
-    const Filter& filter = staff ? staffFilter : supplierFilter;
+    const bool resellers = mode_ == Mode::Resellers;
+    const Filter& filter = staff ? staffFilter : resellers ? resellerFilter : supplierFilter;
     if (item->text() == kAnalitica) {
         printing::TImpGenerico03 form(hub_);
         const QString summary = filter.description.isEmpty() ? u"Todo o Arquivo"_s : filter.description;
-        form.TituloPrincipal = staff ? u"Cadastro de Vendedores"_s : u"Cadastro de Fornecedor Analítico"_s;
+        form.TituloPrincipal = staff ? u"Cadastro de Vendedores"_s : resellers ? u"Cadastro de Revenda"_s : u"Cadastro de Fornecedor Analítico"_s;
         form.TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
-        form.TituloTerciario = u"("_s + summary + u") (Total de "_s + (staff ? u"Vendedores "_s : u"Fornecedores "_s)
+        form.TituloTerciario = u"("_s + summary + u") (Total de "_s
+                               + (staff ? u"Vendedores "_s : resellers ? u"Revendas "_s : u"Fornecedores "_s)
                                + QString::number(rows.recordCount()) + u")"_s;
         form.Imagem = companyLogo(hub_);
-        form.BandaDados = staff ? 70 : 83;
+        form.BandaDados = staff || resellers ? 70 : 83;
         const auto place = [&form](std::span<const BandPair> band) {
             for (size_t i = 0; i < band.size(); ++i) {
                 form.Lb[i] = {QString::fromUtf8(band[i].caption), band[i].top, band[i].captionLeft};
@@ -211,6 +233,9 @@ void TCadastroCliente::SigaImprimirClick()
         if (staff) {
             place(kStaffBand);
             form.Db[13].format = form.Db[14].format = report::Format::Number;
+        } else if (resellers) {
+            place(kResellerBand);
+            form.Db[13].format = report::Format::Number;
         } else {
             place(kSupplierBand);
         }
@@ -224,11 +249,11 @@ void TCadastroCliente::SigaImprimirClick()
         goToRow(0);
         return;
     }
-    if (staff && item->text() == kSintetica) {
+    if ((staff || resellers) && item->text() == kSintetica) {
         auto form = std::make_shared<printing::TGenerico01>(hub_);
-        form->TituloPrincipal = u"Listagem Sintética de Funcionário"_s;
+        form->TituloPrincipal = resellers ? u"Listagem Sintética de Revenda"_s : u"Listagem Sintética de Funcionário"_s;
         form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
-        form->TituloTerciario = staffFilter.condition;
+        form->TituloTerciario = resellers ? QString() : staffFilter.condition;
         form->Imagem = companyLogo(hub_);
         // The salary only for supervisors; the others see the bank details.
         const bool supervisor = hub_.setting(u"TipoUsuario"_s).trimmed().toUpper() == u"SUPERVISOR"_s;
@@ -237,7 +262,14 @@ void TCadastroCliente::SigaImprimirClick()
                                               {"Função", 80, "tipo"},
                                               {"Nascimento", 58, "aniversario", report::Align::Center},
                                               {"Telefone", 90, "foneresidencial"}};
-        if (supervisor) {
+        if (resellers) {
+            columns = {{"Nome Fantasia", 180, "Fantasia"},
+                       {"Admissão", 60, "admissao"},
+                       {"Cidade", 100, "cidade"},
+                       {"Nascimento", 70, "aniversario", report::Align::Center},
+                       {"Telefone", 90, "foneresidencial"},
+                       {"Endereco", 210, "endereco"}};
+        } else if (supervisor) {
             columns.push_back({"Salário", 60, "salario", report::Align::Right});
             columns.push_back({"Dados Bancários", 84, "dadosbancarios"});
             columns.push_back({"Endereco", 120, "endereco", report::Align::Left, true});
@@ -258,7 +290,7 @@ void TCadastroCliente::SigaImprimirClick()
             const Detached detached(rows);
             lastReport = form->PrGenerico(rows);
         }
-        printing::ControleRetornoFoco = DbgVendedor;
+        printing::ControleRetornoFoco = cur().grid;
         printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
     }
 }
@@ -305,7 +337,7 @@ void TCadastroCliente::SigaMalaDiretaClick()
 
 void TCadastroCliente::ListaEmailClick()
 {
-    if ((mode_ != Mode::Suppliers && mode_ != Mode::Staff) || (cur().data->state() != db::DatasetState::Browse && !GravarClick()))
+    if (mode_ == Mode::None || mode_ == Mode::Log || (cur().data->state() != db::DatasetState::Browse && !GravarClick()))
         return;
     NomeLista->clear();
     showPanel(PnListaEmail, NomeLista);

@@ -2,7 +2,13 @@
 // makes mandatory, the postal-code fill, the rename through documents and
 // commissions and the deletion guard.
 #include "parties_fixture.h"
+#include "parties/api/mailing.h"
 #include "parties/cadastrocliente.h"
+#include "platform/report/bandedreport.h"
+#include "printing/printing_api.h"
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
 #include "platform/ui/querygridmodel.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +32,12 @@ protected:
         exec(u"delete from `%1`.revenda"_s);
         hub().ListaDireitos = {u"revendaincluir"_s, u"revendaexcluir"_s, u"revendaalterar"_s};
         hub().setSetting(u"MultiEmpresa"_s, u"N"_s);
+    }
+    void TearDown() override
+    {
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+        PartiesTest::TearDown();
     }
     static void typeCell(TZivaraRevenda& s, const QString& field, const QString& text)
     {
@@ -119,6 +131,40 @@ TEST_F(Resellers, ARenameReachesDocumentsAndCommissionsAndASoldResellerStays)
     EXPECT_TRUE(texts()[0].endsWith(u"desativação da Revenda que ela não aparecerá mais em nenhuma parte do sistema !!!"_s));
     EXPECT_EQ(value(u"select count(*) from `%1`.revenda"_s), u"1"_s);
     s.grab().save(testing_support::screenshotPath(u"revendas.png"_s));
+}
+
+TEST_F(Resellers, TheListingsAndTheEmailListOfTheListedResellers)
+{
+    hub().ListaDireitos << u"revendaimprimir"_s;
+    hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
+    exec(u"insert into `%1`.revenda (fantasia,email,cidade) values ('NORTE','norte@loja.com','SANTOS'),('SUL',null,'RIO')"_s);
+    TZivaraRevenda s(hub());
+    s.openResellers({});
+    s.show();
+    s.Imprimir->click();
+    ASSERT_TRUE(s.PnImprimir->isVisible());
+    EXPECT_EQ(s.TituloImprimir->text(), u"Imprimir Revenda"_s);
+    QTest::keyClick(s.CbTipoListagem, Qt::Key_Return);
+    auto* analytic = dynamic_cast<report::BandedReport*>(s.lastReport.get());
+    ASSERT_TRUE(analytic);
+    EXPECT_TRUE(analytic->text().startsWith(u"Cadastro de Revenda\nLOJA MODELO\n(Todo o Arquivo) (Total de Revendas 2)\nFantasia"_s))
+        << analytic->text().toStdString();
+    s.Imprimir->click();
+    QTest::keyClick(s.CbTipoListagem, Qt::Key_Down);
+    QTest::keyClick(s.CbTipoListagem, Qt::Key_Return);
+    auto* synthetic = dynamic_cast<report::BandedReport*>(s.lastReport.get());
+    ASSERT_TRUE(synthetic);
+    EXPECT_TRUE(synthetic->text().startsWith(u"Listagem Sintética de Revenda\nLOJA MODELO\n"_s)) << synthetic->text().toStdString();
+    EXPECT_TRUE(synthetic->text().contains(u"SANTOS"_s));
+    QTest::keyClick(s.CbTipoListagem, Qt::Key_Escape);
+
+    s.ListaEmail->click();
+    ASSERT_TRUE(s.PnListaEmail->isVisible());
+    QTest::keyClicks(s.NomeLista, u"revendas.txt"_s);
+    QTest::keyClick(s.NomeLista, Qt::Key_Return);
+    QFile file(parties::emailListFolder(hub()) + u"/revendas.txt"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()), u"NORTE<norte@loja.com>;"_s);
 }
 
 } // namespace parties_test
