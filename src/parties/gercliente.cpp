@@ -372,6 +372,11 @@ void TGerCliente::buildPages()
     Paginas->setTabVisible(Paginas->indexOf(clinic), false);
     connect(Paginas, &QTabWidget::currentChanged, this, [this](int index) { contactsActive = Paginas->widget(index)->objectName() == u"PgContato"_s; });
 
+    // The salesperson's label opens the staff register.
+    if (QLabel* seller = findChild<QLabel*>(u"LbVENDEDOR"_s)) {
+        seller->setToolTip(u"Click aqui para Editar a Tabela de Vendedor"_s);
+        seller->installEventFilter(this);
+    }
     const QString extra1 = hub_.setting(u"ClienteExtra1"_s), extra2 = hub_.setting(u"ClienteExtra2"_s);
     if (auto* l = findChild<QLabel*>(u"LbEXTRA1"_s); l && !extra1.isEmpty())
         l->setText(extra1);
@@ -1447,6 +1452,10 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { lookupLabelClick(l->property("lookupField").toString()); });
             return true;
         }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"LbVENDEDOR"_s) {
+        ui::runGuarded([this] { shell::Screens::open(hub_, u"TCadastroCliente.EditarFuncionario"_s, {}, this, u"Vendedor"_s); });
+        return true;
     }
     if (event->type() == QEvent::FocusIn) {
         if (watched == DbgContato)

@@ -1,4 +1,5 @@
 #include "parties/parties_api.h"
+#include "parties/cadastrocliente.h"
 #include "parties/gercliente.h"
 #include "shell/menu/screens.h"
 
@@ -16,6 +17,26 @@ void registerScreens()
             internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2),
                                                  r.args.value(3), r.parent);
     });
+    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarFornecedor"), [](const shell::ScreenRequest& r) {
+        // The main menu hands its launch pattern alone; the other callers
+        // name the company, the trade name and the mode.
+        if (r.args.size() <= 1)
+            internal::TCadastroCliente::EditarFornecedor(r.hub, {}, {}, r.args.value(0), r.parent);
+        else
+            internal::TCadastroCliente::EditarFornecedor(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
+    });
+    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarFuncionario"), [](const shell::ScreenRequest& r) {
+        // The main menu's launch pattern is no name.
+        const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
+        internal::TCadastroCliente::EditarFuncionario(r.hub, name, r.parent);
+    });
+    shell::Screens::registerOpener(QStringLiteral("TZivaraRevenda.EditarRevenda"), [](const shell::ScreenRequest& r) {
+        // The main menu's launch pattern is no name.
+        const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
+        internal::TZivaraRevenda::EditarRevenda(r.hub, name, r.parent);
+    });
+    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarLog"),
+                                   [](const shell::ScreenRequest& r) { internal::TCadastroCliente::EditarLog(r.hub, r.parent); });
 }
 
 } // namespace parties

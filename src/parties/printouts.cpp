@@ -1,6 +1,7 @@
 // The customer register's printouts: the listings of the list, the
 // contracts of the current customer and the sheet of mailing labels.
 #include "parties/api/mailing.h"
+#include "parties/detached.h"
 #include "parties/gercliente.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -122,23 +123,6 @@ const BandPair kAnalytic[] = {
     {"Fax:", "Fax", 65, 181, 212, 131},                 {"Fone Res:", "FoneResidencial", 65, 365, 440, 138},
     {"Cli Desde:", "ClienteDesde", 65, 585, 656, 100},  {"Histórico:", "Historico", 81, 5, 52, 311},
     {"Vendedor:", "Vendedor", 81, 365, 413, 167},       {"Limite:", "LimiteCredito", 81, 585, 664, 55},
-};
-
-// Walks the list without the screen following it, and puts it back.
-class Detached {
-public:
-    explicit Detached(db::Query& q) : q_(q), at_(q.recNo()), scrolled_(std::exchange(q.events.afterScroll, {})) {}
-    ~Detached()
-    {
-        if (q_.isOpen() && at_ > 0)
-            q_.moveTo(at_);
-        q_.events.afterScroll = scrolled_;
-    }
-
-private:
-    db::Query& q_;
-    int at_;
-    std::function<void(db::Query&)> scrolled_;
 };
 
 bool editingRow(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }

@@ -6,9 +6,14 @@
 #include "parties/gercliente.h"
 #include "parties/rules.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
 #include "shell/hub/dazivid.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace parties_test {
@@ -58,6 +63,30 @@ protected:
         QString quoted = name;
         quoted.replace(u"'"_s, u"''"_s);
         exec(u"insert into `%1`.cliente (fantasia,nome"_s + extra + u") values ('"_s + quoted + u"','"_s + quoted + u"'"_s + values + u")"_s);
+    }
+    // Types into a grid cell of a row and presses Enter.
+    static void typeInGrid(QTableView* grid, const ui::QueryGridModel* model, int row, const QString& field, const QString& text)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(row, model->columnOf(field)));
+        // The editor of the last cell typed goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Types into a field (shown on its page) and leaves it with Enter.
+    static void typeInto(QTabWidget* pages, QLineEdit* e, const QString& text)
+    {
+        ASSERT_TRUE(e);
+        pages->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
     }
     static QStringList texts()
     {

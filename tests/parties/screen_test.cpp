@@ -23,20 +23,6 @@ namespace parties_test {
 
 class Register : public PartiesTest {
 protected:
-    // Types into a grid cell of a row and presses Enter.
-    static void typeInGrid(QTableView* grid, const ui::QueryGridModel* model, int row, const QString& field, const QString& text)
-    {
-        grid->setFocus();
-        grid->setCurrentIndex(model->index(row, model->columnOf(field)));
-        // The editor of the last cell typed goes first.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
     // The same in the customer grid, on the current customer.
     static void typeCell(TGerCliente& s, const QString& field, const QString& text)
     {

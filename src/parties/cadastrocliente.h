@@ -1,0 +1,255 @@
+#pragma once
+// The register of suppliers and of staff and salespeople: one screen with a
+// toolbar over the panel of the mode it was opened in (a grid of the list
+// and the pages of the current row), with its search and filter panels. A
+// save runs the record rules of the mode, and the row with its rename
+// cascade is written in one transaction.
+#include "parties/logviewer.h"
+#include "parties/staffrules.h"
+#include "parties/supplierrules.h"
+#include "platform/db/query.h"
+#include "platform/ui/screen.h"
+#include <QHash>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace print {
+class PageReport;
+}
+namespace ui {
+class QueryGridModel;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+class TCadastroCliente : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TCadastroCliente() override;
+
+    // Opens the screen (or takes the open one) on the supplier list, or on
+    // one supplier by its trade name, registered anew when unknown; "M"
+    // shows the list modal. A new supplier closes the screen when saved.
+    static void EditarFornecedor(shell::TFormDazivid& hub, const QString& company, const QString& name, const QString& mode,
+                                 QWidget* parent = nullptr);
+    // The same for staff: the active people, or one person by name,
+    // registered anew (shown modal) when unknown.
+    static void EditarFuncionario(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
+    // The same on this screen, without showing it; false when the user may
+    // not see suppliers (the screen is then closed).
+    bool openSuppliers(const QString& company, const QString& name);
+    void openStaff(const QString& name);
+    // The resellers: the active ones, or one by trade name, registered anew
+    // (shown modal) when unknown.
+    void openResellers(const QString& name);
+    // The activity-log viewer: an empty list until the filter runs.
+    static void EditarLog(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    void openLog();
+
+    // Toolbar, on the register of the mode.
+    void IncluirClick();
+    void AlterarClick();
+    bool GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void PesquisarClick();
+    void FiltroClick();
+    // The search panel's Enter: the first row whose name begins with the
+    // typed text.
+    void LocalizarClick();
+    void FiltrarClick();
+    void CancelarFiltroClick();
+    // Reopens the list ordered by a grid column.
+    void TituloClick(int column);
+    // Printouts: the choice panel (the log listing at once), its run; the
+    // supplier labels; the e-mail list file of the listed rows.
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void MalaDiretaClick();
+    void SigaMalaDiretaClick();
+    void ListaEmailClick();
+    void SigaListaClick();
+    // The staff observation: the entry panel, and its Enter.
+    void IncluirObsClick();
+    void GravarObsClick();
+
+    // Writes a typed value into the current row through the field rules,
+    // beginning an edit (after its question) when the row is browsed.
+    void setFieldText(const QString& field, const QString& text);
+    // Moves to a grid row, saving a pending change first.
+    bool goToRow(int row);
+
+    enum class Mode { None, Suppliers, Staff, Log, Resellers };
+    Mode mode() const { return mode_; }
+
+    db::Query Fornec;
+    db::Query Vendedor;
+    db::Query Log;
+    db::Query Revenda;
+    QTableView* DbgRevenda;
+    ui::QueryGridModel* revendaModel;
+    QFrame* PnRevenda;
+    QTabWidget* PaginasRevenda;
+    QHash<QString, QLineEdit*> resellerEdits;  // by lower-case field name
+    Filter resellerFilter;
+    QTableView* DbgLog;
+    ui::QueryGridModel* logModel;
+    QFrame* PnLog;
+    QPlainTextEdit* LogDetalhe;
+    QFrame* PnFiltroLog;
+    QComboBox* LogFiltroOperacao;
+    QComboBox* LogFiltroSistema;
+    QHash<QString, QLineEdit*> logFilterEdits;  // by object name
+    // The viewer's scratch table and the filter of its last run.
+    QString scratchTable;
+    LogFilter logFilter;
+    QTableView* DbgFornecedor;
+    QTableView* DbgVendedor;
+    ui::QueryGridModel* fornecModel;
+    ui::QueryGridModel* vendedorModel;
+    QFrame* PNFornecedor;
+    QFrame* PnVendedor;
+    QTabWidget* PaginasFornecedor;
+    QTabWidget* PaginasVendedor;
+    QHash<QString, QLineEdit*> edits;       // supplier fields, by lower-case name
+    QHash<QString, QLineEdit*> staffEdits;  // staff fields, by lower-case name
+    QPlainTextEdit* Observacao;
+    QPushButton* Incluir;
+    QPushButton* Alterar;
+    QPushButton* Gravar;
+    QPushButton* Cancelar;
+    QPushButton* Excluir;
+    QPushButton* Pesquisar;
+    QPushButton* FiltroOff;
+    QPushButton* FiltroOn;
+    QPushButton* Imprimir;
+    QPushButton* BotaoMalaDireta;
+    QPushButton* ListaEmail;
+    QPushButton* Calculadora;
+    QPushButton* Saida;
+    QLabel* Status;
+    QFrame* PnPesquisar;
+    QLabel* LbPesquisar;
+    QLineEdit* EdPesquisar;
+    QFrame* PnFiltro;
+    QHash<QString, QLineEdit*> filterEdits;  // supplier filter boxes, by object name
+    QFrame* PnFiltroVendedor;
+    QHash<QString, QLineEdit*> staffFilterEdits;  // by object name
+    QCheckBox* CkAtivo;
+    QCheckBox* CkDemitido;
+    QFrame* PnImprimir;
+    QLabel* TituloImprimir;
+    QListWidget* CbTipoListagem;
+    QFrame* PnMalaDireta;
+    QProgressBar* Gauge;
+    QFrame* PnListaEmail;
+    QLineEdit* NomeLista;
+    // The report last shown.
+    std::shared_ptr<print::PageReport> lastReport;
+    QFrame* PnObs;
+    QLineEdit* EdObs;
+    // The active filter of the mode (its condition after "where ") and summary.
+    Filter supplierFilter;
+    Filter staffFilter;
+    QString sortColumn;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // What the frame acts on: the register of a mode.
+    struct Register {
+        db::Query* data = nullptr;
+        QFrame* panel = nullptr;
+        QTableView* grid = nullptr;
+        ui::QueryGridModel* model = nullptr;
+        QTabWidget* pages = nullptr;
+        QHash<QString, QLineEdit*>* edits = nullptr;
+        QString table, nameField, markField;
+        // A row is marked when its mark field holds this value (empty: any).
+        QString markValue;
+        ui::TColor markColour = 0xFF;
+        // The rows drawn in the mark colour (deactivated, dismissed, errors), by position.
+        std::vector<bool> marked;
+    };
+    Register& cur()
+    {
+        return mode_ == Mode::Staff ? staff_ : mode_ == Mode::Log ? log_ : mode_ == Mode::Resellers ? resellers_ : suppliers_;
+    }
+
+    void buildScreen();
+    void buildToolbar();
+    void buildSupplierPanel();
+    void buildStaffPanel();
+    void buildSearchPanel();
+    void buildFilterPanel();
+    void buildStaffFilterPanel();
+    void buildObservationPanel();
+    void buildLogPanel();
+    void buildResellerPanel();
+    void buildLogFilterPanel();
+    void buildPrintPanels();
+    void runLogFilter();
+    void bindGrid(Register& r, QFrame* panel, const QString& gridName);
+    QTabWidget* addPages(Register& r, const QString& name);
+    void addPage(Register& r, const char* name, const QString& caption, const std::vector<std::pair<QString, QString>>& fields,
+                 int columns);
+    void showPanel(QFrame* panel, QWidget* focus);
+    void hidePanels();
+    void disableIcons();
+    void enableIcons();
+    void resetMode();
+    void load(const QString& sql);
+    void drawTitles();
+    void showRow();
+    bool beginEdit(bool ask);
+    void refuse(const Refusal& r);
+    void afterInsert(db::Query& q);
+    void rememberMarked();
+    void setCaption();
+    int highlighted();
+    bool setStaffField(const QString& key, const db::Field& field, const QString& typed);
+    QString nick() const;
+
+    shell::TFormDazivid& hub_;
+    SupplierRules supplierRules_;
+    StaffRules staffRules_;
+    StaffRules resellerRules_;
+    CustomerRules customerRules_;
+    Register suppliers_, staff_, log_, resellers_;
+    bool askFilterOnShow_ = false;
+    Mode mode_ = Mode::None;
+    bool guardOpen_ = false;
+    bool showingRow_ = false;
+    bool loading_ = false;
+    QString oldName_;
+};
+
+// The reseller register ("Revendedores"): the staff register's frame over
+// table `revenda`.
+class TZivaraRevenda : public TCadastroCliente {
+    Q_OBJECT
+public:
+    explicit TZivaraRevenda(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static void EditarRevenda(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
+};
+
+} // namespace parties::internal

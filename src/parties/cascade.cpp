@@ -1,0 +1,53 @@
+#include "parties/cascade.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/text.h"
+#include <QSet>
+
+namespace parties::internal {
+
+using namespace Qt::StringLiterals;
+
+std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
+                                     const QString& newName)
+{
+    const QString before = shell::TrimText(oldName);
+    const QString after = shell::TrimText(newName);
+    if (before.isEmpty() || after.isEmpty() || before == after)
+        return {};
+    QSet<QString> present;
+    for (const QString& t : db::existingTables(hub.ZivaraRede))
+        present.insert(t.toLower());
+    std::vector<RenameStep> out;
+    for (const CascadeUpdate& u : updates) {
+        if (!present.contains(QString::fromLatin1(u.table)))
+            continue;
+        if (u.whenRowsIn) {
+            db::Query any(&hub.ZivaraRede);
+            if (!present.contains(QString::fromLatin1(u.whenRowsIn))
+                || !hub.OpenQueryRetrying(any, hub.ZivaraRede, u"select 1 from "_s + QString::fromLatin1(u.whenRowsIn) + u" limit 0,1"_s,
+                                          false)
+                || any.isEmpty())
+                continue;
+        }
+        const QString column = QString::fromLatin1(u.column);
+        out.push_back({QString::fromUtf8(u.status), u"update "_s + QString::fromLatin1(u.table) + u" set "_s + column + u"="_s
+                                                        + db::quote(after) + u" where "_s + column + u"="_s + db::quote(oldName)
+                                                        + QString::fromLatin1(u.extra)});
+    }
+    return out;
+}
+
+void runRenameSteps(shell::TFormDazivid& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps)
+{
+    for (const RenameStep& s : steps) {
+        hub.ShowStatusPanel(s.status);
+        w.exec(s.sql);
+    }
+    hub.ShowStatusPanel(QString());
+}
+
+} // namespace parties::internal

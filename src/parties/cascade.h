@@ -1,0 +1,41 @@
+#pragma once
+// A rename cascade: the statements that carry a register's new name into
+// every table that holds the old one, each with the status text shown
+// while it runs.
+#include <QString>
+#include <span>
+#include <vector>
+
+namespace data {
+class WriteStatements;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+// One statement: update table set column=new where column=old, with an
+// extra condition; `whenRowsIn`, when given, names a table that must have
+// a row for the statement to run.
+struct CascadeUpdate {
+    const char* status;
+    const char* table;
+    const char* column;
+    const char* extra = "";
+    const char* whenRowsIn = nullptr;
+};
+
+struct RenameStep {
+    QString status;
+    QString sql;
+};
+
+// The statements of the updates whose tables this installation has; none
+// when the trimmed names are equal or either is empty.
+std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
+                                     const QString& newName);
+// Runs them inside a write, each after its status text.
+void runRenameSteps(shell::TFormDazivid& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps);
+
+} // namespace parties::internal
