@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -299,6 +300,12 @@ QWidget* TEstoqueSaida::buildGrids()
         view->verticalHeader()->setFixedWidth(12);
         view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
         view->installEventFilter(this);
+        // Every title reads whole.
+        connect(model, &QAbstractItemModel::modelReset, view, [view] {
+            QHeaderView* titles = view->horizontalHeader();
+            for (int c = 0; c < titles->count(); ++c)
+                titles->resizeSection(c, std::max(titles->sectionSize(c), titles->sectionSizeHint(c)));
+        });
         return view;
     };
     // The document list.
@@ -546,6 +553,9 @@ TEstoqueSaida* TEstoqueSaida::Mostrar(shell::TFormDazivid& hub, QWidget* parent,
     screen->FormShow();
     if (args.contains(u"SemOrcamento"_s))
         screen->kindButtons[Kind::Orcamento]->setEnabled(false);
+    // The whole display even where no window manager maximises it.
+    if (QScreen* display = screen->screen())
+        screen->setGeometry(display->availableGeometry());
     screen->showMaximized();
     return screen;
 }
