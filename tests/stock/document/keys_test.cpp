@@ -197,4 +197,36 @@ TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(DocumentTest, EnteringTheLinesEnablesDeletingThemByTheKindsRight)
+{
+    document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s);
+    line(u"CP-1"_s, u"P1"_s);
+    hub().ListaDireitos << u"compraver"_s << u"consumover"_s;
+    TEstoqueSaida& s = open();
+    QPushButton* excluir = s.buttons.value(u"Excluir"_s);
+    const auto enterLines = [&](Kind kind) {
+        choose(kind);
+        s.DbgVenda->setFocus();
+        s.DbgVendaDetalhe->setFocus();
+        return excluir->isEnabled();
+    };
+    EXPECT_FALSE(enterLines(Kind::Compra));
+    hub().ListaDireitos << u"movimentocompraexcluiritem"_s;
+    EXPECT_TRUE(enterLines(Kind::Compra));
+    // The general right serves every kind but Consumo.
+    hub().ListaDireitos.removeAll(u"movimentocompraexcluiritem"_s);
+    hub().ListaDireitos << u"movimentoexcluiritem"_s;
+    EXPECT_TRUE(enterLines(Kind::Compra));
+    EXPECT_FALSE(enterLines(Kind::Consumo));
+    EXPECT_TRUE(enterLines(Kind::Venda));
+    // A sale's lines on a fiscal workstation never.
+    screen.reset();
+    hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
+    TEstoqueSaida& f = open();
+    choose(Kind::Venda);
+    f.DbgVenda->setFocus();
+    f.DbgVendaDetalhe->setFocus();
+    EXPECT_FALSE(f.buttons.value(u"Excluir"_s)->isEnabled());
+}
+
 }  // namespace document_test

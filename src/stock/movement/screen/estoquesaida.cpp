@@ -141,6 +141,10 @@ TEstoqueSaida::~TEstoqueSaida()
 {
     // The grids read the module's datasets: they go first, then the module.
     module->Venda().events.afterScroll = nullptr;
+    // A grid deleted with the focus hands it on: the screen's key and focus
+    // rules, whose buttons may be gone already, no longer listen.
+    for (QObject* child : findChildren<QObject*>())
+        child->removeEventFilter(this);
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     module.reset();
 }
@@ -1501,6 +1505,36 @@ void TEstoqueSaida::enterList()
 
 void TEstoqueSaida::enterItems()
 {
+    // Deleting a line: the general right or the kind's own; a sale's kinds
+    // on a fiscal workstation never, a quote and an expedition as they were.
+    static const std::pair<Kind, QString> lineRights[] = {
+        {Kind::Compra, u"movimentocompraexcluiritem"_s},
+        {Kind::PedidoFornecedor, u"movimentopedidofornecedorexcluiritem"_s},
+        {Kind::EntradaInterno, u"movimentoentradainternaexcluiritem"_s},
+        {Kind::SaidaInterno, u"movimentosaidainternaexcluiritem"_s},
+        {Kind::DevolucaoFornecedor, u"movimentodevolucaofornecedorexcluiritem"_s},
+        {Kind::CompraConsignada, u"movimentocompraconsignadaexcluiritem"_s},
+        {Kind::DevolucaoConsignada, u"movimentodevolucaoconsignadaexcluiritem"_s},
+        {Kind::DevolucaoCliente, u"movimentodevolucaoclienteexcluiritem"_s},
+        {Kind::Frete, u"movimentofreteexcluiritem"_s},
+        {Kind::Transporte, u"movimentotransporteexcluiritem"_s},
+        {Kind::Venda, u"movimentovendaexcluiritem"_s},
+        {Kind::Pedido, u"movimentopedidoexcluiritem"_s},
+        {Kind::OS, u"movimentoosexcluiritem"_s},
+        {Kind::VendaConsignada, u"movimentovendaconsignadaexcluiritem"_s},
+        {Kind::VendaCancelada, u"movimentovendacanceladaexcluiritem"_s},
+        {Kind::PrePedido, u"movimentoprepedidoexcluiritem"_s},
+        {Kind::Consumo, u"movimentoconsumoexcluiritem"_s}};
+    const auto own = std::find_if(std::begin(lineRights), std::end(lineRights), [this](const auto& r) { return r.first == kind_; });
+    if (own != std::end(lineRights)) {
+        static const QList<Kind> saleKinds = {Kind::Venda, Kind::Pedido, Kind::OS, Kind::VendaConsignada,
+                                              Kind::VendaCancelada, Kind::PrePedido};
+        bool may = hub_.UserHasRight(own->second)
+                   || (kind_ != Kind::Consumo && hub_.UserHasRight(u"movimentoexcluiritem"_s));
+        if (saleKinds.contains(kind_) && where.fiscalWorkstation)
+            may = false;
+        buttons.value(u"Excluir"_s)->setEnabled(may);
+    }
     db::Query& v = module->Venda();
     if (editing(v)) {
         v.post();
