@@ -229,4 +229,20 @@ TEST_F(DocumentTest, EnteringTheLinesEnablesDeletingThemByTheKindsRight)
     EXPECT_FALSE(f.buttons.value(u"Excluir"_s)->isEnabled());
 }
 
+TEST_F(DocumentTest, ADoubleClickMarksAQuoteLineForConversionAndUnmarksIt)
+{
+    document(u"OR-1"_s, u"3"_s, u"2026-12-14"_s, {}, u"os"_s);
+    line(u"OR-1"_s, u"P1"_s, {}, u"osdet"_s);
+    hub().ListaDireitos << u"orcamentover"_s << u"orcamentoalterar"_s;
+    TEstoqueSaida& s = open();
+    choose(Kind::Orcamento);
+    ASSERT_EQ(s.module->Detalhe().recordCount(), 1);
+    const QModelIndex cell = s.itemModel->index(0, 0);
+    s.DbgVendaDetalhe->setCurrentIndex(cell);
+    emit s.DbgVendaDetalhe->doubleClicked(cell);
+    EXPECT_EQ(value(u"select converte from osdet"_s), u"*"_s);
+    emit s.DbgVendaDetalhe->doubleClicked(cell);
+    EXPECT_EQ(value(u"select converte from osdet"_s), u" "_s);
+}
+
 }  // namespace document_test

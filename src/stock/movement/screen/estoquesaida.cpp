@@ -366,6 +366,8 @@ QWidget* TEstoqueSaida::buildGrids()
     ledgerModel->setCellRule([this](int row, int column, int role) { return ledgerCell(row, column, role); });
     DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(DbgRecPag, &QTableView::doubleClicked, this, [this] { ui::runGuarded([this] { DbgRecPagDblClick(); }); });
+    for (QTableView* view : {DbgVenda, DbgVendaDetalhe})
+        connect(view, &QTableView::doubleClicked, this, [this, view] { ui::runGuarded([this, view] { DuploClick(view); }); });
     connect(DbgRecPag->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { ui::runGuarded([&] { DbgRecPagTitleClick(section); }); });
     connect(DbgRecPag->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -1930,6 +1932,37 @@ void TEstoqueSaida::setStatusText(int panel, const QString& text)
 {
     if (panel >= 0 && panel < 4)
         Status[panel]->setText(text);
+}
+
+void TEstoqueSaida::DuploClick(QTableView* grid)
+{
+    db::Query& lines = module->Detalhe();
+    static const QList<Kind> marking = {Kind::Orcamento, Kind::VendaConsignada, Kind::PrePedido, Kind::PedidoFornecedor};
+    if (marking.contains(kind_)) {
+        // The lines a conversion takes over carry a mark.
+        if (lines.isOpen() && !lines.isEmpty() && lines.currentRow()) {
+            if (!editing(lines))
+                lines.edit();
+            db::Field mark = lines.fieldByName(u"Converte"_s);
+            mark.setAsString(mark.asString() == u"*"_s ? u" "_s : u"*"_s);
+            lines.post();
+            itemModel->refreshCurrent();
+        }
+    } else if (grid == DbgVenda) {
+        if (QStringList{u"EMPRESA"_s, u"CLIENTE"_s, u"VENDEDOR"_s}.contains(selectedColumn(Grid::Header)))
+            AtalhoDawn(Grid::Header, 114);
+    } else if (QStringList{u"DESCRICAO"_s, u"VENDEDOR"_s, u"CODIGO"_s}.contains(selectedColumn(Grid::Items))) {
+        AtalhoDawn(Grid::Items, 114);
+    }
+    if (selectedColumn(Grid::Items) == u"PRECOVENDA"_s && lines.isOpen() && lines.currentRow()) {
+        if (!editing(lines))
+            lines.edit();
+        const db::Query& v = module->Venda();
+        db::Query product(&hub_.ZivaraRede);
+        if (hub_.LocateRow(product, u"Estoque"_s, u"Codigo;Empresa"_s,
+                           lines.textOf(u"CODIGO"_s) + u";"_s + v.textOf(u"EMPRESA"_s)))
+            EscolherPreco();
+    }
 }
 
 void TEstoqueSaida::EscolherPreco() { standIn(u"TEstoqueSaida.EscolherPreco"_s, u"Preço"_s); }

@@ -64,6 +64,8 @@ public:
     void DbgVendaDetalheTitleClick(int column);
     void DbgRecPagTitleClick(int column);
     void DbgRecPagDblClick();
+    // A double click on the document list or its lines.
+    void DuploClick(QTableView* grid);
     void BtMenuEstoqueClick();
     void BtMenuClienteClick();
     void VerProdutosClick();
