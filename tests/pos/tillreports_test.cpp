@@ -1,0 +1,223 @@
+// The till report options panel and the movement report, worked by keys as
+// the cashier works them; the reports are read from their text export.
+#include "sale_fixture.h"
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include "pos/reports/tillreports.h"
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace pos_testing;
+
+namespace {
+
+class TillReports : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"vendadet", "recpag"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"vendadet", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().setSetting(QStringLiteral("DefaultImpressao"), QString());
+        h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+        exec(QStringLiteral("insert into senhagr (apelido,tipousuario) values ('ANA','CAIXA')"));
+        previewed.clear();
+    }
+    void TearDown() override
+    {
+        closeCounter();
+        h().ListaDireitos.clear();
+        SaleTest::TearDown();
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // A cash-book row of today.
+    static void cash(const QString& forma, double value, const QString& seller, const QString& client,
+                     const QString& document, const QString& till = QStringLiteral("01"),
+                     const QString& company = QStringLiteral("LOJA"))
+    {
+        exec(QStringLiteral("insert into caixa (Empresa,NumeroCaixa,DataEmissao,FormaPagamento,Valor,Vendedor,Cliente,"
+                            "Documento,Operador) values (%1,%2,%3,%4,%5,%6,%7,%8,'ANA')")
+                 .arg(db::quote(company), db::quote(till), db::quote(today()), db::quote(forma), QString::number(value),
+                      db::quote(seller), db::quote(client), db::quote(document)));
+    }
+    template <typename T>
+    static T* on(TBalcao* b, const char* name)
+    {
+        return b->PnSangria->findChild<T*>(QString::fromLatin1(name));
+    }
+    // The report in the preview: its text kept, the preview closed.
+    void closePreviewKeepingItsText()
+    {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+            print::PreviewWindow* w = print::previewWindow();
+            if (!w->isVisible() || !w->report())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (auto* r = dynamic_cast<report::BandedReport*>(w->report())) {
+                previewed = r->text();
+                if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR")) {
+                    QImage page(1024, 1448, QImage::Format_RGB32);
+                    page.fill(Qt::white);
+                    QPainter painter(&page);
+                    painter.scale(1024 / 210.0, 1024 / 210.0);
+                    painter.translate(r->margins.left(), r->margins.top());
+                    r->paintPage(0, painter, QRectF(0, 0, 190, 277));
+                    painter.end();
+                    page.copy(0, 0, 1024, 768).save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/fechamentocaixa.png"));
+                }
+            }
+            w->BtFechar->click();
+        });
+        poll->start();
+    }
+    // F11, F2: the options panel.
+    static void openPanel(TBalcao* b)
+    {
+        key(b, Qt::Key_F11);
+        ASSERT_TRUE(b->PnUtil->isVisible());
+        key(b, Qt::Key_F2, QApplication::focusWidget());
+        // The counter's window active again after a release dialog.
+        b->window()->activateWindow();
+        QApplication::processEvents();
+    }
+    // The details of the audit rows of an operation.
+    static QStringList audits(const QString& operation)
+    {
+        return rows(QStringLiteral("select Detalhe from ") + h().auditTableName() + QStringLiteral(" where Operacao=")
+                    + db::quote(operation));
+    }
+    QString previewed;
+};
+
+// Without the right a supervisor releases the panel and again the report,
+// which then runs for today and this till; a wrong date stops the run at
+// the date.
+TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
+{
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("RelatorioCaixaTela"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from ") + h().auditTableName());
+    int asked = 0;
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    openPanel(b);
+    ASSERT_EQ(asked, 1);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    EXPECT_FALSE(b->PnUtil->isVisible());
+    auto* start = on<QLineEdit>(b, "DataInicioSangria");
+    EXPECT_EQ(QApplication::focusWidget(), start);
+    EXPECT_EQ(start->text(), h().setting(QStringLiteral("DataDisplay")));
+    EXPECT_EQ(on<QLineEdit>(b, "EdCaixa")->text(), QStringLiteral("01"));
+    EXPECT_EQ(b->CbOperador->currentText(), QStringLiteral("ANA"));
+    EXPECT_EQ(b->CbEmpresa->currentText(), QStringLiteral("LOJA"));
+    const QStringList released = audits(u8("Autorização para Relatório"));
+    ASSERT_EQ(released.size(), 1);
+    EXPECT_TRUE(released[0].contains(u8("\nLiberação de Para Emitir Relatório de Caixa, Local Caixa [01]\r\nLiberador:CHEFE")))
+        << qPrintable(released[0]);
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/pnsangria.png"));
+
+    // An impossible start date: its message, the focus back on it, nothing run.
+    start->setText(QStringLiteral("32/03/2025"));
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList{u8("ANA a data Início da Sangria do Caixa está Incorreta, por favor Verifique.")});
+    EXPECT_EQ(QApplication::focusWidget(), start);
+    EXPECT_TRUE(audits(u8("RELATÓRIO")).isEmpty());
+
+    // Another period and till: the second release brings the report back to
+    // today and this till.
+    cash(QStringLiteral("DINHEIRO"), 40, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("DINHEIRO"), 7, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/02-F01"),
+         QStringLiteral("02"));
+    start->setText(QStringLiteral("01/01/2020"));
+    on<QLineEdit>(b, "EdCaixa")->setText(QStringLiteral("02"));
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Operador(a): ANA   Caixa: 01"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("De: ") + h().setting(QStringLiteral("DataDisplay")))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Em Caixa R$              40,00"))) << qPrintable(previewed);
+    EXPECT_FALSE(b->PnSangria->isVisible());
+    b->window()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    ASSERT_EQ(audits(u8("RELATÓRIO")).size(), 1);
+    EXPECT_TRUE(audits(u8("RELATÓRIO"))[0].endsWith(u8("\nRelatório de Caixa")));
+}
+
+// The blocks of the movement report: each form and cash movement, the
+// sellers, the documents; a withdrawal lowers the form it was made in, an
+// exchange stays out of the cash, cash movements make no seller line and a
+// negative sale row lowers its form only.
+TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("CHEQUE"), 50, QStringLiteral("PAULO"), QStringLiteral("MARIA"), QStringLiteral("VN-00000002/01-F01"));
+    cash(QStringLiteral("CHEQUE"), -5, QStringLiteral("PAULO"), QStringLiteral("MARIA"), QStringLiteral("VN-00000002/01-F02"));
+    cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( - ) Retirada"));
+    cash(QStringLiteral("( + ) Troco inicial"), 20, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( + ) Entrada"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 15, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("TC-00000001/01"));
+    cash(QStringLiteral("DINHEIRO"), 999, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000009/02-F01"),
+         QStringLiteral("02"));
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,CupomFiscal,Operador) "
+                        "values ('LOJA','VN-00000001/01','1',%1,'JOSE','PEDRO',2,100,'000123','ANA'), "
+                        "('LOJA','VN-00000009/02','1',%1,'JOSE','PEDRO',0,999,'','ANA')")
+             .arg(db::quote(today())));
+    openPanel(b);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    b->CkVendas->setChecked(true);
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString date = h().setting(QStringLiteral("DataDisplay"));
+    const QString shortDate = date.left(6) + date.mid(8);
+    // The exchange has its line, out of the cash; the last form written
+    // (CHEQUE) and the last seller (PAULO) close their blocks.
+    EXPECT_EQ(previewed, QStringLiteral("Fechamento de Caixa\n"
+                                        "Empresa: LOJA   De: %1 Até: %1\n"
+                                        "Operador(a): ANA   Caixa: 01\n"
+                                        "Total por Forma de Pagamento\n"
+                                        "-----------------------------------------------------------------------------------------------\n"
+                                        " CAIXA INICIAL                                               0,00\n"
+                                        "( # ) Troca de Mercadoria                                   15,00\n"
+                                        "( + ) Troco inicial                                         20,00\n"
+                                        "( - ) Retirada frete                                       -30,00\n"
+                                        "DINHEIRO                                                    90,00\n"
+                                        "CHEQUE                                                      45,00\n"
+                                        "Total por Vendedor\n"
+                                        "-----------------------------------------------------------------------------------------------\n"
+                                        "PEDRO                                                      115,00\n"
+                                        "PAULO                                                       50,00\n"
+                                        "Venda          Cliente                   Vendedor/Oper  Data      Cupom       Desc        Total\n"
+                                        "-----------------------------------------------------------------------------------------------\n"
+                                        "VN-00000001/01 JOSE                      PEDRO          %2  000123      2,00       100,00\n"
+                                        "Em Caixa R$             135,00  Serviços R$               0,00  Vendedor R$             165,00\n"
+                                        "Itens Venda                  0  Itens Devolução              0  Vendas R$               100,00\n"
+                                        "Desc R$                   2,00  Saídas R$               -30,00  Entradas R$              20,00\n"
+                                        "-----------------------------   -----------------------------   -----------------------------\n"
+                                        "Ass. Operador                   Visto 1                         Visto 2\n")
+                             .arg(date, shortDate))
+        << qPrintable(previewed);
+}
+
+} // namespace
