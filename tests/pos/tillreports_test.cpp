@@ -2,6 +2,7 @@
 // the cashier works them; the reports are read from their text export.
 #include "sale_fixture.h"
 #include "platform/print/pages.h"
+#include "platform/print/printers.h"
 #include "platform/report/bandedreport.h"
 #include "pos/reports/tillreports.h"
 #include <QCheckBox>
@@ -86,6 +87,8 @@ protected:
     // F11, F2: the options panel.
     static void openPanel(TBalcao* b)
     {
+        b->window()->activateWindow();
+        QApplication::processEvents();
         key(b, Qt::Key_F11);
         ASSERT_TRUE(b->PnUtil->isVisible());
         key(b, Qt::Key_F2, QApplication::focusWidget());
@@ -218,6 +221,86 @@ TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
                                         "Ass. Operador                   Visto 1                         Visto 2\n")
                              .arg(date, shortDate))
         << qPrintable(previewed);
+}
+
+// The statement of an empty period prints every title, header and count
+// line with zeros; straight to the printer it is raw text without accents,
+// each line ending LF CR; a withdrawal lowers the line of the form it was
+// made in and shows positive among the expenses.
+TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( - ) Retirada"));
+    openPanel(b);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    on<QRadioButton>(b, "CkTotalIndependente")->setChecked(true);
+    EXPECT_TRUE(on<QCheckBox>(b, "CkDiretoImpressora")->isVisibleTo(b->PnSangria));
+    EXPECT_FALSE(b->CkVendas->isVisibleTo(b->PnSangria));
+    on<QLineEdit>(b, "DataInicioSangria")->setText(QStringLiteral("01/01/2020"));
+    on<QLineEdit>(b, "DataFimSangria")->setText(QStringLiteral("02/01/2020"));
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(previewed, u8("Demonstrativo de Vendas\n"
+                            "Empresa: LOJA   De: 01/01/2020 a 02/01/2020\n"
+                            "Operador(a): ANA   Caixa: 01\n"
+                            "\n"
+                            "-- Resumo Geral ---------------------------------------------------------------\n"
+                            "Saldo Inicial do Caixa    (+)      0,00\n"
+                            "Total Bruto das Venda     (+)      0,00\n"
+                            "Entradas Diversas         (+)      0,00\n"
+                            "Descontos                 (-)      0,00\n"
+                            "Devolução / Troca         (#)      0,00\n"
+                            "Despesas                  (-)      0,00\n"
+                            "Saldo Liquido do Caixa    (=)      0,00\n"
+                            "-- Despesas Efetuadas pelo Caixa ----------------------------------------------\n"
+                            "-- Tipos de Recebimento -------------------------------------------------------\n"
+                            "-- Detalhe do Recebimento do Caixa --------------------------------------------\n"
+                            "    Numero     -              Cliente                   -  Emissao -   R$ Valor\n"
+                            "Qtde  Recebimento = 000000                                                 0,00\n"
+                            "-- Recebimentos Pendentes -----------------------------------------------------\n"
+                            "    Numero    -        Cliente         - Forma Pag - Emiss  - Venci. - R$ Valor\n"
+                            "Numero Pendencias = 000000                                                 0,00\n"
+                            "-- Vendas que Tiveram Desconto ------------------------------------------------\n"
+                            "  Numero   -     Cliente      -Vendedor-  Data  -R$ Bruto-  Desconto  - R$ Liq.\n"
+                            "Numero de Vendas = 000000                         0,00- 0,00%   0,00-      0,00\n"
+                            "-- Vendas Canceladas ----------------------------------------------------------\n"
+                            "  Numero   -     Cliente      -Vendedor-  Data  -R$ Bruto-  Desconto  - R$ Liq.\n"
+                            "Vendas Canceladas = 000000                        0,00- 0,00%   0,00-      0,00\n"))
+        << qPrintable(previewed);
+
+    // Today, straight to the printer.
+    QTemporaryDir dir;
+    const QString paper = dir.filePath(QStringLiteral("raw.txt"));
+    const QList<print::LocalPrinter> saved = print::localPrinters();
+    print::setLocalPrinters({{QStringLiteral("MATRICIAL"), paper}});
+    print::setCurrentPrinter(QStringLiteral("MATRICIAL"));
+    h().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("14/12/2026 10:00"));
+    openPanel(b);
+    on<QRadioButton>(b, "CkTotalIndependente")->setChecked(true);
+    on<QCheckBox>(b, "CkDiretoImpressora")->setChecked(true);
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    print::setLocalPrinters(saved);
+    print::setCurrentPrinter({});
+    QFile f(paper);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    const QString date = h().setting(QStringLiteral("DataDisplay"));
+    EXPECT_TRUE(raw.startsWith(" \n\r\n\rDemonstrativo de Venda == " + date.toLatin1() + " ate " + date.toLatin1()
+                               + "\n\rCaixa = 01   Emissao = 14/12/2026 10:00\n\r"))
+        << raw.constData();
+    EXPECT_TRUE(raw.endsWith("\n\r\n\r\n\r\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("Devolucao / Troca         (#)      0,00\n\r")) << raw.constData();
+    EXPECT_FALSE(raw.contains("Devolu\xE7\xE3o"));
+    EXPECT_TRUE(raw.contains("Despesas                  (-)     30,00\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("Retirada frete                                  30,00\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("DINHEIRO                                        70,00\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("Saldo Liquido do Caixa    (=)    -30,00\n\r")) << raw.constData();
+    EXPECT_FALSE(b->PnSangria->isVisible());
 }
 
 } // namespace

@@ -330,7 +330,7 @@ void SangriaSigaClick(TBalcao& c)
     shell::ValidateDateText(end->text(), u"a data Fim da Sangria do Caixa"_s, end);
     hub.WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
     if (choice(c, u"CkTotalIndependente"_s)->isChecked())
-        openOperation(c, u"TBalcao.SangriaTotalizador"_s);
+        ui::runGuarded([&c] { SangriaTotalizador(c); });
     if (choice(c, u"CkCaixaTela"_s)->isChecked() || counterModule().ModoAtendimento == u"EXPEDICAO"_s)
         ui::runGuarded([&c] { SangriaTelaClick(c, c.Sangria); });
     if (choice(c, u"CkDetalheRecebimento"_s)->isChecked())
@@ -351,6 +351,7 @@ void registerTillReports()
         if (TBalcao* counter = Balcao())
             ui::runGuarded([counter] { SangriaAcessoClick(*counter); });
     });
+    registerStatement();
 }
 
 } // namespace pos::internal

@@ -68,6 +68,13 @@ std::shared_ptr<report::BandedReport> movementReport(TBalcao& counter, const Til
 // printed again when the printer changed in the preview.
 void SangriaTelaClick(TBalcao& counter, QWidget* sender);
 
+// ------------------------------------------------------------ the sales statement
+
+// The statement of the period as text lines, in the preview or straight to
+// the printer as raw text.
+void SangriaTotalizador(TBalcao& counter);
+void registerStatement();
+
 // Publishes the reports' entries for the counter's keys and the fiscal panel.
 void registerTillReports();
 
