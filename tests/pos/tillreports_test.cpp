@@ -4,7 +4,12 @@
 #include "platform/print/pages.h"
 #include "platform/print/printers.h"
 #include "platform/report/bandedreport.h"
+#include "fiscal/api/panel.h"
 #include "pos/reports/tillreports.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
@@ -301,6 +306,68 @@ TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
     EXPECT_TRUE(raw.contains("DINHEIRO                                        70,00\n\r")) << raw.constData();
     EXPECT_TRUE(raw.contains("Saldo Liquido do Caixa    (=)    -30,00\n\r")) << raw.constData();
     EXPECT_FALSE(b->PnSangria->isVisible());
+}
+
+// F7 of the fiscal functions: today's totals of this till and company per
+// cash-book text and their sum, in a memo the cashier may edit; after the
+// question the edited text prints, line by line on a Daruma and whole on
+// the others.
+TEST_F(TillReports, F7PrintsTodaysTotalsAsTheManagementReport)
+{
+    const struct {
+        const char* model;
+        const char* tax;
+        const char* function;
+        bool perLine;
+    } cases[] = {{"Daruma FS600", "TA", "Daruma_FI_RelatorioGerencial", true},
+                 {"Yanco 8000", "01", "Bematech_FI_RelatorioGerencial", false}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("delete from caixa"));
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QLatin1String(c.tax));
+        ASSERT_NE(b, nullptr) << c.model;
+        exec(QStringLiteral("delete from caixa"));
+        cash(QStringLiteral("DINHEIRO"), 1100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+        cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"),
+             QStringLiteral("( - ) Retirada"));
+        cash(QStringLiteral(" CAIXA INICIAL"), 50, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("CI"));
+        cash(QStringLiteral("CHEQUE"), 7, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000002/02-F01"),
+             QStringLiteral("02"));
+        cash(QStringLiteral("CHEQUE"), 9, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000003/01-F01"),
+             QStringLiteral("01"), QStringLiteral("OUTRA"));
+        ASSERT_NE(fiscal::counterPort(), nullptr);
+        ui::runGuarded([] { fiscal::counterPort()->SangriaTelaClick(nullptr); });
+        QApplication::processEvents();
+        auto* memo = b->PnMemoSangria->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
+        ASSERT_NE(memo, nullptr);
+        ASSERT_TRUE(b->PnMemoSangria->isVisible()) << c.model;
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("CAIXA INICIAL......50,00\n"
+                                                      "( - ) Retirada fre..-30,00\n"
+                                                      "DINHEIRO............1.100,00\n"
+                                                      "Somatorio...........1.120,00"))
+            << c.model;
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(QStringLiteral("\n\nConferido"));
+        const QString before = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath()));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(texts(), QStringList{u8("ANA, Deseja Emitir Relatório na Impressora Fiscal ?")});
+        QStringList printed;
+        const QString calls = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())).mid(before.size());
+        for (const QString& line : calls.split(u'\n', Qt::SkipEmptyParts)) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (o[QStringLiteral("fn")].toString() == QLatin1String(c.function))
+                printed << o[QStringLiteral("args")].toArray().at(0).toString();
+        }
+        const QString edited = memo->toPlainText();
+        if (c.perLine)
+            EXPECT_EQ(printed, edited.split(u'\n', Qt::SkipEmptyParts)) << c.model;
+        else
+            EXPECT_EQ(printed, QStringList{edited}) << c.model;
+        EXPECT_FALSE(b->PnMemoSangria->isVisible());
+        closeCounter();
+    }
 }
 
 } // namespace

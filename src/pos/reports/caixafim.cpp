@@ -599,7 +599,7 @@ void SangriaTelaClick(TBalcao& c, QWidget* sender)
 {
     shell::TFormDazivid& hub = c.hub();
     if (sender != c.Sangria)
-        return;
+        SangriaTelaFiscal(c);
     // A user without the right gets today's report of this till only.
     if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !counterModule().rights.RelatorioCaixaTela) {
         if (!hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,

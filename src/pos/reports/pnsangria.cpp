@@ -352,6 +352,7 @@ void registerTillReports()
             ui::runGuarded([counter] { SangriaAcessoClick(*counter); });
     });
     registerStatement();
+    registerFiscalReport();
 }
 
 } // namespace pos::internal

@@ -75,6 +75,16 @@ void SangriaTelaClick(TBalcao& counter, QWidget* sender);
 void SangriaTotalizador(TBalcao& counter);
 void registerStatement();
 
+// ------------------------------------------------------------ the fiscal printer
+
+// F7 of the fiscal functions: today's totals of this till per cash-book
+// text (the fuel totals on the forecourt) in the editable memo, for the
+// models that print it; ends quietly with the memo shown.
+void SangriaTelaFiscal(TBalcao& counter);
+// Enter in the memo: asked, printed as the management report, closed.
+void SangriaImpClick(TBalcao& counter);
+void registerFiscalReport();
+
 // Publishes the reports' entries for the counter's keys and the fiscal panel.
 void registerTillReports();
 
