@@ -370,4 +370,46 @@ TEST_F(TillReports, F7PrintsTodaysTotalsAsTheManagementReport)
     }
 }
 
+// The receipts detail groups the till's rows by form: a withdrawal lowers
+// the form it was made in and shows its purpose as the client, the
+// opening balance is a group of its own, an exchange is left out, and so
+// are other companies' rows when one is chosen.
+TEST_F(TillReports, TheReceiptsDetailGroupsTheRowsByForm)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from caixa"));
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"),
+         QStringLiteral("RT-00000001/01"));
+    cash(QStringLiteral(" CAIXA INICIAL"), 50, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("CI"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 15, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("TC-1"));
+    cash(QStringLiteral("CHEQUE"), 9, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000003/01-F01"),
+         QStringLiteral("01"), QStringLiteral("OUTRA"));
+    openPanel(b);
+    on<QRadioButton>(b, "CkDetalheRecebimento")->setChecked(true);
+    EXPECT_TRUE(b->CbOperador->isVisibleTo(b->PnSangria));
+    EXPECT_FALSE(on<QCheckBox>(b, "CkOperador")->isVisibleTo(b->PnSangria));
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString date = h().setting(QStringLiteral("DataDisplay"));
+    const QString shortDate = date.left(6) + date.mid(8);
+    EXPECT_EQ(previewed, QStringLiteral("Recebimento Detalhado no Caixa\n\n"
+                                        "%1<= data <= %1 Caixa=01 Operador=ANA\n"
+                                        "Data       Cliente                                        Documento       Descont       Valor R$\n"
+                                        "Forma         CAIXA INICIAL\n"
+                                        "%2   Quorex                                            CI              0,00          50,00\n"
+                                        "                                                                                           50,00\n"
+                                        "Forma        DINHEIRO\n"
+                                        "%2   ( - ) Retirada frete                           RT-00000           0,00         -30,00\n"
+                                        "%2   JOSE                                         VN-00000001/0        0,00         100,00\n"
+                                        "                                                                                           70,00\n"
+                                        "                                                                          Total Geral:         120,00\n")
+                             .arg(date, shortDate))
+        << qPrintable(previewed);
+    EXPECT_FALSE(b->PnSangria->isVisible());
+}
+
 } // namespace

@@ -334,7 +334,7 @@ void SangriaSigaClick(TBalcao& c)
     if (choice(c, u"CkCaixaTela"_s)->isChecked() || counterModule().ModoAtendimento == u"EXPEDICAO"_s)
         ui::runGuarded([&c] { SangriaTelaClick(c, c.Sangria); });
     if (choice(c, u"CkDetalheRecebimento"_s)->isChecked())
-        openOperation(c, u"TBalcao.DetalheRecebimento"_s);
+        ui::runGuarded([&c] { DetalheRecebimento(c); });
     focusEntry(c);
 }
 

@@ -75,6 +75,12 @@ void SangriaTelaClick(TBalcao& counter, QWidget* sender);
 void SangriaTotalizador(TBalcao& counter);
 void registerStatement();
 
+// ------------------------------------------------------------ the receipts detail
+
+// The till's cash-book rows of the period grouped by payment form.
+std::shared_ptr<report::BandedReport> receiptsDetail(TBalcao& counter, const TillReportOptions& options);
+void DetalheRecebimento(TBalcao& counter);
+
 // ------------------------------------------------------------ the fiscal printer
 
 // F7 of the fiscal functions: today's totals of this till per cash-book
