@@ -35,6 +35,8 @@ protected:
         for (const char* t : {"vendadet", "recpag"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         h().setSetting(QStringLiteral("DefaultImpressao"), QString());
+        // The machine's default printer taken now, not while a preview is shown.
+        h().StorePrinterPaperSize();
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
         exec(QStringLiteral("insert into senhagr (apelido,tipousuario) values ('ANA','CAIXA')"));
         previewed.clear();

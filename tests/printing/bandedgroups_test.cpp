@@ -199,6 +199,9 @@ TEST_F(Bands, PageRangesAndThePrintAfterThePreview)
     QDir().mkpath(dir);
     const QString first = dir + QStringLiteral("/primeira.pdf");
     const QString second = dir + QStringLiteral("/segunda.pdf");
+    // The hub takes the machine's default printer once, when the printers
+    // are first read: done now, not while the preview is shown.
+    hub().StorePrinterPaperSize();
     const QList<print::LocalPrinter> saved = print::localPrinters();
     const QString current = print::currentPrinter();
     print::setLocalPrinters({{QStringLiteral("PRIMEIRA"), first}, {QStringLiteral("SEGUNDA"), second}});

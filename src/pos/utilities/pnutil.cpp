@@ -169,9 +169,8 @@ void buildUtilPanel(TBalcao& counter)
     forward(add(closing, counter.BtCaixaEditarCaixa, u"BtCaixaEditarCaixa"_s, u"Editar Arquivo de &Movimento de Caixa"_s),
             u"TApuracaoCaixa.EditarCaixa"_s);
 
-    forward(add(page(u"&3 Transferência via FTP"_s), fresh = nullptr, u"BtInternet"_s,
-                u"Enviar / Receber dados via Internet"_s),
-            u"TBalcao.BtInternetClick"_s);
+    run(add(page(u"&3 Transferência via FTP"_s), fresh = nullptr, u"BtInternet"_s, u"Enviar / Receber dados via Internet"_s),
+        &BtRivunaClick);
     forward(add(page(u"&4 Nota Fiscal Paulista"_s), fresh = nullptr, u"BtNotaFiscalPaulista"_s,
                 u"Gerar Arquivo Nota Fiscal Paulista"_s),
             u"TBalcao.BtNotaFiscalPaulistaClick"_s);
