@@ -414,4 +414,33 @@ TEST_F(TillReports, TheReceiptsDetailGroupsTheRowsByForm)
     EXPECT_FALSE(b->PnSangria->isVisible());
 }
 
+// In dispatch mode the same report lists the expeditions with what was
+// delivered and what stays in custody, and only the two counts.
+TEST_F(TillReports, TheDispatchCounterGetsTheExpeditionStatement)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,Placa,Total,DescontoTotal,Operador) values "
+                        "('LOJA','EX-00000007/01','E',%1,'JOAO','PEDRO','VN-00000005/01',50,0,'ANA')")
+             .arg(db::quote(today())));
+    exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Qtde,LucroPresumido,Tipo,Total) values "
+                        "('LOJA','EX-00000007/01','A','PRODUTO A',3,1,'E',30), ('LOJA','EX-00000007/01','B','PRODUTO B',2,2,'E',20)"));
+    openPanel(b);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    EXPECT_FALSE(on<QLineEdit>(b, "EdCaixa")->isVisibleTo(b->PnSangria));
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(previewed.startsWith(u8("Demonstrativo da Expedição\n"))) << qPrintable(previewed);
+    EXPECT_FALSE(previewed.contains(QStringLiteral("Total por Forma de Pagamento"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("EX-00000007/01 JOAO"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(u8("Número") )) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Entregue"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(u8("Custódia"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Entregue                     3  Custodia                     2")))
+        << qPrintable(previewed);
+    EXPECT_FALSE(previewed.contains(QStringLiteral("Em Caixa"))) << qPrintable(previewed);
+}
+
 } // namespace
