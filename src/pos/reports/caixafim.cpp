@@ -371,14 +371,11 @@ std::shared_ptr<report::BandedReport> movementReport(TBalcao& c, const TillRepor
             b.align = report::Align::Right;
         return b;
     };
-    auto caption = [](const QString& name, const QString& text, double left, double width, bool right = false) {
-        report::BandField b;
-        b.name = name;
+    // A caption: bold, hidden until a row shows it.
+    auto caption = [&field](const QString& name, const QString& text, double left, double width, bool right = false) {
+        report::BandField b = field(name, {}, left, width, report::Format::Text, false);
         b.text = text;
-        b.left = left;
-        b.width = width;
         b.bold = true;
-        b.visible = false;
         if (right)
             b.align = report::Align::Right;
         return b;

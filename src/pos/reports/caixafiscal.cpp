@@ -41,36 +41,6 @@ bool textBuilt(const QString& model)
            || model == u"Bematech - MP20-FI 2"_s || model == u"Sweda IFS-7000 I"_s;
 }
 
-class MemoKeys : public QObject {
-public:
-    explicit MemoKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                event->accept();
-                return true;
-            }
-        }
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { SangriaSaidaClick(counter_); });
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui::runGuarded([this] { SangriaImpClick(counter_); });
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TBalcao& counter_;
-};
-
 QPlainTextEdit* memo(TBalcao& c)
 {
     if (auto* m = c.PnMemoSangria->findChild<QPlainTextEdit*>(u"MemoSangria"_s))
@@ -92,7 +62,7 @@ QPlainTextEdit* memo(TBalcao& c)
     buttons->addWidget(go);
     buttons->addWidget(leave);
     layout->addLayout(buttons);
-    m->installEventFilter(new MemoKeys(c));
+    reportPanelKeys(c, {m}, [&c](QWidget*) { SangriaImpClick(c); });
     return m;
 }
 

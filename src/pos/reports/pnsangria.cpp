@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,62 +58,33 @@ QList<QWidget*> tabOrder(TBalcao& c)
             choice(c, u"CkDetalheRecebimento"_s)};
 }
 
-// Enter and Esc on the panel's fields.
-class SangriaKeys : public QObject {
-public:
-    explicit SangriaKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                event->accept();
-                return true;
-            }
-        }
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { SangriaSaidaClick(counter_); });
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        ui::runGuarded([this, watched] { press(static_cast<QWidget*>(watched)); });
-        return true;
+// Enter on the panel's fields: the report, a shortcut or the next field.
+void press(TBalcao& c, QWidget* w)
+{
+    if (w == c.CbEmpresa) {
+        SangriaSigaClick(c);
+        return;
     }
-
-private:
-    void press(QWidget* w)
-    {
-        TBalcao& c = counter_;
-        if (w == c.CbEmpresa) {
+    if (c.CbEmpresa->isHidden()) {
+        QWidget* products = check(c, u"CkProdutos"_s);
+        QWidget* all = check(c, u"CkOperador"_s);
+        if (w == products || (w == all && products->isHidden())
+            || (w == field(c, u"EdCaixa"_s) && c.CbOperador->isHidden())) {
             SangriaSigaClick(c);
             return;
         }
-        if (c.CbEmpresa->isHidden()) {
-            QWidget* products = check(c, u"CkProdutos"_s);
-            QWidget* all = check(c, u"CkOperador"_s);
-            if (w == products || (w == all && products->isHidden())
-                || (w == field(c, u"EdCaixa"_s) && c.CbOperador->isHidden())) {
-                SangriaSigaClick(c);
-                return;
-            }
-        }
-        // The next field in tab order that can take the focus.
-        const QList<QWidget*> order = tabOrder(c);
-        const qsizetype at = order.indexOf(w);
-        for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
-            QWidget* next = order[(at + i) % order.size()];
-            if (next && !next->isHidden() && next->isEnabled()) {
-                next->setFocus();
-                return;
-            }
+    }
+    // The next field in tab order that can take the focus.
+    const QList<QWidget*> order = tabOrder(c);
+    const qsizetype at = order.indexOf(w);
+    for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
+        QWidget* next = order[(at + i) % order.size()];
+        if (next && !next->isHidden() && next->isEnabled()) {
+            next->setFocus();
+            return;
         }
     }
-    TBalcao& counter_;
-};
+}
 
 // The controls of the panel, laid out at its first use.
 void build(TBalcao& c)
@@ -243,13 +215,56 @@ void build(TBalcao& c)
         setVisible(c, {till, control<QLabel>(c, u"LbEdCaixa"_s), c.CkVendas, products, all, movement, statement, receipts},
                    false);
 
-    auto* keys = new SangriaKeys(c);
-    for (QWidget* w : tabOrder(c))
-        w->installEventFilter(keys);
-    panel->installEventFilter(keys);
+    QList<QWidget*> fields = tabOrder(c);
+    fields << panel;
+    reportPanelKeys(c, fields, [&c](QWidget* w) { press(c, w); });
 }
 
 } // namespace
+
+namespace {
+
+// Enter and Esc on the fields of the report panels.
+class ReportKeys : public QObject {
+public:
+    ReportKeys(TBalcao& counter, std::function<void(QWidget*)> enter)
+        : QObject(&counter), counter_(counter), enter_(std::move(enter))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool shortcut = event->type() == QEvent::ShortcutOverride;
+        if (!shortcut && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (key != Qt::Key_Escape && !enter)
+            return QObject::eventFilter(watched, event);
+        if (shortcut) {
+            event->accept();
+            return true;
+        }
+        if (enter)
+            ui::runGuarded([this, watched] { enter_(static_cast<QWidget*>(watched)); });
+        else
+            ui::runGuarded([this] { SangriaSaidaClick(counter_); });
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+    std::function<void(QWidget*)> enter_;
+};
+
+} // namespace
+
+void reportPanelKeys(TBalcao& c, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter)
+{
+    auto* keys = new ReportKeys(c, enter);
+    for (QWidget* w : fields)
+        if (w)
+            w->installEventFilter(keys);
+}
 
 TillReportOptions reportOptions(TBalcao& c)
 {

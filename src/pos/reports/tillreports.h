@@ -2,7 +2,9 @@
 // The counter's till reports: the options panel (PnSangria) and the
 // reports it runs: the till movement report, the sales statement and the
 // receipts detail.
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -24,6 +26,9 @@ void SangriaAcessoClick(TBalcao& counter);
 void SangriaClick(TBalcao& counter);
 // The same settings, the panel left as it is.
 void resetReportOptions(TBalcao& counter);
+// Esc on the fields leaves the report panels; Enter runs `enter` with the
+// field it was pressed in.
+void reportPanelKeys(TBalcao& counter, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter);
 // The gauges of a running report (a value below 0 is left as it is).
 void reportStep(TBalcao& counter, int step, int progress = -1, int maximum = -1);
 // Enter: checks the dates and runs the chosen report(s).
