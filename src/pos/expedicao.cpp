@@ -1,4 +1,5 @@
 #include "pos/expedicao.h"
+#include "pos/dispatch/entrega.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -518,6 +519,7 @@ void wireDispatch(TBalcao& counter)
     QObject::connect(counter.CapturarCaixa, &QPushButton::clicked, &counter,
                      ui::guarded([&counter] { CapturarCaixaClick(counter); }));
     QObject::connect(counter.Check, &QPushButton::clicked, &counter, ui::guarded([&counter] { CheckClick(counter); }));
+    QObject::connect(counter.BtImprime, &QPushButton::clicked, &counter, ui::guarded([&counter] { BtImprimeClick(counter); }));
 }
 
 } // namespace pos::internal

@@ -4,6 +4,7 @@
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
 #include "pos/finalizar.h"
+#include "pos/reports/tillreports.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
 #include <utility>
@@ -17,6 +18,7 @@ void registerScreens()
     });
     internal::registerCounterOperations();
     internal::registerConfirmaProduto();
+    internal::registerTillReports();
     // F5 of the till and of the fuel screen: the payment panel.
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
         if (internal::TBalcao* counter = internal::Balcao())

@@ -3,7 +3,9 @@
 #include "sale_fixture.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/menu/screens.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -98,10 +100,62 @@ TEST_F(Utilities, ButtonsOpenTheirPanelOrAStandIn)
 
     key(b, Qt::Key_F11);
     shell::Screens::standInsShown().clear();
-    button(b, "BtInternet")->click();
+    button(b, "BtNotaFiscalPaulista")->click();
     QApplication::processEvents();
     EXPECT_FALSE(b->PnUtil->isVisible());
-    EXPECT_TRUE(shell::Screens::standInsShown().contains(QStringLiteral("TBalcao.BtInternetClick")));
+    EXPECT_TRUE(shell::Screens::standInsShown().contains(QStringLiteral("TBalcao.BtNotaFiscalPaulistaClick")));
+}
+
+// The data exchange: without its program the counter stays; after a
+// reception with "ZerarEstoque" every balance is 0, after a sending alone
+// none is, and the counter closes after every exchange.
+TEST_F(Utilities, TheDataExchangeRunsTheExchangeProgramAndClosesTheCounter)
+{
+    product(QStringLiteral("A1"), QStringLiteral("ARROZ"), 10);
+    const QString program = hub->folder().file(QStringLiteral("rivuna.exe"));
+    QFile::remove(program);
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    key(b, Qt::Key_F11);
+    ui::MessageBoxScript::clear();
+    button(b, "BtInternet")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(u8("ANA, foi clicado no ícone do programa de intercâmbio"))) << qPrintable(texts()[0]);
+    EXPECT_TRUE(b->isVisible());
+    closeCounter();
+
+    QFile exe(program);
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    h().ListaConfigLocal = {QStringLiteral("zerarestoque")};
+    for (const char* marker : {"internet/enviar/sucesso.db", "internet/recebido/sucesso.db"}) {
+        QString role;
+        shell::Screens::registerOpener(QStringLiteral("TAutoria.MostraRivuna"), [&role, marker](const shell::ScreenRequest& r) {
+            role = r.args.value(0);
+            const QString path = hub->folder().file(QLatin1String(marker));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+        });
+        TBalcao* c = start();
+        ASSERT_NE(c, nullptr);
+        key(c, Qt::Key_F11);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // leaving the counter
+        button(c, "BtInternet")->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(role, QStringLiteral("FILIAL"));
+        EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque")),
+                  QLatin1String(marker).contains(QLatin1String("recebido")) ? QStringLiteral("0") : QStringLiteral("100"))
+            << marker;
+        EXPECT_EQ(pos::internal::Balcao(), nullptr) << marker << qPrintable(texts().join(u'\n'));
+        closeCounter();
+        shell::Screens::unregisterOpener(QStringLiteral("TAutoria.MostraRivuna"));
+        QFile::remove(hub->folder().file(QLatin1String(marker)));
+    }
+    QFile::remove(program);
 }
 
 // Withdrawal and entry follow their rights in the cashier mode only; the

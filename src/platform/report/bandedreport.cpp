@@ -1,5 +1,6 @@
 #include "platform/report/bandedreport.h"
 #include "platform/db/query.h"
+#include "platform/print/printers.h"
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -124,6 +125,9 @@ QString BandedReport::formatted(const QString& value, Format format) const
 void BandedReport::clearRows()
 {
     rows_.clear();
+    bands_.clear();
+    childStates_.clear();
+    summaryFrom_ = -1;
     sumTotals_.assign(sums.size(), 0.0);
     laidOut_ = false;
 }
@@ -132,6 +136,8 @@ void BandedReport::addRow(const QStringList& cells, const QString& detail, const
 {
     if (sumTotals_.size() != sums.size())
         sumTotals_.assign(sums.size(), 0.0);
+    if (summaryFrom_ == int(rows_.size()))
+        summaryFrom_ = -1;  // rows added after a load without a summary
     Row row;
     for (size_t c = 0; c < columns.size(); ++c)
         row.cells << formatted(cells.value(int(c)), columns[c].format);
@@ -147,26 +153,158 @@ void BandedReport::addRow(const QStringList& cells, const QString& detail, const
     laidOut_ = false;
 }
 
+namespace {
+
+QString valueOf(const db::Query& rows, const QString& field, const Formula& formula)
+{
+    if (formula)
+        return formula(rows);
+    return field.isEmpty() || !rows.hasField(field) ? QString() : rows.fieldByName(field).asString();
+}
+
+} // namespace
+
+BandField* Band::field(const QString& name)
+{
+    for (BandField& f : fields)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+void BandedReport::appendRow(db::Query& rows)
+{
+    if (!detailBand.fields.empty()) {
+        // The detail band laid out field by field; the sums still run.
+        if (sumTotals_.size() != sums.size())
+            sumTotals_.assign(sums.size(), 0.0);
+        for (size_t s = 0; s < sums.size(); ++s)
+            sumTotals_[s] += parseNumber(valueOf(rows, sums[s].field, sums[s].formula));
+        addBandRow(detailBand, &rows);
+        return;
+    }
+    QStringList cells;
+    for (const Column& c : columns)
+        cells << valueOf(rows, c.field, c.formula);
+    std::vector<double> values;
+    for (const Sum& s : sums)
+        values.push_back(parseNumber(valueOf(rows, s.field, s.formula)));
+    addRow(cells, detailFormula ? detailFormula(rows) : detailField.isEmpty() ? QString() : valueOf(rows, detailField, {}),
+           values);
+}
+
 void BandedReport::load(db::Query& rows)
 {
     clearRows();
-    if (!rows.isOpen())
-        return;
-    auto valueOf = [&rows](const QString& field, const Formula& formula) -> QString {
-        if (formula)
-            return formula(rows);
-        return field.isEmpty() || !rows.hasField(field) ? QString() : rows.fieldByName(field).asString();
-    };
-    for (rows.first(); !rows.eof(); rows.next()) {
-        QStringList cells;
-        for (const Column& c : columns)
-            cells << valueOf(c.field, c.formula);
-        std::vector<double> values;
-        for (const Sum& s : sums)
-            values.push_back(parseNumber(valueOf(s.field, s.formula)));
-        addRow(cells, detailFormula ? detailFormula(rows) : detailField.isEmpty() ? QString() : valueOf(detailField, {}), values);
+    if (rows.isOpen()) {
+        for (rows.first(); !rows.eof(); rows.next())
+            appendRow(rows);
+        rows.first();
     }
-    rows.first();
+    addSummary();
+}
+
+void BandedReport::addSummary()
+{
+    summaryFrom_ = int(rows_.size());
+    addBandRow(summary, nullptr);
+    addBandRow(summaryChild, nullptr);
+    laidOut_ = false;
+}
+
+void BandedReport::loadGroups(db::Query& master, db::Query& detail,
+                              const std::function<void(db::Query& master)>& openDetail)
+{
+    clearRows();
+    if (master.isOpen()) {
+        for (master.first(); !master.eof(); master.next()) {
+            PrintedBand head;
+            head.height = kLine + 1.5;
+            BandField caption;
+            caption.text = groups.caption;
+            caption.bold = true;
+            caption.width = 25;
+            BandField key;
+            key.text = valueOf(master, groups.keyField, {});
+            key.left = 27;
+            key.width = area().width() - 27;
+            key.bold = true;
+            head.fields = {caption, key};
+            bands_.push_back(head);
+            Row h;
+            h.band = int(bands_.size()) - 1;
+            rows_.push_back(h);
+            if (openDetail)
+                openDetail(master);
+            if (detail.isOpen())
+                for (detail.first(); !detail.eof(); detail.next())
+                    appendRow(detail);
+            PrintedBand foot;
+            foot.height = kLine + 2.0;
+            BandField rule;
+            rule.rule = true;
+            rule.left = groups.subtotalLeft;
+            rule.width = groups.subtotalWidth;
+            BandField subtotal;
+            subtotal.text = formatNumber(parseNumber(valueOf(master, groups.subtotalField, {})), decimals);
+            subtotal.left = groups.subtotalLeft;
+            subtotal.width = groups.subtotalWidth;
+            subtotal.top = 0.8;
+            subtotal.align = Align::Right;
+            subtotal.bold = true;
+            foot.fields = {rule, subtotal};
+            bands_.push_back(foot);
+            Row f;
+            f.band = int(bands_.size()) - 1;
+            rows_.push_back(f);
+        }
+        master.first();
+    }
+    addSummary();
+}
+
+int BandedReport::printBand(Band& band, const db::Query* row)
+{
+    if (!band.enabled || (band.fields.empty() && !band.beforePrint))
+        return -1;
+    if (band.beforePrint)
+        band.beforePrint(band, row);
+    PrintedBand printed;
+    printed.height = band.enabled ? band.height : 0;
+    for (const BandField& f : band.fields) {
+        if (!f.visible)
+            continue;
+        BandField shown = f;
+        if (row && (!f.field.isEmpty() || f.formula))
+            shown.text = valueOf(*row, f.field, f.formula);
+        shown.text = formatted(shown.text, f.format);
+        printed.fields.push_back(std::move(shown));
+    }
+    if (band.afterPrint)
+        band.afterPrint(band, row);
+    if (printed.height <= 0)
+        return -1;
+    bands_.push_back(std::move(printed));
+    return int(bands_.size()) - 1;
+}
+
+void BandedReport::addBandRow(Band& band, const db::Query* row)
+{
+    // The page child as the rows before this one left it: a page that
+    // starts here prints it so.
+    int child = -1;
+    if (&band == &detailBand && (!pageChild.fields.empty() || pageChild.beforePrint)) {
+        childStates_.push_back(pageChild);
+        child = int(childStates_.size()) - 1;
+    }
+    const int index = printBand(band, row);
+    if (index < 0)
+        return;
+    Row r;
+    r.band = index;
+    r.child = child;
+    rows_.push_back(r);
+    laidOut_ = false;
 }
 
 QStringList BandedReport::totals() const
@@ -214,27 +352,55 @@ void BandedReport::layOut() const
     if (laidOut_)
         return;
     pages_.clear();
+    pageChildren_.clear();
+    auto* self = const_cast<BandedReport*>(this);
+    // The child band of the page header prints anew on each page.
+    auto child = [&](size_t row) {
+        const size_t before = self->bands_.size();
+        Band state = row < rows_.size() && rows_[row].child >= 0 ? childStates_[size_t(rows_[row].child)] : pageChild;
+        const int index = self->printBand(state, nullptr);
+        PrintedBand printed;
+        if (index >= 0)
+            printed = self->bands_[size_t(index)];
+        self->bands_.resize(before);
+        pageChildren_.push_back(printed);
+        return printed.height;
+    };
     const double bottom = area().height() - kFooter;
-    const double start = headerHeight();
+    double start = headerHeight() + child(0);
     double top = start;
     pages_.emplace_back();
+    auto placeTotals = [&] {
+        if (sums.empty() && sumLabels.empty())
+            return;
+        if (top + kTotals > bottom && top > start) {
+            pages_.emplace_back();
+            start = headerHeight() + child(rows_.size());
+            top = start;
+        }
+        totalsTop_ = top;
+        totalsPage_ = int(pages_.size()) - 1;
+        top += kTotals;
+    };
+    bool totalsPlaced = false;
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const double height = bandHeight > 0 ? bandHeight + int(rows_[r].detailLines.size()) * kLine
-                                             : (rows_[r].lines + int(rows_[r].detailLines.size())) * kLine;
+        if (int(r) == summaryFrom_) {
+            placeTotals();
+            totalsPlaced = true;
+        }
+        const double height = rows_[r].band >= 0 ? bands_[size_t(rows_[r].band)].height
+                              : bandHeight > 0   ? bandHeight + int(rows_[r].detailLines.size()) * kLine
+                                                 : (rows_[r].lines + int(rows_[r].detailLines.size())) * kLine;
         if (top + height > bottom && top > start) {
             pages_.emplace_back();
+            start = headerHeight() + child(r);
             top = start;
         }
         pages_.back().push_back({int(r), top});
         top += height;
     }
-    if (!sums.empty() || !sumLabels.empty()) {
-        if (top + kTotals > bottom && top > start) {
-            pages_.emplace_back();
-            top = start;
-        }
-        totalsTop_ = top;
-    }
+    if (!totalsPlaced)
+        placeTotals();
     laidOut_ = true;
 }
 
@@ -286,9 +452,15 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     }
     painter.drawLine(box(0, top, a.width(), 0).topLeft(), box(0, top, a.width(), 0).topRight());
     painter.setFont(body);
+    if (size_t(page) < pageChildren_.size())
+        paintBand(painter, pageChildren_[size_t(page)], headerHeight());
 
     for (const Placed& p : pages_[size_t(page)]) {
         const Row& row = rows_[size_t(p.row)];
+        if (row.band >= 0) {
+            paintBand(painter, bands_[size_t(row.band)], p.top);
+            continue;
+        }
         if (bandHeight > 0) {
             // The band: each caption in bold beside its value, a rule under it.
             for (size_t c = 0; c < columns.size(); ++c) {
@@ -345,7 +517,7 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
         for (int l = 0; l < row.detailLines.size(); ++l)
             painter.drawText(box(0, p.top + (row.lines + l) * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
     }
-    if (page == int(pages_.size()) - 1 && (!sums.empty() || !sumLabels.empty())) {
+    if (page == totalsPage_ && (!sums.empty() || !sumLabels.empty())) {
         painter.drawLine(box(0, totalsTop_ + 0.5, a.width(), 0).topLeft(), box(0, totalsTop_ + 0.5, a.width(), 0).topRight());
         painter.setFont(bold);
         const QStringList shown = totals();
@@ -362,6 +534,74 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     painter.drawText(box(a.width() / 2, footer, a.width() / 2, kLine), Qt::AlignRight,
                      QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages_.size()));
     painter.restore();
+}
+
+void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double top) const
+{
+    const QFont body = bodyFont();
+    QFont bold = body;
+    bold.setBold(true);
+    for (const BandField& f : band.fields) {
+        const QRectF cell(f.left * kUnit, (top + f.top) * kUnit, f.width * kUnit, kLine * kUnit);
+        if (f.rule) {
+            painter.save();
+            painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
+            painter.drawLine(cell.topLeft(), cell.topRight());
+            painter.restore();
+            continue;
+        }
+        painter.save();
+        QFont font = f.bold ? bold : body;
+        painter.setFont(font);
+        painter.setClipRect(cell);
+        painter.drawText(cell, qtAlign(f.align), f.text);
+        painter.restore();
+    }
+}
+
+QStringList BandedReport::bandText(const PrintedBand& band) const
+{
+    // A line for each top (a text line's height apart), the texts placed
+    // at two millimetres to a character; rules print as dashes on a line
+    // of their own.
+    std::vector<std::pair<int, std::vector<const BandField*>>> lines;
+    for (const BandField& f : band.fields) {
+        const int line = int(std::floor(f.top / kLine + 0.25));
+        auto at = std::find_if(lines.begin(), lines.end(), [line](const auto& l) { return l.first == line; });
+        if (at == lines.end()) {
+            lines.push_back({line, {}});
+            at = lines.end() - 1;
+        }
+        at->second.push_back(&f);
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    QStringList out;
+    for (auto& [line, fields] : lines) {
+        std::sort(fields.begin(), fields.end(), [](const BandField* x, const BandField* y) { return x->left < y->left; });
+        // A rule under or over a text of its line is left out of the text.
+        const bool texts = std::any_of(fields.begin(), fields.end(), [](const BandField* f) { return !f->rule; });
+        if (texts)
+            fields.erase(std::remove_if(fields.begin(), fields.end(), [](const BandField* f) { return f->rule; }), fields.end());
+        QString text;
+        for (const BandField* f : fields) {
+            const int chars = std::max(1, int(f->width / 2.0));
+            QString cut = f->rule ? QString(chars, QLatin1Char('-')) : f->text.left(chars);
+            if (f->align == Align::Right)
+                cut = cut.rightJustified(chars);
+            else if (f->align == Align::Center)
+                cut = (QString((chars - int(cut.size())) / 2, QLatin1Char(' ')) + cut).leftJustified(chars);
+            const int at = int(f->left / 2.0);
+            if (text.size() < at)
+                text += QString(at - text.size(), QLatin1Char(' '));
+            else if (!text.isEmpty())
+                text += QLatin1Char(' ');
+            text += cut;
+        }
+        text.remove(QRegularExpression(QStringLiteral("\\s+$")));
+        if (!text.isEmpty())
+            out << text;
+    }
+    return out;
 }
 
 QString BandedReport::text() const
@@ -398,6 +638,14 @@ QString BandedReport::text() const
     out << title << subtitle;
     if (!thirdTitle.trimmed().isEmpty())
         out << thirdTitle;
+    layOut();
+    if (!pageChildren_.empty())
+        out << bandText(pageChildren_.front());
+    const size_t rowsEnd = summaryFrom_ >= 0 ? size_t(summaryFrom_) : rows_.size();
+    auto bandRows = [&](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r)
+            out << bandText(bands_[size_t(rows_[r].band)]);
+    };
     if (bandHeight > 0) {
         // A line of the band for each top, its captions beside their values.
         std::vector<double> tops;
@@ -405,7 +653,12 @@ QString BandedReport::text() const
             if (std::find(tops.begin(), tops.end(), c.top) == tops.end())
                 tops.push_back(c.top);
         std::sort(tops.begin(), tops.end());
-        for (const Row& row : rows_) {
+        for (size_t r = 0; r < rowsEnd; ++r) {
+            const Row& row = rows_[r];
+            if (row.band >= 0) {
+                out << bandText(bands_[size_t(row.band)]);
+                continue;
+            }
             for (double t : tops) {
                 std::vector<std::pair<double, QString>> placed;
                 for (size_t c = 0; c < columns.size(); ++c) {
@@ -421,13 +674,21 @@ QString BandedReport::text() const
                 out << d;
             out << QString();
         }
+        bandRows(rowsEnd, rows_.size());
         return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
-    std::vector<std::pair<double, QString>> captions;
-    for (const Column& c : columns)
-        captions.emplace_back(c.left, cell(c.caption, c.width, c.align));
-    out << line(captions);
-    for (const Row& row : rows_) {
+    if (!columns.empty()) {
+        std::vector<std::pair<double, QString>> captions;
+        for (const Column& c : columns)
+            captions.emplace_back(c.left, cell(c.caption, c.width, c.align));
+        out << line(captions);
+    }
+    for (size_t r = 0; r < rowsEnd; ++r) {
+        const Row& row = rows_[r];
+        if (row.band >= 0) {
+            out << bandText(bands_[size_t(row.band)]);
+            continue;
+        }
         std::vector<std::pair<double, QString>> cells;
         for (size_t c = 0; c < columns.size(); ++c)
             cells.emplace_back(columns[c].left, cell(row.cells.value(int(c)), columns[c].width, columns[c].align));
@@ -445,6 +706,7 @@ QString BandedReport::text() const
         std::sort(placed.begin(), placed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         out << line(placed);
     }
+    bandRows(rowsEnd, rows_.size());
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -457,5 +719,45 @@ bool BandedReport::exportText(const QString& path) const
 }
 
 bool BandedReport::exportPdf(const QString& path) { return print::exportPdf(*this, path); }
+
+PageRange::PageRange(print::PageReport& report, int first, int last) : report_(report), first_(first), last_(last)
+{
+    pageSize = report.pageSize;
+    orientation = report.orientation;
+    margins = report.margins;
+}
+
+int PageRange::pageCount() const
+{
+    const int all = report_.pageCount();
+    const int first = std::max(1, first_);
+    const int last = last_ <= 0 ? all : std::min(all, last_);
+    return std::max(0, last - first + 1);
+}
+
+void PageRange::paintPage(int page, QPainter& painter, const QRectF& area)
+{
+    report_.paintPage(std::max(1, first_) - 1 + page, painter, area);
+}
+
+bool previewThenPrint(QWidget* origin, const std::function<std::shared_ptr<BandedReport>()>& build, bool printAlways,
+                      int first, int last)
+{
+    const QString before = print::currentPrinter();
+    {
+        std::shared_ptr<BandedReport> shown = build();
+        if (!shown)
+            return false;
+        print::PrintOrPreviewReport(origin, *shown, QStringLiteral("V"));
+    }
+    if (!printAlways && print::currentPrinter() == before)
+        return false;
+    std::shared_ptr<BandedReport> again = build();
+    if (!again)
+        return false;
+    again->pageSize = print::paperSize(print::currentPrinter());
+    PageRange pages(*again, first, last);
+    return print::printReport(pages, print::currentPrinter());
+}
 
 } // namespace report

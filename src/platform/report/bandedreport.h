@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace db {
 class Query;
@@ -64,6 +67,52 @@ struct SumLabel {
     double width = 30;
 };
 
+// A field of a free band: a fixed text, or a value of the current row.
+// Places are millimetres inside the band.
+struct BandField {
+    QString name;        // how a hook finds it
+    QString text;        // a fixed text, or
+    QString field;       // the row's field, or
+    Formula formula;     // a value computed from the row
+    double left = 0;
+    double top = 0;
+    double width = 30;
+    Align align = Align::Left;
+    Format format = Format::Text;
+    bool bold = false;
+    bool visible = true;
+    bool rule = false;   // a dotted line across its width in place of a text
+};
+
+struct Band;
+// Runs each time the band prints, in print order, with the current row
+// (none for bands that print outside the rows). It may hide, move and
+// retitle fields and set the band's height; what it changes stays for the
+// next print of the band.
+using BandHook = std::function<void(Band& band, const db::Query* row)>;
+
+// A band of free fields: the child band under the page header, the detail
+// band laid out field by field, the summary band and its child.
+struct Band {
+    double height = 0;   // millimetres; 0 leaves the band out
+    bool enabled = true;
+    std::vector<BandField> fields;
+    BandHook beforePrint;
+    BandHook afterPrint;
+    // The field of that name (none: nullptr).
+    BandField* field(const QString& name);
+};
+
+// Master-detail groups: each master row opens a group with its caption and
+// key, its detail rows under it and its subtotal closing it.
+struct Groups {
+    QString caption;        // printed before the key ("Forma")
+    QString keyField;       // of the master rows
+    QString subtotalField;  // of the master rows
+    double subtotalLeft = 0;
+    double subtotalWidth = 25;
+};
+
 class BandedReport : public print::PageReport {
 public:
     BandedReport();
@@ -89,9 +138,24 @@ public:
     std::vector<Sum> sums;
     std::vector<SumLabel> sumLabels;
 
+    // A band printed under the page header on every page (its hook runs
+    // once per page, on the band as the rows printed so far left it), the detail band that replaces the
+    // columns when it has fields (its hook runs for each row), and the
+    // summary band with its child, printed once after the totals.
+    Band pageChild;
+    Band detailBand;
+    Band summary;
+    Band summaryChild;
+
     // Reads every row of the query from its first, and leaves it on its
     // first row again.
     void load(db::Query& rows);
+    // Master-detail: for each master row (from its first) `openDetail`
+    // puts `detail` on that row's details, which print under the group's
+    // caption and key; the master's subtotal field closes the group. Sums
+    // run over the detail rows.
+    Groups groups;
+    void loadGroups(db::Query& master, db::Query& detail, const std::function<void(db::Query& master)>& openDetail);
     // One row given as texts, one per column, with its long text.
     void addRow(const QStringList& cells, const QString& detail = {}, const std::vector<double>& sumValues = {});
     void clearRows();
@@ -117,7 +181,19 @@ private:
         QStringList cells;
         QStringList detailLines;
         int lines = 1;  // height in text lines of the column values
+        int band = -1;  // a printed band (index into bands_) in place of cells
+        int child = -1; // the page child as it stood when the row printed (index into childStates_)
     };
+    // A band as it printed: its visible fields with their texts.
+    struct PrintedBand {
+        double height = 0;
+        std::vector<BandField> fields;
+    };
+    int printBand(Band& band, const db::Query* row);
+    void addBandRow(Band& band, const db::Query* row);
+    void paintBand(QPainter& painter, const PrintedBand& band, double top) const;
+    QStringList bandText(const PrintedBand& band) const;
+    void appendRow(db::Query& rows);
     struct Placed {
         int row;
         double top;
@@ -128,10 +204,37 @@ private:
     QStringList wrap(const QString& text, double width) const;
 
     std::vector<Row> rows_;
+    std::vector<PrintedBand> bands_;
+    std::vector<Band> childStates_;
+    mutable std::vector<PrintedBand> pageChildren_;  // per page
+    int summaryFrom_ = -1;                  // first row of the summary bands
+    mutable int totalsPage_ = 0;
+    void addSummary();
     std::vector<double> sumTotals_;
     mutable bool laidOut_ = false;
     mutable std::vector<std::vector<Placed>> pages_;
     mutable double totalsTop_ = 0;  // on the last page
 };
+
+// Some pages of a report (first and last counted from 1; 0 for either
+// end: from the first, to the last).
+class PageRange : public print::PageReport {
+public:
+    PageRange(print::PageReport& report, int first, int last);
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+private:
+    print::PageReport& report_;
+    int first_;
+    int last_;
+};
+
+// Shows the report in the preview; then, when `printAlways` or when the
+// program's printer was changed while the preview was shown, builds the
+// report again and prints its pages `first`..`last` on the printer now
+// chosen. True when it printed.
+bool previewThenPrint(QWidget* origin, const std::function<std::shared_ptr<BandedReport>()>& build, bool printAlways,
+                      int first = 0, int last = 0);
 
 } // namespace report

@@ -36,7 +36,8 @@ void openFromPanel(TBalcao& counter, const QString& key)
     openOperation(counter, key);
 }
 
-// Esc on the panel or any of its buttons closes the pop-up panels.
+// Esc on the panel or any of its buttons closes the pop-up panels; F2
+// opens the till report.
 class UtilKeys : public QObject {
 public:
     explicit UtilKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
@@ -44,6 +45,12 @@ public:
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             ui::runGuarded([this] { SaidaClick(counter_); });
+            return true;
+        }
+        // F2 on the panel: the till report, as on its button.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+            && counter_.PnUtil->isVisible()) {
+            ui::runGuarded([this] { openFromPanel(counter_, u"TBalcao.SangriaAcessoClick"_s); });
             return true;
         }
         if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -162,9 +169,8 @@ void buildUtilPanel(TBalcao& counter)
     forward(add(closing, counter.BtCaixaEditarCaixa, u"BtCaixaEditarCaixa"_s, u"Editar Arquivo de &Movimento de Caixa"_s),
             u"TApuracaoCaixa.EditarCaixa"_s);
 
-    forward(add(page(u"&3 Transferência via FTP"_s), fresh = nullptr, u"BtInternet"_s,
-                u"Enviar / Receber dados via Internet"_s),
-            u"TBalcao.BtInternetClick"_s);
+    run(add(page(u"&3 Transferência via FTP"_s), fresh = nullptr, u"BtInternet"_s, u"Enviar / Receber dados via Internet"_s),
+        &BtRivunaClick);
     forward(add(page(u"&4 Nota Fiscal Paulista"_s), fresh = nullptr, u"BtNotaFiscalPaulista"_s,
                 u"Gerar Arquivo Nota Fiscal Paulista"_s),
             u"TBalcao.BtNotaFiscalPaulistaClick"_s);

@@ -24,6 +24,11 @@ void UtilClick(TBalcao& counter);
 // field (the nozzle field on the forecourt) takes the focus.
 void SaidaClick(TBalcao& counter);
 
+// "Enviar / Receber dados via Internet": the exchange program in the branch
+// role; after a reception with "ZerarEstoque" every stock balance is 0, and
+// the counter closes.
+void BtRivunaClick(TBalcao& counter);
+
 // Esc on `widget` runs SaidaClick instead of reaching the counter.
 void closeOnEsc(TBalcao& counter, QWidget* widget);
 

@@ -1,0 +1,191 @@
+// The till movement report of a month: 20,000 cash-book rows and 3,000
+// sales with their lines, products shown. Measured: the seconds from Enter
+// on the report options to the report laid out for the preview, beside
+// the floor of the same run: reading the month's cash-book rows, sales and
+// lines with the same statements and nothing done with them.
+//   build/bench/bench_caixafim
+#include "fixtures.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "pos/balcao.h"
+#include "pos/pos_api.h"
+#include "pos/reports/tillreports.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "testserver.h"
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kCashRows = 20000;
+constexpr int kSales = 3000;
+
+bool exec(shell::TFormDazivid& h, const QString& sql)
+{
+    if (h.ZivaraRede.execute(sql).ok)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(200)), qPrintable(h.ZivaraRede.lastErrorText()));
+    return false;
+}
+
+bool insertMany(shell::TFormDazivid& h, const QString& head, const QStringList& values)
+{
+    for (qsizetype at = 0; at < values.size(); at += 1000)
+        if (!exec(h, head + values.mid(at, 1000).join(QLatin1Char(','))))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+    ui::setPacingScale(0);
+    if (!startTestServer())
+        return 2;
+    int result = 0;
+    {
+        TestHub hubHolder(QStringLiteral("benchcaixafim"));
+        shell::TFormDazivid& h = *hubHolder;
+        qputenv("ZIVARA_PASTA", hubHolder.folder().path().toUtf8());
+        qputenv("ZIVARA_DRIVE", (hubHolder.folder().path() + QStringLiteral("/drive")).toUtf8());
+        QDir().mkpath(hubHolder.folder().file(QStringLiteral("txt")));
+        pos::registerScreens();
+        fiscal::registerScreens();
+        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag", "empresa", "caixa", "venda",
+                              "vendadet", "contador", "senhagr", "cliente", "estado", "grupo", "subgrupo", "serie",
+                              "estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal"}) {
+            db::Query q;
+            h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
+                                false);
+        }
+        h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        h.setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+        h.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+        h.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        h.setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        h.setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
+        h.ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "empresa", "estoque", "vendedor", "caixa", "venda",
+                              "vendadet"})
+            exec(h, QStringLiteral("delete from ") + QLatin1String(t));
+        bool ok = exec(h, QStringLiteral("insert into empresa (descricao) values ('LOJA')"))
+                  && exec(h, QStringLiteral("insert into configgrl (numerocaixa,caixacliente,caixavendedor) values "
+                                            "('01','CONSUMIDOR','PEDRO')"))
+                  && exec(h, QStringLiteral("insert into tributo (codigo, codigofiscal) values ('00', '')"));
+        // A month: the cash book, the sales and their lines.
+        const QDate first(2026, 11, 1);
+        const char* forms[] = {"DINHEIRO", "CHEQUE", "CARTAO", "PRAZO"};
+        const char* sellers[] = {"PEDRO", "PAULO", "MARIA"};
+        QStringList cash, sales, lines, products;
+        for (int p = 0; p < 200; ++p)
+            products << QStringLiteral("('%1','LOJA','PRODUTO %1','UN',10,100,'%2','S','00')")
+                            .arg(p, 5, 10, QLatin1Char('0'))
+                            .arg(p % 10 == 0 ? QStringLiteral("Serviço") : QStringLiteral("Produto"));
+        for (int i = 0; i < kCashRows; ++i) {
+            const QDate day = first.addDays(i % 30);
+            const bool movement = i % 10 == 0;
+            const QString form = movement ? (i % 20 == 0 ? QStringLiteral("( - ) Retirada") : QStringLiteral("( + ) Reforco"))
+                                          : QLatin1String(forms[i % 4]);
+            cash << QStringLiteral("('LOJA','01','%1',%2,%3,%4,%5,'VN-%6/01-F01','ANA')")
+                        .arg(day.toString(Qt::ISODate), db::quote(form), QString::number(movement && i % 20 == 0 ? -25 : 12.5 + i % 50),
+                             db::quote(movement ? QLatin1String(forms[0]) : QLatin1String(sellers[i % 3])),
+                             db::quote(movement ? QStringLiteral("Quorex") : QStringLiteral("CLIENTE")))
+                        .arg(i, 8, 10, QLatin1Char('0'));
+        }
+        for (int s = 0; s < kSales; ++s) {
+            const QString number = QStringLiteral("VN-%1/01").arg(s, 8, 10, QLatin1Char('0'));
+            sales << QStringLiteral("('LOJA','%1','1','%2','CLIENTE','%3',1,50,'','ANA')")
+                         .arg(number, first.addDays(s % 30).toString(Qt::ISODate), QLatin1String(sellers[s % 3]));
+            for (int l = 0; l < 2; ++l)
+                lines << QStringLiteral("('LOJA','%1','%2','PRODUTO','UN',2,10,20,0,0,'1')")
+                             .arg(number)
+                             .arg((s * 2 + l) % 200, 5, 10, QLatin1Char('0'));
+        }
+        ok = ok
+             && insertMany(h, QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,"
+                                             "Ativo,Tributaria) values "),
+                           products)
+             && insertMany(h, QStringLiteral("insert into caixa (Empresa,NumeroCaixa,DataEmissao,FormaPagamento,Valor,Vendedor,"
+                                             "Cliente,Documento,Operador) values "),
+                           cash)
+             && insertMany(h, QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,"
+                                             "CupomFiscal,Operador) values "),
+                           sales)
+             && insertMany(h, QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,"
+                                             "VlDesconto,VlAcrescimo,Tipo) values "),
+                           lines);
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        shell::Screens::open(h, QStringLiteral("TBalcao.FormaAtende"),
+                             {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
+        pos::internal::TBalcao* b = pos::internal::Balcao();
+        if (!ok || !b) {
+            std::fprintf(stderr, "the cashier did not open\n");
+            result = 1;
+        } else {
+            pos::internal::TillReportOptions o;
+            o.start = QStringLiteral("01/11/2026");
+            o.end = QStringLiteral("30/11/2026");
+            o.till = QStringLiteral("01");
+            o.company = QStringLiteral("LOJA");
+            o.sales = true;
+            o.products = true;
+            pos::internal::reportOptions(*b);  // the panel's controls made
+            QElapsedTimer t;
+            // The floor: the same reads, nothing built.
+            t.start();
+            qint64 read = 0;
+            {
+                db::Query q;
+                h.OpenQueryRetrying(q, h.ZivaraRede,
+                                    QStringLiteral("select * from caixa where DataEmissao>='2026-11-01' and "
+                                                   "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
+                                    false);
+                read += q.recordCount();
+                db::Query v;
+                h.OpenQueryRetrying(v, h.ZivaraRede,
+                                    QStringLiteral("select * from venda where (Tipo=1 or Tipo=7 or tipo='E')  and "
+                                                   "Data>='2026-11-01' and Data<='2026-11-30' order by Data,Numero"),
+                                    false);
+                for (v.first(); !v.eof(); v.next()) {
+                    db::Query d;
+                    h.OpenQueryRetrying(d, h.ZivaraRede,
+                                        QStringLiteral("select * from vendadet where Numero=") + db::quote(v.textOf(QStringLiteral("Numero")))
+                                            + QStringLiteral(" and Empresa='LOJA'"),
+                                        false);
+                    read += d.recordCount();
+                }
+            }
+            const double floor = double(t.nsecsElapsed()) / 1e9;
+            t.start();
+            const pos::internal::TillFigures f = pos::internal::buildMovement(*b, o);
+            const double built = double(t.nsecsElapsed()) / 1e9;
+            const auto report = pos::internal::movementReport(*b, o, f);
+            const int pages = report->pageCount();
+            const double total = double(t.nsecsElapsed()) / 1e9;
+            std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
+                        total, built, pages, report->rowCount());
+            std::printf("floor: the same rows read                    %7.2f s   (%lld rows)\n", floor, read);
+            if (pages < 2)
+                result = 1;
+            delete b;
+        }
+        qunsetenv("ZIVARA_PASTA");
+        qunsetenv("ZIVARA_DRIVE");
+    }
+    stopTestServer();
+    return result;
+}

@@ -1,0 +1,284 @@
+// The expedition notes: what was handed over is written first, in one
+// write, and the notes print after it.
+#include "pos/dispatch/entrega.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/caixadb.h"
+#include "pos/teclas.h"
+#include "shell/components/rawprinter.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(TBalcao& c, const QString& text) { return c.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+struct GridRow {
+    QString codigo, descricao, unidade;
+    double qtde = 0, altura = 0;
+};
+
+struct Line {
+    qint64 recno = 0;
+    QString codigo, descricao, unidade;
+    double qtde = 0, entregue = 0;
+};
+
+// A roll line of 62 columns: the text cut, blanks in front or behind.
+QString cut(const QString& s, int n) { return s.left(n); }
+QString right(const QString& s, int n) { return QString(std::max<qsizetype>(0, n - s.size()), u' ') + cut(s, n); }
+QString left(const QString& s, int n) { return cut(s, n) + QString(std::max<qsizetype>(0, n - s.size()), u' '); }
+QString centred(const QString& s)
+{
+    const QString t = cut(s, 62);
+    return QString((62 - t.size()) / 2, u' ') + shell::RemoveAccents(t);
+}
+const QString kRule(61, u'-');
+
+QString plainNumber(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
+
+} // namespace
+
+void BtImprimeClick(TBalcao& c)
+{
+    shell::TFormDazivid& hub = c.hub();
+    db::Query grid(&hub.ZivaraLocal);
+    grid.open(u"select Numero, Checado from itbalcao order by recno"_s);
+    if (!grid.isOpen() || grid.isEmpty()) {
+        ui::ShowMessageBox(nick(c, u", não existem itens para imprimir."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    const QString number = grid.textOf(u"Numero"_s);
+    bool open = false;
+    for (grid.first(); !grid.eof(); grid.next())
+        open = open || grid.textOf(u"Checado"_s).compare(u"N"_s, Qt::CaseInsensitive) == 0;
+    auto ask = [&](const QString& question) {
+        if (ui::ShowMessageBox(nick(c, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
+            return;
+        focusEntry(c);
+        ui::quietAbort();
+    };
+    if (open) {
+        ask(u", Ainda Existem Produtos a Serem Conferidos Deseja Imprimir mesmo Assim ?"_s);
+        NotaExpedicao(c, u"Custódia"_s, number, true);
+    } else if (counterModule().options.ExpedicaoImprimeNota) {
+        ask(u", Deseja Imprimir a Nota de Entrega de Produtos ?"_s);
+        NotaExpedicao(c, u"Expedição"_s, number, true);
+    } else {
+        NotaExpedicao(c, u"Expedição"_s, number, false);
+    }
+    c.Check->hide();
+    c.LimparDados();
+}
+
+void NotaExpedicao(TBalcao& c, const QString& kind, const QString& number, bool print)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const bool delivery = kind == u"Expedição"_s;
+    const QString company = hub.setting(u"EmpresaPadrao"_s).trimmed();
+    const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
+    const QString seller = c.NomeVendedor->text().trimmed();
+    const QString customer = c.NomeCliente->text().trimmed();
+
+    std::vector<GridRow> rows;
+    {
+        db::Query grid(&hub.ZivaraLocal);
+        if (grid.open(u"select Codigo, Descricao, Unidade, Qtde, Altura from itbalcao order by recno"_s))
+            for (grid.first(); !grid.eof(); grid.next())
+                rows.push_back({grid.textOf(u"Codigo"_s), grid.textOf(u"Descricao"_s), grid.textOf(u"Unidade"_s),
+                                grid.field(3).asFloat(), grid.field(4).asFloat()});
+    }
+    // The expedition's lines in print order.
+    const QString order = counterModule().config.OrdemImpressao;
+    std::vector<Line> lines;
+    auto readLines = [&] {
+        lines.clear();
+        db::Query q;
+        hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                              u"select recno, Codigo, Descricao, Unidade, Qtde, LucroPresumido from vendadet where "_s + ofCompany
+                                  + u"Numero="_s + db::quote(number) + u" order by "_s + order,
+                              false);
+        if (q.isOpen())
+            for (q.first(); !q.eof(); q.next())
+                lines.push_back({q.field(0).asInteger(), q.textOf(u"Codigo"_s), q.textOf(u"Descricao"_s),
+                                 q.textOf(u"Unidade"_s), q.field(4).asFloat(), q.field(5).asFloat()});
+    };
+
+    db::Query doc;
+    hub.OpenQueryRetrying(doc, hub.ZivaraRede,
+                          u"select Numero, Placa from venda where "_s + ofCompany + u"Numero="_s + db::quote(number)
+                              + u" limit 1"_s,
+                          false);
+    const bool found = doc.isOpen() && !doc.isEmpty();
+    QString w;
+    double delivered = 0;
+    QStringList updates;
+    if (found) {
+        w = doc.textOf(u"Placa"_s).contains(u"DV"_s) ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
+        readLines();
+        // Each grid row gives its quantity to its own line (the capture made
+        // one row per line, in the same order); a row whose line is gone
+        // takes the first line of its product still open.
+        std::vector<bool> taken(lines.size(), false);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const GridRow& g = rows[r];
+            if (g.altura <= 0)
+                continue;
+            size_t at = lines.size();
+            if (r < lines.size() && lines[r].codigo == g.codigo && !taken[r])
+                at = r;
+            else
+                for (size_t i = 0; i < lines.size(); ++i)
+                    if (!taken[i] && lines[i].codigo == g.codigo && lines[i].qtde > lines[i].entregue) {
+                        at = i;
+                        break;
+                    }
+            if (at == lines.size() || lines[at].qtde <= lines[at].entregue)
+                continue;
+            taken[at] = true;
+            delivered += g.altura;
+            lines[at].entregue = g.altura;
+            updates << u"update vendadet set LucroPresumido="_s + db::sqlNumber(g.altura) + u" where recno="_s
+                           + QString::number(lines[at].recno);
+        }
+    }
+    if (w.contains(u"EX"_s)) {
+        db::Query sale;
+        hub.OpenQueryRetrying(sale, hub.ZivaraRede,
+                              u"select numero from venda where "_s + ofCompany + u"tipo='1' and placa="_s + db::quote(w)
+                                  + u" limit 1"_s,
+                              false);
+        if (sale.isOpen() && !sale.isEmpty())
+            w = sale.field(0).asString();
+    }
+    QString s;
+    {
+        db::Query sale;
+        hub.OpenQueryRetrying(sale, hub.ZivaraRede,
+                              u"select numero from venda where "_s + ofCompany + u"tipo='1' and numero="_s + db::quote(w)
+                                  + u" limit 1"_s,
+                              false);
+        if (sale.isOpen() && !sale.isEmpty()) {
+            s = sale.field(0).asString();
+            if (delivery)
+                updates << u"update venda set serie='OK', vendedor="_s + db::quote(seller) + u" where "_s + ofCompany
+                               + u"numero="_s + db::quote(w) + u" and tipo='1'"_s;
+        }
+    }
+    db::Query expedition;
+    hub.OpenQueryRetrying(expedition, hub.ZivaraRede,
+                          u"select recno from venda where "_s + ofCompany + u"tipo='E' and numero="_s + db::quote(number)
+                              + u" limit 1"_s,
+                          false);
+    if (expedition.isOpen() && !expedition.isEmpty())
+        updates << u"update venda set Data="_s + db::sqlDate(shell::ParseDateText(hub.setting(u"DataDisplay"_s)))
+                       + u", Serie="_s + db::quote(delivery ? u"OK"_s : u"CT"_s) + u", Vendedor="_s + db::quote(seller)
+                       + u", Placa="_s + db::quote(delivery ? s : number) + u" where recno="_s
+                       + QString::number(expedition.field(0).asInteger());
+    else
+        ui::ShowMessageBox(u"Numero de Expedição = "_s + number + u" não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+    // One write: the lines, the sale and the expedition together.
+    if (!updates.isEmpty())
+        data::WriteTransaction::run(data::moduleOf(hub), u"Expedição"_s, [&](data::WriteStatements& st) {
+            for (const QString& u : updates)
+                st.exec(u);
+        });
+
+    const QString paper = counterModule().config.expedicaopapel;
+    if (print && paper == u"BOBINA 15 CM"_s) {
+        const int decimals = hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt();
+        auto amount = [](double v, int d) { return report::BandedReport::formatNumber(v, d); };
+        QStringList out{u" "_s, u" "_s, u" "_s, centred(hub.setting(u"NomeEmpresa"_s)),
+                        centred(hub.setting(u"EnderecoEmpresa1"_s)), centred(hub.setting(u"EnderecoEmpresa2"_s)), u" "_s};
+        const QString title = kind + u" Numero:"_s + number;
+        out << QString(std::max<qsizetype>(0, (62 - title.size()) / 2), u' ') + title << kRule;
+        out << (delivery ? u"Cliente :"_s : u"Cliente:"_s) + shell::RemoveAccents(cut(customer, 53)).trimmed();
+        db::Query client;
+        hub.OpenQueryRetrying(client, hub.ZivaraRede,
+                              u"select endereco,referencia,bairro,cidade,uf,apelido,fonecomercial,foneresidencial from cliente "
+                              u"where fantasia="_s + db::quote(customer) + u" limit 1"_s,
+                              false);
+        auto field = [&client](const char* name) {
+            return client.isOpen() && !client.isEmpty() ? client.textOf(QLatin1String(name)) : QString();
+        };
+        auto clean = [](const QString& t, int n) { return cut(shell::RemoveAccents(t).trimmed(), n); };
+        out << u"Endereco:"_s + clean(field("endereco"), 53) << u"Compleme:"_s + clean(field("referencia"), 53)
+            << u"Bairro  :"_s + clean(field("bairro"), 53)
+            << u"Cidade  :"_s + clean(field("cidade"), 45) + u" UF:"_s + field("uf")
+            << u"Contato :"_s + clean(field("apelido"), 53)
+            << u"Telefone:"_s + clean(field("fonecomercial") + u"/"_s + field("foneresidencial"), 43);
+        out << u"Venda   :"_s + s + u"  Data Hora:"_s + hub.setting(u"DataHoraDisplay"_s) << kRule;
+        const QString signatures[] = {u"------------------ ------------------  ---------------------"_s,
+                                      u"   Despachante         Motorista       ( Cliente - Recebido )"_s};
+        if (delivery) {
+            out << u"   Codigo   |          Descricao              |Und|   Qtde   "_s << kRule;
+            for (const Line& l : lines)
+                out << right(l.codigo, 12) + u"|"_s + left(l.descricao, 33) + u"|"_s + left(l.unidade, 3) + u"|"_s
+                           + right(plainNumber(l.qtde), 10);
+            out << kRule << u"Total de Itens: "_s + amount(delivered, 2) << kRule;
+            db::Query sale;
+            hub.OpenQueryRetrying(sale, hub.ZivaraRede,
+                                  u"select numero,total,empresa,nf,cliente from venda where numero="_s + db::quote(s)
+                                      + u" limit 1"_s,
+                                  false);
+            const bool hasSale = sale.isOpen() && !sale.isEmpty();
+            out << u"Total da Venda: "_s + amount(hasSale ? sale.field(1).asFloat() : 0, decimals) << kRule
+                << u"Forma de Pagamento"_s;
+            if (hasSale) {
+                const QString nf = sale.textOf(u"nf"_s).trimmed();
+                db::Query ledger;
+                hub.OpenQueryRetrying(
+                    ledger, hub.ZivaraRede,
+                    u"select FormaPagamento, ValorPrevisto from recpag where cliente="_s + db::quote(sale.textOf(u"cliente"_s))
+                        + u" and (documento like "_s + db::quote(db::likeEscape(sale.textOf(u"numero"_s)) + u"%"_s)
+                        + (nf.isEmpty() ? QString() : u" or documento like "_s + db::quote(db::likeEscape(nf) + u"%"_s))
+                        + u") order by recno"_s,
+                    false);
+                const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+                if (ledger.isOpen())
+                    for (ledger.first(); !ledger.eof(); ledger.next())
+                        out << u"  Em "_s + shell::RemoveAccents(ledger.field(0).asString()) + u" "_s + currency + u":"_s
+                                   + amount(ledger.field(1).asFloat(), decimals);
+            }
+            for (int i = 0; i < 4; ++i)
+                out << QString();
+        } else {
+            out << u"   Codigo   |        Descricao         |Und|Entregue|Custodia"_s << kRule;
+            for (const Line& l : lines)
+                out << right(l.codigo, 12) + u"|"_s + left(l.descricao, 26) + u"|"_s + left(l.unidade, 3) + u"|"_s
+                           + right(plainNumber(l.entregue), 8) + u"|"_s + amount(l.qtde - l.entregue, 0).rightJustified(8);
+            out << kRule << u"Total de Itens: "_s + amount(delivered, decimals);
+            for (int i = 0; i < 5; ++i)
+                out << QString();
+        }
+        out << signatures[0] << signatures[1];
+        for (int i = 0; i < 11; ++i)
+            out << QString();
+        shell::TRAWPrinter raw;
+        raw.DocumentTitle = kind;
+        if (raw.GetDefaultPrinter() && raw.BeginDoc()) {
+            for (const QString& l : out)
+                raw.WriteLn(l);
+            raw.EndDoc();
+        }
+    }
+    if (c.DbgVenda)
+        c.DbgVenda->setFocus();
+}
+
+} // namespace pos::internal

@@ -1,0 +1,624 @@
+// The till movement report ("Fechamento de Caixa"): what went through the
+// till in a period, per payment form and cash movement, per seller, every
+// document and optionally every line, with nine figures at the end. Its
+// lines are written to the scratch table `fimdia` and printed from there.
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/color.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/reports/tillreports.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPushButton>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+constexpr double kPx = 25.4 / 96.0;  // millimetres to a pixel of the form
+
+// A line of the work table as it is built.
+struct Line {
+    QString tipo;
+    QString forma;
+    bool hasValue = true;
+    double valor = 0;
+    QHash<QString, QString> texts;    // other text and date columns, as SQL literals
+};
+
+class WorkTable {
+public:
+    // The row of kind `tipo` and text `forma`, added to or appended.
+    void credit(const QString& tipo, const QString& forma, double value)
+    {
+        const QString key = tipo + u'\x1f' + forma;
+        auto it = index_.find(key);
+        if (it == index_.end()) {
+            it = index_.insert(key, int(lines_.size()));
+            lines_.push_back({tipo, forma, true, 0, {}});
+        }
+        lines_[size_t(*it)].valor += value;
+        last_ = *it;
+    }
+    void append(Line line)
+    {
+        lines_.push_back(std::move(line));
+        last_ = int(lines_.size()) - 1;
+    }
+    // The row written last takes another kind; none written: a new row of
+    // that kind alone.
+    void retypeLast(const QString& tipo)
+    {
+        if (last_ < 0) {
+            append({tipo, {}, false, 0, {}});
+            return;
+        }
+        Line& l = lines_[size_t(last_)];
+        index_.remove(l.tipo + u'\x1f' + l.forma);
+        l.tipo = tipo;
+    }
+    // Writes every row, in the order written, in a few statements.
+    void store(db::Connection& tmp) const
+    {
+        static const QStringList columns{u"Numero"_s,   u"Cliente"_s,    u"Vendedor"_s,  u"Data"_s,
+                                         u"DescontoTotal"_s, u"Total"_s, u"CupomFiscal"_s, u"Codigo"_s,
+                                         u"Descricao"_s, u"PrecoVenda"_s, u"Qtde"_s,     u"VlDesconto"_s,
+                                         u"VlAcrescimo"_s, u"TotalProdutos"_s, u"CodigoFornecedor"_s};
+        const QString head = u"insert into fimdia (Recno,Tipo,Forma,Valor,"_s + columns.join(u',') + u") values "_s;
+        QStringList values;
+        auto flush = [&] {
+            if (!values.isEmpty())
+                tmp.execute(head + values.join(u','));
+            values.clear();
+        };
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const Line& l = lines_[i];
+            QStringList v{QString::number(i + 1), db::quote(l.tipo), l.forma.isNull() ? u"null"_s : db::quote(l.forma),
+                          l.hasValue ? db::sqlNumber(l.valor) : u"null"_s};
+            for (const QString& c : columns)
+                v << l.texts.value(c, u"null"_s);
+            values << u"("_s + v.join(u',') + u")"_s;
+            if (values.size() >= 400)
+                flush();
+        }
+        flush();
+    }
+
+private:
+    std::vector<Line> lines_;
+    QHash<QString, int> index_;
+    int last_ = -1;
+};
+
+QString text(const db::Query& q, const QString& name) { return q.textOf(name); }
+double number(const db::Query& q, const QString& name)
+{
+    const int i = q.fieldIndex(name);
+    return i < 0 ? 0.0 : q.field(i).asFloat();
+}
+
+// The document's till: characters 13 and 14 of a number drawn at a till.
+QString tillOf(const QString& numero) { return numero.mid(12, 2); }
+
+} // namespace
+
+TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
+{
+    shell::TFormDazivid& hub = c.hub();
+    TillFigures f;
+    WorkTable table;
+    const bool cashier = counterModule().ModoAtendimento == u"CAIXA"_s;
+    const QString start = shell::FormatSqlDate(o.start);
+    const QString end = shell::FormatSqlDate(o.end);
+    auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
+    auto operatorOk = [&o](const QString& op) { return o.operatorName.isEmpty() || o.allOperators || op == o.operatorName; };
+    auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till == o.till; };
+    auto documentOk = [](const QString& d) { return !d.startsWith(u"TR-"_s) && !d.startsWith(u"CV("_s); };
+
+    hub.ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
+    db::Query cash;
+    hub.OpenQueryRetrying(cash, hub.ZivaraRede,
+                          u"select * from caixa where DataEmissao>="_s + start + u" and DataEmissao<="_s + end
+                              + u" order by DataEmissao,Documento"_s,
+                          false);
+    auto counted = [&](const db::Query& q) {
+        return companyOk(text(q, u"Empresa"_s)) && documentOk(text(q, u"Documento"_s)) && operatorOk(text(q, u"Operador"_s))
+               && tillOk(text(q, u"NumeroCaixa"_s).trimmed());
+    };
+
+    if (o.formsShown && cash.isOpen()) {
+        // Each payment form and cash movement; a movement also counts in
+        // the form the money moved in.
+        reportStep(c, 1, 0, cash.recordCount());
+        int n = 0;
+        for (cash.first(); !cash.eof(); cash.next()) {
+            reportStep(c, -1, ++n);
+            if (!counted(cash))
+                continue;
+            const QString forma = text(cash, u"FormaPagamento"_s);
+            const QString seller = text(cash, u"Vendedor"_s);
+            const double value = number(cash, u"Valor"_s);
+            table.credit(u"C"_s, forma, value);
+            if (forma != u"( # ) Troca de Mercadoria"_s)
+                f.emCaixa += value;
+            if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty())) {
+                f.entradas += value;
+                if (value > 0)
+                    table.credit(u"C"_s, seller, value);
+            }
+            if (forma.startsWith(u"( -"_s)) {
+                if (forma == u"( - ) Troco"_s)
+                    f.vendedor += value;
+                f.saidas += value;
+                table.credit(u"C"_s, seller, value);
+            }
+        }
+        table.retypeLast(u"D"_s);
+
+        // The sellers: money taken in, never the cash movements.
+        reportStep(c, 2, 0);
+        n = 0;
+        for (cash.first(); !cash.eof(); cash.next()) {
+            reportStep(c, -1, ++n);
+            const QString seller = text(cash, u"Vendedor"_s);
+            if (text(cash, u"Cliente"_s) == u"Quorex"_s || seller.isEmpty() || !counted(cash))
+                continue;
+            const double value = number(cash, u"Valor"_s);
+            if (value > 0) {
+                f.vendedor += value;
+                table.credit(u"E"_s, seller, value);
+            }
+        }
+        table.retypeLast(u"F"_s);
+    }
+
+    // The documents and their lines. In dispatch mode the expeditions are
+    // what the report is for: they are listed whatever the hidden box says.
+    const bool documents = o.sales || o.dispatch;
+    if (documents) {
+        reportStep(c, 3, 0);
+        db::Query docs;
+        hub.OpenQueryRetrying(docs, hub.ZivaraRede,
+                              u"select * from venda where (Tipo=1 or Tipo=7 or tipo='E')  and Data>="_s + start
+                                  + u" and Data<="_s + end
+                                  + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
+                                  + u" order by Data,Numero"_s,
+                              false);
+        QHash<QString, bool> services;
+        auto isService = [&](const QString& code, const QString& company) {
+            const QString key = code + u'\x1f' + company;
+            auto it = services.find(key);
+            if (it != services.end())
+                return *it;
+            db::Query p;
+            hub.OpenQueryRetrying(p, hub.ZivaraRede,
+                                  u"select TipoProduto from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
+                                      + db::quote(company) + u" limit 1"_s,
+                                  false);
+            const bool service = p.isOpen() && !p.isEmpty() && p.field(0).asString() == u"Serviço"_s;
+            services.insert(key, service);
+            return service;
+        };
+        auto header = [&](const db::Query& d) {
+            Line g{u"G"_s, {}, true, 0, {}};
+            for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
+                g.texts.insert(QString::fromLatin1(name), db::quote(text(d, QString::fromLatin1(name))));
+            g.texts.insert(u"Data"_s, shell::FormatSqlDate(text(d, u"Data"_s)));
+            g.texts.insert(u"DescontoTotal"_s, db::sqlNumber(number(d, u"DescontoTotal"_s)));
+            g.texts.insert(u"Total"_s, db::sqlNumber(number(d, u"Total"_s)));
+            table.append(g);
+        };
+        std::vector<Line> items;
+        int n = 0;
+        if (docs.isOpen())
+            for (docs.first(); !docs.eof(); docs.next()) {
+                reportStep(c, -1, ++n, docs.recordCount());
+                const QString numero = text(docs, u"Numero"_s);
+                const QString tipo = text(docs, u"Tipo"_s);
+                const QString company = text(docs, u"Empresa"_s);
+                const bool saleOrReturn = tipo == u"1"_s || tipo == u"7"_s;
+                if (cashier && tillOk(tillOf(numero)) && companyOk(company) && saleOrReturn) {
+                    header(docs);
+                    f.desc += number(docs, u"DescontoTotal"_s);
+                    if (tipo == u"1"_s)
+                        f.vendas += number(docs, u"Total"_s);
+                }
+                if (o.dispatch && companyOk(company) && tipo == u"E"_s)
+                    header(docs);
+                db::Query lines;
+                hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                                      u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s
+                                          + db::quote(company),
+                                      false);
+                if (!lines.isOpen())
+                    continue;
+                for (lines.first(); !lines.eof(); lines.next()) {
+                    const QString lineTipo = text(lines, u"Tipo"_s);
+                    const bool taken = (cashier && !o.till.isEmpty() && tillOf(text(lines, u"Numero"_s)) == o.till)
+                                       || (o.till.isEmpty() && (lineTipo == u"1"_s || lineTipo == u"7"_s))
+                                       || (o.dispatch && lineTipo == u"E"_s);
+                    if (!taken)
+                        continue;
+                    Line i{u"I"_s, {}, true, 0, {}};
+                    i.texts.insert(u"Numero"_s, db::quote(numero));
+                    i.texts.insert(u"Codigo"_s, db::quote(text(lines, u"Codigo"_s)));
+                    i.texts.insert(u"Descricao"_s, db::quote(text(lines, u"Descricao"_s)));
+                    i.texts.insert(u"PrecoVenda"_s, db::sqlNumber(number(lines, u"PrecoVenda"_s)));
+                    if (cashier && companyOk(text(lines, u"Empresa"_s)) && saleOrReturn) {
+                        const double qty = number(lines, u"Qtde"_s);
+                        (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += qty;
+                        if (isService(text(lines, u"Codigo"_s), text(lines, u"Empresa"_s)))
+                            f.servicos += number(lines, u"PrecoVenda"_s);
+                        f.desc += number(lines, u"VlDesconto"_s);
+                        if (o.products) {
+                            i.texts.insert(u"Qtde"_s, db::sqlNumber(qty));
+                            i.texts.insert(u"VlDesconto"_s, db::sqlNumber(number(lines, u"VlDesconto"_s)));
+                            i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(number(lines, u"VlAcrescimo"_s)));
+                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(number(lines, u"Total"_s)));
+                            i.texts.insert(u"CodigoFornecedor"_s, db::quote(text(lines, u"CodigoFornecedor"_s)));
+                            items.push_back(i);
+                        }
+                    }
+                    if (o.dispatch && tipo == u"E"_s) {
+                        const double delivered = number(lines, u"LucroPresumido"_s);
+                        const double kept = number(lines, u"Qtde"_s) - delivered;
+                        f.itensVenda += delivered;
+                        f.itensDevolucao += kept;
+                        i.texts.insert(u"Qtde"_s, db::sqlNumber(delivered));
+                        i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(kept));
+                        i.texts.insert(u"VlDesconto"_s, u"0"_s);
+                        i.texts.insert(u"VlAcrescimo"_s, u"0"_s);
+                        i.texts.insert(u"CodigoFornecedor"_s, db::quote(text(docs, u"Placa"_s)));
+                        i.texts.insert(u"Vendedor"_s, db::quote(text(docs, u"Vendedor"_s)));
+                        items.push_back(i);
+                    }
+                }
+            }
+        // The paid service orders of the cashier.
+        if (o.serviceOrders && cashier) {
+            db::Query orders;
+            hub.OpenQueryRetrying(orders, hub.ZivaraRede,
+                                  u"select * from os where Tipo=0  and Data>="_s + start + u" and Data<="_s + end
+                                      + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
+                                      + u" order by Data,Numero"_s,
+                                  false);
+            if (orders.isOpen())
+                for (orders.first(); !orders.eof(); orders.next()) {
+                    const QString numero = text(orders, u"Numero"_s);
+                    const QString company = text(orders, u"Empresa"_s);
+                    const QString nf = text(orders, u"NF"_s).trimmed();
+                    db::Query paid;
+                    hub.OpenQueryRetrying(
+                        paid, hub.ZivaraRede,
+                        u"select recno from recpag where Empresa="_s + db::quote(company) + u" and (Documento like "_s
+                            + db::quote(db::likeEscape(numero) + u"%"_s)
+                            + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(db::likeEscape(nf) + u"%"_s))
+                            + u") limit 0,1"_s,
+                        false);
+                    // The order's own number names its till.
+                    if (!paid.isOpen() || paid.isEmpty() || !companyOk(company) || !tillOk(tillOf(numero)))
+                        continue;
+                    header(orders);
+                    f.desc += number(orders, u"DescontoTotal"_s);
+                    f.vendas += number(orders, u"Total"_s);
+                    if (!o.products)
+                        continue;
+                    db::Query lines;
+                    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                                          u"select * from osdet where Numero="_s + db::quote(numero) + u" and Empresa="_s
+                                              + db::quote(company),
+                                          false);
+                    if (lines.isOpen())
+                        for (lines.first(); !lines.eof(); lines.next()) {
+                            Line i{u"I"_s, {}, true, 0, {}};
+                            i.texts.insert(u"Numero"_s, db::quote(numero));
+                            for (const char* name : {"Codigo", "Descricao", "CodigoFornecedor"})
+                                i.texts.insert(QString::fromLatin1(name), db::quote(text(lines, QString::fromLatin1(name))));
+                            for (const char* name : {"PrecoVenda", "Qtde", "VlDesconto", "VlAcrescimo"})
+                                i.texts.insert(QString::fromLatin1(name), db::sqlNumber(number(lines, QString::fromLatin1(name))));
+                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(number(lines, u"Total"_s)));
+                            f.desc += number(lines, u"VlDesconto"_s);
+                            if (isService(text(lines, u"Codigo"_s), company))
+                                f.servicos += number(lines, u"PrecoVenda"_s);
+                            items.push_back(i);
+                        }
+                }
+        }
+        for (Line& i : items)
+            table.append(std::move(i));
+    }
+    table.store(hub.Tmp);
+    reportStep(c, 4);
+    return f;
+}
+
+std::shared_ptr<report::BandedReport> movementReport(TBalcao& c, const TillReportOptions& o, const TillFigures& f)
+{
+    shell::TFormDazivid& hub = c.hub();
+    auto r = std::make_shared<report::BandedReport>();
+    bool ok = false;
+    const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
+    r->decimals = ok ? decimals : 2;
+    const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+    r->title = o.dispatch ? u"Demonstrativo da Expedição"_s : u"Fechamento de Caixa"_s;
+    r->subtitle = u"Empresa: "_s + o.company + u"   De: "_s + o.start + u" Até: "_s + o.end;
+    r->thirdTitle = u"Operador(a): "_s + (o.allOperators ? u"Todos"_s : o.operatorName) + u"   Caixa: "_s
+                    + (o.till.isEmpty() ? u"Todos"_s : o.till);
+    r->operatorName = hub.setting(u"ApelidoUsuario"_s);
+    r->version = hub.setting(u"VersaoModulo"_s);
+    const QString logo = hub.setting(u"LogoEmpresa"_s);
+    if (!logo.isEmpty() && QFile::exists(logo))
+        r->picture = QImage(logo);
+
+    auto field = [](const QString& name, const QString& bound, double left, double width,
+                    report::Format format = report::Format::Text, bool visible = true) {
+        report::BandField b;
+        b.name = name;
+        b.field = bound;
+        b.left = left;
+        b.width = width;
+        b.format = format;
+        b.visible = visible;
+        if (format == report::Format::Number)
+            b.align = report::Align::Right;
+        return b;
+    };
+    // A caption: bold, hidden until a row shows it.
+    auto caption = [&field](const QString& name, const QString& text, double left, double width, bool right = false) {
+        report::BandField b = field(name, {}, left, width, report::Format::Text, false);
+        b.text = text;
+        b.bold = true;
+        if (right)
+            b.align = report::Align::Right;
+        return b;
+    };
+    using report::Format;
+    // The page header's child: the block title under the header.
+    r->pageChild.height = 24 * kPx;
+    report::BandField mainTitle = caption(u"Titulo"_s, u"Total por Forma de Pagamento"_s, 0, 120);
+    mainTitle.visible = true;
+    report::BandField childRule;
+    childRule.name = u"LinhaTitulo"_s;
+    childRule.rule = true;
+    childRule.top = 5;
+    childRule.width = 190;
+    r->pageChild.fields = {mainTitle, childRule};
+    r->pageChild.enabled = !o.dispatch;
+
+    // The detail band: the form lines, the sale columns and the item
+    // columns, shown row by row.
+    struct Sale {
+        const char* name;
+        const char* title;
+        double left, width;
+        Format format;
+    };
+    const Sale sale[] = {{"Numero", "Venda", 0, 30, Format::Text},        {"Cliente", "Cliente", 31, 50, Format::Text},
+                         {"Vendedor", "Vendedor/Oper", 82, 30, Format::Text}, {"Data", "Data", 113, 18, Format::Text},
+                         {"CupomFiscal", "Cupom", 132, 14, Format::Text}, {"DescontoTotal", "Desc", 147, 18, Format::Number},
+                         {"Total", "Total", 166, 24, Format::Number}};
+    struct Item {
+        const char* name;
+        const char* title;
+        double left, width;
+        Format format;
+    };
+    std::vector<Item> item = {{"Numero", "Número", 0, 28, Format::Text},
+                              {"Codigo", "Código", 29, 18, Format::Text},
+                              {"CodigoFornecedor", "Cód Fab", 48, 20, Format::Text},
+                              {"Descricao", "Descrição", 69, 52, Format::Text},
+                              {"Qtde", "Qtde", 122, 14, Format::Number},
+                              {"VlDesconto", "Desc", 137, 14, Format::Number},
+                              {"VlAcrescimo", "Acrés", 152, 14, Format::Number},
+                              {"TotalProdutos", "Total", 167, 23, Format::Number}};
+    if (o.dispatch) {
+        item[2].title = "Venda";
+        item[4].title = "Entregue";
+        item[7].title = "Custódia";
+        item[5].title = "";
+        item[6] = {"Vendedor", "Vendedor", 150, 16, Format::Text};
+    }
+    report::Band& band = r->detailBand;
+    band.height = 22 * kPx;
+    band.fields.push_back(field(u"Forma"_s, u"Forma"_s, 0, 100));
+    band.fields.push_back(field(u"Valor"_s, u"Valor"_s, 101, 30, Format::Number));
+    for (const Sale& s : sale) {
+        band.fields.push_back(field(u"S"_s + QLatin1String(s.name), QLatin1String(s.name), s.left, s.width, s.format, false));
+        band.fields.push_back(caption(u"T"_s + QLatin1String(s.name), QString::fromUtf8(s.title), s.left, s.width,
+                                      s.format == Format::Number));
+    }
+    for (const Item& i : item) {
+        band.fields.push_back(field(u"I"_s + QLatin1String(i.name), QLatin1String(i.name), i.left, i.width, i.format, false));
+        band.fields.push_back(caption(u"H"_s + QLatin1String(i.name), QString::fromUtf8(i.title), i.left, i.width,
+                                      i.format == Format::Number));
+    }
+    if (o.dispatch)
+        band.field(u"IVlDesconto"_s)->name = u"IDescontoOculto"_s;  // the discount column stays hidden
+    band.fields.push_back(caption(u"Rotulo"_s, u"Total por Vendedor"_s, 0, 80));
+    report::BandField rule;
+    rule.name = u"Linha"_s;
+    rule.rule = true;
+    rule.width = 190;
+    rule.visible = false;
+    band.fields.push_back(rule);
+
+    // What the rows printed so far decided.
+    struct State {
+        bool itemsStarted = false;
+    };
+    auto state = std::make_shared<State>();
+    const bool sales = o.sales || o.dispatch;
+    report::BandedReport* self = r.get();
+    auto show = [](report::Band& b, const QString& prefix, bool on, double top = -1) {
+        for (report::BandField& x : b.fields)
+            if (x.name.startsWith(prefix) && x.name != u"IDescontoOculto"_s) {
+                x.visible = on;
+                if (top >= 0)
+                    x.top = top;
+            }
+    };
+    band.beforePrint = [state, sales, self, show](report::Band& b, const db::Query* row) {
+        const QString tipo = row->textOf(u"Tipo"_s);
+        const QString forma = row->textOf(u"Forma"_s).trimmed();
+        b.field(u"Forma"_s)->visible = !forma.isEmpty();
+        b.field(u"Valor"_s)->visible = !forma.isEmpty();
+        if (!forma.isEmpty())
+            for (const char* hidden : {"IDescricao", "IQtde", "IVlDesconto", "ICodigoFornecedor"})
+                if (report::BandField* x = b.field(QLatin1String(hidden)))
+                    x->visible = false;
+        show(b, u"S"_s, forma.isEmpty() && !state->itemsStarted && sales && tipo == u"G"_s, 0);
+        report::Band& child = self->pageChild;
+        if (tipo == u"C"_s) {
+            b.height = 22 * kPx;
+            child.height = 24 * kPx;
+        } else if (tipo == u"D"_s) {
+            child.field(u"Titulo"_s)->text = u"Total por Vendedor"_s;
+            for (const char* hidden : {"IDescricao", "IQtde", "IVlDesconto", "ICodigoFornecedor"})
+                if (report::BandField* x = b.field(QLatin1String(hidden)))
+                    x->visible = false;
+            b.height = 55 * kPx;
+            b.field(u"Rotulo"_s)->visible = true;
+            b.field(u"Rotulo"_s)->top = 28 * kPx;
+            b.field(u"Linha"_s)->visible = true;
+            b.field(u"Linha"_s)->top = 46 * kPx;
+        } else if (tipo == u"F"_s && !b.field(u"Rotulo"_s)->visible && !state->itemsStarted && sales) {
+            child.field(u"Titulo"_s)->visible = false;
+            show(b, u"T"_s, true, 23 * kPx);
+            b.height = 55 * kPx;
+            b.field(u"Linha"_s)->visible = true;
+            b.field(u"Linha"_s)->top = 46 * kPx;
+        } else if (tipo == u"I"_s && !state->itemsStarted) {
+            state->itemsStarted = true;
+            child.field(u"Titulo"_s)->visible = false;
+            child.height = 0;
+            b.height = 45 * kPx;
+            b.field(u"Linha"_s)->visible = true;
+            b.field(u"Linha"_s)->top = 20 * kPx;
+            show(b, u"T"_s, false);
+            show(b, u"S"_s, false);
+            show(b, u"H"_s, true, 0);
+            show(b, u"I"_s, true, 23 * kPx);
+        }
+    };
+    band.afterPrint = [show](report::Band& b, const db::Query* row) {
+        const QString tipo = row->textOf(u"Tipo"_s);
+        if (tipo == u"D"_s) {
+            b.field(u"Rotulo"_s)->visible = false;
+            b.field(u"Linha"_s)->visible = false;
+            b.height = 22 * kPx;
+        } else if (tipo == u"F"_s && b.field(u"Linha"_s)->visible && !b.field(u"HNumero"_s)->visible) {
+            show(b, u"T"_s, false);
+            b.field(u"Linha"_s)->visible = false;
+            b.height = 18 * kPx;
+        } else if (tipo == u"I"_s && b.field(u"HNumero"_s)->visible) {
+            b.height = 18 * kPx;
+            show(b, u"I"_s, true, 0);
+            show(b, u"H"_s, false);
+            b.field(u"Linha"_s)->visible = false;
+        }
+    };
+
+    // The summary: nine figures, only the two counts in dispatch mode.
+    const auto money = [&](double v) { return report::BandedReport::formatNumber(v, r->decimals); };
+    const auto count = [](double v) { return QString::number(v, 'g', 15); };
+    struct Figure {
+        QString label;
+        QString value;
+        bool money;
+    };
+    const Figure figures[] = {{u"Em Caixa "_s + currency, money(f.emCaixa), true},
+                              {u"Serviços "_s + currency, money(f.servicos), true},
+                              {u"Vendedor "_s + currency, money(f.vendedor), true},
+                              {o.dispatch ? u"Entregue"_s : u"Itens Venda"_s, count(f.itensVenda), false},
+                              {o.dispatch ? u"Custodia"_s : u"Itens Devolução"_s, count(f.itensDevolucao), false},
+                              {u"Vendas "_s + currency, money(f.vendas), true},
+                              {u"Desc "_s + currency, money(f.desc), true},
+                              {u"Saídas "_s + currency, money(f.saidas), true},
+                              {u"Entradas "_s + currency, money(f.entradas), true}};
+    int shown = 0;
+    for (const Figure& fig : figures) {
+        if (o.dispatch && fig.money)
+            continue;
+        const double left = (shown % 3) * 64.0;
+        const double top = 2 + (shown / 3) * 5.0;
+        report::BandField label = caption(u"L"_s + QString::number(shown), fig.label, left, 34);
+        label.visible = true;
+        label.top = top;
+        report::BandField value;
+        value.text = fig.value;
+        value.left = left + 35;
+        value.width = 26;
+        value.top = top;
+        value.align = report::Align::Right;
+        r->summary.fields.push_back(label);
+        r->summary.fields.push_back(value);
+        ++shown;
+    }
+    r->summary.height = 4 + ((shown + 2) / 3) * 5.0;
+    report::BandField summaryRule;
+    summaryRule.rule = true;
+    summaryRule.width = 190;
+    summaryRule.top = 0.5;
+    r->summary.fields.insert(r->summary.fields.begin(), summaryRule);
+    // The signatures.
+    r->summaryChild.height = 22;
+    const char* boxes[] = {"Ass. Operador", "Visto 1", "Visto 2"};
+    for (int i = 0; i < 3; ++i) {
+        report::BandField line;
+        line.rule = true;
+        line.left = i * 64.0;
+        line.width = 58;
+        line.top = 12;
+        report::BandField name;
+        name.text = QString::fromLatin1(boxes[i]);
+        name.left = i * 64.0;
+        name.width = 58;
+        name.top = 16;
+        r->summaryChild.fields.push_back(line);
+        r->summaryChild.fields.push_back(name);
+    }
+
+    db::Query rows;
+    hub.OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
+    r->load(rows);
+    return r;
+}
+
+void SangriaTelaClick(TBalcao& c, QWidget* sender)
+{
+    shell::TFormDazivid& hub = c.hub();
+    if (sender != c.Sangria)
+        SangriaTelaFiscal(c);
+    // A user without the right gets today's report of this till only.
+    if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !counterModule().rights.RelatorioCaixaTela) {
+        if (!hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
+                                       u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
+                                           + c.NumCaixa->text().trimmed() + u"]"_s,
+                                       false, ui::clTeal, 0))
+            ui::quietAbort();
+        resetReportOptions(c);
+    }
+    const TillReportOptions o = reportOptions(c);
+    const TillFigures f = buildMovement(c, o);
+    if (!o.formsChosen && !o.dispatch) {
+        SangriaSaidaClick(c);
+        return;
+    }
+    c.PnSangria->hide();
+    auto build = [&c, &o, &f] { return movementReport(c, o, f); };
+    bool ok = false;
+    const int first = hub.setting(u"PaginaInicial"_s).trimmed().toInt(&ok);
+    const int last = hub.setting(u"PaginaFinal"_s).trimmed().toInt();
+    report::previewThenPrint(&c, build, hub.setting(u"DefaultImpressao"_s) == u"NAO"_s, ok ? first : 0, last);
+    SangriaSaidaClick(c);
+}
+
+} // namespace pos::internal

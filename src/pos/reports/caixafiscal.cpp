@@ -1,0 +1,204 @@
+// The till report on the fiscal printer (F7 of the fiscal functions):
+// today's totals per cash-book text of this till, or the forecourt's fuel
+// totals, in a memo the cashier may edit; Enter prints it as the printer's
+// management report.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/reports/tillreports.h"
+#include "pos/teclas.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+const QStringList kDaruma{u"Daruma FS345"_s, u"Daruma FS600"_s};
+const QStringList kSweda{u"Sweda IF ST200"_s, u"Sweda IF ST100"_s, u"Sweda IF ST120"_s, u"Sweda IF ST1000"_s,
+                         u"Sweda IFS-7000 I"_s};
+const QStringList kYanco{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
+                         u"Bematech - MP25-FI 2"_s, u"Bematech - MP2100 TH FI"_s, u"Bematech - MP6000 TH FI"_s};
+
+// The models whose text is built.
+bool textBuilt(const QString& model)
+{
+    return kDaruma.contains(model) || kYanco.contains(model) || model == u"Bematech - MP20-FI"_s
+           || model == u"Bematech - MP20-FI 2"_s || model == u"Sweda IFS-7000 I"_s;
+}
+
+QPlainTextEdit* memo(TBalcao& c)
+{
+    if (auto* m = c.PnMemoSangria->findChild<QPlainTextEdit*>(u"MemoSangria"_s))
+        return m;
+    auto* m = new QPlainTextEdit(c.PnMemoSangria);
+    m->setObjectName(u"MemoSangria"_s);
+    QFont mono(u"DejaVu Sans Mono"_s);
+    mono.setPixelSize(14);
+    m->setFont(mono);
+    m->setMinimumSize(360, 320);
+    QPushButton* go = ui::button(c.PnMemoSangria, u"SigaCombustivel"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* leave = ui::button(c.PnMemoSangria, u"SaidaCombustivel"_s, u"Esc"_s, Qt::NoFocus);
+    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaImpClick(c); }));
+    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaSaidaClick(c); }));
+    auto* layout = qobject_cast<QVBoxLayout*>(c.PnMemoSangria->layout());
+    layout->addWidget(m);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(go);
+    buttons->addWidget(leave);
+    layout->addLayout(buttons);
+    reportPanelKeys(c, {m}, [&c](QWidget*) { SangriaImpClick(c); });
+    return m;
+}
+
+QString amount(double value, int decimals)
+{
+    return report::BandedReport::formatNumber(value, decimals);
+}
+
+} // namespace
+
+void SangriaTelaFiscal(TBalcao& c)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    QPlainTextEdit* text = memo(c);
+    c.PnSangria->hide();
+    if (textBuilt(model)) {
+        bool ok = false;
+        const int d = hub.setting(u"Decimais"_s).toInt(&ok);
+        const int decimals = ok ? d : 2;
+        const QString today = db::sqlDate(shell::ParseDateText(hub.setting(u"DataDisplay"_s)));
+        text->clear();
+        hub.ClearWorkTable(u"totpri"_s, u"Tmp"_s);
+        // Each key's litres and amount, summed in the work table.
+        std::vector<std::pair<QString, std::pair<double, double>>> totals;
+        auto add = [&totals](const QString& key, double litres, double value) {
+            for (auto& [k, v] : totals)
+                if (k == key) {
+                    v.first += litres;
+                    v.second += value;
+                    return;
+                }
+            totals.push_back({key, {litres, value}});
+        };
+        QStringList lines;
+        if (c.PnTelaPetrax->isVisible()) {
+            db::Query sales;
+            hub.OpenQueryRetrying(sales, hub.ZivaraRede,
+                                  u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
+                                  u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
+                                      + today + u" and moviment.Tipo='1'"_s,
+                                  false);
+            if (sales.isOpen())
+                for (sales.first(); !sales.eof(); sales.next())
+                    add(sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat());
+        } else {
+            // The company of the options panel; none chosen: the working one.
+            QString company = c.CbEmpresa->currentText().trimmed();
+            if (company.isEmpty())
+                company = hub.setting(u"EmpresaPadrao"_s).trimmed();
+            db::Query cash;
+            hub.OpenQueryRetrying(cash, hub.ZivaraRede,
+                                  u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
+                                      + u" and DataEmissao="_s + today + u" and NumeroCaixa="_s
+                                      + db::quote(c.NumCaixa->text().trimmed()),
+                                  false);
+            if (cash.isOpen())
+                for (cash.first(); !cash.eof(); cash.next())
+                    add(cash.field(0).asString(), 0, cash.field(1).asFloat());
+        }
+        QStringList values;
+        for (const auto& [key, v] : totals)
+            values << u"("_s + db::quote(key) + u","_s + db::sqlNumber(v.first) + u","_s + db::sqlNumber(v.second) + u")"_s;
+        if (!values.isEmpty())
+            hub.Tmp.execute(u"insert into totpri (CustoPrincipal,ValorPrevisto,ValorReal) values "_s + values.join(u','));
+        db::Query rows;
+        hub.OpenQueryRetrying(rows, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
+                              false);
+        if (c.PnTelaPetrax->isVisible()) {
+            const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+            lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
+                  << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
+            if (rows.isOpen())
+                for (rows.first(); !rows.eof(); rows.next()) {
+                    const QString kind = rows.field(0).asString().trimmed().left(9);
+                    lines << kind + QString(9 - kind.size(), u'.') + u" "_s + amount(rows.field(1).asFloat(), decimals)
+                                 + u" "_s + amount(rows.field(2).asFloat(), decimals).rightJustified(9);
+                }
+            lines << u"---------------------------"_s;
+        } else {
+            double sum = 0;
+            if (rows.isOpen())
+                for (rows.first(); !rows.eof(); rows.next()) {
+                    const QString form = rows.field(0).asString();
+                    QString cut = form.left(18);
+                    while (cut.endsWith(u' '))
+                        cut.chop(1);
+                    const double value = rows.field(2).asFloat();
+                    sum += value;
+                    lines << form.trimmed().left(18) + QString(std::max<qsizetype>(0, 20 - cut.size()), u'.')
+                                 + amount(value, decimals);
+                }
+            lines << u"Somatorio..........."_s + amount(sum, decimals);
+        }
+        text->setPlainText(lines.join(u'\n'));
+    }
+    c.PnMemoSangria->adjustSize();
+    shell::ShowCenteredPanel(c.PnMemoSangria, text, c.width(), c.height(), true);
+    c.PnMemoSangria->raise();
+    ui::quietAbort();
+}
+
+void SangriaImpClick(TBalcao& c)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    const QString text = memo(c)->toPlainText();
+    if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
+                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+            == u"SIM"_s
+        && fiscal::AbrePortaFiscal(hub, u"Sangria"_s)) {
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+        if (driver) {
+            if (kDaruma.contains(model)) {
+                driver->openManagementReport();
+                for (const QString& line : text.split(u'\n'))
+                    if (!line.isEmpty())
+                        driver->printManagementReport(line);
+                driver->closeManagementReport();
+            } else if (kSweda.contains(model) || model == u"Bematech - MP20-FI"_s || kYanco.contains(model)
+                       || model == u"Bematech - MP20-FI 2"_s) {
+                driver->printManagementReport(text);
+            }
+        }
+        fiscal::FechaPortaFiscal(hub);
+    }
+    SangriaSaidaClick(c);
+}
+
+void registerFiscalReport()
+{
+    shell::Screens::registerOpener(u"TBalcao.SangriaTelaClick"_s, [](const shell::ScreenRequest&) {
+        if (TBalcao* counter = Balcao())
+            SangriaTelaFiscal(*counter);
+    });
+}
+
+} // namespace pos::internal

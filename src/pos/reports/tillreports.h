@@ -1,0 +1,102 @@
+#pragma once
+// The counter's till reports: the options panel (PnSangria) and the
+// reports it runs: the till movement report, the sales statement and the
+// receipts detail.
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace report {
+class BandedReport;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+
+// ------------------------------------------------------------ the options panel
+
+// "F2 - Gerar Relatório de Movimento de Caixa em Tela": a release for a user
+// without the report right, then the panel.
+void SangriaAcessoClick(TBalcao& counter);
+// The panel set to today, this till, the user and the default company.
+void SangriaClick(TBalcao& counter);
+// The same settings, the panel left as it is.
+void resetReportOptions(TBalcao& counter);
+// Esc on the fields leaves the report panels; Enter runs `enter` with the
+// field it was pressed in.
+void reportPanelKeys(TBalcao& counter, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter);
+// The gauges of a running report (a value below 0 is left as it is).
+void reportStep(TBalcao& counter, int step, int progress = -1, int maximum = -1);
+// Enter: checks the dates and runs the chosen report(s).
+void SangriaSigaClick(TBalcao& counter);
+// Esc: the report panels hide and the entry field takes the focus.
+void SangriaSaidaClick(TBalcao& counter);
+
+// What the panel asks, as the reports read it.
+struct TillReportOptions {
+    QString start;          // "dd/mm/yyyy", as typed
+    QString end;
+    QString till;           // empty: every till
+    QString operatorName;   // CbOperador
+    bool allOperators = true;
+    QString company;        // empty: every company
+    bool sales = false;     // list the documents
+    bool products = false;  // list their lines
+    bool serviceOrders = false;
+    bool formsShown = true; // the payment-form blocks are built (the choice is offered)
+    bool formsChosen = true;// the movement report prints
+    bool dispatch = false;  // the counter works in dispatch mode
+    bool straightToPrinter = false;
+};
+TillReportOptions reportOptions(TBalcao& counter);
+
+// ------------------------------------------------------------ the movement report
+
+// The nine figures of the movement report's summary.
+struct TillFigures {
+    double emCaixa = 0, servicos = 0, vendedor = 0, itensVenda = 0, itensDevolucao = 0, vendas = 0, desc = 0,
+           saidas = 0, entradas = 0;
+};
+
+// Writes the movement report's lines into the scratch table `fimdia` and
+// sums its figures.
+TillFigures buildMovement(TBalcao& counter, const TillReportOptions& options);
+// The report over `fimdia` as it stands.
+std::shared_ptr<report::BandedReport> movementReport(TBalcao& counter, const TillReportOptions& options,
+                                                     const TillFigures& figures);
+// The report of the options panel's Enter (sender `Sangria`): the release
+// asked again for a user without the right, then built, previewed and
+// printed again when the printer changed in the preview.
+void SangriaTelaClick(TBalcao& counter, QWidget* sender);
+
+// ------------------------------------------------------------ the sales statement
+
+// The statement of the period as text lines, in the preview or straight to
+// the printer as raw text.
+void SangriaTotalizador(TBalcao& counter);
+void registerStatement();
+
+// ------------------------------------------------------------ the receipts detail
+
+// The till's cash-book rows of the period grouped by payment form.
+std::shared_ptr<report::BandedReport> receiptsDetail(TBalcao& counter, const TillReportOptions& options);
+void DetalheRecebimento(TBalcao& counter);
+
+// ------------------------------------------------------------ the fiscal printer
+
+// F7 of the fiscal functions: today's totals of this till per cash-book
+// text (the fuel totals on the forecourt) in the editable memo, for the
+// models that print it; ends quietly with the memo shown.
+void SangriaTelaFiscal(TBalcao& counter);
+// Enter in the memo: asked, printed as the management report, closed.
+void SangriaImpClick(TBalcao& counter);
+void registerFiscalReport();
+
+// Publishes the reports' entries for the counter's keys and the fiscal panel.
+void registerTillReports();
+
+} // namespace pos::internal

@@ -1,0 +1,153 @@
+// F5 of the dispatch counter: the goods handed over are recorded, the
+// expedition and its sale marked, the roll notes printed.
+#include "sale_fixture.h"
+#include "platform/print/printers.h"
+#include "pos/dispatch/entrega.h"
+
+using namespace pos_testing;
+
+namespace {
+
+const QString kSale = QStringLiteral("VN-00000005/01");
+const QString kExpedition = QStringLiteral("EX-00000007/01");
+
+class Delivery : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"vendadet", "recpag"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"vendadet", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Placa,Cliente,Total,Data) values ('LOJA',%1,'1',%2,'JOAO',50,"
+                             "curdate()), ('LOJA',%2,'E',%1,'JOAO',50,curdate())")
+                 .arg(db::quote(kSale), db::quote(kExpedition)));
+        for (const auto& [code, qty] : {std::pair{"A", 3}, {"B", 2}})
+            exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,LucroPresumido,Tipo) values "
+                                "('LOJA',%1,%2,%3,'UN',%4,0,'E')")
+                     .arg(db::quote(kExpedition), db::quote(QLatin1String(code)),
+                          db::quote(QStringLiteral("PRODUTO ") + QLatin1String(code)), QString::number(qty)));
+        paper_ = folder_.filePath(QStringLiteral("bobina.txt"));
+        print::setLocalPrinters({{QStringLiteral("BOBINA"), paper_}});
+        print::setCurrentPrinter(QStringLiteral("BOBINA"));
+    }
+    void TearDown() override
+    {
+        closeCounter();
+        print::setLocalPrinters({});
+        print::setCurrentPrinter({});
+        SaleTest::TearDown();
+    }
+    // The grid of the dispatcher: code, quantity handed over, checked.
+    static void grid(const std::vector<std::tuple<const char*, double, double>>& rows)
+    {
+        for (const auto& [code, qty, given] : rows) {
+            ASSERT_TRUE(h().ZivaraLocal.execute(
+                QStringLiteral("insert into itbalcao (Numero,Codigo,Descricao,Unidade,Qtde,Altura,Checado,Tipo,PrecoVenda,Total) "
+                               "values (%1,%2,%3,'UN',%4,%5,%6,'E',0,0)")
+                    .arg(db::quote(kExpedition), db::quote(QLatin1String(code)),
+                         db::quote(QStringLiteral("PRODUTO ") + QLatin1String(code)), QString::number(qty),
+                         QString::number(given), db::quote(given == qty ? QStringLiteral("OK") : QStringLiteral("N"))))
+                            .ok);
+        }
+    }
+    static QString state()
+    {
+        return rows(QStringLiteral("select concat(Tipo,':',ifnull(Serie,''),':',ifnull(Placa,'')) from venda order by Tipo")).join(u' ') + QStringLiteral(" | ")
+               + rows(QStringLiteral("select concat(Codigo,'=',truncate(LucroPresumido,0)) from vendadet order by Codigo")).join(u' ');
+    }
+    QByteArray printed() const
+    {
+        QFile f(paper_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    TBalcao* dispatcher()
+    {
+        TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+        if (b) {
+            b->window()->activateWindow();
+            QApplication::processEvents();
+        }
+        return b;
+    }
+    QTemporaryDir folder_;
+    QString paper_;
+};
+
+TEST_F(Delivery, AnEmptyGridHasNothingToPrint)
+{
+    TBalcao* b = dispatcher();
+    ASSERT_NE(b, nullptr);
+    h().ZivaraLocal.execute(QStringLiteral("delete from itbalcao"));
+    ui::MessageBoxScript::clear();
+    key(b, Qt::Key_F5);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, não existem itens para imprimir.")});
+    EXPECT_EQ(state(), QStringLiteral("1::EX-00000007/01 E::VN-00000005/01 | A=0 B=0"));
+}
+
+// Everything checked and no note asked for: recorded, nothing printed.
+TEST_F(Delivery, AFullDeliveryMarksTheExpeditionAndTheSale)
+{
+    TBalcao* b = dispatcher();
+    ASSERT_NE(b, nullptr);
+    pos::internal::counterModule().options.ExpedicaoImprimeNota = false;
+    pos::internal::counterModule().config.expedicaopapel = QStringLiteral("BOBINA 15 CM");
+    grid({{"A", 3, 3}, {"B", 2, 2}});
+    ui::MessageBoxScript::clear();
+    key(b, Qt::Key_F5);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(state(), QStringLiteral("1:OK:EX-00000007/01 E:OK:VN-00000005/01 | A=3 B=2"));
+    EXPECT_TRUE(printed().isEmpty());
+    // The screen is cleared for the next expedition.
+    db::Query left(&h().ZivaraLocal);
+    ASSERT_TRUE(left.open(QStringLiteral("select count(*) from itbalcao")));
+    EXPECT_EQ(left.field(0).asString(), QStringLiteral("0"));
+}
+
+// Goods left behind: the custody is recorded and its roll note printed on
+// the roll paper even with the note option off; on A4 nothing prints. The
+// next F5 of the same expedition finds the sale through its Placa.
+TEST_F(Delivery, GoodsLeftBehindAreKeptInCustodyAndDeliveredLater)
+{
+    h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("LOJA SAO JOAO"));
+    h().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("14/12/2026 10:00"));
+    for (const char* paper : {"A4", "BOBINA 15 CM"}) {
+        SetUp();
+        TBalcao* b = dispatcher();
+        ASSERT_NE(b, nullptr);
+        pos::internal::counterModule().options.ExpedicaoImprimeNota = false;
+        pos::internal::counterModule().config.expedicaopapel = QLatin1String(paper);
+        grid({{"A", 3, 1}, {"B", 2, 0}});
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(b, Qt::Key_F5);
+        EXPECT_EQ(texts(), QStringList{u8("ANA, Ainda Existem Produtos a Serem Conferidos Deseja Imprimir mesmo Assim ?")});
+        EXPECT_EQ(state(), QStringLiteral("1::EX-00000007/01 E:CT:EX-00000007/01 | A=1 B=0")) << paper;
+        const QByteArray out = printed();
+        if (QLatin1String(paper) == QLatin1String("A4")) {
+            EXPECT_TRUE(out.isEmpty()) << paper;
+        } else {
+            EXPECT_TRUE(out.contains("Cust\xF3" "dia Numero:EX-00000007/01\n\r")) << out.constData();
+            EXPECT_TRUE(out.contains("           A|PRODUTO A                 |UN |       1|       2\n\r")) << out.constData();
+            EXPECT_TRUE(out.contains("           B|PRODUTO B                 |UN |       0|       2\n\r")) << out.constData();
+            EXPECT_TRUE(out.contains("Total de Itens: 1,00\n\r")) << out.constData();
+        }
+        // The rest handed over later.
+        h().ZivaraLocal.execute(QStringLiteral("delete from itbalcao"));
+        grid({{"A", 3, 3}, {"B", 2, 2}});
+        ui::MessageBoxScript::clear();
+        key(b, Qt::Key_F5);
+        EXPECT_EQ(state(), QStringLiteral("1:OK:EX-00000007/01 E:OK:VN-00000005/01 | A=3 B=2")) << paper;
+        closeCounter();
+        for (const char* t : {"venda", "vendadet"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        QFile::remove(paper_);
+    }
+}
+
+} // namespace

@@ -1,0 +1,446 @@
+// The till report options panel and the movement report, worked by keys as
+// the cashier works them; the reports are read from their text export.
+#include "sale_fixture.h"
+#include "platform/print/pages.h"
+#include "platform/print/printers.h"
+#include "platform/report/bandedreport.h"
+#include "fiscal/api/panel.h"
+#include "pos/reports/tillreports.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace pos_testing;
+
+namespace {
+
+class TillReports : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"vendadet", "recpag"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"vendadet", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().setSetting(QStringLiteral("DefaultImpressao"), QString());
+        // The machine's default printer taken now, not while a preview is shown.
+        h().StorePrinterPaperSize();
+        h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+        exec(QStringLiteral("insert into senhagr (apelido,tipousuario) values ('ANA','CAIXA')"));
+        previewed.clear();
+    }
+    void TearDown() override
+    {
+        closeCounter();
+        h().ListaDireitos.clear();
+        SaleTest::TearDown();
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // A cash-book row of today.
+    static void cash(const QString& forma, double value, const QString& seller, const QString& client,
+                     const QString& document, const QString& till = QStringLiteral("01"),
+                     const QString& company = QStringLiteral("LOJA"))
+    {
+        exec(QStringLiteral("insert into caixa (Empresa,NumeroCaixa,DataEmissao,FormaPagamento,Valor,Vendedor,Cliente,"
+                            "Documento,Operador) values (%1,%2,%3,%4,%5,%6,%7,%8,'ANA')")
+                 .arg(db::quote(company), db::quote(till), db::quote(today()), db::quote(forma), QString::number(value),
+                      db::quote(seller), db::quote(client), db::quote(document)));
+    }
+    template <typename T>
+    static T* on(TBalcao* b, const char* name)
+    {
+        return b->PnSangria->findChild<T*>(QString::fromLatin1(name));
+    }
+    // The report in the preview: its text kept, the preview closed.
+    void closePreviewKeepingItsText()
+    {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+            print::PreviewWindow* w = print::previewWindow();
+            if (!w->isVisible() || !w->report())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (auto* r = dynamic_cast<report::BandedReport*>(w->report())) {
+                previewed = r->text();
+                if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR")) {
+                    QImage page(1024, 1448, QImage::Format_RGB32);
+                    page.fill(Qt::white);
+                    QPainter painter(&page);
+                    painter.scale(1024 / 210.0, 1024 / 210.0);
+                    painter.translate(r->margins.left(), r->margins.top());
+                    r->paintPage(0, painter, QRectF(0, 0, 190, 277));
+                    painter.end();
+                    page.copy(0, 0, 1024, 768).save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/fechamentocaixa.png"));
+                }
+            }
+            w->BtFechar->click();
+        });
+        poll->start();
+    }
+    // F11, F2: the options panel.
+    static void openPanel(TBalcao* b)
+    {
+        b->window()->activateWindow();
+        QApplication::processEvents();
+        key(b, Qt::Key_F11);
+        ASSERT_TRUE(b->PnUtil->isVisible());
+        key(b, Qt::Key_F2, QApplication::focusWidget());
+        // The counter's window active again after a release dialog.
+        b->window()->activateWindow();
+        QApplication::processEvents();
+    }
+    // The details of the audit rows of an operation.
+    static QStringList audits(const QString& operation)
+    {
+        return rows(QStringLiteral("select Detalhe from ") + h().auditTableName() + QStringLiteral(" where Operacao=")
+                    + db::quote(operation));
+    }
+    QString previewed;
+};
+
+// Without the right a supervisor releases the panel and again the report,
+// which then runs for today and this till; a wrong date stops the run at
+// the date.
+TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
+{
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("RelatorioCaixaTela"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from ") + h().auditTableName());
+    int asked = 0;
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    openPanel(b);
+    ASSERT_EQ(asked, 1);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    EXPECT_FALSE(b->PnUtil->isVisible());
+    auto* start = on<QLineEdit>(b, "DataInicioSangria");
+    EXPECT_EQ(QApplication::focusWidget(), start);
+    EXPECT_EQ(start->text(), h().setting(QStringLiteral("DataDisplay")));
+    EXPECT_EQ(on<QLineEdit>(b, "EdCaixa")->text(), QStringLiteral("01"));
+    EXPECT_EQ(b->CbOperador->currentText(), QStringLiteral("ANA"));
+    EXPECT_EQ(b->CbEmpresa->currentText(), QStringLiteral("LOJA"));
+    const QStringList released = audits(u8("Autorização para Relatório"));
+    ASSERT_EQ(released.size(), 1);
+    EXPECT_TRUE(released[0].contains(u8("\nLiberação de Para Emitir Relatório de Caixa, Local Caixa [01]\r\nLiberador:CHEFE")))
+        << qPrintable(released[0]);
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/pnsangria.png"));
+
+    // An impossible start date: its message, the focus back on it, nothing run.
+    start->setText(QStringLiteral("32/03/2025"));
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList{u8("ANA a data Início da Sangria do Caixa está Incorreta, por favor Verifique.")});
+    EXPECT_EQ(QApplication::focusWidget(), start);
+    EXPECT_TRUE(audits(u8("RELATÓRIO")).isEmpty());
+
+    // Another period and till: the second release brings the report back to
+    // today and this till.
+    cash(QStringLiteral("DINHEIRO"), 40, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("DINHEIRO"), 7, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/02-F01"),
+         QStringLiteral("02"));
+    start->setText(QStringLiteral("01/01/2020"));
+    on<QLineEdit>(b, "EdCaixa")->setText(QStringLiteral("02"));
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Operador(a): ANA   Caixa: 01"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("De: ") + h().setting(QStringLiteral("DataDisplay")))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Em Caixa R$              40,00"))) << qPrintable(previewed);
+    EXPECT_FALSE(b->PnSangria->isVisible());
+    b->window()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    ASSERT_EQ(audits(u8("RELATÓRIO")).size(), 1);
+    EXPECT_TRUE(audits(u8("RELATÓRIO"))[0].endsWith(u8("\nRelatório de Caixa")));
+}
+
+// The blocks of the movement report: each form and cash movement, the
+// sellers, the documents; a withdrawal lowers the form it was made in, an
+// exchange stays out of the cash, cash movements make no seller line and a
+// negative sale row lowers its form only.
+TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("CHEQUE"), 50, QStringLiteral("PAULO"), QStringLiteral("MARIA"), QStringLiteral("VN-00000002/01-F01"));
+    cash(QStringLiteral("CHEQUE"), -5, QStringLiteral("PAULO"), QStringLiteral("MARIA"), QStringLiteral("VN-00000002/01-F02"));
+    cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( - ) Retirada"));
+    cash(QStringLiteral("( + ) Troco inicial"), 20, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( + ) Entrada"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 15, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("TC-00000001/01"));
+    cash(QStringLiteral("DINHEIRO"), 999, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000009/02-F01"),
+         QStringLiteral("02"));
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,CupomFiscal,Operador) "
+                        "values ('LOJA','VN-00000001/01','1',%1,'JOSE','PEDRO',2,100,'000123','ANA'), "
+                        "('LOJA','VN-00000009/02','1',%1,'JOSE','PEDRO',0,999,'','ANA')")
+             .arg(db::quote(today())));
+    openPanel(b);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    b->CkVendas->setChecked(true);
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString date = h().setting(QStringLiteral("DataDisplay"));
+    const QString shortDate = date.left(6) + date.mid(8);
+    // The exchange has its line, out of the cash; the last form written
+    // (CHEQUE) and the last seller (PAULO) close their blocks.
+    EXPECT_EQ(previewed, QStringLiteral("Fechamento de Caixa\n"
+                                        "Empresa: LOJA   De: %1 Até: %1\n"
+                                        "Operador(a): ANA   Caixa: 01\n"
+                                        "Total por Forma de Pagamento\n"
+                                        "-----------------------------------------------------------------------------------------------\n"
+                                        " CAIXA INICIAL                                               0,00\n"
+                                        "( # ) Troca de Mercadoria                                   15,00\n"
+                                        "( + ) Troco inicial                                         20,00\n"
+                                        "( - ) Retirada frete                                       -30,00\n"
+                                        "DINHEIRO                                                    90,00\n"
+                                        "CHEQUE                                                      45,00\n"
+                                        "Total por Vendedor\n"
+                                        "-----------------------------------------------------------------------------------------------\n"
+                                        "PEDRO                                                      115,00\n"
+                                        "PAULO                                                       50,00\n"
+                                        "Venda          Cliente                   Vendedor/Oper  Data      Cupom       Desc        Total\n"
+                                        "-----------------------------------------------------------------------------------------------\n"
+                                        "VN-00000001/01 JOSE                      PEDRO          %2  000123      2,00       100,00\n"
+                                        "Em Caixa R$             135,00  Serviços R$               0,00  Vendedor R$             165,00\n"
+                                        "Itens Venda                  0  Itens Devolução              0  Vendas R$               100,00\n"
+                                        "Desc R$                   2,00  Saídas R$               -30,00  Entradas R$              20,00\n"
+                                        "-----------------------------   -----------------------------   -----------------------------\n"
+                                        "Ass. Operador                   Visto 1                         Visto 2\n")
+                             .arg(date, shortDate))
+        << qPrintable(previewed);
+}
+
+// The statement of an empty period prints every title, header and count
+// line with zeros; straight to the printer it is raw text without accents,
+// each line ending LF CR; a withdrawal lowers the line of the form it was
+// made in and shows positive among the expenses.
+TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( - ) Retirada"));
+    openPanel(b);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    on<QRadioButton>(b, "CkTotalIndependente")->setChecked(true);
+    EXPECT_TRUE(on<QCheckBox>(b, "CkDiretoImpressora")->isVisibleTo(b->PnSangria));
+    EXPECT_FALSE(b->CkVendas->isVisibleTo(b->PnSangria));
+    on<QLineEdit>(b, "DataInicioSangria")->setText(QStringLiteral("01/01/2020"));
+    on<QLineEdit>(b, "DataFimSangria")->setText(QStringLiteral("02/01/2020"));
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(previewed, u8("Demonstrativo de Vendas\n"
+                            "Empresa: LOJA   De: 01/01/2020 a 02/01/2020\n"
+                            "Operador(a): ANA   Caixa: 01\n"
+                            "\n"
+                            "-- Resumo Geral ---------------------------------------------------------------\n"
+                            "Saldo Inicial do Caixa    (+)      0,00\n"
+                            "Total Bruto das Venda     (+)      0,00\n"
+                            "Entradas Diversas         (+)      0,00\n"
+                            "Descontos                 (-)      0,00\n"
+                            "Devolução / Troca         (#)      0,00\n"
+                            "Despesas                  (-)      0,00\n"
+                            "Saldo Liquido do Caixa    (=)      0,00\n"
+                            "-- Despesas Efetuadas pelo Caixa ----------------------------------------------\n"
+                            "-- Tipos de Recebimento -------------------------------------------------------\n"
+                            "-- Detalhe do Recebimento do Caixa --------------------------------------------\n"
+                            "    Numero     -              Cliente                   -  Emissao -   R$ Valor\n"
+                            "Qtde  Recebimento = 000000                                                 0,00\n"
+                            "-- Recebimentos Pendentes -----------------------------------------------------\n"
+                            "    Numero    -        Cliente         - Forma Pag - Emiss  - Venci. - R$ Valor\n"
+                            "Numero Pendencias = 000000                                                 0,00\n"
+                            "-- Vendas que Tiveram Desconto ------------------------------------------------\n"
+                            "  Numero   -     Cliente      -Vendedor-  Data  -R$ Bruto-  Desconto  - R$ Liq.\n"
+                            "Numero de Vendas = 000000                         0,00- 0,00%   0,00-      0,00\n"
+                            "-- Vendas Canceladas ----------------------------------------------------------\n"
+                            "  Numero   -     Cliente      -Vendedor-  Data  -R$ Bruto-  Desconto  - R$ Liq.\n"
+                            "Vendas Canceladas = 000000                        0,00- 0,00%   0,00-      0,00\n"))
+        << qPrintable(previewed);
+
+    // Today, straight to the printer.
+    QTemporaryDir dir;
+    const QString paper = dir.filePath(QStringLiteral("raw.txt"));
+    const QList<print::LocalPrinter> saved = print::localPrinters();
+    print::setLocalPrinters({{QStringLiteral("MATRICIAL"), paper}});
+    print::setCurrentPrinter(QStringLiteral("MATRICIAL"));
+    h().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("14/12/2026 10:00"));
+    openPanel(b);
+    on<QRadioButton>(b, "CkTotalIndependente")->setChecked(true);
+    on<QCheckBox>(b, "CkDiretoImpressora")->setChecked(true);
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    print::setLocalPrinters(saved);
+    print::setCurrentPrinter({});
+    QFile f(paper);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    const QString date = h().setting(QStringLiteral("DataDisplay"));
+    EXPECT_TRUE(raw.startsWith(" \n\r\n\rDemonstrativo de Venda == " + date.toLatin1() + " ate " + date.toLatin1()
+                               + "\n\rCaixa = 01   Emissao = 14/12/2026 10:00\n\r"))
+        << raw.constData();
+    EXPECT_TRUE(raw.endsWith("\n\r\n\r\n\r\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("Devolucao / Troca         (#)      0,00\n\r")) << raw.constData();
+    EXPECT_FALSE(raw.contains("Devolu\xE7\xE3o"));
+    EXPECT_TRUE(raw.contains("Despesas                  (-)     30,00\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("Retirada frete                                  30,00\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("DINHEIRO                                        70,00\n\r")) << raw.constData();
+    EXPECT_TRUE(raw.contains("Saldo Liquido do Caixa    (=)    -30,00\n\r")) << raw.constData();
+    EXPECT_FALSE(b->PnSangria->isVisible());
+}
+
+// F7 of the fiscal functions: today's totals of this till and company per
+// cash-book text and their sum, in a memo the cashier may edit; after the
+// question the edited text prints, line by line on a Daruma and whole on
+// the others.
+TEST_F(TillReports, F7PrintsTodaysTotalsAsTheManagementReport)
+{
+    const struct {
+        const char* model;
+        const char* tax;
+        const char* function;
+        bool perLine;
+    } cases[] = {{"Daruma FS600", "TA", "Daruma_FI_RelatorioGerencial", true},
+                 {"Yanco 8000", "01", "Bematech_FI_RelatorioGerencial", false}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("delete from caixa"));
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QLatin1String(c.tax));
+        ASSERT_NE(b, nullptr) << c.model;
+        exec(QStringLiteral("delete from caixa"));
+        cash(QStringLiteral("DINHEIRO"), 1100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+        cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"),
+             QStringLiteral("( - ) Retirada"));
+        cash(QStringLiteral(" CAIXA INICIAL"), 50, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("CI"));
+        cash(QStringLiteral("CHEQUE"), 7, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000002/02-F01"),
+             QStringLiteral("02"));
+        cash(QStringLiteral("CHEQUE"), 9, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000003/01-F01"),
+             QStringLiteral("01"), QStringLiteral("OUTRA"));
+        ASSERT_NE(fiscal::counterPort(), nullptr);
+        ui::runGuarded([] { fiscal::counterPort()->SangriaTelaClick(nullptr); });
+        QApplication::processEvents();
+        auto* memo = b->PnMemoSangria->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
+        ASSERT_NE(memo, nullptr);
+        ASSERT_TRUE(b->PnMemoSangria->isVisible()) << c.model;
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("CAIXA INICIAL......50,00\n"
+                                                      "( - ) Retirada fre..-30,00\n"
+                                                      "DINHEIRO............1.100,00\n"
+                                                      "Somatorio...........1.120,00"))
+            << c.model;
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(QStringLiteral("\n\nConferido"));
+        const QString before = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath()));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(texts(), QStringList{u8("ANA, Deseja Emitir Relatório na Impressora Fiscal ?")});
+        QStringList printed;
+        const QString calls = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())).mid(before.size());
+        for (const QString& line : calls.split(u'\n', Qt::SkipEmptyParts)) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (o[QStringLiteral("fn")].toString() == QLatin1String(c.function))
+                printed << o[QStringLiteral("args")].toArray().at(0).toString();
+        }
+        const QString edited = memo->toPlainText();
+        if (c.perLine)
+            EXPECT_EQ(printed, edited.split(u'\n', Qt::SkipEmptyParts)) << c.model;
+        else
+            EXPECT_EQ(printed, QStringList{edited}) << c.model;
+        EXPECT_FALSE(b->PnMemoSangria->isVisible());
+        closeCounter();
+    }
+}
+
+// The receipts detail groups the till's rows by form: a withdrawal lowers
+// the form it was made in and shows its purpose as the client, the
+// opening balance is a group of its own, an exchange is left out, and so
+// are other companies' rows when one is chosen.
+TEST_F(TillReports, TheReceiptsDetailGroupsTheRowsByForm)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from caixa"));
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"),
+         QStringLiteral("RT-00000001/01"));
+    cash(QStringLiteral(" CAIXA INICIAL"), 50, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("CI"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 15, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("TC-1"));
+    cash(QStringLiteral("CHEQUE"), 9, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000003/01-F01"),
+         QStringLiteral("01"), QStringLiteral("OUTRA"));
+    openPanel(b);
+    on<QRadioButton>(b, "CkDetalheRecebimento")->setChecked(true);
+    EXPECT_TRUE(b->CbOperador->isVisibleTo(b->PnSangria));
+    EXPECT_FALSE(on<QCheckBox>(b, "CkOperador")->isVisibleTo(b->PnSangria));
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString date = h().setting(QStringLiteral("DataDisplay"));
+    const QString shortDate = date.left(6) + date.mid(8);
+    EXPECT_EQ(previewed, QStringLiteral("Recebimento Detalhado no Caixa\n\n"
+                                        "%1<= data <= %1 Caixa=01 Operador=ANA\n"
+                                        "Data       Cliente                                        Documento       Descont       Valor R$\n"
+                                        "Forma         CAIXA INICIAL\n"
+                                        "%2   Quorex                                            CI              0,00          50,00\n"
+                                        "                                                                                           50,00\n"
+                                        "Forma        DINHEIRO\n"
+                                        "%2   ( - ) Retirada frete                           RT-00000           0,00         -30,00\n"
+                                        "%2   JOSE                                         VN-00000001/0        0,00         100,00\n"
+                                        "                                                                                           70,00\n"
+                                        "                                                                          Total Geral:         120,00\n")
+                             .arg(date, shortDate))
+        << qPrintable(previewed);
+    EXPECT_FALSE(b->PnSangria->isVisible());
+}
+
+// In dispatch mode the same report lists the expeditions with what was
+// delivered and what stays in custody, and only the two counts.
+TEST_F(TillReports, TheDispatchCounterGetsTheExpeditionStatement)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,Placa,Total,DescontoTotal,Operador) values "
+                        "('LOJA','EX-00000007/01','E',%1,'JOAO','PEDRO','VN-00000005/01',50,0,'ANA')")
+             .arg(db::quote(today())));
+    exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Qtde,LucroPresumido,Tipo,Total) values "
+                        "('LOJA','EX-00000007/01','A','PRODUTO A',3,1,'E',30), ('LOJA','EX-00000007/01','B','PRODUTO B',2,2,'E',20)"));
+    openPanel(b);
+    ASSERT_TRUE(b->PnSangria->isVisible());
+    EXPECT_FALSE(on<QLineEdit>(b, "EdCaixa")->isVisibleTo(b->PnSangria));
+    closePreviewKeepingItsText();
+    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(previewed.startsWith(u8("Demonstrativo da Expedição\n"))) << qPrintable(previewed);
+    EXPECT_FALSE(previewed.contains(QStringLiteral("Total por Forma de Pagamento"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("EX-00000007/01 JOAO"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(u8("Número") )) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Entregue"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(u8("Custódia"))) << qPrintable(previewed);
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Entregue                     3  Custodia                     2")))
+        << qPrintable(previewed);
+    EXPECT_FALSE(previewed.contains(QStringLiteral("Em Caixa"))) << qPrintable(previewed);
+}
+
+} // namespace
