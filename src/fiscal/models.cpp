@@ -25,6 +25,9 @@ enum Trait : unsigned {
     TruncatesDiscount = 1u << 8, // truncatesCouponDiscount
     CutsCopies = 1u << 9,        // lines.cutsBetweenCopies
     Restarts = 1u << 10,         // restartsOnChoice
+    TillText = 1u << 11,         // tillReport: the day's totals are written
+    TillLines = 1u << 12,        // tillReport: printed line by line
+    TillPrint = 1u << 13,        // tillReport: the memo is printed
 };
 
 PrinterTraits traits(F family, V voucher, unsigned set)
@@ -43,6 +46,9 @@ PrinterTraits traits(F family, V voucher, unsigned set)
     t.truncatesCouponDiscount = set & TruncatesDiscount;
     t.lines.cutsBetweenCopies = set & CutsCopies;
     t.restartsOnChoice = set & Restarts;
+    t.tillReport.writesTotals = set & TillText;
+    t.tillReport.byLine = set & TillLines;
+    t.tillReport.prints = set & (TillPrint | TillLines);
     t.paysExchangeForm = family == F::Epson;
     t.lines.ownItemRounding = family == F::Daruma;
     if (family == F::UranoFit || family == F::ElginFit || family == F::Epson)
@@ -107,13 +113,13 @@ const std::vector<ModelRow> kTable{
     // label, name, driver, family, prefix, MFD flag
     {"MP20-FI", "Bematech - MP20-FI", "TMp20Imp", "03", "bemate", "0",
      {B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi, B::None, B::One, B::Yanco, B::Mp20Fi, B::Mp20Fi, B::Mp20Fi},
-     traits(F::Mp20, V::Mp20, Counter | CardVouchers | PaymentVouchers)},
+     traits(F::Mp20, V::Mp20, Counter | CardVouchers | PaymentVouchers | TillText | TillPrint)},
     {"MP20-FI 2", "Bematech - MP20-FI 2", "TBema2Imp", "03", "bemate", "0",
      {B::Bema2, B::Bema2, B::None, B::Bema2, B::Bema2, B::Bema2, B::One, B::Bema2, B::Bema2, B::Bema2, B::Bema2},
-     traits(F::Bema2, V::Bema2, Counter | CardVouchers | PaymentVouchers | Record60)},
+     traits(F::Bema2, V::Bema2, Counter | CardVouchers | PaymentVouchers | Record60 | TillText | TillPrint)},
     {"MP25-FI 2", "Bematech - MP25-FI 2", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::One, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Mp25, kBemaThermal | Restarts)},
+     traits(F::Yanco, V::Mp25, kBemaThermal | Restarts | TillText | TillPrint)},
     // The restaurant's own routines serve it; the front refuses the serial
     // capture and gives the defaults.
     {"MP20-FI 2 R", "Bematech - MP20-FI 2 R", "", "", "", "",
@@ -121,28 +127,28 @@ const std::vector<ModelRow> kTable{
      traits(F::Restaurant, V::None, 0)},
     {"MP2000", "Bematech - MP2000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
     {"MP2100", "Bematech - MP2100 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
     {"MP3000", "Bematech - MP3000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
     {"MP4000", "Bematech - MP4000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
      traits(F::Yanco, V::Yanco, 0)},
     {"MP6000", "Bematech - MP6000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
     {"Yanco 8000", "Yanco 8000", "TYancoImp", "03", "bemate", "0",
      {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | FormCode)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | FormCode | TillText | TillPrint)},
     {"FS345", "Daruma FS345", "TDarumaImp", "25", "080805", "",
      {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma},
-     traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | PercentOver)},
+     traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | PercentOver | TillText | TillLines)},
     {"FS600", "Daruma FS600", "TDarumaImp", "25", "080805", "",
      {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma},
-     traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | CutsCopies)},
+     traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | CutsCopies | TillText | TillLines)},
     {"IF 500", "Elgin ECF IF 500 1E", "TElginImp", "", "", "",
      {B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::None, B::One, B::None,
       B::ElginIf500, B::ElginIf500, B::ElginIf500},
@@ -169,19 +175,19 @@ const std::vector<ModelRow> kTable{
      traits(F::Schalter, V::None, Counter | FormCode)},
     {"IFS-7000", "Sweda IFS-7000 I", "TSwedaTermicaImp", "07", "sweda", "",
      {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
-     traits(F::Sweda, V::Sweda, kSweda)},
+     traits(F::Sweda, V::Sweda, kSweda | TillText | TillPrint)},
     {"ST200", "Sweda IF ST200", "TSwedaTermicaImp", "07", "sweda", "",
      {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
-     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers)},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers | TillPrint)},
     {"ST100", "Sweda IF ST100", "TSwedaTermicaImp", "07", "sweda", "",
      {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
-     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers)},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers | TillPrint)},
     {"ST120", "Sweda IF ST120", "TSwedaTermicaImp", "07", "sweda", "",
      {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
-     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers)},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers | TillPrint)},
     {"ST1000", "Sweda IF ST1000", "TSwedaTermicaImp", "07", "sweda", "",
      {B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::Sweda, B::None, B::Sweda, B::Sweda, B::Sweda},
-     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers | TruncatesDiscount)},
+     traits(F::Sweda, V::Sweda, kSweda | CardVouchers | PaymentVouchers | TruncatesDiscount | TillPrint)},
     {"Epson", "Epson TM-T81FII", "TEpsonTermicaImp", "", "", "",
      {B::Epson, B::Epson, B::Epson, B::Epson, B::Epson, B::None, B::Epson, B::Epson, B::None, B::None, B::None},
      traits(F::Epson, V::Epson, Counter | CardVouchers | Record60 | FormCode)},

@@ -121,6 +121,7 @@ const QStringList kForwarders = {
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: r"),
     QStringLiteral("stock/movement/screen/kinds.cpp: key"),
+    QStringLiteral("stock/movement/screen/estoquesaida.cpp: own->second"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: QString::fromUtf8(def.nomeTabela) + QStringLiteral(\"durediv\")"),
 };
 

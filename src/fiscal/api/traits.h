@@ -101,6 +101,14 @@ struct PrinterTraits {
     // The choice of the model in the configuration is stored at once and
     // ends the program (its library reads its settings only at start).
     bool restartsOnChoice = false;
+    // The counter's till report on the printer (F7): whether the day's
+    // totals are written into it, and whether it is printed, line by line
+    // or as one text.
+    struct TillReport {
+        bool writesTotals = false;
+        bool prints = false;
+        bool byLine = false;
+    } tillReport;
     // The MP20-FI's own ways (the one of its family that reprints the card
     // voucher of some networks and opens its port for a payment voucher).
     bool isMp20() const { return family == PrinterFamily::Mp20; }

@@ -17,6 +17,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
+#include "fiscal/api/traits.h"
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,17 +29,10 @@ namespace pos::internal {
 
 namespace {
 
-const QStringList kDaruma{u"Daruma FS345"_s, u"Daruma FS600"_s};
-const QStringList kSweda{u"Sweda IF ST200"_s, u"Sweda IF ST100"_s, u"Sweda IF ST120"_s, u"Sweda IF ST1000"_s,
-                         u"Sweda IFS-7000 I"_s};
-const QStringList kYanco{u"Yanco 8000"_s, u"Bematech - MP2000 TH FI"_s, u"Bematech - MP3000 TH FI"_s,
-                         u"Bematech - MP25-FI 2"_s, u"Bematech - MP2100 TH FI"_s, u"Bematech - MP6000 TH FI"_s};
-
 // The models whose text is built.
 bool textBuilt(const QString& model)
 {
-    return kDaruma.contains(model) || kYanco.contains(model) || model == u"Bematech - MP20-FI"_s
-           || model == u"Bematech - MP20-FI 2"_s || model == u"Sweda IFS-7000 I"_s;
+    return fiscal::printerTraits(model).tillReport.writesTotals;
 }
 
 QPlainTextEdit* memo(TBalcao& c)
@@ -177,14 +171,14 @@ void SangriaImpClick(TBalcao& c)
         fiscal::FiscalSession* session = fiscal::currentSession();
         fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
         if (driver) {
-            if (kDaruma.contains(model)) {
+            const fiscal::PrinterTraits::TillReport& report = fiscal::printerTraits(model).tillReport;
+            if (report.byLine) {
                 driver->openManagementReport();
                 for (const QString& line : text.split(u'\n'))
                     if (!line.isEmpty())
                         driver->printManagementReport(line);
                 driver->closeManagementReport();
-            } else if (kSweda.contains(model) || model == u"Bematech - MP20-FI"_s || kYanco.contains(model)
-                       || model == u"Bematech - MP20-FI 2"_s) {
+            } else if (report.prints) {
                 driver->printManagementReport(text);
             }
         }
