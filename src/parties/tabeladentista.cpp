@@ -538,22 +538,7 @@ bool TTabelaDentista::GravarClick()
     const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // The row and the rename through the appointment tables are one write.
-    QString failure;
-    {
-        data::WriteTransaction tx(hub_.ZivaraRede);
-        if (!tx.active()) {
-            failure = tx.error();
-        } else {
-            try {
-                Dentista.post();
-                runRenameSteps(hub_, tx.statements(), steps);
-                if (!tx.commit())
-                    failure = tx.statements().ok() ? tx.error() : tx.statements().error();
-            } catch (const db::Error& e) {
-                failure = QString::fromStdString(e.what());
-            }
-        }
-    }
+    const QString failure = postWithCascade(hub_, Dentista, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         hub_.ShowStatusPanel(QString());
