@@ -1070,27 +1070,14 @@ bool TCadastroCliente::GravarClick()
     const QString newName = q.textOf(r.nameField);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // The row and its rename cascade are one write: a failure takes both back.
-    QString failure;
-    {
-        data::WriteTransaction tx(hub_.ZivaraRede);
-        if (!tx.active()) {
-            failure = tx.error();
-        } else {
-            try {
-                q.post();
-                if (!isNew && resellers)
-                    resellerRules_.runRename(tx.statements(), oldName_, newName);
-                else if (!isNew && staff)
-                    staffRules_.runRename(tx.statements(), oldName_, newName);
-                else if (!isNew)
-                    supplierRules_.runRename(tx.statements(), oldName_, newName);
-                if (!tx.commit())
-                    failure = tx.statements().ok() ? tx.error() : tx.statements().error();
-            } catch (const db::Error& e) {
-                failure = QString::fromStdString(e.what());
-            }
-        }
-    }
+    const QString failure = postWithCascade(hub_, q, [&](data::WriteStatements& w) {
+        if (!isNew && resellers)
+            resellerRules_.runRename(w, oldName_, newName);
+        else if (!isNew && staff)
+            staffRules_.runRename(w, oldName_, newName);
+        else if (!isNew)
+            supplierRules_.runRename(w, oldName_, newName);
+    });
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         const QString what = resellers ? u"Revenda"_s : staff ? u"Funcionário"_s : u"Fornecedor"_s;

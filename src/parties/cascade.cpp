@@ -50,4 +50,20 @@ void runRenameSteps(shell::TFormDazivid& hub, data::WriteStatements& w, const st
     hub.ShowStatusPanel(QString());
 }
 
+QString postWithCascade(shell::TFormDazivid& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade)
+{
+    data::WriteTransaction tx(hub.ZivaraRede);
+    if (!tx.active())
+        return tx.error();
+    try {
+        row.post();
+        cascade(tx.statements());
+        if (!tx.commit())
+            return tx.statements().ok() ? tx.error() : tx.statements().error();
+    } catch (const db::Error& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
 } // namespace parties::internal

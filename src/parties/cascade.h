@@ -3,11 +3,15 @@
 // every table that holds the old one, each with the status text shown
 // while it runs.
 #include <QString>
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace data {
 class WriteStatements;
+}
+namespace db {
+class Query;
 }
 namespace shell {
 class TFormDazivid;
@@ -37,5 +41,9 @@ std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const C
                                      const QString& newName);
 // Runs them inside a write, each after its status text.
 void runRenameSteps(shell::TFormDazivid& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps);
+// Posts a register's row and runs its cascade in one transaction on the
+// network connection: both are written or neither. The failure, empty when
+// all was written.
+QString postWithCascade(shell::TFormDazivid& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade);
 
 } // namespace parties::internal

@@ -1,6 +1,7 @@
 #include "parties/parties_api.h"
 #include "parties/cadastrocliente.h"
 #include "parties/gercliente.h"
+#include "parties/tabeladentista.h"
 #include "shell/menu/screens.h"
 
 namespace parties {
@@ -35,6 +36,8 @@ void registerScreens()
         const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
         internal::TZivaraRevenda::EditarRevenda(r.hub, name, r.parent);
     });
+    shell::Screens::registerOpener(QStringLiteral("TTabelaDentista.EditarDentista"),
+                                   [](const shell::ScreenRequest& r) { internal::TTabelaDentista::EditarDentista(r.hub, r.parent); });
     shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarLog"),
                                    [](const shell::ScreenRequest& r) { internal::TCadastroCliente::EditarLog(r.hub, r.parent); });
 }

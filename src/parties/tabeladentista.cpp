@@ -1,0 +1,760 @@
+#include "parties/tabeladentista.h"
+#include "data/posting.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parties::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::vector<std::pair<QString, QString>> kComplemento = {
+    {u"IDENTIDADE"_s, u"Identidade"_s},
+    {u"CPF"_s, u"C.P.F."_s},
+    {u"RESIDENCIALENDERECO"_s, u"Endereço Residencial"_s},
+    {u"RESIDENCIALBAIRRO"_s, u"Bairro"_s},
+    {u"RESIDENCIALCIDADE"_s, u"Cidade"_s},
+    {u"RESIDENCIALUF"_s, u"UF"_s},
+    {u"RESIDENCIALCEP"_s, u"Cep"_s},
+    {u"RESIDENCIALTELEFONE"_s, u"Telefone"_s},
+    {u"RESIDENCIALFAX"_s, u"Fax"_s},
+    {u"COMERCIALENDERECO"_s, u"Endereço Comercial"_s},
+    {u"COMERCIALBAIRRO"_s, u"Bairro"_s},
+    {u"COMERCIALCIDADE"_s, u"Cidade"_s},
+    {u"COMERCIALUF"_s, u"UF"_s},
+    {u"COMERCIALCEP"_s, u"Cep"_s},
+    {u"COMERCIALTELEFONE"_s, u"Telefone"_s},
+    {u"COMERCIALFAX"_s, u"Fax"_s},
+    {u"EMAIL"_s, u"E-Mail"_s},
+};
+
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
+bool isTimeField(const QString& field)
+{
+    return field.size() == 9 && (field.endsWith(u"INI"_s) || field.endsWith(u"FIM"_s));
+}
+
+// A value as its field shows it: a time as "hh:mm", empty when not set.
+QString shown(const QString& field, const QString& text)
+{
+    if (!isTimeField(field))
+        return text;
+    const int minutes = minutesOf(text);
+    return minutes == 0 ? QString() : QString::asprintf("%02d:%02d", minutes / 60, minutes % 60);
+}
+
+ui::GridColumn dateColumn(const QString& field, const QString& title, const QString& format)
+{
+    return {.field = field, .title = title, .editable = true, .alignment = int(Qt::AlignCenter), .text = [format](const db::Field& f) {
+                return f.isNull() ? QString() : f.kind() == db::FieldKind::Date ? f.asDate().toString(format)
+                                                                                 : f.asDateTime().toString(format);
+            }};
+}
+
+} // namespace
+
+TTabelaDentista::TTabelaDentista(shell::TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent), Dentista(&hub.ZivaraRede), Agenda(&hub.ZivaraRede), hub_(hub), rules_(hub)
+{
+    setObjectName(u"TabelaDentista"_s);
+    setEnterAsTab(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    buildToolbar();
+    DbgCliente = new QTableView(this);
+    DbgCliente->setObjectName(u"DbgCliente"_s);
+    dentistaModel = new ui::QueryGridModel(this);
+    dentistaModel->bind(
+        Dentista,
+        {{.field = u"NOME"_s, .title = u"Nome"_s, .editable = true},
+         {.field = u"CRO"_s, .title = u"CRO"_s, .editable = true},
+         {.field = u"ESPECIALIDADE"_s, .title = u"Especialidade [F3]"_s, .editable = true},
+         {.field = u"comissao"_s,
+          .title = u"Comissão %"_s,
+          .editable = true,
+          .alignment = int(Qt::AlignRight | Qt::AlignVCenter),
+          .text = [](const db::Field& f) {
+              return f.isNull() ? QString() : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.asFloat(), 'f', 2);
+          }},
+         dateColumn(u"NASCIMENTO"_s, u"Nascimento"_s, u"dd/MM/yyyy"_s),
+         dateColumn(u"demissao"_s, u"Demissão"_s, u"dd/MM/yyyy"_s)});
+    dentistaModel->setCellEditor([this](int row, const QString& field, const QString& text) {
+        if (row != Dentista.recNo() - 1) {
+            if (editing(Dentista) && !GravarClick())
+                return false;
+            Dentista.moveTo(row + 1);
+        }
+        setFieldText(field, text);
+        return true;
+    });
+    DbgCliente->setModel(dentistaModel);
+    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                | QAbstractItemView::EditKeyPressed);
+    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
+    DbgCliente->setColumnWidth(0, 300);
+    DbgCliente->setColumnWidth(2, 200);
+    DbgCliente->installEventFilter(this);
+    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (showingRow_ || !current.isValid() || current.row() == Dentista.recNo() - 1)
+                    return;
+                bool moved = false;
+                ui::runGuarded([&] {
+                    if (editing(Dentista) && !GravarClick())
+                        return;
+                    Dentista.moveTo(current.row() + 1);
+                    moved = true;
+                });
+                if (!moved && previous.isValid())
+                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
+            });
+    layout->addWidget(DbgCliente, 1);
+    buildPages(this);
+    layout->addWidget(Pagina, 1);
+    Status = ui::label(this, u"Status"_s);
+    Status->setFrameShape(QFrame::Panel);
+    Status->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(Status);
+    buildPanels();
+
+    Dentista.events.beforeInsert = [this](db::Query& d) {
+        if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
+            ui::quietAbort();
+    };
+    Dentista.events.afterInsert = [this](db::Query&) {
+        oldName_.clear();
+        Status->setText(u"Inclusão"_s);
+    };
+    Dentista.events.afterScroll = [this](db::Query&) {
+        Status->clear();
+        showRow();
+    };
+    Dentista.events.afterCancel = [this](db::Query&) {
+        oldName_.clear();
+        Status->clear();
+    };
+    Agenda.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
+    resize(1000, 720);
+    hub_.TipoVideo(this);
+}
+
+TTabelaDentista::~TTabelaDentista() = default;
+
+QString TTabelaDentista::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+void TTabelaDentista::buildToolbar()
+{
+    auto* bar = ui::panel(this, u"PNIconis"_s);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char* name, const QString& caption) {
+        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    Pesquisar = button("Pesquisar", u"&Busca"_s);
+    Excluir = button("Excluir", u"&Excluir"_s);
+    Cancelar = button("Cancelar", u"Cance&Lar"_s);
+    Incluir = button("Incluir", u"Incluir"_s);
+    Gravar = button("Gravar", u"&Salvar"_s);
+    Alterar = button("Alterar", u"Alterar"_s);
+    Imprimir = button("Imprimir", u"&Preview"_s);
+    Montar = button("Montar", u"Montar Agenda"_s);
+    Saida = button("Saida", u"Esc"_s);
+    row->addStretch();
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+    auto on = [this](QPushButton* b, auto f) { connect(b, &QPushButton::clicked, this, [this, f] { ui::runGuarded([&] { (this->*f)(); }); }); };
+    on(Pesquisar, &TTabelaDentista::PesquisarClick);
+    on(Excluir, &TTabelaDentista::ExcluirClick);
+    on(Cancelar, &TTabelaDentista::CancelarClick);
+    on(Incluir, &TTabelaDentista::IncluirClick);
+    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
+    connect(Alterar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { beginEdit(); }); });
+    on(Montar, &TTabelaDentista::MontarClick);
+    on(Saida, &TTabelaDentista::SaidaClick);
+    setEscapeButton(Saida);
+}
+
+QLineEdit* TTabelaDentista::addEdit(QWidget* parent, const QString& field)
+{
+    QLineEdit* e = ui::edit(parent, field);
+    edits.insert(field, e);
+    connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+        if (showingRow_ || !Dentista.isOpen() || !Dentista.currentRow() || shown(field, e->text()) == shown(field, Dentista.textOf(field)))
+            return;
+        ui::runGuarded([&] { setFieldText(field, e->text()); });
+    });
+    return e;
+}
+
+void TTabelaDentista::buildPages(QWidget* parent)
+{
+    Pagina = new QTabWidget(parent);
+    Pagina->setObjectName(u"Pagina"_s);
+    auto* complemento = new QWidget(Pagina);
+    complemento->setObjectName(u"Complemento"_s);
+    auto* grid = new QGridLayout(complemento);
+    grid->setVerticalSpacing(2);
+    int i = 0;
+    const int perColumn = (int(kComplemento.size()) + 1) / 2;
+    for (const auto& [field, caption] : kComplemento) {
+        QLineEdit* e = addEdit(complemento, field);
+        QLabel* l = ui::label(complemento, u"Lb"_s + field, caption);
+        l->setBuddy(e);
+        grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
+        grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+        ++i;
+    }
+    grid->setRowStretch(perColumn, 1);
+    Pagina->addTab(complemento, u"Dados Complementares"_s);
+
+    auto* horario = new QWidget(Pagina);
+    horario->setObjectName(u"PgHorario"_s);
+    auto* hours = new QGridLayout(horario);
+    hours->setVerticalSpacing(2);
+    for (int p = 0; p < 3; ++p) {
+        hours->addWidget(ui::label(horario, u"LbPeriodo"_s + QString::number(p), QString::fromUtf16(kPeriods[size_t(p)].second)), 0,
+                         1 + p * 5, 1, 2);
+        hours->addWidget(ui::label(horario, u"LbInterv"_s + QString::number(p), u"Interv."_s), 0, 3 + p * 5);
+        QLabel* chairs = ui::label(horario, u"LbCad"_s + QString::number(p), u"Cad."_s);
+        chairs->setToolTip(u"Cadeiras"_s);
+        hours->addWidget(chairs, 0, 4 + p * 5);
+    }
+    for (int d = 0; d < 7; ++d) {
+        hours->addWidget(ui::label(horario, u"LbDia"_s + QString::number(d), u" "_s + QString::fromUtf16(kWeekdays[size_t(d)].caption)),
+                         d + 1, 0);
+        for (int p = 0; p < 3; ++p) {
+            int c = 1 + p * 5;
+            for (const char* suffix : {"INI", "FIM", "INT", "CAD"}) {
+                QLineEdit* e = addEdit(horario, scheduleColumn(d, p, suffix));
+                e->setMaximumWidth(60);
+                if (qstrcmp(suffix, "INI") == 0 || qstrcmp(suffix, "FIM") == 0)
+                    e->setInputMask(u"00:00"_s);
+                hours->addWidget(e, d + 1, c++);
+            }
+        }
+    }
+    hours->setRowStretch(8, 1);
+    Pagina->addTab(horario, u"Hórario de Atendimento"_s);
+
+    auto* agenda = new QWidget(Pagina);
+    agenda->setObjectName(u"PgAgenda"_s);
+    auto* agendaLayout = new QVBoxLayout(agenda);
+    Semana = new QTabWidget(agenda);
+    Semana->setObjectName(u"Semana"_s);
+    agendaModel = new ui::QueryGridModel(this);
+    agendaModel->bind(Agenda, {dateColumn(u"DATA"_s, u"Data e Hora da Consulta"_s, u"dd/MM/yy hh:mm"_s),
+                               {.field = u"PACIENTE"_s, .title = u"Paciente Marcado"_s},
+                               {.field = u"QUEMGEROU"_s, .title = u"Quem Gerou"_s},
+                               dateColumn(u"datahoragerou"_s, u"Data Hora Gerou"_s, u"dd/MM/yy hh:mm"_s)});
+    for (const Weekday& d : kWeekdays) {
+        const QString caption = QString::fromUtf16(d.caption);
+        auto* page = new QWidget(Semana);
+        page->setObjectName(u"Pg"_s + caption);
+        auto* v = new QVBoxLayout(page);
+        auto* view = new QTableView(page);
+        view->setObjectName(u"Dbg"_s + caption);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->verticalHeader()->setDefaultSectionSize(20);
+        dayGrids.insert(QLatin1String(d.table), view);
+        QPushButton* remove = ui::button(page, u"Excluir"_s + caption, u"Excluir"_s);
+        connect(remove, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExcluirAgenda(); }); });
+        v->addWidget(view, 1);
+        v->addWidget(remove, 0, Qt::AlignLeft);
+        Semana->addTab(page, caption);
+    }
+    agendaLayout->addWidget(Semana);
+    Pagina->addTab(agenda, u"Agenda Total"_s);
+    connect(Pagina, &QTabWidget::currentChanged, this, [this] { ui::runGuarded([this] { SemanaChange(); }); });
+    connect(Semana, &QTabWidget::currentChanged, this, [this] { ui::runGuarded([this] { SemanaChange(); }); });
+}
+
+void TTabelaDentista::buildPanels()
+{
+    using namespace ui::layout;
+    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
+    PnPesquisar->setFrameShape(QFrame::Box);
+    PnPesquisar->setAutoFillBackground(true);
+    EdCliente = ui::edit(PnPesquisar, u"EdCliente"_s, 300);
+    EdCliente->installEventFilter(this);
+    QPushButton* siga = ui::button(PnPesquisar, u"SigaPesquisar"_s, u"Enter"_s);
+    QPushButton* saida = ui::button(PnPesquisar, u"SaidaPesquisar"_s, u"Esc"_s);
+    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaPesquisarClick(); }); });
+    connect(saida, &QPushButton::clicked, this, [this] { SaidaPesquisarClick(); });
+    auto* pl = new QGridLayout(PnPesquisar);
+    pl->addWidget(ui::label(PnPesquisar, u"LbPesquisar"_s, u"Pesquisar Dentista"_s), 0, 0, 1, 3);
+    pl->addWidget(ui::label(PnPesquisar, u"LbEdCliente"_s, u"Nome"_s), 1, 0);
+    pl->addWidget(EdCliente, 1, 1, 1, 2);
+    pl->addWidget(siga, 2, 1);
+    pl->addWidget(saida, 2, 2);
+    PnPesquisar->hide();
+
+    PnMontagem = ui::panel(this, u"PnMontagem"_s);
+    PnMontagem->setFrameShape(QFrame::Box);
+    PnMontagem->setAutoFillBackground(true);
+    DataInicio = ui::edit(PnMontagem, u"DataInicio"_s, 100);
+    DataFim = ui::edit(PnMontagem, u"DataFim"_s, 100);
+    for (QLineEdit* e : {DataInicio, DataFim}) {
+        e->setInputMask(u"99/99/9999"_s);
+        e->installEventFilter(this);
+    }
+    LbAtual = ui::label(PnMontagem, u"LbAtual"_s);
+    QPushButton* sigaM = ui::button(PnMontagem, u"SigaMontagem"_s, u"Enter"_s);
+    QPushButton* saidaM = ui::button(PnMontagem, u"SaidaMontagem"_s, u"Esc"_s);
+    connect(sigaM, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaMontagemClick(); }); });
+    connect(saidaM, &QPushButton::clicked, this, [this] { SaidaPesquisarClick(); });
+    auto* ml = new QGridLayout(PnMontagem);
+    ml->addWidget(ui::label(PnMontagem, u"LbMontagem"_s, u"Montar Agenda"_s), 0, 0, 1, 4);
+    ml->addWidget(ui::label(PnMontagem, u"LbPeriodoMontagem"_s, u"Período do Vencimento"_s), 1, 0, 1, 4);
+    ml->addWidget(ui::label(PnMontagem, u"LbInicio"_s, u"Início"_s), 2, 0);
+    ml->addWidget(DataInicio, 2, 1);
+    ml->addWidget(ui::label(PnMontagem, u"LbFim"_s, u"Fim"_s), 2, 2);
+    ml->addWidget(DataFim, 2, 3);
+    ml->addWidget(LbAtual, 3, 0, 1, 4);
+    ml->addWidget(sigaM, 4, 2);
+    ml->addWidget(saidaM, 4, 3);
+    PnMontagem->hide();
+}
+
+// ------------------------------------------------------------------ opening
+
+void TTabelaDentista::EditarDentista(shell::TFormDazivid& hub, QWidget* parent)
+{
+    bool created = false;
+    auto* screen = shell::Screens::openSingle<TTabelaDentista>(
+        [&] {
+            auto* s = new TTabelaDentista(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    if (screen->prepare() && created)
+        screen->show();
+}
+
+bool TTabelaDentista::prepare()
+{
+    if (!hub_.UserHasRight(u"DentistaVer"_s) && !hub_.UserHasRight(u"doutorver"_s)) {
+        ui::ShowMessageBox(nick() + u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        close();
+        return false;
+    }
+    Excluir->setEnabled(hub_.UserHasRight(u"DentistaExcluir"_s) || hub_.UserHasRight(u"DoutorExcluir"_s));
+    Incluir->setEnabled(hub_.UserHasRight(u"DentistaIncluir"_s) || hub_.UserHasRight(u"DoutorIncluir"_s));
+    Alterar->setEnabled(hub_.UserHasRight(u"DentistaAlterar"_s) || hub_.UserHasRight(u"DoutorAlterar"_s));
+    Gravar->setEnabled(Alterar->isEnabled() || Incluir->isEnabled());
+    Imprimir->setEnabled(false);
+    Imprimir->hide();
+    reload();
+    shell::ColorGridTitles(DbgCliente, ui::clPurple, ui::clWhite, 0);
+    DbgCliente->setFocus();
+    return true;
+}
+
+void TTabelaDentista::reload()
+{
+    hub_.OpenQueryRetrying(Dentista, hub_.ZivaraRede, u"select * from dentista order by nome"_s, false);
+    dentistaModel->reload();
+    setCaption();
+    Status->clear();
+    showRow();
+}
+
+void TTabelaDentista::setCaption()
+{
+    const int n = Dentista.recordCount();
+    setWindowTitle(QString::number(n) + (n > 1 ? u" Doutores"_s : u" Doutor"_s));
+}
+
+void TTabelaDentista::showRow()
+{
+    showingRow_ = true;
+    const bool any = Dentista.isOpen() && Dentista.currentRow();
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        const QString text = shown(it.key(), any && Dentista.hasField(it.key()) ? Dentista.textOf(it.key()) : QString());
+        if (shown(it.key(), it.value()->text()) != text)
+            it.value()->setText(text);
+    }
+    if (any) {
+        const QModelIndex current = DbgCliente->currentIndex();
+        const int row = Dentista.recNo() - 1;
+        if (!current.isValid() || current.row() != row)
+            DbgCliente->setCurrentIndex(dentistaModel->index(row, current.isValid() ? current.column() : 0));
+    }
+    showingRow_ = false;
+    if (Pagina->currentWidget()->objectName() == u"PgAgenda"_s)
+        SemanaChange();
+}
+
+void TTabelaDentista::showPanel(QFrame* panel, QWidget* focus)
+{
+    panel->adjustSize();
+    panel->move((width() - panel->width()) / 2, qMax(0, (height() - panel->height()) / 2));
+    panel->show();
+    panel->raise();
+    focus->setFocus();
+}
+
+// ------------------------------------------------------------------ rows
+
+bool TTabelaDentista::beginEdit()
+{
+    if (editing(Dentista))
+        return true;
+    if (!Dentista.isOpen() || !Dentista.currentRow())
+        return false;
+    if (!Alterar->isEnabled()) {
+        ui::ShowMessageBox(nick() + u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        showRow();
+        ui::quietAbort();
+    }
+    Dentista.edit();
+    oldName_ = Dentista.textOf(u"NOME"_s);
+    Status->setText(u"Alteração"_s);
+    return true;
+}
+
+void TTabelaDentista::setFieldText(const QString& fieldName, const QString& typed)
+{
+    if (!beginEdit())
+        return;
+    const QString key = fieldName.toUpper();
+    const db::Field f = Dentista.fieldByName(fieldName);
+    if (key == u"NOME"_s) {
+        f.setAsString(shell::UpperCaseNoQuotes(typed));
+    } else if (key == u"NASCIMENTO"_s || key == u"DEMISSAO"_s) {
+        const QDate d = QDate::fromString(typed.trimmed(), u"dd/MM/yyyy"_s);
+        if (typed.startsWith(u' ') || typed.trimmed().isEmpty() || typed.trimmed() == u"/  /"_s) {
+            f.setNull();
+        } else if (!d.isValid()) {
+            f.setNull();
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        } else {
+            f.setAsDate(d);
+        }
+    } else if (isTimeField(key)) {
+        // An hour of 0 empties the time; an empty start empties its end, an
+        // end not after its start is refused.
+        const int minutes = minutesOf(typed);
+        const QString start = key.left(6) + u"INI"_s;
+        if (key.endsWith(u"FIM"_s) && minutes > 0) {
+            const int from = minutesOf(Dentista.textOf(start));
+            if (from > 0 && from >= minutes) {
+                ui::ShowMessageBox(nick() + u", A Hora Fim não Pose ser menor ou igual a Inicial !!!"_s, u"Erro"_s, u"OK"_s, 0, ui::clRed);
+                ui::quietAbort();
+            }
+        }
+        if (minutes == 0)
+            f.setNull();
+        else
+            f.setAsTime(QTime(minutes / 60, minutes % 60));
+        if (key.endsWith(u"INI"_s) && minutes == 0)
+            Dentista.fieldByName(key.left(6) + u"FIM"_s).setNull();
+    } else if (key.endsWith(u"INT"_s) || key.endsWith(u"CAD"_s) || key == u"COMISSAO"_s) {
+        QString number = typed.trimmed();
+        number.replace(u',', u'.');
+        if (number.isEmpty())
+            f.setNull();
+        else
+            f.setAsString(number);
+    } else {
+        f.setAsString(typed);
+    }
+    dentistaModel->refreshCurrent();
+    showRow();
+}
+
+void TTabelaDentista::refuse(const Refusal& r)
+{
+    if (!r.shown && !r.text.isEmpty())
+        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+    QLineEdit* e = edits.value(r.field.toUpper());
+    const int column = dentistaModel->columnOf(r.field);
+    if (column >= 0) {
+        DbgCliente->setCurrentIndex(dentistaModel->index(qMax(0, Dentista.recNo() - 1), column));
+        DbgCliente->setFocus();
+    } else if (e) {
+        if (QWidget* page = Pagina->findChild<QWidget*>(r.page))
+            Pagina->setCurrentWidget(page);
+        e->setFocus();
+    }
+}
+
+void TTabelaDentista::IncluirClick()
+{
+    if (!Incluir->isEnabled() || !Dentista.isOpen())
+        return;
+    if (editing(Dentista) && !GravarClick())
+        return;
+    DbgCliente->setFocus();
+    guardOpen_ = true;
+    Dentista.append();
+    guardOpen_ = false;
+    dentistaModel->reload();
+    showRow();
+    DbgCliente->setCurrentIndex(dentistaModel->index(Dentista.recNo() - 1, 0));
+}
+
+bool TTabelaDentista::GravarClick()
+{
+    if (!editing(Dentista))
+        return true;
+    const bool isNew = Dentista.state() == db::DatasetState::Insert;
+    if (auto refusal = rules_.checkBeforeSave(Dentista)) {
+        refuse(*refusal);
+        return false;
+    }
+    const QString newName = Dentista.textOf(u"NOME"_s);
+    const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The row and the rename through the appointment tables are one write.
+    const QString failure = postWithCascade(hub_, Dentista, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
+    QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        hub_.ShowStatusPanel(QString());
+        hub_.WriteAuditLog(u"Alteração Dentista"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
+        ui::ShowMessageBox(nick() + u", não foi possível gravar o Dentista, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        const QString keep = isNew ? QString() : oldName_;
+        if (editing(Dentista))
+            Dentista.cancel();
+        reload();
+        if (!keep.isEmpty())
+            Dentista.locate(u"NOME"_s, {keep});
+        showRow();
+        return false;
+    }
+    oldName_.clear();
+    dentistaModel->refreshCurrent();
+    setCaption();
+    Status->setText(u"Gravado"_s);
+    return true;
+}
+
+void TTabelaDentista::CancelarClick()
+{
+    if (!Dentista.isOpen())
+        return;
+    Dentista.cancel();
+    dentistaModel->reload();
+    showRow();
+}
+
+void TTabelaDentista::ExcluirClick()
+{
+    if (!Excluir->isEnabled() || !Dentista.isOpen())
+        return;
+    if (Dentista.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        return;
+    if (Dentista.state() == db::DatasetState::Insert) {
+        CancelarClick();
+        return;
+    }
+    const QString name = editing(Dentista) && !oldName_.isEmpty() ? oldName_ : Dentista.textOf(u"NOME"_s);
+    const QString refusal = rules_.deletionRefusal(name);
+    if (!refusal.isEmpty()) {
+        ui::ShowMessageBox(refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        DbgCliente->setFocus();
+        return;
+    }
+    if (editing(Dentista))
+        Dentista.cancel();
+    Dentista.remove();
+    dentistaModel->reload();
+    setCaption();
+    showRow();
+}
+
+void TTabelaDentista::PesquisarClick()
+{
+    EdCliente->clear();
+    showPanel(PnPesquisar, EdCliente);
+}
+
+void TTabelaDentista::SigaPesquisarClick()
+{
+    const QString typed = shell::TrimText(EdCliente->text());
+    if (!typed.isEmpty() && Dentista.isOpen() && !(editing(Dentista) && !GravarClick()))
+        Dentista.locate(u"NOME"_s, {typed}, true, true);
+    SaidaPesquisarClick();
+    showRow();
+}
+
+void TTabelaDentista::SaidaPesquisarClick()
+{
+    PnPesquisar->hide();
+    PnMontagem->hide();
+    DbgCliente->setFocus();
+}
+
+void TTabelaDentista::SaidaClick()
+{
+    if (PnPesquisar->isVisible() || PnMontagem->isVisible())
+        SaidaPesquisarClick();
+    else if (!editing(Dentista))
+        close();
+}
+
+// ------------------------------------------------------------------ agenda
+
+QString TTabelaDentista::currentDayTable() const { return QLatin1String(kWeekdays[size_t(qMax(0, Semana->currentIndex()))].table); }
+
+void TTabelaDentista::SemanaChange()
+{
+    if (Pagina->currentWidget()->objectName() != u"PgAgenda"_s)
+        return;
+    const QString table = currentDayTable();
+    const QString name = Dentista.isOpen() && Dentista.currentRow() ? Dentista.textOf(u"NOME"_s) : QString();
+    hub_.OpenQueryRetrying(Agenda, hub_.ZivaraRede,
+                           u"select * from "_s + table + u" where Dentista="_s + db::quote(name) + u" order by data"_s, false);
+    agendaModel->reload();
+    QTableView* grid = dayGrids.value(table);
+    if (grid->model() != agendaModel)
+        grid->setModel(agendaModel);
+    for (const auto& [column, width] : {std::pair{0, 190}, {1, 300}, {2, 110}, {3, 150}})
+        grid->setColumnWidth(column, width);
+    shell::ColorGridTitles(grid, ui::clPurple, ui::clWhite, 0);
+}
+
+void TTabelaDentista::ExcluirAgenda()
+{
+    if (!Agenda.isOpen() || Agenda.isEmpty())
+        return;
+    const QModelIndex at = dayGrids.value(currentDayTable())->currentIndex();
+    if (at.isValid())
+        Agenda.moveTo(at.row() + 1);
+    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        return;
+    Agenda.remove();
+    agendaModel->reload();
+}
+
+void TTabelaDentista::MontarClick()
+{
+    if (!Dentista.isOpen() || !Dentista.currentRow() || (editing(Dentista) && !GravarClick()))
+        return;
+    QString today = hub_.setting(u"DataDisplay"_s);
+    QDate d = QDate::fromString(today, u"dd/MM/yyyy"_s);
+    if (!d.isValid())
+        d = QDate::fromString(today, u"dd/MM/yy"_s).addYears(100);
+    if (!d.isValid())
+        d = QDate::currentDate();
+    DataInicio->setText(d.toString(u"dd/MM/yyyy"_s));
+    DataFim->setText(d.toString(u"dd/MM/yyyy"_s));
+    LbAtual->setText(u"Dentista: "_s + Dentista.textOf(u"NOME"_s));
+    showPanel(PnMontagem, DataInicio);
+}
+
+void TTabelaDentista::SigaMontagemClick()
+{
+    shell::ValidateDateText(DataInicio->text(), u"a data Início"_s, DataInicio);
+    shell::ValidateDateText(DataFim->text(), u"a data Fim"_s, DataFim);
+    if (editing(Dentista) && !GravarClick())
+        return;
+    const WeekSchedule schedule = scheduleOf(Dentista);
+    if (auto refusal = rules_.checkSchedule(schedule)) {
+        PnMontagem->hide();
+        Pagina->setCurrentWidget(Pagina->findChild<QWidget*>(u"PgHorario"_s));
+        const bool chairs = refusal->field.endsWith(u"CAD"_s);
+        ui::ShowMessageBox(refusal->text, chairs ? u"Atenção"_s : u"Erro"_s, u"OK"_s, 0, ui::clRed);
+        if (QLineEdit* e = edits.value(refusal->field))
+            e->setFocus();
+        return;
+    }
+    LbAtual->clear();
+    const QDate from = QDate::fromString(DataInicio->text(), u"dd/MM/yyyy"_s);
+    const QDate to = QDate::fromString(DataFim->text(), u"dd/MM/yyyy"_s);
+    const QString failure = rules_.generateSlots(Dentista.textOf(u"NOME"_s), schedule, from, to, [this](const QDate& day) {
+        LbAtual->setText(day.toString(u"dd/MM/yyyy"_s));
+        LbAtual->repaint();
+    });
+    if (!failure.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", a Agenda não foi gerada, nada foi alterado: "_s + failure, u"Erro"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    ui::ShowMessageBox(nick() + u", Geração de Agenda realizada com Sucesso !!!"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    SemanaChange();
+}
+
+// ------------------------------------------------------------------ keys
+
+bool TTabelaDentista::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == DbgCliente && key->key() == Qt::Key_Insert) {
+            ui::runGuarded([this] { IncluirClick(); });
+            return true;
+        }
+        if (watched == DbgCliente && key->key() == Qt::Key_F3
+            && DbgCliente->currentIndex().column() == dentistaModel->columnOf(u"ESPECIALIDADE"_s)) {
+            ui::runGuarded([this] {
+                if (!beginEdit())
+                    return;
+                shell::OpenF3Lookup(hub_, u"EspDente"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Especialidades"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Dentista, u"ESPECIALIDADE"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                dentistaModel->refreshCurrent();
+            });
+            return true;
+        }
+        if (watched == EdCliente && enter) {
+            ui::runGuarded([this] { SigaPesquisarClick(); });
+            return true;
+        }
+        if (watched == DataInicio && enter) {
+            DataFim->setFocus();
+            return true;
+        }
+        if (watched == DataFim && enter) {
+            ui::runGuarded([this] { SigaMontagemClick(); });
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+void TTabelaDentista::closeEvent(QCloseEvent* event)
+{
+    if (editing(Dentista))
+        Dentista.cancel();
+    Dentista.close();
+    Agenda.close();
+    ui::Screen::closeEvent(event);
+}
+
+} // namespace parties::internal

@@ -1,0 +1,109 @@
+#pragma once
+// The dentist register ("Doutores"): the list of dentists over table
+// `dentista` with their identity and addresses, the weekly hours of
+// attendance, each weekday's appointment slots, and the generation of the
+// slots of a range of dates from those hours.
+#include "parties/dentistrules.h"
+#include "platform/db/query.h"
+#include "platform/ui/screen.h"
+#include <QHash>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace ui {
+class QueryGridModel;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+class TTabelaDentista : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TTabelaDentista(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TTabelaDentista() override;
+
+    // Opens the screen (or brings the open one forward) on every dentist.
+    static void EditarDentista(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    // The same on this screen, without showing it; false (and closed) when
+    // the user may not see dentists.
+    bool prepare();
+
+    void IncluirClick();
+    bool GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void PesquisarClick();
+    void SigaPesquisarClick();
+    void SaidaPesquisarClick();
+    void SaidaClick();
+    // Deletes the current slot of the weekday shown, after the question.
+    void ExcluirAgenda();
+    // Shows the slots of the weekday page shown.
+    void SemanaChange();
+    void MontarClick();
+    void SigaMontagemClick();
+
+    // Writes a typed value into the current dentist through the field
+    // rules, beginning an edit when the row is browsed.
+    void setFieldText(const QString& field, const QString& text);
+
+    db::Query Dentista;
+    db::Query Agenda;
+    QTableView* DbgCliente;
+    ui::QueryGridModel* dentistaModel;
+    ui::QueryGridModel* agendaModel;
+    QTabWidget* Pagina;
+    QTabWidget* Semana;
+    QHash<QString, QLineEdit*> edits;  // by upper-case field name
+    QHash<QString, QTableView*> dayGrids;  // by weekday table
+    QPushButton* Incluir;
+    QPushButton* Alterar;
+    QPushButton* Gravar;
+    QPushButton* Cancelar;
+    QPushButton* Excluir;
+    QPushButton* Pesquisar;
+    QPushButton* Imprimir;
+    QPushButton* Montar;
+    QPushButton* Saida;
+    QLabel* Status;
+    QFrame* PnPesquisar;
+    QLineEdit* EdCliente;
+    QFrame* PnMontagem;
+    QLineEdit* DataInicio;
+    QLineEdit* DataFim;
+    QLabel* LbAtual;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildPages(QWidget* parent);
+    void buildPanels();
+    QLineEdit* addEdit(QWidget* parent, const QString& field);
+    void reload();
+    void showRow();
+    void setCaption();
+    bool beginEdit();
+    void refuse(const Refusal& r);
+    void showPanel(QFrame* panel, QWidget* focus);
+    QString currentDayTable() const;
+    QString nick() const;
+
+    shell::TFormDazivid& hub_;
+    DentistRules rules_;
+    bool guardOpen_ = false;
+    bool showingRow_ = false;
+    QString oldName_;
+};
+
+} // namespace parties::internal
