@@ -102,6 +102,13 @@ public:
     virtual void MontaDetalhe() = 0;
     // The ledger grid lets go of the ledger rows.
     virtual void detachLedgerGrid() = 0;
+    // The ledger grid shows the rows `RecPag` was opened on, its titles
+    // styled with the sort column marked.
+    virtual void ledgerOpened() = 0;
+    // The field of the ledger grid column the screen sorts by.
+    virtual QString ledgerOrderField() const = 0;
+    // Whether the item grid is shown.
+    virtual bool itemGridShown() const = 0;
     // The discount and surcharge edits of the screen ("Desconto",
     // "Acrescimo"); null when the screen has none.
     virtual QWidget* amountEdit(const QString& name) = 0;
@@ -217,6 +224,18 @@ public:
     // AfterCancel of the header and item datasets, and the tidy-up after a
     // refusal.
     void Cancel(db::Query& dataset);
+    // Opens `RecPag` on the receivables (customer documents) or payables
+    // (purchases) of the current header row, found by the document's number
+    // or invoice number, in the live table or its history twin, or as the
+    // customer's current-account settlement; ordered by the field (empty:
+    // "Documento"). A document without number has none.
+    void Debitos(const QString& orderField);
+    // Whether the rows Debitos found came from the history table.
+    bool ledgerFromHistory() const;
+    // AfterScroll of the header: the customer's price list and credit
+    // release end, the ledger rows and the item list follow the document,
+    // and the caption counts its items.
+    void ScrollVenda(db::Query& dataset);
 
     // ------------------------------------------------------------ shared handlers
     void ReadOnly(db::Query& d, const QString& field, const QString& text);
@@ -293,6 +312,8 @@ private:
     void offerLastPrice(db::Query& d);
     double dollarRate(bool& found);
     void customerChecks(db::Query& d, bool conversion);
+    // The caption's item count: "(Qtde Itens=" n ")", marked in the history view.
+    void showItemCount(int count);
 };
 
 // ------------------------------------------------------------ purchase cost
