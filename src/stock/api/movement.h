@@ -5,11 +5,13 @@
 // screen edits them. The screen creates the module, tells it through
 // MovementScreen what it shows, keeps the shared MovementState up to date and
 // wires the handlers by kind; the module never works without a screen.
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -20,6 +22,9 @@ class Query;
 }
 namespace shell {
 class TFormDazivid;
+}
+namespace data {
+class WriteStatements;
 }
 
 namespace stock {
@@ -97,6 +102,13 @@ public:
     virtual void MontaDetalhe() = 0;
     // The ledger grid lets go of the ledger rows.
     virtual void detachLedgerGrid() = 0;
+    // The ledger grid shows the rows `RecPag` was opened on, its titles
+    // styled with the sort column marked.
+    virtual void ledgerOpened() = 0;
+    // The field of the ledger grid column the screen sorts by.
+    virtual QString ledgerOrderField() const = 0;
+    // Whether the item grid is shown.
+    virtual bool itemGridShown() const = 0;
     // The discount and surcharge edits of the screen ("Desconto",
     // "Acrescimo"); null when the screen has none.
     virtual QWidget* amountEdit(const QString& name) = 0;
@@ -212,6 +224,18 @@ public:
     // AfterCancel of the header and item datasets, and the tidy-up after a
     // refusal.
     void Cancel(db::Query& dataset);
+    // Opens `RecPag` on the receivables (customer documents) or payables
+    // (purchases) of the current header row, found by the document's number
+    // or invoice number, in the live table or its history twin, or as the
+    // customer's current-account settlement; ordered by the field (empty:
+    // "Documento"). A document without number has none.
+    void Debitos(const QString& orderField);
+    // Whether the rows Debitos found came from the history table.
+    bool ledgerFromHistory() const;
+    // AfterScroll of the header: the customer's price list and credit
+    // release end, the ledger rows and the item list follow the document,
+    // and the caption counts its items.
+    void ScrollVenda(db::Query& dataset);
 
     // ------------------------------------------------------------ shared handlers
     void ReadOnly(db::Query& d, const QString& field, const QString& text);
@@ -288,7 +312,72 @@ private:
     void offerLastPrice(db::Query& d);
     double dollarRate(bool& found);
     void customerChecks(db::Query& d, bool conversion);
+    // The caption's item count: "(Qtde Itens=" n ")", marked in the history view.
+    void showItemCount(int count);
 };
+
+// ------------------------------------------------------------ purchase cost
+
+// What the cost of one unit of a bought product is made of.
+struct PurchaseCostInput {
+    // The document's freight, surcharge and discount totals.
+    double Frete = 0, AcrescimoTotal = 0, DescontoTotal = 0;
+    // The item line: quantity, the unit price typed, its total, the tax
+    // rates (percent) and the discount and surcharge of one unit.
+    double Qtde = 0, PrecoVenda = 0, Total = 0, IPI = 0, Icms = 0, IcmsSubstituicao = 0;
+    double VlDesconto = 0, VlAcrescimo = 0;
+    // The item's MVA; above 0 the substitution tax still owed enters the
+    // cost.
+    double mva = 0;
+    // The product's PIS and COFINS rates (percent).
+    double pis = 0, cofins = 0;
+    // The goods value the header totals are spread over by the item's price.
+    double goods = 0;
+    // The `relacao` of the item's unit (product units in one item unit),
+    // given only when the item's unit is not the product's.
+    std::optional<double> relacao;
+};
+
+// The new cost of one product unit; none when the unit conversion cannot
+// be made (a `relacao` of 0 or less), so the product keeps its costs.
+std::optional<double> CalculaNovoCusto(const PurchaseCostInput& in);
+
+// The cost columns of a product row.
+struct ProductCost {
+    double PrecoCusto = 0, CustoMedio = 0, PrecoCustoAntigo = 0, PrecoCompra = 0;
+    // The stock balance with this purchase already counted in.
+    double Saldo = 0;
+    QDate Atualizado, Validade;
+};
+
+// Who applies a new cost: the item post, the header post (and the discount
+// apportionment) or the posting of items converted from a supplier order.
+enum class CostCaller { ItemPost, HeaderPost, Conversion };
+
+struct CostUpdate {
+    CostCaller caller = CostCaller::ItemPost;
+    double newCost = 0;      // the cost of one product unit
+    double quantity = 0;     // bought, in product units
+    double itemPrice = 0;    // the item's unit price (PrecoVenda)
+    QDate itemDate;          // the item's Data
+    QDate workingDate;       // the hub's working date
+    bool balanceMethod = false;   // option metodocalculocustomedio
+    bool costFollows = true;      // option CustoMudaValor
+    bool rateioDesconto = false;  // the screen's discount apportionment runs
+};
+
+// The product's cost columns after the new cost: the average, the
+// previous cost with its day (recorded at most once a day) and the cost.
+ProductCost applyNewCost(const ProductCost& product, const CostUpdate& update);
+
+// Applies a new cost to the product of a company inside a write: reads the
+// row for update (its `Saldo` as it stands in the write, so a caller that
+// also moves the stock moves it first), writes the cost columns that
+// changed and, when `recipes`, the cost of the product as raw material in
+// `kitprima` rows of the company or of none. A product not found, or a
+// service, is left untouched. False when it was left untouched.
+bool writeProductCost(data::WriteStatements& w, const QString& code, const QString& company, const CostUpdate& update,
+                      bool recipes);
 
 // The customer register's EditarCliente while the register is not part of
 // the program: a customer of that display name is saved (display and legal

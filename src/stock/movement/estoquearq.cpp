@@ -646,13 +646,7 @@ void TEstoqueArq::Cancel(db::Query&)
     remembered.NFAnterior.clear();
     remembered.ClienteAnterior.clear();
     remembered.EmpresaAnterior.clear();
-    const QString marker = QStringLiteral("(Qtde Itens=");
-    QString caption = screen_.caption();
-    const qsizetype at = caption.indexOf(marker);
-    if (at >= 0)
-        caption.truncate(at);
-    screen_.setCaption(caption + marker + QString::number(Detalhe().isOpen() ? Detalhe().recordCount() : 0)
-                       + (screen_.historyShown() ? QStringLiteral(") [ Histórico ]") : QStringLiteral(")")));
+    showItemCount(Detalhe().isOpen() ? Detalhe().recordCount() : 0);
 }
 
 } // namespace stock

@@ -22,6 +22,8 @@ struct TEstoqueArq::Private {
     bool serialEntry = false;
     // The value a field held before the assignment being validated.
     QString validatingOld;
+    // The ledger rows were read from the history table.
+    bool ledgerFromHistory = false;
 };
 
 namespace internal {

@@ -545,12 +545,7 @@ void TEstoqueArq::DetalheAfterInsert(db::Query& d)
         screen_.focusGrid(MovementScreen::Grid::Items, QString(), true);
         p_->serialEntry = false;
     }
-    const QString marker = QStringLiteral("(Qtde Itens=");
-    QString caption = screen_.caption();
-    if (caption.indexOf(marker) >= 0)
-        caption.truncate(caption.indexOf(marker));
-    screen_.setCaption(caption + marker + QString::number(d.recordCount())
-                       + (screen_.historyShown() ? QStringLiteral(") [ Histórico ]") : QStringLiteral(")")));
+    showItemCount(d.recordCount());
     d.fieldByName(QStringLiteral("EMPRESA")).setAsString(txt(venda, QStringLiteral("EMPRESA")));
     lineDefaults(d);
     const Kind kind = screen_.kind();

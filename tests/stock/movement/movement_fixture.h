@@ -68,6 +68,11 @@ public:
     void EscolherPreco() override { calls << QStringLiteral("price chooser"); }
     void MontaDetalhe() override { calls << QStringLiteral("item list"); }
     void detachLedgerGrid() override { calls << QStringLiteral("ledger detached"); }
+    void ledgerOpened() override { calls << QStringLiteral("ledger opened"); }
+    QString ledgerOrderField() const override { return ledgerOrder; }
+    bool itemGridShown() const override { return itemGrid; }
+    QString ledgerOrder;
+    bool itemGrid = true;
     QWidget* amountEdit(const QString&) override { return nullptr; }
 
 private:

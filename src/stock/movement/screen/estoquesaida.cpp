@@ -1211,66 +1211,23 @@ void TEstoqueSaida::AtivoClick()
 
 void TEstoqueSaida::ScrollVenda()
 {
-    hub_.setSetting(u"PrecoCliente"_s, QString());
-    Debitos(ledgerModel->fieldName(ColunaOrdemFinanceiro));
-    hub_.setSetting(u"ClienteLiberado"_s, u"F"_s);
-    MontaDetalhe();
     db::Query& v = module->Venda();
+    module->ScrollVenda(v);
     MemoVenda->setPlainText(v.isOpen() && !v.isEmpty() ? v.textOf(u"OBSERVACAO"_s) : QString());
     for (QLineEdit* e : std::as_const(totals))
         e->setText(v.isOpen() && !v.isEmpty() ? v.textOf(e->property("field").toString()) : QString());
-    module->Cancel(v);
 }
 
-void TEstoqueSaida::Debitos(const QString& orderField)
+void TEstoqueSaida::ledgerOpened()
 {
-    db::Query& r = module->dataset(u"RecPag"_s);
-    const db::Query& v = module->Venda();
-    const QString order = orderField.isEmpty() ? u"Documento"_s : orderField;
-    const QString number = v.isOpen() && !v.isEmpty() ? v.textOf(u"NUMERO"_s) : QString();
-    ledgerFromHistory = false;
-    if (number.isEmpty()) {
-        hub_.OpenQueryRetrying(r, hub_.ZivaraRede, u"select * from recpag limit 0,0"_s, false);
-        ledgerRows_.clear();
-        ledgerModel->reload();
-        return;
-    }
-    const QString tipo = v.textOf(u"TIPO"_s);
-    QString kindCondition;
-    if (QStringList{u"0"_s, u"1"_s, u"5"_s, u"6"_s, u"8"_s, u"A"_s, u"D"_s, u"U"_s}.contains(tipo))
-        kindCondition = u"(tipo=2 or tipo=4 or tipo=8) and "_s;
-    else if (QStringList{u"2"_s, u"4"_s, u"F"_s}.contains(tipo))
-        kindCondition = u"(tipo=1 or tipo=3) and "_s;
-    const QString party = u"Cliente="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" and "_s;
-    const QString company = u"Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" and "_s;
-    const QString nf = v.textOf(u"NF"_s);
-    const auto starts = [](const QString& text) { return u"Documento like '"_s + db::likeEscape(text) + u"%'"_s; };
-    const auto tryOpen = [&](const QString& table, const QString& condition) {
-        return hub_.OpenQueryRetrying(r, hub_.ZivaraRede,
-                                      u"select * from "_s + table + u" where "_s + condition + u" order by "_s + order, false)
-               && !r.isEmpty();
-    };
-    const QString byNumber = nf.isEmpty() || !historyShown() ? starts(number)
-                                                             : u"("_s + starts(number) + u" or "_s + starts(nf) + u")"_s;
-    const bool inHouse = hub_.setting(u"NomeModulo"_s) == u"MORVEKHAUS"_s;
-    if (historyShown()) {
-        ledgerFromHistory = tryOpen(u"hstconta"_s, party + company + kindCondition + byNumber);
-        if (!ledgerFromHistory)
-            tryOpen(u"recpag"_s, party + company + kindCondition + byNumber);
-    } else if (!tryOpen(u"recpag"_s, (inHouse ? QString() : party) + company + kindCondition + starts(number))) {
-        bool found = false;
-        if (!nf.isEmpty())
-            found = tryOpen(u"recpag"_s, party + company + kindCondition + starts(nf));
-        else
-            found = ledgerFromHistory = tryOpen(u"hstconta"_s, party + company + kindCondition + starts(number));
-        if (!found)
-            tryOpen(u"recpag"_s, party + company + u"valorprevisto="_s + db::sqlNumber(v.isEmpty() ? 0 : v.fieldByName(u"TOTAL"_s).asFloat())
-                                     + u" and Documento='C.CLIENTE'"_s);
-    }
-    ledgerRows_ = rowValues(r, {u"RECNO"_s, u"TIPO"_s, u"DATAVENCIMENTO"_s, u"DATAPAGAMENTO"_s});
+    ledgerRows_ = rowValues(module->dataset(u"RecPag"_s), {u"RECNO"_s, u"TIPO"_s, u"DATAVENCIMENTO"_s, u"DATAPAGAMENTO"_s});
     ledgerModel->reload();
     shell::ColorGridTitles(DbgRecPag, ui::clSilver, ui::clBlack, ColunaOrdemFinanceiro);
 }
+
+QString TEstoqueSaida::ledgerOrderField() const { return ledgerModel->fieldName(ColunaOrdemFinanceiro); }
+
+bool TEstoqueSaida::itemGridShown() const { return !DbgVendaDetalhe->isHidden(); }
 
 std::vector<QStringList> TEstoqueSaida::rowValues(db::Query& q, const QStringList& fields)
 {
@@ -1307,7 +1264,7 @@ QVariant TEstoqueSaida::ledgerCell(int row, int column, int role) const
             return ui::toQColor(ui::clBlack);
         if ((text == u"2"_s || text == u"4"_s) && marked_.contains(recno))
             return ui::toQColor(ui::clYellow);
-        return ui::toQColor(ledgerFromHistory ? ui::clSilver : ui::clWhite);
+        return ui::toQColor(module->ledgerFromHistory() ? ui::clSilver : ui::clWhite);
     }
     if (role == Qt::ForegroundRole) {
         if (text == u"8"_s)
@@ -1345,7 +1302,7 @@ void TEstoqueSaida::DbgRecPagDblClick()
 void TEstoqueSaida::DbgRecPagTitleClick(int column)
 {
     ColunaOrdemFinanceiro = column;
-    Debitos(ledgerModel->fieldName(column));
+    module->Debitos(ledgerModel->fieldName(column));
 }
 
 void TEstoqueSaida::MontaDetalhe()

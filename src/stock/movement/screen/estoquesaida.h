@@ -57,9 +57,9 @@ public:
     void GravarClick();
     void SaidaGeralClick();
     void SairClick();
+    // The module's AfterScroll of the header, then the document's memo and
+    // totals.
     void ScrollVenda();
-    // The ledger rows of the current document ordered by the field.
-    void Debitos(const QString& orderField);
     void DbgVendaTitleClick(int column);
     void DbgVendaDetalheTitleClick(int column);
     void DbgRecPagTitleClick(int column);
@@ -93,6 +93,9 @@ public:
     void EscolherPreco() override;
     void MontaDetalhe() override;
     void detachLedgerGrid() override;
+    void ledgerOpened() override;
+    QString ledgerOrderField() const override;
+    bool itemGridShown() const override;
     QWidget* amountEdit(const QString& name) override;
 
     std::unique_ptr<TEstoqueArq> module;
@@ -140,7 +143,6 @@ public:
     bool VerOutrosOperadores = false;
     QString OrdemPadraoCampo, OrdemPadraoDirecao;
     QString listOrder;  // the order field of the last AbrirSql
-    bool ledgerFromHistory = false;  // the ledger rows were read from hstconta
     KindContext where;
 
 protected:
