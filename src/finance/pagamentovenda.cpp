@@ -171,7 +171,13 @@ TPagamentoVenda::TPagamentoVenda(shell::TFormDazivid& hub, QWidget* parent)
     wireWorkRows();
 }
 
-TPagamentoVenda::~TPagamentoVenda() = default;
+TPagamentoVenda::~TPagamentoVenda()
+{
+    // The grids ask the screen's rules while they are laid out: they are
+    // hidden while the screen is whole, and ask nothing after.
+    hide();
+    DsPagarTmp->setCellRule({});
+}
 
 void TPagamentoVenda::build()
 {

@@ -36,10 +36,11 @@ bool TElginImp::CheckAfracResult(int code, bool report)
         return true;
     if (!report)
         return false;
-    QByteArray errorCode("0", 6), errorText(" ", 81), third("0", 7);
-    errorCode.resize(6, '\0');
-    errorText.resize(81, '\0');
-    third.resize(7, '\0');
+    // The library's buffers, each with its first character set.
+    QByteArray errorCode(6, '\0'), errorText(81, '\0'), third(7, '\0');
+    errorCode[0] = '0';
+    errorText[0] = ' ';
+    third[0] = '0';
     if (lib_.AFRAC_PegarCodigoErro(errorCode.data(), errorText.data(), third.data()) != 0)
         return false;
     ui::ShowMessageBox(u"["_s + fromLibrary(errorCode) + u"] , "_s + fromLibrary(errorText), u"Atenção"_s, u"OK"_s);

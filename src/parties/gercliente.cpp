@@ -141,9 +141,11 @@ TGerCliente::~TGerCliente()
 {
     if (!closed_)
         ui::runGuarded([this] { dropNamelessRows(); });
-    // Hiding the dialog as it goes takes the focus off its edits: what they
-    // hold is no typing to store, the customer list going first.
+    // Hiding the dialog takes the focus off its edits: what they hold is no
+    // typing to store. It is hidden here, while the screen is whole, not by
+    // the dialog's own destructor after it.
     showingRow_ = true;
+    hide();
 }
 
 // ------------------------------------------------------------------ building

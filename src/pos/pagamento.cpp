@@ -372,8 +372,11 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
     TBalcao& b = counter;
     // Dragging the panel by its title.
     if (watched == LbPagamento) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
         auto* m = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (m->button() != Qt::LeftButton)
                 return false;

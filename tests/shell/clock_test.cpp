@@ -10,6 +10,7 @@
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
 #include <QFile>
+#include <vector>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 #include <optional>
 
 using namespace testing_support;
@@ -261,7 +263,8 @@ TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
 
         h().EndSession();
 
-        EXPECT_EQ(backups, c.modes);
+        // As vectors: two empty lists compare through a null buffer.
+        EXPECT_EQ(std::vector<int>(backups.begin(), backups.end()), std::vector<int>(c.modes.begin(), c.modes.end()));
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
         EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Responda-me"));
         EXPECT_FALSE(QFile::exists(h().sessionMarkerPath()));

@@ -138,9 +138,11 @@ TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : 
 
 TEstoqueCadastro::~TEstoqueCadastro()
 {
-    // Hiding the dialog as it goes takes the focus off its edits: what they
-    // hold is no typing to store, the product list going first.
+    // Hiding the dialog takes the focus off its edits: what they hold is no
+    // typing to store. It is hidden here, while the screen is whole, not by
+    // the dialog's own destructor after it.
     showingRow_ = true;
+    hide();
 }
 
 QString TEstoqueCadastro::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
