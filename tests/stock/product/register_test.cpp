@@ -513,4 +513,17 @@ TEST_F(Register, AScreenClosedWithATypedFieldFocusedStoresNothingAfterItsList)
     EXPECT_EQ(value(u"select localizacao from estoque"_s), QString());
 }
 
+TEST_F(Register, DeleteTakesAFilterChoiceAwayAndEachDateHasItsCalendar)
+{
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.FiltroOffClick();
+    s.FiltroTipo->setCurrentText(u"Serviço"_s);
+    QTest::keyClick(s.FiltroTipo, Qt::Key_Delete);
+    EXPECT_EQ(s.FiltroTipo->currentIndex(), -1);
+    for (const char* date : {"AtualizadoInicio", "AtualizadoFim", "CompraInicio", "CompraFim"})
+        EXPECT_TRUE(s.findChild<QWidget*>(u"Cal"_s + QString::fromLatin1(date))) << date;
+}
+
 } // namespace product_test

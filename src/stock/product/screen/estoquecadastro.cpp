@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace stock::internal {
@@ -352,7 +353,24 @@ void TEstoqueCadastro::buildFilterPanel()
         QLabel* l = ui::label(PnFiltro, u"Lb"_s + name, QString::fromUtf8(f[1]));
         l->setBuddy(e);
         grid->addWidget(l, i / 3 * 2, i % 3);
-        grid->addWidget(e, i / 3 * 2 + 1, i % 3);
+        if (name.contains(u"Inicio"_s) || name.endsWith(u"Fim"_s)) {
+            // A date takes its calendar beside it.
+            auto* calendar = new QToolButton(PnFiltro);
+            calendar->setObjectName(u"Cal"_s + name);
+            calendar->setText(u"..."_s);
+            calendar->setToolTip(u"Calendário"_s);
+            calendar->setFocusPolicy(Qt::NoFocus);
+            connect(calendar, &QToolButton::clicked, this, ui::guarded([this, e, calendar] {
+                        const QPoint at = calendar->mapTo(this, QPoint(0, 0));
+                        shell::ShowCalendarPopup(hub_, e, {}, y() + at.y() + 10, x() + at.x());
+                    }));
+            auto* row = new QHBoxLayout;
+            row->addWidget(e);
+            row->addWidget(calendar);
+            grid->addLayout(row, i / 3 * 2 + 1, i % 3);
+        } else {
+            grid->addWidget(e, i / 3 * 2 + 1, i % 3);
+        }
         filterEdits.insert(name, e);
         ++i;
     }
@@ -1546,6 +1564,13 @@ bool TEstoqueCadastro::f3Key(QObject* watched)
 
 bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        // A classification caption shows the product's value as the hint of
+        // the field beside it.
+        if (auto* caption = qobject_cast<QLabel*>(watched); caption && caption->property("field").isValid() && caption->buddy()
+            && module->Estoque.isOpen() && module->Estoque.currentRow())
+            caption->buddy()->setToolTip(module->Estoque.textOf(caption->property("field").toString()));
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         if (auto* caption = qobject_cast<QLabel*>(watched); caption && caption->property("field").isValid()) {
             ui::runGuarded([&] { captionClick(caption->property("field").toString(), caption); });
@@ -1586,6 +1611,11 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     }
     if (k->key() == Qt::Key_Escape && PnSerie->isVisible()) {
         SaidaProdutosAssociadosClick();
+        return true;
+    }
+    if ((watched == FiltroPesavel || watched == FiltroTipo) && k->key() == Qt::Key_Delete) {
+        // Delete takes the choice away.
+        static_cast<QComboBox*>(watched)->setCurrentIndex(-1);
         return true;
     }
     if (auto* w = qobject_cast<QWidget*>(watched); w && PnFiltro->isAncestorOf(w))
