@@ -199,6 +199,10 @@ TEST_F(Register, KeysMoveBetweenTabsAndNeverDeleteARow)
     QTest::keyClick(s.DbgEstoque, Qt::Key_Return);
     EXPECT_EQ(s.activeTab(), u"&0 - Cinelar"_s);
     EXPECT_EQ(s.property("focusedControl").toString(), u"CATEGORIA"_s);
+    // Tab on the balance goes to the product's type.
+    s.DbgEstoque->setCurrentIndex(s.model->index(0, s.model->columnOf(u"SALDO"_s)));
+    QTest::keyClick(s.DbgEstoque, Qt::Key_Tab);
+    EXPECT_EQ(s.property("focusedControl").toString(), u"ComplementoTIPOPRODUTO"_s);
     QTest::keyClick(s.DbgEstoque, Qt::Key_1, Qt::AltModifier);
     s.grab().save(testing_support::screenshotPath(u"estoquecadastro.png"_s));
 }

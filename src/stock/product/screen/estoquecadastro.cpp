@@ -1642,6 +1642,15 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (k->key() == Qt::Key_F1 && mods == Qt::NoModifier) {
+        shell::ShowHelpTopic(hub_, u"COMOUSAR"_s);
+        return true;
+    }
+    if (k->key() == Qt::Key_Tab && mods == Qt::NoModifier && inGrid && field == u"SALDO"_s) {
+        // From the balance to the product's type.
+        focusEdit(u"1 - Dados Complementares"_s, u"ComplementoTIPOPRODUTO"_s);
+        return true;
+    }
     if (k->key() == Qt::Key_Insert) {
         if (incluirVisible())
             ui::runGuarded([this] { IncluirClick(); });
