@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QBuffer>
 #include <QDate>
@@ -293,7 +294,21 @@ void TGerCliente::buildPages()
             QLabel* l = ui::label(w, u"Lb"_s + field, QString::fromUtf8(f.caption));
             l->setBuddy(e);
             grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-            grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+            if (field == u"preco"_s) {
+                // The price level practised is chosen by its name; the edit
+                // behind the list keeps the level's digit.
+                CbPreco = new QComboBox(w);
+                CbPreco->setObjectName(u"CbPreco"_s);
+                CbPreco->addItem(u"0 - Todos"_s);
+                for (const char* name : {"NomePrecoVenda", "NomePrecoPromocao", "NomePrecoRevenda", "NomePrecoPromocaoRevenda"})
+                    CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + hub_.setting(QString::fromLatin1(name)));
+                connect(CbPreco, &QComboBox::activated, this, [e](int level) { e->setText(QString::number(level)); });
+                l->setBuddy(CbPreco);
+                e->hide();
+                grid->addWidget(CbPreco, i % perColumn, (i / perColumn) * 2 + 1);
+            } else {
+                grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+            }
             edits.insert(field.toLower(), e);
             e->installEventFilter(this);
             const auto store = [this, e, field] {
@@ -661,6 +676,11 @@ void TGerCliente::showRow()
         const QString text = any ? Cliente.textOf(it.key()) : QString();
         if (it.value()->text() != text)
             it.value()->setText(text);
+    }
+    if (CbPreco) {
+        // An empty level is the first entry.
+        const int level = any ? Cliente.textOf(u"preco"_s).trimmed().toInt() : 0;
+        CbPreco->setCurrentIndex(level >= 0 && level < CbPreco->count() ? level : 0);
     }
     if (any) {
         const QModelIndex current = DbgCliente->currentIndex();

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -94,6 +95,7 @@ public:
     ui::QueryGridModel* contatModel;
     QTabWidget* Paginas;
     QHash<QString, QLineEdit*> edits;  // by lower-case field name
+    QComboBox* CbPreco = nullptr;      // the price level practised, over the edit of "preco"
     QPushButton* Busca;
     QPushButton* Filtro;
     QPushButton* FiltroAtivo;

@@ -8,6 +8,7 @@
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "platform/ui/querygridmodel.h"
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -446,6 +447,34 @@ TEST_F(Register, TheSalespersonListHoldsEachActiveSalespersonOnce)
     EXPECT_EQ(s.Cliente.textOf(u"VENDEDOR"_s), u"BETO"_s);
     s.Salvar->click();
     EXPECT_EQ(value(u"select vendedor from `%1`.cliente"_s), u"BETO"_s);
+}
+
+TEST_F(Register, ThePriceLevelIsChosenByItsName)
+{
+    hub().setSetting(u"NomePrecoRevenda"_s, u"ATACADO"_s);
+    customer(u"ANA"_s, u",preco"_s, u",'3'"_s);
+    customer(u"BIA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ASSERT_TRUE(s.CbPreco);
+    EXPECT_EQ(s.CbPreco->itemText(3), u"3 - ATACADO"_s);
+    const auto standOn = [&](const QString& name) {
+        for (int r = 0; r < s.model->rowCount(); ++r)
+            if (s.model->text(r, s.model->columnOf(u"FANTASIA"_s)) == name)
+                s.DbgCliente->setCurrentIndex(s.model->index(r, 1));
+        return s.Cliente.textOf(u"FANTASIA"_s);
+    };
+    ASSERT_EQ(standOn(u"ANA"_s), u"ANA"_s);
+    EXPECT_EQ(s.CbPreco->currentIndex(), 3);
+    ASSERT_EQ(standOn(u"BIA"_s), u"BIA"_s);
+    EXPECT_EQ(s.CbPreco->currentIndex(), 0);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.CbPreco->setCurrentIndex(2);
+    emit s.CbPreco->activated(2);
+    EXPECT_EQ(s.Cliente.textOf(u"preco"_s), u"2"_s);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select preco from `%1`.cliente where fantasia='BIA'"_s), u"2"_s);
 }
 
 } // namespace parties_test
