@@ -25,10 +25,7 @@ TestHub* hub = nullptr;
 void raw(const QString& sql)
 {
     static MYSQL* m = testing_support::rawConnection(hub->folder().base());
-    if (mysql_query(m, sql.toUtf8().constData()) == 0) {
-        if (MYSQL_RES* r = mysql_store_result(m))
-            mysql_free_result(r);
-    }
+    testing_support::rawQuery(m, sql.toUtf8());
 }
 
 void products()

@@ -31,11 +31,7 @@ MYSQL* rawConnection()
 
 void raw(const char* sql)
 {
-    MYSQL* m = rawConnection();
-    if (mysql_query(m, sql) == 0) {
-        if (MYSQL_RES* r = mysql_store_result(m))
-            mysql_free_result(r);
-    }
+    testing_support::rawQuery(rawConnection(), sql);
 }
 
 void exec(const QString& sql)

@@ -1724,15 +1724,7 @@ void TCadastroCliente::showEvent(QShowEvent* event)
     ui::Screen::showEvent(event);
     if (event->spontaneous())
         return;
-    // Centred under the hub's top bar, inside the screen.
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->availableGeometry();
-        resize(qMin(qMax(width(), 1000), r.width()), qMin(height(), r.height()));
-        const int top = hub_.setting(u"Altura"_s).toInt();
-        move((r.width() - width()) / 2, qMax(0, (top + r.height() - height() - 27) / 2));
-        ui::fitIntoScreen(this);
-    }
+    shell::PlaceUnderTopBar(this, hub_, 1000);
     if (mode_ != Mode::None)
         cur().grid->setFocus();
     if (askFilterOnShow_) {

@@ -1643,15 +1643,7 @@ void TGerCliente::showEvent(QShowEvent* event)
     ui::Screen::showEvent(event);
     if (event->spontaneous())
         return;
-    // Centred under the hub's top bar, inside the screen.
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->availableGeometry();
-        resize(qMin(width(), r.width()), qMin(height(), r.height()));
-        const int top = hub_.setting(u"Altura"_s).toInt();
-        move((r.width() - width()) / 2, qMax(0, (top + r.height() - height() - 27) / 2));
-        ui::fitIntoScreen(this);
-    }
+    shell::PlaceUnderTopBar(this, hub_);
     DbgCliente->setFocus();
 }
 

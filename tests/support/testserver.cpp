@@ -85,4 +85,12 @@ void stopTestServer()
     ownFolder.reset();
 }
 
+void rawQuery(st_mysql* connection, const QByteArray& sql)
+{
+    if (mysql_query(connection, sql.constData()) == 0) {
+        if (MYSQL_RES* r = mysql_store_result(connection))
+            mysql_free_result(r);
+    }
+}
+
 } // namespace testing_support

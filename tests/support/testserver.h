@@ -21,6 +21,9 @@ QString testServerHost();
 // A session of the client library on a database of the test server (root,
 // utf8mb4), for the benches' floors; the caller closes it.
 st_mysql* rawConnection(const QString& database);
+// Runs a statement on such a connection and drops its result: the floor of a
+// bench, the statement without the program around it.
+void rawQuery(st_mysql* connection, const QByteArray& sql);
 
 // Options that make a throw-away server start and work faster.
 QStringList fastServerArguments();

@@ -1,6 +1,10 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
+#include "platform/ui/screenfit.h"
+#include "shell/hub/dazivid.h"
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -118,6 +122,19 @@ void ShowKeyboardLocks(QStatusBar* bar)
         return;
     statusPanel(bar, "PainelMaiusculas")->setText(ledOn("capslock") ? QStringLiteral("MAIÚSCULAS") : QStringLiteral("minúsculas"));
     statusPanel(bar, "PainelNum")->setText(ledOn("numlock") ? QStringLiteral("NUM") : QString());
+}
+
+void PlaceUnderTopBar(QWidget* form, TFormDazivid& hub, int minimumWidth)
+{
+    form->adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect r = screen->availableGeometry();
+    form->resize(qMin(qMax(form->width(), minimumWidth), r.width()), qMin(form->height(), r.height()));
+    const int top = hub.setting(QStringLiteral("Altura")).toInt();
+    form->move((r.width() - form->width()) / 2, qMax(0, (top + r.height() - form->height() - 27) / 2));
+    ui::fitIntoScreen(form);
 }
 
 void MoveMouseTo(int x, int y) { QCursor::setPos(x, y); }

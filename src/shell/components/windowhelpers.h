@@ -30,6 +30,10 @@ void ShowHelpTopic(TFormDazivid& hub, const QString& topic);
 // column (when >= 0) gets green with white text.
 void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleFontColour, int highlighted);
 
+// A register's place: centred under the hub's top bar (its height is the
+// setting "Altura"), at least `minimumWidth` wide, inside the screen.
+void PlaceUnderTopBar(QWidget* form, TFormDazivid& hub, int minimumWidth = 0);
+
 // Status panel 1: "MAIÚSCULAS" or "minúsculas"; panel 2: "NUM" or nothing.
 void ShowKeyboardLocks(QStatusBar* bar);
 
