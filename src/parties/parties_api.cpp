@@ -1,5 +1,7 @@
 #include "parties/parties_api.h"
+#include "parties/agendavisita.h"
 #include "parties/cadastrocliente.h"
+#include "parties/clientepotencial.h"
 #include "parties/gercliente.h"
 #include "parties/tabeladentista.h"
 #include "shell/menu/screens.h"
@@ -38,6 +40,13 @@ void registerScreens()
     });
     shell::Screens::registerOpener(QStringLiteral("TTabelaDentista.EditarDentista"),
                                    [](const shell::ScreenRequest& r) { internal::TTabelaDentista::EditarDentista(r.hub, r.parent); });
+    // Mode ("Modal" or empty), the prospect's name and the caller's origin.
+    shell::Screens::registerOpener(QStringLiteral("TClientePotencial.EditarCliente"), [](const shell::ScreenRequest& r) {
+        internal::TClientePotencial::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
+    });
+    shell::Screens::registerOpener(QStringLiteral("TAgendaVisita.EditarCliente"), [](const shell::ScreenRequest& r) {
+        internal::TAgendaVisita::EditarCliente(r.hub, r.args.value(0), r.parent);
+    });
     shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarLog"),
                                    [](const shell::ScreenRequest& r) { internal::TCadastroCliente::EditarLog(r.hub, r.parent); });
 }

@@ -10,7 +10,10 @@
 // (empty: the list of active people); a name not yet registered is a new
 // row, shown modal. "TCadastroCliente.EditarLog" opens the activity-log
 // viewer, "TZivaraRevenda.EditarRevenda" (a trade name, may be empty) the
-// reseller register.
+// reseller register. "TClientePotencial.EditarCliente" opens the prospect
+// register with a mode ("Modal": a saved name is left in "VidaCliente"),
+// a name and the origin of the call ("Movimento", "VidaCliente");
+// "TAgendaVisita.EditarCliente" the visit agenda on a salesperson's week.
 
 namespace parties {
 

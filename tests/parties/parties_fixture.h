@@ -7,8 +7,10 @@
 #include "parties/rules.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
+#include "printing/printing_api.h"
 #include "shell/hub/dazivid.h"
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -47,7 +49,13 @@ protected:
         hub().setSetting(u"GlobalPais"_s, u"BRASIL"_s);
         hub().setSetting(u"NomeCliente"_s, QString());
     }
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override
+    {
+        // A listing's preview stays open until closed.
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
     static QString value(const QString& sql) { return testing_support::serverValue(sql.arg(base())); }

@@ -33,6 +33,9 @@ QScrollArea* newScrollArea(QWidget* parent, QWidget* inner)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(inner);
+    // A window already shown does not show the controls it is handed.
+    inner->show();
+    area->show();
     return area;
 }
 

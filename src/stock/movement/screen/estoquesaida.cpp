@@ -264,7 +264,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("CalcularPreco", [this] { standIn(u"TEstoqueSaida.CalcularPrecoClick"_s, u"Calcular"_s); });
     on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
     on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
-    on("BtClientePotencial", [this] { standIn(u"TClientePotencial.EditarCliente"_s, u"Cliente &Potencial"_s); });
+    on("BtClientePotencial", [this] { shell::Screens::open(hub_, u"TClientePotencial.EditarCliente"_s, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
     on("Kit", [this] { standIn(u"TKitTmpForm.MontarKit"_s, u"&Kit"_s); });
     on("Durediv", [this] { standIn(u"TAtendimento.AbreAtividade"_s, u"&Durediv"_s); });
     on("VerFornecedor", [this] { VerFornecedorClick(); });

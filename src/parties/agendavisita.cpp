@@ -1,0 +1,665 @@
+#include "parties/agendavisita.h"
+#include "platform/db/query.h"
+#include "parties/floatingpanel.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "printing/printing_api.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parties::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t* const kDayTitles[7] = {u"Seg ", u"Ter ", u"Qua ", u"Qui ", u"Sex ", u"Sáb ", u"Dom "};
+const QString kStamp = u"dd/MM/yyyy hh:mm:ss"_s;
+constexpr int kRecnoRole = Qt::UserRole + 1;
+
+QDate workingDate(shell::TFormDazivid& hub)
+{
+    const QString today = hub.setting(u"DataDisplay"_s);
+    QDate d = QDate::fromString(today, u"dd/MM/yyyy"_s);
+    if (!d.isValid())
+        d = QDate::fromString(today, u"dd/MM/yy"_s).addYears(100);
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+// Day and month with two digits, the time unpadded, then who.
+QString stampText(const QDateTime& at, const QString& who)
+{
+    if (!at.isValid())
+        return {};
+    return at.toString(u"dd/MM"_s) + u" "_s + QString::number(at.time().hour()) + u":"_s + QString::number(at.time().minute()) + u" "_s
+           + who;
+}
+
+} // namespace
+
+TAgendaVisita::TAgendaVisita(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub), rules_(hub)
+{
+    setObjectName(u"AgendaVisita"_s);
+    setWindowTitle(u"Agenda de Visita"_s);
+    setEnterAsTab(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    buildTop();
+    DbgAgenda = new QTableView(this);
+    DbgAgenda->setObjectName(u"DbgAgenda"_s);
+    weekModel = new QStandardItemModel(this);
+    DbgAgenda->setModel(weekModel);
+    DbgAgenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgAgenda->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgAgenda->verticalHeader()->setDefaultSectionSize(20);
+    DbgAgenda->verticalHeader()->hide();
+    DbgAgenda->horizontalHeader()->setStretchLastSection(true);
+    DbgAgenda->installEventFilter(this);
+    connect(DbgAgenda, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& at) { ui::runGuarded([&] { DbgAgendaDblClick(at.row(), at.column()); }); });
+    layout->addWidget(DbgAgenda, 1);
+    buildVisitPanel();
+    buildPanels();
+    resize(1000, 720);
+    hub_.TipoVideo(this);
+}
+
+TAgendaVisita::~TAgendaVisita() = default;
+
+QString TAgendaVisita::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+void TAgendaVisita::buildTop()
+{
+    auto* bar = ui::panel(this, u"PnTopo"_s);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    CbVendedor = ui::combo(bar, u"CbVendedor"_s);
+    CbVendedor->setMinimumWidth(200);
+    CbSetor = ui::combo(bar, u"CbSetor"_s);
+    CbSetor->setMinimumWidth(120);
+    DataInicial = ui::edit(bar, u"DataInicial"_s, 90);
+    DataInicial->setInputMask(u"99/99/9999"_s);
+    for (QWidget* w : {static_cast<QWidget*>(CbVendedor), static_cast<QWidget*>(CbSetor), static_cast<QWidget*>(DataInicial)})
+        w->installEventFilter(this);
+    auto button = [&](const char* name, const QString& caption) {
+        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
+        b->setAutoDefault(false);
+        return b;
+    };
+    BtMontar = button("BtMontar", u"Montar Agenda"_s);
+    BtEscolherVendedor = button("BtEscolherVendedor", u"Escolher Vendedor"_s);
+    BtImprimir = button("BtImprimir", u"&Imprimir"_s);
+    Saida = button("Saida", u"Esc"_s);
+    QLabel* blue = ui::label(bar, u"LbConfirmado"_s, u" Confirmado "_s);
+    blue->setStyleSheet(u"background: #0000FF; color: white"_s);
+    QLabel* lime = ui::label(bar, u"LbConcluido"_s, u" Concluído "_s);
+    lime->setStyleSheet(u"background: #00FF00; color: black"_s);
+    row->addWidget(ui::label(bar, u"LbVendedor"_s, u"Vendedor"_s));
+    row->addWidget(CbVendedor);
+    row->addWidget(ui::label(bar, u"LbSetor"_s, u"Setor"_s));
+    row->addWidget(CbSetor);
+    row->addWidget(ui::label(bar, u"LbDataInicial"_s, u"Dia"_s));
+    row->addWidget(DataInicial);
+    row->addStretch();
+    // The buttons and the legend on a second row, so the screen fits the
+    // smallest workstation.
+    auto* buttons = ui::panel(this, u"PnBotoes"_s);
+    auto* second = new QHBoxLayout(buttons);
+    second->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(BtMontar), static_cast<QWidget*>(BtEscolherVendedor), static_cast<QWidget*>(BtImprimir),
+                       static_cast<QWidget*>(blue), static_cast<QWidget*>(lime)})
+        second->addWidget(w);
+    second->addStretch();
+    second->addWidget(Saida);
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+    static_cast<QVBoxLayout*>(layout())->addWidget(buttons);
+    connect(BtMontar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtMontarClick(); }); });
+    connect(BtEscolherVendedor, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtEscolherVendedorClick(); }); });
+    connect(BtImprimir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ImprimirClick(); }); });
+    connect(Saida, &QPushButton::clicked, this, [this] { close(); });
+    setEscapeButton(Saida);
+}
+
+void TAgendaVisita::buildVisitPanel()
+{
+    PnDados = ui::panel(this, u"PnDados"_s);
+    PnDados->setFrameShape(QFrame::Box);
+    PnDados->setAutoFillBackground(true);
+    PnDados->hide();
+    auto* v = new QVBoxLayout(PnDados);
+    LbTitulo = ui::label(PnDados, u"LbTitulo"_s, u"Inclusão de Visita"_s);
+    v->addWidget(LbTitulo);
+    PaginaDados = new QTabWidget(PnDados);
+    PaginaDados->setObjectName(u"PaginaDados"_s);
+    auto* complemento = new QWidget(PaginaDados);
+    complemento->setObjectName(u"Complemento"_s);
+    auto* g = new QGridLayout(complemento);
+    EdCliente = ui::edit(complemento, u"EdCliente"_s, 300);
+    EdClientePotencial = ui::edit(complemento, u"EdClientePotencial"_s, 300);
+    DbVendedor = ui::combo(complemento, u"DbVendedor"_s);
+    DbVendedor->setEditable(true);
+    DataInicio = ui::edit(complemento, u"DataInicio"_s, 150);
+    DataInicio->setInputMask(u"99/99/9999 99:99:99"_s);
+    DataFim = ui::edit(complemento, u"DataFim"_s, 150);
+    DataFim->setReadOnly(true);
+    DataFim->setToolTip(u"Fim Visita ( Duplo Click )"_s);
+    Contato = ui::edit(complemento, u"Contato"_s, 200);
+    Valor = ui::edit(complemento, u"Valor"_s, 100);
+    DbDocumento = ui::edit(complemento, u"DbDocumento"_s, 120);
+    Local = ui::edit(complemento, u"Local"_s, 200);
+    Marcou = ui::label(complemento, u"Marcou"_s);
+    Confirmou = ui::label(complemento, u"Confirmou"_s);
+    EditarDoc = ui::button(complemento, u"EditarDoc"_s, u"Editar Doc"_s);
+    int r = 0;
+    auto add = [&](const QString& caption, QWidget* w, QWidget* extra = nullptr) {
+        g->addWidget(ui::label(complemento, u"Lb"_s + w->objectName(), caption), r, 0);
+        g->addWidget(w, r, 1);
+        if (extra)
+            g->addWidget(extra, r, 2);
+        ++r;
+    };
+    add(u"Cliente"_s, EdCliente);
+    add(u"Digite o nome do Cliente Potencial + (Enter)"_s, EdClientePotencial);
+    add(u"Vendedor / Funcionário"_s, DbVendedor);
+    add(u"Data Prevista"_s, DataInicio, Marcou);
+    add(u"Fim Visita ( Duplo Click )"_s, DataFim, Confirmou);
+    add(u"Contato"_s, Contato);
+    add(u"Valor"_s, Valor);
+    add(u"Documento"_s, DbDocumento, EditarDoc);
+    add(u"Local"_s, Local);
+    g->setRowStretch(r, 1);
+    PaginaDados->addTab(complemento, u"Complemento"_s);
+    Observacao = new QPlainTextEdit(PaginaDados);
+    Observacao->setObjectName(u"Observação"_s);
+    Observacao->installEventFilter(this);
+    PaginaDados->addTab(Observacao, u"Observação"_s);
+    Conclusao = new QPlainTextEdit(PaginaDados);
+    Conclusao->setObjectName(u"Conclusão da Visita"_s);
+    PaginaDados->addTab(Conclusao, u"Conclusão da Visita"_s);
+    v->addWidget(PaginaDados, 1);
+    auto* buttons = new QHBoxLayout;
+    Gravar = ui::button(PnDados, u"Gravar"_s, u"&Gravar"_s);
+    IncluirNovo = ui::button(PnDados, u"IncluirNovo"_s, u"&Incluir Novo"_s);
+    Confirmado = ui::button(PnDados, u"Confirmado"_s, u"&Confirmado"_s);
+    Excluir = ui::button(PnDados, u"Excluir"_s, u"&Excluir"_s);
+    SaidaDados = ui::button(PnDados, u"SaidaDados"_s, u"Esc"_s);
+    for (QPushButton* b : {Gravar, IncluirNovo, Confirmado, Excluir, SaidaDados}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    v->addLayout(buttons);
+    PnDados->setMinimumSize(640, 420);
+    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaDadosClick(false); }); });
+    connect(IncluirNovo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaDadosClick(true); }); });
+    connect(Confirmado, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtConfirmadoClick(); }); });
+    connect(Excluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtExcluirClick(); }); });
+    connect(SaidaDados, &QPushButton::clicked, this, [this] { SaidaDadosClick(); });
+    connect(EditarDoc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { MovimentoEstoqueClick(); }); });
+    DataFim->installEventFilter(this);
+}
+
+void TAgendaVisita::buildPanels()
+{
+    PnAndamento = ui::panel(this, u"PnAndamento"_s);
+    PnAndamento->setFrameShape(QFrame::Box);
+    PnAndamento->setAutoFillBackground(true);
+    PnAndamento->hide();
+    DadosObservacao = new QPlainTextEdit(PnAndamento);
+    DadosObservacao->setObjectName(u"DadosObservacao"_s);
+    DadosObservacao->setMinimumSize(400, 120);
+    QPushButton* siga = ui::button(PnAndamento, u"SigaAndamento"_s, u"Siga"_s);
+    QPushButton* sai = ui::button(PnAndamento, u"SaidaAndamento"_s, u"Esc"_s);
+    auto* al = new QGridLayout(PnAndamento);
+    al->addWidget(ui::label(PnAndamento, u"LbAndamento"_s, u"Observação"_s), 0, 0, 1, 2);
+    al->addWidget(DadosObservacao, 1, 0, 1, 2);
+    al->addWidget(siga, 2, 0);
+    al->addWidget(sai, 2, 1);
+    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaAndamentoClick(); }); });
+    connect(sai, &QPushButton::clicked, this, [this] { PnAndamento->hide(); });
+
+    PnImprimir = ui::panel(this, u"PnImprimir"_s);
+    PnImprimir->setFrameShape(QFrame::Box);
+    PnImprimir->setAutoFillBackground(true);
+    PnImprimir->hide();
+    CbVendedorImpressao = ui::combo(PnImprimir, u"CbVendedorImpressao"_s);
+    CbTipoListagem = new QListWidget(PnImprimir);
+    CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
+    CbTipoListagem->addItem(u"Listagem Sintética de Clientes Agendados"_s);
+    CbTipoListagem->setMaximumHeight(50);
+    QPushButton* sigaI = ui::button(PnImprimir, u"SigaImprimir"_s, u"Siga"_s);
+    QPushButton* saiI = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
+    auto* il = new QGridLayout(PnImprimir);
+    il->addWidget(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Agenda"_s), 0, 0, 1, 2);
+    il->addWidget(CbVendedorImpressao, 1, 0, 1, 2);
+    il->addWidget(CbTipoListagem, 2, 0, 1, 2);
+    il->addWidget(sigaI, 3, 0);
+    il->addWidget(saiI, 3, 1);
+    connect(sigaI, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
+    connect(saiI, &QPushButton::clicked, this, [this] { PnImprimir->hide(); });
+}
+
+// ------------------------------------------------------------------ opening
+
+void TAgendaVisita::EditarCliente(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
+{
+    bool created = false;
+    auto* screen = shell::Screens::openSingle<TAgendaVisita>(
+        [&] {
+            auto* s = new TAgendaVisita(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    screen->prepare(name);
+    if (created) {
+        screen->setWindowFlag(Qt::WindowStaysOnTopHint);
+        screen->showMaximized();
+    }
+}
+
+void TAgendaVisita::prepare(const QString& name)
+{
+    const QStringList people = rules_.salespeople();
+    for (QComboBox* c : {CbVendedor, DbVendedor}) {
+        c->clear();
+        c->addItem(QString());
+        c->addItems(people);
+    }
+    CbSetor->clear();
+    CbSetor->addItem(QString());
+    CbSetor->addItems(rules_.sectors());
+    const int at = CbVendedor->findText(shell::TrimText(name));
+    CbVendedor->setCurrentIndex(at > 0 ? at : 0);
+    DataInicial->setText(workingDate(hub_).toString(u"dd/MM/yyyy"_s));
+    const bool mayType = hub_.UserHasRight(u"agendavisitaalteradoc"_s);
+    DbDocumento->setReadOnly(!mayType);
+    DbDocumento->setStyleSheet(mayType ? QString() : u"background: #C0C0C0"_s);
+    BtMontarClick();
+}
+
+// ------------------------------------------------------------------ the week
+
+void TAgendaVisita::BtMontarClick()
+{
+    QDate reference = QDate::fromString(DataInicial->text(), u"dd/MM/yyyy"_s);
+    if (!reference.isValid())
+        reference = workingDate(hub_);
+    monday_ = weekMonday(reference);
+    rows_ = rules_.week(monday_, CbVendedor->currentText(), CbSetor->currentText());
+    fillWeek();
+}
+
+void TAgendaVisita::fillWeek()
+{
+    weekModel->clear();
+    QStringList titles = {u"Vendedor / Funcionário"_s, u"Hora"_s};
+    for (int d = 0; d < 7; ++d)
+        titles << QString::fromUtf16(kDayTitles[d]) + monday_.addDays(d).toString(u"dd/MM/yyyy"_s);
+    weekModel->setHorizontalHeaderLabels(titles);
+    const QColor paleBlue(0xDF, 0xEE, 0xFF);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const WeekRow& w = rows_[r];
+        QList<QStandardItem*> items;
+        auto* who = new QStandardItem(w.vendedor);
+        who->setBackground(QColor(0xC0, 0xC0, 0xC0));
+        items << who << new QStandardItem(w.hora.left(5));
+        for (const WeekCell& c : w.days) {
+            auto* item = new QStandardItem(c.fantasia);
+            item->setData(c.recno, kRecnoRole);
+            if (c.concluded && !c.fantasia.isEmpty()) {
+                item->setBackground(QColor(0x00, 0xFF, 0x00));
+                item->setForeground(Qt::black);
+            } else if (c.confirmed && !c.fantasia.isEmpty()) {
+                item->setBackground(QColor(0x00, 0x00, 0xFF));
+                item->setForeground(Qt::white);
+            } else if ((r + 1) % 2 == 0) {
+                item->setBackground(paleBlue);
+            }
+            items << item;
+        }
+        if ((r + 1) % 2 == 0)
+            items[1]->setBackground(paleBlue);
+        weekModel->appendRow(items);
+    }
+    DbgAgenda->setColumnWidth(0, 140);
+    DbgAgenda->setColumnWidth(1, 56);
+    for (int d = 0; d < 7; ++d)
+        DbgAgenda->setColumnWidth(2 + d, 116);
+    shell::ColorGridTitles(DbgAgenda, ui::TColor(2631680), ui::clWhite, 0);
+}
+
+// ------------------------------------------------------------------ the visit panel
+
+void TAgendaVisita::showPanel(QFrame* panel, QWidget* focus)
+{
+    showCentred(this, panel, focus);
+}
+
+void TAgendaVisita::DbgAgendaDblClick(int row, int column)
+{
+    PaginaDados->setCurrentIndex(0);
+    IncluirNovo->setEnabled(false);
+    Confirmado->setEnabled(false);
+    Excluir->setEnabled(false);
+    EdCliente->clear();
+    EdClientePotencial->clear();
+    const bool cell = row >= 0;
+    const int day = column >= 2 && column < 9 ? column - 2 : -1;
+    if (cell && day < 0)
+        return;
+    const QDate date = monday_.addDays(qMax(0, day));
+    const QTime now = QTime::currentTime();
+    const qint64 recno = cell ? weekModel->item(row, column)->data(kRecnoRole).toLongLong() : 0;
+    const auto stored = recno > 0 ? rules_.visit(recno) : std::nullopt;
+    if (stored) {
+        current = *stored;
+        changing_ = true;
+        LbTitulo->setText(u"Alteração de Visita"_s);
+        Excluir->setEnabled(hub_.UserHasRight(u"agendavisitaexcluir"_s));
+        IncluirNovo->setEnabled(true);
+        Confirmado->setEnabled(true);
+        db::Query q(&hub_.ZivaraRede);
+        const bool customer = hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                     u"select recno from cliente where fantasia="_s + db::quote(current.fantasia)
+                                                         + u" limit 0,1"_s,
+                                                     false)
+                              && !q.isEmpty();
+        (customer ? EdCliente : EdClientePotencial)->setText(current.fantasia);
+        showVisit();
+        showPanel(PnDados, DataInicio);
+        return;
+    }
+    current = Visit{};
+    current.vendedor = cell ? rows_[size_t(row)].vendedor : QString();
+    current.inicio = QDateTime(date, QTime(now.hour(), now.minute(), now.second()));
+    changing_ = false;
+    LbTitulo->setText(u"Inclusão de Visita"_s);
+    showVisit();
+    showPanel(PnDados, EdCliente);
+}
+
+void TAgendaVisita::BtEscolherVendedorClick()
+{
+    const QModelIndex at = DbgAgenda->currentIndex();
+    DbgAgendaDblClick(-1, at.isValid() && at.column() >= 2 ? at.column() : 2);
+}
+
+void TAgendaVisita::showVisit()
+{
+    const int at = DbVendedor->findText(current.vendedor);
+    if (at >= 0)
+        DbVendedor->setCurrentIndex(at);
+    else
+        DbVendedor->setEditText(current.vendedor);
+    DataInicio->setText(current.inicio.isValid() ? current.inicio.toString(kStamp) : QString());
+    DataFim->setText(current.fim.isValid() ? current.fim.toString(kStamp) : QString());
+    Contato->setText(current.contato);
+    Valor->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(current.valor, 'f', 2));
+    DbDocumento->setText(current.vendaGerada);
+    Local->setText(current.local);
+    Observacao->setPlainText(current.observacao);
+    Conclusao->setPlainText(current.conclusao);
+    Marcou->setText(stampText(current.marcou, current.quemMarcou));
+    Confirmou->setText(stampText(current.confirmado, current.quemConfirmou));
+}
+
+void TAgendaVisita::readVisit()
+{
+    const QString customer = shell::TrimText(EdCliente->text());
+    current.fantasia = customer.isEmpty() ? shell::TrimText(EdClientePotencial->text()) : customer;
+    current.vendedor = shell::TrimText(DbVendedor->currentText());
+    current.inicio = QDateTime::fromString(DataInicio->text(), kStamp);
+    current.fim = DataFim->text().trimmed().isEmpty() ? QDateTime() : QDateTime::fromString(DataFim->text(), kStamp);
+    current.contato = Contato->text();
+    QString value = Valor->text().trimmed();
+    value.remove(u'.');
+    value.replace(u',', u'.');
+    current.valor = value.toDouble();
+    current.vendaGerada = DbDocumento->text();
+    current.local = Local->text();
+    current.observacao = Observacao->toPlainText();
+    current.conclusao = Conclusao->toPlainText();
+}
+
+bool TAgendaVisita::refuse(const Refusal& r)
+{
+    if (!r.shown && !r.text.isEmpty())
+        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+    for (int i = 0; i < PaginaDados->count(); ++i)
+        if (PaginaDados->tabText(i) == r.page)
+            PaginaDados->setCurrentIndex(i);
+    if (r.field == u"DataInicio"_s)
+        DataInicio->setFocus();
+    else if (r.field == u"Vendedor"_s)
+        DbVendedor->setFocus();
+    else if (r.field == u"VendaGerada"_s)
+        DbDocumento->setFocus();
+    return false;
+}
+
+void TAgendaVisita::SigaDadosClick(bool includeNew)
+{
+    if (!PnDados->isVisible())
+        return;
+    readVisit();
+    if (includeNew) {
+        if (!hub_.UserHasRight(u"agendavisitaincluir"_s)) {
+            ui::ShowMessageBox(nick() + u" você não tem direito a inluir Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            return;
+        }
+        if (ui::ShowMessageBox(nick() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
+                               u"?"_s, 2, ui::clYellow)
+            != u"SIM"_s)
+            return;
+    }
+    const bool isNew = includeNew || !changing_;
+    if (!isNew && !hub_.UserHasRight(u"agendavisitaalterar"_s)) {
+        ui::ShowMessageBox(nick() + u" você não tem direito a alterar Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (isNew) {
+        current.recno = 0;
+        current.quemConfirmou.clear();
+        current.confirmado = {};
+    }
+    if (auto r = rules_.save(current, isNew)) {
+        refuse(*r);
+        return;
+    }
+    PnDados->hide();
+    BtMontarClick();
+    DbgAgenda->setFocus();
+}
+
+void TAgendaVisita::BtConfirmadoClick()
+{
+    if (!changing_)
+        return;
+    if (auto r = rules_.confirm(current)) {
+        refuse(*r);
+        return;
+    }
+    Confirmou->setText(stampText(current.confirmado, current.quemConfirmou));
+    PnDados->hide();
+    DbgAgenda->setFocus();
+}
+
+void TAgendaVisita::BtExcluirClick()
+{
+    if (!changing_ || !Excluir->isEnabled())
+        return;
+    if (ui::ShowMessageBox(nick() + u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s,
+                           u"Responda-me"_s, u"?"_s, 2, ui::clYellow)
+        != u"SIM"_s)
+        return;
+    const QString message = rules_.remove(current);
+    if (message.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não foi possível excluir o Agendamento, nada foi alterado."_s, u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        return;
+    }
+    ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    PnDados->hide();
+    BtMontarClick();
+    DbgAgenda->setFocus();
+}
+
+void TAgendaVisita::SaidaDadosClick()
+{
+    PnAndamento->hide();
+    PnDados->hide();
+    DbgAgenda->setFocus();
+}
+
+void TAgendaVisita::DataFimDblClick()
+{
+    if (changing_ && current.concluded()) {
+        refuse(rules_.concludedRefusal());
+        return;
+    }
+    DataFim->setText(QDateTime::currentDateTime().toString(kStamp));
+}
+
+void TAgendaVisita::SigaAndamentoClick()
+{
+    const QString added = DadosObservacao->toPlainText();
+    if (!added.trimmed().isEmpty())
+        Observacao->setPlainText(Observacao->toPlainText() + u"\r\n"_s + added);
+    PnAndamento->hide();
+    Observacao->setFocus();
+}
+
+void TAgendaVisita::MovimentoEstoqueClick()
+{
+    const QString number = shell::TrimText(DbDocumento->text());
+    if (number.isEmpty())
+        return;
+    if (number.toUpper().contains(u"AT"_s))
+        shell::Screens::open(hub_, u"TAtendimento.MostraTela"_s, {nick(), u"0"_s, number, u"NaoConcluido"_s}, this, u"Editar Doc"_s);
+    else
+        shell::Screens::open(hub_, u"TMenuPrincipal.BtMenuMovimentoClick"_s, {}, this, u"Editar Doc"_s);
+}
+
+// ------------------------------------------------------------------ printout
+
+void TAgendaVisita::ImprimirClick()
+{
+    CbVendedorImpressao->clear();
+    CbVendedorImpressao->addItem(QString());
+    for (const WeekRow& r : rows_)
+        if (CbVendedorImpressao->findText(r.vendedor) < 0)
+            CbVendedorImpressao->addItem(r.vendedor);
+    CbVendedorImpressao->setCurrentIndex(qMax(0, CbVendedorImpressao->findText(CbVendedor->currentText())));
+    CbTipoListagem->setCurrentRow(0);
+    showPanel(PnImprimir, CbVendedorImpressao);
+}
+
+void TAgendaVisita::SigaImprimirClick()
+{
+    const QString who = shell::TrimText(CbVendedorImpressao->currentText());
+    if (who.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", é necessário definir o nome do Vendedor !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    // Every open visit of the salesperson, any date, with the address of the
+    // customer or else of the prospect visited.
+    auto from = [](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return u"coalesce((select "_s + c + u" from cliente where cliente.fantasia=a.fantasia limit 1),(select "_s + c
+               + u" from clipot where clipot.fantasia=a.fantasia limit 1),'')"_s;
+    };
+    db::Query rows(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede,
+                                u"select a.datainicio as Data,"_s + from("endereco") + u" as Endereco,"_s + from("bairro")
+                                    + u" as Bairro,a.fantasia as Cliente,"_s + from("fonecomercial")
+                                    + u" as Telefone from agenda a where a.vendedor="_s + db::quote(who)
+                                    + u" and a.datafim is null and a.datainicio is not null order by a.datainicio"_s,
+                                false))
+        return;
+    auto form = std::make_shared<printing::TGenerico01>(hub_);
+    form->TituloPrincipal = u"Clientes Agendados"_s;
+    form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+    form->TituloTerciario = u"Todo o Arquivo - Vendedor: "_s + who + u" ("_s + QString::number(rows.recordCount()) + u")"_s;
+    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    if (!logo.isEmpty())
+        form->Imagem = QImage(logo);
+    struct Column {
+        const char16_t* caption;
+        double width;
+        const char* field;
+        report::Align align = report::Align::Left;
+    };
+    static const Column columns[] = {{u"Data Visita", 70, "Data", report::Align::Center},
+                                     {u"Endereço", 250, "Endereco"},
+                                     {u"Bairro", 100, "Bairro"},
+                                     {u"Nome Cliente", 200, "Cliente"},
+                                     {u"Telefone", 100, "Telefone"}};
+    constexpr double kUnit = 25.4 / 96.0;
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        form->Lb[i].caption = QString::fromUtf16(columns[i].caption);
+        form->Lb[i].width = columns[i].width * kUnit;
+        form->Db[i].field = form->Db[i].hint = QString::fromLatin1(columns[i].field);
+        form->Db[i].align = columns[i].align;
+        form->Db[i].fontSize = 8;
+    }
+    rows.first();
+    lastReport = form->PrGenerico(rows);
+    PnImprimir->hide();
+    printing::ControleRetornoFoco = DbgAgenda;
+    printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
+}
+
+// ------------------------------------------------------------------ keys
+
+bool TAgendaVisita::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DataFim && event->type() == QEvent::MouseButtonDblClick) {
+        ui::runGuarded([this] { DataFimDblClick(); });
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((watched == CbVendedor || watched == CbSetor) && key->key() == Qt::Key_Delete) {
+            static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+            return true;
+        }
+        if (watched == DataInicial && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ui::runGuarded([this] { BtMontarClick(); });
+            return true;
+        }
+        if (watched == DbgAgenda && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            const QModelIndex at = DbgAgenda->currentIndex();
+            if (at.isValid())
+                ui::runGuarded([&] { DbgAgendaDblClick(at.row(), at.column()); });
+            return true;
+        }
+        // An observation once written is only added to.
+        if (watched == Observacao && changing_ && !current.observacao.trimmed().isEmpty() && !key->text().isEmpty()) {
+            DadosObservacao->clear();
+            showPanel(PnAndamento, DadosObservacao);
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+} // namespace parties::internal

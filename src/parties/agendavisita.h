@@ -1,0 +1,123 @@
+#pragma once
+// The visit agenda ("Agenda de Visita"): one week of the salespeople's
+// visits as a grid of salespeople and times against the seven days, the
+// visit panel that books, changes, confirms, concludes and deletes a visit,
+// and the listing of a salesperson's open visits.
+#include "parties/agendarules.h"
+#include "platform/ui/screen.h"
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+namespace report {
+class BandedReport;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+class TAgendaVisita : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TAgendaVisita(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TAgendaVisita() override;
+
+    // Opens the agenda (or brings the open one forward) on a salesperson's
+    // week, the working date's.
+    static void EditarCliente(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
+    // The same on this screen without showing it.
+    void prepare(const QString& name);
+
+    void BtMontarClick();
+    // Opens the visit panel on a cell of the week (column 2 is Monday).
+    void DbgAgendaDblClick(int row, int column);
+    void BtEscolherVendedorClick();
+    // "&Gravar" (false) and "&Incluir Novo" (true).
+    void SigaDadosClick(bool includeNew);
+    void BtConfirmadoClick();
+    void BtExcluirClick();
+    void SaidaDadosClick();
+    // Double click on the end: the visit ends now.
+    void DataFimDblClick();
+    void MovimentoEstoqueClick();
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void SigaAndamentoClick();
+
+    // The week shown.
+    QDate monday() const { return monday_; }
+    const std::vector<WeekRow>& rows() const { return rows_; }
+
+    QComboBox* CbVendedor;
+    QComboBox* CbSetor;
+    QLineEdit* DataInicial;
+    QPushButton* BtMontar;
+    QPushButton* BtEscolherVendedor;
+    QPushButton* BtImprimir;
+    QPushButton* Saida;
+    QTableView* DbgAgenda;
+    QStandardItemModel* weekModel;
+    QFrame* PnDados;
+    QLabel* LbTitulo;
+    QTabWidget* PaginaDados;
+    QLineEdit* EdCliente;
+    QLineEdit* EdClientePotencial;
+    QComboBox* DbVendedor;
+    QLineEdit* DataInicio;
+    QLineEdit* DataFim;
+    QLineEdit* Contato;
+    QLineEdit* Valor;
+    QLineEdit* DbDocumento;
+    QLineEdit* Local;
+    QPlainTextEdit* Observacao;
+    QPlainTextEdit* Conclusao;
+    QLabel* Marcou;
+    QLabel* Confirmou;
+    QPushButton* Gravar;
+    QPushButton* IncluirNovo;
+    QPushButton* Confirmado;
+    QPushButton* Excluir;
+    QPushButton* EditarDoc;
+    QPushButton* SaidaDados;
+    QFrame* PnAndamento;
+    QPlainTextEdit* DadosObservacao;
+    QFrame* PnImprimir;
+    QComboBox* CbVendedorImpressao;
+    QListWidget* CbTipoListagem;
+    std::shared_ptr<report::BandedReport> lastReport;
+    Visit current;  // the visit in the panel
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTop();
+    void buildVisitPanel();
+    void buildPanels();
+    void fillWeek();
+    void showVisit();
+    void readVisit();
+    bool refuse(const Refusal& r);
+    void showPanel(QFrame* panel, QWidget* focus);
+    QString nick() const;
+
+    shell::TFormDazivid& hub_;
+    AgendaRules rules_;
+    QDate monday_;
+    std::vector<WeekRow> rows_;
+    bool changing_ = false;  // the panel holds a stored visit
+};
+
+} // namespace parties::internal

@@ -1,0 +1,1120 @@
+#include "parties/clientepotencial.h"
+#include "data/posting.h"
+#include "parties/api/mailing.h"
+#include "parties/detached.h"
+#include "parties/floatingpanel.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "printing/printing_api.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/text.h"
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parties::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The filter, its summary and the order survive the screen within a run.
+struct ListState {
+    QString condition;
+    QString description;
+    QString sortField = u"Inclusao"_s;
+    int sortColumn = 0;
+};
+ListState& listState()
+{
+    static ListState state;
+    return state;
+}
+
+// The fields of the data page: field, caption, width of the field.
+struct PageField {
+    const char* field;
+    const char16_t* caption;
+    int width;
+};
+const PageField kDados[] = {
+    {"TipoCli", u"Tipo do Cliente", 140},     {"FoneComercial", u"Fone Comercial", 140}, {"Celular", u"Celular", 140},
+    {"Fax", u"Fax", 140},                     {"Identidade", u"Identidade", 140},       {"CPF", u"CPF", 140},
+    {"CGC", u"C.N.P.J.", 160},                {"InscricaoEstadual", u"Inscrição Estadual", 140},
+    {"InscricaoMunicipal", u"Inscrição Municipal", 140},                                {"Nascimento", u"Nascimento", 100},
+    {"Email", u"Email", 260},                 {"Indicacao", u"Indicação", 200},        {"Ciente", u"Mídia Indicação", 140},
+    {"Vendedor", u"Vendedor", 200},           {"Atividade", u"Atividade [ F3 ]", 140},   {"Endereco", u"Endereço", 300},
+    {"Bairro", u"Bairro", 200},               {"Cidade", u"Cidade", 200},              {"Cep", u"CEP", 100},
+    {"Pais", u"País", 160},                   {"Estado", u"Estado", 160},              {"UF", u"UF", 40},
+    {"PlanoSaude", u"Plano de Saúde", 140},   {"Situacao", u"Situação", 160},          {"Extra1", u"Extra1", 140},
+    {"Extra2", u"Extra2", 140},
+};
+// The filter panel: field, caption.
+const std::pair<const char*, const char16_t*> kFiltro[] = {
+    {"FtFantasia", u"Nome Fantasia"},   {"FtTipoCli", u"Tipo do Cliente"},  {"FtNome", u"Razão Social"},
+    {"FtIndicacao", u"Indicador"},      {"FtHistorico", u"Observação"},     {"FtCpf", u"CPF"},
+    {"FtEmpresa", u"Empresa"},          {"FtPlanoSaude", u"Plano de Saúde"}, {"FtEmail", u"Email"},
+    {"FtCgc", u"C.N.P.J."},             {"FtBairro", u"Bairro"},            {"FtVendedor", u"Vendedor"},
+    {"FtAtividade", u"Atividade"},      {"FtCidade", u"Cidade"},            {"FtUF", u"Sigla  do Estado "},
+    {"FtInclusaoInicio", u" Inclusão "}, {"FtInclusaoFim", u"Até"},          {"FtAniversarioInicio", u" Aniversário "},
+    {"FtAniversarioFim", u"Até"},
+};
+// The names stored upper-case without quotes.
+bool upperField(const QString& field)
+{
+    static const QStringList fields = {u"empresa"_s, u"fantasia"_s, u"nome"_s, u"apelido"_s, u"atividade"_s};
+    return fields.contains(field.toLower());
+}
+
+void setFieldWidgetText(QWidget* w, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText() != text)
+            c->setEditText(text);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        if (m->toPlainText() != text)
+            m->setPlainText(text);
+    }
+}
+
+ui::GridColumn dateColumn(const QString& field, const QString& title, const QString& format)
+{
+    return {.field = field, .title = title, .editable = true, .alignment = int(Qt::AlignCenter), .text = [format](const db::Field& f) {
+                return f.isNull() ? QString() : f.asDateTime().toString(format);
+            }};
+}
+
+} // namespace
+
+TClientePotencial::TClientePotencial(shell::TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent), CliPot(&hub.ZivaraRede), Agenda(&hub.ZivaraRede), hub_(hub), rules_(hub)
+{
+    setObjectName(u"ClientePotencial"_s);
+    setWindowTitle(u"Cliente Potencial"_s);
+    setEnterAsTab(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    buildToolbar();
+    DbgCliente = new QTableView(this);
+    DbgCliente->setObjectName(u"DbgCliente"_s);
+    cliPotModel = new ui::QueryGridModel(this);
+    cliPotModel->bind(CliPot, {dateColumn(u"Inclusao"_s, u"Inclusão"_s, u"dd/MM/yy hh:mm"_s),
+                               dateColumn(u"Contato"_s, u"Contato"_s, u"dd/MM hh:mm"_s),
+                               {.field = u"Empresa"_s, .title = u"Empresa (F3)"_s, .editable = true},
+                               {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
+                               {.field = u"Nome"_s, .title = u"Razão Social"_s, .editable = true},
+                               {.field = u"Apelido"_s, .title = u"Nome Contato"_s, .editable = true},
+                               {.field = u"FoneResidencial"_s, .title = u"Fone Residêncial"_s, .editable = true}});
+    cliPotModel->setCellEditor([this](int row, const QString& field, const QString& text) {
+        if (row != CliPot.recNo() - 1) {
+            if (editing() && !GravarClick())
+                return false;
+            CliPot.moveTo(row + 1);
+        }
+        setFieldText(field, text);
+        return true;
+    });
+    // The read-only columns are silver.
+    cliPotModel->setCellRule([](int, int column, int role) -> QVariant {
+        if (column <= 1 && role == Qt::BackgroundRole)
+            return QColor(0xC0, 0xC0, 0xC0);
+        return {};
+    });
+    DbgCliente->setModel(cliPotModel);
+    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                | QAbstractItemView::EditKeyPressed);
+    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
+    for (const auto& [column, width] : {std::pair{0, 100}, {1, 80}, {2, 110}, {3, 220}, {4, 220}, {5, 120}, {6, 120}})
+        DbgCliente->setColumnWidth(column, width);
+    DbgCliente->installEventFilter(this);
+    connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ui::runGuarded([&] { sortBy(column); }); });
+    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (showingRow_ || !current.isValid() || current.row() == CliPot.recNo() - 1)
+                    return;
+                bool moved = false;
+                ui::runGuarded([&] {
+                    if (editing() && !GravarClick())
+                        return;
+                    CliPot.moveTo(current.row() + 1);
+                    moved = true;
+                });
+                if (!moved && previous.isValid())
+                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
+            });
+    layout->addWidget(DbgCliente, 1);
+    buildPages();
+    layout->addWidget(Pagina, 1);
+    buildPanels();
+
+    CliPot.events.beforeInsert = [this](db::Query& d) {
+        if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
+            ui::quietAbort();
+    };
+    CliPot.events.afterScroll = [this](db::Query&) { showRow(); };
+    CliPot.events.afterCancel = [this](db::Query&) { oldName_.clear(); };
+    Agenda.events.beforeInsert = [](db::Query&) { ui::quietAbort(); };
+    resize(1000, 720);
+    hub_.TipoVideo(this);
+}
+
+TClientePotencial::~TClientePotencial() = default;
+
+QString TClientePotencial::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+bool TClientePotencial::editing() const
+{
+    return CliPot.state() == db::DatasetState::Edit || CliPot.state() == db::DatasetState::Insert;
+}
+
+void TClientePotencial::buildToolbar()
+{
+    auto* bar = ui::panel(this, u"PnBotoes"_s);
+    // Two rows of buttons, so the screen fits the smallest workstation.
+    auto* rows = new QGridLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    int placed = 0;
+    auto button = [&](const char* name, const QString& caption, const QString& hint = {}) {
+        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setToolTip(hint);
+        rows->addWidget(b, placed / 8, placed % 8);
+        ++placed;
+        return b;
+    };
+    Incluir = button("Incluir", u"Insert"_s);
+    Gravar = button("Gravar", u"&Salvar"_s);
+    Cancelar = button("Cancelar", u"Cance&Lar"_s);
+    Excluir = button("Excluir", u"&Excluir"_s);
+    Filtro = button("Filtro", u"&Filtro"_s);
+    FiltroOn = button("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s);
+    FiltroOn->setStyleSheet(u"color: red; font-weight: bold"_s);
+    FiltroOn->hide();
+    rows->removeWidget(FiltroOn);
+    rows->addWidget(FiltroOn, 0, 4);  // in the place of the other
+    --placed;
+    Imprimir = button("Imprimir", u"&Preview"_s);
+    ListaEmail = button("ListaEmail", u"Lista Email"_s);
+    BtEmail = button("BtEmail", u"Email"_s);
+    Refresh = button("Refresh", u"&Refresh"_s);
+    AgendaVisita = button("AgendaVisita", u"Agendar Visita"_s, u"Agenda de Visita"_s);
+    Converter = button("Converter", u"&Converte Cliente"_s, u"Converter para Cliente"_s);
+    StandBy = button("StandBy", u"Converte Stand &By"_s, u"Cliente Para Posterior Análise"_s);
+    Saida = button("Saida", u"Esc"_s);
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+    auto on = [this](QPushButton* b, void (TClientePotencial::*f)()) {
+        connect(b, &QPushButton::clicked, this, [this, f] { ui::runGuarded([&] { (this->*f)(); }); });
+    };
+    on(Incluir, &TClientePotencial::IncluirClick);
+    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
+    on(Cancelar, &TClientePotencial::CancelarClick);
+    on(Excluir, &TClientePotencial::ExcluirClick);
+    on(Filtro, &TClientePotencial::FiltroClick);
+    on(FiltroOn, &TClientePotencial::FiltroClick);
+    on(Imprimir, &TClientePotencial::ImprimirClick);
+    on(ListaEmail, &TClientePotencial::ListaEmailClick);
+    on(BtEmail, &TClientePotencial::BtEmailClick);
+    on(Refresh, &TClientePotencial::RefreshClick);
+    on(AgendaVisita, &TClientePotencial::BtAgendaVisitaClick);
+    on(Converter, &TClientePotencial::ConverterClick);
+    on(StandBy, &TClientePotencial::StandByClick);
+    on(Saida, &TClientePotencial::SaidaClick);
+    setEscapeButton(Saida);
+}
+
+void TClientePotencial::buildPages()
+{
+    Pagina = new QTabWidget(this);
+    Pagina->setObjectName(u"Pagina"_s);
+    auto* dados = new QWidget(Pagina);
+    dados->setObjectName(u"Dados do Cliente"_s);
+    auto* grid = new QGridLayout(dados);
+    grid->setVerticalSpacing(2);
+    const int perColumn = (int(std::size(kDados)) + 2) / 3;
+    int i = 0;
+    for (const PageField& p : kDados) {
+        const QString field = QString::fromLatin1(p.field);
+        QWidget* w = nullptr;
+        if (field == u"Vendedor"_s || field == u"Pais"_s || field == u"Estado"_s) {
+            QComboBox* c = ui::combo(dados, field);
+            c->setEditable(true);
+            connect(c, &QComboBox::activated, this, [this, c, field] {
+                if (!showingRow_ && CliPot.isOpen() && CliPot.currentRow() && c->currentText() != CliPot.textOf(field))
+                    ui::runGuarded([&] { setFieldText(field, c->currentText()); });
+            });
+            connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c, field] {
+                if (!showingRow_ && CliPot.isOpen() && CliPot.currentRow() && c->currentText() != CliPot.textOf(field))
+                    ui::runGuarded([&] { setFieldText(field, c->currentText()); });
+            });
+            w = c;
+        } else {
+            QLineEdit* e = ui::edit(dados, field);
+            e->setMaximumWidth(p.width + 40);
+            if (field == u"Nascimento"_s)
+                e->setInputMask(u"99/99/9999"_s);
+            connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+                if (showingRow_ || !CliPot.isOpen() || !CliPot.currentRow())
+                    return;
+                const QString stored = field == u"Nascimento"_s ? CliPot.fieldByName(field).asDate().toString(u"dd/MM/yyyy"_s)
+                                                                : CliPot.textOf(field);
+                if (e->text() == stored || (field == u"Nascimento"_s && stored.isEmpty() && e->text() == u"//"_s))
+                    return;
+                ui::runGuarded([&] { setFieldText(field, e->text()); });
+            });
+            // Enter stores the field (editingFinished) and moves on.
+            connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+            w = e;
+        }
+        w->installEventFilter(this);
+        edits.insert(field, w);
+        QString caption = QString::fromUtf16(p.caption);
+        if (field == u"Extra1"_s || field == u"Extra2"_s) {
+            const QString configured = hub_.setting(u"Cliente"_s + field).trimmed();
+            if (!configured.isEmpty())
+                caption = configured;
+        }
+        QLabel* l = ui::label(dados, u"Lb"_s + field, caption);
+        l->setBuddy(w);
+        grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
+        grid->addWidget(w, i % perColumn, (i / perColumn) * 2 + 1);
+        ++i;
+    }
+    auto* obs = new QPlainTextEdit(dados);
+    obs->setObjectName(u"Historico"_s);
+    obs->setMaximumHeight(60);
+    edits.insert(u"Historico"_s, obs);
+    grid->addWidget(ui::label(dados, u"LbHistorico"_s, u"Obs.:"_s), perColumn, 0);
+    grid->addWidget(obs, perColumn, 1, 1, 5);
+    obs->installEventFilter(this);
+    Pagina->addTab(dados, u"Dados do Cliente"_s);
+
+    auto* visitas = new QWidget(Pagina);
+    visitas->setObjectName(u"Visitas"_s);
+    auto* v = new QVBoxLayout(visitas);
+    DbgAgenda = new QTableView(visitas);
+    DbgAgenda->setObjectName(u"DbgAgenda"_s);
+    agendaModel = new ui::QueryGridModel(this);
+    agendaModel->bind(Agenda, {{.field = u"Vendedor"_s, .title = u"Vendedor [F3]"_s},
+                               dateColumn(u"DataInicio"_s, u"Data Inicio"_s, u"dd/MM/yyyy hh:mm"_s),
+                               dateColumn(u"DataFim"_s, u"Data Fim"_s, u"dd/MM/yyyy hh:mm"_s),
+                               {.field = u"Contato"_s, .title = u"Contato"_s},
+                               {.field = u"VendaGerada"_s, .title = u"Venda Gerada"_s}});
+    DbgAgenda->setModel(agendaModel);
+    DbgAgenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgAgenda->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgAgenda->verticalHeader()->setDefaultSectionSize(20);
+    DbgAgenda->setColumnWidth(0, 200);
+    DbgAgenda->setColumnWidth(1, 140);
+    DbgAgenda->setColumnWidth(2, 140);
+    DbgAgenda->installEventFilter(this);
+    MemoAgenda = new QPlainTextEdit(visitas);
+    MemoAgenda->setObjectName(u"MemoAgenda"_s);
+    MemoAgenda->setReadOnly(true);
+    MemoAgenda->setMaximumHeight(80);
+    connect(DbgAgenda->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && Agenda.isOpen() && Agenda.moveTo(current.row() + 1))
+            MemoAgenda->setPlainText(Agenda.textOf(u"Observacao"_s));
+    });
+    v->addWidget(DbgAgenda, 1);
+    v->addWidget(MemoAgenda);
+    Pagina->addTab(visitas, u"Visitas"_s);
+    connect(Pagina, &QTabWidget::currentChanged, this, [this] { ui::runGuarded([this] { showVisits(); }); });
+}
+
+void TClientePotencial::buildPanels()
+{
+    auto frame = [this](const char* name) {
+        QFrame* f = ui::panel(this, QString::fromLatin1(name));
+        f->setFrameShape(QFrame::Box);
+        f->setAutoFillBackground(true);
+        f->hide();
+        return f;
+    };
+    PnFiltro = frame("PnFiltro");
+    auto* fl = new QGridLayout(PnFiltro);
+    fl->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"Filtrar Clientes"_s), 0, 0, 1, 4);
+    int i = 0;
+    for (const auto& [name, caption] : kFiltro) {
+        QLineEdit* e = ui::edit(PnFiltro, QString::fromLatin1(name), 200);
+        const QString key = QString::fromLatin1(name);
+        if (key.startsWith(u"FtInclusao"_s)) {
+            e->setInputMask(u"99/99/9999 99:99"_s);
+            e->setMaximumWidth(140);
+        } else if (key.startsWith(u"FtAniversario"_s)) {
+            e->setInputMask(u"99/99"_s);
+            e->setMaximumWidth(60);
+        } else if (key == u"FtUF"_s) {
+            e->setMaxLength(2);
+            e->setMaximumWidth(40);
+        }
+        e->installEventFilter(this);
+        filterEdits.insert(key, e);
+        fl->addWidget(ui::label(PnFiltro, u"Lb"_s + key, QString::fromUtf16(caption)), 1 + i / 2, (i % 2) * 2);
+        fl->addWidget(e, 1 + i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    FtPessoa = ui::combo(PnFiltro, u"FtPessoa"_s);
+    FtPessoa->addItems({QString(), u"Física"_s, u"Juridica"_s});
+    const int last = 1 + (i + 1) / 2;
+    fl->addWidget(ui::label(PnFiltro, u"LbFtPessoa"_s, u"Juridica ou Física"_s), last, 0);
+    fl->addWidget(FtPessoa, last, 1);
+    QPushButton* siga = ui::button(PnFiltro, u"SigaFiltro"_s, u"Siga"_s);
+    QPushButton* cancela = ui::button(PnFiltro, u"CancelaFiltro"_s, u"Cancelar"_s);
+    QPushButton* sai = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
+    fl->addWidget(siga, last + 1, 1);
+    fl->addWidget(cancela, last + 1, 2);
+    fl->addWidget(sai, last + 1, 3);
+    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFiltroClick(); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(); }); });
+    connect(sai, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { hidePanels(); RefreshClick(); }); });
+
+    PnImprimir = frame("PnImprimir");
+    CbTipoListagem = new QListWidget(PnImprimir);
+    CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
+    CbTipoListagem->addItem(u"Listagem Sintética"_s);
+    CbTipoListagem->setMaximumHeight(60);
+    CbTipoListagem->installEventFilter(this);
+    QPushButton* sigaI = ui::button(PnImprimir, u"SigaImprimir"_s, u"Siga"_s);
+    QPushButton* saiI = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
+    auto* il = new QGridLayout(PnImprimir);
+    il->addWidget(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Clientes"_s), 0, 0, 1, 2);
+    il->addWidget(CbTipoListagem, 1, 0, 1, 2);
+    il->addWidget(sigaI, 2, 0);
+    il->addWidget(saiI, 2, 1);
+    connect(sigaI, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
+    connect(saiI, &QPushButton::clicked, this, [this] { hidePanels(); });
+
+    PnListaEmail = frame("PnListaEmail");
+    NomeLista = ui::edit(PnListaEmail, u"NomeLista"_s, 260);
+    NomeLista->installEventFilter(this);
+    QPushButton* sigaL = ui::button(PnListaEmail, u"SigaLista"_s, u"Siga"_s);
+    QPushButton* saiL = ui::button(PnListaEmail, u"SaidaLista"_s, u"Esc"_s);
+    auto* ll = new QGridLayout(PnListaEmail);
+    ll->addWidget(ui::label(PnListaEmail, u"LbListaEmail"_s, u"Lista Email"_s), 0, 0, 1, 2);
+    ll->addWidget(ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), 1, 0, 1, 2);
+    ll->addWidget(NomeLista, 2, 0, 1, 2);
+    ll->addWidget(sigaL, 3, 0);
+    ll->addWidget(saiL, 3, 1);
+    connect(sigaL, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaListaEmailClick(); }); });
+    connect(saiL, &QPushButton::clicked, this, [this] { hidePanels(); });
+}
+
+// ------------------------------------------------------------------ opening
+
+void TClientePotencial::EditarCliente(shell::TFormDazivid& hub, const QString& mode, const QString& name, const QString& origin,
+                                      QWidget* parent)
+{
+    bool created = false;
+    auto* screen = shell::Screens::openSingle<TClientePotencial>(
+        [&] {
+            auto* s = new TClientePotencial(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    screen->prepare(mode, name, origin);
+    if (!created)
+        return;
+    if (!mode.isEmpty())
+        screen->exec();
+    else
+        screen->show();
+}
+
+void TClientePotencial::prepare(const QString& mode, const QString& name, const QString& origin)
+{
+    mode_ = mode;
+    Excluir->setEnabled(hub_.UserHasRight(u"clientepotencialexcluir"_s));
+    Incluir->setEnabled(hub_.UserHasRight(u"clientepotencialincluir"_s));
+    Imprimir->setVisible(hub_.UserHasRight(u"clientepotencialimprimir"_s));
+    AgendaVisita->setEnabled(hub_.UserHasRight(u"agendavisitaver"_s) && origin.isEmpty());
+    Converter->setEnabled(hub_.UserHasRight(u"clientepotencialconverter"_s));
+    StandBy->setEnabled(origin != u"Movimento"_s);
+    DbgCliente->setColumnHidden(2, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
+
+    // The salespeople still working and the resellers; the countries; the states.
+    auto fill = [this](const char* field, const QString& sql) {
+        auto* c = qobject_cast<QComboBox*>(edits.value(QString::fromLatin1(field)));
+        c->clear();
+        db::Query q(&hub_.ZivaraRede);
+        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+            return;
+        for (q.first(); !q.eof(); q.next())
+            c->addItem(q.field(0).asString());
+    };
+    fill("Vendedor", u"select distinct Nome from vendedor where tipo='VENDEDOR' and (Demissao='' or Demissao is null) union "
+                     u"select distinct Fantasia from revenda where (Demissao='' or Demissao is null) order by 1"_s);
+    fill("Pais", u"select distinct pais from pais order by pais"_s);
+    fill("Estado", u"select Descricao from estado order by Codigo"_s);
+
+    ListState& s = listState();
+    const QString wanted = shell::TrimText(name);
+    if (!wanted.isEmpty()) {
+        s.condition = u"Fantasia="_s + db::quote(wanted);
+        s.description.clear();
+        MontaPrincipal();
+        if (CliPot.isEmpty()) {
+            s.condition.clear();
+            if (ui::ShowMessageBox(nick() + u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s, u"Responda-me"_s,
+                                   u"?"_s, 0, ui::clYellow)
+                == u"SIM"_s) {
+                guardOpen_ = true;
+                IncluirClick();
+                guardOpen_ = false;
+                if (CliPot.state() == db::DatasetState::Insert) {
+                    CliPot.fieldByName(u"Fantasia"_s).setAsString(shell::UpperCaseNoQuotes(wanted));
+                    CliPot.fieldByName(u"Nome"_s).setAsString(shell::UpperCaseNoQuotes(wanted));
+                    cliPotModel->refreshCurrent();
+                    showRow();
+                }
+            } else {
+                MontaPrincipal();
+            }
+        }
+    } else {
+        MontaPrincipal();
+    }
+    shell::ColorGridTitles(DbgCliente, ui::TColor(2631680), ui::clWhite, s.sortColumn);
+    DbgCliente->setFocus();
+}
+
+void TClientePotencial::MontaPrincipal()
+{
+    ListState& s = listState();
+    const ListLoad load = rules_.listLoad(s.condition, s.sortField);
+    hub_.OpenQueryRetrying(CliPot, hub_.ZivaraRede, load.sql, false);
+    cliPotModel->reload();
+    total_ = load.caption.section(u' ', 0, 0).toInt();
+    setWindowTitle(load.caption);
+    const bool filtered = !s.condition.isEmpty();
+    Filtro->setVisible(!filtered);
+    FiltroOn->setVisible(filtered);
+    showRow();
+}
+
+void TClientePotencial::setCount(int delta)
+{
+    total_ = qMax(0, total_ + delta);
+    setWindowTitle(QString::number(total_) + u" Clientes Potenciais"_s);
+}
+
+void TClientePotencial::sortBy(int column)
+{
+    if (editing() && !GravarClick())
+        return;
+    const QString field = cliPotModel->fieldName(column);
+    if (field.isEmpty())
+        return;
+    listState().sortField = field;
+    listState().sortColumn = column;
+    MontaPrincipal();
+    shell::ColorGridTitles(DbgCliente, ui::TColor(2631680), ui::clWhite, column);
+}
+
+void TClientePotencial::showRow()
+{
+    showingRow_ = true;
+    const bool any = CliPot.isOpen() && CliPot.currentRow();
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        QString text;
+        if (any && CliPot.hasField(it.key()))
+            text = it.key() == u"Nascimento"_s ? CliPot.fieldByName(it.key()).asDate().toString(u"dd/MM/yyyy"_s) : CliPot.textOf(it.key());
+        setFieldWidgetText(it.value(), text);
+    }
+    if (any) {
+        const QModelIndex current = DbgCliente->currentIndex();
+        const int row = CliPot.recNo() - 1;
+        if (!current.isValid() || current.row() != row)
+            DbgCliente->setCurrentIndex(cliPotModel->index(row, current.isValid() && current.column() > 1 ? current.column() : 3));
+    }
+    showingRow_ = false;
+    showVisits();
+}
+
+void TClientePotencial::showVisits()
+{
+    const QString name = CliPot.isOpen() && CliPot.currentRow() ? CliPot.textOf(u"Fantasia"_s) : QString();
+    hub_.OpenQueryRetrying(Agenda, hub_.ZivaraRede,
+                           u"select * from agenda where Fantasia="_s + db::quote(name) + u" order by DataInicio"_s, false);
+    agendaModel->reload();
+    MemoAgenda->setPlainText(Agenda.isOpen() && !Agenda.isEmpty() ? Agenda.textOf(u"Observacao"_s) : QString());
+}
+
+void TClientePotencial::showPanel(QFrame* panel, QWidget* focus)
+{
+    hidePanels();
+    showCentred(this, panel, focus);
+}
+
+void TClientePotencial::hidePanels()
+{
+    const bool any = PnFiltro->isVisible() || PnImprimir->isVisible() || PnListaEmail->isVisible();
+    for (QFrame* p : {PnFiltro, PnImprimir, PnListaEmail})
+        p->hide();
+    Gravar->setEnabled(true);
+    if (any)
+        DbgCliente->setFocus();
+}
+
+// ------------------------------------------------------------------ rows
+
+bool TClientePotencial::beginEdit()
+{
+    if (editing())
+        return true;
+    if (!CliPot.isOpen() || !CliPot.currentRow())
+        return false;
+    if (!hub_.UserHasRight(u"clientepotencialalterar"_s)) {
+        ui::ShowMessageBox(nick() + u", você não tem direito a alterar este arquivo !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        showRow();
+        ui::quietAbort();
+    }
+    if (ui::ShowMessageBox(nick() + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+        != u"SIM"_s) {
+        showRow();
+        ui::quietAbort();
+    }
+    CliPot.edit();
+    oldName_ = CliPot.textOf(u"Fantasia"_s);
+    return true;
+}
+
+void TClientePotencial::setFieldText(const QString& field, const QString& typed)
+{
+    const QString key = field.toLower();
+    if (key == u"inclusao"_s || key == u"contato"_s) {
+        ui::ShowMessageBox(nick() + u" os Campos em Cinza não podem ser Alterados !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    if (!beginEdit())
+        return;
+    const db::Field f = CliPot.fieldByName(field);
+    if (upperField(key)) {
+        const QString cleaned = shell::UpperCaseNoQuotes(typed).trimmed();
+        f.setAsString(cleaned);
+        // A new row takes its trade name as legal name until it has one.
+        if (key == u"fantasia"_s && CliPot.state() == db::DatasetState::Insert && shell::TrimText(CliPot.textOf(u"Nome"_s)).isEmpty())
+            CliPot.fieldByName(u"Nome"_s).setAsString(cleaned);
+    } else if (key == u"nascimento"_s) {
+        const QDate d = QDate::fromString(typed.trimmed(), u"dd/MM/yyyy"_s);
+        if (typed.startsWith(u' ') || typed.trimmed().isEmpty() || typed.trimmed() == u"//"_s) {
+            f.setNull();
+        } else if (!d.isValid()) {
+            f.setNull();
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        } else {
+            f.setAsDate(d);
+        }
+    } else if (key == u"estado"_s || key == u"uf"_s) {
+        // The state's name and its code go together.
+        f.setAsString(typed);
+        db::Query state(&hub_.ZivaraRede);
+        const bool byName = key == u"estado"_s;
+        if (hub_.OpenQueryRetrying(state, hub_.ZivaraRede,
+                                   u"select Codigo,Descricao from estado where "_s + (byName ? u"Descricao="_s : u"Codigo="_s)
+                                       + db::quote(typed) + u" limit 0,1"_s,
+                                   false)
+            && !state.isEmpty())
+            CliPot.fieldByName(byName ? u"UF"_s : u"Estado"_s).setAsString(state.field(byName ? 0 : 1).asString());
+    } else if (key == u"cep"_s) {
+        f.setAsString(typed);
+        const QString cep = shell::TrimText(typed);
+        if (!cep.isEmpty() && cep != u"-"_s) {
+            db::Query any(&hub_.ZivaraRede);
+            db::Query found(&hub_.ZivaraRede);
+            if (hub_.OpenQueryRetrying(any, hub_.ZivaraRede, u"select 1 from cep limit 0,1"_s, false) && any.isEmpty()) {
+                ui::ShowMessageBox(nick() + u", a Tabela de CEP está vazia, você pode fazer o download dela no site da Zivara e facilitar "_s
+                                       + u" o cadastramento de seus clientes, não existe custo para o download desta Tabela !!!"_s,
+                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+            } else if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
+                                              u"select Logradouro,Bairro,Uf,Cidade from cep where cep="_s + db::quote(typed)
+                                                  + u" limit 0,1"_s,
+                                              false)
+                       && !found.isEmpty()) {
+                CliPot.fieldByName(u"Endereco"_s).setAsString(found.field(0).asString());
+                CliPot.fieldByName(u"Bairro"_s).setAsString(found.field(1).asString());
+                CliPot.fieldByName(u"UF"_s).setAsString(found.field(2).asString());
+                CliPot.fieldByName(u"Cidade"_s).setAsString(found.field(3).asString());
+            } else {
+                ui::ShowMessageBox(nick() + u", não encontrei o CEP ["_s + typed
+                                       + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
+                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+            }
+        }
+    } else {
+        f.setAsString(typed);
+    }
+    cliPotModel->refreshCurrent();
+    showRow();
+}
+
+void TClientePotencial::refuse(const Refusal& r)
+{
+    if (!r.shown && !r.text.isEmpty())
+        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+    const int column = cliPotModel->columnOf(r.field);
+    if (column >= 0) {
+        DbgCliente->setCurrentIndex(cliPotModel->index(qMax(0, CliPot.recNo() - 1), column));
+        DbgCliente->setFocus();
+    } else if (QWidget* w = edits.value(r.field)) {
+        Pagina->setCurrentIndex(0);
+        w->setFocus();
+    }
+}
+
+bool TClientePotencial::postPending()
+{
+    return !editing() || GravarClick();
+}
+
+void TClientePotencial::IncluirClick()
+{
+    if (!CliPot.isOpen() || (!Incluir->isEnabled() && !guardOpen_))
+        return;
+    if (!postPending())
+        return;
+    DbgCliente->setFocus();
+    const bool wasOpen = guardOpen_;
+    guardOpen_ = true;
+    CliPot.append();
+    guardOpen_ = wasOpen;
+    oldName_.clear();
+    CliPot.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
+    CliPot.fieldByName(u"Empresa"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+    CliPot.fieldByName(u"Inclusao"_s).setAsDateTime(QDateTime::currentDateTime());
+    cliPotModel->reload();
+    showRow();
+    DbgCliente->setCurrentIndex(cliPotModel->index(CliPot.recNo() - 1, 3));
+}
+
+bool TClientePotencial::GravarClick()
+{
+    if (!editing())
+        return true;
+    const bool isNew = CliPot.state() == db::DatasetState::Insert;
+    if (auto refusal = rules_.checkBeforeSave(CliPot)) {
+        refuse(*refusal);
+        return false;
+    }
+    if (!CliPot.fieldByName(u"Nascimento"_s).isNull()) {
+        const QDate birth = CliPot.fieldByName(u"Nascimento"_s).asDate();
+        CliPot.fieldByName(u"Aniversario"_s).setAsString(birth.toString(u"dd/MM"_s));
+    }
+    const QString newName = CliPot.textOf(u"Fantasia"_s);
+    const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The row and the rename through the visits and the documents are one write.
+    const QString failure = postWithCascade(hub_, CliPot, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
+    QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        hub_.ShowStatusPanel(QString());
+        hub_.WriteAuditLog(u"Alteração Cliente Potencial"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
+        ui::ShowMessageBox(nick() + u", não foi possível gravar o Cliente Potencial, nada foi alterado: "_s + failure, u"Atenção"_s,
+                           u"ERRO"_s, 0, ui::clRed);
+        const QString keep = isNew ? QString() : oldName_;
+        if (editing())
+            CliPot.cancel();
+        MontaPrincipal();
+        if (!keep.isEmpty())
+            CliPot.locate(u"Fantasia"_s, {keep});
+        showRow();
+        return false;
+    }
+    oldName_.clear();
+    if (mode_ == u"Modal"_s)
+        hub_.setSetting(u"VidaCliente"_s, newName);
+    cliPotModel->refreshCurrent();
+    if (isNew)
+        setCount(1);
+    showVisits();
+    return true;
+}
+
+void TClientePotencial::CancelarClick()
+{
+    if (!CliPot.isOpen())
+        return;
+    CliPot.cancel();
+    cliPotModel->reload();
+    showRow();
+}
+
+void TClientePotencial::ExcluirClick()
+{
+    if (!Excluir->isEnabled() || !CliPot.isOpen())
+        return;
+    if (visitsLast_) {
+        if (!Agenda.isOpen() || Agenda.isEmpty()) {
+            ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo de Agenda Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            return;
+        }
+        const QModelIndex at = DbgAgenda->currentIndex();
+        if (at.isValid())
+            Agenda.moveTo(at.row() + 1);
+        if (ui::ShowMessageBox(nick() + u", Deseja Excluir o Agendamento do dia [ "_s
+                                   + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s,
+                               u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+            != u"SIM"_s)
+            return;
+        Agenda.remove();
+        agendaModel->reload();
+        return;
+    }
+    if (CliPot.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (ui::ShowMessageBox(nick() + u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s, u"Responda-me"_s, u"?"_s, 0,
+                           ui::clYellow)
+        != u"SIM"_s)
+        return;
+    if (CliPot.state() == db::DatasetState::Insert) {
+        CancelarClick();
+        return;
+    }
+    if (editing())
+        CliPot.cancel();
+    CliPot.remove();
+    cliPotModel->reload();
+    setCount(-1);
+    showRow();
+}
+
+void TClientePotencial::RefreshClick()
+{
+    if (!postPending())
+        return;
+    const QString at = CliPot.isOpen() && CliPot.currentRow() ? CliPot.textOf(u"Recno"_s) : QString();
+    MontaPrincipal();
+    if (!at.isEmpty())
+        CliPot.locate(u"Recno"_s, {at});
+    showRow();
+}
+
+// ------------------------------------------------------------------ filter
+
+void TClientePotencial::FiltroClick()
+{
+    if (!postPending())
+        return;
+    showPanel(PnFiltro, filterEdits.value(u"FtFantasia"_s));
+}
+
+void TClientePotencial::SigaFiltroClick()
+{
+    auto v = [this](const char* name) {
+        const QString t = filterEdits.value(QString::fromLatin1(name))->text();
+        return t.trimmed() == u"/"_s || t.trimmed() == u"/  /  :"_s || t.trimmed() == u"//:"_s ? QString() : t;
+    };
+    ProspectFilterFields in;
+    in.fantasia = v("FtFantasia");
+    in.tipoCli = v("FtTipoCli");
+    in.nome = v("FtNome");
+    in.indicacao = v("FtIndicacao");
+    in.historico = v("FtHistorico");
+    in.cpf = v("FtCpf");
+    in.empresa = v("FtEmpresa");
+    in.planoSaude = v("FtPlanoSaude");
+    in.email = v("FtEmail");
+    in.cgc = v("FtCgc");
+    in.bairro = v("FtBairro");
+    in.vendedor = v("FtVendedor");
+    in.atividade = v("FtAtividade");
+    in.cidade = v("FtCidade");
+    in.uf = v("FtUF");
+    in.inclusionFrom = v("FtInclusaoInicio");
+    in.inclusionTo = v("FtInclusaoFim");
+    in.birthdayFrom = v("FtAniversarioInicio");
+    in.birthdayTo = v("FtAniversarioFim");
+    in.pessoa = FtPessoa->currentText();
+    const Filter f = buildProspectFilter(in);
+    listState().condition = f.condition;
+    listState().description = f.description;
+    hidePanels();
+    MontaPrincipal();
+}
+
+void TClientePotencial::CancelaFiltroClick()
+{
+    for (QLineEdit* e : std::as_const(filterEdits))
+        e->clear();
+    FtPessoa->setCurrentIndex(0);
+    listState().condition.clear();
+    listState().description.clear();
+    hidePanels();
+    MontaPrincipal();
+}
+
+// ------------------------------------------------------------------ printout and lists
+
+void TClientePotencial::ImprimirClick()
+{
+    if (!postPending())
+        return;
+    CbTipoListagem->setCurrentRow(0);
+    showPanel(PnImprimir, CbTipoListagem);
+    Gravar->setEnabled(false);
+}
+
+void TClientePotencial::SigaImprimirClick()
+{
+    if (!CliPot.isOpen() || !CbTipoListagem->currentItem())
+        return;
+    auto form = std::make_shared<printing::TGenerico01>(hub_);
+    form->TituloPrincipal = u"Cadastro de Clientes Potenciais Sintético"_s;
+    form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+    const QString summary = listState().description.isEmpty() ? u"Todo o Arquivo"_s : listState().description;
+    form->TituloTerciario = summary + u", Total de Clientes "_s + QString::number(CliPot.recordCount());
+    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    if (!logo.isEmpty())
+        form->Imagem = QImage(logo);
+    struct Column {
+        const char16_t* caption;
+        double width;
+        const char* field;
+        bool grows = false;
+    };
+    static const Column columns[] = {{u"Nome Fantasia", 210, "Fantasia"}, {u"Cidade", 98, "Cidade"},
+                                     {u"UF", 22, "UF"},                    {u"Contato", 86, "Apelido"},
+                                     {u"Fone Comercial", 80, "FoneComercial", true}, {u"Fone Res", 60, "FoneResidencial"},
+                                     {u"Email", 142, "Email"}};
+    constexpr double kUnit = 25.4 / 96.0;
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        form->Lb[i].caption = QString::fromUtf16(columns[i].caption);
+        form->Lb[i].width = columns[i].width * kUnit;
+        form->Db[i].field = form->Db[i].hint = QString::fromLatin1(columns[i].field);
+        form->Db[i].autoSize = columns[i].grows;
+        form->Db[i].fontSize = 8;
+    }
+    {
+        const Detached detached(CliPot);
+        lastReport = form->PrGenerico(CliPot);
+    }
+    hidePanels();
+    printing::ControleRetornoFoco = DbgCliente;
+    printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
+}
+
+void TClientePotencial::ListaEmailClick()
+{
+    if (!postPending())
+        return;
+    NomeLista->clear();
+    showPanel(PnListaEmail, NomeLista);
+}
+
+void TClientePotencial::SigaListaEmailClick()
+{
+    const QString typed = NomeLista->text().trimmed();
+    if (typed.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        NomeLista->setFocus();
+        return;
+    }
+    QString line;
+    {
+        const Detached detached(CliPot);
+        line = ProspectRules::emailList(CliPot);
+    }
+    QString error;
+    if (!writeEmailList(hub_, typed, line, &error)) {
+        ui::ShowMessageBox(nick() + u", não foi possível gravar a lista: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    ui::ShowMessageBox(nick() + u", Arquivo ["_s + emailListFile(typed) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    hidePanels();
+}
+
+void TClientePotencial::BtEmailClick()
+{
+    if (!CliPot.isOpen() || !CliPot.currentRow() || !postPending())
+        return;
+    hub_.AskObservation(u"Digite sua Mensagem de Email"_s, ui::clYellow, 0);
+    // The note panel's memo, where the message was typed.
+    const auto* memo = hub_.findChild<QPlainTextEdit*>(u"MemoDescricao"_s);
+    const QString body = memo ? memo->toPlainText().trimmed() : QString();
+    if (body.isEmpty())
+        return;
+    const QString fantasia = CliPot.textOf(u"Fantasia"_s);
+    shell::Screens::open(hub_, u"TFormInternet.CriarEmail"_s,
+                         {u"Direto"_s, CliPot.textOf(u"Email"_s), u"(Retorno) "_s + fantasia, body, nick(), fantasia}, this,
+                         u"Email"_s);
+}
+
+// ------------------------------------------------------------------ moving a prospect on
+
+bool TClientePotencial::askToMove(QPushButton* button, const QString& question)
+{
+    if (!button->isEnabled() || !CliPot.isOpen() || !postPending())
+        return false;
+    if (CliPot.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não existem dados para serem convertidos !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
+        DbgCliente->setFocus();
+        return false;
+    }
+    return ui::ShowMessageBox(nick() + question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s;
+}
+
+void TClientePotencial::ConverterClick()
+{
+    if (!askToMove(Converter, u", Deseja Converter o Cliente Potencial em Cliente Definitivo ?"_s))
+        return;
+    QString failure;
+    if (!rules_.convertToCustomer(CliPot, &failure)) {
+        if (!failure.isEmpty())
+            ui::ShowMessageBox(nick() + u", não foi possível converter, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0,
+                               ui::clRed);
+        return;
+    }
+    RefreshClick();
+    if (ui::ShowMessageBox(nick() + u", Deseja Marcar Visita ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
+        BtAgendaVisitaClick();
+}
+
+void TClientePotencial::StandByClick()
+{
+    if (!askToMove(StandBy, u", Deseja Converter o Cliente Potencial em Cliente Stand-By ?"_s))
+        return;
+    const QString failure = rules_.parkOnStandBy(CliPot);
+    if (!failure.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não foi possível converter, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    RefreshClick();
+}
+
+void TClientePotencial::BtAgendaVisitaClick()
+{
+    shell::Screens::open(hub_, u"TAgendaVisita.EditarCliente"_s, {hub_.setting(u"NomeUsuarioCompleto"_s)}, this, u"Agendar Visita"_s);
+}
+
+void TClientePotencial::SaidaClick()
+{
+    if (PnFiltro->isVisible()) {
+        hidePanels();
+        RefreshClick();
+    } else if (PnImprimir->isVisible() || PnListaEmail->isVisible()) {
+        hidePanels();
+    } else if (!editing()) {
+        close();
+    }
+}
+
+// ------------------------------------------------------------------ keys
+
+bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == DbgAgenda)
+            visitsLast_ = true;
+        else if (watched == DbgCliente)
+            visitsLast_ = false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == DbgCliente && key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
+            ui::runGuarded([this] {
+                guardOpen_ = true;
+                IncluirClick();
+                guardOpen_ = false;
+            });
+            return true;
+        }
+        if (watched == DbgCliente && key->key() == Qt::Key_F3 && DbgCliente->currentIndex().column() == 2) {
+            ui::runGuarded([this] {
+                if (!beginEdit())
+                    return;
+                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&CliPot, u"Empresa"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                cliPotModel->refreshCurrent();
+            });
+            return true;
+        }
+        if (watched == DbgAgenda && key->key() == Qt::Key_F3) {
+            ui::runGuarded([this] {
+                if (!Agenda.isOpen() || Agenda.isEmpty()) {
+                    ui::ShowMessageBox(nick() + u", Para alterar um é necessário Icnluir um Agendamento Primeiro !!!"_s, u"Atenção"_s,
+                                       u"OK"_s, 0, ui::clRed);
+                    return;
+                }
+                Agenda.edit();
+                shell::OpenF3Lookup(hub_, u"Vendedor"_s, u"zivararede"_s, u"Nome"_s, {}, {}, u"Relação de Vendedores"_s, 250, 0, 0, 250,
+                                    shell::FieldTarget{&Agenda, u"Vendedor"_s}, u"Nome"_s, {}, nullptr, {}, true);
+                if (Agenda.state() == db::DatasetState::Edit)
+                    Agenda.post();
+                agendaModel->refreshCurrent();
+            });
+            return true;
+        }
+        if (watched == DbgCliente && enter) {
+            const QModelIndex at = DbgCliente->currentIndex();
+            if (at.isValid() && at.column() + 1 < cliPotModel->columnCount()) {
+                DbgCliente->setCurrentIndex(cliPotModel->index(at.row(), at.column() + 1));
+            } else {
+                Pagina->setCurrentIndex(0);
+                edits.value(u"TipoCli"_s)->setFocus();
+            }
+            return true;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && enter && filterEdits.key(e).size()) {
+            const QString name = filterEdits.key(e);
+            if (name == u"FtAniversarioFim"_s)
+                ui::runGuarded([this] { SigaFiltroClick(); });
+            else
+                focusNextChild();
+            return true;
+        }
+        if (watched == NomeLista && enter) {
+            ui::runGuarded([this] { SigaListaEmailClick(); });
+            return true;
+        }
+        if (watched == CbTipoListagem && enter) {
+            ui::runGuarded([this] { SigaImprimirClick(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && (PnFiltro->isVisible() || PnImprimir->isVisible() || PnListaEmail->isVisible())) {
+            SaidaClick();
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+void TClientePotencial::closeEvent(QCloseEvent* event)
+{
+    if (editing())
+        CliPot.cancel();
+    CliPot.close();
+    Agenda.close();
+    ui::Screen::closeEvent(event);
+}
+
+} // namespace parties::internal

@@ -1,0 +1,139 @@
+#pragma once
+// The prospect register ("Cliente Potencial"): the list of prospects over
+// table `clipot` with their data page and their visits from the visit
+// agenda, the filter, the printout and the e-mail list, and the moves of a
+// prospect into the customers, into the stand-by list or to a booked visit.
+#include "parties/prospectrules.h"
+#include "platform/db/query.h"
+#include "platform/ui/screen.h"
+#include <QHash>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QWidget;
+
+namespace report {
+class BandedReport;
+}
+namespace ui {
+class QueryGridModel;
+}
+namespace shell {
+class TFormDazivid;
+}
+
+namespace parties::internal {
+
+class TClientePotencial : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TClientePotencial(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TClientePotencial() override;
+
+    // Opens the register (or brings the open one forward) on a prospect's
+    // name, or on the list when the name is empty. Mode "Modal" shows it
+    // modal and hands every saved name back in "VidaCliente"; the origin
+    // "Movimento" (the document screen) disables the stand-by and the
+    // booking, "VidaCliente" (the customer account) the booking.
+    static void EditarCliente(shell::TFormDazivid& hub, const QString& mode, const QString& name, const QString& origin = {},
+                              QWidget* parent = nullptr);
+    // The same on this screen without showing it.
+    void prepare(const QString& mode, const QString& name, const QString& origin = {});
+
+    void IncluirClick();
+    bool GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void RefreshClick();
+    void FiltroClick();
+    void SigaFiltroClick();
+    void CancelaFiltroClick();
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void ListaEmailClick();
+    void SigaListaEmailClick();
+    void BtEmailClick();
+    void ConverterClick();
+    void StandByClick();
+    void BtAgendaVisitaClick();
+    void SaidaClick();
+    // Orders the list by a column's field.
+    void sortBy(int column);
+
+    // Writes a typed value into the current prospect through the field
+    // rules, beginning an edit when the row is browsed.
+    void setFieldText(const QString& field, const QString& text);
+
+    db::Query CliPot;
+    db::Query Agenda;
+    QTableView* DbgCliente;
+    QTableView* DbgAgenda;
+    ui::QueryGridModel* cliPotModel;
+    ui::QueryGridModel* agendaModel;
+    QTabWidget* Pagina;
+    QHash<QString, QWidget*> edits;  // by field name as in `clipot`
+    QPlainTextEdit* MemoAgenda;
+    QPushButton* Incluir;
+    QPushButton* Gravar;
+    QPushButton* Cancelar;
+    QPushButton* Excluir;
+    QPushButton* Filtro;
+    QPushButton* FiltroOn;
+    QPushButton* Imprimir;
+    QPushButton* ListaEmail;
+    QPushButton* BtEmail;
+    QPushButton* Refresh;
+    QPushButton* AgendaVisita;
+    QPushButton* Converter;
+    QPushButton* StandBy;
+    QPushButton* Saida;
+    QFrame* PnFiltro;
+    QHash<QString, QLineEdit*> filterEdits;
+    QComboBox* FtPessoa;
+    QFrame* PnImprimir;
+    QListWidget* CbTipoListagem;
+    QFrame* PnListaEmail;
+    QLineEdit* NomeLista;
+    std::shared_ptr<report::BandedReport> lastReport;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildPages();
+    void buildPanels();
+    void MontaPrincipal();
+    void showRow();
+    void showVisits();
+    bool beginEdit();
+    void refuse(const Refusal& r);
+    void showPanel(QFrame* panel, QWidget* focus);
+    void hidePanels();
+    void setCount(int delta);
+    bool postPending();
+    // The checks and the question before a prospect leaves the register.
+    bool askToMove(QPushButton* button, const QString& question);
+    bool editing() const;
+    QString nick() const;
+
+    shell::TFormDazivid& hub_;
+    ProspectRules rules_;
+    QString mode_;
+    QString oldName_;
+    int total_ = 0;
+    bool guardOpen_ = false;
+    bool showingRow_ = false;
+    bool visitsLast_ = false;  // the visits grid was focused last
+};
+
+} // namespace parties::internal

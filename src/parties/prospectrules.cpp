@@ -1,0 +1,264 @@
+#include "parties/prospectrules.h"
+#include "data/posting.h"
+#include "parties/supplierrules.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/prices.h"
+#include "shell/routines/text.h"
+#include <QDateTime>
+
+namespace parties::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString text(const db::Query& row, const char* field)
+{
+    const int i = row.fieldIndex(QString::fromLatin1(field));
+    return i < 0 ? QString() : row.field(i).asString();
+}
+
+bool blank(const db::Query& row, const char* field) { return shell::TrimText(text(row, field)).isEmpty(); }
+
+// A CPF or CNPJ holding more than its mask.
+bool typed(const QString& number)
+{
+    for (QChar c : number)
+        if (c.isLetterOrNumber())
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString ProspectRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) const
+{
+    const QString n = nick();
+    auto refuse = [](const QString& message, const char* field, const QString& page = {}) {
+        return Refusal{message, u"OK"_s, ui::clRed, page, QString::fromLatin1(field)};
+    };
+    auto shown = [&](const char* field, const QString& page = {}) {
+        Refusal r = refuse(QString(), field, page);
+        r.shown = true;
+        return r;
+    };
+    const QString data = u"Dados do Cliente"_s;
+    if (blank(row, "PlanoSaude") && hub_.HasNetworkOption(u"clipotconvenioobriga"_s))
+        return refuse(n + u", o Plano de Saúde deve ser Preenchido. Verifique !!!"_s, "PlanoSaude", data);
+    if (hub_.setting(u"MultiEmpresa"_s) != u"N"_s) {
+        const QString company = shell::TrimText(text(row, "Empresa"));
+        if (company.isEmpty())
+            return refuse(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, "Empresa");
+        if (!hub_.prices().EmpresaVisivel.contains(company))
+            return refuse(u"Nome da Empresa não Cadastrado na Tabela de Empresas !!!"_s, "Empresa");
+    }
+    if (text(row, "Nome").contains(u'\'') || text(row, "Fantasia").contains(u'\'')) {
+        shell::RejectForbiddenChars(text(row, "Nome") + text(row, "Fantasia"), u"'"_s);
+        return shown(text(row, "Nome").contains(u'\'') ? "Nome" : "Fantasia");
+    }
+    if (blank(row, "Nome"))
+        return refuse(n + u", Razão Social do Cliente não pode Ficar em Branco. Verifique."_s, "Nome");
+    const bool firm = !blank(row, "CGC");
+    if (firm && hub_.HasNetworkOption(u"clipotrazaosocialobriga"_s) && text(row, "Fantasia") == text(row, "Nome"))
+        return refuse(n + u", nome Fantasia não pode ser igual ao Razão Social."_s, "Nome");
+    if (blank(row, "Cep") && hub_.HasNetworkOption(u"clipotcepobriga"_s))
+        return refuse(n + u", CEP não pode ficar em Branco."_s, "Cep", data);
+    if (firm && blank(row, "InscricaoEstadual") && hub_.HasNetworkOption(u"clipotinscricaoestadualobriga"_s))
+        return refuse(n + u", Inscrição Estadual não pode ficar em Branco."_s, "InscricaoEstadual", data);
+    if (firm && blank(row, "FoneComercial") && hub_.HasNetworkOption(u"clipottelefonecomercialobriga"_s))
+        return refuse(n + u", Telefone Comercial não pode ficar em Branco."_s, "FoneComercial", data);
+    if (!blank(row, "Email")) {
+        const QString mail = text(row, "Email");
+        if (shell::RejectForbiddenChars(shell::LowerCaseLatin(mail), u"/$#!$%^&*()+=|{}[]~?<>,'"_s)
+            || !shell::ValidateEmailAddress(mail, u"Cliente Potencial="_s + text(row, "Fantasia"), u"S"_s))
+            return shown("Email", data);
+    }
+    if (blank(row, "Fantasia"))
+        return refuse(n + u", Nome Fantasia  do Cliente não pode Ficar em Branco. Verifique !!!"_s, "Fantasia");
+    {
+        db::Query same(&hub_.ZivaraRede);
+        const int recno = row.fieldIndex(u"Recno"_s);
+        const QString self = recno >= 0 && !row.field(recno).isNull() ? row.field(recno).asString() : u"0"_s;
+        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+                                   u"select recno from clipot where Fantasia="_s + db::quote(text(row, "Fantasia"))
+                                       + u" and recno<>"_s + db::quote(self) + u" limit 0,1"_s,
+                                   false)
+            && !same.isEmpty())
+            return refuse(n + u", Existe cliente com esse nome Fantasia, impossível duplicar !!!"_s, "Fantasia");
+    }
+    struct Required {
+        const char* field;
+        const char* option;
+        const char16_t* label;
+    };
+    static const Required required[] = {
+        {"Endereco", "clipotoenderecobriga", u"Endereço"},   {"Bairro", "clipotbairroobriga", u"Bairro"},
+        {"Vendedor", "clipotvendedorobriga", u"Vendedor"},   {"Cidade", "clipotcidadeobriga", u"Cidade"},
+        {"Estado", "clipotestadoobriga", u"Estado"},         {"Indicacao", "clipotindicacaoobriga", u"Indicação"},
+        {"Atividade", "clipotatividadeobriga", u"Atividade"}, {"Ciente", "clipotorigemindicacaoobriga", u"Origem de Indicação"},
+    };
+    for (const Required& r : required)
+        if (blank(row, r.field) && hub_.HasNetworkOption(QString::fromLatin1(r.option)))
+            return refuse(n + u", "_s + QString::fromUtf16(r.label)
+                              + u" não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"_s,
+                          r.field, data);
+    const QString cpf = text(row, "CPF");
+    if (typed(cpf) && !shell::IsValidCpf(cpf))
+        return refuse(n + u", Dígito Verificador do CPF Incorreto. Verifique !!!"_s, "CPF", data);
+    const QString cgc = text(row, "CGC");
+    if (typed(cgc) && !shell::IsValidCnpj(cgc))
+        return refuse(n + u", Dígito Verificador do CNPJ Incorreto. Verifique !!!"_s, "CGC", data);
+    return std::nullopt;
+}
+
+QString ProspectRules::countWord() const
+{
+    return hub_.setting(u"TipoClinica"_s).trimmed().isEmpty() ? u"Cliente(s) Potencial(is)"_s : u"Paciente(s) Potencial(is)"_s;
+}
+
+ListLoad ProspectRules::listLoad(const QString& condition, const QString& orderField) const
+{
+    db::Query count(&hub_.ZivaraRede);
+    qint64 total = 0;
+    if (hub_.OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from clipot"_s, false) && !count.isEmpty())
+        total = count.field(0).asInteger();
+    const QString order = u" order by "_s + orderField;
+    if (condition.isEmpty() && total > 100)
+        return {u"select * from clipot"_s + order + u" limit 0,100"_s,
+                QString::number(total) + u" "_s + countWord() + u" Mostrado apenas 100 - Use Filtro"_s};
+    return {u"select * from clipot"_s + (condition.isEmpty() ? QString() : u" where "_s + condition) + order,
+            QString::number(total) + u" "_s + countWord()};
+}
+
+std::vector<RenameStep> ProspectRules::renameSteps(const QString& oldName, const QString& newName) const
+{
+    static const CascadeUpdate updates[] = {
+        {"Alterando Cliente Potencial na Agenda de Visitas. Aguarde um Instante !!!", "agenda", "Fantasia"},
+        {"Alterando Cliente Potencial em Orçamentos e OS. Aguarde um Instante !!!", "os", "Cliente"},
+    };
+    return cascadeSteps(hub_, updates, oldName, newName);
+}
+
+QString ProspectRules::emailList(db::Query& rows)
+{
+    QString line;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString mail = shell::TrimText(rows.textOf(u"Email"_s));
+        if (!mail.isEmpty())
+            line += shell::TrimText(rows.textOf(u"Fantasia"_s)) + u"<"_s + mail + u">;"_s;
+    }
+    return line;
+}
+
+bool ProspectRules::convertToCustomer(db::Query& prospect, QString* failure) const
+{
+    const QString recno = prospect.textOf(u"Recno"_s);
+    data::WriteTransaction tx(hub_.ZivaraRede);
+    if (!tx.active()) {
+        if (failure)
+            *failure = tx.error();
+        return false;
+    }
+    if (!hub_.ConvertProspectToCustomer(prospect))
+        return false;  // refused: shown by the hub; the transaction rolls back
+    tx.statements().exec(u"delete from clipot where recno="_s + db::quote(recno));
+    if (tx.statements().ok() && tx.commit())
+        return true;
+    if (failure)
+        *failure = tx.statements().ok() ? tx.error() : tx.statements().error();
+    return false;
+}
+
+QString ProspectRules::parkOnStandBy(const db::Query& prospect) const
+{
+    auto q = [&](const char* field) { return db::quote(text(prospect, field)); };
+    const int birth = prospect.fieldIndex(u"Nascimento"_s);
+    const QString nascimento = birth < 0 || prospect.field(birth).isNull() || !prospect.field(birth).asDate().isValid()
+                                   ? u"null"_s
+                                   : db::sqlDate(prospect.field(birth).asDate());
+    const QString insert =
+        u"insert into clistdby (Fantasia,Nome,Empresa,Apelido,TipoCli,Identidade,CPF,Nascimento,Aniversario,CGC,InscricaoEstadual,"
+        u"Endereco,Bairro,Cidade,UF,Estado,Cep,FoneResidencial,FoneComercial,Fax,Email,Vendedor,InscricaoMunicipal,Inclusao) values ("_s
+        + QStringList{q("Fantasia"), q("Nome"), q("Empresa"), q("Apelido"), q("TipoCli"), q("Identidade"), q("CPF"), nascimento,
+                      q("Aniversario"), q("CGC"), q("InscricaoEstadual"), q("Endereco"), q("Bairro"), q("Cidade"), q("UF"),
+                      q("Estado"), q("Cep"), q("FoneResidencial"),
+                      db::quote((text(prospect, "FoneComercial") + u"/"_s + text(prospect, "Celular")).left(30)), q("Fax"),
+                      q("Email"), q("Vendedor"), q("InscricaoMunicipal"),
+                      db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s))}
+              .join(u',')
+        + u")"_s;
+    const QString recno = text(prospect, "Recno");
+    data::WriteTransaction tx(hub_.ZivaraRede);
+    if (!tx.active())
+        return tx.error();
+    tx.statements().exec(insert);
+    tx.statements().exec(u"delete from clipot where recno="_s + db::quote(recno));
+    if (tx.statements().ok() && tx.commit())
+        return {};
+    return tx.statements().ok() ? tx.error() : tx.statements().error();
+}
+
+// ------------------------------------------------------------------ filter
+
+Filter buildProspectFilter(const ProspectFilterFields& in)
+{
+    Filter f;
+    QStringList terms;
+    auto starts = [&](const QString& value, const char* column, const char16_t* label, bool contains = false) {
+        const QString v = shell::TrimText(value);
+        if (v.isEmpty())
+            return;
+        terms << QString::fromLatin1(column) + u" like '"_s + (contains ? u"%"_s : QString()) + db::likeEscape(v) + u"%'"_s;
+        f.description += QString::fromUtf16(label) + v + u")"_s;
+    };
+    starts(in.fantasia, "Fantasia", u"(Nome=");
+    starts(in.tipoCli, "TipoCli", u"(Tipo Cliente=");
+    starts(in.nome, "nome", u"(Raz Soc=");
+    starts(in.indicacao, "Indicacao", u"(Tipo Indicação=");
+    starts(in.historico, "historico", u"(Obs=", true);
+    starts(in.cpf, "Cpf", u"(CPF=");
+    starts(in.empresa, "Empresa", u"(Empresa=");
+    starts(in.planoSaude, "PlanoSaude", u"(Convênio=");
+    starts(in.email, "Email", u"(Email=");
+    starts(in.cgc, "CGC", u"(CGC=");
+    starts(in.bairro, "Bairro", u"(Bairro=");
+    starts(in.vendedor, "Vendedor", u"(Vendedor=");
+    starts(in.atividade, "Atividade", u"(Atividade=");
+    starts(in.cidade, "Cidade", u"(Cidade=");
+    auto included = [&](const QString& typed, const char* op) {
+        if (typed.left(2).toInt() == 0)
+            return;
+        const QDateTime at = QDateTime::fromString(typed.trimmed(), u"dd/MM/yyyy hh:mm"_s);
+        if (!at.isValid())
+            return;
+        terms << u"Inclusao"_s + QLatin1String(op) + db::quote(at.toString(u"yyyy-MM-dd hh:mm:00"_s));
+        f.description += u"(Inclusão"_s + QLatin1String(op) + typed.trimmed() + u")"_s;
+    };
+    included(in.inclusionFrom, ">=");
+    included(in.inclusionTo, "<=");
+    const QString uf = shell::TrimText(in.uf);
+    if (!uf.isEmpty()) {
+        terms << u"UF="_s + db::quote(uf);
+        f.description += u"(UF="_s + uf + u")"_s;
+    }
+    if (in.pessoa == u"Física"_s) {
+        terms << u"(CGC='' or cgc is null)"_s;
+        f.description += u"(Pessoa Física)"_s;
+    } else if (in.pessoa == u"Juridica"_s) {
+        terms << u"CGC<>''"_s;
+        f.description += u"(Pessoa Jurídica)"_s;
+    }
+    // Birthdays from the birth date, across the new year when the end
+    // comes first.
+    const QString birthdays = dayMonthRange(u"Nascimento"_s, in.birthdayFrom, in.birthdayTo);
+    if (!birthdays.isEmpty())
+        terms << birthdays;
+    f.condition = terms.join(u" and "_s);
+    return f;
+}
+
+} // namespace parties::internal

@@ -1,0 +1,253 @@
+// The visit agenda driven through its panel: the week a reference day
+// opens, the rows of the salespeople, a booking with its activity, the
+// refusals of a save, confirming and concluding a visit linked to its
+// activity, and a deletion that takes the activity's open receivables.
+#include "parties_fixture.h"
+#include "parties/agendavisita.h"
+#include "parties/parties_api.h"
+#include "shell/menu/screens.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+namespace parties_test {
+
+using parties::internal::TAgendaVisita;
+
+class Agenda : public PartiesTest {
+protected:
+    static inline const QStringList kAgendaTables = {u"agenda"_s,  u"revenda"_s,  u"clipot"_s,  u"icatividade"_s, u"atendcli"_s,
+                                                     u"andamat"_s, u"concluid"_s, u"senhagr"_s, u"contador"_s};
+    static void SetUpTestSuite()
+    {
+        PartiesTest::SetUpTestSuite();
+        for (const QString& t : kAgendaTables)
+            hub().RebuildTable(t, false);
+    }
+    void SetUp() override
+    {
+        PartiesTest::SetUp();
+        for (const QString& t : kAgendaTables)
+            if (t != u"contador"_s)
+                exec(u"delete from `%1`."_s + t);
+        hub().ListaDireitos = {u"agendavisitaincluir"_s, u"agendavisitaalterar"_s, u"agendavisitaexcluir"_s, u"agendavisitaalteradoc"_s};
+        hub().setSetting(u"DataDisplay"_s, u"16/12/2026"_s);  // a Wednesday
+        exec(u"insert into `%1`.vendedor (nome,tipo,setor,empresa) values ('JOAO','VENDEDOR','RUA','LOJA'),"
+             "('MARIA','VENDEDOR','LOJA','LOJA')"_s);
+        exec(u"insert into `%1`.vendedor (nome,tipo,exibiragendavisita) values ('OCULTO','VENDEDOR','N')"_s);
+        exec(u"insert into `%1`.vendedor (nome,tipo,demissao) values ('SAIU','VENDEDOR','2026-01-10')"_s);
+    }
+    static void activityOn() { exec(u"insert into `%1`.icatividade (nomeatividade,ativo) values ('Agendamento de Visita','S')"_s); }
+    static QStringList names(const TAgendaVisita& s)
+    {
+        QStringList out;
+        for (const auto& r : s.rows())
+            out << r.vendedor + u"@"_s + r.hora;
+        return out;
+    }
+    // Opens the cell of a salesperson's row and a day (0: Monday).
+    static void openCell(TAgendaVisita& s, const QString& who, int day, const QString& hora = {})
+    {
+        for (int r = 0; r < int(s.rows().size()); ++r)
+            if (s.rows()[size_t(r)].vendedor == who && (hora.isEmpty() || s.rows()[size_t(r)].hora == hora)) {
+                s.DbgAgenda->setCurrentIndex(s.weekModel->index(r, 2 + day));
+                QTest::keyClick(s.DbgAgenda, Qt::Key_Return);
+                return;
+            }
+        FAIL() << "no row for " << who.toStdString();
+    }
+    static void fill(TAgendaVisita& s, const QString& customer, const QString& start, const QString& observation)
+    {
+        s.EdCliente->setText(customer);
+        s.DataInicio->setText(start);
+        s.Observacao->setPlainText(observation);
+    }
+};
+
+TEST_F(Agenda, TheWeekOfAReferenceDayAndTheRowsOfTheSalespeople)
+{
+    // A Monday visit at midnight belongs to its week; the next Monday's not.
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio) values ('JOAO','ANA','2026-12-14 00:00:00'),"
+         "('JOAO','BIA','2026-12-16 09:00:00'),('JOAO','CAIO','2026-12-21 00:00:00'),('OCULTO','DANI','2026-12-18 10:00:00')"_s);
+    TAgendaVisita s(hub());
+    s.prepare({});
+    EXPECT_EQ(s.monday(), QDate(2026, 12, 14));
+    EXPECT_EQ(names(s), (QStringList{u"JOAO@00:00:00"_s, u"JOAO@09:00:00"_s, u"MARIA@"_s, u"OCULTO@10:00:00"_s}));
+    EXPECT_EQ(s.rows()[0].days[0].fantasia, u"ANA"_s);
+    EXPECT_EQ(s.rows()[1].days[2].fantasia, u"BIA"_s);
+    EXPECT_EQ(s.weekModel->headerData(4, Qt::Horizontal).toString(), u"Qua 16/12/2026"_s);
+
+    // A Sunday opens the next week; a chosen salesperson shows alone.
+    struct Case {
+        const char16_t* day;
+        const char16_t* who;
+        QDate monday;
+        int rows;
+    } cases[] = {{u"20/12/2026", u"", QDate(2026, 12, 21), 2}, {u"19/12/2026", u"MARIA", QDate(2026, 12, 14), 1}};
+    for (const Case& c : cases) {
+        s.DataInicial->setText(QString::fromUtf16(c.day));
+        s.CbVendedor->setCurrentIndex(qMax(0, s.CbVendedor->findText(QString::fromUtf16(c.who))));
+        s.BtMontar->click();
+        EXPECT_EQ(s.monday(), c.monday);
+        EXPECT_EQ(int(s.rows().size()), c.rows) << names(s).join(u' ').toStdString();
+    }
+    EXPECT_EQ(s.CbVendedor->findText(u"SAIU"_s), -1);
+    EXPECT_EQ(s.CbVendedor->findText(u"OCULTO"_s), -1);
+}
+
+TEST_F(Agenda, ABookingOpensItsActivityAndTheSaveRefusesWhatItMust)
+{
+    activityOn();
+    exec(u"insert into `%1`.senhagr (apelido,nome) values ('JJ','JOAO')"_s);
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.resize(1024, 768);
+    s.show();
+    const int year = QDate::currentDate().year();
+    struct Case {
+        QString start;
+        QString observation;
+        QString message;
+    } refusals[] = {
+        {u"17/12/%1 09:00:00"_s.arg(year + 2), u"Levar catálogo"_s, u"JOAO, O ano da visita não pode ser maior que o ano atual !!!"_s},
+        {u"17/12/2026 09:00:00"_s, QString(), u"JOAO, não é possível gerar Agendamento sem descrever a Observação !!!"_s},
+    };
+    for (const Case& c : refusals) {
+        openCell(s, u"JOAO"_s, 3);
+        ASSERT_TRUE(s.PnDados->isVisible());
+        EXPECT_EQ(s.LbTitulo->text(), u"Inclusão de Visita"_s);
+        fill(s, u"ANA"_s, c.start, c.observation);
+        ui::MessageBoxScript::clear();
+        s.Gravar->click();
+        EXPECT_EQ(texts(), QStringList{c.message});
+        s.SaidaDados->click();
+    }
+    EXPECT_EQ(value(u"select count(*) from `%1`.agenda"_s), u"0"_s);
+
+    // Next year is accepted; the booking draws the activity.
+    openCell(s, u"JOAO"_s, 3);
+    fill(s, u"ANA"_s, u"17/12/%1 09:00:00"_s.arg(year + 1), u"Levar catálogo"_s);
+    ui::MessageBoxScript::clear();
+    s.Gravar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_FALSE(s.PnDados->isVisible());
+    const QString number = value(u"select vendagerada from `%1`.agenda"_s);
+    EXPECT_TRUE(number.startsWith(u"AT"_s)) << number.toStdString();
+    EXPECT_EQ(value(u"select quemmarcou from `%1`.agenda"_s), u"JOAO"_s);
+    EXPECT_EQ(value(u"select concat(resumoproblema,'|',responsavel,'|',cliente) from `%1`.atendcli where numero='"_s + number + u"'"_s),
+              u"Agendamento de Visita|JJ|ANA"_s);
+    EXPECT_NE(value(u"select count(*) from `%1`.andamat where numero='"_s + number + u"'"_s), u"0"_s);
+
+    // The same salesperson and start again is a duplicate.
+    openCell(s, u"JOAO"_s, 4);
+    fill(s, u"BIA"_s, u"17/12/%1 09:00:00"_s.arg(year + 1), u"Outra"_s);
+    ui::MessageBoxScript::clear();
+    s.Gravar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, já existe Visita para [JOAO] no dia [17/12/%1 09:00:00] não é possível Duplicar !!!"_s.arg(
+                  year + 1)});
+    // A typed document that does not exist is refused at once.
+    fill(s, u"BIA"_s, u"18/12/2026 10:00:00"_s, u"Outra"_s);
+    s.DbDocumento->setText(u"VN-00000999"_s);
+    ui::MessageBoxScript::clear();
+    s.Gravar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, não foi encontrado Movimento com o número [VN-00000999]"_s});
+    // A visit recorded with its end writes no booking and no activity.
+    s.DbDocumento->clear();
+    s.DataFim->setText(u"18/12/2026 11:00:00"_s);
+    ui::MessageBoxScript::clear();
+    s.Gravar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, não é possível concluir um atendimento sem descrever a Conclusão !!!"_s});
+    s.Conclusao->setPlainText(u"Comprou"_s);
+    s.Gravar->click();
+    EXPECT_EQ(value(u"select concat(ifnull(quemmarcou,'-'),'|',vendagerada) from `%1`.agenda where fantasia='BIA'"_s), u"-|"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.atendcli"_s), u"1"_s);
+}
+
+TEST_F(Agenda, ConfirmingAndConcludingALinkedVisit)
+{
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,vendagerada,observacao) values "
+         "('JOAO','ANA','2026-12-15 09:00:00','AT-00000001','Levar catálogo')"_s);
+    exec(u"insert into `%1`.atendcli (numero,resumoproblema) values ('AT-00000001','Agendamento de Visita')"_s);
+    exec(u"insert into `%1`.andamat (numero,atendente,andamento) values ('AT-00000001','JJ','<- Resolva ->'),"
+         "('AT-00000001','DEVEZI','<- Criado ->')"_s);
+    activityOn();
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.resize(1024, 768);
+    s.show();
+    openCell(s, u"JOAO"_s, 1);
+    ASSERT_EQ(s.LbTitulo->text(), u"Alteração de Visita"_s);
+    EXPECT_EQ(s.EdClientePotencial->text(), u"ANA"_s);
+    s.Confirmado->click();
+    EXPECT_EQ(value(u"select quemconfirmou from `%1`.agenda"_s), u"JOAO"_s);
+    EXPECT_TRUE(value(u"select andamento from `%1`.andamat where atendente='JJ'"_s).endsWith(u"<- Confirmada Visita por JOAO ->"_s));
+    s.BtMontarClick();
+    EXPECT_EQ(s.weekModel->item(0, 3)->background().color(), QColor(0, 0, 0xFF));
+
+    // Concluding: the end by double click, the conclusion, the activity closed.
+    openCell(s, u"JOAO"_s, 1);
+    QTest::mouseDClick(s.DataFim, Qt::LeftButton);
+    EXPECT_FALSE(s.DataFim->text().isEmpty());
+    s.Conclusao->setPlainText(u"Comprou"_s);
+    s.Gravar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`.agenda where datafim is not null"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.atendcli where fim is not null and solucao='Comprou'"_s), u"1"_s);
+    EXPECT_TRUE(value(u"select andamento from `%1`.andamat where atendente='JJ'"_s).endsWith(u"<- Visita Concluída por JOAO ->"_s));
+    EXPECT_EQ(value(u"select andamento from `%1`.andamat where atendente='DEVEZI'"_s), u"<- Criado ->"_s);
+    EXPECT_EQ(s.weekModel->item(0, 3)->background().color(), QColor(0, 0xFF, 0));
+    s.grab().save(testing_support::screenshotPath(u"agendavisita.png"_s));
+
+    // A concluded visit is not confirmed again nor changed.
+    openCell(s, u"JOAO"_s, 1);
+    const QString confirmed = value(u"select datahoraconfirmado from `%1`.agenda"_s);
+    for (QPushButton* b : {s.Confirmado, s.Gravar}) {
+        ui::MessageBoxScript::clear();
+        b->click();
+        EXPECT_EQ(texts(), QStringList{u"JOAO, Visita já concluída não é possível alterar !!!"_s});
+    }
+    EXPECT_EQ(value(u"select datahoraconfirmado from `%1`.agenda"_s), confirmed);
+    s.grab().save(testing_support::screenshotPath(u"agendavisita-visita.png"_s));
+}
+
+TEST_F(Agenda, DeletingALinkedVisitTakesEveryOpenReceivableOfItsActivity)
+{
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,vendagerada,observacao) values "
+         "('JOAO','ANA','2026-12-15 09:00:00','AT-00000001','x')"_s);
+    exec(u"insert into `%1`.recpag (documento,tipo,datapagamento) values ('AT-00000001','2',null),('AT-00000001/2','2',null),"
+         "('AT-00000001/3','2','2026-12-01'),('AT-00000002','2',null)"_s);
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.show();
+    openCell(s, u"JOAO"_s, 1);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.Excluir->click();
+    EXPECT_EQ(texts().value(1), u"JOAO, Exclusão de Agendamento realizado com sucesso inclusive Financeiro associado."_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.agenda"_s), u"0"_s);
+    EXPECT_EQ(value(u"select group_concat(documento order by documento) from `%1`.recpag"_s), u"AT-00000001/3,AT-00000002"_s);
+    EXPECT_EQ(names(s), (QStringList{u"JOAO@"_s}));
+}
+
+TEST_F(Agenda, TheMenuButtonAndTheListingOfOpenVisits)
+{
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio) values ('JOAO','ANA','2027-03-01 09:00:00'),"
+         "('JOAO','NINGUEM','2026-12-15 10:00:00')"_s);
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,datafim) values ('JOAO','BIA','2026-12-15 11:00:00','2026-12-15 12:00:00')"_s);
+    customer(u"ANA"_s, u",endereco"_s, u",'RUA A'"_s);
+    parties::registerScreens();
+    hub().setSetting(u"NomeUsuarioCompleto"_s, u"JOAO"_s);
+    shell::Screens::open(hub(), u"TAgendaVisita.EditarCliente"_s, {u"JOAO"_s});
+    auto* s = shell::Screens::openOf<TAgendaVisita>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->CbVendedor->currentText(), u"JOAO"_s);
+    s->BtImprimir->click();
+    s->CbVendedorImpressao->setCurrentIndex(0);
+    s->findChild<QPushButton*>(u"SigaImprimir"_s)->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, é necessário definir o nome do Vendedor !!!"_s});
+    s->CbVendedorImpressao->setCurrentIndex(s->CbVendedorImpressao->findText(u"JOAO"_s));
+    s->findChild<QPushButton*>(u"SigaImprimir"_s)->click();
+    ASSERT_TRUE(s->lastReport);
+    s->close();
+}
+
+} // namespace parties_test
