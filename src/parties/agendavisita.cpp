@@ -340,10 +340,10 @@ void TAgendaVisita::fillWeek()
             items[1]->setBackground(paleBlue);
         weekModel->appendRow(items);
     }
-    DbgAgenda->setColumnWidth(0, 140);
+    DbgAgenda->setColumnWidth(0, 110);
     DbgAgenda->setColumnWidth(1, 56);
     for (int d = 0; d < 7; ++d)
-        DbgAgenda->setColumnWidth(2 + d, 116);
+        DbgAgenda->setColumnWidth(2 + d, 120);
     shell::ColorGridTitles(DbgAgenda, ui::TColor(2631680), ui::clWhite, 0);
 }
 

@@ -148,7 +148,7 @@ TClientePotencial::TClientePotencial(shell::TFormDazivid& hub, QWidget* parent)
     DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                 | QAbstractItemView::EditKeyPressed);
     DbgCliente->verticalHeader()->setDefaultSectionSize(20);
-    for (const auto& [column, width] : {std::pair{0, 100}, {1, 80}, {2, 110}, {3, 220}, {4, 220}, {5, 120}, {6, 120}})
+    for (const auto& [column, width] : {std::pair{0, 120}, {1, 90}, {2, 110}, {3, 220}, {4, 220}, {5, 110}, {6, 110}})
         DbgCliente->setColumnWidth(column, width);
     DbgCliente->installEventFilter(this);
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -330,8 +330,8 @@ void TClientePotencial::buildPages()
     DbgAgenda->setSelectionMode(QAbstractItemView::SingleSelection);
     DbgAgenda->verticalHeader()->setDefaultSectionSize(20);
     DbgAgenda->setColumnWidth(0, 200);
-    DbgAgenda->setColumnWidth(1, 140);
-    DbgAgenda->setColumnWidth(2, 140);
+    DbgAgenda->setColumnWidth(1, 170);
+    DbgAgenda->setColumnWidth(2, 170);
     DbgAgenda->installEventFilter(this);
     MemoAgenda = new QPlainTextEdit(visitas);
     MemoAgenda->setObjectName(u"MemoAgenda"_s);
