@@ -116,6 +116,8 @@ const QStringList kUpperFields = {u"empresa"_s, u"apelido"_s, u"atividade"_s, u"
                                   u"empresatrabalho"_s, u"enderecocomercial"_s, u"complementocomercial"_s,
                                   u"cidadecomercial"_s, u"bairrocomercial"_s, u"matriz"_s, u"fantasia"_s, u"nome"_s};
 const QStringList kDateFields = {u"nascimento"_s, u"clientedesde"_s, u"carteiravalidade"_s, u"dataadmissao"_s};
+// Money, typed with the decimal comma.
+const QStringList kMoneyFields = {u"limitecredito"_s, u"multa"_s, u"juros"_s, u"salariobruto"_s, u"salarioliquido"_s};
 
 bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
 
@@ -1731,6 +1733,23 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier)
         return true;
+    if (key->key() == Qt::Key_F1) {
+        ui::runGuarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(watched); e && !edits.key(e).isEmpty()) {
+        const QString field = edits.key(e);
+        if (key->text() == u"."_s && kMoneyFields.contains(field)) {
+            e->insert(u","_s);
+            return true;
+        }
+        // Del empties the usual payment form and the referrer at once.
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier
+            && (field == u"formapagamento"_s || field == u"indicacao"_s)) {
+            ui::runGuarded([&] { setFieldText(field, QString()); });
+            return true;
+        }
+    }
     if (key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
         ui::runGuarded([this] { IncluirClick(); });
         return true;

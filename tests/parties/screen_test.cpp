@@ -614,4 +614,25 @@ TEST_F(Register, APastedPictureIsStoredAsAJpegAndAnEmptyClipboardChangesNothing)
     EXPECT_EQ(value(u"select concat(hex(left(assinatura,3)),'|',foto is null) from `%1`.cliente"_s), u"FFD8FF|1"_s);
 }
 
+TEST_F(Register, MoneyTakesTheDecimalPointAsTheCommaAndDelEmptiesThePaymentForm)
+{
+    customer(u"ANA"_s, u",formapagamento,indicacao"_s, u",'CHEQUE','ZE'"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"LIMITECREDITO"_s, u"1500.5"_s);
+    EXPECT_EQ(s.edits.value(u"limitecredito"_s)->text(), u"1500,5"_s);
+    for (const char* field : {"formapagamento", "indicacao"}) {
+        QLineEdit* e = s.edits.value(QString::fromLatin1(field));
+        s.Paginas->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->setCursorPosition(0);
+        QTest::keyClick(e, Qt::Key_Delete);
+    }
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select concat_ws('|',limitecredito,coalesce(formapagamento,''),coalesce(indicacao,'')) from `%1`.cliente"_s),
+              u"1500.50||"_s);
+}
+
 } // namespace parties_test
