@@ -348,7 +348,31 @@ void TGerCliente::buildPages()
     };
     page("Complemento", u"Dados Complementares"_s, kComplemento);
     page("Endereco", u"Endereço"_s, kEndereco);
-    page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+    QWidget* conditions = page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+    {
+        // The additional salespeople: one name a line, added from the list.
+        auto* grid = static_cast<QGridLayout*>(conditions->layout());
+        CbVendedorExtra = new QComboBox(conditions);
+        CbVendedorExtra->setObjectName(u"CbVendedorExtra"_s);
+        CbVendedorExtra->setEditable(true);
+        CbVendedorExtra->setInsertPolicy(QComboBox::NoInsert);
+        CbVendedorExtra->setMinimumWidth(150);
+        hub_.FillComboFromTable(CbVendedorExtra, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s,
+                                u"tipo like 'VENDEDOR%' or tipo='REVENDEDOR'"_s, {}, false, true);
+        CbVendedorExtra->setCurrentIndex(-1);
+        CbVendedorExtra->installEventFilter(this);
+        auto* extra = new QPlainTextEdit(conditions);
+        extra->setObjectName(u"VendedorAdicional"_s);
+        extra->setTabChangesFocus(true);
+        extra->setMinimumWidth(150);
+        extra->installEventFilter(this);
+        boundControls.insert(u"vendedoradicional"_s, extra);
+        extra->setFixedHeight(3 * extra->fontMetrics().lineSpacing() + 12);
+        // Under the fields, so that the page keeps to the screen's width.
+        using namespace ui::layout;
+        grid->addLayout(Row{ui::label(conditions, u"LbVendedorExtra"_s, u"Vendedores Adicionais"_s), CbVendedorExtra, extra}.create(),
+                        grid->rowCount(), 0, 1, 6);
+    }
 
     auto* contacts = new QWidget(Paginas);
     contacts->setObjectName(u"PgContato"_s);
@@ -514,13 +538,13 @@ void TGerCliente::buildShortRecord()
         }
         control->setMinimumWidth(control == memo ? 200 : 150);
         control->installEventFilter(this);
-        shortRecord.insert(field, control);
+        boundControls.insert(field, control);
         // Tab and Enter follow the fields' order.
         if (previous)
             setTabOrder(previous, control);
         previous = control;
     }
-    ClienteDesdeRuzavir = qobject_cast<QLineEdit*>(shortRecord.value(u"clientedesde"_s));
+    ClienteDesdeRuzavir = qobject_cast<QLineEdit*>(boundControls.value(u"clientedesde"_s));
     for (int c = 1; c < 5; c += 2)
         grid->setColumnStretch(c, 1);
     grid->setColumnStretch(4, 1);
@@ -565,9 +589,13 @@ void TGerCliente::storeShort(QWidget* control)
 {
     if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
         return;
-    const QString field = shortRecord.key(control);
-    const QString text = ui::controlText(control);
-    if (field.isEmpty() || text == Cliente.textOf(field))
+    const QString field = boundControls.key(control);
+    QString text = ui::controlText(control);
+    // A memo keeps its lines ended by CR LF; a stored text is the same
+    // whichever ends it has.
+    if (qobject_cast<QPlainTextEdit*>(control))
+        text.replace(u"\n"_s, u"\r\n"_s);
+    if (field.isEmpty() || QString(text).remove(u'\r') == Cliente.textOf(field).remove(u'\r'))
         return;
     ui::runGuarded([&] { setFieldText(field, text); });
 }
@@ -843,9 +871,9 @@ void TGerCliente::showRow()
         if (it.value()->text() != text)
             it.value()->setText(text);
     }
-    for (auto it = shortRecord.begin(); it != shortRecord.end(); ++it) {
+    for (auto it = boundControls.begin(); it != boundControls.end(); ++it) {
         const QString text = any ? Cliente.textOf(it.key()) : QString();
-        if (ui::controlText(it.value()) == text)
+        if (ui::controlText(it.value()).remove(u'\r') == QString(text).remove(u'\r'))
             continue;
         ui::setControlText(it.value(), text);
         // A name the list lacks shows none.
@@ -1693,7 +1721,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         ui::runGuarded([this] { shell::Screens::open(hub_, u"TCadastroCliente.EditarFuncionario"_s, {}, this, u"Vendedor"_s); });
         return true;
     }
-    const bool shortControl = !shortRecord.key(qobject_cast<QWidget*>(watched)).isEmpty();
+    const bool shortControl = !boundControls.key(qobject_cast<QWidget*>(watched)).isEmpty();
     if (shortControl && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         auto* w = static_cast<QWidget*>(watched);
         QPalette p = w->palette();
@@ -1816,6 +1844,18 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
                                     shell::FieldTarget{&Contat, u"setor"_s}, u"Descricao"_s, {}, nullptr, {}, true);
                 contatModel->refreshCurrent();
             }
+        });
+        return true;
+    }
+    if (enter && watched == CbVendedorExtra) {
+        // The name goes on its own line under the others.
+        ui::runGuarded([this] {
+            const QString name = CbVendedorExtra->currentText();
+            if (shell::TrimText(name).isEmpty() || !beginEdit())
+                return;
+            const db::Field extra = Cliente.fieldByName(u"VENDEDORADICIONAL"_s);
+            extra.setAsString(extra.asString() + name + u"\r\n"_s);
+            showRow();
         });
         return true;
     }

@@ -103,10 +103,13 @@ public:
     ui::QueryGridModel* contatModel;
     QTabWidget* Paginas;
     QHash<QString, QLineEdit*> edits;  // by lower-case field name
-    // The restaurant's short record: a second control over some of the same
-    // fields (line edits, combos and the observation memo), by lower-case
-    // field name.
-    QHash<QString, QWidget*> shortRecord;
+    // The other controls over fields of the row, by lower-case field name:
+    // the restaurant's short record (a second control over some fields of
+    // the pages: line edits, combos, the observation memo) and the memo of
+    // additional salespeople.
+    QHash<QString, QWidget*> boundControls;
+    // The salespeople one adds to that memo by Enter.
+    QComboBox* CbVendedorExtra = nullptr;
     QWidget* PgRuzavir = nullptr;
     QComboBox* TipoClienteRuzavir = nullptr;
     QComboBox* VendedorRuzavir = nullptr;

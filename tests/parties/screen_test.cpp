@@ -540,7 +540,7 @@ TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
     QTest::keyClick(s.VendedorRuzavir, Qt::Key_Return);
     QTest::keyClicks(QApplication::focusWidget(), u"9999-0000"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    auto* memo = qobject_cast<QPlainTextEdit*>(s.shortRecord.value(u"historico"_s));
+    auto* memo = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"historico"_s));
     ASSERT_TRUE(memo);
     memo->setFocus();
     QTest::keyClicks(memo, u"MESA 5"_s);
@@ -553,7 +553,7 @@ TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
     QTest::keyClicks(s.ClienteDesdeRuzavir, u"01/02/2020"_s);
     QTest::keyClick(s.ClienteDesdeRuzavir, Qt::Key_Return);
     EXPECT_EQ(texts(), QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
-    EXPECT_EQ(rows(u"select concat_ws('|',tipocli,vendedor,foneresidencial,replace(historico,'\\n','/'),clientedesde,"
+    EXPECT_EQ(rows(u"select concat_ws('|',tipocli,vendedor,foneresidencial,replace(historico,'\\r\\n','/'),clientedesde,"
                    "coalesce(endereco,'')) from `%1`.cliente"_s),
               QStringList{u"VIP|BETO|9999-0000|MESA 5/JANELA|2020-02-01|"_s});
     EXPECT_TRUE(s.DbgCliente->hasFocus());
@@ -633,6 +633,38 @@ TEST_F(Register, MoneyTakesTheDecimalPointAsTheCommaAndDelEmptiesThePaymentForm)
     s.Salvar->click();
     EXPECT_EQ(value(u"select concat_ws('|',limitecredito,coalesce(formapagamento,''),coalesce(indicacao,'')) from `%1`.cliente"_s),
               u"1500.50||"_s);
+}
+
+TEST_F(Register, EnterOnASalespersonAddsItUnderTheAdditionalOnes)
+{
+    exec(u"insert into `%1`.vendedor (codigo,nome,tipo) values ('0001','BETO','VENDEDOR'),('0002','RUI','REVENDEDOR'),"
+         "('0003','ZE','GARCOM')"_s);
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QComboBox* list = s.CbVendedorExtra;
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->itemText(i);
+    EXPECT_EQ(names, (QStringList{u"BETO"_s, u"RUI"_s}));
+    s.Paginas->setCurrentWidget(list->parentWidget());
+    list->setFocus();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    for (const QString& name : {u"BETO"_s, u"RUI"_s}) {
+        list->setCurrentText(name);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    // Passing through the memo changes nothing.
+    auto* memo = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"vendedoradicional"_s));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->toPlainText(), u"BETO\nRUI\n"_s);
+    s.grab().save(testing_support::screenshotPath(u"gercliente-condicoes.png"_s));
+    memo->setFocus();
+    list->setFocus();
+    s.Salvar->click();
+    EXPECT_EQ(texts().size(), 1);
+    EXPECT_EQ(value(u"select hex(vendedoradicional) from `%1`.cliente"_s), QString::fromLatin1(QByteArray("BETO\r\nRUI\r\n").toHex().toUpper()));
 }
 
 } // namespace parties_test
