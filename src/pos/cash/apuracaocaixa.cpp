@@ -3,6 +3,7 @@
 #include "pos/cash/apuracaocaixa.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
+#include "pos/cash/toolbar.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
@@ -39,19 +40,13 @@ TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
     setEnterAsTab(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
-    auto tool = [&](const QString& name, const QString& caption) {
-        QPushButton* b = ui::button(this, name, caption, Qt::NoFocus);
-        tools->addWidget(b);
-        return b;
-    };
-    QPushButton* leave = tool(u"Sair"_s, u"Esc"_s);
-    Gravar = tool(u"Gravar"_s, u"&Salvar"_s);
-    Excluir = tool(u"Excluir"_s, u"&Excluir"_s);
-    QPushButton* cancel = tool(u"Cancelar"_s, u"Cance&Lar"_s);
-    FiltroOff = tool(u"FiltroOff"_s, u"&Filtro"_s);
-    tools->addStretch();
-    layout->addLayout(tools);
+    CashToolbar bar = cashToolbar(this);
+    QPushButton *leave = bar.leave, *cancel = bar.cancel;
+    Gravar = bar.save;
+    Excluir = bar.remove;
+    FiltroOff = bar.add(u"FiltroOff"_s, u"&Filtro"_s);
+    bar.row->addStretch();
+    layout->addLayout(bar.row);
     setEscapeButton(leave);
 
     Grid1 = new QTableView(this);

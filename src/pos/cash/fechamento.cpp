@@ -6,6 +6,7 @@
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
+#include "pos/cash/toolbar.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
@@ -454,22 +455,16 @@ TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
     setWindowTitle(u"Fechamento de Caixa"_s);
     setEnterAsTab(false);
     auto* layout = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
-    auto tool = [&](const QString& name, const QString& caption) {
-        QPushButton* b = ui::button(this, name, caption, Qt::NoFocus);
-        tools->addWidget(b);
-        return b;
-    };
-    QPushButton* leave = tool(u"Sair"_s, u"Esc"_s);
-    Gravar = tool(u"Gravar"_s, u"&Salvar"_s);
-    Excluir = tool(u"Excluir"_s, u"&Excluir"_s);
-    QPushButton* cancel = tool(u"Cancelar"_s, u"Cance&Lar"_s);
-    BtFechar = tool(u"BtFechar"_s, u"&Fechar Caixa"_s);
-    CaixaMae = tool(u"CaixaMae"_s, u"Caixa Mãe"_s);
-    QPushButton* balance = tool(u"BtSaldoForma"_s, u"&Saldo Forma Pagamento"_s);
-    QPushButton* preview = tool(u"Imprimir"_s, u"&Preview"_s);
-    tools->addStretch();
-    layout->addLayout(tools);
+    CashToolbar bar = cashToolbar(this);
+    QPushButton *leave = bar.leave, *cancel = bar.cancel;
+    Gravar = bar.save;
+    Excluir = bar.remove;
+    BtFechar = bar.add(u"BtFechar"_s, u"&Fechar Caixa"_s);
+    CaixaMae = bar.add(u"CaixaMae"_s, u"Caixa Mãe"_s);
+    QPushButton* balance = bar.add(u"BtSaldoForma"_s, u"&Saldo Forma Pagamento"_s);
+    QPushButton* preview = bar.add(u"Imprimir"_s, u"&Preview"_s);
+    bar.row->addStretch();
+    layout->addLayout(bar.row);
     Excluir->setEnabled(false);
     Excluir->setVisible(hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s);
     setEscapeButton(leave);
