@@ -37,12 +37,13 @@ install_packages() {
 }
 
 # build_program [cmake options...]: configures $BUILD with the options and
-# builds it (the targets in $TARGETS, all by default).
+# builds it (the targets in $TARGETS, all by default; $JOBS jobs at once, one
+# a core by default).
 build_program() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   local jobs targets=()
-  jobs="$(nproc)"
+  jobs="${JOBS:-$(nproc)}"
   for t in ${TARGETS:-}; do targets+=(--target "$t"); done
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$BUILD" -j "$jobs" "${targets[@]}"

@@ -1,5 +1,7 @@
 #include "parties/cadastrocliente.h"
 #include "data/posting.h"
+#include "parties/photofile.h"
+#include "platform/ui/filedialog.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
@@ -15,10 +19,13 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -34,6 +41,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace parties::internal {
@@ -117,6 +125,50 @@ bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit ||
 
 constexpr ui::TColor kEvenRow = 16773087;
 
+// The drop-down list an edit of a register opens when it is entered: the
+// register's table, the field, the table and column listed and the field
+// that takes the focus after a choice (none: the supplier's state, whose
+// choice saves the row).
+struct EntryList {
+    const char* table;
+    const char* field;
+    const char* list;
+    const char* column;
+    const char* next;
+};
+const EntryList kEntryLists[] = {
+    {"fornec", "uf", "estado", "codigo", "estado"},
+    {"fornec", "estado", "estado", "descricao", nullptr},
+    {"vendedor", "tipo", "(select distinct descricao from funcao) funcoes", "descricao", "setor"},
+    {"vendedor", "setor", "(select distinct descricao from setor) setores", "descricao", "identidade"},
+    {"vendedor", "estado", "estado", "descricao", "zona"},
+    {"revenda", "atividade", "atividad", "atividade", "inscricaoestadual"},
+    {"revenda", "estado", "estado", "descricao", "exibiragendavisita"},
+    {"revenda", "bairro", "bairro", "bairro", "cidade"},
+    {"revenda", "setor", "(select distinct descricao from setor) setores", "descricao", "exibiragendavisita"},
+};
+
+// The captions that open the table behind their field's list.
+struct LookupCaption {
+    const char* table;
+    const char* field;
+    const char* hint;
+};
+const LookupCaption kLookupCaptions[] = {
+    {"vendedor", "tipo", "Click aqui para Editar a Tabela de Profissão"},
+    {"vendedor", "setor", "Click aqui para Editar a Tabela de Setor"},
+    {"revenda", "setor", "Click aqui para Editar a Tabela de Setor"},
+};
+
+template <class T, size_t N>
+const T* findEntry(const T (&entries)[N], const QString& table, const QString& field)
+{
+    for (const T& e : entries)
+        if (table == QLatin1String(e.table) && field == QLatin1String(e.field))
+            return &e;
+    return nullptr;
+}
+
 // The open screen of the class, or a new one that frees itself when closed.
 template <class T>
 T* openScreen(shell::TFormDazivid& hub, QWidget* parent, bool* created)
@@ -154,7 +206,8 @@ ui::GridColumn money(const QString& field, const QString& title)
 } // namespace
 
 TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
-    : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), Revenda(&hub.ZivaraRede), hub_(hub),
+    : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), Revenda(&hub.ZivaraRede),
+      Atividade(&hub.ZivaraRede), Rotina(&hub.ZivaraRede), hub_(hub),
       supplierRules_(hub), staffRules_(hub), resellerRules_(hub, true), customerRules_(hub)
 {
     setObjectName(u"CadastroCliente"_s);
@@ -166,6 +219,16 @@ TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
     resellers_ = {&Revenda, nullptr, nullptr, nullptr, nullptr, &resellerEdits, u"revenda"_s, u"Fantasia"_s, u"DEMISSAO"_s, {}, ui::clRed, {}};
     log_ = {&Log, nullptr, nullptr, nullptr, nullptr, &none, {}, u"Operacao"_s, u"Usuario"_s, u"ERRO"_s, ui::clMaroon, {}};
     buildScreen();
+    // A right click on the screen or on a control shows the help topic
+    // named after it.
+    QList<QWidget*> controls = findChildren<QWidget*>();
+    controls << this;
+    for (QWidget* w : std::as_const(controls)) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"_s))
+            continue;
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, ui::guarded([this, w] { shell::ShowHelpTopic(hub_, w->objectName()); }));
+    }
     for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda}) {
         // New rows come from the Insert button or key, except in an empty list.
         q->events.beforeInsert = [this](db::Query& d) {
@@ -338,11 +401,33 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
         grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
         r.edits->insert(field.toLower(), e);
         e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this, e, field, data] {
+        const auto store = [this, e, field, data] {
             if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data || e->text() == data->textOf(field))
                 return;
             ui::runGuarded([&] { setFieldText(field, e->text()); });
+        };
+        connect(e, &QLineEdit::editingFinished, this, store);
+        // A value chosen from a drop-down list is written into the edit,
+        // not typed: it is stored at once.
+        connect(e, &QLineEdit::textChanged, this, [this, e, field, store] {
+            if (e->isModified())
+                return;
+            store();
+            // The supplier's state, chosen from its list, saves the row.
+            if (cur().data == &Fornec && field == u"Estado"_s && !showingRow_ && editing(Fornec) && e->text() == Fornec.textOf(field))
+                ui::runGuarded([this] {
+                    if (GravarClick()) {
+                        DbgFornecedor->setFocus();
+                        DbgFornecedor->setCurrentIndex(fornecModel->index(qMax(0, Fornec.recNo() - 1), 0));
+                    }
+                });
         });
+        if (const LookupCaption* c = findEntry(kLookupCaptions, r.table, field.toLower())) {
+            l->setProperty("lookupField", field.toLower());
+            l->setToolTip(QString::fromUtf8(c->hint));
+            l->setCursor(Qt::PointingHandCursor);
+            l->installEventFilter(this);
+        }
         ++i;
     }
     for (int c = 1; c < columns * 2; c += 2)
@@ -385,6 +470,7 @@ void TCadastroCliente::buildStaffPanel()
     vendedorModel->bind(Vendedor, {});
     PaginasVendedor = addPages(staff_, u"PaginasVendedor"_s);
     addPage(staff_, "ComplementoVendedor", u"Complemento"_s, kStaffComplemento, 3);
+    FotoVendedor = addPhoto(PaginasVendedor->widget(0), u"Vendedor"_s);
     addPage(staff_, "PontoEletronico", u"Ponto Eletrônico"_s, clockFields(), 4);
     auto* notes = new QWidget(PaginasVendedor);
     notes->setObjectName(u"Observacoes"_s);
@@ -398,6 +484,8 @@ void TCadastroCliente::buildStaffPanel()
         Column{Observacao, Row{Stretch{}, add}}.attachTo(notes);
     }
     PaginasVendedor->addTab(notes, u"Observações"_s);
+    PaginasVendedor->addTab(buildPersonListPage(false), u"Atividades"_s);
+    PaginasVendedor->addTab(buildPersonListPage(true), u"Rotinas de Trabalho"_s);
     staffEdits.value(u"cpf"_s)->setInputMask(u"000.000.000-00;_"_s);
     staffEdits.value(u"senha"_s)->setEchoMode(QLineEdit::Password);
     staffEdits.value(u"senha"_s)->setMaxLength(10);
@@ -406,6 +494,205 @@ void TCadastroCliente::buildStaffPanel()
     using namespace ui::layout;
     Column{Margins{0, 0, 0, 0}, DbgVendedor, PaginasVendedor}.attachTo(PnVendedor);
     PnVendedor->hide();
+}
+
+QLabel* TCadastroCliente::addPhoto(QWidget* page, const QString& suffix)
+{
+    QLabel* picture = ui::label(page, u"Foto"_s + suffix);
+    picture->setToolTip(u"Fotografia"_s);
+    picture->setFixedSize(120, 140);
+    picture->setFrameShape(QFrame::Box);
+    picture->setAlignment(Qt::AlignCenter);
+    QPushButton* take = ui::button(page, u"PegarFoto"_s + suffix, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
+    QPushButton* paste = ui::button(page, u"CapturarFoto"_s + suffix, u"Capturar Foto de Câmera"_s, Qt::NoFocus);
+    QPushButton* clear = ui::button(page, u"ApagarFoto"_s + suffix, u"Apagar Foto"_s, Qt::NoFocus);
+    connect(take, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PegarFotoClick(); }); });
+    connect(paste, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CapturarFotoClick(); }); });
+    connect(clear, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ApagarFotoClick(); }); });
+    auto* column = new QVBoxLayout;
+    column->addWidget(picture);
+    for (QPushButton* b : {take, paste, clear})
+        column->addWidget(b);
+    column->addStretch();
+    auto* grid = static_cast<QGridLayout*>(page->layout());
+    grid->addLayout(column, 0, grid->columnCount(), grid->rowCount(), 1);
+    return picture;
+}
+
+void TCadastroCliente::showPhotoOfRow()
+{
+    QLabel* picture = mode_ == Mode::Staff ? FotoVendedor : mode_ == Mode::Resellers ? FotoRevenda : nullptr;
+    if (!picture)
+        return;
+    const db::Query& q = *cur().data;
+    showPhoto(picture, q.isOpen() && q.currentRow() ? q.fieldByName(u"foto"_s).asBytes() : QByteArray());
+}
+
+void TCadastroCliente::PegarFotoClick()
+{
+    if (mode_ != Mode::Staff && mode_ != Mode::Resellers)
+        return;
+    db::Query& q = *cur().data;
+    if (!q.isOpen())
+        return;
+    if (q.isEmpty() && !editing(q))
+        IncluirClick();
+    else if (!beginEdit(true))
+        return;
+    if (!editing(q))
+        return;
+    const QString file = ui::OpenFileName(
+        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, hub_.programFolder() + u"/bmp"_s);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    // A picture that cannot be read changes nothing.
+    QString error;
+    const QByteArray bytes = photoFileBytes(file, &error);
+    if (bytes.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    q.fieldByName(u"foto"_s).setAsBytes(bytes);
+    showPhotoOfRow();
+    GravarClick();
+}
+
+void TCadastroCliente::CapturarFotoClick()
+{
+    if (mode_ != Mode::Staff && mode_ != Mode::Resellers)
+        return;
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull()) {
+        ui::ShowMessageBox(nick() + u", não há Foto na Área de Transferência !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        return;
+    }
+    if (!beginEdit(true))
+        return;
+    cur().data->fieldByName(u"foto"_s).setAsBytes(photoBytes(image));
+    showPhotoOfRow();
+}
+
+void TCadastroCliente::ApagarFotoClick()
+{
+    if ((mode_ != Mode::Staff && mode_ != Mode::Resellers) || !beginEdit(true))
+        return;
+    cur().data->fieldByName(u"foto"_s).setNull();
+    showPhotoOfRow();
+}
+
+QWidget* TCadastroCliente::buildPersonListPage(bool routine)
+{
+    const QString name = routine ? u"Rotina"_s : u"Atividade"_s;
+    db::Query& data = routine ? Rotina : Atividade;
+    auto* page = new QWidget(PaginasVendedor);
+    page->setObjectName(routine ? u"RotinasTrabalho"_s : u"Atividades"_s);
+    auto* grid = new QTableView(page);
+    grid->setObjectName(u"Dbg"_s + name);
+    auto* model = new ui::QueryGridModel(this);
+    model->bind(data, {{.field = u"nomeatividade"_s, .title = routine ? u"Rotina de Trabalho"_s : u"Atividade"_s, .editable = true}});
+    model->setCellEditor([this, &data, model](int row, const QString& field, const QString& text) {
+        bool stored = false;
+        ui::runGuarded([&] {
+            if (!data.isOpen() || !data.currentRow())
+                return;
+            if (row != data.recNo() - 1 && !editing(data))
+                data.moveTo(row + 1);
+            const QString value = shell::StripSqlChars(shell::TrimText(text));
+            if (value.isEmpty()) {
+                // A new line left empty is dropped; a line keeps its text.
+                if (data.state() == db::DatasetState::Insert)
+                    data.cancel();
+                model->reload();
+                return;
+            }
+            if (!editing(data))
+                data.edit();
+            data.fieldByName(field).setAsString(value);
+            data.post();
+            model->refreshCurrent();
+            stored = true;
+        });
+        return stored;
+    });
+    grid->setModel(model);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->installEventFilter(this);
+    QPushButton* add = ui::button(page, u"BtIncluir"_s + name, u"Incluir"_s, Qt::NoFocus);
+    QPushButton* remove = ui::button(page, u"BtExcluir"_s + name, u"Excluir"_s, Qt::NoFocus);
+    connect(add, &QPushButton::clicked, this, [this, routine] { ui::runGuarded([&] { IncluirAtividadeClick(routine); }); });
+    connect(remove, &QPushButton::clicked, this, [this, routine] { ui::runGuarded([&] { ExcluirAtividadeClick(routine); }); });
+    (routine ? DbgRotina : DbgAtividade) = grid;
+    (routine ? rotinaModel : atividadeModel) = model;
+    using namespace ui::layout;
+    Column{grid, Row{Stretch{}, add, remove}}.attachTo(page);
+    return page;
+}
+
+void TCadastroCliente::showPersonLists()
+{
+    const bool any = mode_ == Mode::Staff && Vendedor.isOpen() && Vendedor.currentRow();
+    const qint64 owner = any && !Vendedor.fieldByName(u"RECNO"_s).isNull() ? Vendedor.fieldByName(u"RECNO"_s).asInteger() : 0;
+    if (owner == listsOwner_)
+        return;
+    listsOwner_ = owner;
+    for (auto [data, model] : {std::pair{&Atividade, atividadeModel}, std::pair{&Rotina, rotinaModel}}) {
+        if (editing(*data))
+            data->cancel();
+        data->close();
+        if (owner > 0)
+            hub_.OpenQueryRetrying(*data, hub_.ZivaraRede,
+                                   u"select * from "_s + (data == &Rotina ? u"vendedorrotina"_s : u"vendedoratividade"_s)
+                                       + u" where registro="_s + QString::number(owner) + u" order by recno"_s,
+                                   false);
+        model->reload();
+    }
+}
+
+void TCadastroCliente::IncluirAtividadeClick(bool routine)
+{
+    if (mode_ != Mode::Staff || !Vendedor.isOpen() || Vendedor.isEmpty() || !Incluir->isVisibleTo(this))
+        return;
+    // The lines hang on the person's record number: a new or changed
+    // person is saved first.
+    if (editing(Vendedor) && !GravarClick())
+        return;
+    showPersonLists();
+    db::Query& data = routine ? Rotina : Atividade;
+    QTableView* grid = routine ? DbgRotina : DbgAtividade;
+    ui::QueryGridModel* model = routine ? rotinaModel : atividadeModel;
+    if (!data.isOpen())
+        return;
+    if (editing(data))
+        data.cancel();
+    data.append();
+    data.fieldByName(u"registro"_s).setAsInteger(listsOwner_);
+    model->reload();
+    PaginasVendedor->setCurrentWidget(grid->parentWidget());
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(data.recNo() - 1, 0));
+}
+
+void TCadastroCliente::ExcluirAtividadeClick(bool routine)
+{
+    db::Query& data = routine ? Rotina : Atividade;
+    ui::QueryGridModel* model = routine ? rotinaModel : atividadeModel;
+    if (mode_ != Mode::Staff || !data.isOpen() || data.isEmpty() || !Excluir->isVisibleTo(this))
+        return;
+    if (data.state() == db::DatasetState::Insert) {
+        data.cancel();
+    } else {
+        if (ui::ShowMessageBox(nick() + u", Deseja Excluir ["_s + data.textOf(u"nomeatividade"_s) + u"] ?"_s, u"Responda-me"_s, u"?"_s, 0,
+                               ui::clYellow)
+            != u"SIM"_s)
+            return;
+        if (editing(data))
+            data.cancel();
+        data.remove();
+    }
+    model->reload();
 }
 
 void TCadastroCliente::buildSearchPanel()
@@ -471,6 +758,26 @@ void TCadastroCliente::buildStaffFilterPanel()
         staffFilterEdits.value(QString::fromUtf16(name))->setInputMask(u"00/00"_s);
     for (const char16_t* name : {u"AdmissaoInicio", u"AdmissaoFim"})
         staffFilterEdits.value(QString::fromUtf16(name))->setInputMask(u"00/00/0000"_s);
+    // The admission dates take their calendars beside them.
+    for (const char16_t* name : {u"AdmissaoInicio", u"AdmissaoFim"}) {
+        QLineEdit* e = staffFilterEdits.value(QString::fromUtf16(name));
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(e), &row, &column, &rows, &columns);
+        grid->removeWidget(e);
+        auto* calendar = new QToolButton(PnFiltroVendedor);
+        calendar->setObjectName(u"Cal"_s + e->objectName());
+        calendar->setText(u"..."_s);
+        calendar->setToolTip(u"Calendário"_s);
+        calendar->setFocusPolicy(Qt::NoFocus);
+        connect(calendar, &QToolButton::clicked, this, ui::guarded([this, e, calendar] {
+                    const QPoint at = calendar->mapTo(this, QPoint(0, 0));
+                    shell::ShowCalendarPopup(hub_, e, {}, y() + at.y() + 10, x() + at.x());
+                }));
+        auto* box = new QHBoxLayout;
+        box->addWidget(e);
+        box->addWidget(calendar);
+        grid->addLayout(box, row, column);
+    }
     CkAtivo = new QCheckBox(u"Funcionário Ativo"_s, PnFiltroVendedor);
     CkAtivo->setObjectName(u"CkAtivo"_s);
     CkAtivo->setChecked(true);
@@ -537,6 +844,12 @@ void TCadastroCliente::resetMode()
     staffFilter = {};
     resellerFilter = {};
     oldName_.clear();
+    for (db::Query* lines : {&Atividade, &Rotina}) {
+        if (editing(*lines))
+            lines->cancel();
+        lines->close();
+    }
+    listsOwner_ = -1;
     hidePanels();
 }
 
@@ -709,8 +1022,11 @@ void TCadastroCliente::showRow()
         if (it.value()->text() != text)
             it.value()->setText(text);
     }
-    if (mode_ == Mode::Staff)
+    if (mode_ == Mode::Staff) {
         Observacao->setPlainText(any ? q.textOf(u"observacao"_s) : QString());
+        showPersonLists();
+    }
+    showPhotoOfRow();
     if (mode_ == Mode::Log) {
         LogDetalhe->setPlainText(any ? q.textOf(u"Detalhe"_s) : QString());
         const bool error = any && q.textOf(u"Usuario"_s) == u"ERRO"_s;
@@ -1005,9 +1321,17 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
     }
     field.setAsString(typed);
     done();
-    // The bank details and the one-line note end the typing of a row.
-    if (&q == &Vendedor && (key == u"dadosbancarios"_s || key == u"historico"_s))
-        GravarClick();
+    // The bank details and the one-line note (and a reseller's telephones)
+    // end the typing of a row: it is saved and the grid takes the focus.
+    static const QStringList staffLast = {u"dadosbancarios"_s, u"historico"_s};
+    static const QStringList resellerLast = {u"historico"_s, u"contacorrente"_s, u"celular"_s, u"fonecomercial"_s,
+                                             u"foneresidencial"_s};
+    if ((&q == &Vendedor && staffLast.contains(key)) || (&q == &Revenda && resellerLast.contains(key))) {
+        if (GravarClick()) {
+            r.grid->setFocus();
+            r.grid->setCurrentIndex(r.model->index(qMax(0, q.recNo() - 1), 0));
+        }
+    }
 }
 
 bool TCadastroCliente::goToRow(int row)
@@ -1142,7 +1466,35 @@ void TCadastroCliente::ExcluirClick()
     }
     if (editing(q))
         q.cancel();
-    q.remove();
+    if (mode_ == Mode::Staff) {
+        // The person goes with its activities and routines, or nothing goes.
+        const QString owner = QString::number(q.fieldByName(u"RECNO"_s).asInteger());
+        QString failure;
+        {
+            data::WriteTransaction tx(hub_.ZivaraRede);
+            try {
+                if (!tx.active())
+                    failure = tx.error();
+                else {
+                    q.remove();
+                    for (const char16_t* lines : {u"vendedoratividade", u"vendedorrotina"})
+                        tx.statements().exec(u"delete from "_s + QString::fromUtf16(lines) + u" where registro="_s + owner);
+                    if (!tx.commit())
+                        failure = tx.statements().ok() ? tx.error() : tx.statements().error();
+                }
+            } catch (const db::Error& e) {
+                failure = QString::fromStdString(e.what());
+            }
+        }
+        if (!failure.isEmpty()) {
+            ui::ShowMessageBox(nick() + u", não foi possível excluir o Funcionário, nada foi alterado: "_s + failure, u"Atenção"_s,
+                               u"ERRO"_s, 0, ui::clRed);
+            load(q.sql);
+            return;
+        }
+    } else {
+        q.remove();
+    }
     oldName_.clear();
     rememberMarked();
     r.model->reload();
@@ -1365,6 +1717,7 @@ void TCadastroCliente::buildResellerPanel()
     PaginasRevenda = addPages(resellers_, u"PaginasRevenda"_s);
     addPage(resellers_, "Cadastro", u"Cadastro"_s, kResellerCadastro, 3);
     addPage(resellers_, "SiteAdicional", u"Site - Adicional"_s, kResellerSite, 2);
+    FotoRevenda = addPhoto(PaginasRevenda->widget(1), u"Revenda"_s);
     resellerEdits.value(u"cpf"_s)->setInputMask(u"000.000.000-00;_"_s);
     resellerEdits.value(u"cgc"_s)->setInputMask(u"00000000/0000-00;_"_s);
     resellerEdits.value(u"senha"_s)->setEchoMode(QLineEdit::Password);
@@ -1605,12 +1958,73 @@ void TCadastroCliente::runLogFilter()
     hidePanels();
 }
 
+// ------------------------------------------------------------------ lists and lookup tables
+
+void TCadastroCliente::entryList(QLineEdit* edit)
+{
+    Register& r = cur();
+    const QString field = r.edits->key(edit);
+    const EntryList* l = findEntry(kEntryLists, r.table, field);
+    if (!l || edit->isReadOnly() || !r.data->isOpen() || !r.data->currentRow())
+        return;
+    const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
+    shell::OpenComboLookup(hub_, QString::fromLatin1(l->list), u"zivararede"_s, QString::fromLatin1(l->column), {}, edit->width(),
+                           below.x(), below.y(), edit->height() * 7, edit, true, shell::FieldTarget{},
+                           l->next ? r.edits->value(QString::fromLatin1(l->next)) : nullptr);
+}
+
+void TCadastroCliente::lookupCaptionClick(const QString& field)
+{
+    Register& r = cur();
+    QLineEdit* edit = r.edits->value(field);
+    const int row = r.data->recNo();
+    if (field == u"tipo"_s)
+        shell::OpenLookupTableEditor(hub_, u"funcao"_s, u"Função"_s, edit);
+    else
+        shell::Screens::open(hub_, u"TTabelasAdmin.EditarSetor"_s, {u"M"_s}, this, u"Setor / Departamento"_s);
+    // The table may have renamed what the rows hold: the list is read
+    // again and the same row shown.
+    if (r.data->isOpen() && !editing(*r.data)) {
+        load(r.data->sql);
+        if (row > 0 && row <= r.data->recordCount())
+            r.data->moveTo(row);
+        showRow();
+    }
+    if (edit && edit->isVisible())
+        edit->setFocus(Qt::OtherFocusReason);
+}
+
 // ------------------------------------------------------------------ keys and closing
 
 bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
         hub_.restartIdleTimer();
+    if (event->type() == QEvent::MouseButtonPress && mode_ != Mode::None) {
+        if (auto* l = qobject_cast<QLabel*>(watched); l && l->property("lookupField").isValid()) {
+            ui::runGuarded([&] { lookupCaptionClick(l->property("lookupField").toString()); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && e->property("focusColour").toBool()) {
+            e->setPalette(QPalette());
+            e->setProperty("focusColour", false);
+        }
+    }
+    if (event->type() == QEvent::FocusIn && mode_ != Mode::None) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size()) {
+            // The edit with the focus is light yellow.
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
+            e->setPalette(p);
+            e->setProperty("focusColour", true);
+            // Not when the focus comes back from the list or the window.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+                ui::runGuarded([&] { entryList(e); });
+        }
+    }
     if (event->type() != QEvent::KeyPress || mode_ == Mode::None)
         return ui::Screen::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -1657,6 +2071,12 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
                 focusNextChild();
             return true;
         }
+    }
+    if (watched == DbgAtividade || watched == DbgRotina) {
+        if (key->key() != Qt::Key_Insert)
+            return ui::Screen::eventFilter(watched, event);
+        ui::runGuarded([&] { IncluirAtividadeClick(watched == DbgRotina); });
+        return true;
     }
     if (key->key() == Qt::Key_Insert) {
         if (Incluir->isVisibleTo(this))
@@ -1737,7 +2157,7 @@ void TCadastroCliente::showEvent(QShowEvent* event)
 void TCadastroCliente::closeEvent(QCloseEvent* event)
 {
     ui::runGuarded([this] {
-        for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda}) {
+        for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda, &Atividade, &Rotina}) {
             if (editing(*q))
                 q->cancel();
             q->close();

@@ -88,6 +88,15 @@ public:
     // The staff observation: the entry panel, and its Enter.
     void IncluirObsClick();
     void GravarObsClick();
+    // A person's activities and work routines: a new line (the person saved
+    // first), and the deletion of the current one after its question.
+    void IncluirAtividadeClick(bool routine);
+    void ExcluirAtividadeClick(bool routine);
+    // The photo of a person or reseller: from a picture file (the row is
+    // saved), from the clipboard, or taken away.
+    void PegarFotoClick();
+    void CapturarFotoClick();
+    void ApagarFotoClick();
 
     // Writes a typed value into the current row through the field rules,
     // beginning an edit (after its question) when the row is browsed.
@@ -130,6 +139,16 @@ public:
     QHash<QString, QLineEdit*> edits;       // supplier fields, by lower-case name
     QHash<QString, QLineEdit*> staffEdits;  // staff fields, by lower-case name
     QPlainTextEdit* Observacao;
+    QLabel* FotoVendedor;
+    QLabel* FotoRevenda;
+    // The lines of the pages "Atividades" and "Rotinas de Trabalho", each
+    // bound to its person by the person's record number (`registro`).
+    db::Query Atividade;
+    db::Query Rotina;
+    QTableView* DbgAtividade;
+    QTableView* DbgRotina;
+    ui::QueryGridModel* atividadeModel;
+    ui::QueryGridModel* rotinaModel;
     QPushButton* Incluir;
     QPushButton* Alterar;
     QPushButton* Gravar;
@@ -203,6 +222,12 @@ private:
     void buildFilterPanel();
     void buildStaffFilterPanel();
     void buildObservationPanel();
+    QWidget* buildPersonListPage(bool routine);
+    // The photo and its buttons beside the fields of a page.
+    QLabel* addPhoto(QWidget* page, const QString& suffix);
+    void showPhotoOfRow();
+    // Reads the lines of the current person when the person changed.
+    void showPersonLists();
     void buildLogPanel();
     void buildResellerPanel();
     void buildLogFilterPanel();
@@ -227,6 +252,10 @@ private:
     void setCaption();
     int highlighted();
     bool setStaffField(const QString& key, const db::Field& field, const QString& typed);
+    // Entering some edits opens their drop-down list; some captions open
+    // the table behind the list.
+    void entryList(QLineEdit* edit);
+    void lookupCaptionClick(const QString& field);
     QString nick() const;
 
     shell::TFormDazivid& hub_;
@@ -241,6 +270,8 @@ private:
     bool showingRow_ = false;
     bool loading_ = false;
     QString oldName_;
+    // The person whose activities and routines are shown (0: none).
+    qint64 listsOwner_ = -1;
 };
 
 // The reseller register ("Revendedores"): the staff register's frame over

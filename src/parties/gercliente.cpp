@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -19,7 +20,10 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QCloseEvent>
 #include <QBuffer>
 #include <QDate>
@@ -112,6 +116,8 @@ const QStringList kUpperFields = {u"empresa"_s, u"apelido"_s, u"atividade"_s, u"
                                   u"empresatrabalho"_s, u"enderecocomercial"_s, u"complementocomercial"_s,
                                   u"cidadecomercial"_s, u"bairrocomercial"_s, u"matriz"_s, u"fantasia"_s, u"nome"_s};
 const QStringList kDateFields = {u"nascimento"_s, u"clientedesde"_s, u"carteiravalidade"_s, u"dataadmissao"_s};
+// Money, typed with the decimal comma.
+const QStringList kMoneyFields = {u"limitecredito"_s, u"multa"_s, u"juros"_s, u"salariobruto"_s, u"salarioliquido"_s};
 
 bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
 
@@ -122,7 +128,7 @@ struct LookupLabel;
 const LookupLabel* lookupLabelOf(const QString& field);
 
 TGerCliente::TGerCliente(shell::TFormDazivid& hub, QWidget* parent)
-    : ui::Screen(parent), Cliente(&hub.ZivaraRede), Contat(&hub.ZivaraRede), hub_(hub), rules_(hub)
+    : ui::Screen(parent), Cliente(&hub.ZivaraRede), Contat(&hub.ZivaraRede), VendedorSaude(&hub.ZivaraRede), hub_(hub), rules_(hub)
 {
     setObjectName(u"GerCliente"_s);
     setWindowTitle(u"Cliente"_s);
@@ -160,8 +166,10 @@ TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const
     c.picture->setFixedSize(size);
     c.picture->setFrameShape(QFrame::Box);
     c.picture->setAlignment(Qt::AlignCenter);
+    c.paste = ui::button(parent, u"Capturar"_s + buttons, u"Capturar Foto de Câmera"_s, Qt::NoFocus);
     c.take = ui::button(parent, u"Pegar"_s + buttons, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
     c.clear = ui::button(parent, u"Apagar"_s + buttons, u"Apagar Foto"_s, Qt::NoFocus);
+    connect(c.paste, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { CapturarFotoClick(field); }); });
     connect(c.take, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { PegarFotoClick(field); }); });
     connect(c.clear, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { ApagarFotoClick(field); }); });
     return c;
@@ -189,6 +197,7 @@ void TGerCliente::buildScreen()
     Incluir = button("Incluir", u"Incluir"_s, u"Incluir Novo"_s);
     Salvar = button("Salvar", u"&Salvar"_s, u"Salvar Registro"_s);
     Refresh = button("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s);
+    Atividade = button("Atividade", u"Atividade"_s, u"Tabela de Atividade"_s);
     Clonar = button("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s);
     ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
     Preview = button("Preview", u"&Preview"_s, u"Imprimir Clientes"_s);
@@ -205,6 +214,7 @@ void TGerCliente::buildScreen()
     connect(Salvar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SalvarClick(); }); });
     connect(Refresh, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RefreshClick(); }); });
     connect(Saida, &QPushButton::clicked, this, [this] { close(); });
+    connect(Atividade, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AtividadeClick(); }); });
     connect(Clonar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ClonarClick(); }); });
     connect(ListaEmail, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ListaEmailClick(false); }); });
     setEscapeButton(Saida);
@@ -232,13 +242,11 @@ void TGerCliente::buildScreen()
     // Beside the grid: the photo and its buttons.
     const PictureControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
     ImLogo = photo.picture;
-    QPushButton* takePhoto = photo.take;
-    QPushButton* clearPhoto = photo.clear;
     {
         using namespace ui::layout;
         auto* top = new QHBoxLayout;
         top->addWidget(DbgCliente, 1);
-        top->addLayout(Column{ImLogo, takePhoto, clearPhoto, Stretch{}}.create());
+        top->addLayout(Column{ImLogo, photo.paste, photo.take, photo.clear, Stretch{}}.create());
         layout->addLayout(top, 1);
     }
     connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -340,7 +348,31 @@ void TGerCliente::buildPages()
     };
     page("Complemento", u"Dados Complementares"_s, kComplemento);
     page("Endereco", u"Endereço"_s, kEndereco);
-    page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+    QWidget* conditions = page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+    {
+        // The additional salespeople: one name a line, added from the list.
+        auto* grid = static_cast<QGridLayout*>(conditions->layout());
+        CbVendedorExtra = new QComboBox(conditions);
+        CbVendedorExtra->setObjectName(u"CbVendedorExtra"_s);
+        CbVendedorExtra->setEditable(true);
+        CbVendedorExtra->setInsertPolicy(QComboBox::NoInsert);
+        CbVendedorExtra->setMinimumWidth(150);
+        hub_.FillComboFromTable(CbVendedorExtra, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s,
+                                u"tipo like 'VENDEDOR%' or tipo='REVENDEDOR'"_s, {}, false, true);
+        CbVendedorExtra->setCurrentIndex(-1);
+        CbVendedorExtra->installEventFilter(this);
+        auto* extra = new QPlainTextEdit(conditions);
+        extra->setObjectName(u"VendedorAdicional"_s);
+        extra->setTabChangesFocus(true);
+        extra->setMinimumWidth(150);
+        extra->installEventFilter(this);
+        boundControls.insert(u"vendedoradicional"_s, extra);
+        extra->setFixedHeight(3 * extra->fontMetrics().lineSpacing() + 12);
+        // Under the fields, so that the page keeps to the screen's width.
+        using namespace ui::layout;
+        grid->addLayout(Row{ui::label(conditions, u"LbVendedorExtra"_s, u"Vendedores Adicionais"_s), CbVendedorExtra, extra}.create(),
+                        grid->rowCount(), 0, 1, 6);
+    }
 
     auto* contacts = new QWidget(Paginas);
     contacts->setObjectName(u"PgContato"_s);
@@ -379,15 +411,21 @@ void TGerCliente::buildPages()
     const PictureControls signature =
         pictureControls(analysis, u"ASSINATURA"_s, u"ImAssinatura"_s, u"Assinatura"_s, u"Assinatura"_s, QSize(200, 70));
     ImAssinatura = signature.picture;
-    QPushButton* takeSignature = signature.take;
-    QPushButton* clearSignature = signature.clear;
     {
         using namespace ui::layout;
         auto* grid = static_cast<QGridLayout*>(analysis->layout());
-        grid->addLayout(Column{ImAssinatura, Row{takeSignature, clearSignature}}.create(), 0, 6, grid->rowCount(), 1);
+        // Under the fields, so that the page keeps to the screen's width.
+        grid->addLayout(Row{ImAssinatura, Column{signature.paste, signature.take, signature.clear}, Stretch{}}.create(),
+                        grid->rowCount(), 0, 1, 6);
     }
     Paginas->setTabVisible(Paginas->indexOf(clinic), false);
-    connect(Paginas, &QTabWidget::currentChanged, this, [this](int index) { contactsActive = Paginas->widget(index)->objectName() == u"PgContato"_s; });
+    buildShortRecord();
+    buildEmployeesPage();
+    connect(Paginas, &QTabWidget::currentChanged, this, [this](int index) {
+        contactsActive = Paginas->widget(index)->objectName() == u"PgContato"_s;
+        if (Paginas->widget(index) == PgFuncionario)
+            ui::runGuarded([this] { loadEmployees(); });
+    });
 
     // The salesperson's label opens the staff register.
     if (QLabel* seller = findChild<QLabel*>(u"LbVENDEDOR"_s)) {
@@ -426,6 +464,151 @@ void TGerCliente::buildPages()
             findChild<QLabel*>(u"Lb"_s + f)->hide();
         }
     }
+}
+
+// The restaurant keeps a short record of its customers on a page of its
+// own, in front of the others; its controls edit the same columns.
+void TGerCliente::buildShortRecord()
+{
+    // An installation uses the restaurant when its main menu shows it (an
+    // option of the whole network) or when the program runs as the
+    // restaurant module.
+    restaurant_ = hub_.setting(u"NomeModulo"_s) == u"RUZAVIR"_s || hub_.HasNetworkOption(u"zivarafiscalvisivelruzavir"_s);
+    PgRuzavir = new QWidget(Paginas);
+    PgRuzavir->setObjectName(u"PgRuzavir"_s);
+    auto* grid = new QGridLayout(PgRuzavir);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(PgRuzavir);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    };
+    TipoClienteRuzavir = combo("TipoClienteRuzavir", true);
+    VendedorRuzavir = combo("VendedorRuzavir", false);
+    CbFormaUsual = combo("CbFormaUsual", true);
+    auto* memo = new QPlainTextEdit(PgRuzavir);
+    memo->setObjectName(u"HistoricoRuzavir"_s);
+    memo->setTabChangesFocus(true);
+    const struct {
+        const char* field;
+        const char* caption;
+        QWidget* control;  // null: a line edit
+    } fields[] = {
+        {"tipocli", "Qualificação", TipoClienteRuzavir},
+        {"vendedor", "Vendedor", VendedorRuzavir},
+        {"foneresidencial", "Fone Resid / Celular", nullptr},
+        {"fonecomercial", "Telefone Comercial", nullptr},
+        {"formapagamento", "Forma de Pagamento Usual", CbFormaUsual},
+        {"endereco", "Endereço + Número", nullptr},
+        {"bairro", "Bairro", nullptr},
+        {"referencia", "Referência", nullptr},
+        {"enderecocob", "   Endereço de Cobrança :", nullptr},
+        {"historico", "Obs.:", memo},
+        {"cep", "Cep", nullptr},
+        {"email", "E-Mail", nullptr},
+        {"clientedesde", "Cliente desde", nullptr},
+    };
+    int row = 0;
+    QWidget* previous = nullptr;
+    for (const auto& f : fields) {
+        const QString field = QString::fromLatin1(f.field);
+        QWidget* control = f.control;
+        if (!control) {
+            auto* e = ui::edit(PgRuzavir, field + u"Ruzavir"_s);
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { storeShort(e); });
+            control = e;
+        } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+            connect(c, &QComboBox::activated, this, [this, c] { storeShort(c); });
+            if (c->lineEdit())
+                connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { storeShort(c); });
+        }
+        QLabel* l = ui::label(PgRuzavir, u"LbRuzavir"_s + field, QString::fromUtf8(f.caption));
+        l->setBuddy(control);
+        // Two columns of fields, six rows each, and the memo beside them.
+        if (control == memo) {
+            grid->addWidget(l, 0, 4);
+            grid->addWidget(memo, 1, 4, 5, 1);
+        } else {
+            grid->addWidget(l, row % 6, (row / 6) * 2);
+            grid->addWidget(control, row % 6, (row / 6) * 2 + 1);
+            ++row;
+        }
+        control->setMinimumWidth(control == memo ? 200 : 150);
+        control->installEventFilter(this);
+        boundControls.insert(field, control);
+        // Tab and Enter follow the fields' order.
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+    ClienteDesdeRuzavir = qobject_cast<QLineEdit*>(boundControls.value(u"clientedesde"_s));
+    for (int c = 1; c < 5; c += 2)
+        grid->setColumnStretch(c, 1);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(6, 1);
+    Paginas->insertTab(0, PgRuzavir, u"Ruzavir"_s);
+    Paginas->setTabVisible(0, restaurant_);
+}
+
+// The employees of a customer firm, read only, for the health module.
+void TGerCliente::buildEmployeesPage()
+{
+    PgFuncionario = new QWidget(Paginas);
+    PgFuncionario->setObjectName(u"PgFuncionario"_s);
+    DbgVendedor = new QTableView(PgFuncionario);
+    DbgVendedor->setObjectName(u"DbgVendedor"_s);
+    vendedorModel = new ui::QueryGridModel(this);
+    vendedorModel->bind(VendedorSaude, {{.field = u"NOME"_s, .title = u"Nome"_s},
+                                        {.field = u"IDENTIDADE"_s, .title = u"Identidate"_s},
+                                        {.field = u"CPF"_s, .title = u"CPF"_s},
+                                        {.field = u"FONERESIDENCIAL"_s, .title = u"Fone Residêncial"_s},
+                                        {.field = u"FONECOMERCIAL"_s, .title = u"Fone Comercial"_s},
+                                        {.field = u"ANIVERSARIO"_s, .title = u"Nascimento"_s},
+                                        {.field = u"TIPO"_s, .title = u"Função"_s},
+                                        {.field = u"ADMISSAO"_s, .title = u"Admissão"_s},
+                                        {.field = u"DEMISSAO"_s, .title = u"Demissão"_s},
+                                        {.field = u"DATAPERIODICO"_s, .title = u"Último Períodico"_s},
+                                        {.field = u"SITUACAOSAUDE"_s, .title = u"Saúde"_s}});
+    DbgVendedor->setModel(vendedorModel);
+    DbgVendedor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgVendedor->verticalHeader()->setDefaultSectionSize(20);
+    using namespace ui::layout;
+    Column{DbgVendedor}.attachTo(PgFuncionario);
+    // The health module shows it third, the others not at all.
+    const bool health = hub_.setting(u"NomeModulo"_s) == u"SAUDE"_s;
+    Paginas->insertTab(health ? 2 : Paginas->indexOf(findChild<QWidget*>(u"PgAnalise"_s)), PgFuncionario, u"Funcionário"_s);
+    Paginas->setTabVisible(Paginas->indexOf(PgFuncionario), health);
+}
+
+QWidget* TGerCliente::firstPage() const { return restaurant_ ? PgRuzavir : findChild<QWidget*>(u"Complemento"_s); }
+
+void TGerCliente::storeShort(QWidget* control)
+{
+    if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
+        return;
+    const QString field = boundControls.key(control);
+    QString text = ui::controlText(control);
+    // A memo keeps its lines ended by CR LF; a stored text is the same
+    // whichever ends it has.
+    if (qobject_cast<QPlainTextEdit*>(control))
+        text.replace(u"\n"_s, u"\r\n"_s);
+    if (field.isEmpty() || QString(text).remove(u'\r') == Cliente.textOf(field).remove(u'\r'))
+        return;
+    ui::runGuarded([&] { setFieldText(field, text); });
+}
+
+void TGerCliente::loadEmployees()
+{
+    if (!Paginas->isTabVisible(Paginas->indexOf(PgFuncionario)))
+        return;
+    const QString name = Cliente.isOpen() && Cliente.currentRow() ? Cliente.textOf(u"FANTASIA"_s) : QString();
+    hub_.OpenQueryRetrying(VendedorSaude, hub_.ZivaraRede,
+                           u"select * from vendedor where Cliente="_s + db::quote(name) + u" order by Nome"_s, false);
+    vendedorModel->reload();
+    Paginas->setTabText(Paginas->indexOf(PgFuncionario), u"Funcionário = "_s + QString::number(VendedorSaude.recordCount()));
 }
 
 void TGerCliente::buildFilterPanel()
@@ -579,8 +762,17 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
     Excluir->setVisible(hub_.UserHasRight(u"AeiExcluirCliente"_s));
     Incluir->setVisible(hub_.UserHasRight(u"AeiIncluirCliente"_s));
     Clonar->setVisible(Incluir->isVisibleTo(this));
+    Preview->setVisible(hub_.UserHasRight(u"AeiImprimirCliente"_s));
+    MalaDireta->setVisible(Preview->isVisibleTo(this));
+    Atividade->setEnabled(hub_.UserHasRight(u"clienteveratividadetipocli"_s));
     mayAlter_ = hub_.UserHasRight(u"AeiAlterarCliente"_s);
     mayAlterKeys_ = hub_.UserHasRight(u"ClienteAlterarCampos"_s);
+    if (restaurant_) {
+        hub_.FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
+        hub_.FillComboDistinct(CbFormaUsual, hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, {}, true);
+        hub_.FillComboFromTable(VendedorRuzavir, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s, {}, u"limit 0,500"_s, false, true);
+        Paginas->setCurrentWidget(PgRuzavir);
+    }
     edits.value(u"codigo"_s)->setVisible(hub_.UserHasRight(u"aeiclientevercodigo"_s));
     findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(edits.value(u"codigo"_s)->isVisibleTo(this));
     createMode_ = false;
@@ -641,7 +833,7 @@ void TGerCliente::ClienteAfterInsert(db::Query& q)
 {
     clearOld();
     Status->setText(u"Inclusão"_s);
-    Paginas->setCurrentIndex(0);
+    Paginas->setCurrentWidget(firstPage());
     q.fieldByName(u"TIPOCLI"_s).setAsString(u"BOM"_s);
     q.fieldByName(u"contribuinte"_s).setAsString(u"T"_s);
     q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
@@ -666,6 +858,8 @@ void TGerCliente::loadContacts()
     hub_.OpenQueryRetrying(Contat, hub_.ZivaraRede,
                            u"select * from contat where Fantasia="_s + db::quote(name) + u" order by contato"_s, false);
     contatModel->reload();
+    if (Paginas->currentWidget() == PgFuncionario)
+        loadEmployees();
 }
 
 void TGerCliente::showRow()
@@ -676,6 +870,15 @@ void TGerCliente::showRow()
         const QString text = any ? Cliente.textOf(it.key()) : QString();
         if (it.value()->text() != text)
             it.value()->setText(text);
+    }
+    for (auto it = boundControls.begin(); it != boundControls.end(); ++it) {
+        const QString text = any ? Cliente.textOf(it.key()) : QString();
+        if (ui::controlText(it.value()).remove(u'\r') == QString(text).remove(u'\r'))
+            continue;
+        ui::setControlText(it.value(), text);
+        // A name the list lacks shows none.
+        if (auto* c = qobject_cast<QComboBox*>(it.value()); c && c->currentText() != text)
+            c->setCurrentIndex(-1);
     }
     if (CbPreco) {
         // An empty level is the first entry.
@@ -936,8 +1139,7 @@ bool TGerCliente::SalvarClick()
     if (!editing(Cliente))
         return true;
     const bool isNew = Cliente.state() == db::DatasetState::Insert;
-    const bool restaurant = false;
-    if (auto r = rules_.checkBeforeSave(Cliente, isNew, restaurant)) {
+    if (auto r = rules_.checkBeforeSave(Cliente, isNew, restaurant_)) {
         refuse(*r);
         return false;
     }
@@ -1244,6 +1446,12 @@ void TGerCliente::PegarFotoClick(const QString& field)
         if (original.open(QIODevice::ReadOnly))
             bytes = original.readAll();
     }
+    storePicture(field, image, bytes);
+    SalvarClick();
+}
+
+void TGerCliente::storePicture(const QString& field, const QImage& image, QByteArray bytes)
+{
     if (bytes.isEmpty()) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -1251,7 +1459,37 @@ void TGerCliente::PegarFotoClick(const QString& field)
     }
     Cliente.fieldByName(field).setAsBytes(bytes);
     showPictures();
-    SalvarClick();
+}
+
+void TGerCliente::CapturarFotoClick(const QString& field)
+{
+    // The clipboard holds a picture, or picture bytes under a type Qt's
+    // image readers know.
+    QImage image;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
+        if (data->hasImage())
+            image = qvariant_cast<QImage>(data->imageData());
+        for (const QString& format : data->formats()) {
+            if (!image.isNull())
+                break;
+            if (format.startsWith(u"image/"_s))
+                image.loadFromData(data->data(format));
+        }
+    }
+    if (image.isNull()) {
+        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não existe imagem na Área de Transferência !!!"_s, u"Atenção"_s,
+                           u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    if (!beginEdit())
+        return;
+    storePicture(field, image, {});
+}
+
+void TGerCliente::AtividadeClick()
+{
+    shell::OpenLookupTableEditor(hub_, u"atividad"_s, u"Atividade"_s, DbgCliente);
+    DbgCliente->setFocus();
 }
 
 void TGerCliente::ApagarFotoClick(const QString& field)
@@ -1460,6 +1698,10 @@ void TGerCliente::lookupLabelClick(const QString& field)
         shell::Screens::open({hub_, u"TTabelaDentista.EditarDentista"_s, {}, this});
     } else {
         shell::OpenLookupTableEditor(hub_, QString::fromLatin1(l->table), QString::fromUtf8(l->title), edit);
+        if (field == u"tipocli"_s && restaurant_) {
+            hub_.FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
+            showRow();
+        }
     }
     if (edit)
         edit->setFocus();
@@ -1478,6 +1720,21 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"LbVENDEDOR"_s) {
         ui::runGuarded([this] { shell::Screens::open(hub_, u"TCadastroCliente.EditarFuncionario"_s, {}, this, u"Vendedor"_s); });
         return true;
+    }
+    const bool shortControl = !boundControls.key(qobject_cast<QWidget*>(watched)).isEmpty();
+    if (shortControl && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        auto* w = static_cast<QWidget*>(watched);
+        QPalette p = w->palette();
+        if (event->type() == QEvent::FocusIn) {
+            contactsActive = false;
+            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
+            w->setPalette(p);
+        } else {
+            w->setPalette(QPalette());
+            // The memo keeps its lines until it is left.
+            if (qobject_cast<QPlainTextEdit*>(w))
+                storeShort(w);
+        }
     }
     if (event->type() == QEvent::FocusIn) {
         if (watched == DbgContato)
@@ -1504,6 +1761,23 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier)
         return true;
+    if (key->key() == Qt::Key_F1) {
+        ui::runGuarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(watched); e && !edits.key(e).isEmpty()) {
+        const QString field = edits.key(e);
+        if (key->text() == u"."_s && kMoneyFields.contains(field)) {
+            e->insert(u","_s);
+            return true;
+        }
+        // Del empties the usual payment form and the referrer at once.
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier
+            && (field == u"formapagamento"_s || field == u"indicacao"_s)) {
+            ui::runGuarded([&] { setFieldText(field, QString()); });
+            return true;
+        }
+    }
     if (key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
         ui::runGuarded([this] { IncluirClick(); });
         return true;
@@ -1573,13 +1847,39 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         });
         return true;
     }
+    if (enter && watched == CbVendedorExtra) {
+        // The name goes on its own line under the others.
+        ui::runGuarded([this] {
+            const QString name = CbVendedorExtra->currentText();
+            if (shell::TrimText(name).isEmpty() || !beginEdit())
+                return;
+            const db::Field extra = Cliente.fieldByName(u"VENDEDORADICIONAL"_s);
+            extra.setAsString(extra.asString() + name + u"\r\n"_s);
+            showRow();
+        });
+        return true;
+    }
+    if (enter && shortControl && !qobject_cast<QPlainTextEdit*>(watched)) {
+        // Enter stores the field and goes on; the last one saves the
+        // customer and returns to the list.
+        storeShort(static_cast<QWidget*>(watched));
+        if (watched == ClienteDesdeRuzavir) {
+            ui::runGuarded([this] { saveToList(); });
+        } else {
+            focusNextChild();
+        }
+        return true;
+    }
     if (watched == DbgCliente && enter) {
         const QModelIndex current = DbgCliente->currentIndex();
         if (current.isValid() && current.column() + 1 < model->columnCount()) {
             DbgCliente->setCurrentIndex(model->index(current.row(), current.column() + 1));
         } else {
-            Paginas->setCurrentIndex(0);
-            edits.value(u"tipocli"_s)->setFocus();
+            Paginas->setCurrentWidget(firstPage());
+            if (restaurant_)
+                TipoClienteRuzavir->setFocus();
+            else
+                edits.value(u"tipocli"_s)->setFocus();
         }
         return true;
     }
@@ -1619,13 +1919,8 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             else if (name == u"FORMAPAGAMENTO"_s)
                 toPage("PgAnalise", "SALARIOBRUTO");
             else if (name == u"CEPCOMERCIAL"_s) {
-                Paginas->setCurrentIndex(0);
-                ui::runGuarded([this] {
-                    if (editing(Cliente) && SalvarClick()) {
-                        DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 1));
-                        DbgCliente->setFocus();
-                    }
-                });
+                Paginas->setCurrentWidget(findChild<QWidget*>(u"Complemento"_s));
+                ui::runGuarded([this] { saveToList(); });
             } else
                 focusNextChild();
             return true;
@@ -1636,6 +1931,14 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return ui::Screen::eventFilter(watched, event);
+}
+
+void TGerCliente::saveToList()
+{
+    if (editing(Cliente) && SalvarClick()) {
+        DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 1));
+        DbgCliente->setFocus();
+    }
 }
 
 void TGerCliente::showEvent(QShowEvent* event)

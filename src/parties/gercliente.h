@@ -12,6 +12,8 @@
 
 class QCheckBox;
 class QFrame;
+class QImage;
+class QPlainTextEdit;
 class QLabel;
 class QComboBox;
 class QLineEdit;
@@ -68,6 +70,10 @@ public:
     // or cleared.
     void PegarFotoClick(const QString& field);
     void ApagarFotoClick(const QString& field);
+    // The picture on the clipboard into the photo or the signature.
+    void CapturarFotoClick(const QString& field);
+    // The branch-of-business table, from the toolbar.
+    void AtividadeClick();
     // The printout panel: six listings of the list and three contracts of
     // the current customer.
     void PreviewClick();
@@ -89,12 +95,29 @@ public:
 
     db::Query Cliente;
     db::Query Contat;
+    // The employees of the current customer firm (health module).
+    db::Query VendedorSaude;
     QTableView* DbgCliente;
     QTableView* DbgContato;
     ui::QueryGridModel* model;
     ui::QueryGridModel* contatModel;
     QTabWidget* Paginas;
     QHash<QString, QLineEdit*> edits;  // by lower-case field name
+    // The other controls over fields of the row, by lower-case field name:
+    // the restaurant's short record (a second control over some fields of
+    // the pages: line edits, combos, the observation memo) and the memo of
+    // additional salespeople.
+    QHash<QString, QWidget*> boundControls;
+    // The salespeople one adds to that memo by Enter.
+    QComboBox* CbVendedorExtra = nullptr;
+    QWidget* PgRuzavir = nullptr;
+    QComboBox* TipoClienteRuzavir = nullptr;
+    QComboBox* VendedorRuzavir = nullptr;
+    QComboBox* CbFormaUsual = nullptr;
+    QLineEdit* ClienteDesdeRuzavir = nullptr;
+    QWidget* PgFuncionario = nullptr;
+    QTableView* DbgVendedor = nullptr;
+    ui::QueryGridModel* vendedorModel = nullptr;
     QComboBox* CbPreco = nullptr;      // the price level practised, over the edit of "preco"
     QPushButton* Busca;
     QPushButton* Filtro;
@@ -105,6 +128,7 @@ public:
     QPushButton* Salvar;
     QPushButton* Refresh;
     QPushButton* Clonar;
+    QPushButton* Atividade;
     QPushButton* ListaEmail;
     QPushButton* ListaEmailContato;
     QPushButton* Preview;
@@ -145,15 +169,27 @@ protected:
 private:
     struct PictureControls {
         QLabel* picture;
+        QPushButton* paste;
         QPushButton* take;
         QPushButton* clear;
     };
-    // A picture of the row (a blob field) with its buttons "Pegar" + buttons
-    // and "Apagar" + buttons.
+    // A picture of the row (a blob field) with its buttons "Capturar" +
+    // buttons, "Pegar" + buttons and "Apagar" + buttons.
     PictureControls pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
                                     const QString& hint, QSize size);
     void buildScreen();
     void buildPages();
+    void buildShortRecord();
+    void buildEmployeesPage();
+    // The first page of a row: the restaurant's short record where the
+    // installation uses it, else "Dados Complementares".
+    QWidget* firstPage() const;
+    void storeShort(QWidget* control);
+    // Saves a customer being edited and returns to the list.
+    void saveToList();
+    void loadEmployees();
+    // A picture (JPEG bytes) into a blob field of the row.
+    void storePicture(const QString& field, const QImage& image, QByteArray bytes);
     void buildFilterPanel();
     void buildEmailPanel();
     void buildPrintPanel();
@@ -189,6 +225,7 @@ private:
     QString oldName_, oldLimit_, oldDue_;
     bool remembered_ = false;
     bool contactList_ = false;
+    bool restaurant_ = false;
 };
 
 } // namespace parties::internal

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
+#include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -185,8 +186,14 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
     const QString fantasia = text("FANTASIA");
     const QString nome = text("NOME");
 
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s && empty("EMPRESA"))
+    // A user keeps customers only in the companies he may see.
+    const QString company = shell::TrimText(text("EMPRESA"));
+    const QString multi = hub_.setting(u"MultiEmpresa"_s);
+    const bool visible = hub_.prices().EmpresaVisivel.contains(company);
+    if (multi == u"S"_s && company.isEmpty())
         return refuse(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, {}, u"EMPRESA"_s);
+    if (multi == u"S"_s && !visible)
+        return refuse(n + u", Empresa ["_s + company + u"] não Cadastrada na Tabela de Empresas. Verifique !!!"_s, {}, u"EMPRESA"_s);
     if (shell::RejectSpecialCharacters(nome))
         return refuse(n + u", não é permitido Apóstrofo na Razão Social !!!"_s, {}, u"NOME"_s);
     if (shell::RejectSpecialCharacters(fantasia))
@@ -201,6 +208,8 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
                     return refuse(n + u", Existe cliente com esse nome Fantasia !!!"_s, {}, u"FANTASIA"_s);
         }
     }
+    if (multi != u"N"_s && !company.isEmpty() && !visible)
+        return refuse(n + u", Empresa não disponível !!!"_s, {}, u"EMPRESA"_s);
     if (shell::TrimText(nome).isEmpty()) {
         const QString label = hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
         return refuse(n + u", "_s + label + u" do Cliente não pode Ficar em Branco. Verifique."_s, {}, u"NOME"_s);

@@ -8,6 +8,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/bicos.h"
 #include "pos/exclusao.h"
@@ -564,6 +565,7 @@ void TBalcao::FormActivate()
     const QString greeting = hour < 6 ? u"Boa Noite"_s : hour < 12 ? u"Bom Dia"_s : hour < 18 ? u"Boa Tarde"_s : u"Boa Noite"_s;
     if (counterModule().ModoAtendimento != u"CAIXA"_s)
         return;
+    retryCashMovement(hub_);
     const QDate today = serverDate(hub_);
     db::Query q;
     const bool found =
@@ -599,6 +601,15 @@ void TBalcao::FormActivate()
         return;
     }
     ReceberSigaClick(true);
+}
+
+// The entry panel's Enter, and the opening balance the cashier declined to
+// type (its row written with the panel's value, nothing asked).
+void TBalcao::ReceberSigaClick(bool opening)
+{
+    pos::internal::ReceberSigaClick(*this, opening);
+    if (!PnReceber->isVisible())
+        receivingOpening_ = false;
 }
 
 } // namespace pos::internal

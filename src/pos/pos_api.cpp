@@ -1,5 +1,6 @@
 #include "pos/pos_api.h"
 #include "pos/balcao.h"
+#include "pos/cash/apuracaocaixa.h"
 #include "pos/confirmaproduto.h"
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
@@ -13,6 +14,7 @@ namespace pos {
 
 void registerScreens()
 {
+    internal::registerCashScreens();
     shell::Screens::registerOpener(QStringLiteral("TBalcao.FormaAtende"), [](const shell::ScreenRequest& r) {
         internal::openCounter(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });

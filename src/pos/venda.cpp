@@ -177,46 +177,6 @@ void TBalcao::SomaTotal()
     }
 }
 
-void TBalcao::ReceberSigaClick(bool opening)
-{
-    // The till's opening amount: declined at the question (no panel), or
-    // typed into the opening panel.
-    if (!opening && !receivingOpening_) {
-        standIn(u"TBalcao.ReceberSigaClick"_s);
-        return;
-    }
-    // An empty field is the zero the screen starts with; any other text must
-    // be an amount (a thousands point is read as the amount reads it).
-    if (QString typed = ValorReceber->text().trimmed(); !typed.isEmpty()) {
-        if (const qsizetype point = typed.indexOf(u'.'); point >= 0)
-            typed.remove(point, 1);
-        ValorReceber->selectAll();
-        shell::ValidateAmountText(typed, u"o Valor do Saldo Inicial"_s, ValorReceber);
-    }
-    const double amount = shell::ParseFloatText(ValorReceber->text());
-    if (amount < 0) {
-        ui::ShowMessageBox(nick(u", não são permitidos valores negativos !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
-    const QDate today = serverDate(hub_);
-    const QDateTime now(today, QTime::currentTime());
-    hub_.ExecNetworkSql(
-        u"insert into caixa (Empresa,DataEmissao,DataHoraEmissao,Cliente,FormaPagamento,Documento,Valor,Vendedor,"
-        u"Operador,NumeroCaixa) values ("_s
-        + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u","_s + db::quote(today.toString(u"yyyy-MM-dd"_s)) + u","_s
-        + db::quote(now.toString(u"yyyy-MM-dd hh:mm:ss"_s)) + u",'',' CAIXA INICIAL','',"_s
-        + shell::FormatSqlFloat(amount) + u","_s + db::quote(hub_.setting(u"ApelidoUsuario"_s)) + u","_s
-        + db::quote(hub_.setting(u"ApelidoUsuario"_s)) + u","_s + db::quote(NumCaixa->text()) + u")"_s);
-    receivingOpening_ = false;
-    PnReceber->hide();
-    ValorReceber->clear();
-    LbFinalidadeRecebimento->show();
-    FinalidadeReceber->show();
-    FinalidadeReceber->clear();
-    PnLbRecebimento->setText(u"Outros Recebimentos no Caixa"_s);
-    DEntrada->setFocus();
-}
-
 void TBalcao::CancelaCupomAbertoClick()
 {
     // 1.

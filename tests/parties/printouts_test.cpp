@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         PartiesTest::SetUp();
+        hub().ListaDireitos << u"aeiimprimircliente"_s;
         exec(u"delete from `%1`.configgrl"_s);
         exec(u"insert into `%1`.configgrl (EtqColuna,EtqAltura,EtqComprimento,EtqDistLat,EtqDistAlt,EtqTopo,EtqMargem,"
              "EtqAlturaPapel,EtqLarguraPapel) values (3,80,250,15,10,5,60,0,0)"_s);

@@ -2,6 +2,7 @@
 // before a save, the deletion guard and the filter's where clause.
 #include "parties_fixture.h"
 #include "platform/db/query.h"
+#include "shell/hub/prices.h"
 
 namespace parties_test {
 
@@ -121,6 +122,35 @@ TEST_F(Rules, ASaveIsRefusedForANameInUseAnInvalidNumberOrADueDayOutOfRange)
         q.fieldByName(QString::fromLatin1(c.field)).setAsString(QString::fromUtf8(c.value));
         EXPECT_EQ(refusal(q), QString::fromUtf8(c.message)) << c.field;
     }
+}
+
+TEST_F(Rules, ACustomerIsKeptOnlyInACompanyTheUserSees)
+{
+    const QStringList before = hub().prices().EmpresaVisivel;
+    const QString multi = hub().setting(u"MultiEmpresa"_s);
+    hub().prices().EmpresaVisivel = {u"LOJA1"_s};
+    const struct {
+        const char* multi;
+        const char* company;
+        const char* message;
+    } cases[] = {
+        {"S", "", "Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"},
+        {"S", "LOJA2", "JOAO, Empresa [LOJA2] não Cadastrada na Tabela de Empresas. Verifique !!!"},
+        {"S", "LOJA1", ""},
+        {"N", "LOJA2", ""},
+        // The company column shown without the installation's word.
+        {"", "LOJA2", "JOAO, Empresa não disponível !!!"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        hub().setSetting(u"MultiEmpresa"_s, QString::fromLatin1(c.multi));
+        db::Query q(&hub().ZivaraRede);
+        newRow(q, u"ZECA"_s);
+        q.fieldByName(u"EMPRESA"_s).setAsString(QString::fromLatin1(c.company));
+        EXPECT_EQ(refusal(q), QString::fromUtf8(c.message)) << c.multi << "/" << c.company;
+    }
+    hub().prices().EmpresaVisivel = before;
+    hub().setSetting(u"MultiEmpresa"_s, multi);
 }
 
 TEST_F(Rules, ACustomerInUseNamesEveryReasonOnce)

@@ -17,13 +17,38 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 namespace parties_test {
 
 class Register : public PartiesTest {
 protected:
+    void SetUp() override
+    {
+        PartiesTest::SetUp();
+        hub().setSetting(u"MultiEmpresa"_s, u"N"_s);
+    }
+    // The screen made under a module name, which is read when it is built.
+    static std::unique_ptr<TGerCliente> underModule(const QString& module)
+    {
+        const QString before = hub().setting(u"NomeModulo"_s);
+        hub().setSetting(u"NomeModulo"_s, module);
+        auto s = std::make_unique<TGerCliente>(hub());
+        hub().setSetting(u"NomeModulo"_s, before);
+        return s;
+    }
+    static QStringList column(const ui::QueryGridModel* model, const QString& field)
+    {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->text(r, model->columnOf(field));
+        return out;
+    }
     // The same in the customer grid, on the current customer.
     static void typeCell(TGerCliente& s, const QString& field, const QString& text)
     {
@@ -215,6 +240,10 @@ TEST_F(Register, WithoutTheRightToAlterNothingIsEdited)
     TGerCliente s(hub());
     s.prepare({}, {}, {});
     s.show();
+    // Neither printing nor the branch table without their rights.
+    EXPECT_FALSE(s.Preview->isVisibleTo(&s));
+    EXPECT_FALSE(s.MalaDireta->isVisibleTo(&s));
+    EXPECT_FALSE(s.Atividade->isEnabled());
     typeField(s, u"FAX"_s, u"123"_s);
     EXPECT_EQ(texts(), QStringList{u"JOAO Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s});
     EXPECT_EQ(s.Cliente.state(), db::DatasetState::Browse);
@@ -475,6 +504,167 @@ TEST_F(Register, ThePriceLevelIsChosenByItsName)
     EXPECT_EQ(s.Cliente.textOf(u"preco"_s), u"2"_s);
     s.Salvar->click();
     EXPECT_EQ(value(u"select preco from `%1`.cliente where fantasia='BIA'"_s), u"2"_s);
+}
+
+TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
+{
+    hub().RebuildTable(u"tipocli"_s, false);
+    hub().RebuildTable(u"formapag"_s, false);
+    exec(u"insert ignore into `%1`.tipocli (tipo) values ('VIP')"_s);
+    exec(u"insert into `%1`.vendedor (codigo,nome,tipo) values ('0001','BETO','GARCOM')"_s);
+    hub().ListaConfigRede << u"zivarafiscalvisivelruzavir"_s << u"clienteenderecoobriga"_s;
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_EQ(s.Paginas->currentWidget(), s.PgRuzavir);
+    EXPECT_EQ(s.Paginas->tabText(0), u"Ruzavir"_s);
+    // Every page fits the smallest screen without scrolling.
+    EXPECT_FALSE(s.property("zivaraScrolled").toBool());
+    EXPECT_GE(s.TipoClienteRuzavir->findText(u"VIP"_s), 0);
+    EXPECT_GE(s.CbFormaUsual->findText(u"CHEQUE"_s), 0);
+
+    // Enter on the grid's last column leads to the customer's type.
+    s.DbgCliente->setFocus();
+    s.DbgCliente->setCurrentIndex(s.model->index(0, s.model->columnCount() - 1));
+    QTest::keyClick(s.DbgCliente, Qt::Key_Return);
+    ASSERT_TRUE(s.TipoClienteRuzavir->hasFocus());
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.TipoClienteRuzavir->lineEdit()->selectAll();
+    QTest::keyClicks(s.TipoClienteRuzavir, u"VIP"_s);
+    QTest::keyClick(s.TipoClienteRuzavir, Qt::Key_Return);
+    ASSERT_TRUE(s.VendedorRuzavir->hasFocus());
+    QTest::keyClick(s.VendedorRuzavir, Qt::Key_Down);
+    QTest::keyClick(s.VendedorRuzavir, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), u"9999-0000"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto* memo = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"historico"_s));
+    ASSERT_TRUE(memo);
+    memo->setFocus();
+    QTest::keyClicks(memo, u"MESA 5"_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, u"JANELA"_s);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    // The last field saves: the mandatory address is not asked here.
+    s.ClienteDesdeRuzavir->setFocus();
+    s.ClienteDesdeRuzavir->selectAll();
+    QTest::keyClicks(s.ClienteDesdeRuzavir, u"01/02/2020"_s);
+    QTest::keyClick(s.ClienteDesdeRuzavir, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
+    EXPECT_EQ(rows(u"select concat_ws('|',tipocli,vendedor,foneresidencial,replace(historico,'\\r\\n','/'),clientedesde,"
+                   "coalesce(endereco,'')) from `%1`.cliente"_s),
+              QStringList{u"VIP|BETO|9999-0000|MESA 5/JANELA|2020-02-01|"_s});
+    EXPECT_TRUE(s.DbgCliente->hasFocus());
+    s.grab().save(testing_support::screenshotPath(u"gercliente-ruzavir.png"_s));
+
+    // A new customer starts on the same page.
+    s.Paginas->setCurrentIndex(s.Paginas->indexOf(s.findChild<QWidget*>(u"Endereco"_s)));
+    s.Incluir->click();
+    EXPECT_EQ(s.Paginas->currentWidget(), s.PgRuzavir);
+    EXPECT_EQ(s.TipoClienteRuzavir->currentText(), u"BOM"_s);
+}
+
+TEST_F(Register, TheHealthModuleListsTheFirmsEmployeesOnTheThirdPage)
+{
+    exec(u"insert into `%1`.vendedor (codigo,nome,cliente,tipo,situacaosaude) values ('0001','ZECA','ANA','OPERADOR','APTO'),"
+         "('0002','BETO','ANA','MOTORISTA','APTO'),('0003','RUI','BIA','OPERADOR','INAPTO')"_s);
+    customer(u"ANA"_s);
+    customer(u"BIA"_s);
+    // Elsewhere the page and the restaurant's are hidden.
+    {
+        const auto plain = underModule(QString());
+        EXPECT_FALSE(plain->Paginas->isTabVisible(plain->Paginas->indexOf(plain->PgFuncionario)));
+        EXPECT_FALSE(plain->Paginas->isTabVisible(plain->Paginas->indexOf(plain->PgRuzavir)));
+    }
+    const auto s = underModule(u"SAUDE"_s);
+    s->prepare({}, {}, {});
+    s->show();
+    ASSERT_EQ(s->Paginas->indexOf(s->PgFuncionario), 2);
+    ASSERT_TRUE(s->Paginas->isTabVisible(2));
+    QTabBar* tabs = s->Paginas->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(s->Paginas->tabText(2), u"Funcionário = 2"_s);
+    EXPECT_EQ(column(s->vendedorModel, u"NOME"_s), (QStringList{u"BETO"_s, u"ZECA"_s}));
+    s->grab().save(testing_support::screenshotPath(u"gercliente-funcionario.png"_s));
+    s->DbgCliente->setCurrentIndex(s->model->index(1, 1));
+    EXPECT_EQ(s->Paginas->tabText(2), u"Funcionário = 1"_s);
+    EXPECT_EQ(column(s->vendedorModel, u"SITUACAOSAUDE"_s), QStringList{u"INAPTO"_s});
+}
+
+TEST_F(Register, APastedPictureIsStoredAsAJpegAndAnEmptyClipboardChangesNothing)
+{
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QGuiApplication::clipboard()->clear();
+    s.findChild<QPushButton*>(u"CapturarFoto"_s)->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, não existe imagem na Área de Transferência !!!"_s});
+    EXPECT_EQ(s.Cliente.state(), db::DatasetState::Browse);
+
+    QImage blue(30, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(blue);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s.findChild<QPushButton*>(u"CapturarAssinatura"_s)->click();
+    EXPECT_FALSE(s.ImAssinatura->pixmap().isNull());
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select concat(hex(left(assinatura,3)),'|',foto is null) from `%1`.cliente"_s), u"FFD8FF|1"_s);
+}
+
+TEST_F(Register, MoneyTakesTheDecimalPointAsTheCommaAndDelEmptiesThePaymentForm)
+{
+    customer(u"ANA"_s, u",formapagamento,indicacao"_s, u",'CHEQUE','ZE'"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"LIMITECREDITO"_s, u"1500.5"_s);
+    EXPECT_EQ(s.edits.value(u"limitecredito"_s)->text(), u"1500,5"_s);
+    for (const char* field : {"formapagamento", "indicacao"}) {
+        QLineEdit* e = s.edits.value(QString::fromLatin1(field));
+        s.Paginas->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->setCursorPosition(0);
+        QTest::keyClick(e, Qt::Key_Delete);
+    }
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select concat_ws('|',limitecredito,coalesce(formapagamento,''),coalesce(indicacao,'')) from `%1`.cliente"_s),
+              u"1500.50||"_s);
+}
+
+TEST_F(Register, EnterOnASalespersonAddsItUnderTheAdditionalOnes)
+{
+    exec(u"insert into `%1`.vendedor (codigo,nome,tipo) values ('0001','BETO','VENDEDOR'),('0002','RUI','REVENDEDOR'),"
+         "('0003','ZE','GARCOM')"_s);
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QComboBox* list = s.CbVendedorExtra;
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->itemText(i);
+    EXPECT_EQ(names, (QStringList{u"BETO"_s, u"RUI"_s}));
+    s.Paginas->setCurrentWidget(list->parentWidget());
+    list->setFocus();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    for (const QString& name : {u"BETO"_s, u"RUI"_s}) {
+        list->setCurrentText(name);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    // Passing through the memo changes nothing.
+    auto* memo = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"vendedoradicional"_s));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->toPlainText(), u"BETO\nRUI\n"_s);
+    s.grab().save(testing_support::screenshotPath(u"gercliente-condicoes.png"_s));
+    memo->setFocus();
+    list->setFocus();
+    s.Salvar->click();
+    EXPECT_EQ(texts().size(), 1);
+    EXPECT_EQ(value(u"select hex(vendedoradicional) from `%1`.cliente"_s), QString::fromLatin1(QByteArray("BETO\r\nRUI\r\n").toHex().toUpper()));
 }
 
 } // namespace parties_test

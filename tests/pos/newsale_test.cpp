@@ -106,9 +106,13 @@ TEST_F(NewSale, TheOpeningAmountRefusesAnythingButAnAmount)
         ui::MessageBoxScript::clear();
     }
     b->ValorReceber->clear();
-    QTest::keyClicks(b->ValorReceber, QStringLiteral("1.250,50"));
+    QTest::keyClicks(b->ValorReceber, QStringLiteral("1250,50"));  // a point typed is a comma
     QTest::keyClick(b->ValorReceber, Qt::Key_Return);
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    b->FormaReceber->addItem(QStringLiteral("DINHEIRO"));
+    b->FormaReceber->setCurrentText(QStringLiteral("DINHEIRO"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the question of the entry
+    QTest::keyClick(b->FormaReceber, Qt::Key_Return);
     EXPECT_FALSE(b->PnReceber->isVisible());
     EXPECT_EQ(rows(opening), QStringList{QStringLiteral("1250,5")});
 }

@@ -166,6 +166,10 @@ TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
     EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Saldo Inicial Caixa"));
     QTest::keyClicks(b->ValorReceber, QStringLiteral("50,00"));
     QTest::keyClick(b->ValorReceber, Qt::Key_Return);
+    b->FormaReceber->addItem(QStringLiteral("DINHEIRO"));
+    b->FormaReceber->setCurrentText(QStringLiteral("DINHEIRO"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the question of the entry
+    QTest::keyClick(b->FormaReceber, Qt::Key_Return);
     EXPECT_FALSE(b->PnReceber->isVisible());
     EXPECT_EQ(value(QStringLiteral("select Valor from caixa where Operador='D''ARC'")), QStringLiteral("50"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Empresa='LOJA' and FormaPagamento=' CAIXA INICIAL'")),

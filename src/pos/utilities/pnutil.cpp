@@ -4,6 +4,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
+#include "pos/cash/cash.h"
+#include "pos/cash/fechamento.h"
 #include "pos/receipts/notafiscal.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/teclas.h"
@@ -141,8 +143,10 @@ void buildUtilPanel(TBalcao& counter)
 
     QPushButton* fresh = nullptr;
     QVBoxLayout* main = page(u"&1 Principal"_s);
-    forward(add(main, counter.BtCaixaRetirada, u"BtCaixaRetirada"_s, u"&Retirada"_s), u"TBalcao.BtRetiradaClick"_s);
-    forward(add(main, counter.BtCaixaEntrada, u"BtCaixaEntrada"_s, u"&Entrada"_s), u"TBalcao.BtRecebimentoClick"_s);
+    run(add(main, counter.BtCaixaRetirada, u"BtCaixaRetirada"_s, u"&Retirada"_s), &BtRetiradaClick);
+    counter.BtCaixaRetirada->setToolTip(u"Retirada de Dinheiro no Caixa"_s);
+    run(add(main, counter.BtCaixaEntrada, u"BtCaixaEntrada"_s, u"&Entrada"_s), &BtRecebimentoClick);
+    counter.BtCaixaEntrada->setToolTip(u"Entrada de Dinheiro no Caixa"_s);
     run(add(main, counter.BtCaixaNotaFiscal, u"BtCaixaNotaFiscal"_s, u"&Nota Fiscal"_s), [](TBalcao& c) {
         c.PnUtil->hide();
         BtCaixaNotaFiscalClick(c);
@@ -160,12 +164,12 @@ void buildUtilPanel(TBalcao& counter)
             u"TBalcao.SangriaAcessoClick"_s);
 
     QVBoxLayout* closing = page(u"&2 Fechamento de Caixa"_s);
-    forward(add(closing, counter.BtFechamentoOperadora, u"BtFechamentoOperadora"_s,
-                u"Fec&Hamento de Caixa Pelo(a) Usuário(a)"_s),
-            u"TBalcao.BtFechamentoOperadoraClick"_s);
-    forward(add(closing, counter.BtFechamentoSupervisor, u"BtFechamentoSupervisor"_s,
-                u"Conferência de Caixa Su&Pervisor(a)"_s),
-            u"TBalcao.BtFechamentoSupervisorClick"_s);
+    run(add(closing, counter.BtFechamentoOperadora, u"BtFechamentoOperadora"_s,
+            u"Fec&Hamento de Caixa Pelo(a) Usuário(a)"_s),
+        &BtFechamentoOperadoraClick);
+    run(add(closing, counter.BtFechamentoSupervisor, u"BtFechamentoSupervisor"_s,
+            u"Conferência de Caixa Su&Pervisor(a)"_s),
+        &BtFechamentoSupervisorClick);
     forward(add(closing, counter.BtCaixaEditarCaixa, u"BtCaixaEditarCaixa"_s, u"Editar Arquivo de &Movimento de Caixa"_s),
             u"TApuracaoCaixa.EditarCaixa"_s);
 
@@ -196,6 +200,9 @@ void buildUtilPanel(TBalcao& counter)
     // The TEF administration and the calculator stay with the others.
     add(others, counter.AdminCancHiperTEF, u"AdminCancHiperTEF"_s, counter.AdminCancHiperTEF->text());
     add(others, counter.Maquina, u"Maquina"_s, counter.Maquina->text());
+
+    buildCashPanels(counter);
+    buildClosingPanel(counter);
 
     panel->installEventFilter(keys);
     tabs->installEventFilter(keys);

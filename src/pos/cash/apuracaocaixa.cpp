@@ -1,0 +1,301 @@
+// The cash-book browser: the newest rows, the filter, the sort, and a
+// supervisor's corrections.
+#include "pos/cash/apuracaocaixa.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "pos/cash/toolbar.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+
+QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
+
+} // namespace
+
+TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent), Caixa(&hub.ZivaraRede), hub_(hub)
+{
+    setObjectName(u"ApuracaoCaixa"_s);
+    setEnterAsTab(false);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    CashToolbar bar = cashToolbar(this);
+    QPushButton *leave = bar.leave, *cancel = bar.cancel;
+    Gravar = bar.save;
+    Excluir = bar.remove;
+    FiltroOff = bar.add(u"FiltroOff"_s, u"&Filtro"_s);
+    bar.row->addStretch();
+    layout->addLayout(bar.row);
+    setEscapeButton(leave);
+
+    Grid1 = new QTableView(this);
+    Grid1->setObjectName(u"Grid1"_s);
+    model_ = new ui::QueryGridModel(Grid1);
+    auto amount = [](const db::Field& f) { return f.isNull() ? QString() : money(f.asFloat()); };
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    std::vector<ui::GridColumn> columns;
+    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s)
+        columns.push_back({u"Empresa"_s, u"Empresa"_s, true});
+    columns.push_back({u"Documento"_s, u"Documento"_s, true});
+    columns.push_back({u"DataEmissao"_s, u"Emissão"_s, true, 0, false,
+                       [](const db::Field& f) { return f.asDate().toString(u"dd/MM/yy"_s); }});
+    columns.push_back({u"DataHoraEmissao"_s, u"Hora"_s, false, 0, false, [](const db::Field& f) {
+                           return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM hh:mm"_s);
+                       }});
+    columns.push_back({u"FormaPagamento"_s, u"Forma"_s, true});
+    columns.push_back({u"Valor"_s, u"Valor"_s, true, right, false, amount});
+    columns.push_back({u"Desconto"_s, u"Desconto"_s, true, right, false, amount});
+    columns.push_back({u"Operador"_s, u"Operador"_s, true});
+    columns.push_back({u"NumeroDocumento"_s, u"Mesa"_s, true});
+    columns.push_back({u"NumeroCaixa"_s, u"Caixa"_s, true});
+    model_->bind(Caixa, columns);
+    model_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        typeCell(row, field, text);
+        return true;
+    });
+    Grid1->setModel(model_);
+    layout->addWidget(Grid1, 1);
+
+    PnForma = new QFrame(this);
+    PnForma->setObjectName(u"PnForma"_s);
+    auto* form = new QHBoxLayout(PnForma);
+    LbForma = new QLabel(PnForma);
+    LbForma->setObjectName(u"LbForma"_s);
+    CbForma = new QComboBox(PnForma);
+    CbForma->setObjectName(u"CbForma"_s);
+    form->addWidget(LbForma);
+    form->addWidget(CbForma, 1);
+    layout->addWidget(PnForma);
+    PnForma->hide();
+
+    PnFiltro = new QFrame(this);
+    PnFiltro->setObjectName(u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    auto* filter = new QVBoxLayout(PnFiltro);
+    filter->addWidget(new QLabel(u"Filtrar"_s, PnFiltro));
+    auto field = [&](const QString& name, const QString& caption) {
+        filter->addWidget(new QLabel(caption, PnFiltro));
+        auto* e = new QLineEdit(PnFiltro);
+        e->setObjectName(name);
+        filter->addWidget(e);
+        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const int at = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(at);
+        });
+        return e;
+    };
+    FtEmpresa = field(u"FtEmpresa"_s, u"Empresa"_s);
+    FtDocumento = field(u"FtDocumento"_s, u"Documento"_s);
+    FtDataEmissao = field(u"FtDataEmissao"_s, u"Data Emissão"_s);
+    FtDataEmissao->setInputMask(u"99/99/9999"_s);
+    FtForma = field(u"FtForma"_s, u"Forma Pagamento"_s);
+    FtOperador = field(u"FtOperador"_s, u"Operador"_s);
+    FtNumeroCaixa = field(u"FtNumeroCaixa"_s, u"Num Caixa"_s);
+    auto* filterGo = new QPushButton(u"&Filtro"_s, PnFiltro);
+    filterGo->setObjectName(u"SigaFiltro"_s);
+    auto* filterCancel = new QPushButton(u"Cancelar"_s, PnFiltro);
+    filterCancel->setObjectName(u"CancelaFiltro"_s);
+    auto* filterLeave = new QPushButton(u"Esc"_s, PnFiltro);
+    filterLeave->setObjectName(u"SaidaFiltrar"_s);
+    for (QPushButton* b : {filterGo, filterCancel, filterLeave})
+        filter->addWidget(b);
+    PnFiltro->hide();
+
+    QObject::connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(Excluir, &QPushButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
+    QObject::connect(cancel, &QPushButton::clicked, this, ui::guarded([this] {
+        Caixa.cancel();
+        model_->reload();
+    }));
+    QObject::connect(Gravar, &QPushButton::clicked, this, ui::guarded([this] {
+        if (Caixa.state() != db::DatasetState::Browse)
+            Caixa.post();
+    }));
+    QObject::connect(FiltroOff, &QPushButton::clicked, this, [this] {
+        PnFiltro->adjustSize();
+        PnFiltro->move((width() - PnFiltro->width()) / 2, (height() - PnFiltro->height()) / 2);
+        PnFiltro->show();
+        PnFiltro->raise();
+        FiltroOff->setEnabled(false);
+        FtEmpresa->setFocus();
+    });
+    QObject::connect(filterGo, &QPushButton::clicked, this, ui::guarded([this] { SigaFiltroClick(); }));
+    QObject::connect(filterCancel, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiltroClick(); }));
+    QObject::connect(filterLeave, &QPushButton::clicked, this, [this] {
+        PnFiltro->hide();
+        FiltroOff->setEnabled(true);
+        Grid1->setFocus();
+    });
+    QObject::connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int section) { ui::runGuarded([this, section] { sortBy(model_->fieldName(section)); }); });
+    QObject::connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                     [this](const QModelIndex& current) {
+                         if (current.isValid())
+                             Caixa.moveTo(current.row() + 1);
+                         showForm();
+                     });
+    QObject::connect(CbForma, &QComboBox::activated, this, [this](int) {
+        ui::runGuarded([this] {
+            if (Caixa.isEmpty())
+                return;
+            if (!mayChange()) {
+                showForm();
+                ui::quietAbort();
+            }
+            Caixa.edit();
+            Caixa.fieldByName(u"Vendedor"_s).setAsString(CbForma->currentText());
+            Caixa.post();
+        });
+    });
+    resize(900, 500);
+}
+
+bool TApuracaoCaixa::mayChange() const { return hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s; }
+
+void TApuracaoCaixa::list(const QString& sql, const QString& caption)
+{
+    Caixa.open(sql);
+    model_->reload();
+    setWindowTitle(caption + QString::number(Caixa.recordCount()) + u" Itens"_s);
+    Caixa.first();
+    showForm();
+}
+
+void TApuracaoCaixa::EditarCaixa(const QString& table, bool show)
+{
+    table_ = table.compare(u"CaixaHst"_s, Qt::CaseInsensitive) == 0 ? u"caixahst"_s : u"caixa"_s;
+    const bool supervisor = mayChange();
+    Excluir->setVisible(supervisor);
+    Excluir->setEnabled(supervisor);
+    Gravar->setEnabled(supervisor);
+    CbForma->clear();
+    db::Query forms;
+    if (hub_.OpenQueryRetrying(forms, hub_.ZivaraRede, u"select Descricao from formapag order by Descricao"_s, false))
+        for (forms.first(); !forms.eof(); forms.next())
+            CbForma->addItem(forms.field(0).asString());
+    list(u"select * from "_s + table_ + u" where Documento not like 'CV(%' or Documento is null "_s
+             + u"order by DataEmissao desc, Recno desc limit 0,50"_s,
+         u"Movimento de Caixa - últimos 50 lançamentos - "_s);
+    if (show)
+        exec();
+}
+
+void TApuracaoCaixa::showForm()
+{
+    const QString forma = Caixa.isOpen() && !Caixa.isEmpty() ? Caixa.textOf(u"FormaPagamento"_s) : QString();
+    const bool out = forma.contains(u"( - )"_s), in = forma.contains(u"( + )"_s);
+    PnForma->setVisible(out || in);
+    if (!out && !in)
+        return;
+    LbForma->setText(out ? u" Forma Retirada:"_s : u" Forma Entrada:"_s);
+    CbForma->setCurrentIndex(CbForma->findText(Caixa.textOf(u"Vendedor"_s)));
+}
+
+void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text)
+{
+    if (!Caixa.moveTo(row + 1))
+        ui::quietAbort();
+    if (!mayChange()) {
+        ui::ShowMessageBox(nick(hub_, u", você não tem direito a Alterar este arquivo !!!"_s), u"Atenção"_s, u"OK"_s);
+        ui::quietAbort();
+    }
+    Caixa.edit();
+    if (field == u"Valor"_s || field == u"Desconto"_s) {
+        QString typed = text.trimmed();
+        if (!typed.contains(u','))
+            typed.replace(u'.', u',');  // the point typed as the comma
+        Caixa.fieldByName(field).setAsFloat(shell::ParseFloatText(typed));
+    } else if (field == u"DataEmissao"_s) {
+        Caixa.fieldByName(field).setAsDate(shell::ParseDateText(text));
+    } else {
+        Caixa.fieldByName(field).setAsString(text);
+    }
+    Caixa.post();
+    model_->refreshCurrent();
+}
+
+void TApuracaoCaixa::ExcluirClick()
+{
+    if (Caixa.isEmpty() || !Excluir->isEnabled())
+        return;
+    if (ui::ShowMessageBox(nick(hub_, u", Deseja Excluir este Registro ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
+        return;
+    hub_.WriteAuditLog(u"Arquivo Caixa"_s, u"Excluido Doc:"_s + Caixa.textOf(u"Documento"_s) + u"\r\n"_s + u"Forma:"_s
+                                               + Caixa.textOf(u"FormaPagamento"_s) + u"\r\n"_s + u"Valor:"_s
+                                               + shell::FormatNumberText(Caixa.fieldByName(u"Valor"_s).asFloat(), 2));
+    Caixa.remove();
+    model_->reload();
+    showForm();
+}
+
+void TApuracaoCaixa::SigaFiltroClick()
+{
+    QStringList parts;
+    auto begins = [&](const char* column, QLineEdit* e) {
+        const QString t = e->text().trimmed();
+        if (!t.isEmpty())
+            parts << QLatin1String(column) + u" like '"_s + db::likeEscape(t) + u"%'"_s;
+    };
+    begins("Empresa", FtEmpresa);
+    begins("Documento", FtDocumento);
+    if (FtDataEmissao->text().left(2).toInt() > 0)
+        parts << u"DataEmissao="_s + db::sqlDate(shell::ParseDateText(FtDataEmissao->text()));
+    begins("FormaPagamento", FtForma);
+    begins("Operador", FtOperador);
+    begins("NumeroCaixa", FtNumeroCaixa);
+    filter_ = parts.join(u" and "_s);
+    FiltroOff->setText(filter_.isEmpty() ? u"&Filtro"_s : u"&Filtro (ligado)"_s);
+    list(u"select * from caixa"_s + (filter_.isEmpty() ? QString() : u" where "_s + filter_)
+             + u" order by DataEmissao"_s,
+         u"Movimento de Caixa - "_s);
+    PnFiltro->hide();
+    FiltroOff->setEnabled(true);
+    Grid1->setFocus();
+}
+
+void TApuracaoCaixa::CancelaFiltroClick()
+{
+    FiltroOff->setText(u"&Filtro"_s);
+    list(u"select * from caixa order by DataEmissao"_s, u"Movimento de Caixa - "_s);
+}
+
+void TApuracaoCaixa::sortBy(const QString& field)
+{
+    if (field.isEmpty() || !Caixa.hasField(field))
+        return;
+    list(u"select * from caixa"_s + (filter_.isEmpty() ? QString() : u" where "_s + filter_) + u" order by `"_s
+             + Caixa.fieldByName(field).name() + u"`"_s,
+         u"Movimento de Caixa - "_s);
+}
+
+void registerCashScreens()
+{
+    shell::Screens::registerOpener(u"TApuracaoCaixa.EditarCaixa"_s, [](const shell::ScreenRequest& r) {
+        TApuracaoCaixa screen(r.hub, r.parent);
+        screen.EditarCaixa(r.args.value(0, u"Caixa"_s));
+    });
+}
+
+} // namespace pos::internal

@@ -1,0 +1,54 @@
+#pragma once
+// Money taken out of the till and put into it at the counter: the
+// withdrawal panel, the entry panel (also the day's opening balance), their
+// receipts on the roll printer and the till's content per payment form.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+
+// The payment form a cash-book row counts under: its own form; the form of
+// an entry or a withdrawal ("( + ) ..." and "( - ) ..." keep it in
+// Vendedor); "$TROCA$" for a goods exchange ("( # ..."); "DINHEIRO" for the
+// opening balance.
+QString tillFormOf(const QString& formaPagamento, const QString& vendedor);
+
+// What one till of one operator holds on a day, summed per form.
+std::map<QString, double> tillContent(shell::TFormDazivid& hub, const QDate& day, const QString& operador,
+                                      const QString& numeroCaixa);
+
+// The withdrawal and entry panels' fields and keys (once, when the counter
+// is built).
+void buildCashPanels(TBalcao& counter);
+
+// "&Retirada" and "&Entrada" of the utilities panel.
+void BtRetiradaClick(TBalcao& counter);
+void BtRecebimentoClick(TBalcao& counter);
+
+// The withdrawal's Enter.
+void RetiradaSigaClick(TBalcao& counter);
+
+// The entry's Enter. `firstActivation`: the opening balance the cashier
+// declined to type, written with the panel's value and no question.
+void ReceberSigaClick(TBalcao& counter, bool firstActivation);
+
+// A withdrawal or entry that the printer registered and a kill kept from
+// its rows: written now (the counter's start).
+void retryCashMovement(shell::TFormDazivid& hub);
+
+// The receipt lines of a withdrawal or an entry (52 columns).
+struct CashReceipt {
+    bool withdrawal = true;
+    QString company, date, time, value, till, form, operador, purpose;
+};
+QStringList cashReceiptLines(const CashReceipt& r);
+
+} // namespace pos::internal

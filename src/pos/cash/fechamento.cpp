@@ -1,0 +1,1008 @@
+// The till's closing: the run that sums the day into the closing and its
+// detail, the panel that starts it and the closing screen of the operator
+// and the supervisor.
+#include "pos/cash/fechamento.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "pos/cash/toolbar.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/teclas.h"
+#include "pos/utilities/pnutil.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "pos/receipts/rawreceipt.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+const QString kExchange = u"( # ) Troca de Mercadoria"_s;
+const QString kSafeGroup = u"( - ) SANGRIA"_s;
+
+QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+
+QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
+
+QString sqlDate(const QDate& d) { return db::quote(d.toString(u"yyyy-MM-dd"_s)); }
+
+// The condition of one closing's rows.
+QString closingKey(const QDate& day, const QString& operador, const QString& numeroCaixa)
+{
+    return u"Data="_s + sqlDate(day) + u" and Operador="_s + db::quote(operador) + u" and NumeroCaixa="_s
+           + db::quote(numeroCaixa);
+}
+
+QString sqlNumber(double v) { return shell::FormatSqlFloat(v); }
+
+} // namespace
+
+QString closingGroupOf(const QString& formaPagamento, const QString& vendedor)
+{
+    if (formaPagamento == kExchange)
+        return {};
+    QString group = formaPagamento;
+    if (formaPagamento == u" CAIXA INICIAL"_s)
+        group = u"CAIXA INICIAL"_s;
+    if (formaPagamento.left(3) == u"( +"_s)
+        group = u"( + ) ENTRADAS"_s;
+    if (formaPagamento.left(3) == u"( -"_s)
+        group = u"( - ) RETIRADAS"_s;
+    if (vendedor.contains(u"SANGRIA"_s))
+        group = kSafeGroup;
+    return group;
+}
+
+double balanceDifference(double saldoSistema, double saldoOperadora)
+{
+    return saldoSistema >= 0 ? saldoSistema - saldoOperadora : saldoOperadora + saldoSistema;
+}
+
+double detailDifference(const QString& group, double valorSistema, double valorOperadora)
+{
+    return group.contains(u"( - )"_s) ? std::fabs(valorSistema) - std::fabs(valorOperadora) : valorSistema - valorOperadora;
+}
+
+bool differenceShown(double diferencaValor)
+{
+    // Compared in cents, so that 3,00 stays plain whatever the float noise.
+    return std::llround(std::fabs(diferencaValor) * 100) > 300;
+}
+
+ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)
+{
+    const QString key = closingKey(day, operador, numeroCaixa);
+    {
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                  u"select count(*) from apurado where "_s + key + u" and Fechamento > '1980-01-01'"_s, false)
+            && q.field(0).asInteger() > 0)
+            return ClosingRun::AlreadyClosed;
+    }
+    // The day's rows per group, in the order read.
+    struct Sum {
+        int count = 0;
+        double value = 0;
+    };
+    std::map<QString, Sum> groups;
+    QString opening;
+    {
+        db::Query q;
+        if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                   u"select FormaPagamento, Vendedor, Valor, DataHoraEmissao from caixa where DataEmissao="_s
+                                       + sqlDate(day) + u" and Operador="_s + db::quote(operador)
+                                       + u" and NumeroCaixa="_s + db::quote(numeroCaixa)
+                                       + u" and FormaPagamento<>"_s + db::quote(kExchange) + u" order by recno"_s,
+                                   false))
+            return ClosingRun::Failed;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString group = closingGroupOf(q.field(0).asString(), q.field(1).asString());
+            if (group.isEmpty())
+                continue;
+            if (group == u"CAIXA INICIAL"_s && !q.field(3).isNull())
+                opening = q.field(3).asDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+            Sum& s = groups[group];
+            ++s.count;
+            s.value += q.field(2).asFloat();
+        }
+    }
+    if (groups.empty())
+        return ClosingRun::NoRows;
+
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Fechamento de Caixa"_s, [&](data::WriteStatements& w) {
+        // The closing's rows held first, so that a second run waits for this
+        // one instead of adding its rows beside them.
+        db::Query held(&w.connection());
+        if (!held.open(u"select Recno, SaldoOperadora from apurado where "_s + key + u" for update"_s))
+            return w.fail(held.lastErrorText());
+        const bool exists = !held.isEmpty();
+        db::Query detail(&w.connection());
+        if (!detail.open(u"select Recno, FormaPagamento, QtdeOperadora, ValorOperadora from apuradodet where "_s + key
+                         + u" for update"_s))
+            return w.fail(detail.lastErrorText());
+        std::map<QString, bool> present;
+        double total = 0, safe = 0;
+        for (detail.first(); !detail.eof(); detail.next()) {
+            const QString recno = detail.field(0).asString();
+            const QString group = detail.field(1).asString();
+            const bool counted = !detail.field(2).isNull() || !detail.field(3).isNull();
+            if (!counted) {
+                w.exec(u"delete from apuradodet where Recno="_s + recno);
+                continue;
+            }
+            present[group] = true;
+            const Sum s = groups.count(group) ? groups[group] : Sum{};
+            const qint64 qtdeOperadora = detail.field(2).asInteger();
+            const double valorOperadora = detail.field(3).asFloat();
+            QString set = u"ValorSistema="_s + sqlNumber(s.value) + u", QtdeSistema="_s + QString::number(s.count);
+            if (qtdeOperadora > 0)
+                set += u", QtdeDiferenca="_s + QString::number(s.count - qtdeOperadora);
+            if (group.contains(u"SANGRIA"_s))
+                set += u", ValorDiferenca="_s + sqlNumber(std::fabs(s.value) - std::fabs(valorOperadora));
+            else if (valorOperadora > 0)
+                set += u", ValorDiferenca="_s + sqlNumber(s.value - valorOperadora);
+            w.exec(u"update apuradodet set "_s + set + u" where Recno="_s + recno);
+        }
+        std::vector<data::RowValues> fresh;
+        for (const auto& [group, s] : groups) {
+            total += s.value;
+            if (group == kSafeGroup)
+                safe += s.value;
+            if (present.count(group))
+                continue;
+            fresh.push_back({{u"Empresa"_s, company},
+                             {u"Data"_s, day.toString(u"yyyy-MM-dd"_s)},
+                             {u"NumeroCaixa"_s, numeroCaixa},
+                             {u"Operador"_s, operador},
+                             {u"FormaPagamento"_s, group},
+                             {u"ValorSistema"_s, s.value},
+                             {u"QtdeSistema"_s, s.count}});
+        }
+        w.insertRows(u"apuradodet"_s, fresh);
+        if (!exists)
+            w.exec(data::insertSql(u"apurado"_s, {{u"Empresa"_s, company},
+                                                   {u"Data"_s, day.toString(u"yyyy-MM-dd"_s)},
+                                                   {u"Operador"_s, operador},
+                                                   {u"NumeroCaixa"_s, numeroCaixa},
+                                                   {u"Abertura"_s, opening.isEmpty() ? QJsonValue() : QJsonValue(opening)},
+                                                   {u"SaldoSistema"_s, total},
+                                                   {u"ApuradoValor"_s, -safe}}));
+        else
+            w.exec(u"update apurado set SaldoSistema="_s + sqlNumber(total) + u", ApuradoValor="_s + sqlNumber(-safe)
+                   + u" where "_s + key);
+    });
+    return written ? ClosingRun::Done : ClosingRun::Failed;
+}
+
+
+int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& last)
+{
+    const QString period = u"Data between "_s + sqlDate(first) + u" and "_s + sqlDate(last);
+    int closings = 0;
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Caixa Mae"_s, [&](data::WriteStatements& w) {
+        // The period's mother rows held first: a second build waits for
+        // this one instead of adding its rows beside them.
+        db::Query held(&w.connection());
+        if (!held.open(u"select Recno from apuradomae where "_s + period + u" for update"_s))
+            return w.fail(held.lastErrorText());
+        db::Query q(&w.connection());
+        if (!q.open(u"select distinct Data, Empresa from apurado where "_s + period + u" order by Data, Empresa"_s))
+            return w.fail(q.lastErrorText());
+        closings = 0;
+        std::vector<std::pair<QDate, QString>> pairs;
+        for (q.first(); !q.eof(); q.next())
+            pairs.emplace_back(q.field(0).asDate(), q.field(1).asString());
+        if (!q.open(u"select count(*) from apurado where "_s + period))
+            return w.fail(q.lastErrorText());
+        closings = int(q.field(0).asInteger());
+        const QString now = db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
+        // Adds up the till-closing details of a day (of one company, or all)
+        // into a new mother row and its details.
+        auto build = [&](const QDate& day, const QString& company, bool total) {
+            db::Query d(&w.connection());
+            if (!d.open(u"select FormaPagamento, QtdeSistema, ValorSistema from apuradodet where Data="_s + sqlDate(day)
+                        + (total ? QString() : u" and Empresa="_s + db::quote(company)) + u" order by Recno"_s))
+                return w.fail(d.lastErrorText());
+            std::map<QString, std::pair<qint64, double>> groups;
+            double saldo = 0, apurado = 0;
+            for (d.first(); !d.eof(); d.next()) {
+                const QString group = d.field(0).asString();
+                auto& g = groups[group];
+                g.first += d.field(1).asInteger();
+                g.second += d.field(2).asFloat();
+                saldo += d.field(2).asFloat();
+                if (group.contains(u"( - )"_s))
+                    apurado += std::fabs(d.field(2).asFloat());
+            }
+            const QString name = total ? u"TOTAL"_s : company;
+            w.exec(u"insert into apuradomae (Empresa,Data,Abertura,SaldoSistema,ApuradoValor) values ("_s
+                   + db::quote(name) + u","_s + sqlDate(day) + u","_s + now + u","_s + sqlNumber(saldo) + u","_s
+                   + sqlNumber(apurado) + u")"_s);
+            std::vector<data::RowValues> rows;
+            for (const auto& [group, g] : groups)
+                rows.push_back({{u"Empresa"_s, name},
+                                {u"Data"_s, day.toString(u"yyyy-MM-dd"_s)},
+                                {u"FormaPagamento"_s, group},
+                                {u"QtdeSistema"_s, g.first},
+                                {u"ValorSistema"_s, g.second}});
+            w.insertRows(u"apuradomaedet"_s, rows);
+        };
+        QDate previous;
+        for (const auto& [day, company] : pairs) {
+            if (day != previous) {
+                for (const char* table : {"apuradomae", "apuradomaedet"})
+                    w.exec(u"delete from "_s + QLatin1String(table) + u" where Empresa='TOTAL' and Data="_s + sqlDate(day));
+            }
+            const QString key = u" where Empresa="_s + db::quote(company) + u" and Data="_s + sqlDate(day);
+            db::Query m(&w.connection());
+            if (!m.open(u"select Supervisao from apuradomae"_s + key))
+                return w.fail(m.lastErrorText());
+            const bool approved = !m.isEmpty() && !m.field(0).isNull();
+            if (!approved) {
+                for (const char* table : {"apuradomae", "apuradomaedet"})
+                    w.exec(u"delete from "_s + QLatin1String(table) + key);
+                build(day, company, false);
+            }
+            if (day != previous)
+                build(day, QString(), true);
+            previous = day;
+        }
+    });
+    return written ? closings : -1;
+}
+
+
+QString closingScopeCondition(const ClosingScope& scope)
+{
+    QString sql = u"DataEmissao="_s + sqlDate(scope.day);
+    if (!scope.mother)
+        return sql + u" and Operador="_s + db::quote(scope.operador) + u" and NumeroCaixa="_s
+               + db::quote(scope.numeroCaixa);
+    if (scope.empresa != u"TOTAL"_s)
+        sql += u" and Empresa="_s + db::quote(scope.empresa);
+    return sql;
+}
+
+std::vector<std::pair<QString, double>> balanceByForm(shell::TFormDazivid& hub, const ClosingScope& scope)
+{
+    // One grouped read: the rows whose text starts with "(" or a blank count
+    // under the form they keep in Vendedor.
+    std::vector<std::pair<QString, double>> out;
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select if(left(FormaPagamento,1) in ('(',' '), Vendedor, FormaPagamento) as forma, "
+                               u"sum(Valor) as valor from caixa where "_s
+                                   + closingScopeCondition(scope) + u" group by forma order by valor"_s,
+                               false))
+        return out;
+    for (q.first(); !q.eof(); q.next())
+        out.emplace_back(q.field(0).asString(), std::round(q.field(1).asFloat() * 10000) / 10000);
+    return out;
+}
+
+QStringList closingPrintLines(const ClosingPrint& p)
+{
+    const QString company = shell::RemoveAccents(p.company);
+    auto amount = [&](double v) { return shell::FormatNumberText(v, p.decimals); };
+    QStringList out{u" "_s, u" "_s};
+    out << u" "_s + QString(std::max<qsizetype>(0, (46 - company.size()) / 2), u' ') + company;
+    out << u"  "_s + QString(46, u'=') << u" "_s + QString(13, u' ') + u"Fechamento de Caixa"_s << u"  "_s + QString(46, u'-');
+    out << u"  Caixa.....: "_s + p.till + u" - "_s + p.operador;
+    out << u"  Emissao...: "_s + p.date + u"      Hora  : "_s + p.time;
+    out << u"  Abertura..: "_s + p.abertura << u"  Fechamento: "_s + p.fechamento;
+    out << u"  "_s + QString(46, u'=') << u"  Forma Pagamento              Qtde     Valor   "_s << u"  "_s + QString(46, u'-');
+    for (const ClosingPrint::Line& l : p.lines)
+        out << u" "_s + l.group.left(29).leftJustified(29) + u" "_s + QString::number(l.qtde).rightJustified(4, u'0')
+                   + u"  "_s + amount(l.valor).rightJustified(10);
+    out << u"  "_s + QString(46, u'-') << u"  Saldo Restante Informado.....: "_s + amount(p.saldoOperadora);
+    out << u"  "_s + QString(46, u'-') << QString() << QString() << QString();
+    out << u"     ---------------------------------------  "_s << u"    "_s + p.operador << u"    "_s + p.date + u" "_s + p.time;
+    for (int i = 0; i < 17; ++i)
+        out << QString();
+    return out;
+}
+
+// ------------------------------------------------------------ the counter's panel
+
+namespace {
+
+QLineEdit* closingDate(TBalcao& c) { return c.PnFechamento->findChild<QLineEdit*>(u"FechamentoData"_s); }
+QLineEdit* closingTill(TBalcao& c) { return c.PnFechamento->findChild<QLineEdit*>(u"FechamentoCaixa"_s); }
+
+class ClosingKeys : public QObject {
+public:
+    explicit ClosingKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        TBalcao& c = counter_;
+        if (watched == c.FechamentoOperador)
+            ui::runGuarded([&c] { FechamentoSigaClick(c); });
+        else if (watched == closingDate(c))
+            closingTill(c)->setFocus();
+        else
+            c.FechamentoOperador->setFocus();
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+} // namespace
+
+void buildClosingPanel(TBalcao& c)
+{
+    QFrame* panel = c.PnFechamento;
+    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
+    auto* date = new QLineEdit(panel);
+    date->setObjectName(u"FechamentoData"_s);
+    date->setInputMask(u"99/99/9999"_s);
+    auto* till = new QLineEdit(panel);
+    till->setObjectName(u"FechamentoCaixa"_s);
+    auto* go = new QPushButton(u"Enter"_s, panel);
+    go->setObjectName(u"FechamentoSiga"_s);
+    go->setFocusPolicy(Qt::NoFocus);
+    auto* gauge = new QProgressBar(panel);
+    gauge->setObjectName(u"GFechamento"_s);
+    gauge->setValue(0);
+    for (const auto& [caption, w] : {std::pair<QString, QWidget*>{u"Data"_s, date}, {u"Caixa"_s, till},
+                                     {u"Operador(a)"_s, c.FechamentoOperador}}) {
+        layout->addWidget(new QLabel(caption, panel));
+        layout->addWidget(w);
+    }
+    c.FechamentoOperador->show();
+    layout->addWidget(go);
+    layout->addWidget(gauge);
+    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { FechamentoSigaClick(c); }));
+    auto* keys = new ClosingKeys(c);
+    for (QWidget* w : std::initializer_list<QWidget*>{date, till, c.FechamentoOperador}) {
+        w->installEventFilter(keys);
+        closeOnEsc(c, w);
+    }
+}
+
+void BtFechamentoOperadoraClick(TBalcao& c)
+{
+    c.PnUtil->hide();
+    closingDate(c)->setText(c.hub().setting(u"DataDisplay"_s));
+    // The logged user is always among the operators to choose.
+    const QString user = c.hub().setting(u"ApelidoUsuario"_s);
+    if (c.FechamentoOperador->findText(user) < 0)
+        c.FechamentoOperador->addItem(user);
+    c.FechamentoOperador->setCurrentText(user);
+    closingTill(c)->setText(c.NumCaixa->text());
+    c.PnFechamento->adjustSize();
+    shell::ShowCenteredPanel(c.PnFechamento, closingDate(c), c.width(), c.height(), true);
+    c.PnFechamento->raise();
+}
+
+void FechamentoSigaClick(TBalcao& c)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const QDate day = shell::ParseDateText(closingDate(c)->text());
+    const QString operador = c.FechamentoOperador->currentText();
+    const QString till = closingTill(c)->text().trimmed();
+    auto refuse = [&](const QString& text) {
+        ui::ShowMessageBox(nick(hub, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        closingDate(c)->setFocus();
+    };
+    switch (runClosing(hub, day, operador, till)) {
+    case ClosingRun::AlreadyClosed:
+        return refuse(u", Caixa ja foi fechado !!!"_s);
+    case ClosingRun::NoRows:
+        return refuse(u", não existem lançamentos para as especificações definidas verifique !!!"_s);
+    case ClosingRun::Failed:
+        return refuse(u", o Fechamento não foi gravado, tente de novo !!!"_s);
+    case ClosingRun::Done:
+        break;
+    }
+    {
+        TFechandoCaixa screen(hub, &c);
+        screen.EditarCaixaOperador(operador);
+    }
+    c.PnFechamento->hide();
+    focusEntry(c);
+}
+
+void BtFechamentoSupervisorClick(TBalcao& c)
+{
+    {
+        TFechandoCaixa screen(c.hub(), &c);
+        screen.PnObs->show();
+        c.PnUtil->hide();
+        screen.EditarCaixaGerente(u"Show"_s);
+    }
+    focusEntry(c);
+}
+
+// ------------------------------------------------------------ the closing screen
+
+TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
+    : ui::Screen(parent), Apurado(&hub.ZivaraRede), ApuradoDet(&hub.ZivaraRede), hub_(hub)
+{
+    setObjectName(u"FechandoCaixa"_s);
+    setWindowTitle(u"Fechamento de Caixa"_s);
+    setEnterAsTab(false);
+    auto* layout = new QVBoxLayout(this);
+    CashToolbar bar = cashToolbar(this);
+    QPushButton *leave = bar.leave, *cancel = bar.cancel;
+    Gravar = bar.save;
+    Excluir = bar.remove;
+    BtFechar = bar.add(u"BtFechar"_s, u"&Fechar Caixa"_s);
+    CaixaMae = bar.add(u"CaixaMae"_s, u"Caixa Mãe"_s);
+    QPushButton* balance = bar.add(u"BtSaldoForma"_s, u"&Saldo Forma Pagamento"_s);
+    QPushButton* preview = bar.add(u"Imprimir"_s, u"&Preview"_s);
+    bar.row->addStretch();
+    layout->addLayout(bar.row);
+    Excluir->setEnabled(false);
+    Excluir->setVisible(hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s);
+    setEscapeButton(leave);
+
+    DbgApurado = new QTableView(this);
+    DbgApurado->setObjectName(u"DbgApurado"_s);
+    closingModel_ = new ui::QueryGridModel(DbgApurado);
+    auto dateTime = [](const db::Field& f) {
+        return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy hh:mm"_s);
+    };
+    std::vector<ui::GridColumn> closingColumns;
+    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s)
+        closingColumns.push_back({u"Empresa"_s, u"Empresa"_s});
+    closingColumns.push_back({u"NumeroCaixa"_s, u"Caixa"_s});
+    closingColumns.push_back({u"Operador"_s, u"Operador"_s});
+    closingColumns.push_back({u"Data"_s, u"Data"_s, false, 0, false,
+                              [](const db::Field& f) { return f.asDate().toString(u"dd/MM/yy"_s); }});
+    closingColumns.push_back({u"Abertura"_s, u"Abertura"_s, false, 0, false, dateTime});
+    closingColumns.push_back({u"Fechamento"_s, u"Fechamento (Duplo Click)"_s, false, 0, false, dateTime});
+    closingColumns.push_back({u"Supervisao"_s, u"Fechar (Duplo Click)"_s, false, 0, false, dateTime});
+    closingColumns.push_back({u"OperadorSupervisor"_s, u"Supervisor"_s});
+    closingModel_->bind(Apurado, closingColumns);
+    DbgApurado->setModel(closingModel_);
+    DbgApurado->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(DbgApurado, 1);
+
+    DbgApuradoDet = new QTableView(this);
+    DbgApuradoDet->setObjectName(u"DbgApuradoDet"_s);
+    detailModel_ = new ui::QueryGridModel(DbgApuradoDet);
+    auto amount = [](const db::Field& f) { return f.isNull() ? QString() : money(f.asFloat()); };
+    detailModel_->bind(ApuradoDet, {{u"FormaPagamento"_s, u"Forma Pagamento"_s},
+                                    {u"QtdeSistema"_s, u"Qtde Sistema"_s},
+                                    {u"QtdeOperadora"_s, u"Qtde Operadora"_s, true},
+                                    {u"QtdeDiferenca"_s, u"Qtde Diferença"_s},
+                                    {u"ValorSistema"_s, u"R$ Sistema"_s, false, int(Qt::AlignRight | Qt::AlignVCenter), false, amount},
+                                    {u"ValorOperadora"_s, u"R$ Operadora"_s, true, int(Qt::AlignRight | Qt::AlignVCenter), false, amount},
+                                    {u"ValorDiferenca"_s, u"R$ Diferença"_s, false, int(Qt::AlignRight | Qt::AlignVCenter), false, amount}});
+    detailModel_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        typeDetail(row, field, text);
+        return true;
+    });
+    DbgApuradoDet->setModel(detailModel_);
+    for (QTableView* grid : {DbgApurado, DbgApuradoDet})
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(DbgApuradoDet, 1);
+
+    auto* summary = new QHBoxLayout;
+    summary->setObjectName(u"PnResumo"_s);
+    auto edit = [&](const QString& name, const QString& caption) {
+        auto* box = new QVBoxLayout;
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(u"Lb"_s + name);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        box->addWidget(label);
+        box->addWidget(e);
+        summary->addLayout(box);
+        return e;
+    };
+    EdSaldoSistema = edit(u"EdSaldoSistema"_s, u"Saldo Sistema"_s);
+    EdSaldoOperadora = edit(u"EdSaldoOperadora"_s, u"Saldo Operadora"_s);
+    EdSaldoOperadora->setReadOnly(false);
+    EdDiferencaValor = edit(u"EdDiferencaValor"_s, u"Diferença R$"_s);
+    EdApuradoValor = edit(u"EdApuradoValor"_s, u"Apurado R$"_s);
+    layout->addLayout(summary);
+    PnObs = new QWidget(this);
+    PnObs->setObjectName(u"PnObs"_s);
+    auto* obs = new QVBoxLayout(PnObs);
+    obs->addWidget(new QLabel(u"Observação"_s, PnObs));
+    DbObs = new QPlainTextEdit(PnObs);
+    DbObs->setObjectName(u"DbObs"_s);
+    obs->addWidget(DbObs);
+    PnObs->hide();
+    layout->addWidget(PnObs);
+
+    QObject::connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(BtFechar, &QPushButton::clicked, this, ui::guarded([this] { BtFecharClick(); }));
+    QObject::connect(cancel, &QPushButton::clicked, this, ui::guarded([this] {
+        Apurado.cancel();
+        ApuradoDet.cancel();
+        loadDetail();
+    }));
+    QObject::connect(Gravar, &QPushButton::clicked, this, ui::guarded([this] {
+        if (Apurado.isEmpty() || !editable())
+            return;
+        typeReportedBalance(EdSaldoOperadora->text());
+        if (PnObs->isVisible()) {
+            Apurado.edit();
+            Apurado.fieldByName(u"Observacao"_s).setAsString(DbObs->toPlainText());
+            Apurado.post();
+        }
+    }));
+    QObject::connect(DbgApurado, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        ui::runGuarded([this, index] {
+            Apurado.moveTo(index.row() + 1);
+            closingDoubleClicked(closingModel_->fieldName(index.column()));
+        });
+    });
+    QObject::connect(DbgApurado->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                     [this](const QModelIndex& current) {
+                         if (current.isValid() && Apurado.recNo() != current.row() + 1) {
+                             Apurado.moveTo(current.row() + 1);
+                             loadDetail();
+                         }
+                     });
+    PnCuca = new QFrame(this);
+    PnCuca->setObjectName(u"PnCuca"_s);
+    auto* cuca = new QVBoxLayout(PnCuca);
+    auto* cucaTitle = new QLabel(PnCuca);
+    cucaTitle->setObjectName(u"LbCuca"_s);
+    auto* cucaLeave = new QPushButton(u"Esc"_s, PnCuca);
+    cucaLeave->setObjectName(u"BtSaidaCuca"_s);
+    DbgCuca = new QTableView(PnCuca);
+    DbgCuca->setObjectName(u"DbgCuca"_s);
+    cuca->addWidget(cucaTitle);
+    cuca->addWidget(cucaLeave);
+    cuca->addWidget(DbgCuca, 1);
+    PnCuca->hide();
+    QObject::connect(cucaLeave, &QPushButton::clicked, this, [this] {
+        PnCuca->hide();
+        DbgApurado->setFocus();
+    });
+    QObject::connect(balance, &QPushButton::clicked, this, ui::guarded([this] { BtSaldoFormaClick(); }));
+    QObject::connect(preview, &QPushButton::clicked, this, ui::guarded([this] {
+        if (ui::ShowMessageBox(nick(hub_, u", Imprimir o Fechamento na Impressora não Fiscal ?"_s), u"Impressão"_s,
+                               u"?"_s) == u"SIM"_s)
+            SigaImpressaoClick();
+    }));
+
+    PnPeriodo = new QFrame(this);
+    PnPeriodo->setObjectName(u"PnFechamento"_s);
+    static_cast<QFrame*>(PnPeriodo)->setFrameShape(QFrame::Box);
+    auto* period = new QVBoxLayout(PnPeriodo);
+    period->addWidget(new QLabel(u"Fechamento Mãe"_s, PnPeriodo));
+    DataInicio = new QLineEdit(PnPeriodo);
+    DataInicio->setObjectName(u"DataInicio"_s);
+    DataFim = new QLineEdit(PnPeriodo);
+    DataFim->setObjectName(u"DataFim"_s);
+    for (QLineEdit* e : {DataInicio, DataFim})
+        e->setInputMask(u"99/99/9999"_s);
+    period->addWidget(new QLabel(u"Data Ínicio"_s, PnPeriodo));
+    period->addWidget(DataInicio);
+    period->addWidget(new QLabel(u"Data Fim"_s, PnPeriodo));
+    period->addWidget(DataFim);
+    auto* periodGo = new QPushButton(u"Enter"_s, PnPeriodo);
+    periodGo->setObjectName(u"FechamentoSiga"_s);
+    auto* periodLeave = new QPushButton(u"Esc"_s, PnPeriodo);
+    periodLeave->setObjectName(u"FechamentoSaida"_s);
+    period->addWidget(periodGo);
+    period->addWidget(periodLeave);
+    PnPeriodo->hide();
+    QObject::connect(CaixaMae, &QPushButton::clicked, this, ui::guarded([this] { BtCaixaMaeClick(); }));
+    QObject::connect(periodGo, &QPushButton::clicked, this, ui::guarded([this] {
+        motherPeriod(shell::ParseDateText(DataInicio->text()), shell::ParseDateText(DataFim->text()));
+    }));
+    QObject::connect(periodLeave, &QPushButton::clicked, this, ui::guarded([this] {
+        PnPeriodo->hide();
+        EditarCaixaGerente(QString());
+    }));
+    for (QLineEdit* e : {DataInicio, DataFim})
+        QObject::connect(e, &QLineEdit::returnPressed, this, ui::guarded([this, e, periodGo] {
+            if (e == DataInicio)
+                DataFim->setFocus();
+            else
+                periodGo->click();
+        }));
+
+    EdSaldoOperadora->installEventFilter(this);
+    DbgApuradoDet->installEventFilter(this);
+    DbgApurado->installEventFilter(this);
+    resize(1000, 700);
+}
+
+TFechandoCaixa::~TFechandoCaixa()
+{
+    Apurado.close();
+    ApuradoDet.close();
+}
+
+void TFechandoCaixa::setColumnsShown()
+{
+    for (int col = 0; col < detailModel_->columnCount(); ++col) {
+        const QString f = detailModel_->fieldName(col);
+        DbgApuradoDet->setColumnHidden(col, !supervisor_ && (f == u"QtdeSistema"_s || f == u"QtdeDiferenca"_s
+                                                              || f == u"ValorSistema"_s || f == u"ValorDiferenca"_s));
+    }
+    for (int col = 0; col < closingModel_->columnCount(); ++col) {
+        const QString f = closingModel_->fieldName(col);
+        DbgApurado->setColumnHidden(col, (!supervisor_ && (f == u"Supervisao"_s || f == u"OperadorSupervisor"_s))
+                                             || (mother_ && (f == u"NumeroCaixa"_s || f == u"Operador"_s
+                                                             || f == u"Fechamento"_s)));
+    }
+    for (QLineEdit* e : {EdSaldoSistema, EdDiferencaValor}) {
+        e->setVisible(supervisor_);
+        findChild<QLabel*>(u"Lb"_s + e->objectName())->setVisible(supervisor_);
+    }
+}
+
+void TFechandoCaixa::EditarCaixaOperador(const QString& operador)
+{
+    supervisor_ = false;
+    CaixaMae->setEnabled(false);
+    // The operator's open closings; one he closes here stays listed.
+    operatorList_ = u"select * from apurado where Operador="_s + db::quote(operador)
+                    + u" and (Fechamento is null%1) order by Data desc"_s;
+    Apurado.open(operatorList_.arg(QString()));
+    closingModel_->reload();
+    setColumnsShown();
+    QFont big = DbgApuradoDet->font();
+    big.setPointSize(16);
+    DbgApuradoDet->setFont(big);
+    Apurado.first();
+    loadDetail();
+    exec();
+}
+
+void TFechandoCaixa::EditarCaixaGerente(const QString& mode)
+{
+    supervisor_ = true;
+    mother_ = false;
+    CaixaMae->setText(u"Caixa Mãe"_s);
+    CaixaMae->setEnabled(true);
+    BtFechar->setEnabled(false);
+    Apurado.open(u"select * from apurado where Supervisao is null order by Data desc"_s);
+    closingModel_->reload();
+    setColumnsShown();
+    setWindowTitle(u" Fechamento de Caixa - "_s + QString::number(Apurado.recordCount()) + u" Itens"_s);
+    Apurado.first();
+    loadDetail();
+    DbgApurado->setFocus();
+    if (mode == u"Show"_s)
+        exec();
+}
+
+void TFechandoCaixa::loadDetail()
+{
+    if (Apurado.isEmpty()) {
+        ApuradoDet.close();
+        detailModel_->reload();
+        showSummary();
+        return;
+    }
+    if (mother_)
+        ApuradoDet.open(u"select * from apuradomaedet where Empresa="_s + db::quote(Apurado.textOf(u"Empresa"_s))
+                        + u" and Data="_s + sqlDate(Apurado.fieldByName(u"Data"_s).asDate())
+                        + u" order by FormaPagamento"_s);
+    else
+        ApuradoDet.open(u"select * from apuradodet where Empresa="_s + db::quote(Apurado.textOf(u"Empresa"_s))
+                        + u" and NumeroCaixa="_s + db::quote(Apurado.textOf(u"NumeroCaixa"_s)) + u" and Operador="_s
+                        + db::quote(Apurado.textOf(u"Operador"_s)) + u" and Data="_s
+                        + sqlDate(Apurado.fieldByName(u"Data"_s).asDate()) + u" order by FormaPagamento"_s);
+    detailModel_->reload();
+    setColumnsShown();
+    showSummary();
+    colourDetail();
+}
+
+void TFechandoCaixa::showSummary()
+{
+    const bool any = Apurado.isOpen() && !Apurado.isEmpty();
+    auto show = [&](QLineEdit* e, const char* field) {
+        e->setText(any && !Apurado.fieldByName(QLatin1String(field)).isNull()
+                       ? money(Apurado.fieldByName(QLatin1String(field)).asFloat())
+                       : QString());
+    };
+    show(EdSaldoSistema, "SaldoSistema");
+    show(EdSaldoOperadora, "SaldoOperadora");
+    show(EdDiferencaValor, "DiferencaValor");
+    show(EdApuradoValor, "ApuradoValor");
+    DbObs->setPlainText(any ? Apurado.textOf(u"Observacao"_s) : QString());
+}
+
+void TFechandoCaixa::colourDetail()
+{
+    const bool red = Apurado.isOpen() && !Apurado.isEmpty()
+                     && differenceShown(Apurado.fieldByName(u"DiferencaValor"_s).asFloat());
+    QPalette p = DbgApuradoDet->palette();
+    p.setColor(QPalette::Base, red ? QColor(255, 0, 0) : QApplication::palette().color(QPalette::Base));
+    DbgApuradoDet->setPalette(p);
+    DbgApuradoDet->setProperty("differenceShown", red);
+}
+
+bool TFechandoCaixa::editable()
+{
+    if (Apurado.isEmpty())
+        return false;
+    QString refusal;
+    if (mother_ && !Apurado.fieldByName(u"Supervisao"_s).isNull())
+        refusal = u" este Caixa Mãe já foi Fechado impossível fazer alterações !!!"_s;
+    else if (!Apurado.fieldByName(u"Supervisao"_s).isNull())
+        refusal = u" este caixa já foi Fechado Pelo Supervisor impossível fazer alterações !!!"_s;
+    else if (!mother_ && !Apurado.fieldByName(u"Fechamento"_s).isNull() && !supervisor_)
+        refusal = u" este caixa já foi Fechado impossível fazer alterações !!!"_s;
+    if (refusal.isEmpty())
+        return true;
+    ui::ShowMessageBox(nick(hub_, refusal), u"Atenção"_s, u"OK"_s);
+    return false;
+}
+
+void TFechandoCaixa::typeDetail(int row, const QString& field, const QString& text)
+{
+    if (!editable() || !ApuradoDet.moveTo(row + 1))
+        ui::quietAbort();
+    QString typed = text.trimmed();
+    if (!typed.contains(u','))
+        typed.replace(u'.', u',');  // the point typed as the comma
+    ApuradoDet.edit();
+    if (field == u"QtdeOperadora"_s) {
+        const qint64 counted = typed.toLongLong();
+        ApuradoDet.fieldByName(u"QtdeOperadora"_s).setAsInteger(counted);
+        ApuradoDet.fieldByName(u"QtdeDiferenca"_s)
+            .setAsInteger(ApuradoDet.fieldByName(u"QtdeSistema"_s).asInteger() - counted);
+    } else {
+        const double counted = shell::ParseFloatText(typed);
+        ApuradoDet.fieldByName(u"ValorOperadora"_s).setAsFloat(counted);
+        ApuradoDet.fieldByName(u"ValorDiferenca"_s)
+            .setAsFloat(detailDifference(ApuradoDet.textOf(u"FormaPagamento"_s),
+                                         ApuradoDet.fieldByName(u"ValorSistema"_s).asFloat(), counted));
+    }
+    ApuradoDet.post();
+    detailModel_->refreshCurrent();
+}
+
+void TFechandoCaixa::typeReportedBalance(const QString& text)
+{
+    if (!editable())
+        return;
+    Apurado.edit();
+    Apurado.fieldByName(u"SaldoOperadora"_s).setAsFloat(shell::ParseFloatText(text));
+    Apurado.post();
+    showSummary();
+}
+
+void TFechandoCaixa::BtFecharClick()
+{
+    if (Apurado.isEmpty())
+        return;
+    if (ui::ShowMessageBox(nick(hub_, u", Deseja Realmente Fechar seu Caixa ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
+        EdSaldoOperadora->setFocus();
+        return;
+    }
+    if (!editable())
+        return;
+    if (!EdSaldoOperadora->text().trimmed().isEmpty())
+        typeReportedBalance(EdSaldoOperadora->text());
+    // Every difference and the close in one write.
+    const QString recno = Apurado.textOf(u"Recno"_s);
+    std::vector<QString> updates;
+    for (ApuradoDet.first(); !ApuradoDet.eof(); ApuradoDet.next())
+        updates.push_back(u"update apuradodet set ValorDiferenca="_s
+                          + sqlNumber(detailDifference(ApuradoDet.textOf(u"FormaPagamento"_s),
+                                                       ApuradoDet.fieldByName(u"ValorSistema"_s).asFloat(),
+                                                       ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat()))
+                          + u" where Recno="_s + ApuradoDet.textOf(u"Recno"_s));
+    const double difference = balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(),
+                                                Apurado.fieldByName(u"SaldoOperadora"_s).asFloat());
+    updates.push_back(u"update apurado set DiferencaValor="_s + sqlNumber(difference) + u", Fechamento="_s
+                      + db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)) + u" where Recno="_s
+                      + recno);
+    data::WriteTransaction::run(data::moduleOf(hub_), u"Fechamento de Caixa"_s, [&](data::WriteStatements& w) {
+        for (const QString& u : updates)
+            w.exec(u);
+    });
+    const int at = Apurado.recNo();
+    closedHere_ << recno;
+    if (supervisor_)
+        Apurado.open();
+    else
+        Apurado.open(operatorList_.arg(u" or Recno in ("_s + closedHere_.join(u',') + u")"_s));
+    closingModel_->reload();
+    Apurado.moveTo(at);
+    loadDetail();
+}
+
+void TFechandoCaixa::closingDoubleClicked(const QString& field)
+{
+    if (Apurado.isEmpty())
+        return;
+    if (field == u"Fechamento"_s) {
+        if (!editable())
+            return;
+        Apurado.edit();
+        Apurado.fieldByName(u"DiferencaValor"_s)
+            .setAsFloat(balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(),
+                                          Apurado.fieldByName(u"SaldoOperadora"_s).asFloat()));
+        Apurado.fieldByName(u"Fechamento"_s).setAsDateTime(QDateTime::currentDateTime());
+        Apurado.post();
+    } else if (field == u"Supervisao"_s && supervisor_) {
+        if (!editable())
+            return;
+        if (mother_) {
+            for (ApuradoDet.first(); !ApuradoDet.eof(); ApuradoDet.next())
+                if (ApuradoDet.fieldByName(u"ValorOperadora"_s).isNull()) {
+                    ui::ShowMessageBox(nick(hub_, u" ainda existem lançamentos a serem conferidos !!!"_s), u"Atenção"_s,
+                                       u"OK"_s);
+                    const int row = ApuradoDet.recNo() - 1;
+                    DbgApuradoDet->setFocus();
+                    DbgApuradoDet->setCurrentIndex(detailModel_->index(row, 0));
+                    return;
+                }
+            Apurado.edit();
+            Apurado.fieldByName(u"DiferencaValor"_s)
+                .setAsFloat(balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(),
+                                              Apurado.fieldByName(u"SaldoOperadora"_s).asFloat()));
+        }
+        Apurado.edit();
+        Apurado.fieldByName(u"Supervisao"_s).setAsDateTime(QDateTime::currentDateTime());
+        Apurado.fieldByName(u"OperadorSupervisor"_s).setAsString(hub_.setting(u"ApelidoUsuario"_s));
+        Apurado.post();
+    } else {
+        return;
+    }
+    closingModel_->refreshCurrent();
+    showSummary();
+    colourDetail();
+}
+
+void TFechandoCaixa::BtSaldoFormaClick()
+{
+    if (Apurado.isEmpty())
+        return;
+    ClosingScope scope{mother_, Apurado.textOf(u"Empresa"_s), Apurado.textOf(u"Operador"_s),
+                       Apurado.textOf(u"NumeroCaixa"_s), Apurado.fieldByName(u"Data"_s).asDate()};
+    auto* model = new QStandardItemModel(DbgCuca);
+    model->setHorizontalHeaderLabels({u"Forma Pagamento"_s, u"Valor"_s});
+    for (const auto& [form, value] : balanceByForm(hub_, scope)) {
+        auto* amount = new QStandardItem(money(value));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model->appendRow({new QStandardItem(form), amount});
+    }
+    delete DbgCuca->model();
+    DbgCuca->setModel(model);
+    PnCuca->findChild<QLabel*>(u"LbCuca"_s)->setText(u" Saldo por Forma Pagamento"_s);
+    PnCuca->setGeometry(rect());
+    PnCuca->show();
+    PnCuca->raise();
+    DbgCuca->setFocus();
+}
+
+void TFechandoCaixa::SigaImpressaoClick()
+{
+    if (Apurado.isEmpty() || mother_)
+        return;
+    ClosingPrint p;
+    p.company = hub_.setting(u"NomeEmpresa"_s);
+    p.till = Apurado.textOf(u"NumeroCaixa"_s);
+    p.operador = Apurado.textOf(u"Operador"_s);
+    const QDateTime now = QDateTime::currentDateTime();
+    p.date = now.date().toString(u"dd/MM/yyyy"_s);
+    p.time = now.time().toString(u"hh:mm:ss"_s);
+    auto stamp = [&](const char* field) {
+        const db::Field f = Apurado.fieldByName(QLatin1String(field));
+        return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy hh:mm"_s);
+    };
+    p.abertura = stamp("Abertura");
+    p.fechamento = stamp("Fechamento");
+    for (ApuradoDet.first(); !ApuradoDet.eof(); ApuradoDet.next())
+        p.lines.push_back({ApuradoDet.textOf(u"FormaPagamento"_s), ApuradoDet.fieldByName(u"QtdeOperadora"_s).asInteger(),
+                           ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat()});
+    p.saldoOperadora = Apurado.fieldByName(u"SaldoOperadora"_s).asFloat();
+    p.decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    RawReceiptPrinter printer(hub_);
+    printer.takeDefaultPrinter();
+    printer.print(closingPrintLines(p));
+}
+
+void TFechandoCaixa::BtCaixaMaeClick()
+{
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    DataInicio->setText(today);
+    DataFim->setText(today);
+    if (mother_) {
+        EditarCaixaGerente(QString());
+        return;
+    }
+    PnPeriodo->adjustSize();
+    PnPeriodo->move((width() - PnPeriodo->width()) / 2, (height() - PnPeriodo->height()) / 2);
+    PnPeriodo->show();
+    PnPeriodo->raise();
+    DataInicio->setFocus();
+}
+
+void TFechandoCaixa::motherPeriod(const QDate& first, const QDate& last)
+{
+    if (buildMotherTill(hub_, first, last) < 0)
+        ui::ShowMessageBox(nick(hub_, u", o Caixa Mãe não foi gravado, tente de novo !!!"_s), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+    PnPeriodo->hide();
+    mother_ = true;
+    supervisor_ = true;
+    CaixaMae->setText(u"Voltar Caixa Local"_s);
+    BtFechar->setEnabled(false);
+    setWindowTitle(u" Caixa Mãe de "_s + first.toString(u"dd/MM/yyyy"_s) + u" até "_s + last.toString(u"dd/MM/yyyy"_s));
+    Apurado.open(u"select * from apuradomae where Data between "_s + sqlDate(first) + u" and "_s + sqlDate(last)
+                 + u" order by Data desc, Empresa"_s);
+    closingModel_->reload();
+    setColumnsShown();
+    Apurado.first();
+    loadDetail();
+    DbgApurado->setFocus();
+}
+
+bool TFechandoCaixa::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((watched == DbgApurado || watched == DbgApuradoDet)
+            && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Control))
+            return true;
+        if (watched == EdSaldoOperadora) {
+            if (key->text() == u"."_s) {
+                EdSaldoOperadora->insert(u","_s);
+                return true;
+            }
+            if (enter) {
+                ui::runGuarded([this] { typeReportedBalance(EdSaldoOperadora->text()); });
+                if (!EdDiferencaValor->isVisible()) {
+                    DbgApuradoDet->setFocus();
+                    DbgApuradoDet->setCurrentIndex(detailModel_->index(0, detailModel_->columnOf(u"QtdeOperadora"_s)));
+                }
+                return true;
+            }
+        }
+        if (watched == DbgApuradoDet && enter) {
+            // Counting alternates quantity, value, next row.
+            const QModelIndex at = DbgApuradoDet->currentIndex();
+            const int qty = detailModel_->columnOf(u"QtdeOperadora"_s), value = detailModel_->columnOf(u"ValorOperadora"_s);
+            if (at.column() == value)
+                DbgApuradoDet->setCurrentIndex(detailModel_->index(std::min(at.row() + 1, detailModel_->rowCount() - 1), qty));
+            else
+                DbgApuradoDet->setCurrentIndex(detailModel_->index(std::max(at.row(), 0), value));
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+} // namespace pos::internal

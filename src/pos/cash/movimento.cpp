@@ -1,0 +1,708 @@
+// Money out of and into the till: the withdrawal ("Retirada"), the entry
+// ("Entrada") and the day's opening balance. The printer registers the
+// movement first; the cash-book row (and a withdrawal's ledger pair) follow
+// in one write, so a refused or failed registration leaves nothing to count
+// twice, and a kill in the middle leaves the whole movement or none of it.
+#include "pos/cash/cash.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
+#include "pos/balcao.h"
+#include "pos/receipts/rawreceipt.h"
+#include "pos/teclas.h"
+#include "pos/utilities/pnutil.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+
+QString nick(TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+void refuse(TBalcao& counter, const QString& text, QWidget* focus)
+{
+    ui::ShowMessageBox(nick(counter, text), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    if (focus)
+        focus->setFocus();
+}
+
+// The cash-book row's document: the workstation's time and a random number.
+QString movementDocument()
+{
+    return QTime::currentTime().toString(u"hh:mm:ss"_s) + QString::number(QRandomGenerator::global()->bounded(99999));
+}
+
+QLineEdit* field(TBalcao& counter, QFrame* panel, const QString& name)
+{
+    Q_UNUSED(counter);
+    return panel->findChild<QLineEdit*>(name);
+}
+
+QLineEdit* withdrawalValue(TBalcao& c) { return field(c, c.PnRetirada, u"ValorRetirada"_s); }
+QLineEdit* withdrawalPurpose(TBalcao& c) { return field(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
+
+// Any text in the entry's value but an amount is refused where it is typed
+// (a thousands point read as the amount reads it).
+void checkTypedAmount(TBalcao& c)
+{
+    if (QString typed = c.ValorReceber->text().trimmed(); !typed.isEmpty()) {
+        typed.remove(u'.');
+        c.ValorReceber->selectAll();
+        shell::ValidateAmountText(typed,
+                                  c.FinalidadeReceber->isHidden() ? u"o Valor do Saldo Inicial"_s : u"o Valor"_s,
+                                  c.ValorReceber);
+    }
+}
+
+// The keys of the two panels' fields: '.' types ',', Enter moves on (and
+// runs the panel's Enter from its last field), Esc closes the pop-ups.
+class CashKeys : public QObject {
+public:
+    CashKeys(TBalcao& counter, bool withdrawal) : QObject(&counter), counter_(counter), withdrawal_(withdrawal) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == u"."_s) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                edit->insert(u","_s);
+                return true;
+            }
+        }
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        ui::runGuarded([this, watched] { enter(watched); });
+        return true;
+    }
+
+private:
+    void enter(QObject* watched)
+    {
+        TBalcao& c = counter_;
+        if (withdrawal_) {
+            if (watched == withdrawalValue(c))
+                c.FormaRetirada->setFocus();
+            else if (watched == c.FormaRetirada)
+                withdrawalPurpose(c)->setFocus();
+            else
+                RetiradaSigaClick(c);
+            return;
+        }
+        if (watched == c.ValorReceber) {
+            checkTypedAmount(c);
+            c.FormaReceber->setFocus();
+        }
+        else if (watched == c.FormaReceber && !c.FinalidadeReceber->isHidden())
+            c.FinalidadeReceber->setFocus();
+        else
+            c.ReceberSigaClick(false);
+    }
+
+    TBalcao& counter_;
+    bool withdrawal_;
+};
+
+// The entry panel back to "Outros Recebimentos no Caixa" after an opening.
+void entryPanelForEntries(TBalcao& c)
+{
+    c.PnLbRecebimento->setText(u"Outros Recebimentos no Caixa"_s);
+    c.LbFinalidadeRecebimento->show();
+    c.FinalidadeReceber->show();
+    c.FinalidadeReceber->clear();
+}
+
+// ------------------------------------------------------------ the printer
+
+fiscal::FiscalDriver* driver()
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    return session ? session->driver() : nullptr;
+}
+
+QString model(TBalcao& c) { return c.hub().setting(u"ImpressoraFiscal"_s); }
+
+// The one Sweda of the model table that prints no card voucher is the older
+// model, whose withdrawal the counter never configured.
+bool withdrawalNotConfigured(const fiscal::PrinterTraits& t)
+{
+    return t.family == fiscal::PrinterFamily::Sweda && !t.printsCardVouchers;
+}
+
+enum class Step { Done, Skipped, Stop };
+
+Step portError(TBalcao& c, bool stop, ui::TColor colour = ui::clRed)
+{
+    ui::ShowMessageBox(nick(c, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, colour);
+    return stop ? Step::Stop : Step::Skipped;
+}
+
+Step failed(TBalcao& c, const QString& text)
+{
+    ui::ShowMessageBox(nick(c, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return Step::Stop;
+}
+
+const QString kNotDone = u", Não foi possível Fazer Suprimento, Erro ao Inicializar Porta da Impressora !!!"_s;
+
+// The withdrawal on the configured printer.
+Step fiscalWithdrawal(TBalcao& c, const QString& value, const QString& purpose)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
+    fiscal::FiscalDriver* d = driver();
+    using F = fiscal::PrinterFamily;
+    switch (t.family) {
+    case F::Mp20:
+        // The driver shows its own message.
+        return d && d->withdrawCash(value) ? Step::Done : Step::Stop;
+    case F::Yanco:
+    case F::Bema2:
+    case F::Sweda:
+        if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+            return portError(c, false);
+        return d && d->withdrawCash(value) ? Step::Done : failed(c, kNotDone);
+    case F::Epson:
+        if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+            return portError(c, true, ui::clBlack);
+        return d && d->withdrawCash(value) ? Step::Done : failed(c, u", não foi possível imprimir a Sangria !!!"_s);
+    case F::Urano1Efc:
+    case F::Schalter:
+        fiscal::AbrePortaFiscal(hub, QString());
+        if (d)
+            d->withdrawCash(value);
+        fiscal::FechaPortaFiscal(hub);
+        Q_UNUSED(purpose);
+        return Step::Done;
+    case F::ElginIf500:
+        ui::ShowMessageBox(nick(c, u", A impressora não está configurada com a forma de pagamento de Sangria !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return Step::Skipped;
+    case F::UranoFit:
+    case F::ElginFit:
+        return d && d->withdrawCash(value) ? Step::Done : failed(c, u", não foi possível imprimir a Sangria !!!"_s);
+    case F::Daruma:
+        if (d)
+            d->withdrawCash(value);
+        return Step::Done;
+    default:
+        return Step::Skipped;
+    }
+}
+
+// The supply on the configured printer: the models that register it only
+// for an amount above zero, then the ones that register any amount.
+Step fiscalSupply(TBalcao& c, double amount, const QString& value, const QString& form, const QString& purpose)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
+    fiscal::FiscalDriver* d = driver();
+    using F = fiscal::PrinterFamily;
+    auto throughPort = [&](const QString& form) {
+        if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+            return portError(c, true);
+        return d && d->supplyCash(value, form) ? Step::Done : failed(c, kNotDone);
+    };
+    switch (t.family) {
+    case F::Yanco:
+    case F::Bema2:
+    case F::Sweda:
+        return amount > 0 ? throughPort(u"Dinheiro"_s) : Step::Skipped;
+    case F::Epson:
+    case F::ElginFit:
+        return amount > 0 ? throughPort(form) : Step::Skipped;
+    case F::UranoFit:
+        if (amount <= 0)
+            return Step::Skipped;
+        ui::pause(1000);
+        if (!fiscal::AbrePortaFiscal(hub, QString()))
+            return portError(c, true);
+        return d && d->supplyCash(value, form) ? Step::Done : failed(c, kNotDone);
+    case F::Daruma:
+        if (!t.lines.cutsBetweenCopies)  // the FS345 checks the printer first
+            fiscal::VerificaImpressoraFiscal(hub);
+        if (d)
+            d->supplyCash(value, form);
+        return Step::Done;
+    case F::ElginIf500: {
+        if (!d)
+            return Step::Skipped;
+        QString point = value;
+        if (const qsizetype comma = point.indexOf(u','); comma >= 0)
+            point[comma] = u'.';
+        d->openPort();
+        d->supplyCash(point, purpose);
+        d->closePort();
+        return Step::Done;
+    }
+    case F::Urano1Efc:
+    case F::Schalter:
+        fiscal::AbrePortaFiscal(hub, QString());
+        if (d)
+            d->supplyCash(value, purpose);
+        fiscal::FechaPortaFiscal(hub);
+        return Step::Done;
+    default:
+        return Step::Skipped;
+    }
+}
+
+// ------------------------------------------------------------ the receipt
+
+void printReceipt(TBalcao& c, CashReceipt r)
+{
+    shell::TFormDazivid& hub = c.hub();
+    r.company = hub.setting(u"NomeEmpresa"_s);
+    r.date = hub.setting(u"DataDisplay"_s);
+    r.time = c.HoraNow->text();
+    r.till = c.NumCaixa->text();
+    r.operador = c.NomeUsuario->text();
+    RawReceiptPrinter printer(hub);
+    printer.takeDefaultPrinter();
+    printer.print(cashReceiptLines(r));
+}
+
+// The ledger's operator: the nickname and the workstation's till.
+QString ledgerOperator(shell::TFormDazivid& hub, const QString& till)
+{
+    return hub.setting(u"ApelidoUsuario"_s) + (till.trimmed().isEmpty() ? QString() : u"("_s + till.trimmed() + u")"_s);
+}
+
+// ------------------------------------------------------------ the pending mark
+
+// The movement laid out before the printer registers it: kept until its
+// rows are written, so that a kill between the printer and the write leaves
+// the rows to the next start instead of losing them.
+QString markPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/caixapendente.txt"_s); }
+
+QJsonObject movementRecord(const data::RowValues& cashRow, const std::vector<data::RowValues>& ledger)
+{
+    QJsonArray rows;
+    for (const data::RowValues& r : ledger)
+        rows.append(r);
+    return {{u"caixa"_s, cashRow}, {u"recpag"_s, rows}};
+}
+
+// The rows of a movement in one write; a row already stored (a kill after
+// the commit, before the mark went) is not written again.
+bool postMovement(shell::TFormDazivid& hub, const QString& audit, const QJsonObject& record, const char* step)
+{
+    const data::RowValues cashRow = record.value(u"caixa"_s).toObject();
+    return data::WriteTransaction::run(data::moduleOf(hub), audit, [&](data::WriteStatements& w) {
+        db::Query q(&w.connection());
+        if (!q.open(u"select count(*) from caixa where Empresa="_s + db::quote(cashRow.value(u"Empresa"_s).toString())
+                    + u" and Documento="_s + db::quote(cashRow.value(u"Documento"_s).toString())
+                    + u" and Operador="_s + db::quote(cashRow.value(u"Operador"_s).toString()) + u" for update"_s))
+            return w.fail(u"caixa"_s);
+        if (q.field(0).asInteger() > 0)
+            return;
+        w.exec(data::insertSql(u"caixa"_s, cashRow));
+        db::crashPoint(step);
+        for (const QJsonValue& r : record.value(u"recpag"_s).toArray())
+            w.exec(data::insertSql(u"recpag"_s, r.toObject()));
+    });
+}
+
+} // namespace
+
+QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
+{
+    if (formaPagamento.startsWith(u"( +"_s) || formaPagamento.startsWith(u"( -"_s))
+        return vendedor;
+    if (formaPagamento.startsWith(u"( #"_s))
+        return u"$TROCA$"_s;
+    if (formaPagamento == u" CAIXA INICIAL"_s)
+        return u"DINHEIRO"_s;
+    return formaPagamento;
+}
+
+std::map<QString, double> tillContent(shell::TFormDazivid& hub, const QDate& day, const QString& operador,
+                                      const QString& numeroCaixa)
+{
+    QString sql = u"select vendedor, formapagamento, sum(valor) from caixa where DataEmissao="_s
+                  + db::quote(day.toString(u"yyyy-MM-dd"_s)) + u" and operador="_s + db::quote(operador)
+                  + u" and (NumeroCaixa="_s + db::quote(numeroCaixa) + u" or NumeroCaixa is null)"_s;
+    if (hub.setting(u"MultiEmpresa"_s) == u"S"_s)
+        sql += u" and Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s));
+    sql += u" group by vendedor, formapagamento"_s;
+    std::map<QString, double> sums;
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+        return sums;
+    for (q.first(); !q.eof(); q.next())
+        sums[tillFormOf(q.field(1).asString(), q.field(0).asString())] += q.field(2).asFloat();
+    for (auto& [form, sum] : sums)
+        sum = std::round(sum * 10000) / 10000;  // the column's four places, free of the sum's float noise
+    return sums;
+}
+
+QStringList cashReceiptLines(const CashReceipt& r)
+{
+    using namespace receipt;
+    const QString company = r.company.left(52);
+    QStringList out{u" "_s, u" "_s, u" "_s, rule(52)};
+    out << QString(QChar(SI)) + blanks((52 - int(company.size())) / 2) + shell::RemoveAccents(company);
+    out << u" "_s;
+    out << (r.withdrawal ? blanks(14) + u"Comprovante de Retirada"_s : blanks(15) + u"Comprovante de Entrada"_s);
+    out << rule(52);
+    out << u"Data    :"_s + r.date + u"  Hora : "_s + r.time;
+    out << u"Valor   :"_s + r.value + (r.withdrawal ? u"  Caixa:"_s + r.till : QString());
+    out << u"Forma   :"_s + shell::RemoveAccents(r.form);
+    out << u"Operador:"_s + shell::RemoveAccents(r.operador).trimmed();
+    out << u"Motivo  :"_s + r.purpose;
+    out << rule(52) << u" "_s << u" "_s;
+    out << u"                  ----------------------            "_s;
+    out << u"                  Ass:Autorizacao                   "_s;
+    for (int i = 0; i < 7; ++i)
+        out << u" "_s;
+    return out;
+}
+
+void buildCashPanels(TBalcao& c)
+{
+    // The withdrawal panel: value, form, purpose and its two buttons.
+    QFrame* panel = c.PnRetirada;
+    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
+    auto* value = new QLineEdit(panel);
+    value->setObjectName(u"ValorRetirada"_s);
+    auto* purpose = new QLineEdit(panel);
+    purpose->setObjectName(u"FinalidadeRetirada"_s);
+    auto* go = new QPushButton(u"Enter"_s, panel);
+    go->setObjectName(u"RetiradaSiga"_s);
+    go->setFocusPolicy(Qt::NoFocus);
+    auto* leave = new QPushButton(u"Esc"_s, panel);
+    leave->setObjectName(u"RetiradaSaida"_s);
+    leave->setFocusPolicy(Qt::NoFocus);
+    auto row = [&](const QString& caption, QWidget* w) {
+        auto* l = new QLabel(caption, panel);
+        layout->addWidget(l);
+        layout->addWidget(w);
+    };
+    row(u"Valor"_s, value);
+    row(u"Forma de Pagamento"_s, c.FormaRetirada);
+    row(u"Finalidade"_s, purpose);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(go);
+    buttons->addWidget(leave);
+    layout->addLayout(buttons);
+    QObject::connect(purpose, &QLineEdit::textEdited, purpose, [purpose](const QString& text) {
+        const int at = purpose->cursorPosition();
+        purpose->setText(text.toUpper());
+        purpose->setCursorPosition(at);
+    });
+    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { RetiradaSigaClick(c); }));
+    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SaidaClick(c); }));
+    auto* withdrawalKeys = new CashKeys(c, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{value, c.FormaRetirada, purpose}) {
+        w->installEventFilter(withdrawalKeys);
+        closeOnEsc(c, w);
+    }
+
+    // The entry panel: Enter moves through its fields instead of running
+    // from the value.
+    QObject::disconnect(c.ValorReceber, &QLineEdit::returnPressed, &c, nullptr);
+    c.PnLbRecebimento->setText(u"Outros Recebimentos no Caixa"_s);
+    c.LbFormaRecebimento->setText(u"Forma de Pagamento"_s);
+    c.ReceberSiga->setText(u"Enter"_s);
+    QObject::connect(c.FinalidadeReceber, &QLineEdit::textEdited, c.FinalidadeReceber, [&c](const QString& text) {
+        const int at = c.FinalidadeReceber->cursorPosition();
+        c.FinalidadeReceber->setText(text.toUpper());
+        c.FinalidadeReceber->setCursorPosition(at);
+    });
+    auto* entryKeys = new CashKeys(c, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.ValorReceber, c.FormaReceber, c.FinalidadeReceber}) {
+        w->installEventFilter(entryKeys);
+        closeOnEsc(c, w);
+    }
+}
+
+void BtRetiradaClick(TBalcao& c)
+{
+    c.PnUtil->hide();
+    withdrawalValue(c)->setText(u"0,00"_s);
+    c.FormaRetirada->setCurrentIndex(-1);
+    withdrawalPurpose(c)->clear();
+    c.PnRetirada->adjustSize();
+    shell::ShowCenteredPanel(c.PnRetirada, withdrawalValue(c), c.width(), c.height(), true);
+    c.PnRetirada->raise();
+    withdrawalValue(c)->selectAll();
+}
+
+void BtRecebimentoClick(TBalcao& c)
+{
+    c.PnUtil->hide();
+    c.ValorReceber->setText(u"0,0"_s);
+    entryPanelForEntries(c);
+    c.FormaReceber->setCurrentIndex(-1);
+    c.PnReceber->adjustSize();
+    shell::ShowCenteredPanel(c.PnReceber, c.ValorReceber, c.width(), c.height(), true);
+    c.PnReceber->raise();
+    c.ValorReceber->selectAll();
+}
+
+void RetiradaSigaClick(TBalcao& c)
+{
+    shell::TFormDazivid& hub = c.hub();
+    QLineEdit* valueEdit = withdrawalValue(c);
+    QLineEdit* purposeEdit = withdrawalPurpose(c);
+    const int places = decimals(hub);
+    double amount = shell::ParseFloatText(valueEdit->text());
+    if (amount < 0)
+        return refuse(c, u", valor não pode ser menor que zero !!!"_s, valueEdit);
+    QString value = shell::FormatNumberText(amount, places);
+    valueEdit->setText(value);
+    amount = shell::ParseFloatText(value);
+    const QString purpose = purposeEdit->text().trimmed().toUpper();
+    if (shell::RejectForbiddenChars(purpose, u"'"_s)) {
+        purposeEdit->setFocus();
+        return;
+    }
+    const QString form = c.FormaRetirada->currentText().trimmed();
+    if (form.isEmpty())
+        return refuse(c, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, c.FormaRetirada);
+    if (purpose.isEmpty())
+        return refuse(c, u", você deve especificar qual a finalidade da Retirada."_s, purposeEdit);
+
+    const QString till = c.NumCaixa->text();
+    const QString operador = c.NomeUsuario->text();
+    const QDate day = serverDate(hub);
+    const double held = tillContent(hub, day, operador, till)[form];
+    if (amount == 0) {
+        c.PnRetirada->hide();
+        return;
+    }
+    if (!counterModule().config.MostraValorRetirada
+        && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
+        return refuse(c,
+                      u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till + u" "_s + operador
+                          + u"] que é de ["_s + shell::FormatNumberText(held, places) + u"]"_s,
+                      valueEdit);
+
+    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model(c));
+    const bool asked = c.PnRetirada->isVisible() || withdrawalNotConfigured(traits);
+    if (asked) {
+        c.PnRetirada->hide();
+        const QString answer = ui::ShowMessageBox(
+            nick(c, u", Confirma Retira de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s), u"Responda-me"_s,
+            u"?"_s, 0, ui::clYellow);
+        if (answer != u"SIM"_s) {
+            focusEntry(c);
+            return;
+        }
+        if (counterModule().config.ImprimirNotaRetiradaCaixa)
+            printReceipt(c, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
+        value = shell::FormatNumberText(amount, places);
+        if (withdrawalNotConfigured(traits)) {
+            ui::ShowMessageBox(nick(c, u", esta impressora não foi configurada para emitir sangria !!!"_s),
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            focusEntry(c);
+            return;
+        }
+    }
+
+    // The rows: the numbers of a withdrawal to the safe drawn before the write.
+    const bool toSafe = purpose.contains(u"SANGRIA"_s);
+    QString exitNumber, entryNumber;
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    if (toSafe) {
+        data::TGenericoDb& dm = data::moduleOf(hub);
+        exitNumber = dm.GeraNumero(company, u"DC"_s, u"recpag"_s);
+        entryNumber = dm.GeraNumero(company, u"DC"_s, u"recpag"_s);
+    }
+    const QString nickname = hub.setting(u"ApelidoUsuario"_s);
+    const QString stampText = shell::DateTimeTextToSql(hub.setting(u"DataHoraDisplay"_s));
+    const QJsonValue stamp = stampText == u"null"_s ? QJsonValue() : QJsonValue(stampText);
+    const QString date = day.toString(u"yyyy-MM-dd"_s);
+    data::RowValues row{{u"NumeroCaixa"_s, till},
+                        {u"DataEmissao"_s, date},
+                        {u"Empresa"_s, company},
+                        {u"Cliente"_s, u"Quorex"_s},
+                        {u"Documento"_s, movementDocument()},
+                        {u"Valor"_s, -amount},
+                        {u"Operador"_s, nickname},
+                        {u"DataHoraEmissao"_s, stamp},
+                        {u"FormaPagamento"_s, u"( - ) "_s + purpose},
+                        {u"Vendedor"_s, form}};
+    std::vector<data::RowValues> ledger;
+    if (toSafe) {
+        const QString history = u"Caixa = "_s + till + u" Operadora ="_s + nickname + u" Data Hora:"_s
+                                + hub.setting(u"DataHoraDisplay"_s);
+        for (const auto& [number, tipo, account] :
+             {std::tuple{exitNumber, u"3"_s, hub.setting(u"VendaContaCliente"_s)},
+              std::tuple{entryNumber, u"4"_s, counterModule().config.ContaSangria}})
+            ledger.push_back({{u"Empresa"_s, company},
+                              {u"documento"_s, number},
+                              {u"datadocumento"_s, date},
+                              {u"datavencimento"_s, date},
+                              {u"DataPagamento"_s, date},
+                              {u"valorprevisto"_s, amount},
+                              {u"valorreal"_s, amount},
+                              {u"formapagamento"_s, form},
+                              {u"tipo"_s, tipo},
+                              {u"custosecundario"_s, u"SANGRIA"_s},
+                              {u"custoprincipal"_s, u"SANGRIA"_s},
+                              {u"historico"_s, history},
+                              {u"clienteconta"_s, account},
+                              {u"tipolancamento"_s, u"DISTRIBUIDOR"_s},
+                              {u"DataHoraAtualizado"_s, stamp},
+                              {u"Operador"_s, ledgerOperator(hub, till)},
+                              {u"conciliado"_s, u"SIM"_s}});
+    }
+    const QJsonObject record = movementRecord(row, ledger);
+    const data::PendingMark mark(markPath(hub));
+    mark.write(record, u"printer"_s);
+    if (asked && fiscalWithdrawal(c, value, purpose) == Step::Stop) {
+        mark.remove();
+        focusEntry(c);
+        return;
+    }
+    mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
+    const bool written = postMovement(hub, u"SANGRIA"_s, record, "retirada.caixa");
+    db::crashPoint("retirada.gravada");
+    if (written)
+        mark.remove();
+    if (!written) {
+        ui::ShowMessageBox(nick(c, u", a Retirada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        focusEntry(c);
+        c.PnRetirada->hide();
+        return;
+    }
+    if (toSafe) {
+        ui::ShowMessageBox(nick(c, u", Sangria Efetivada, Doc Financeiro Saída = "_s + exitNumber + u" Doc Entrada = "_s
+                                       + entryNumber),
+                           u"Atençaão"_s, u"OK"_s, 0, ui::clYellow);
+        hub.WriteAuditLog(u"SANGRIA"_s, u"Sangria Caixa = "_s + till + u" Operadora="_s + nickname + u" Valor = "_s
+                                            + shell::FormatNumberText(amount, places) + u" "_s + u"Doc Saída = "_s
+                                            + exitNumber + u" Doc Entrada = "_s + entryNumber);
+    }
+    focusEntry(c);
+    c.PnRetirada->hide();
+}
+
+void ReceberSigaClick(TBalcao& c, bool firstActivation)
+{
+    shell::TFormDazivid& hub = c.hub();
+    const int places = decimals(hub);
+    checkTypedAmount(c);
+    double amount = shell::ParseFloatText(c.ValorReceber->text());
+    if (amount < 0)
+        return refuse(c, u", valor não pode ser menor que zero !!!"_s, c.FormaReceber);
+    const QString value = shell::FormatNumberText(amount, places);
+    c.ValorReceber->setText(value);
+    amount = shell::ParseFloatText(value);
+    const bool opening = firstActivation || c.FinalidadeReceber->isHidden();
+    const QString purpose = c.FinalidadeReceber->text().trimmed().toUpper();
+    const QString form = c.FormaReceber->currentText().trimmed();
+    if (!firstActivation) {
+        if (shell::RejectForbiddenChars(purpose, u"'"_s)) {
+            c.FinalidadeReceber->setFocus();
+            return;
+        }
+        if (form.isEmpty())
+            return refuse(c, u", você deve especificar qual a forma do Recebimento."_s, c.FormaReceber);
+        if (purpose.isEmpty() && !c.FinalidadeReceber->isHidden())
+            return refuse(c, u", você deve especificar qual a finalidade do Recebimento."_s, c.FinalidadeReceber);
+        c.PnReceber->hide();
+        const QString answer = ui::ShowMessageBox(
+            nick(c, u", Confirma Recebimento de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s),
+            u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
+        if (answer != u"SIM"_s) {
+            focusEntry(c);
+            return;
+        }
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const data::RowValues row{{u"DataEmissao"_s, serverDate(hub).toString(u"yyyy-MM-dd"_s)},
+                              {u"Empresa"_s, hub.setting(u"EmpresaPadrao"_s)},
+                              {u"FormaPagamento"_s, opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
+                              {u"Vendedor"_s, form},
+                              {u"Valor"_s, amount},
+                              {u"Cliente"_s, u"Quorex"_s},
+                              {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s)},
+                              {u"NumeroCaixa"_s, c.NumCaixa->text()},
+                              {u"NumeroDocumento"_s, hub.setting(u"Documento"_s)},
+                              {u"Documento"_s, movementDocument()},
+                              {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
+    const QJsonObject record = movementRecord(row, {});
+    const data::PendingMark mark(markPath(hub));
+    mark.write(record, u"printer"_s);
+    // The printer first: a supply it refused leaves no row, and the cashier
+    // tries again without counting the money twice.
+    // The opening the cashier declined is a row of nothing: no printer hears
+    // of it.
+    const bool declined = firstActivation && amount == 0;
+    if (!declined && fiscalSupply(c, amount, value, form, purpose) == Step::Stop) {
+        mark.remove();
+        focusEntry(c);
+        return;
+    }
+    mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
+    const bool written = postMovement(hub, u"SUPRIMENTO"_s, record, "entrada.caixa");
+    if (written)
+        mark.remove();
+    if (!written)
+        ui::ShowMessageBox(nick(c, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    else if (counterModule().config.ImprimirNotaRetiradaCaixa && !declined)
+        printReceipt(c, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
+    hub.setSetting(u"Documento"_s, QString());
+    c.PnReceber->hide();
+    if (opening)
+        entryPanelForEntries(c);
+    c.PnVenda->show();
+    focusEntry(c);
+}
+
+void retryCashMovement(shell::TFormDazivid& hub)
+{
+    const data::PendingMark mark(markPath(hub));
+    QJsonObject record;
+    QString phase;
+    if (!mark.read(record, phase))
+        return;
+    const QJsonObject row = record.value(u"caixa"_s).toObject();
+    if (phase != u"posting"_s) {
+        // Ended while the printer was registering it: whether the printer
+        // did is not known here, so the supervisor is told through the log.
+        hub.WriteAuditLog(u"Movimento de Caixa"_s,
+                          u"Não gravado, a impressora não confirmou: "_s + row.value(u"FormaPagamento"_s).toString()
+                              + u" Valor: "_s + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2)
+                              + u" Forma: "_s + row.value(u"Vendedor"_s).toString());
+        mark.remove();
+        return;
+    }
+    if (postMovement(hub, row.value(u"Valor"_s).toDouble() < 0 ? u"SANGRIA"_s : u"SUPRIMENTO"_s, record, "caixa.retry"))
+        mark.remove();
+}
+
+} // namespace pos::internal

@@ -1,0 +1,420 @@
+// Money out of and into the till, worked from the utilities panel by keys:
+// the withdrawal's checks against the till's content, the withdrawal to the
+// safe with its ledger pair, each printer model's way, the entry and the
+// opening balance, the receipts, and a kill between the printer and the rows.
+#include "data/genericodb.h"
+#include "pos/cash/cash.h"
+#include "pos/utilities/pnutil.h"
+#include "platform/db/crashpoint.h"
+#include "platform/print/printers.h"
+#include "sale_fixture.h"
+#include "spawnself.h"
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace pos_testing;
+
+namespace {
+
+class CashMovement : public PostingTest {
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        for (const char* f : {"DINHEIRO", "CHEQUE"})
+            exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista) values ('%1',0,0,'S')")
+                     .arg(QLatin1String(f)));
+        exec(QStringLiteral("update configgrl set ContaSangria='COFRE'"));
+        h().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("VENDAS"));
+        h().setSetting(QStringLiteral("DataHoraDisplay"),
+                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 14:00:00"));
+        h().ListaDireitos = {QStringLiteral("caixaexefetivasangria"), QStringLiteral("caixaexefetivasuprimento")};
+        QFile::remove(hub->folder().file(QStringLiteral("txt/caixapendente.txt")));
+    }
+    void TearDown() override
+    {
+        h().ListaDireitos.clear();
+        h().ListaConfigLocal.clear();
+        PostingTest::TearDown();
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // A row of this till's cash book today.
+    static void cash(const QString& forma, double valor, const QString& vendedor = {})
+    {
+        exec(QStringLiteral("insert into caixa (Empresa,DataEmissao,FormaPagamento,Valor,Vendedor,Operador,NumeroCaixa) "
+                            "values ('LOJA',%1,%2,%3,%4,'ANA','01')")
+                 .arg(db::quote(today()), db::quote(forma), QString::number(valor), db::quote(vendedor)));
+    }
+    static QPushButton* utilButton(TBalcao* b, const char* name)
+    {
+        return b->PnUtil->findChild<QPushButton*>(QLatin1String(name));
+    }
+    static QLineEdit* edit(QFrame* panel, const char* name) { return panel->findChild<QLineEdit*>(QLatin1String(name)); }
+    static void typeInto(QWidget* w, const QString& text)
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+            QTest::keyClicks(e, text);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentText(text);
+        }
+        QTest::keyClick(w, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // F11, "&Retirada", then value, form and purpose each with Enter.
+    void withdraw(TBalcao* b, const QString& valor, const QString& forma, const QString& finalidade)
+    {
+        key(b, Qt::Key_F11);
+        utilButton(b, "BtCaixaRetirada")->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(b->PnRetirada->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit(b->PnRetirada, "ValorRetirada"));
+        typeInto(edit(b->PnRetirada, "ValorRetirada"), valor);
+        if (!b->PnRetirada->isVisible())
+            return;
+        typeInto(b->FormaRetirada, forma);
+        typeInto(edit(b->PnRetirada, "FinalidadeRetirada"), finalidade);
+    }
+    void receive(TBalcao* b, const QString& valor, const QString& forma, const QString& finalidade)
+    {
+        key(b, Qt::Key_F11);
+        utilButton(b, "BtCaixaEntrada")->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(b->PnReceber->isVisible());
+        EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Outros Recebimentos no Caixa"));
+        typeInto(b->ValorReceber, valor);
+        typeInto(b->FormaReceber, forma);
+        typeInto(b->FinalidadeReceber, finalidade);
+    }
+    static QStringList cashRows()
+    {
+        return rows(QStringLiteral("select FormaPagamento, Valor+0, Vendedor, Cliente from caixa where Cliente='Quorex' "
+                                   "and not (FormaPagamento=' CAIXA INICIAL' and Valor=0) order by recno"));
+    }
+    static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
+    static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
+};
+
+TEST_F(CashMovement, AWithdrawalIsCheckedAgainstWhatTheTillHoldsOfItsForm)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    // An opening of 100 (in whatever form), 50 of cash sales and a cheque.
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("CHEQUE"));
+    cash(QStringLiteral("DINHEIRO"), 30);
+    cash(QStringLiteral("DINHEIRO"), 20);
+    cash(QStringLiteral("CHEQUE"), 500);
+
+    const struct {
+        const char* value;
+        const char* purpose;
+        const char* answer;  // to the question; "" none asked
+        const char* message; // after the nickname; "" none
+        bool written;
+    } cases[] = {
+        {"150,01", "DESPESA", "", ", O valor Solicitado é maior que o contido no Caixa [01 ANA] que é de [150,00]", false},
+        {"-5", "DESPESA", "", ", valor não pode ser menor que zero !!!", false},
+        {"0,00", "DESPESA", "", "", false},
+        {"10,00", "D'AGUA", "", "", false},
+        {"150,00", "DESPESA", "NAO", "", false},
+        {"150.00", "DESPESA", "SIM", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ui::MessageBoxScript::clear();
+        if (*c.answer)
+            ui::MessageBoxScript::queue(QLatin1String(c.answer));
+        withdraw(b, QLatin1String(c.value), QStringLiteral("DINHEIRO"), QLatin1String(c.purpose));
+        const QStringList shown = texts();
+        if (*c.message) {
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.first(), QStringLiteral("ANA") + u8(c.message));
+        }
+        if (*c.answer) {
+            EXPECT_EQ(shown.last(), QStringLiteral("ANA, Confirma Retira de (150,00) Finalidade (DESPESA) ?"));
+        }
+        if (QLatin1String(c.purpose) == QLatin1String("D'AGUA")) {
+            EXPECT_EQ(shown.size(), 1);  // the forbidden character named, nothing asked
+        }
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor<0")), c.written ? QStringLiteral("1") : QStringLiteral("0"));
+        if (QLatin1String(c.value) == QLatin1String("0,00")) {
+            EXPECT_FALSE(b->PnRetirada->isVisible());
+        }
+        pos::internal::SaidaClick(*b);
+    }
+    EXPECT_EQ(rows(QStringLiteral("select FormaPagamento, Valor+0, Vendedor, Cliente, Operador, NumeroCaixa from caixa "
+                                  "where Valor<0")),
+              QStringList{QStringLiteral("( - ) DESPESA|-150|DINHEIRO|Quorex|ANA|01")});
+    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
+    // The till now holds nothing of cash: a cent more is refused; with the
+    // option that does not show the till's content, anything passes.
+    ui::MessageBoxScript::clear();
+    withdraw(b, QStringLiteral("0,01"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+    EXPECT_TRUE(texts().value(0).endsWith(QStringLiteral("que é de [0,00]"))) << qPrintable(texts().join(u'\n'));
+    pos::internal::SaidaClick(*b);
+    closeCounter();
+    h().ListaConfigLocal = {QStringLiteral("mostravalorretirada")};
+    b = start();
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    withdraw(b, QStringLiteral("1000"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor=-1000")), QStringLiteral("1"));
+}
+
+TEST_F(CashMovement, AWithdrawalToTheSafeRegistersOnThePrinterAndMovesTheLedger)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 300);
+    const QString paper = journal();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("sangria"));
+    EXPECT_NE(journal(), paper);
+    EXPECT_TRUE(journal().mid(paper.size()).contains(QStringLiteral("SANGRIA"), Qt::CaseInsensitive))
+        << qPrintable(journal().mid(paper.size()));
+    EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( - ) SANGRIA|-200|DINHEIRO|Quorex")});
+    const QStringList ledger = rows(QStringLiteral(
+        "select Documento, Tipo, ClienteConta, ValorReal+0, FormaPagamento, CustoPrincipal, CustoSecundario, "
+        "TipoLancamento, Conciliado, Operador from recpag order by Documento"));
+    ASSERT_EQ(ledger.size(), 2);
+    EXPECT_TRUE(ledger[0].endsWith(QStringLiteral("|3|VENDAS|200|DINHEIRO|SANGRIA|SANGRIA|DISTRIBUIDOR|SIM|ANA(01)")))
+        << qPrintable(ledger[0]);
+    EXPECT_TRUE(ledger[1].endsWith(QStringLiteral("|4|COFRE|200|DINHEIRO|SANGRIA|SANGRIA|DISTRIBUIDOR|SIM|ANA(01)")))
+        << qPrintable(ledger[1]);
+    const QString exitDoc = ledger[0].section(u'|', 0, 0), entryDoc = ledger[1].section(u'|', 0, 0);
+    EXPECT_TRUE(exitDoc.startsWith(QStringLiteral("DC-")));
+    EXPECT_EQ(entryDoc.mid(3, 8).toInt(), exitDoc.mid(3, 8).toInt() + 1);
+    EXPECT_EQ(texts().last(), QStringLiteral("ANA, Sangria Efetivada, Doc Financeiro Saída = ") + exitDoc
+                                  + QStringLiteral(" Doc Entrada = ") + entryDoc);
+    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+}
+
+// Each printer's way with a withdrawal: the model that registers none asks
+// first and refuses, the one without the form warns and writes the row, the
+// one that takes digits gets them.
+TEST_F(CashMovement, EachPrinterModelRegistersOrRefusesTheWithdrawalItsWay)
+{
+    const struct {
+        const char* model;
+        const char* message;  // after the nickname, after the question
+        bool written;
+        const char* call;     // in the printer's calls; "" none looked for
+    } cases[] = {
+        {"Sweda IFS-7000 I", ", esta impressora não foi configurada para emitir sangria !!!", false, ""},
+        {"Elgin ECF IF 500 1E", ", A impressora não está configurada com a forma de pagamento de Sangria !!!", true, ""},
+        {"Epson TM-T81FII", "", true, "\"20000\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        exec(QStringLiteral("delete from caixa"));
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
+        ASSERT_NE(b, nullptr);
+        cash(QStringLiteral("DINHEIRO"), 300);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+        const QStringList shown = texts();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), QStringLiteral("ANA, Confirma Retira de (200,00) Finalidade (DESPESA) ?"));
+        if (*c.message) {
+            ASSERT_GE(shown.size(), 2);
+            EXPECT_EQ(shown[1], QStringLiteral("ANA") + u8(c.message));
+        }
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor<0")), c.written ? QStringLiteral("1") : QStringLiteral("0"));
+        if (*c.call) {
+            EXPECT_TRUE(calls().contains(QLatin1String(c.call))) << qPrintable(calls().right(600));
+        }
+        closeCounter();
+    }
+}
+
+TEST_F(CashMovement, AnEntryAsksWritesItsRowAndSuppliesThePrinter)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    const QString paper = journal();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("troco"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Recebimento de (50,00) Finalidade (TROCO) ?")});
+    EXPECT_TRUE(cashRows().isEmpty());
+    EXPECT_EQ(journal(), paper);
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("troco"));
+    EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( + ) TROCO|50|DINHEIRO|Quorex")});
+    EXPECT_TRUE(journal().mid(paper.size()).contains(QStringLiteral("SUPRIMENTO"), Qt::CaseInsensitive))
+        << qPrintable(journal().mid(paper.size()));
+
+    // Missing form, missing purpose: nothing asked, nothing written.
+    for (const auto& [forma, finalidade, message] :
+         {std::tuple{"", "TROCO", ", você deve especificar qual a forma do Recebimento."},
+          std::tuple{"DINHEIRO", "", ", você deve especificar qual a finalidade do Recebimento."}}) {
+        ui::MessageBoxScript::clear();
+        receive(b, QStringLiteral("5"), QLatin1String(forma), QLatin1String(finalidade));
+        EXPECT_EQ(texts().value(0), QStringLiteral("ANA") + u8(message));
+        pos::internal::SaidaClick(*b);
+    }
+    EXPECT_EQ(cashRows().size(), 1);
+}
+
+// An entry of nothing writes its row of 0; only the printers that register
+// any amount are sent the supply.
+TEST_F(CashMovement, AnEntryOfNothingSuppliesOnlyThePrintersThatTakeAnyAmount)
+{
+    const struct {
+        const char* model;
+        bool supplied;
+    } cases[] = {{"Yanco 8000", false}, {"Daruma FS600", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        exec(QStringLiteral("delete from caixa"));
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
+        ASSERT_NE(b, nullptr);
+        const QString before = calls();
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        receive(b, QStringLiteral("0"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+        EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( + ) TROCO|0|DINHEIRO|Quorex")});
+        const QString sent = calls().mid(before.size());
+        EXPECT_EQ(sent.contains(QStringLiteral("uprimento"), Qt::CaseInsensitive), c.supplied) << qPrintable(sent);
+        closeCounter();
+    }
+}
+
+TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)
+{
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // to type the opening balance
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->PnReceber->isVisible());
+    EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Saldo Inicial Caixa"));
+    EXPECT_TRUE(b->FinalidadeReceber->isHidden());
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(b->ValorReceber, QStringLiteral("100"));
+    EXPECT_EQ(QApplication::focusWidget(), b->FormaReceber);
+    typeInto(b->FormaReceber, QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Recebimento de (100,00) Finalidade (CAIXA INICIAL) ?")});
+    EXPECT_EQ(cashRows(), QStringList{QStringLiteral(" CAIXA INICIAL|100|DINHEIRO|Quorex")});
+    // The panel is the entries' again.
+    ui::MessageBoxScript::clear();
+    key(b, Qt::Key_F11);
+    utilButton(b, "BtCaixaEntrada")->click();
+    EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Outros Recebimentos no Caixa"));
+    EXPECT_FALSE(b->FinalidadeReceber->isHidden());
+    EXPECT_TRUE(b->FinalidadeReceber->text().isEmpty());
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/entrada.png"));
+    pos::internal::SaidaClick(*b);
+    key(b, Qt::Key_F11);
+    utilButton(b, "BtCaixaRetirada")->click();
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/retirada.png"));
+}
+
+// The receipts of a withdrawal and an entry on the roll printer, byte for
+// byte.
+TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
+{
+    QTemporaryDir folder;
+    QFile ini(folder.filePath(QStringLiteral("Impressoras.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    const QString paper = folder.filePath(QStringLiteral("rolo.txt"));
+    ini.write("ROLO=" + QFile::encodeName(paper) + "\n");
+    ini.close();
+    ASSERT_TRUE(print::loadLocalPrinters(ini.fileName(), folder.path()));
+    print::setCurrentPrinter(QStringLiteral("ROLO"));
+    h().ListaConfigLocal = {QStringLiteral("imprimirnotaretiradacaixa")};
+    h().setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("NomeEmpresa"), u8("PADARIA SÃO JOÃO"));
+    b->HoraNow->setText(QStringLiteral("14:00"));
+    cash(QStringLiteral("DINHEIRO"), 300);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    withdraw(b, QStringLiteral("25,5"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    receive(b, QStringLiteral("10"), QStringLiteral("CHEQUE"), QStringLiteral("TROCO"));
+    print::setCurrentPrinter({});
+    QFile printed(paper);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    QByteArray bytes = printed.readAll();
+    bytes.replace(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1(), "DD/MM/AAAA");
+    QFile golden(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/pos/golden/receipts/retirada_entrada.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes, golden.readAll());
+}
+
+// ------------------------------------------------------------ killed
+
+// A second run of this binary on the same folder and databases: a cashier
+// who makes one withdrawal to the safe (a crash point may end it).
+TEST(CashChild, Run)
+{
+    const QString folder = qEnvironmentVariable("ZIVARA_CASH_CHILD");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the tests below";
+    ui::setPacingScale(0);
+    qputenv("ZIVARA_PASTA", folder.toUtf8());  // the workstation's files are the parent's
+    shell::TFormDazivid hub(folder);
+    ASSERT_TRUE(hub.FormCreate());
+    data::TGenericoDb dm(hub);
+    dm.CadastrosCreate();
+    childTillSettings(hub, QStringLiteral("Rezoru ro Zoved"));
+    for (const char* s : {"TipoTef", "VersaoEspecial", "ImpressoraFiscal"})
+        hub.setSetting(QLatin1String(s), QString());
+    hub.ListaConfigLocal.clear();
+    hub.ListaDireitos = {QStringLiteral("caixaexefetivasangria")};
+    pos::registerScreens();
+    ui::MessageBoxScript::setActive(true);
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
+                         {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
+    TBalcao* b = Balcao();
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();  // the opening's question is asked on the first start of the day only
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    pos::internal::BtRetiradaClick(*b);
+    b->PnRetirada->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"))->setText(QStringLiteral("200"));
+    b->FormaRetirada->setCurrentText(QStringLiteral("DINHEIRO"));
+    b->PnRetirada->findChild<QLineEdit*>(QStringLiteral("FinalidadeRetirada"))->setText(QStringLiteral("SANGRIA"));
+    ui::runGuarded([b] { pos::internal::RetiradaSigaClick(*b); });
+    delete b;
+}
+
+TEST_F(CashMovement, AKillInTheWithdrawalsWriteLeavesItWholeOnceAfterTheNextStart)
+{
+    cash(QStringLiteral("DINHEIRO"), 300);
+    const char* const steps[] = {"retirada.caixa", "retirada.gravada"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        exec(QStringLiteral("delete from caixa where Valor<0"));
+        exec(QStringLiteral("delete from recpag"));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("ZIVARA_CASH_CHILD"), hub->folder().path());
+        env.insert(QStringLiteral("ZIVARA_CRASH_AT"), QLatin1String(step));
+        std::unique_ptr<QProcess> p = testing_support::spawnSelf(QStringLiteral("CashChild.Run"), env);
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        // The next start writes what the kill left, once.
+        for (int run = 0; run < 2; ++run) {
+            TBalcao* b = start();
+            ASSERT_NE(b, nullptr);
+            closeCounter();
+        }
+        EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( - ) SANGRIA|-200|DINHEIRO|Quorex")});
+        EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("2"));
+        EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/caixapendente.txt"))));
+    }
+}
+
+} // namespace

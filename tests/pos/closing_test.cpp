@@ -1,0 +1,464 @@
+// The till's closing: the day summed per closing group, the counts typed
+// blind that survive a second run, the operator's close and the
+// supervisor's check, each refused once the closing went past it.
+#include "pos/cash/apuracaocaixa.h"
+#include "pos/cash/fechamento.h"
+#include "pos/utilities/pnutil.h"
+#include "sale_fixture.h"
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace pos_testing;
+using pos::internal::ClosingRun;
+using pos::internal::TFechandoCaixa;
+
+namespace {
+
+TEST(ClosingRules, GroupsDifferencesAndTheRedMark)
+{
+    const struct {
+        const char* forma;
+        const char* vendedor;
+        const char* group;
+    } groups[] = {
+        {"DINHEIRO", "PEDRO", "DINHEIRO"},
+        {" CAIXA INICIAL", "DINHEIRO", "CAIXA INICIAL"},
+        {"( + ) TROCO", "DINHEIRO", "( + ) ENTRADAS"},
+        {"( - ) DESPESA", "DINHEIRO", "( - ) RETIRADAS"},
+        {"( - ) COFRE", "SANGRIA DINHEIRO", "( - ) SANGRIA"},
+        {"( # ) Troca de Mercadoria", "", ""},
+    };
+    for (const auto& g : groups)
+        EXPECT_EQ(pos::internal::closingGroupOf(QString::fromUtf8(g.forma), QString::fromUtf8(g.vendedor)),
+                  QString::fromUtf8(g.group))
+            << g.forma;
+    EXPECT_EQ(pos::internal::balanceDifference(-50, 50), 0);
+    EXPECT_EQ(pos::internal::balanceDifference(100, 90), 10);
+    EXPECT_EQ(pos::internal::detailDifference(QStringLiteral("( - ) SANGRIA"), -200, 150), 50);
+    EXPECT_EQ(pos::internal::detailDifference(QStringLiteral("DINHEIRO"), 200, 150), 50);
+    EXPECT_FALSE(pos::internal::differenceShown(3.00));
+    EXPECT_FALSE(pos::internal::differenceShown(-3.00));
+    EXPECT_FALSE(pos::internal::differenceShown(1.1 + 1.9));
+    EXPECT_TRUE(pos::internal::differenceShown(3.01));
+    EXPECT_TRUE(pos::internal::differenceShown(-3.01));
+}
+
+class Closing : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"apurado", "apuradodet"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"apurado", "apuradodet"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().ListaDireitos.clear();
+        h().setSetting(QStringLiteral("TipoUsuario"), QString());
+    }
+    void TearDown() override
+    {
+        h().setSetting(QStringLiteral("TipoUsuario"), QString());
+        SaleTest::TearDown();
+    }
+    static QDate day() { return QDate::currentDate(); }
+    static void cash(const QString& forma, double valor, const QString& vendedor = {},
+                     const QString& stamp = QStringLiteral("08:00:00"))
+    {
+        exec(QStringLiteral("insert into caixa (Empresa,DataEmissao,DataHoraEmissao,FormaPagamento,Valor,Vendedor,"
+                            "Operador,NumeroCaixa) values ('LOJA',%1,%2,%3,%4,%5,'ANA','01')")
+                 .arg(db::quote(day().toString(QStringLiteral("yyyy-MM-dd"))),
+                      db::quote(day().toString(QStringLiteral("yyyy-MM-dd ")) + stamp), db::quote(forma),
+                      QString::number(valor), db::quote(vendedor)));
+    }
+    static ClosingRun run() { return pos::internal::runClosing(h(), day(), QStringLiteral("ANA"), QStringLiteral("01")); }
+    static QStringList detail()
+    {
+        return rows(QStringLiteral("select FormaPagamento, QtdeSistema, ValorSistema+0, ifnull(QtdeOperadora,'-'), "
+                                   "ifnull(ValorOperadora+0,'-') from apuradodet order by FormaPagamento"));
+    }
+    // Runs `body` on the closing screen once it shows modally, then closes it.
+    static void onScreen(std::function<void(TFechandoCaixa&)> body)
+    {
+        QTimer::singleShot(0, qApp, [body] {
+            auto* s = qobject_cast<TFechandoCaixa*>(QApplication::activeModalWidget());
+            ASSERT_NE(s, nullptr);
+            ui::runGuarded([&] { body(*s); });
+            s->reject();
+        });
+    }
+};
+
+TEST_F(Closing, TheRunSumsTheDayPerGroupAndASecondRunKeepsTheCounts)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), QStringLiteral("07:30:00"));
+    cash(QStringLiteral("DINHEIRO"), 50);
+    cash(QStringLiteral("CARTAO"), 20);
+    cash(QStringLiteral("( - ) DESPESA"), -80, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( - ) COFRE"), -200, QStringLiteral("SANGRIA DINHEIRO"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), -5);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    EXPECT_EQ(detail(), (QStringList{QStringLiteral("( - ) RETIRADAS|1|-80|-|-"), QStringLiteral("( - ) SANGRIA|1|-200|-|-"),
+                                     QStringLiteral("CAIXA INICIAL|1|100|-|-"), QStringLiteral("CARTAO|1|20|-|-"),
+                                     QStringLiteral("DINHEIRO|1|50|-|-")}));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa, SaldoSistema+0, ApuradoValor+0, time(Abertura) from apurado")),
+              QStringList{QStringLiteral("LOJA|-110|200|07:30:00")});
+
+    // The operator counted the cash and the card; the card's rows went away.
+    exec(QStringLiteral("update apuradodet set QtdeOperadora=2, ValorOperadora=90 where FormaPagamento='DINHEIRO'"));
+    exec(QStringLiteral("update apuradodet set ValorOperadora=0 where FormaPagamento='CARTAO'"));
+    exec(QStringLiteral("delete from caixa where FormaPagamento='CARTAO'"));
+    cash(QStringLiteral("DINHEIRO"), 30);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    EXPECT_EQ(detail(), (QStringList{QStringLiteral("( - ) RETIRADAS|1|-80|-|-"), QStringLiteral("( - ) SANGRIA|1|-200|-|-"),
+                                     QStringLiteral("CAIXA INICIAL|1|100|-|-"), QStringLiteral("CARTAO|0|0|-|0.0000"),
+                                     QStringLiteral("DINHEIRO|2|80|2|90.0000")}));
+    EXPECT_EQ(value(QStringLiteral("select ValorDiferenca+0 from apuradodet where FormaPagamento='DINHEIRO'")),
+              QStringLiteral("-10"));
+    EXPECT_EQ(rows(QStringLiteral("select count(*), SaldoSistema+0, time(Abertura) from apurado")),
+              QStringList{QStringLiteral("1|-100|07:30:00")});
+
+    exec(QStringLiteral("update apurado set Fechamento=now()"));
+    EXPECT_EQ(run(), ClosingRun::AlreadyClosed);
+    exec(QStringLiteral("delete from caixa where FormaPagamento<>'( # ) Troca de Mercadoria'"));
+    exec(QStringLiteral("delete from apurado"));
+    EXPECT_EQ(run(), ClosingRun::NoRows);
+}
+
+// The operator closes by keys: the panel's three fields, the blind count,
+// the close; afterwards the closing takes no more counts.
+TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("DINHEIRO"), 50);
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    key(b, Qt::Key_F11);
+    b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->PnFechamento->isVisible());
+    auto* date = b->PnFechamento->findChild<QLineEdit*>(QStringLiteral("FechamentoData"));
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(b->PnFechamento->findChild<QLineEdit*>(QStringLiteral("FechamentoCaixa"))->text(), QStringLiteral("01"));
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    }
+    ui::MessageBoxScript::clear();
+    bool shown = false;
+    onScreen([&](TFechandoCaixa& s) {
+        shown = true;
+        EXPECT_FALSE(s.supervisorMode());
+        // The system's figures are hidden from the operator.
+        for (int col = 0; col < s.DbgApuradoDet->model()->columnCount(); ++col) {
+            const QString title = s.DbgApuradoDet->model()->headerData(col, Qt::Horizontal).toString();
+            EXPECT_EQ(s.DbgApuradoDet->isColumnHidden(col), title.contains(QStringLiteral("Sistema"))
+                                                                 || title.contains(u8("Diferença")))
+                << qPrintable(title);
+        }
+        EXPECT_FALSE(s.EdSaldoSistema->isVisible());
+        EXPECT_FALSE(s.EdDiferencaValor->isVisible());
+        EXPECT_EQ(s.ApuradoDet.recordCount(), 2);
+        if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+            s.grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/fechamento_operador.png"));
+        // The count: DINHEIRO is the second row.
+        s.typeDetail(1, QStringLiteral("QtdeOperadora"), QStringLiteral("2"));
+        s.typeDetail(1, QStringLiteral("ValorOperadora"), QStringLiteral("49.50"));
+        s.EdSaldoOperadora->setText(QStringLiteral("149,50"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        s.BtFechar->click();
+        ui::MessageBoxScript::clear();
+        s.typeDetail(1, QStringLiteral("ValorOperadora"), QStringLiteral("50"));
+    });
+    QTest::keyClick(b->FechamentoOperador, Qt::Key_Return);  // runs the closing and shows the screen
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(texts(), QStringList{u8("ANA este caixa já foi Fechado impossível fazer alterações !!!")});
+    EXPECT_EQ(rows(QStringLiteral("select FormaPagamento, ifnull(QtdeOperadora,'-'), ifnull(ValorOperadora+0,'-'), "
+                                  "ValorDiferenca+0 from apuradodet order by FormaPagamento")),
+              (QStringList{QStringLiteral("CAIXA INICIAL|-|-|100"), QStringLiteral("DINHEIRO|2|49.5000|0,5")}));
+    EXPECT_EQ(rows(QStringLiteral("select SaldoSistema+0, SaldoOperadora+0, DiferencaValor+0, Fechamento is not null "
+                                  "from apurado")),
+              QStringList{QStringLiteral("150|149,5|0,5|1")});
+    EXPECT_FALSE(b->PnFechamento->isVisible());
+    EXPECT_EQ(b->focusWidget(), b->DEntrada);
+
+    // Closed: a second run is refused.
+    ui::MessageBoxScript::clear();
+    key(b, Qt::Key_F11);
+    b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+    QTest::keyClick(b->FechamentoOperador, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Caixa ja foi fechado !!!")});
+}
+
+// The supervisor sees the figures side by side, marks the closing checked,
+// and can change it no more.
+TEST_F(Closing, TheSupervisorSeesTheFiguresChecksAndCanChangeNothingAfter)
+{
+    cash(QStringLiteral("DINHEIRO"), 50);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    exec(QStringLiteral("update apurado set SaldoOperadora=46.99"));
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    key(b, Qt::Key_F11);
+    ui::MessageBoxScript::clear();
+    bool shown = false;
+    onScreen([&](TFechandoCaixa& s) {
+        shown = true;
+        EXPECT_TRUE(s.supervisorMode());
+        EXPECT_EQ(s.windowTitle(), QStringLiteral(" Fechamento de Caixa - 1 Itens"));
+        EXPECT_TRUE(s.EdSaldoSistema->isVisible());
+        EXPECT_EQ(s.EdSaldoSistema->text(), QStringLiteral("50,00"));
+        EXPECT_FALSE(s.BtFechar->isEnabled());
+        // The operator's close done by the supervisor: 3,01 of difference.
+        s.closingDoubleClicked(QStringLiteral("Fechamento"));
+        EXPECT_EQ(s.EdDiferencaValor->text(), QStringLiteral("3,01"));
+        EXPECT_TRUE(s.DbgApuradoDet->property("differenceShown").toBool());
+        if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+            s.grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/fechamento_supervisor.png"));
+        // A closed closing is still the supervisor's to correct.
+        s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("47"));
+        s.closingDoubleClicked(QStringLiteral("Supervisao"));
+        s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("48"));
+    });
+    b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtFechamentoSupervisor"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(texts(), QStringList{u8("ANA este caixa já foi Fechado Pelo Supervisor impossível fazer alterações !!!")});
+    EXPECT_EQ(rows(QStringLiteral("select ValorOperadora+0, ValorDiferenca+0 from apuradodet")),
+              QStringList{QStringLiteral("47|3")});
+    EXPECT_EQ(rows(QStringLiteral("select OperadorSupervisor, Supervisao is not null from apurado")),
+              QStringList{QStringLiteral("ANA|1")});
+}
+
+TEST_F(Closing, TheBalancePerFormCountsMovementsUnderTheirFormAndThePrintShowsTheCounts)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("CHEQUE"));
+    cash(QStringLiteral("CHEQUE"), 50);
+    cash(QStringLiteral("( - ) DESPESA"), -30, QStringLiteral("CHEQUE"));
+    cash(QStringLiteral("DINHEIRO"), 200);
+    pos::internal::ClosingScope scope{false, QStringLiteral("LOJA"), QStringLiteral("ANA"), QStringLiteral("01"), day()};
+    const auto balance = pos::internal::balanceByForm(h(), scope);
+    ASSERT_EQ(balance.size(), 2u);
+    EXPECT_EQ(balance[0], (std::pair{QStringLiteral("CHEQUE"), 120.0}));
+    EXPECT_EQ(balance[1], (std::pair{QStringLiteral("DINHEIRO"), 200.0}));
+
+    pos::internal::ClosingPrint p;
+    p.company = QStringLiteral("PADARIA SÃO JOÃO");
+    p.till = QStringLiteral("01");
+    p.operador = QStringLiteral("ANA");
+    p.lines = {{QStringLiteral("DINHEIRO"), 12, 1234.5},
+               {QStringLiteral("CARTAO DE CREDITO PARCELADO LOJA X"), 3, 10}};
+    p.saldoOperadora = 1244.5;
+    const QStringList lines = pos::internal::closingPrintLines(p);
+    EXPECT_EQ(lines[2], QStringLiteral("                PADARIA SAO JOAO"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" DINHEIRO                      0012    1.234,50"))) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" CARTAO DE CREDITO PARCELADO L 0003       10,00"))) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Saldo Restante Informado.....: 1.244,50")));
+}
+
+class MotherTill : public Closing {
+protected:
+    static void SetUpTestSuite()
+    {
+        Closing::SetUpTestSuite();
+        for (const char* t : {"apuradomae", "apuradomaedet"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        Closing::SetUp();
+        for (const char* t : {"apuradomae", "apuradomaedet"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+    // A till closing of the day with its detail (group, quantity, value).
+    static void closing(const char* company, const char* till, const char* operador,
+                        std::initializer_list<std::tuple<const char*, int, double>> detail)
+    {
+        const QString d = db::quote(day().toString(QStringLiteral("yyyy-MM-dd")));
+        exec(QStringLiteral("insert into apurado (Empresa,NumeroCaixa,Operador,Data) values ('%1','%2','%3',%4)")
+                 .arg(QLatin1String(company), QLatin1String(till), QLatin1String(operador), d));
+        for (const auto& [group, qty, value] : detail)
+            exec(QStringLiteral("insert into apuradodet (Empresa,NumeroCaixa,Operador,Data,FormaPagamento,QtdeSistema,"
+                                "ValorSistema) values ('%1','%2','%3',%4,%5,%6,%7)")
+                     .arg(QLatin1String(company), QLatin1String(till), QLatin1String(operador), d,
+                          db::quote(QString::fromUtf8(group)))
+                     .arg(qty)
+                     .arg(value));
+    }
+    static QStringList mothers()
+    {
+        return rows(QStringLiteral("select Empresa, SaldoSistema+0, ApuradoValor+0, Supervisao is not null from "
+                                   "apuradomae order by Empresa"));
+    }
+    static QStringList motherDetail(const char* company)
+    {
+        return rows(QStringLiteral("select FormaPagamento, QtdeSistema, ValorSistema+0 from apuradomaedet where "
+                                   "Empresa='%1' order by FormaPagamento")
+                        .arg(QLatin1String(company)));
+    }
+};
+
+TEST_F(MotherTill, TheDayAddsUpPerCompanyAndInTotalAndAnApprovedCompanyStays)
+{
+    closing("A", "01", "ANA", {{"DINHEIRO", 2, 100}, {"( - ) RETIRADAS", 1, -80}});
+    closing("A", "02", "BIA", {{"DINHEIRO", 1, 50}, {"( - ) SANGRIA", 1, -200}});
+    closing("B", "01", "CAIO", {{"DINHEIRO", 3, 30}, {"CARTAO", 1, 10}});
+    ASSERT_EQ(pos::internal::buildMotherTill(h(), day(), day()), 3);
+    EXPECT_EQ(mothers(), (QStringList{QStringLiteral("A|-130|280|0"), QStringLiteral("B|40|0|0"),
+                                      QStringLiteral("TOTAL|-90|280|0")}));
+    EXPECT_EQ(motherDetail("A"), (QStringList{QStringLiteral("( - ) RETIRADAS|1|-80"), QStringLiteral("( - ) SANGRIA|1|-200"),
+                                              QStringLiteral("DINHEIRO|3|150")}));
+    EXPECT_EQ(motherDetail("TOTAL"),
+              (QStringList{QStringLiteral("( - ) RETIRADAS|1|-80"), QStringLiteral("( - ) SANGRIA|1|-200"),
+                           QStringLiteral("CARTAO|1|10"), QStringLiteral("DINHEIRO|6|180")}));
+
+    // A approved (and TOTAL too); the tills' figures change; built again.
+    exec(QStringLiteral("update apuradomae set Supervisao=now() where Empresa in ('A','TOTAL')"));
+    exec(QStringLiteral("update apuradodet set ValorSistema=ValorSistema+1"));
+    ASSERT_EQ(pos::internal::buildMotherTill(h(), day(), day()), 3);
+    EXPECT_EQ(mothers(), (QStringList{QStringLiteral("A|-130|280|1"), QStringLiteral("B|42|0|0"),
+                                      QStringLiteral("TOTAL|-84|278|0")}));
+    EXPECT_EQ(motherDetail("A").size(), 3);
+    EXPECT_EQ(motherDetail("B"), (QStringList{QStringLiteral("CARTAO|1|11"), QStringLiteral("DINHEIRO|3|31")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from apuradomaedet")), QStringLiteral("9"));
+}
+
+// Approval of a mother closing waits for every group's count; a typed 0
+// counts; an approved one takes no more counts.
+TEST_F(MotherTill, ApprovalWaitsForEveryCount)
+{
+    closing("B", "01", "CAIO", {{"CARTAO", 1, 10}, {"DINHEIRO", 3, 30}});
+    TFechandoCaixa s(h());
+    s.EditarCaixaGerente(QString());
+    s.CaixaMae->click();
+    ASSERT_TRUE(s.PnPeriodo->isVisibleTo(&s));
+    EXPECT_EQ(s.DataInicio->text(), day().toString(QStringLiteral("dd/MM/yyyy")));
+    s.motherPeriod(day(), day());
+    EXPECT_TRUE(s.motherMode());
+    EXPECT_EQ(s.CaixaMae->text(), QStringLiteral("Voltar Caixa Local"));
+    ASSERT_EQ(s.Apurado.recordCount(), 2);
+    ASSERT_TRUE(s.Apurado.locate(QStringLiteral("Empresa"), {QStringLiteral("B")}));
+    s.DbgApurado->setCurrentIndex(s.DbgApurado->model()->index(s.Apurado.recNo() - 1, 0));
+    ui::runGuarded([&] { s.typeDetail(1, QStringLiteral("ValorOperadora"), QStringLiteral("30")); });
+    ui::MessageBoxScript::clear();
+    s.closingDoubleClicked(QStringLiteral("Supervisao"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA ainda existem lançamentos a serem conferidos !!!")});
+    EXPECT_EQ(s.DbgApuradoDet->currentIndex().row(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from apuradomae where Supervisao is not null")), QStringLiteral("0"));
+
+    ui::runGuarded([&] { s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("0")); });
+    ui::MessageBoxScript::clear();
+    s.closingDoubleClicked(QStringLiteral("Supervisao"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa, OperadorSupervisor from apuradomae where Supervisao is not null")),
+              QStringList{QStringLiteral("B|ANA")});
+    ui::runGuarded([&] { s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("5")); });
+    EXPECT_EQ(texts(), QStringList{u8("ANA este Caixa Mãe já foi Fechado impossível fazer alterações !!!")});
+    // Back to the till closings.
+    s.CaixaMae->click();
+    EXPECT_FALSE(s.motherMode());
+    EXPECT_EQ(s.CaixaMae->text(), u8("Caixa Mãe"));
+}
+
+} // namespace
+
+namespace {
+
+// The cash-book browser opened from the utilities panel: the newest rows
+// without the cancelled sales, a filter that finds them, the rights on a
+// change and the deletion's audit line.
+class CashBrowser : public Closing {
+protected:
+    static QString cashRow(const char* documento, const char* forma, double valor, const char* date)
+    {
+        exec(QStringLiteral("insert into caixa (Empresa,Documento,DataEmissao,FormaPagamento,Valor,Vendedor,Operador,"
+                            "NumeroCaixa) values ('LOJA','%1','%2',%3,%4,'DINHEIRO','ANA','01')")
+                 .arg(QLatin1String(documento), QLatin1String(date), db::quote(QString::fromUtf8(forma)))
+                 .arg(valor));
+        return QLatin1String(documento);
+    }
+    static QStringList documents(pos::internal::TApuracaoCaixa& s)
+    {
+        QStringList out;
+        for (s.Caixa.first(); !s.Caixa.eof(); s.Caixa.next())
+            out << s.Caixa.textOf(QStringLiteral("Documento"));
+        return out;
+    }
+};
+
+TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
+{
+    for (int i = 0; i < 55; ++i)
+        exec(QStringLiteral("insert into caixa (Empresa,Documento,DataEmissao,FormaPagamento,Valor,Operador) values "
+                            "('LOJA','OLD%1','2020-01-01','DINHEIRO',1,'ANA')")
+                 .arg(i));
+    cashRow("VN-1", "DINHEIRO", 10, "2026-12-01");
+    cashRow("CV(VN-2)", "DINHEIRO", -10, "2026-12-02");
+    cashRow("R1", "( - ) DESPESA", -30, "2026-12-03");
+
+    // Opened as the counter opens it.
+    h().setSetting(QStringLiteral("TipoUsuario"), QString());
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* s = qobject_cast<pos::internal::TApuracaoCaixa*>(QApplication::activeModalWidget());
+        ASSERT_NE(s, nullptr);
+        shown = true;
+        EXPECT_EQ(s->windowTitle(), u8("Movimento de Caixa - últimos 50 lançamentos - 50 Itens"));
+        EXPECT_EQ(s->Caixa.recordCount(), 50);
+        EXPECT_FALSE(documents(*s).contains(QStringLiteral("CV(VN-2)")));
+        EXPECT_EQ(documents(*s).first(), QStringLiteral("R1"));
+        EXPECT_FALSE(s->Excluir->isVisible());
+        // The withdrawal shows its form.
+        EXPECT_TRUE(s->PnForma->isVisibleTo(s));
+        EXPECT_EQ(s->LbForma->text(), QStringLiteral(" Forma Retirada:"));
+        if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+            s->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/movimento_caixa.png"));
+        // A cashier's change is refused and the old value stays.
+        ui::MessageBoxScript::clear();
+        auto* model = s->Grid1->model();
+        int valor = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Valor"))
+                valor = c;
+        ASSERT_GE(valor, 0);
+        model->setData(model->index(0, valor), QStringLiteral("99"), Qt::EditRole);
+        EXPECT_EQ(texts(), QStringList{u8("ANA, você não tem direito a Alterar este arquivo !!!")});
+        EXPECT_EQ(model->index(0, valor).data().toString(), QStringLiteral("-30,00"));
+        s->reject();
+    });
+    ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TApuracaoCaixa.EditarCaixa")));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(value(QStringLiteral("select Valor+0 from caixa where Documento='R1'")), QStringLiteral("-30"));
+
+    // The supervisor: the filter finds the cancelled sale; the withdrawal
+    // deleted leaves its audit line.
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    pos::internal::TApuracaoCaixa s(h());
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    EXPECT_TRUE(s.Excluir->isVisibleTo(&s));
+    s.FtDocumento->setText(QStringLiteral("CV("));
+    s.SigaFiltroClick();
+    EXPECT_EQ(documents(s), QStringList{QStringLiteral("CV(VN-2)")});
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Movimento de Caixa - 1 Itens"));
+    s.FtDocumento->setText(QStringLiteral("R"));
+    s.SigaFiltroClick();
+    ASSERT_EQ(documents(s), QStringList{QStringLiteral("R1")});
+    s.Caixa.first();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    s.ExcluirClick();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Documento='R1'")), QStringLiteral("0"));
+    const QStringList audit = rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+                                   + QStringLiteral(" where Operacao='Arquivo Caixa'"));
+    ASSERT_EQ(audit.size(), 1);
+    EXPECT_TRUE(audit[0].endsWith(QStringLiteral("Excluido Doc:R1\r\nForma:( - ) DESPESA\r\nValor:-30,00")))
+        << qPrintable(audit[0]);
+}
+
+} // namespace
