@@ -32,15 +32,15 @@ protected:
 
 // ------------------------------------------------------------ reading numbers
 
-TEST(ConversaoNumbers, ParseFloatTextTakesOneThousandsPointAndADecimalComma)
+TEST(ConversaoNumbers, ParseFloatTextTakesThousandsPointsAndADecimalComma)
 {
     const struct {
         const char* text;
         double value;
     } cases[] = {
-        {"1.234,56", 1234.56}, {"12,5", 12.5},        {"12.5", 125},  {"1.234.567,89", 0}, {"", 0},
+        {"1.234,56", 1234.56}, {"12,5", 12.5},        {"12.5", 125},  {"1.234.567,89", 1234567.89}, {"", 0},
         {"abc", 0},            {" -3,5 ", -3.5},      {"1,5E3", 1500}, {",5", 0.5},         {"12,5x", 0},
-        {"1 234", 0},          {"1e400", 0},
+        {"1 234", 0},          {"1e400", 0},          {"1,2,3", 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ParseFloatText(QString::fromUtf8(c.text)), c.value) << c.text;

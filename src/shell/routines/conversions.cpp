@@ -241,10 +241,10 @@ bool TryTextToInt64(const QString& text, qint64& value)
 
 double ParseFloatText(const QString& text)
 {
+    // Every point is a thousands mark: the program's own amounts of a million
+    // and more ("1.234.567,89") must read back as written, not as 0.
     QString s = text;
-    const qsizetype point = s.indexOf(QLatin1Char('.'));
-    if (point >= 0)
-        s.remove(point, 1);
+    s.remove(QLatin1Char('.'));
     double v = 0;
     return TryTextToFloat(s, v) ? v : 0.0;
 }

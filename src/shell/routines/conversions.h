@@ -15,9 +15,9 @@ namespace shell {
 
 // ============================================================ numbers
 // ------------------------------------------------------------ reading
-// The first point is taken as a thousands mark and removed; the rest must be
-// a number with a decimal comma. Anything else reads 0: "1.234,56" reads
-// 1234.56, "12.5" reads 125, "1.234.567,89" reads 0.
+// Points are thousands marks and removed; the rest must be a number with a
+// decimal comma. Anything else reads 0: "1.234,56" reads 1234.56, "12.5"
+// reads 125, "1.234.567,89" reads 1234567.89, "1,2,3" reads 0.
 double ParseFloatText(const QString& text);
 // Trimmed; the first ".", else the first "/", else the first "*" removed;
 // a whole 64-bit number or 0: "1.234" reads 1234, "12/3" 123, "12,5" 0.
