@@ -296,9 +296,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen())
         hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede, ledger.sql, false);
     QStringList audits;
-    QString itemTable = Detalhe().sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-    if (!data::isPlainTableName(itemTable))
-        itemTable = state.TabelaDetalhe;
+    const QString itemTable = tableOf(Detalhe(), state.TabelaDetalhe);
     bool linesMoved = false;
     const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
         audits.clear();
@@ -407,22 +405,7 @@ void TEstoqueArq::recostPurchase(bool apportionment)
                               + u" and empresa="_s + db::quote(itemCompany) + u" limit 1"_s)
                 || product.isEmpty() || isService(product))
                 continue;
-            PurchaseCostInput in;
-            in.Frete = num(venda, u"FRETE"_s);
-            in.AcrescimoTotal = num(venda, u"ACRESCIMOTOTAL"_s);
-            in.DescontoTotal = num(venda, u"DESCONTOTOTAL"_s);
-            in.Qtde = num(lines, u"qtde"_s);
-            in.PrecoVenda = num(lines, u"precovenda"_s);
-            in.Total = num(lines, u"total"_s);
-            in.IPI = num(lines, u"ipi"_s);
-            in.Icms = num(lines, u"icms"_s);
-            in.IcmsSubstituicao = num(lines, u"icmssubstituicao"_s);
-            in.VlDesconto = num(lines, u"vldesconto"_s);
-            in.VlAcrescimo = num(lines, u"vlacrescimo"_s);
-            in.mva = num(lines, u"mva"_s);
-            in.pis = num(product, u"pis"_s);
-            in.cofins = num(product, u"cofins"_s);
-            in.goods = goods;
+            PurchaseCostInput in = purchaseCostInput(venda, lines, product, goods);
             double relacao = 1;
             if (txt(lines, u"unidade"_s) != txt(product, u"unidade"_s)) {
                 const QString r = firstValue(hub_, u"select relacao from unidade where descricao="_s

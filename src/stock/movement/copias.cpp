@@ -152,21 +152,9 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
         }
         // The cost of a supplier order's goods, against the balance they bring.
         if (kind == Kind::PedidoFornecedor) {
-            PurchaseCostInput in;
-            in.Frete = num(Venda(), u"FRETE"_s);
-            in.AcrescimoTotal = num(Venda(), u"ACRESCIMOTOTAL"_s);
-            in.DescontoTotal = num(Venda(), u"DESCONTOTOTAL"_s);
-            in.Qtde = qtde;
-            in.PrecoVenda = num(d, u"PRECOVENDA"_s);
-            in.Total = num(d, u"TOTAL"_s);
-            in.IPI = num(d, u"IPI"_s);
-            in.Icms = num(d, u"ICMS"_s);
-            in.IcmsSubstituicao = num(d, u"ICMSSUBSTITUICAO"_s);
-            in.VlDesconto = num(d, u"VLDESCONTO"_s);
-            in.VlAcrescimo = num(d, u"VLACRESCIMO"_s);
-            in.pis = num(product, u"PIS"_s);
-            in.cofins = num(product, u"COFINS"_s);
-            in.goods = screen_.totalConversao();
+            // A supplier order's goods are costed without MVA.
+            PurchaseCostInput in = purchaseCostInput(Venda(), d, product, screen_.totalConversao());
+            in.mva = 0;
             if (otherUnit)
                 in.relacao = relacao;
             if (const std::optional<double> cost = CalculaNovoCusto(in)) {

@@ -222,9 +222,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     }
     // Every line's guards before the question.
     db::Query& lines = Detalhe();
-    QString table = lines.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-    if (!data::isPlainTableName(table))
-        table = state.TabelaDetalhe;
+    const QString table = tableOf(lines, state.TabelaDetalhe);
     db::Query rows(&hub_.ZivaraRede);
     if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede,
                                 u"select * from "_s + table + u" where numero="_s + db::quote(number) + u" and (empresa="_s
@@ -361,9 +359,7 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
                                            + txt(d, u"NUMERO"_s) + u" Cliente / Fornecedor = "_s + txt(venda, u"CLIENTE"_s),
                                        true, ui::clTeal, 0))
         ui::quietAbort();
-    QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-    if (!data::isPlainTableName(table))
-        table = state.TabelaDetalhe;
+    const QString table = tableOf(d, state.TabelaDetalhe);
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();
     const bool fiscal = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
@@ -399,9 +395,7 @@ void TEstoqueArq::VendaDetAfterDelete(db::Query& d)
     db::Query& venda = Venda();
     if (venda.isOpen() && !venda.isEmpty()) {
         const Kind kind = screen_.kind();
-        QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-        if (!data::isPlainTableName(table))
-            table = state.TabelaDetalhe;
+        const QString table = tableOf(d, state.TabelaDetalhe);
         const QString substitution = purchaseKindOf(kind) ? u"+truncate(total*coalesce(icmssubstituicao,0)/100,"_s
                                                                   + QString::number(shell::MoneyDecimals()) + u")"_s
                                                             : QString();

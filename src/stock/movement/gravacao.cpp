@@ -96,6 +96,33 @@ BatchMove moveBatch(shell::TFormDazivid& hub, data::WriteStatements& w, const QS
     return BatchMove::Moved;
 }
 
+QString tableOf(const db::Query& d, const QString& fallback)
+{
+    const QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
+    return data::isPlainTableName(table) ? table : fallback;
+}
+
+PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods)
+{
+    PurchaseCostInput in;
+    in.Frete = num(header, u"FRETE"_s);
+    in.AcrescimoTotal = num(header, u"ACRESCIMOTOTAL"_s);
+    in.DescontoTotal = num(header, u"DESCONTOTOTAL"_s);
+    in.Qtde = num(line, u"QTDE"_s);
+    in.PrecoVenda = num(line, u"PRECOVENDA"_s);
+    in.Total = num(line, u"TOTAL"_s);
+    in.IPI = num(line, u"IPI"_s);
+    in.Icms = num(line, u"ICMS"_s);
+    in.IcmsSubstituicao = num(line, u"ICMSSUBSTITUICAO"_s);
+    in.VlDesconto = num(line, u"VLDESCONTO"_s);
+    in.VlAcrescimo = num(line, u"VLACRESCIMO"_s);
+    in.mva = num(line, u"MVA"_s);
+    in.pis = num(product, u"PIS"_s);
+    in.cofins = num(product, u"COFINS"_s);
+    in.goods = goods;
+    return in;
+}
+
 QString serverText(const QString& error) { return error.section(u"\r\n"_s, -1).trimmed(); }
 
 QString missingBatchText(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& batch)
@@ -407,22 +434,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
         // The cost of a bought unit, read against the balance this purchase
         // has just moved.
         if (costs) {
-            PurchaseCostInput in;
-            in.Frete = num(venda, u"FRETE"_s);
-            in.AcrescimoTotal = num(venda, u"ACRESCIMOTOTAL"_s);
-            in.DescontoTotal = num(venda, u"DESCONTOTOTAL"_s);
-            in.Qtde = qtde;
-            in.PrecoVenda = num(d, u"PRECOVENDA"_s);
-            in.Total = num(d, u"TOTAL"_s);
-            in.IPI = num(d, u"IPI"_s);
-            in.Icms = num(d, u"ICMS"_s);
-            in.IcmsSubstituicao = num(d, u"ICMSSUBSTITUICAO"_s);
-            in.VlDesconto = num(d, u"VLDESCONTO"_s);
-            in.VlAcrescimo = num(d, u"VLACRESCIMO"_s);
-            in.mva = num(d, u"MVA"_s);
-            in.pis = num(stocked, u"PIS"_s);
-            in.cofins = num(stocked, u"COFINS"_s);
-            in.goods = goods;
+            PurchaseCostInput in = purchaseCostInput(venda, d, stocked, goods);
             if (relacao != 1.0 || txt(d, u"UNIDADE"_s) != txt(stocked, u"UNIDADE"_s))
                 in.relacao = relacao;
             if (const std::optional<double> cost = CalculaNovoCusto(in)) {
@@ -565,9 +577,7 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
     if (!venda.isOpen() || venda.isEmpty())
         return;
     const Kind kind = screen_.kind();
-    QString table = d.sql.section(QStringLiteral(" from "), 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-    if (!data::isPlainTableName(table))
-        table = state.TabelaDetalhe;
+    const QString table = tableOf(d, state.TabelaDetalhe);
     db::Query lines(&hub_.ZivaraRede);
     if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
                                 u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,"

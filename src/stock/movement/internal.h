@@ -105,6 +105,14 @@ bool moveStock(data::WriteStatements& w, const QString& recno, double change);
 enum class BatchMove { Skipped, Moved, Missing };
 BatchMove moveBatch(shell::TFormDazivid& hub, data::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change);
+// The table a dataset's select reads (`fallback` when it is not a plain
+// table name).
+QString tableOf(const db::Query& d, const QString& fallback);
+// The cost input of a bought line: the header's freight, surcharge and
+// discount, the line's quantity, price, taxes and unit amounts, the
+// product's PIS and COFINS, and the goods value given.
+PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods);
+
 // What the server said of a failed write, without the statement.
 QString serverText(const QString& error);
 QString missingBatchText(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& batch);

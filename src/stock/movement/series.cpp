@@ -23,8 +23,7 @@ namespace {
 // The panel lists the serials brought in when its dataset reads seriecp.
 bool entrySide(const db::Query& serials)
 {
-    return serials.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0).toLower()
-           == u"seriecp"_s;
+    return tableOf(serials, QString()).toLower() == u"seriecp"_s;
 }
 
 } // namespace
