@@ -58,7 +58,11 @@ public:
     bool historyShown() const override { return false; }
     bool invoicingShown() const override { return false; }
     bool salePanelShown() const override { return true; }
-    bool columnShown(const db::Query&, const QString&) const override { return true; }
+    // No company column: the bench posts in one company.
+    bool columnShown(const db::Query&, const QString& field) const override
+    {
+        return field.compare(QStringLiteral("EMPRESA"), Qt::CaseInsensitive) != 0;
+    }
     void focusGrid(Grid, const QString&, bool) override {}
     QString selectedColumn(Grid) const override { return {}; }
     QString caption() const override { return title; }
