@@ -112,6 +112,24 @@ public:
     // The discount and surcharge edits of the screen ("Desconto",
     // "Acrescimo"); null when the screen has none.
     virtual QWidget* amountEdit(const QString& name) = 0;
+    // The conversion panel PnConverter is shown: every line posted then
+    // takes its stock out.
+    virtual bool conversionShown() const { return false; }
+    // The conversion chosen on that panel ("Orçamento -> Venda" ...).
+    virtual QString conversionChoice() const { return {}; }
+    // The till text the screen adds to the numbers it draws.
+    virtual QString tillSuffix() const { return {}; }
+    // The notes memo of the header has the focus.
+    virtual bool notesFocused() const { return false; }
+    // The freight panel, filled with the amount and history of a freight
+    // payable and shown; the screen posts the payable.
+    virtual void FretePagar(double amount, const QString& history) {}
+    // The serial panel's delete button is enabled.
+    virtual bool serialDeleteEnabled() const { return true; }
+    // The batch grid selects its expiry column and takes the focus.
+    virtual void focusBatchDate() {}
+    // The goods value of the conversion under way (TotalConversao).
+    virtual double totalConversao() const { return 0; }
 };
 
 // State the screen keeps and the rules read and change.
@@ -270,6 +288,62 @@ public:
     void VendaVlComissaoSetText(db::Query& d, const QString& field, const QString& text);
     void VendaNFSetText(db::Query& d, const QString& field, const QString& text);
 
+    // ------------------------------------------------------------ header post
+    // Who may change the header and what it was before the change.
+    void VendaBeforeEdit(db::Query& d);
+    void VendaBeforeScroll(db::Query& d);
+    // The checks before the header row is written, its number drawn by kind
+    // and its commission.
+    void VendaBeforePost(db::Query& d);
+    // What follows the written header into its cash rows, ledger rows and
+    // lines (one write), the purchase re-costing and the freight payable.
+    void VendaAfterPost(db::Query& d);
+    // OnSetText of the emission date and time.
+    void DataHoraNula(db::Query& d, const QString& field, const QString& text);
+    // The purchase's products re-costed from all its lines, as the header
+    // post does; `apportionment` when the screen spreads its discount.
+    void recostPurchase(bool apportionment);
+
+    // ------------------------------------------------------------ deletion
+    // Deleting the header or a line: every guard, the confirmation and the
+    // release first; then one write with the row the dataset deletes.
+    void VendaBeforeDelete(db::Query& d);
+    void VendaDetBeforeDelete(db::Query& d);
+    void VendaDetAfterDelete(db::Query& d);
+    // Inside a write: the customer return's lines leave stock again and
+    // go with its header; audited once the write is committed.
+    void ExcluirDevolucao(data::WriteStatements& w, const QString& returnNumber, const QString& company,
+                          const QString& saleNumber);
+
+    // ------------------------------------------------------------ serials and batches
+    // The serial panel's dataset `SerieCp`, open on `seriecp` (serials
+    // brought in) or `serievn` (given out): a saved serial takes the line's
+    // company, document and product, is checked against the stock and the
+    // line's quantity, and moves the serial stock in one write with its
+    // row; a removed one moves it back.
+    void SerieCpAfterInsert(db::Query& d);
+    void SerieCpBeforeEdit(db::Query& d);
+    void SerieCpBeforePost(db::Query& d);
+    void SerieCpAfterPost(db::Query& d);
+    void SerieCpBeforeDelete(db::Query& d);
+    void SerieCpAfterDelete(db::Query& d);
+    // The batch panel's dataset `Validade`: a new batch of the line, saved
+    // only with its expiry date.
+    void ValidadeAfterInsert(db::Query& d);
+    void ValidadeBeforePost(db::Query& d);
+    // A batch balance set ("/"), raised ("+") or lowered ("-") by the
+    // quantity in product units; rentals, blank batches and an empty batch
+    // table are left alone. A batch without row is said and the current
+    // line loses its batch. True when a balance moved.
+    // BeforePost and AfterPost of `Detalhe1`, the line copies of
+    // conversions and billing: taxes from the party's state and the
+    // product, the product's purchase data and (from a supplier order) its
+    // cost, and the stock by the copy's own kind, in one write with the copy.
+    void Detalhe1BeforePost(db::Query& d);
+    void Detalhe1AfterPost(db::Query& d);
+    bool SaldoValidade(const QString& operation, const QString& company, double quantity, const QString& productType,
+                       const QString& factoryCode, const QString& batch, const QString& code);
+
     // ------------------------------------------------------------ item lines
     void VendaDetCODIGOSetText(db::Query& d, const QString& field, const QString& text);
     void VendaDetCODIGOFORNECEDORSetText(db::Query& d, const QString& field, const QString& text);
@@ -296,6 +370,16 @@ public:
     void VendaDetCOMISSAOValidate(db::Query& d, const QString& field);
     void VendaDetVLCOMISSAOSetText(db::Query& d, const QString& field, const QString& text);
 
+    // ------------------------------------------------------------ item post
+    // BeforePost of the item datasets: the line's checks and computed
+    // columns, then its stock, batch, serial and product writes in a
+    // transaction that the row statement joins; a failure rolls them back,
+    // is audited and shown, and leaves the line in edit.
+    void VendaDetBeforePost(db::Query& d);
+    // AfterPost of the item datasets: the line's write committed, then the
+    // document's totals and the header post.
+    void DetalheAfterPost(db::Query& d);
+
 private:
     struct Private;
     std::unique_ptr<Private> p_;
@@ -314,6 +398,26 @@ private:
     void customerChecks(db::Query& d, bool conversion);
     // The caption's item count: "(Qtde Itens=" n ")", marked in the history view.
     void showItemCount(int count);
+    void substitutionWarnings(Kind kind);
+    void postItemWrite(db::Query& d, const db::Query& product, double relacao);
+    [[noreturn]] void itemWriteFailed(const QString& what, const QString& error);
+    // Commits the write of the row just written, then shows its warnings;
+    // a failure is audited and shown, and answers false.
+    bool commitItemWrite();
+    void copyTaxes(db::Query& d, const db::Query& product);
+    // A write left open for the row statement of `d`; rolled back and
+    // audited once the event is over when nothing committed it.
+    void watchWrite(db::Query& d);
+    void dropAbandonedWrites();
+    // The document's total, taxes, commission and expedition mark from its
+    // lines, and the header posted.
+    void recomputeTotals(db::Query& d);
+    QString seller(const db::Query& d) const;
+    void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
+    void reverseLine(data::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
+                     const QString& table, bool deleteRow);
+    [[noreturn]] void deletionFailed(const QString& what, const QString& error);
+    bool commitDeletion();
 };
 
 // ------------------------------------------------------------ purchase cost

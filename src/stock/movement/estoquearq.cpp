@@ -194,6 +194,7 @@ const QHash<QString, SetTextMember>& setTextMembers()
 {
     static const auto m = byName<SetTextMember>({
             ZIVARA_NAMED(ReadOnly), ZIVARA_NAMED(Maiusculas), ZIVARA_NAMED(DataValida), ZIVARA_NAMED(DataNula),
+            ZIVARA_NAMED(DataHoraNula),
             ZIVARA_NAMED(RecPagDataPagamentoSetText), ZIVARA_NAMED(VendaVendedorSetText), ZIVARA_NAMED(AlteraLivre),
             ZIVARA_NAMED(VendaDescontoTotalSetText), ZIVARA_NAMED(VendaAcrescimoTotalSetText),
             ZIVARA_NAMED(VendaFRETESetText), ZIVARA_NAMED(VendaVlComissaoSetText), ZIVARA_NAMED(VendaNFSetText),
@@ -224,7 +225,14 @@ const QHash<QString, DatasetMember>& datasetMembers()
     static const auto m = byName<DatasetMember>({
             ZIVARA_NAMED(Cancel), ZIVARA_NAMED(AntesIncluir), ZIVARA_NAMED(AborteInclusao), ZIVARA_NAMED(DetalheScroll),
             ZIVARA_NAMED(VendaAfterEdit), ZIVARA_NAMED(VendaAfterDelete), ZIVARA_NAMED(RecPagBeforeDelete),
-            ZIVARA_NAMED(VendaAfterInsert), ZIVARA_NAMED(DetalheAfterInsert), ZIVARA_NAMED(VendaDetBeforeEdit)});
+            ZIVARA_NAMED(VendaAfterInsert), ZIVARA_NAMED(DetalheAfterInsert), ZIVARA_NAMED(VendaDetBeforeEdit),
+            ZIVARA_NAMED(VendaDetBeforePost), ZIVARA_NAMED(DetalheAfterPost), ZIVARA_NAMED(VendaBeforeEdit),
+            ZIVARA_NAMED(VendaBeforeScroll), ZIVARA_NAMED(VendaBeforePost), ZIVARA_NAMED(VendaAfterPost),
+            ZIVARA_NAMED(VendaBeforeDelete), ZIVARA_NAMED(VendaDetBeforeDelete), ZIVARA_NAMED(VendaDetAfterDelete),
+            ZIVARA_NAMED(SerieCpAfterInsert), ZIVARA_NAMED(SerieCpBeforeEdit), ZIVARA_NAMED(SerieCpBeforePost),
+            ZIVARA_NAMED(SerieCpAfterPost), ZIVARA_NAMED(SerieCpBeforeDelete), ZIVARA_NAMED(SerieCpAfterDelete),
+            ZIVARA_NAMED(ValidadeAfterInsert), ZIVARA_NAMED(ValidadeBeforePost), ZIVARA_NAMED(Detalhe1BeforePost),
+            ZIVARA_NAMED(Detalhe1AfterPost)});
     return m;
 }
 
@@ -291,6 +299,7 @@ constexpr FieldWiring kHeaderFields[] = {
     {"Venda", "DESCONTOTOTAL", "VendaDescontoTotalSetText", ""},
     {"Venda", "OBSERVACAO", "AlteraLivre", ""},
     {"Venda", "ACRESCIMOTOTAL", "VendaAcrescimoTotalSetText", ""},
+    {"Venda", "emissao", "DataHoraNula", ""},
     {"RecPag", "DATAVENCIMENTO", "DataNula", ""},
     {"RecPag", "DATAPAGAMENTO", "RecPagDataPagamentoSetText", ""},
 };
@@ -343,15 +352,32 @@ TEstoqueArq::TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen)
     }
     auto wireDataset = [this](const QString& name, std::initializer_list<std::pair<DatasetHandler db::QueryEvents::*, const char*>> list) {
         db::Query& d = dataset(name);
-        for (const auto& [slot, handler] : list)
+        for (const auto& [slot, handler] : list) {
             d.events.*slot = datasetHandler(QString::fromUtf8(handler));
+            if (!(d.events.*slot))
+                throw db::Error(std::string("TEstoqueArq: no dataset handler ") + handler);
+        }
     };
     using E = db::QueryEvents;
     wireDataset(QStringLiteral("RecPag"), {{&E::beforeDelete, "RecPagBeforeDelete"}});
+    wireDataset(QStringLiteral("SerieCp"), {{&E::afterInsert, "SerieCpAfterInsert"},
+                                            {&E::beforeEdit, "SerieCpBeforeEdit"},
+                                            {&E::beforePost, "SerieCpBeforePost"},
+                                            {&E::afterPost, "SerieCpAfterPost"},
+                                            {&E::beforeDelete, "SerieCpBeforeDelete"},
+                                            {&E::afterDelete, "SerieCpAfterDelete"}});
+    wireDataset(QStringLiteral("Detalhe1"), {{&E::beforePost, "Detalhe1BeforePost"},
+                                             {&E::afterPost, "Detalhe1AfterPost"}});
+    wireDataset(QStringLiteral("Validade"), {{&E::afterInsert, "ValidadeAfterInsert"}, {&E::beforePost, "ValidadeBeforePost"}});
     wireDataset(QStringLiteral("Venda"), {{&E::beforeInsert, "AntesIncluir"},
                                           {&E::afterInsert, "VendaAfterInsert"},
+                                          {&E::beforeEdit, "VendaBeforeEdit"},
                                           {&E::afterEdit, "VendaAfterEdit"},
+                                          {&E::beforeScroll, "VendaBeforeScroll"},
+                                          {&E::beforePost, "VendaBeforePost"},
+                                          {&E::afterPost, "VendaAfterPost"},
                                           {&E::afterCancel, "Cancel"},
+                                          {&E::beforeDelete, "VendaBeforeDelete"},
                                           {&E::afterDelete, "VendaAfterDelete"}});
     for (const char* items : {"VendaDet", "OsDet"})
         wireDataset(QString::fromUtf8(items), {{&E::beforeScroll, "DetalheScroll"},
@@ -359,6 +385,10 @@ TEstoqueArq::TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen)
                                                {&E::afterInsert, "DetalheAfterInsert"},
                                                {&E::beforeEdit, "VendaDetBeforeEdit"},
                                                {&E::afterEdit, "VendaAfterEdit"},
+                                               {&E::beforePost, "VendaDetBeforePost"},
+                                               {&E::afterPost, "DetalheAfterPost"},
+                                               {&E::beforeDelete, "VendaDetBeforeDelete"},
+                                               {&E::afterDelete, "VendaDetAfterDelete"},
                                                {&E::afterCancel, "Cancel"}});
     auto wireField = [this](const QString& datasetName, const FieldWiring& w) {
         db::Query& d = dataset(datasetName);
@@ -625,8 +655,6 @@ void TEstoqueArq::VendaAfterEdit(db::Query&)
     remembered.QtdeAnterior = num(item, QStringLiteral("QTDE"));
     remembered.EmpresaAnterior = txt(Venda(), QStringLiteral("EMPRESA"));
 }
-
-void TEstoqueArq::VendaAfterDelete(db::Query&) { screen_.focusGrid(MovementScreen::Grid::Header, QString(), true); }
 
 void TEstoqueArq::RecPagBeforeDelete(db::Query&)
 {

@@ -4,6 +4,7 @@
 #include "stock/api/movement.h"
 #include "platform/db/query.h"
 #include "platform/ui/color.h"
+#include "data/posting.h"
 #include <QHash>
 #include <map>
 
@@ -24,6 +25,22 @@ struct TEstoqueArq::Private {
     QString validatingOld;
     // The ledger rows were read from the history table.
     bool ledgerFromHistory = false;
+    // The write of the line being posted: opened once its checks passed
+    // with its stock, batch, serial and product statements, committed once
+    // the row itself is written. What it writes (for the audit) and the
+    // warnings shown after the commit.
+    std::unique_ptr<data::WriteTransaction> itemWrite;
+    QString itemWhat;
+    QStringList itemWarnings;
+    // The dataset whose row statement a write waits for, and the token that
+    // tells a late check whether the module still exists.
+    db::Query* writing = nullptr;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    // The write of a deletion, left open for the dataset's own delete, and
+    // the audit rows (operation, detail) written once it is committed.
+    std::unique_ptr<data::WriteTransaction> deleteWrite;
+    QString deleteWhat;
+    QStringList deletionAudits;
 };
 
 namespace internal {
@@ -67,6 +84,46 @@ QString typedSalesperson(shell::TFormDazivid& hub, db::Query& d, const QString& 
 // company or null.
 std::vector<double> lineSums(shell::TFormDazivid& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions);
+
+// Purchase and consigned purchase: totals as typed, taxes on top.
+bool purchaseKindOf(Kind kind);
+
+// Which way a kind moves stock: in (purchases, entries, returns), out
+// (sales, orders, consumption, exits; every kind while converting) or not.
+enum class MovementFlow { None, In, Out, Both };
+MovementFlow movementFlow(Kind kind, bool conversion);
+
+// A serial barcode as stored: without its first `discard` characters (at
+// most 30 left) when `discard` is 1 or more.
+QString serialKey(const QString& factoryCode, int discard);
+// The product row's balance moved by `change` in one statement, cut to the
+// money decimals.
+bool moveStock(data::WriteStatements& w, const QString& recno, double change);
+// The balance of a product's batch in a company moved by `change`: skipped
+// for rentals, a blank batch or while no batch is recorded at all; Missing
+// when the batch has no row.
+enum class BatchMove { Skipped, Moved, Missing };
+BatchMove moveBatch(shell::TFormDazivid& hub, data::WriteStatements& w, const QString& company, const QString& code,
+                    const QString& batch, const QString& productType, double change);
+// The table a dataset's select reads (`fallback` when it is not a plain
+// table name).
+QString tableOf(const db::Query& d, const QString& fallback);
+// The cost input of a bought line: the header's freight, surcharge and
+// discount, the line's quantity, price, taxes and unit amounts, the
+// product's PIS and COFINS, and the goods value given.
+PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods);
+
+// What the server said of a failed write, without the statement.
+QString serverText(const QString& error);
+QString missingBatchText(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& batch);
+
+// The number kind a header of the kind draws and the table it must be new
+// in, by the conversion chosen and the fiscal edition; empty for a
+// cancelled sale.
+QString numberKind(Kind kind, const QString& conversion, bool fiscalEdition, QString* table);
+// The instalment mark of a ledger document ("-F01"), at most 4 characters
+// from "-F"; empty without one.
+QString instalmentSuffix(const QString& document);
 
 } // namespace internal
 } // namespace stock

@@ -124,14 +124,6 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         if (!detalhe1.isEmpty()) {
             detalhe1.first();
             const double old = num(detalhe1, QStringLiteral("QTDE"));
-            if (!service) {
-                // The old quantity goes back to the balance so that posting
-                // the line moves the whole new one.
-                const QString sign = kind == Kind::Compra ? QStringLiteral("-") : QStringLiteral("+");
-                hub_.ExecNetworkSql(QStringLiteral("update estoque set Saldo=Saldo") + sign + shell::FormatSqlFloat(old)
-                                    + QStringLiteral(" where Codigo=") + db::quote(component) + QStringLiteral(" and Empresa=")
-                                    + db::quote(company));
-            }
             detalhe1.edit();
             detalhe1.fieldByName(QStringLiteral("QTDE")).setAsFloat(old + kitQty);
             if (service)
@@ -167,7 +159,25 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         detalhe1.fieldByName(QStringLiteral("NUMERO")).setAsString(number);
         detalhe1.fieldByName(QStringLiteral("TIPO")).setAsString(txt(venda, QStringLiteral("TIPO")));
         detalhe1.fieldByName(QStringLiteral("EMPRESA")).setAsString(company);
-        detalhe1.post();
+        // The component's line and the stock its quantity moves are one write.
+        const MovementFlow flow = movementFlow(kind, screen_.conversionShown());
+        const double moved = service ? 0.0
+                             : flow == MovementFlow::In ? kitQty
+                             : flow == MovementFlow::Out ? -kitQty
+                                                         : 0.0;
+        data::WriteTransaction tx(hub_.ZivaraRede);
+        {
+            Suspended asTyped(*this, detalhe1);
+            detalhe1.post();
+        }
+        moveStock(tx.statements(), txt(product, QStringLiteral("RECNO")), moved);
+        if (!tx.commit()) {
+            const QString error = tx.statements().ok() ? tx.error() : tx.statements().error();
+            hub_.WriteAuditLog(QStringLiteral("Movimento"), QStringLiteral("Falha ao gravar o kit ") + code + QStringLiteral(": ") + error);
+            screen_.MontaDetalhe();
+            refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Ítem, nada foi alterado: ") + error,
+                   QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
+        }
 
         const std::vector<double> s = lineSums(hub_, table, number, company,
                                                {QStringLiteral("total"), QStringLiteral("vlipi"), QStringLiteral("IcmsSubstituicao*total/100")});

@@ -330,6 +330,7 @@ TEST_F(Header, TheObservationOfASaleIsNotTypedHere)
     newHeader(Kind::Venda);
     EXPECT_FALSE(runs([&] { module->setFieldText(venda(), QStringLiteral("OBSERVACAO"), QStringLiteral("outra")); }));
     EXPECT_EQ(lastMessage(), QStringLiteral("você não tem direito a alterar esse campo !!!"));
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLI"));
     venda().post();
 
     // Changed in the screen's memo while the sale is edited: the edit goes,

@@ -131,8 +131,9 @@ TEST_F(Lines, AKitCodeBecomesItsComponentsMergedWithTheLinesThere)
     items().append();
     EXPECT_TRUE(type("CODIGO", QStringLiteral("KT")));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("A|FA|3|12"), QStringLiteral("B|FB|1|6")}));
-    // The old quantity went back to the balance: posting the line moves 3.
-    EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='A'")), QStringLiteral("11"));
+    // Each component's stock moves by the kit's quantity: A by 1 and 2.
+    EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='A'")), QStringLiteral("7"));
+    EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='B'")), QStringLiteral("9"));
     EXPECT_EQ(value(QStringLiteral("select total from venda where numero='VN1'")), QStringLiteral("18"));
     EXPECT_TRUE(view.calls.contains(QStringLiteral("item list")));
 }
@@ -325,6 +326,7 @@ TEST_F(Lines, TheCommissionOfALine)
 TEST_F(Lines, QuantitiesToConvertOrDispatchStayWithinTheLine)
 {
     newHeader(Kind::Orcamento, QStringLiteral("OR1"));
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLI"));
     venda().post();
     db::Query& os = module->dataset(QStringLiteral("OsDet"));
     ASSERT_TRUE(os.open(QStringLiteral("select * from osdet where 1=0")));

@@ -66,6 +66,7 @@ TEST_F(Module, ReadOnlyDatesAndPaymentDates)
     EXPECT_EQ(field(v, "DATA"), QStringLiteral("05/03/26"));
 
     // Outside an insert, without either right, the date cancels the edit.
+    v.fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLI"));
     v.post();
     v.edit();
     module->state.DireitoAlterar = module->state.DireitoMudarAntigo = false;
@@ -94,10 +95,14 @@ TEST_F(Module, ReadOnlyDatesAndPaymentDates)
 TEST_F(Module, InsertsNeedTheIncludeButtonAndACancelCountsTheItemsAgain)
 {
     newHeader(Kind::Venda);
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLI"));
     newLine();
     db::Query& d = items();
     d.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("A"));
-    d.post();
+    {
+        stock::TEstoqueArq::Suspended unchecked(*module, d);
+        d.post();
+    }
     d.append();
     d.cancel();
     EXPECT_EQ(view.title, QStringLiteral("Movimento (Qtde Itens=1)"));

@@ -74,6 +74,10 @@ public:
     QString ledgerOrder;
     bool itemGrid = true;
     QWidget* amountEdit(const QString&) override { return nullptr; }
+    bool converting = false;
+    double conversionTotal = 0;
+    bool conversionShown() const override { return converting; }
+    double totalConversao() const override { return conversionTotal; }
 
 private:
     static QString key(const db::Query& d, const QString& field)
@@ -132,7 +136,7 @@ protected:
         createHub(QStringLiteral("mov"));
         for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "cliente", "clipot", "fornec", "vendedor", "revenda",
                               "estoque", "kit", "dolar", "seriecp", "serie", "vendedorcom", "estado", "tributo", "natureza",
-                              "senhagr", "kitprima"})
+                              "senhagr", "kitprima", "unidade", "validade"})
             ensure(QLatin1String(t));
         exec(QStringLiteral("delete from senhagr"));
         exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values ('CHEFE','SUPERVISOR',")
@@ -142,8 +146,18 @@ protected:
     void SetUp() override
     {
         for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "cliente", "clipot", "fornec", "vendedor", "revenda",
-                              "estoque", "kit", "dolar", "seriecp", "serie", "vendedorcom", "tributo", "natureza", "estado"})
+                              "estoque", "kit", "dolar", "seriecp", "serie", "vendedorcom", "tributo", "natureza", "estado",
+                              "unidade", "validade"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
+        // The companies the user sees.
+        {
+            db::Query seen;
+            hub().OpenQueryRetrying(seen, hub().Tmp, QStringLiteral("select * from empresav limit 0"), false);
+            hub().Tmp.execute(QStringLiteral("delete from empresav"));
+            hub().Tmp.execute(QStringLiteral("insert into empresav (descricao) values ('LOJA'),('FILIAL')"));
+        }
+        // The product unit and a box of twelve.
+        exec(QStringLiteral("insert into unidade (descricao,unidade,relacao) values ('UN','UN',1),('CX','UN',12)"));
         hub().ListaConfigRede = {QStringLiteral("clientevendaobrigacadastro"), QStringLiteral("converterdolar"),
                                  QStringLiteral("movimentoitemjalancado")};
         hub().ListaDireitos.clear();

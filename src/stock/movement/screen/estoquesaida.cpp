@@ -246,7 +246,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Incluir", [this] { IncluirClick(); });
     on("Gravar", [this] { GravarClick(); });
     on("Cancelar", [this] { CancelarClick(); });
-    on("Excluir", [this] { standIn(u"TEstoqueSaida.ExcluirClick"_s, u"&Excluir"_s); });
+    on("Excluir", [this] { ExcluirClick(); });
     on("Calcular", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
     on("PreviewGeral", [this] { standIn(u"TEstoqueSaida.PreviewGeralClick"_s, u"Previe&w"_s); });
     on("FiltroOff", [this] { FiltroOffClick(); });
@@ -1443,6 +1443,16 @@ void TEstoqueSaida::GravarClick()
     }
 }
 
+void TEstoqueSaida::ExcluirClick()
+{
+    db::Query& q = *module->state.TabelaAtiva;
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    q.remove();
+    vendaModel->reload();
+    itemModel->reload();
+}
+
 void TEstoqueSaida::CancelarClick()
 {
     db::Query& q = *module->state.TabelaAtiva;
@@ -1902,6 +1912,8 @@ void TEstoqueSaida::DuploClick(QTableView* grid)
                 lines.edit();
             db::Field mark = lines.fieldByName(u"Converte"_s);
             mark.setAsString(mark.asString() == u"*"_s ? u" "_s : u"*"_s);
+            // The mark alone: the line's post rules stay out of it.
+            TEstoqueArq::Suspended markOnly(*module, lines);
             lines.post();
             itemModel->refreshCurrent();
         }
@@ -1925,6 +1937,18 @@ void TEstoqueSaida::DuploClick(QTableView* grid)
 void TEstoqueSaida::EscolherPreco() { standIn(u"TEstoqueSaida.EscolherPreco"_s, u"Preço"_s); }
 
 void TEstoqueSaida::detachLedgerGrid() { ledgerModel->reload(); }
+
+bool TEstoqueSaida::conversionShown() const
+{
+    const QWidget* panel = findChild<QWidget*>(u"PnConverter"_s);
+    return panel && panel->isVisible();
+}
+
+QString TEstoqueSaida::conversionChoice() const { return CbConverter ? CbConverter->currentText() : QString(); }
+
+bool TEstoqueSaida::notesFocused() const { return MemoVenda && MemoVenda->hasFocus(); }
+
+void TEstoqueSaida::FretePagar(double, const QString&) { standIn(u"TEstoqueSaida.FretePagar"_s, u"Frete"_s); }
 
 QWidget* TEstoqueSaida::amountEdit(const QString& name)
 {

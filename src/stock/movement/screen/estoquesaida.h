@@ -97,6 +97,11 @@ public:
     QString ledgerOrderField() const override;
     bool itemGridShown() const override;
     QWidget* amountEdit(const QString& name) override;
+    bool conversionShown() const override;
+    void ExcluirClick();
+    QString conversionChoice() const override;
+    bool notesFocused() const override;
+    void FretePagar(double amount, const QString& history) override;
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;

@@ -1,0 +1,442 @@
+// The post of a document's header: who may change it, the checks before
+// the row is written, its number drawn by kind, and once written what
+// follows into its ledger rows, cash rows and lines, the re-costing of a
+// purchase and the freight payable.
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace stock {
+
+using namespace internal;
+
+namespace internal {
+
+QString numberKind(Kind kind, const QString& conversion, bool fiscalEdition, QString* table)
+{
+    QString code;
+    QString in = u"venda"_s;
+    switch (kind) {
+    case Kind::Consumo: code = u"US"_s; break;
+    case Kind::Transporte: code = u"TR"_s; break;
+    case Kind::Venda: code = u"VN"_s; break;
+    case Kind::VendaConsignada: code = u"VC"_s; break;
+    case Kind::Compra: code = u"CP"_s; break;
+    case Kind::Frete: code = u"FR"_s; break;
+    case Kind::CompraConsignada: code = u"CC"_s; break;
+    case Kind::Orcamento:
+        if (fiscalEdition) {
+            code = u"DAV"_s;
+            in = u"os"_s;
+        } else if (conversion == u"Orçamento -> Pré-Pedido"_s) {
+            code = u"PP"_s;
+        } else if (conversion == u"Orçamento -> Venda"_s) {
+            code = u"VN"_s;
+        } else if (conversion == u"Orçamento -> Pedido"_s) {
+            code = u"PD"_s;
+        } else {
+            code = u"OR"_s;
+            in = u"os"_s;
+        }
+        break;
+    case Kind::PrePedido:
+        if (conversion == u"Pré-Pedido -> Venda"_s) {
+            code = u"VN"_s;
+        } else if (conversion == u"Pré-Pedido -> Pedido"_s) {
+            code = u"PD"_s;
+        } else if (conversion == u"Pré-Pedido -> Ordem de Serviço"_s) {
+            code = u"OS"_s;
+            in = u"os"_s;
+        } else {
+            code = u"PP"_s;
+        }
+        break;
+    case Kind::Pedido: code = u"PD"_s; break;
+    case Kind::EntradaInterno: code = u"EI"_s; break;
+    case Kind::SaidaInterno: code = u"SI"_s; break;
+    case Kind::DevolucaoCliente: code = u"DV"_s; break;
+    case Kind::DevolucaoConsignada: code = u"CD"_s; break;
+    case Kind::DevolucaoFornecedor: code = u"DF"_s; break;
+    case Kind::OS:
+        code = u"OS"_s;
+        in = u"os"_s;
+        break;
+    case Kind::PedidoFornecedor: code = u"PF"_s; break;
+    case Kind::Expedicao: code = u"EX"_s; break;
+    case Kind::VendaCancelada: break;
+    }
+    if (table)
+        *table = in;
+    return code;
+}
+
+QString instalmentSuffix(const QString& document)
+{
+    const qsizetype at = document.indexOf(u"-F"_s);
+    return at < 0 ? QString() : document.mid(at, 4);
+}
+
+} // namespace internal
+
+// ------------------------------------------------------------------ edit and scroll
+
+void TEstoqueArq::VendaBeforeEdit(db::Query& d)
+{
+    const Kind kind = screen_.kind();
+    const QString nick = nickname(hub_);
+    const QString column = screen_.selectedColumn(MovementScreen::Grid::Header).toUpper();
+    const bool objectRight = column == u"PLACA"_s && hub_.UserHasRight(u"movimentoobjetoaltera"_s);
+    if (kind == Kind::DevolucaoConsignada && txt(d, u"PLACA"_s).contains(u"VN"_s))
+        refuse(nick + u" não é possível alterar uma devolução que já foi convertida !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    if (!state.DireitoAlterar && !objectRight
+        && !((column == u"NF"_s || column == u"NATUREZA"_s) && !hub_.setting(u"ImpressoraFiscal"_s).isEmpty())
+        && !state.CancelamentoEmCurso)
+        refuse(nick + u" você não tem direito a Alterar esse Lançamento !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    const db::Query& ledger = dataset(u"RecPag"_s);
+    if (ledger.isOpen() && !ledger.isEmpty() && !hub_.UserHasRight(u"VendaMudaVendaPaga"_s) && !objectRight
+        && !(kind == Kind::Venda && screen_.notesFocused() && hub_.UserHasRight(u"vendaalteralivre"_s)))
+        refuse(nick + u" não é possível "_s + u"alterar uma Nota que já tenha pagamentos associados a ela, "_s
+                   + u"para tal é necessário excluir todos os pagamentos referentes a ["_s + txt(d, u"NUMERO"_s)
+                   + u"] no Módulo Financeiro."_s,
+               u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    if (d.state() != db::DatasetState::Insert)
+        remembered.VendedorAnterior = txt(d, u"VENDEDOR"_s);
+    remembered.TotalAnterior = shell::ParseFloatText(txt(d, u"TOTAL"_s));
+}
+
+void TEstoqueArq::VendaBeforeScroll(db::Query& d)
+{
+    if (d.state() == db::DatasetState::Insert || d.isEmpty())
+        return;
+    remembered.ClienteAnterior = txt(d, u"CLIENTE"_s);
+    remembered.EmpresaAnterior = txt(d, u"EMPRESA"_s);
+}
+
+void TEstoqueArq::DataHoraNula(db::Query& d, const QString& field, const QString& text)
+{
+    if (text.left(2).trimmed().isEmpty()) {
+        setFieldValue(d, field, QString());
+        return;
+    }
+    QDateTime moment;
+    if (!shell::TryTextToDateTime(text, moment)) {
+        say(u"Data Hora Invalida !!!"_s, u"Atenção"_s, ui::clRed);
+        setFieldValue(d, field, QString());
+        return;
+    }
+    storeAndValidate(d, field, [&](const db::Field& f) { f.setAsDateTime(moment); });
+}
+
+// ------------------------------------------------------------------ before the row is written
+
+void TEstoqueArq::VendaBeforePost(db::Query& d)
+{
+    const Kind kind = screen_.kind();
+    const QString nick = nickname(hub_);
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    const auto stop = [&](const QString& text, const QString& column, const QString& caption = u"Atenção"_s,
+                          const QString& box = u"ERRO"_s) {
+        say(text, caption, ui::clRed, box);
+        if (!column.isEmpty())
+            screen_.focusGrid(MovementScreen::Grid::Header, column, false);
+        ui::quietAbort();
+    };
+    const QString incorrect = u"Operação Incorreta !!!"_s;
+
+    // 1-2. What an invoice needs.
+    const bool pad = hub_.setting(u"SistemaStatus"_s) == u"PAD"_s;
+    const bool inHouse = hub_.setting(u"NomeModulo"_s) == u"MORVEKHAUS"_s;
+    if (pad || inHouse) {
+        if (txt(d, u"NATUREZA"_s).isEmpty() && (pad || screen_.columnShown(d, u"NATUREZA"_s)))
+            stop(u"A Natureza não pode ficar em Branco !!!"_s, u"NATUREZA"_s);
+        if (pad && txt(d, u"NF"_s).isEmpty())
+            stop(u"Nota Fiscal não pode ficar em Branco !!!"_s, u"NF"_s);
+        if (txt(d, u"SERIE"_s).isEmpty() && (pad || screen_.columnShown(d, u"SERIE"_s)))
+            stop(u"Serie da Nota Fiscal não pode ficar em Branco !!!"_s, u"SERIE"_s);
+    }
+    // 3. History is read-only.
+    if (screen_.historyShown()) {
+        say(u"Não é Permitido Alterar Histórico !!!"_s, incorrect, ui::clRed);
+        d.cancel();
+        ui::quietAbort();
+    }
+    // 4. The date.
+    if (d.fieldByName(u"DATA"_s).isNull() || !d.fieldByName(u"DATA"_s).asDate().isValid())
+        stop(u"A Data não pode ficar em Branco !!!"_s, u"DATA"_s);
+    // 5. The company and a number unique in it.
+    const QString company = txt(d, u"EMPRESA"_s);
+    if (screen_.columnShown(d, u"EMPRESA"_s)) {
+        db::Query visible(&hub_.Tmp);
+        if (!visible.open(u"select 1 from empresav where Descricao="_s + db::quote(company) + u" limit 1"_s) || visible.isEmpty())
+            stop(nick + u", Nome da Empresa não Cadastrado na Tabela de Grupo de Empresas."_s, u"EMPRESA"_s, incorrect, u"OK"_s);
+        if (!txt(d, u"NUMERO"_s).isEmpty() && !txt(d, u"RECNO"_s).isEmpty()
+            && !firstValue(hub_, u"select recno from "_s + state.TabelaCabecalho + u" where Empresa="_s + db::quote(company)
+                                     + u" and Numero="_s + db::quote(txt(d, u"NUMERO"_s)) + u" and recno<>"_s
+                                     + db::quote(txt(d, u"RECNO"_s)) + u" limit 1"_s)
+                    .isEmpty())
+            stop(nick + u", já existe um Lançamento com esse Número e Empresa, Impossível Duplicar !!!"_s, u"NUMERO"_s, incorrect,
+                 u"OK"_s);
+    }
+    // 6-8. The party.
+    const QString party = txt(d, u"CLIENTE"_s);
+    static const QList<Kind> supplierSide{Kind::Compra, Kind::Frete, Kind::CompraConsignada, Kind::EntradaInterno,
+                                          Kind::PedidoFornecedor};
+    static const QList<Kind> customerSide{Kind::Venda, Kind::VendaConsignada, Kind::SaidaInterno, Kind::Orcamento,
+                                          Kind::PrePedido, Kind::OS, Kind::Pedido};
+    if (supplierSide.contains(kind) && party.isEmpty())
+        stop(nick + u" o nome do Fornecedor não pode Ficar em Branco !!!"_s, u"CLIENTE"_s, incorrect, u"OK"_s);
+    if (inHouse && screen_.columnShown(d, u"DESTINATARIO"_s) && txt(d, u"DESTINATARIO"_s).isEmpty())
+        stop(nick + u" o nome do Cliente Cedente não pode Ficar em Branco !!!"_s, u"DESTINATARIO"_s, incorrect, u"OK"_s);
+    if (customerSide.contains(kind) && party.isEmpty())
+        stop(nick + u" nome do Cliente não pode Ficar em Branco !!!"_s, u"CLIENTE"_s, incorrect, u"OK"_s);
+    // 9-10. Salesperson and CFOP are registered.
+    const QString seller = txt(d, u"VENDEDOR"_s);
+    if (!seller.isEmpty()
+        && firstValue(hub_, u"select Nome from vendedor where Nome="_s + db::quote(seller) + u" limit 1"_s).isEmpty()
+        && firstValue(hub_, u"select fantasia from revenda where fantasia="_s + db::quote(seller) + u" limit 1"_s).isEmpty())
+        stop(nick + u" o Funcionário/Vendedor não Cadastrado !!!"_s, u"VENDEDOR"_s, incorrect, u"OK"_s);
+    const QString cfop = txt(d, u"NATUREZA"_s).trimmed();
+    if (!cfop.isEmpty()
+        && firstValue(hub_, u"select codigo from natureza where codigo="_s + db::quote(cfop) + u" limit 1"_s).isEmpty())
+        stop(nick + u" Natureza da Operação não Cadastrada !!!"_s, u"NATUREZA"_s, incorrect, u"OK"_s);
+    // 13. Another year is confirmed.
+    const QDate date = d.fieldByName(u"DATA"_s).asDate();
+    if (date.year() != QDate::currentDate().year()
+        && !ask(nick + u", O Ano da data está diferente do ano atual. Confirma ?"_s, u"Responda-me"_s, ui::clYellow)) {
+        d.fieldByName(u"DATA"_s).setNull();
+        screen_.focusGrid(MovementScreen::Grid::Header, u"DATA"_s, false);
+        ui::quietAbort();
+    }
+    // 11. The number, drawn in its own statement before the row is written.
+    if (txt(d, u"NUMERO"_s).isEmpty() && kind != Kind::VendaCancelada) {
+        QString table;
+        const QString code = numberKind(kind, screen_.conversionShown() ? screen_.conversionChoice() : QString(),
+                                        hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s, &table);
+        const QString number = data::moduleOf(hub_).GeraNumero(company, code, table, screen_.tillSuffix());
+        if (number.isEmpty())
+            stop(nick + u", não foi possível gerar o número do documento !!!"_s, u"NUMERO"_s);
+        d.fieldByName(u"NUMERO"_s).setAsString(number);
+        hub_.WriteAuditLog(u"Inclusão "_s + number, u"Inclusão de "_s + number + u" Fornecedor/Cliente="_s + party
+                                                        + u" Nota Fiscal="_s + txt(d, u"NF"_s));
+    }
+    // 12. The commission on the goods without IPI.
+    if (d.hasField(u"VLCOMISSAO"_s)) {
+        double ipi = 0;
+        const db::Query& lines = Detalhe();
+        if (lines.isOpen() && lines.hasField(u"VLIPI"_s) && lines.state() == db::DatasetState::Browse)
+            ipi = lineSums(hub_, state.TabelaDetalhe, txt(d, u"NUMERO"_s), company, {u"vlipi"_s})[0];
+        remembered.SomaIpi = ipi;
+        const double amount = num(d, u"COMISSAO"_s) * (num(d, u"TOTAL"_s) - ipi) / 100;
+        if (std::isfinite(amount) && amount != num(d, u"VLCOMISSAO"_s))
+            d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(amount);
+    }
+    // 14. A service order's freight is a share of its total.
+    if (kind == Kind::OS && d.hasField(u"ICMSFRETE"_s)) {
+        const double total = num(d, u"TOTAL"_s);
+        if (num(d, u"ICMSFRETE"_s) > 0) {
+            if (total != 0)
+                d.fieldByName(u"FRETE"_s).setAsFloat(num(d, u"ICMSFRETE"_s) * 100 / total);
+        } else {
+            d.fieldByName(u"ICMSFRETE"_s).setAsFloat(shell::RoundByPrecision(2, total * num(d, u"FRETE"_s) / 100));
+        }
+    }
+    // 15.
+    if (inserting) {
+        remembered.VendedorAnterior.clear();
+        remembered.NFAnterior.clear();
+        remembered.ClienteAnterior.clear();
+        remembered.EmpresaAnterior.clear();
+    }
+    // 16. The customer's credit when the total changed.
+    const QString stored = txt(d, u"TIPO"_s);
+    if ((stored == u"0"_s || stored == u"6"_s || stored == u"1"_s || stored == u"D"_s)
+        && shell::ParseFloatText(txt(d, u"TOTAL"_s)) != remembered.TotalAnterior)
+        DividaPendente(party, lineSums(hub_, state.TabelaDetalhe, txt(d, u"NUMERO"_s), company, {u"total"_s})[0]);
+}
+
+// ------------------------------------------------------------------ after the row is written
+
+void TEstoqueArq::VendaAfterPost(db::Query& d)
+{
+    const Kind kind = screen_.kind();
+    const QString nick = nickname(hub_);
+    const QString number = txt(d, u"NUMERO"_s), company = txt(d, u"EMPRESA"_s), party = txt(d, u"CLIENTE"_s);
+    const QString nf = txt(d, u"NF"_s);
+    const QString stored = txt(d, u"TIPO"_s);
+    const QString now = shell::DateTimeTextToSql(hub_.setting(u"DataHoraDisplay"_s));
+    const QString nowSql = now.isEmpty() ? u"now()"_s : db::quote(now);
+    const bool several = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+
+    // 1.
+    remembered.UltimaSerie = txt(d, u"SERIE"_s);
+    if (remembered.UltimaSerie == u"D1"_s)
+        remembered.ProximaNF = shell::ParseIntegerText(shell::KeepDigits(nf)) + 1;
+    screen_.setStatusText(0, u"Gravado"_s);
+
+    // 2-3 and 7. What follows the header into its cash rows, ledger rows
+    // and lines: one write, after the header row.
+    // A customer or company is changed only from one known before.
+    const bool sellerChanged = seller(d) != remembered.VendedorAnterior;
+    const bool nfChanged = nf != remembered.NFAnterior;
+    const bool partyChanged = !remembered.ClienteAnterior.isEmpty() && party != remembered.ClienteAnterior;
+    const bool companyChanged = !remembered.EmpresaAnterior.isEmpty() && company != remembered.EmpresaAnterior;
+    const QString oldCompany = remembered.EmpresaAnterior, oldNf = remembered.NFAnterior;
+    db::Query& ledger = dataset(u"RecPag"_s);
+    // The rows the ledger grid holds, read again as they stand.
+    if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen())
+        hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede, ledger.sql, false);
+    QStringList audits;
+    const QString itemTable = tableOf(Detalhe(), state.TabelaDetalhe);
+    bool linesMoved = false;
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
+        audits.clear();
+        linesMoved = false;
+        if (sellerChanged && stored == u"1"_s && hub_.TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s))
+            w.exec(u"update caixa set Vendedor="_s + db::quote(seller(d)) + u" where Documento like '"_s + db::likeEscape(number)
+                   + u"%'"_s + (several ? u" and Empresa="_s + db::quote(company) : QString()));
+        if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen()) {
+            const bool occurrences = nf.isEmpty() || hub_.HasNetworkOption(u"movnotafiscalalterafinanceiro"_s);
+            for (ledger.first(); !ledger.eof(); ledger.next()) {
+                const QString document = txt(ledger, u"DOCUMENTO"_s);
+                // Only the document's own rows: never a current-account
+                // settlement the grid shows beside them.
+                if (!document.startsWith(number) && (oldNf.isEmpty() || !document.startsWith(oldNf))
+                    && (nf.isEmpty() || !document.startsWith(nf)))
+                    continue;
+                const QString suffix = instalmentSuffix(document);
+                QStringList set;
+                if (occurrences) {
+                    w.exec(u"update ocorreu set documento="_s + db::quote((nf.isEmpty() ? number : nf) + suffix)
+                           + u" where documento="_s + db::quote(document));
+                    set << u"DOCUMENTO="_s + db::quote(number + suffix) << u"nf="_s + db::quote(nf)
+                        << u"datahoraatualizado="_s + nowSql;
+                }
+                if (partyChanged && txt(ledger, u"CLIENTE"_s) != party) {
+                    audits << u"Alteração Cliente"_s
+                           << u"Alteração de Cliente ["_s + remembered.ClienteAnterior + u"] para ["_s + party + u"] em "_s + number;
+                    set << u"CLIENTE="_s + db::quote(party) << u"operador="_s + db::quote(nick)
+                        << u"datahoraatualizado="_s + nowSql;
+                }
+                if (companyChanged && txt(ledger, u"EMPRESA"_s) != company) {
+                    audits << u"Alteração Empresa"_s
+                           << u"Alteração de Empresa ["_s + oldCompany + u"] para ["_s + company + u"] em "_s + number;
+                    set << u"EMPRESA="_s + db::quote(company) << u"operador="_s + db::quote(nick)
+                        << u"datahoraatualizado="_s + nowSql;
+                }
+                set.removeDuplicates();
+                if (!set.isEmpty())
+                    w.exec(u"update "_s + (ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s) + u" set "_s + set.join(u',')
+                           + u" where recno="_s + db::quote(txt(ledger, u"RECNO"_s)));
+            }
+        }
+        const QString date = db::sqlDate(d.fieldByName(u"DATA"_s).asDate());
+        w.exec(u"update "_s + itemTable + u" set Data="_s + date + u" where Numero="_s + db::quote(number)
+               + (several ? u" and Empresa="_s + db::quote(company) : QString()));
+        if (several && companyChanged && !oldCompany.isEmpty()) {
+            w.exec(u"update "_s + itemTable + u" set Data="_s + date + u",Empresa="_s + db::quote(company) + u" where Numero="_s
+                   + db::quote(number) + u" and Empresa="_s + db::quote(oldCompany));
+            linesMoved = true;
+        }
+    });
+    if (written)
+        for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
+            hub_.WriteAuditLog(audits[i], audits[i + 1]);
+    if (linesMoved) {
+        screen_.MontaDetalhe();
+        remembered.EmpresaAnterior = company;
+    }
+    // 4.
+    remembered.NFAnterior.clear();
+    remembered.ClienteAnterior.clear();
+    remembered.VendedorAnterior.clear();
+    Debitos(screen_.ledgerOrderField());
+    // 5.
+    if (hub_.HasNetworkOption(u"customudavalor"_s) && stored == u"2"_s
+        && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0))
+        recostPurchase(false);
+    // 6. The freight as a payable, once.
+    if (num(d, u"FRETE"_s) > 0 && !(kind == Kind::DevolucaoFornecedor || kind == Kind::OS || kind == Kind::Venda)
+        && !ledger.locate(u"DOCUMENTO"_s, {number + u"-FR"_s})
+        && ask(nick + u", Deseja Lançar o valor do Frete para Contas a Pagar ?"_s, u"Responda-me"_s, ui::clYellow)) {
+        screen_.FretePagar(shell::RoundToDecimals(num(d, u"FRETE"_s)), u"Pagamento Frete Doc.: "_s + number);
+        ui::quietAbort();
+    }
+}
+
+QString TEstoqueArq::seller(const db::Query& d) const { return txt(d, u"VENDEDOR"_s); }
+
+void TEstoqueArq::recostPurchase(bool apportionment)
+{
+    const db::Query& venda = Venda();
+    if (!venda.isOpen() || venda.isEmpty())
+        return;
+    const QString number = txt(venda, u"NUMERO"_s), company = txt(venda, u"EMPRESA"_s);
+    db::Query lines(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
+                                u"total,icms,data from vendadet where empresa="_s
+                                    + db::quote(company) + u" and numero="_s + db::quote(number) + u" order by codigo"_s,
+                                false))
+        return;
+    double goods = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const double v = num(lines, u"qtde"_s) * num(lines, u"precovenda"_s);
+        if (std::isfinite(v))
+            goods += v;
+    }
+    const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    QStringList skipped;
+    data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
+        skipped.clear();
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const QString code = txt(lines, u"codigo"_s), itemCompany = txt(lines, u"empresa"_s);
+            db::Query product(&w.connection());
+            if (!product.open(u"select unidade,pis,cofins,tipoproduto from estoque where codigo="_s + db::quote(code)
+                              + u" and empresa="_s + db::quote(itemCompany) + u" limit 1"_s)
+                || product.isEmpty() || isService(product))
+                continue;
+            PurchaseCostInput in = purchaseCostInput(venda, lines, product, goods);
+            double relacao = 1;
+            if (txt(lines, u"unidade"_s) != txt(product, u"unidade"_s)) {
+                const QString r = firstValue(hub_, u"select relacao from unidade where descricao="_s
+                                                       + db::quote(txt(lines, u"unidade"_s)) + u" limit 1"_s);
+                if (r.isEmpty()) {
+                    // No unit row: no unit cost can be told for this product.
+                    skipped << code;
+                    continue;
+                }
+                relacao = shell::ParseFloatText(r);
+                in.relacao = relacao;
+            }
+            const std::optional<double> cost = CalculaNovoCusto(in);
+            if (!cost)
+                continue;
+            CostUpdate u;
+            u.caller = CostCaller::HeaderPost;
+            u.newCost = *cost;
+            u.quantity = in.Qtde * relacao;
+            u.itemPrice = in.PrecoVenda;
+            u.itemDate = lines.fieldByName(u"data"_s).asDate();
+            u.workingDate = today;
+            u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
+            u.costFollows = hub_.HasNetworkOption(u"customudavalor"_s);
+            u.rateioDesconto = apportionment;
+            writeProductCost(w, code, itemCompany, u, !remembered.KitPrimaVazia);
+        }
+    });
+    for (const QString& code : skipped)
+        hub_.WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + number + u": unidade do produto "_s + code
+                                               + u" sem relação cadastrada"_s);
+}
+
+} // namespace stock

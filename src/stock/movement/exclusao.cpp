@@ -1,0 +1,418 @@
+// Deleting a document or one of its lines: every guard is checked and the
+// confirmation and release asked before anything changes; then the stock,
+// batches, serials and raw materials go back, the ledger and cash rows and
+// a linked customer return go, all in one transaction with the row itself.
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace stock {
+
+using namespace internal;
+
+namespace {
+
+// What the reversal of a line needs from its row.
+struct LineFacts {
+    QString recno, code, factory, number, company, stockCompany, unit, batch, description;
+    double qtde = 0;
+};
+
+LineFacts factsOf(const db::Query& q)
+{
+    LineFacts f;
+    f.recno = txt(q, u"RECNO"_s);
+    f.code = txt(q, u"CODIGO"_s);
+    f.factory = txt(q, u"CODIGOFORNECEDOR"_s);
+    f.number = txt(q, u"NUMERO"_s);
+    f.company = txt(q, u"EMPRESA"_s);
+    f.stockCompany = f.company.isEmpty() ? txt(q, u"EMPRESABAIXA"_s) : f.company;
+    f.unit = txt(q, u"UNIDADE"_s);
+    f.batch = txt(q, u"LOTE"_s);
+    f.description = txt(q, u"DESCRICAO"_s);
+    f.qtde = num(q, u"QTDE"_s);
+    return f;
+}
+
+// The serial panel of a kind lists the serials brought in (seriecp) or
+// given out (serievn).
+bool entrySerials(Kind kind)
+{
+    return kind == Kind::Compra || kind == Kind::EntradaInterno || kind == Kind::DevolucaoCliente;
+}
+
+} // namespace
+
+// The guards of one line, before anything is changed; the product row of
+// the line's stock company is left in `product` (empty when none).
+void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity)
+{
+    const Kind kind = screen_.kind();
+    const LineFacts f = factsOf(line);
+    const QString nick = nickname(hub_);
+    const QString serialTable = entrySerials(kind) ? u"seriecp"_s : u"serievn"_s;
+    if (!firstValue(hub_, u"select recno from "_s + serialTable + u" where empresa="_s + db::quote(f.company) + u" and numero="_s
+                              + db::quote(f.number) + u" and codigo="_s + db::quote(f.code) + u" limit 1"_s)
+             .isEmpty())
+        refuse(nick + u" será necessário apagar os seriais associados a "_s + f.number + u" antes de excluir o produto !!!"_s,
+               u"Atenção"_s, ui::clRed);
+    if (kind == Kind::VendaConsignada) {
+        QString linked = txt(Venda(), u"DESTINATARIO"_s);
+        linked = linked.remove(u'[').remove(u']').trimmed();
+        if (!linked.isEmpty()
+            && !firstValue(hub_, u"select recno from vendadet where empresa="_s + db::quote(f.company) + u" and numero="_s
+                                     + db::quote(linked) + u" and classificacaofiscal="_s + db::quote(f.recno) + u" limit 1"_s)
+                    .isEmpty()) {
+            screen_.focusGrid(MovementScreen::Grid::Items, QString(), true);
+            refuse(nick + u", não é possível excluir este ítem pois está em uso pela devolução de consignação ["_s + linked
+                       + u"] verifique !!!"_s,
+                   u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        }
+    }
+    quantity = 0;
+    const MovementFlow flow = movementFlow(kind, false);
+    if (!locateProduct(hub_, product, u"Codigo"_s, f.code, f.stockCompany) || isService(product) || flow == MovementFlow::None)
+        return;
+    double relacao = 1;
+    db::Query unit(&hub_.ZivaraRede);
+    if (!firstRow(hub_, unit, u"select relacao from unidade where descricao="_s + db::quote(f.unit) + u" limit 1"_s))
+        refuse(nick + u" Unidade não Cadastrada !!!"_s, u"Atenção"_s, ui::clRed);
+    if (f.unit != txt(product, u"UNIDADE"_s))
+        relacao = num(unit, u"relacao"_s);
+    quantity = shell::TruncateToDecimals(relacao * f.qtde);
+}
+
+// The reversal of one line inside a write: stock, batch, serials and raw
+// materials back, then the row deleted (or, in the fiscal edition, marked).
+void TEstoqueArq::reverseLine(data::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
+                              const QString& table, bool deleteRow)
+{
+    const Kind kind = screen_.kind();
+    const LineFacts f = factsOf(line);
+    const MovementFlow flow = movementFlow(kind, false);
+    const bool several = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    if (product.isOpen() && !product.isEmpty() && quantity != 0) {
+        const double back = flow == MovementFlow::Out ? quantity : -quantity;
+        moveStock(w, txt(product, u"RECNO"_s), back);
+        if (moveBatch(hub_, w, f.stockCompany, f.code, f.batch, txt(product, u"TIPOPRODUTO"_s), back) == BatchMove::Missing)
+            p_->itemWarnings << missingBatchText(hub_, f.stockCompany, f.code, f.batch);
+    }
+    if (!f.factory.isEmpty()) {
+        if (flow == MovementFlow::Out) {
+            // The serial this line took out of stock returns to it.
+            db::Query bought(&w.connection());
+            db::Query held(&w.connection());
+            if (bought.open(u"select numero from seriecp where codigobarra="_s + db::quote(f.factory) + u" and empresa="_s
+                            + db::quote(f.stockCompany) + u" limit 1"_s)
+                && !bought.isEmpty()
+                && held.open(u"select 1 from serie where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
+                             + db::quote(f.code) + u" and codigobarra="_s + db::quote(f.factory) + u" limit 1"_s)
+                && held.isEmpty())
+                w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(f.stockCompany) + u","_s
+                       + db::quote(f.factory) + u","_s + db::quote(f.code) + u","_s + db::quote(bought.field(0).asString())
+                       + u")"_s);
+        } else if (flow == MovementFlow::In) {
+            const QString only = several ? u" and empresa="_s + db::quote(f.company) : QString();
+            w.exec(u"delete from serie where codigo="_s + db::quote(f.code) + u" and codigobarra="_s + db::quote(f.factory) + only);
+            w.exec(u"delete from seriecp where numero="_s + db::quote(f.number) + u" and codigobarra="_s + db::quote(f.factory)
+                   + u" and codigo="_s + db::quote(f.code) + only);
+        }
+    }
+    // The raw materials a sold line took out come back.
+    const QString stored = txt(Venda(), u"TIPO"_s);
+    if ((stored == u"1"_s || stored == u"6"_s) && !remembered.KitPrimaVazia) {
+        db::Query exit(&w.connection());
+        if (exit.open(u"select recno,numero,empresa from venda where placa="_s + db::quote(f.number + u"("_s + f.recno + u")"_s)
+                      + u" limit 1"_s)
+            && !exit.isEmpty()) {
+            db::Query raw(&w.connection());
+            if (raw.open(u"select recno,codigo,empresa,empresabaixa,qtde from vendadet where numero="_s
+                         + db::quote(txt(exit, u"numero"_s)) + u" and (empresa="_s + db::quote(txt(exit, u"empresa"_s))
+                         + u" or empresa is null or empresa='') order by codigo"_s)) {
+                for (raw.first(); !raw.eof(); raw.next()) {
+                    const QString company = txt(raw, u"empresa"_s).isEmpty() ? txt(raw, u"empresabaixa"_s) : txt(raw, u"empresa"_s);
+                    w.exec(u"update estoque set saldo=truncate(coalesce(saldo,0)+("_s + db::sqlNumber(num(raw, u"qtde"_s)) + u"),"_s
+                           + QString::number(shell::MoneyDecimals()) + u") where codigo="_s + db::quote(txt(raw, u"codigo"_s))
+                           + u" and empresa="_s + db::quote(company) + u" and (tipoproduto is null or tipoproduto<>'Serviço')"_s);
+                    w.exec(u"delete from vendadet where recno="_s + db::quote(txt(raw, u"recno"_s)));
+                }
+            }
+            w.exec(u"delete from venda where recno="_s + db::quote(txt(exit, u"recno"_s)));
+        }
+    }
+    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s)
+        w.exec(u"update "_s + table + u" set tipo='R' where recno="_s + db::quote(f.recno));
+    else if (deleteRow)
+        w.exec(u"delete from "_s + table + u" where recno="_s + db::quote(f.recno));
+    p_->deletionAudits << u"Excluir Ítem"_s
+                       << u"Número:"_s + f.number + u"\r\nCódido:"_s + f.code + u"\r\nDescrição:"_s + f.description;
+}
+
+void TEstoqueArq::ExcluirDevolucao(data::WriteStatements& w, const QString& returnNumber, const QString& company,
+                                   const QString& saleNumber)
+{
+    if (returnNumber.trimmed().isEmpty())
+        return;
+    db::Query lines(&w.connection());
+    if (!lines.open(u"select recno,empresa,codigo,qtde from vendadet where numero="_s + db::quote(returnNumber)
+                    + (company.isEmpty() ? QString() : u" and empresa="_s + db::quote(company)) + u" order by codigo"_s)) {
+        w.fail(lines.lastErrorText());
+        return;
+    }
+    if (lines.isEmpty())
+        return;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        w.exec(u"update estoque set saldo=truncate(coalesce(saldo,0)-("_s + db::sqlNumber(num(lines, u"qtde"_s)) + u"),"_s
+               + QString::number(shell::MoneyDecimals()) + u") where codigo="_s + db::quote(txt(lines, u"codigo"_s))
+               + u" and empresa="_s + db::quote(txt(lines, u"empresa"_s)));
+        w.exec(u"delete from vendadet where recno="_s + db::quote(txt(lines, u"recno"_s)));
+    }
+    w.exec(u"delete from venda where Numero="_s + db::quote(returnNumber)
+           + (company.isEmpty() ? QString() : u" and Empresa="_s + db::quote(company)));
+    p_->deletionAudits << u"Exclusão Devolução"_s
+                       << u"Exclusão "_s + returnNumber + (company.isEmpty() ? QString() : u" Empresa:"_s + company)
+                              + u" Exclusão Referente a Venda "_s + saleNumber;
+}
+
+// ------------------------------------------------------------------ a document
+
+void TEstoqueArq::VendaBeforeDelete(db::Query& d)
+{
+    dropAbandonedWrites();
+    const QString nick = nickname(hub_);
+    if (screen_.historyShown())
+        refuse(u"Não é Permitido Excluir Histórico !!!"_s, u"Operação Incorreta !!!"_s, ui::clRed);
+    if (!screen_.deleteEnabled())
+        refuse(nick + u", você não tem direito a Excluir !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    const QString stored = txt(d, u"TIPO"_s), number = txt(d, u"NUMERO"_s), company = txt(d, u"EMPRESA"_s);
+    const QString placa = txt(d, u"PLACA"_s);
+    const auto headerExists = [&](const QString& other) {
+        return !firstValue(hub_, u"select recno from venda where empresa="_s + db::quote(company) + u" and numero="_s
+                                     + db::quote(other) + u" limit 1"_s)
+                    .isEmpty();
+    };
+    QString returnNumber;
+    if (stored == u"1"_s || stored == u"6"_s) {
+        if (shell::ParseIntegerText(txt(d, u"NF"_s)) > 0)
+            refuse(nick + u", esta venda já tem número de nota fiscal e não deve ser excluída e sim cancelada !!!"_s, u"Atenção"_s,
+                   ui::clRed, u"ERRO"_s);
+        if (placa.startsWith(u"EX"_s) && headerExists(placa))
+            refuse(nick + u", não é possível excluir esta Venda pois existe a expedição de Número ["_s + placa
+                       + u"], será necessário primeiro excluir esta Expedição !!!"_s,
+                   u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        if (placa.startsWith(u"DV"_s))
+            returnNumber = placa;
+    }
+    if (stored == u"A"_s) {
+        QString linked = txt(d, u"DESTINATARIO"_s);
+        linked = linked.remove(u'[').remove(u']').trimmed();
+        if (!linked.isEmpty() && headerExists(linked))
+            refuse(nick + u", não é possível excluir esta Venda pois existe uma devolução de consignação ["_s + linked
+                       + u"] verifique !!!"_s,
+                   u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    }
+    // Every line's guards before the question.
+    db::Query& lines = Detalhe();
+    const QString table = tableOf(lines, state.TabelaDetalhe);
+    db::Query rows(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede,
+                                u"select * from "_s + table + u" where numero="_s + db::quote(number) + u" and (empresa="_s
+                                    + db::quote(company) + u" or empresa is null or empresa='') order by codigo,recno"_s,
+                                false))
+        refuse(nick + u", não foi possível ler os produtos de "_s + number + u" !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    std::vector<std::unique_ptr<db::Query>> products;
+    std::vector<double> quantities;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        products.push_back(std::make_unique<db::Query>(&hub_.ZivaraRede));
+        double q = 0;
+        lineDeletionGuards(rows, *products.back(), q);
+        quantities.push_back(q);
+    }
+    // The ledger rows named in the question.
+    db::Query& ledger = dataset(u"RecPag"_s);
+    QString list;
+    if (ledger.isOpen())
+        for (ledger.first(); !ledger.eof(); ledger.next())
+            list += u" ( Documento:"_s + txt(ledger, u"DOCUMENTO"_s) + u" Valor: "_s
+                    + shell::FormatNumberText(num(ledger, u"VALORPREVISTO"_s), shell::MoneyDecimals()) + u" ) "_s;
+    const bool hasLines = !rows.isEmpty(), hasLedger = !list.isEmpty();
+    if (hasLines || hasLedger) {
+        const QString lead = nick + u" Você está prestes a Excluir um Movimento de Estoque, isso Fará com que todos os "_s;
+        const QString text = hasLines && hasLedger ? u"produtos abaixo relacionados e os lançamentos em Contas "_s + list
+                                                         + u" referentes a este, Sejam Excluidos, Confirma ?"_s
+                             : hasLines ? u"produtos abaixo relacionados referentes a este, Sejam Excluidos, Confirma ?"_s
+                                        : u"lançamentos em Contas "_s + list + u" referentes a este, Sejam Excluidos, Confirma ?"_s;
+        if (ui::ShowMessageBox(lead + text, u"Operação Perigosa"_s, u"ERRO1"_s, 0, ui::clYellow, 0) != u"SIM"_s)
+            ui::quietAbort();
+    }
+    state.ExcluindoDocumento =
+        hub_.AuthorizeBySupervisor(u"Exclusão de Movimento"_s, state.DireitoExcluir,
+                                   u"Movimento Excluído Número:"_s + number + u" Fornecedor/Cliente:"_s + txt(d, u"CLIENTE"_s)
+                                       + u" Nota Fiscal:"_s + txt(d, u"NF"_s),
+                                   true, ui::clTeal, 0);
+    if (!state.ExcluindoDocumento)
+        ui::quietAbort();
+
+    // One write: the ledger rows, the lines, the cash rows, the linked
+    // return, and the header row that the dataset deletes last.
+    p_->deletionAudits.clear();
+    p_->itemWarnings.clear();
+    hub_.ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
+    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    if (tx->active()) {
+        data::WriteStatements& w = tx->statements();
+        if (ledger.isOpen())
+            for (ledger.first(); !ledger.eof(); ledger.next())
+                w.exec(u"delete from "_s + (ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s) + u" where recno="_s
+                       + db::quote(txt(ledger, u"RECNO"_s)));
+        w.exec(u"delete from recpag where cliente="_s + db::quote(txt(d, u"CLIENTE"_s)) + u" and documento like '"_s
+               + db::likeEscape(number) + u"%'"_s);
+        int i = 0;
+        for (rows.first(); !rows.eof(); rows.next(), ++i)
+            reverseLine(w, rows, *products[size_t(i)], quantities[size_t(i)], table, true);
+        w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s + db::likeEscape(number)
+               + u"%'"_s);
+        if (hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s)
+            ExcluirDevolucao(w, returnNumber, company, number);
+    }
+    hub_.ShowStatusPanel(QString());
+    state.ExcluindoDocumento = false;
+    if (!tx->active() || !tx->statements().ok())
+        deletionFailed(number, tx->active() ? tx->statements().error() : tx->error());
+    p_->deleteWrite = std::move(tx);
+    p_->deleteWhat = number;
+    watchWrite(d);
+}
+
+void TEstoqueArq::deletionFailed(const QString& what, const QString& error)
+{
+    p_->deleteWrite.reset();
+    p_->deletionAudits.clear();
+    hub_.WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + what + u": "_s + error);
+    say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    ui::quietAbort();
+}
+
+bool TEstoqueArq::commitDeletion()
+{
+    if (!p_->deleteWrite)
+        return true;
+    std::unique_ptr<data::WriteTransaction> tx = std::move(p_->deleteWrite);
+    p_->writing = nullptr;
+    if (!tx->commit()) {
+        const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
+        tx.reset();
+        p_->deletionAudits.clear();
+        hub_.WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
+        say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        return false;
+    }
+    const QStringList audits = std::exchange(p_->deletionAudits, {});
+    for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
+        hub_.WriteAuditLog(audits[i], audits[i + 1]);
+    for (const QString& w : std::exchange(p_->itemWarnings, {}))
+        say(w, u"Atenção"_s, ui::clRed);
+    return true;
+}
+
+void TEstoqueArq::VendaAfterDelete(db::Query& d)
+{
+    const bool committed = commitDeletion();
+    screen_.MontaDetalhe();
+    if (!committed) {
+        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        ui::quietAbort();
+    }
+    screen_.focusGrid(MovementScreen::Grid::Header, QString(), true);
+}
+
+// ------------------------------------------------------------------ a line
+
+void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
+{
+    dropAbandonedWrites();
+    const Kind kind = screen_.kind();
+    const QString nick = nickname(hub_);
+    db::Query& venda = Venda();
+    if (kind == Kind::DevolucaoConsignada && txt(venda, u"PLACA"_s).contains(u"VN"_s))
+        refuse(nick + u" não é possível excluir uma devolução que já foi convertida !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    if (screen_.historyShown())
+        refuse(u"Não é Permitido Excluir Histórico !!!"_s, u"Operação Incorreta !!!"_s, ui::clRed);
+    if (!screen_.deleteEnabled() && !screen_.invoicingShown())
+        ui::quietAbort();
+    // Guards first, then the release.
+    db::Query product(&hub_.ZivaraRede);
+    double quantity = 0;
+    lineDeletionGuards(d, product, quantity);
+    if (!hub_.UserHasRight(u"MovimentoExcluirItem"_s) && !state.ExcluindoDocumento && !state.CancelamentoEmCurso
+        && !hub_.AuthorizeBySupervisor(u"Exclusão de Ítem"_s, u"MovimentoExcluirItem"_s,
+                                       u"Liberada Exclusão do ítem"_s + txt(d, u"CODIGO"_s) + u" do Movimento="_s
+                                           + txt(d, u"NUMERO"_s) + u" Cliente / Fornecedor = "_s + txt(venda, u"CLIENTE"_s),
+                                       true, ui::clTeal, 0))
+        ui::quietAbort();
+    const QString table = tableOf(d, state.TabelaDetalhe);
+    p_->deletionAudits.clear();
+    p_->itemWarnings.clear();
+    const bool fiscal = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    if (tx->active())
+        reverseLine(tx->statements(), d, product, quantity, table, false);
+    const QString what = txt(d, u"NUMERO"_s) + u" "_s + txt(d, u"CODIGO"_s);
+    if (!tx->active() || !tx->statements().ok())
+        deletionFailed(what, tx->active() ? tx->statements().error() : tx->error());
+    if (fiscal) {
+        // The fiscal edition keeps the line, marked.
+        p_->deleteWrite = std::move(tx);
+        p_->deleteWhat = what;
+        const bool committed = commitDeletion();
+        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        if (committed)
+            VendaDetAfterDelete(d);
+        ui::quietAbort();
+    }
+    p_->deleteWrite = std::move(tx);
+    p_->deleteWhat = what;
+    watchWrite(d);
+}
+
+void TEstoqueArq::VendaDetAfterDelete(db::Query& d)
+{
+    if (!commitDeletion()) {
+        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        screen_.MontaDetalhe();
+        ui::quietAbort();
+    }
+    const int at = d.recNo();
+    db::Query& venda = Venda();
+    if (venda.isOpen() && !venda.isEmpty()) {
+        const Kind kind = screen_.kind();
+        const QString table = tableOf(d, state.TabelaDetalhe);
+        const QString substitution = purchaseKindOf(kind) ? u"+truncate(total*coalesce(icmssubstituicao,0)/100,"_s
+                                                                  + QString::number(shell::MoneyDecimals()) + u")"_s
+                                                            : QString();
+        const double sum = lineSums(hub_, table, txt(venda, u"NUMERO"_s), txt(venda, u"EMPRESA"_s),
+                                    {u"coalesce(total,0)+coalesce(vlipi,0)"_s + substitution})[0];
+        double total = sum - num(venda, u"DESCONTOTOTAL"_s) + num(venda, u"ACRESCIMOTOTAL"_s);
+        if (kind == Kind::DevolucaoFornecedor)
+            total += num(venda, u"FRETE"_s);
+        Suspended quiet(*this, venda);
+        if (venda.state() == db::DatasetState::Browse)
+            venda.edit();
+        venda.fieldByName(u"TOTAL"_s).setAsFloat(total);
+        venda.post();
+    }
+    if (at > 0)
+        d.moveTo(std::min(at, d.recordCount()));
+    showItemCount(d.recordCount());
+}
+
+} // namespace stock

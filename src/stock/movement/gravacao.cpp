@@ -1,0 +1,645 @@
+// The post of an item line: the checks and the computed columns before the
+// row is written, then the line, its stock, batch, serial and product
+// writes in one transaction, and once committed the document's totals and
+// the header post.
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCoreApplication>
+#include <QTimer>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace stock {
+
+using namespace internal;
+
+namespace {
+
+const QString kIncorrect = u"Operação Incorreta !!!"_s;
+
+bool oneOf(Kind kind, std::initializer_list<Kind> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
+
+void setIf(db::Query& d, const QString& field, double value)
+{
+    if (d.hasField(field))
+        d.fieldByName(field).setAsFloat(value);
+}
+
+void setIf(db::Query& d, const QString& field, const QString& value)
+{
+    if (d.hasField(field))
+        d.fieldByName(field).setAsString(value);
+}
+
+bool isDeadlock(int number) { return number == 1213 || number == 1205; }
+
+} // namespace
+
+namespace internal {
+
+bool purchaseKindOf(Kind kind) { return kind == Kind::Compra || kind == Kind::CompraConsignada; }
+
+MovementFlow movementFlow(Kind kind, bool conversion)
+{
+    if (oneOf(kind, {Kind::Compra, Kind::CompraConsignada, Kind::EntradaInterno, Kind::DevolucaoConsignada,
+                     Kind::DevolucaoCliente}))
+        return conversion ? MovementFlow::Both : MovementFlow::In;
+    if (conversion || oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Pedido, Kind::Consumo, Kind::OS,
+                                   Kind::DevolucaoFornecedor, Kind::SaidaInterno}))
+        return MovementFlow::Out;
+    return MovementFlow::None;
+}
+
+QString serialKey(const QString& factoryCode, int discard)
+{
+    if (discard >= 1)
+        return factoryCode.mid(discard, 30);
+    return factoryCode;
+}
+
+bool moveStock(data::WriteStatements& w, const QString& recno, double change)
+{
+    if (change == 0)
+        return w.ok();
+    return w.exec(u"update estoque set saldo=truncate(coalesce(saldo,0)+("_s + db::sqlNumber(change) + u"),"_s
+                  + QString::number(shell::MoneyDecimals()) + u") where recno="_s + recno);
+}
+
+BatchMove moveBatch(shell::TFormDazivid& hub, data::WriteStatements& w, const QString& company, const QString& code,
+                    const QString& batch, const QString& productType, double change)
+{
+    if (productType == u"Locação"_s || batch.trimmed().isEmpty()
+        || hub.IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
+        return BatchMove::Skipped;
+    const QString where = u" where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code) + u" and lote="_s
+                          + db::quote(batch);
+    db::Query row(&w.connection());
+    if (!row.open(u"select recno from validade"_s + where + u" limit 1 for update"_s)) {
+        w.fail(row.lastErrorText());
+        return BatchMove::Skipped;
+    }
+    if (row.isEmpty())
+        return BatchMove::Missing;
+    if (change != 0)
+        w.exec(u"update validade set saldo=truncate(coalesce(saldo,0)+("_s + db::sqlNumber(change) + u"),"_s
+               + QString::number(shell::MoneyDecimals()) + u") where recno="_s + row.field(0).asString());
+    return BatchMove::Moved;
+}
+
+QString tableOf(const db::Query& d, const QString& fallback)
+{
+    const QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
+    return data::isPlainTableName(table) ? table : fallback;
+}
+
+PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods)
+{
+    PurchaseCostInput in;
+    in.Frete = num(header, u"FRETE"_s);
+    in.AcrescimoTotal = num(header, u"ACRESCIMOTOTAL"_s);
+    in.DescontoTotal = num(header, u"DESCONTOTOTAL"_s);
+    in.Qtde = num(line, u"QTDE"_s);
+    in.PrecoVenda = num(line, u"PRECOVENDA"_s);
+    in.Total = num(line, u"TOTAL"_s);
+    in.IPI = num(line, u"IPI"_s);
+    in.Icms = num(line, u"ICMS"_s);
+    in.IcmsSubstituicao = num(line, u"ICMSSUBSTITUICAO"_s);
+    in.VlDesconto = num(line, u"VLDESCONTO"_s);
+    in.VlAcrescimo = num(line, u"VLACRESCIMO"_s);
+    in.mva = num(line, u"MVA"_s);
+    in.pis = num(product, u"PIS"_s);
+    in.cofins = num(product, u"COFINS"_s);
+    in.goods = goods;
+    return in;
+}
+
+QString serverText(const QString& error) { return error.section(u"\r\n"_s, -1).trimmed(); }
+
+QString missingBatchText(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& batch)
+{
+    return nickname(hub) + u" Não foi encontrado o Registro de Validade para ["_s + company + u","_s + code + u","_s + batch
+           + u"] !!!"_s;
+}
+
+} // namespace internal
+
+// ------------------------------------------------------------------ before the row is written
+
+void TEstoqueArq::VendaDetBeforePost(db::Query& d)
+{
+    dropAbandonedWrites();
+    const Kind kind = screen_.kind();
+    const QString code = kindCode(kind);
+    db::Query& venda = Venda();
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    const auto stop = [&](const QString& text, const QString& focus = QString(), const QString& caption = kIncorrect) {
+        say(text, caption, ui::clRed);
+        if (!focus.isEmpty())
+            screen_.focusGrid(MovementScreen::Grid::Items, focus, true);
+        ui::quietAbort();
+    };
+    const auto stopAndTidy = [&](const QString& text) {
+        say(text, kIncorrect, ui::clRed);
+        Cancel(d);
+        ui::quietAbort();
+    };
+
+    // 1-2. History and a typed code are not changed here.
+    if (screen_.historyShown()) {
+        say(u"Não é Permitido alterar Histórico !!!"_s, kIncorrect, ui::clRed);
+        d.cancel();
+        ui::quietAbort();
+    }
+    const QString changedCode = u"Não é Permitido alterar um Código Digitado !!! Exclua o Registro e inclua Outro."_s;
+    if (!inserting && !txt(d, u"CODIGO"_s).isEmpty() && txt(d, u"CODIGO"_s) != remembered.CodigoAnterior) {
+        say(changedCode, kIncorrect, ui::clRed);
+        d.cancel();
+        ui::quietAbort();
+    }
+    // 3. A return reaches at most a share of the customer's last sale.
+    const double returnShare = shell::ParseFloatText(hub_.setting(u"percentualdevolucaoconsignacao"_s));
+    if (returnShare != 0 && (kind == Kind::DevolucaoConsignada || kind == Kind::DevolucaoCliente)) {
+        db::Query last(&hub_.ZivaraRede);
+        if (firstRow(hub_, last, u"select total,numero,tipo from venda where tipo='1' and cliente="_s
+                                     + db::quote(txt(venda, u"CLIENTE"_s)) + u" order by numero desc limit 1"_s)) {
+            const double lastTotal = num(last, u"total"_s);
+            if (lastTotal > 0 && num(venda, u"TOTAL"_s) + num(d, u"TOTAL"_s) > returnShare * lastTotal / 100) {
+                say(u"O total da Devolução não pode exceder "_s + shell::FormatGeneral(returnShare) + u" % da última venda "_s
+                        + txt(last, u"numero"_s) + u" R$ "_s + shell::FormatNumberText(lastTotal, 2),
+                    u"Atenção !!!"_s, ui::clRed);
+                Cancel(d);
+                ui::quietAbort();
+            }
+        }
+    }
+    // 4-5. Nor a typed factory code or description.
+    if (!inserting && !txt(d, u"CODIGOFORNECEDOR"_s).isEmpty()
+        && txt(d, u"CODIGOFORNECEDOR"_s) != remembered.CodigoFornecedorAnterior)
+        stopAndTidy(changedCode);
+    if (!inserting && !txt(d, u"DESCRICAO"_s).isEmpty() && txt(d, u"DESCRICAO"_s) != remembered.DescricaoAnterior)
+        stopAndTidy(u"Não é Permitido alterar uma Descrição já Digitado !!! Exclua o Registro e inclua Outro."_s);
+    // 6. Quantity.
+    const double qtde = num(d, u"QTDE"_s);
+    if (!(qtde > 0))
+        stop(u"Quantidade do Produto tem que ser Maior ou Igual a 1 !!!"_s, u"QTDE"_s);
+    // 7. The counter registering its sales here needs the CFOP.
+    if (hub_.setting(u"SistemaStatus"_s) == u"PAD"_s && txt(d, u"NATUREZA"_s).isEmpty() && txt(venda, u"NATUREZA"_s).isEmpty()) {
+        say(u"A Natureza não pode ficar em Branco !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        ui::quietAbort();
+    }
+    // 8. The product of the header's company.
+    const QString company = txt(venda, u"EMPRESA"_s);
+    db::Query product(&hub_.ZivaraRede);
+    if (txt(d, u"DESCRICAO"_s).isEmpty())
+        stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
+    if (!locateProduct(hub_, product, u"Descricao"_s, txt(d, u"DESCRICAO"_s), company))
+        stop(u"Descrição de Produto não Existe !!!"_s);
+    if (txt(d, u"CODIGO"_s).isEmpty())
+        stop(u"Código do Produto não pode Ficar em Branco !!!"_s);
+    if (!locateProduct(hub_, product, u"Codigo"_s, txt(d, u"CODIGO"_s), company))
+        stop(u"Código de Produto não Existe !!!"_s);
+    // 9. A consignment line never falls below what came back of it.
+    if (kind == Kind::VendaConsignada && !txt(d, u"RECNO"_s).isEmpty()) {
+        QString linked = txt(venda, u"DESTINATARIO"_s);
+        linked.remove(u'[').remove(u']');
+        const double returned = shell::ParseFloatText(
+            firstValue(hub_, u"select qtde from vendadet where numero="_s + db::quote(linked.trimmed())
+                                 + u" and classificacaofiscal="_s + db::quote(txt(d, u"RECNO"_s)) + u" limit 1"_s));
+        if (returned > 0 && returned > qtde)
+            stop(nickname(hub_) + u" quantidade ["_s + shell::FormatGeneral(qtde) + u"] não pode ser menor que o devolvido ["_s
+                 + shell::FormatGeneral(returned) + u"] !!!"_s);
+    }
+    // 10. The long description.
+    if (d.hasField(u"DETALHADA"_s) && txt(d, u"DETALHADA"_s).trimmed().isEmpty()) {
+        const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
+        d.fieldByName(u"DETALHADA"_s)
+            .setAsString(!factory.isEmpty() && hub_.HasNetworkOption(u"notafiscalcodigobarra"_s)
+                             ? txt(product, u"DETALHADA"_s).trimmed() + u" ("_s + factory + u")"_s
+                             : txt(d, u"DESCRICAO"_s).trimmed());
+    }
+    // 11. The customer's credit with the whole document.
+    if (code == u"0"_s || code == u"6"_s || code == u"1"_s || code == u"D"_s) {
+        const QString recno = txt(d, u"RECNO"_s);
+        const double others = shell::ParseFloatText(firstValue(
+            hub_, u"select sum(total) from "_s + state.TabelaDetalhe + u" where numero="_s + db::quote(txt(venda, u"NUMERO"_s))
+                      + u" and (empresa="_s + db::quote(company) + u" or empresa is null or empresa='')"_s
+                      + (recno.isEmpty() ? QString() : u" and recno<>"_s + db::quote(recno))));
+        DividaPendente(txt(venda, u"CLIENTE"_s), others + num(d, u"TOTAL"_s));
+    }
+    // 12. The salesperson is one of the staff.
+    const QString seller = txt(d, u"VENDEDOR"_s);
+    if (screen_.columnShown(d, u"VENDEDOR"_s) && !seller.isEmpty()
+        && firstValue(hub_, u"select Nome from vendedor where Nome="_s + db::quote(seller) + u" limit 1"_s).isEmpty())
+        stop(u"Funcionário não Cadastrado !!!"_s);
+    // 13. The unit and its relation to the product's.
+    const QString unit = txt(d, u"UNIDADE"_s), productUnit = txt(product, u"UNIDADE"_s);
+    db::Query unitRow(&hub_.ZivaraRede);
+    if (!firstRow(hub_, unitRow, u"select unidade,relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s))
+        stop(u"Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+    const bool otherUnit = unit != productUnit;
+    if (otherUnit && txt(unitRow, u"unidade"_s) != productUnit)
+        stop(u"A Unidade Relacionada na Tabela de Unidades é ["_s + txt(unitRow, u"unidade"_s) + u"] e "_s
+             + u"está diferente da Unidade Padrão do Arquivo de Estoque que é ["_s + productUnit + u"] "_s
+             + u"Corrija este Conflito !!!"_s);
+    const double relacao = otherUnit ? num(unitRow, u"relacao"_s) : 1.0;
+
+    // 14. The product's own commission.
+    if (!seller.isEmpty()) {
+        if (num(product, u"COMISSAOPRODUTO"_s) > 0 && txt(venda, u"VENDEDOR"_s) != seller)
+            setIf(d, u"COMISSAO"_s, num(product, u"COMISSAOPRODUTO"_s));
+        if (num(product, u"COMISSAOVALORPRODUTO"_s) > 0) {
+            setIf(d, u"VLCOMISSAO"_s, qtde * num(product, u"COMISSAOVALORPRODUTO"_s));
+            if (num(d, u"TOTAL"_s) > 0)
+                setIf(d, u"COMISSAO"_s, num(d, u"VLCOMISSAO"_s) * 100 / num(d, u"TOTAL"_s));
+        }
+    }
+    // 15. Discount and surcharge as rates and amounts of one unit.
+    const double price = num(d, u"PRECOVENDA"_s);
+    if (num(d, u"VLDESCONTO"_s) > 0 && price > 0)
+        setIf(d, u"DESCONTO"_s, num(d, u"VLDESCONTO"_s) * 100 / price);
+    else if (price > 0)
+        setIf(d, u"VLDESCONTO"_s, price * num(d, u"DESCONTO"_s) / 100);
+    setIf(d, u"VLACRESCIMO"_s, price * num(d, u"ACRESCIMO"_s) / 100);
+    // 16. Company and kind of the header.
+    setIf(d, u"EMPRESA"_s, company);
+    setIf(d, u"TIPO"_s, txt(venda, u"TIPO"_s).isEmpty() ? code : txt(venda, u"TIPO"_s));
+    // 17. The total, but a purchase keeps what was typed.
+    if (!purchaseKindOf(kind)) {
+        const double net = price - price * num(d, u"DESCONTO"_s) / 100 + price * num(d, u"ACRESCIMO"_s) / 100;
+        setIf(d, u"TOTAL"_s, shell::TruncateToDecimals(qtde * net));
+    }
+    const double total = num(d, u"TOTAL"_s);
+    // 18-19. IPI and commission amounts.
+    if (num(d, u"IPI"_s) > 0)
+        setIf(d, u"VLIPI"_s, total * num(d, u"IPI"_s) / 100);
+    else if (num(d, u"VLIPI"_s) > 0 && total > 0)
+        setIf(d, u"IPI"_s, num(d, u"VLIPI"_s) / total * 100);
+    else if (d.hasField(u"VLIPI"_s))
+        d.fieldByName(u"VLIPI"_s).setNull();
+    if (num(d, u"COMISSAO"_s) > 0)
+        setIf(d, u"VLCOMISSAO"_s, total * num(d, u"COMISSAO"_s) / 100);
+    // 20. Not below the product's minimum price.
+    const double minimum = num(product, u"PRECOMINIMO"_s);
+    if (minimum > 0 && QStringList{u"0"_s, u"1"_s, u"3"_s, u"6"_s, u"A"_s, u"D"_s}.contains(code)
+        && minimum > shell::TruncateToDecimals(total / qtde))
+        stop(u"O Valor unitário do Produto ["_s + shell::FormatNumberText(total / qtde, 4)
+                 + u"] está menor que o mínimo definido no Cadastro de Estoque que é ["_s
+                 + shell::FormatNumberText(minimum, shell::MoneyDecimals()) + u"] !!!"_s,
+             u"PRECOVENDA"_s, u"Atenção !!!"_s);
+    // 22. Warnings on what the substitution tax needs.
+    if ((kind == Kind::Venda || (kind == Kind::Compra && hub_.HasNetworkOption(u"metodocalculoicmssubstituicao"_s)))
+        && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
+        substitutionWarnings(kind);
+
+    postItemWrite(d, product, relacao);
+}
+
+void TEstoqueArq::substitutionWarnings(Kind kind)
+{
+    QString stateName = hub_.setting(u"EstadoEmpresa"_s);
+    if (stateName.trimmed().isEmpty()) {
+        const bool supplier = kind == Kind::Compra;
+        state.EstadoCliente = firstValue(hub_, (supplier ? u"select estado from fornec where fantasia="_s
+                                                         : u"select estado from cliente where fantasia="_s)
+                                                   + db::quote(txt(Venda(), u"CLIENTE"_s)) + u" limit 1"_s);
+        say(nickname(hub_) + u" o estado da sua empresa está em branco, entre na função de configuração e defina, "_s
+                + (supplier ? u"vou assumir o estado do fornecedor [ "_s : u"vou assumir o estado do cliente [ "_s)
+                + state.EstadoCliente + u" ] !!!"_s,
+            u"Atenção"_s, ui::clYellow);
+        stateName = state.EstadoCliente;
+    }
+    db::Query row(&hub_.ZivaraRede);
+    const QString lead = nickname(hub_) + u" o valor do "_s;
+    const QString cannot = u"] está zerado não será possível calcular o icms substituição !!!"_s;
+    if (!firstRow(hub_, row, u"select mva,icmscompra from estado where descricao="_s + db::quote(stateName) + u" limit 1"_s))
+        say(nickname(hub_) + u" o estado ["_s + stateName
+                + u"] não foi encontrado na tabela de estados não será possível calcular o icms substituição !!!"_s,
+            u"Atenção"_s, ui::clYellow);
+    else if (num(row, u"mva"_s) == 0)
+        say(lead + u"MVA para o estado ["_s + stateName + cannot, u"Atenção"_s, ui::clYellow);
+    else if (num(row, u"icmscompra"_s) == 0)
+        say(lead + u"Icms compra para o estado ["_s + stateName + cannot, u"Atenção"_s, ui::clYellow);
+}
+
+// The stock, batch, serial and product statements of the line, in a
+// transaction left open for the row statement that follows; a failure
+// rolls them back and leaves the line in edit.
+void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double relacao)
+{
+    const Kind kind = screen_.kind();
+    db::Query& venda = Venda();
+    const MovementFlow flow = movementFlow(kind, screen_.conversionShown());
+    const QString itemCode = txt(d, u"CODIGO"_s);
+    const QString stockCompany = txt(d, u"EMPRESA"_s).isEmpty() ? txt(d, u"EMPRESABAIXA"_s) : txt(d, u"EMPRESA"_s);
+    const double previous = d.state() == db::DatasetState::Insert ? 0.0 : remembered.QtdeAnterior;
+    const double qtde = num(d, u"QTDE"_s);
+    const double change = (qtde - previous) * relacao;
+    const QString batch = txt(d, u"LOTE"_s);
+    const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
+
+    // Read before the write: the product row of the stock company and the
+    // document's goods value.
+    db::Query stocked(&hub_.ZivaraRede);
+    const bool found = locateProduct(hub_, stocked, u"Codigo"_s, itemCode, stockCompany);
+    const bool service = found && isService(stocked);
+    const QString productType = txt(stocked, u"TIPOPRODUTO"_s);
+    const bool costs = kind == Kind::Compra && hub_.HasNetworkOption(u"customudavalor"_s) && found && !service;
+    double goods = 0;
+    if (costs) {
+        const QString recno = txt(d, u"RECNO"_s);
+        goods = shell::ParseFloatText(firstValue(
+                    hub_, u"select sum(qtde*precovenda) from "_s + state.TabelaDetalhe + u" where numero="_s
+                              + db::quote(txt(venda, u"NUMERO"_s)) + u" and (empresa="_s + db::quote(txt(venda, u"EMPRESA"_s))
+                              + u" or empresa is null or empresa='')"_s
+                              + (recno.isEmpty() ? QString() : u" and recno<>"_s + db::quote(recno))))
+                + qtde * num(d, u"PRECOVENDA"_s);
+    }
+    bool batchMissing = false;
+
+    const auto body = [&](data::WriteStatements& w) {
+        batchMissing = false;
+        // A bought batch has its row before its balance moves.
+        if (!batch.trimmed().isEmpty() && purchaseKindOf(kind)) {
+            db::Query row(&w.connection());
+            if (!row.open(u"select recno from validade where empresa="_s + db::quote(stockCompany) + u" and codigo="_s
+                          + db::quote(itemCode) + u" and lote="_s + db::quote(batch) + u" limit 1 for update"_s))
+                w.fail(row.lastErrorText());
+            else if (row.isEmpty())
+                w.exec(u"insert into validade (empresa,codigo,lote,saldo) values ("_s + db::quote(stockCompany) + u","_s
+                       + db::quote(itemCode) + u","_s + db::quote(batch) + u",0)"_s);
+        }
+        if (flow == MovementFlow::In || flow == MovementFlow::Both) {
+            if (kind == Kind::Compra && hub_.HasNetworkOption(u"compraalteraestoquefornecedor"_s)) {
+                QString where = u" where codigo="_s + db::quote(itemCode);
+                const QString access = data::moduleOf(hub_).FiltroEmpresaVisivel;
+                if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s && !access.isEmpty())
+                    where += u" and "_s + access;
+                w.exec(u"update estoque set fornecedor="_s + db::quote(txt(venda, u"CLIENTE"_s)) + u",atualizado="_s
+                       + db::sqlDate(shell::ParseDateText(hub_.setting(u"DataDisplay"_s))) + where);
+            }
+            if (kind == Kind::DevolucaoConsignada && !factory.isEmpty()) {
+                db::Query serial(&w.connection());
+                if (serial.open(u"select numero from seriecp where codigobarra="_s + db::quote(factory) + u" and empresa="_s
+                                + db::quote(stockCompany) + u" limit 1"_s)
+                    && !serial.isEmpty()) {
+                    db::Query held(&w.connection());
+                    if (held.open(u"select 1 from serie where empresa="_s + db::quote(stockCompany) + u" and codigo="_s
+                                  + db::quote(itemCode) + u" and codigobarra="_s + db::quote(factory) + u" limit 1"_s)
+                        && held.isEmpty())
+                        w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(stockCompany)
+                               + u","_s + db::quote(factory) + u","_s + db::quote(itemCode) + u","_s
+                               + db::quote(serial.field(0).asString()) + u")"_s);
+                }
+            }
+            if (found && !service) {
+                QStringList set;
+                if (kind == Kind::Compra)
+                    set << u"Validade="_s + db::sqlDate(venda.fieldByName(u"DATA"_s).asDate());
+                if (num(d, u"IPI"_s) > 0)
+                    set << u"IPI="_s + db::sqlNumber(num(d, u"IPI"_s));
+                if (hub_.HasNetworkOption(u"compramudavalor"_s) && (kind == Kind::Compra || kind == Kind::EntradaInterno)
+                    && relacao > 0) {
+                    const double p = num(d, u"PRECOVENDA"_s);
+                    const double bought = shell::RoundByPrecision(4, (p - p * num(d, u"DESCONTO"_s) / 100) / relacao);
+                    if (std::isfinite(bought))
+                        set << u"PrecoCompra="_s + db::sqlNumber(bought);
+                }
+                if (!set.isEmpty())
+                    w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + txt(stocked, u"RECNO"_s));
+                moveStock(w, txt(stocked, u"RECNO"_s), change);
+                if (moveBatch(hub_, w, stockCompany, itemCode, batch, productType, change) == BatchMove::Missing)
+                    batchMissing = true;
+            }
+        }
+        if ((flow == MovementFlow::Out || flow == MovementFlow::Both) && found) {
+            const QString key = serialKey(factory, int(shell::ParseIntegerText(hub_.setting(u"DescartarDigitos"_s))));
+            if (!key.isEmpty())
+                w.exec(u"delete from serie where empresa="_s + db::quote(stockCompany) + u" and codigobarra="_s + db::quote(key));
+            if (!service) {
+                moveStock(w, txt(stocked, u"RECNO"_s), -change);
+                if (moveBatch(hub_, w, stockCompany, itemCode, batch, productType, -change) == BatchMove::Missing)
+                    batchMissing = true;
+            }
+        }
+        // The cost of a bought unit, read against the balance this purchase
+        // has just moved.
+        if (costs) {
+            PurchaseCostInput in = purchaseCostInput(venda, d, stocked, goods);
+            if (relacao != 1.0 || txt(d, u"UNIDADE"_s) != txt(stocked, u"UNIDADE"_s))
+                in.relacao = relacao;
+            if (const std::optional<double> cost = CalculaNovoCusto(in)) {
+                CostUpdate u;
+                u.caller = CostCaller::ItemPost;
+                u.newCost = *cost;
+                u.quantity = qtde * relacao;
+                u.itemPrice = in.PrecoVenda;
+                u.itemDate = d.fieldByName(u"DATA"_s).asDate();
+                u.workingDate = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+                u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
+                u.costFollows = true;
+                writeProductCost(w, itemCode, stockCompany, u, !remembered.KitPrimaVazia);
+            }
+        }
+        db::crashPoint("movimento.estoque");
+    };
+
+    const QString what = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
+    db::crashPoint("movimento.inicio");
+    for (int attempt = 0;; ++attempt) {
+        auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+        if (tx->active())
+            body(tx->statements());
+        if (tx->active() && tx->statements().ok()) {
+            p_->itemWrite = std::move(tx);
+            break;
+        }
+        const int number = tx->active() ? tx->statements().errorNumber() : tx->errorNumber();
+        const QString error = tx->active() ? tx->statements().error() : tx->error();
+        tx.reset();
+        if (attempt == 0 && isDeadlock(number))
+            continue;
+        itemWriteFailed(what, error);
+    }
+    p_->itemWhat = what;
+    p_->itemWarnings.clear();
+    if (batchMissing) {
+        p_->itemWarnings << missingBatchText(hub_, stockCompany, itemCode, batch);
+        setIf(d, u"LOTE"_s, QString());
+    }
+    watchWrite(d);
+}
+
+void TEstoqueArq::itemWriteFailed(const QString& what, const QString& error)
+{
+    p_->itemWrite.reset();
+    hub_.WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + what + u": "_s + error);
+    say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed,
+        u"ERRO"_s);
+    ui::quietAbort();
+}
+
+void TEstoqueArq::watchWrite(db::Query& d)
+{
+    p_->writing = &d;
+    // The row statement that follows may be refused, and the post thrown out
+    // before its after-post handler commits: once the event is over, a write
+    // still open is rolled back.
+    QTimer::singleShot(0, qApp, [this, alive = std::weak_ptr<int>(p_->alive)] {
+        if (!alive.expired())
+            dropAbandonedWrites();
+    });
+}
+
+void TEstoqueArq::dropAbandonedWrites()
+{
+    const QString error = p_->writing ? p_->writing->lastErrorText() : QString();
+    p_->writing = nullptr;
+    if (p_->itemWrite) {
+        p_->itemWrite.reset();
+        p_->itemWarnings.clear();
+        hub_.WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
+    }
+    if (p_->deleteWrite) {
+        p_->deleteWrite.reset();
+        p_->deletionAudits.clear();
+        hub_.WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
+    }
+}
+
+// ------------------------------------------------------------------ after the row is written
+
+bool TEstoqueArq::commitItemWrite()
+{
+    if (!p_->itemWrite)
+        return true;
+    db::crashPoint("movimento.linha");
+    std::unique_ptr<data::WriteTransaction> tx = std::move(p_->itemWrite);
+    p_->writing = nullptr;
+    if (!tx->commit()) {
+        const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
+        tx.reset();
+        p_->itemWarnings.clear();
+        hub_.WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
+        say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s + serverText(error), u"Atenção"_s,
+            ui::clRed, u"ERRO"_s);
+        return false;
+    }
+    db::crashPoint("movimento.commit");
+    for (const QString& w : std::exchange(p_->itemWarnings, {}))
+        say(w, u"Atenção"_s, ui::clRed);
+    return true;
+}
+
+void TEstoqueArq::DetalheAfterPost(db::Query& d)
+{
+    if (!commitItemWrite()) {
+        // The dataset believes the row stored: show what the server has.
+        screen_.MontaDetalhe();
+        ui::quietAbort();
+    }
+
+    const Kind kind = screen_.kind();
+    // 2. The next line's defaults.
+    remembered.UltimoVendedor = txt(d, u"VENDEDOR"_s);
+    remembered.UltimaComissao = num(d, u"COMISSAO"_s);
+    if (!txt(d, u"LUCROPRESUMIDO"_s).trimmed().isEmpty())
+        remembered.SequenciaItem = shell::FormatGeneral(num(d, u"LUCROPRESUMIDO"_s));
+    // 4. The caption counts the lines.
+    showItemCount(d.recordCount());
+    screen_.setStatusText(0, u"Gravado"_s);
+    // 1. A sale's taxes.
+    db::Query& venda = Venda();
+    if (kind == Kind::Venda && venda.isOpen() && !venda.isEmpty())
+        data::moduleOf(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
+                                         txt(venda, u"NUMERO"_s));
+    // 7-10. The document's totals and the header post.
+    recomputeTotals(d);
+    // 12. A low margin is said.
+    if (oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido, Kind::OS})
+        && hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && num(d, u"QTDE"_s) != 0)
+        data::moduleOf(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
+                                              num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
+}
+
+void TEstoqueArq::recomputeTotals(db::Query& d)
+{
+    db::Query& venda = Venda();
+    if (!venda.isOpen() || venda.isEmpty())
+        return;
+    const Kind kind = screen_.kind();
+    const QString table = tableOf(d, state.TabelaDetalhe);
+    db::Query lines(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,"
+                                u"vldesconto from "_s
+                                    + table + u" where numero="_s + db::quote(txt(venda, u"NUMERO"_s)) + u" and (empresa="_s
+                                    + db::quote(txt(venda, u"EMPRESA"_s)) + u" or empresa is null or empresa='')"_s,
+                                false))
+        return;
+    const bool retained = hub_.HasNetworkOption(u"calcularicmsretido"_s);
+    double total = 0, ipi = 0, quantity = 0, delivered = 0, itemDiscounts = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const double t = num(lines, u"total"_s), vlipi = num(lines, u"vlipi"_s), mva = num(lines, u"mva"_s);
+        const double st = num(lines, u"icmssubstituicao"_s), icms = num(lines, u"icms"_s), base = num(lines, u"reducaobase"_s);
+        quantity += num(lines, u"Qtde"_s);
+        delivered += num(lines, u"LucroPresumido"_s);
+        itemDiscounts += num(lines, u"vldesconto"_s) * num(lines, u"Qtde"_s);
+        ipi += vlipi;
+        if (!purchaseKindOf(kind)) {
+            double tax = 0;
+            if (st > 0)
+                tax = retained && mva > 0 ? st * ((t + vlipi) + (t + vlipi) * mva) / 100 - icms * (t - t * base / 100) / 100
+                                          : st * (t + t * mva) / 100;
+            total += t + tax + vlipi;
+        } else if (retained && mva > 0) {
+            const double own = base > 0 ? icms * (t - t * base / 100) / 100 : icms * t / 100;
+            total += st * (t + vlipi) * (1 + mva) / 100 - own + t + vlipi;
+        } else {
+            total += t + vlipi + t * st / 100;
+        }
+    }
+    remembered.SomaIpi = ipi;
+
+    // The header is the program's to write: its change checks stay out of
+    // the edit.
+    if (venda.state() == db::DatasetState::Browse) {
+        struct Detached {
+            db::Query& v;
+            std::function<void(db::Query&)> handler = std::exchange(v.events.beforeEdit, {});
+            ~Detached() { v.events.beforeEdit = std::move(handler); }
+        } detached{venda};
+        venda.edit();
+    }
+    // 8. The commission less the discounts.
+    const double discount = num(venda, u"DESCONTOTOTAL"_s) + itemDiscounts;
+    double commission = num(venda, u"COMISSAO"_s);
+    const double base = total - ipi;
+    if (discount > 0 && hub_.HasNetworkOption(u"abatedescontocomissao"_s) && commission > 0 && base != 0) {
+        const double share = discount * 100 / base;
+        if (std::isfinite(share))
+            commission -= commission * share / 100;
+    }
+    if (commission != num(venda, u"COMISSAO"_s))
+        setIf(venda, u"COMISSAO"_s, commission);
+    if (venda.hasField(u"VLCOMISSAO"_s) && std::isfinite(commission * base / 100)
+        && num(venda, u"VLCOMISSAO"_s) != commission * base / 100)
+        setIf(venda, u"VLCOMISSAO"_s, commission * base / 100);
+    // 9. An expedition is complete when every line is delivered.
+    if (kind == Kind::Expedicao)
+        setIf(venda, u"SERIE"_s, quantity == delivered ? u"OK"_s : QString());
+    // 10.
+    setIf(venda, u"TOTAL"_s, total + num(venda, u"ACRESCIMOTOTAL"_s) - num(venda, u"DESCONTOTOTAL"_s));
+    venda.post();
+}
+
+} // namespace stock

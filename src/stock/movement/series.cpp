@@ -1,0 +1,215 @@
+// The serial numbers and batches of an item line, as the serial and batch
+// panels enter them: the serial stock follows every serial saved or
+// removed, in one write with its row.
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace stock {
+
+using namespace internal;
+
+namespace {
+
+// The panel lists the serials brought in when its dataset reads seriecp.
+bool entrySide(const db::Query& serials)
+{
+    return tableOf(serials, QString()).toLower() == u"seriecp"_s;
+}
+
+} // namespace
+
+void TEstoqueArq::SerieCpAfterInsert(db::Query& d)
+{
+    if (txt(d, u"EMPRESA"_s).isEmpty())
+        d.fieldByName(u"EMPRESA"_s).setAsString(txt(Venda(), u"EMPRESA"_s));
+    d.fieldByName(u"NUMERO"_s).setAsString(txt(Detalhe(), u"NUMERO"_s));
+    d.fieldByName(u"CODIGO"_s).setAsString(txt(Detalhe(), u"CODIGO"_s));
+}
+
+void TEstoqueArq::SerieCpBeforeEdit(db::Query&)
+{
+    refuse(u"Não é possível alterar um Código de Barra é necessário excluir e lançar outra vez !!!"_s, u"Atenção"_s, ui::clRed);
+}
+
+void TEstoqueArq::SerieCpBeforePost(db::Query& d)
+{
+    dropAbandonedWrites();
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    const auto stopAndDrop = [&](const QString& text) {
+        say(text, u"Atenção"_s, ui::clRed);
+        if (inserting)
+            d.cancel();
+        ui::quietAbort();
+    };
+    const QString company = txt(d, u"EMPRESA"_s);
+    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s
+        && firstValue(hub_, u"select descricao from empresa where descricao="_s + db::quote(company) + u" limit 1"_s).isEmpty())
+        refuse(u"Empresa ["_s + company + u"]  não Encontrada !!!"_s, u"Atenção"_s, ui::clRed);
+    const int discard = int(shell::ParseIntegerText(hub_.setting(u"DescartarDigitos"_s)));
+    if (discard > 0)
+        d.fieldByName(u"CODIGOBARRA"_s).setAsString(txt(d, u"CODIGOBARRA"_s).mid(discard, 30));
+    const QString barcode = txt(d, u"CODIGOBARRA"_s);
+    if (barcode.trimmed().isEmpty())
+        stopAndDrop(u"Não é possível gravar um Código em Branco !!!"_s);
+    const bool entry = entrySide(d);
+    if (entry) {
+        // The same serial comes in again only on another kind of document.
+        db::Query first(&hub_.ZivaraRede);
+        if (firstRow(hub_, first, u"select Codigo,Empresa,Numero from seriecp where CodigoBarra="_s + db::quote(barcode)
+                                      + (txt(d, u"RECNO"_s).isEmpty() ? QString() : u" and recno<>"_s + db::quote(txt(d, u"RECNO"_s)))
+                                      + u" order by recno limit 1"_s)
+            && txt(first, u"Numero"_s).left(2) == txt(d, u"NUMERO"_s).left(2))
+            refuse(u"Este Código de Barra já existe para o produto ("_s + txt(first, u"Codigo"_s) + u" "_s + txt(first, u"Empresa"_s)
+                       + u" "_s + txt(first, u"Numero"_s) + u") !!!"_s,
+                   u"Atenção"_s, ui::clRed);
+    } else if (firstValue(hub_, u"select recno from serie where CodigoBarra="_s + db::quote(barcode) + u" limit 1"_s).isEmpty()) {
+        stopAndDrop(u"este número de série não está disponível para venda !!!"_s);
+    }
+    if (inserting && ++state.SeriesLancadas > state.SeriesMaximo) {
+        --state.SeriesLancadas;
+        static const QHash<Kind, QString> words{{Kind::Compra, u"Compra"_s},
+                                                {Kind::CompraConsignada, u"Compra Consignada"_s},
+                                                {Kind::EntradaInterno, u"Entrada Interna"_s},
+                                                {Kind::DevolucaoCliente, u"Devolução Cliente"_s}};
+        stopAndDrop(u"A quantidade de Números de Série ["_s + QString::number(state.SeriesLancadas + 1)
+                    + u"] está maior que a quantidade da "_s + words.value(screen_.kind()) + u" ["_s
+                    + shell::FormatGeneral(num(Detalhe(), u"QTDE"_s)) + u"], Inclusão Abortada !!!"_s);
+    }
+
+    // The serial stock moves in the write the row joins.
+    const QString code = txt(d, u"CODIGO"_s), number = txt(d, u"NUMERO"_s);
+    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    if (tx->active()) {
+        data::WriteStatements& w = tx->statements();
+        if (entry) {
+            const double remaining = num(Detalhe(), u"QTDE"_s) - state.SeriesLancadas;
+            w.exec(u"update vendadet set converte="_s + (remaining > 0 ? u"'R'"_s : u"'G'"_s) + u" where recno="_s
+                   + db::quote(txt(Detalhe(), u"RECNO"_s)));
+            db::Query held(&w.connection());
+            if (!held.open(u"select 1 from serie where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
+                           + u" and codigobarra="_s + db::quote(barcode) + u" limit 1"_s))
+                w.fail(held.lastErrorText());
+            else if (held.isEmpty())
+                w.exec(u"insert into serie (empresa,codigo,codigobarra,numero) values ("_s + db::quote(company) + u","_s
+                       + db::quote(code) + u","_s + db::quote(barcode) + u","_s + db::quote(number) + u")"_s);
+        } else {
+            w.exec(u"delete from serie where codigo="_s + db::quote(code) + u" and codigobarra="_s + db::quote(barcode));
+        }
+    }
+    if (!tx->active() || !tx->statements().ok()) {
+        if (inserting)
+            --state.SeriesLancadas;
+        itemWriteFailed(number + u" "_s + barcode, tx->active() ? tx->statements().error() : tx->error());
+    }
+    p_->itemWrite = std::move(tx);
+    p_->itemWhat = number + u" "_s + barcode;
+    watchWrite(d);
+}
+
+void TEstoqueArq::SerieCpAfterPost(db::Query&) { commitItemWrite(); }
+
+void TEstoqueArq::SerieCpBeforeDelete(db::Query& d)
+{
+    dropAbandonedWrites();
+    const bool entry = entrySide(d);
+    if (entry && !screen_.serialDeleteEnabled())
+        ui::quietAbort();
+    const QString company = txt(d, u"EMPRESA"_s), barcode = txt(d, u"CODIGOBARRA"_s);
+    p_->deletionAudits.clear();
+    p_->itemWarnings.clear();
+    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    if (tx->active()) {
+        data::WriteStatements& w = tx->statements();
+        if (entry) {
+            w.exec(u"delete from serie where empresa="_s + db::quote(company) + u" and codigobarra="_s + db::quote(barcode)
+                   + u" and numero="_s + db::quote(txt(d, u"NUMERO"_s)));
+        } else {
+            // The serial given out comes back to stock under this document.
+            db::Query held(&w.connection());
+            if (!held.open(u"select 1 from serie where empresa="_s + db::quote(company) + u" and codigobarra="_s + db::quote(barcode)
+                           + u" limit 1"_s))
+                w.fail(held.lastErrorText());
+            else if (held.isEmpty())
+                w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(company) + u","_s
+                       + db::quote(barcode) + u","_s + db::quote(txt(d, u"CODIGO"_s)) + u","_s
+                       + db::quote(txt(Venda(), u"NUMERO"_s)) + u")"_s);
+        }
+    }
+    const QString what = txt(d, u"NUMERO"_s) + u" "_s + barcode;
+    if (!tx->active() || !tx->statements().ok())
+        deletionFailed(what, tx->active() ? tx->statements().error() : tx->error());
+    p_->deleteWrite = std::move(tx);
+    p_->deleteWhat = what;
+    watchWrite(d);
+}
+
+void TEstoqueArq::SerieCpAfterDelete(db::Query&)
+{
+    if (commitDeletion())
+        --state.SeriesLancadas;
+}
+
+void TEstoqueArq::ValidadeAfterInsert(db::Query& d)
+{
+    d.fieldByName(u"CODIGO"_s).setAsString(txt(Detalhe(), u"CODIGO"_s));
+    d.fieldByName(u"EMPRESA"_s).setAsString(txt(Venda(), u"EMPRESA"_s));
+    d.fieldByName(u"LOTE"_s).setAsString(txt(Detalhe(), u"LOTE"_s));
+}
+
+void TEstoqueArq::ValidadeBeforePost(db::Query& d)
+{
+    if (d.fieldByName(u"VALIDADE"_s).isNull() || !d.fieldByName(u"VALIDADE"_s).asDate().isValid()) {
+        say(u"A Data não pode ficar em Branco !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        screen_.focusBatchDate();
+        ui::quietAbort();
+    }
+}
+
+bool TEstoqueArq::SaldoValidade(const QString& operation, const QString& company, double quantity, const QString& productType,
+                                const QString& factoryCode, const QString& batch, const QString& code)
+{
+    if (productType == u"Locação"_s || batch.trimmed().isEmpty() || hub_.IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
+        return false;
+    bool missing = false;
+    const QString decimals = QString::number(shell::MoneyDecimals());
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
+        db::Query row(&w.connection());
+        if (!row.open(u"select recno from validade where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
+                      + u" and lote="_s + db::quote(batch) + u" limit 1 for update"_s)) {
+            w.fail(row.lastErrorText());
+            return;
+        }
+        missing = row.isEmpty();
+        if (missing)
+            return;
+        const QString value = operation == u"/"_s ? db::sqlNumber(quantity)
+                              : operation == u"-"_s
+                                  ? u"coalesce(saldo,0)-("_s + db::sqlNumber(quantity) + u")"_s
+                                  : u"coalesce(saldo,0)+("_s + db::sqlNumber(quantity) + u")"_s;
+        w.exec(u"update validade set saldo=truncate("_s + value + u","_s + decimals + u") where recno="_s + row.field(0).asString());
+    });
+    if (missing) {
+        say(missingBatchText(hub_, company, code, batch), u"Atenção"_s, ui::clRed);
+        db::Query& item = Detalhe();
+        if (item.isOpen() && !item.isEmpty() && item.hasField(u"LOTE"_s)) {
+            Suspended quiet(*this, item);
+            if (item.state() == db::DatasetState::Browse)
+                item.edit();
+            item.fieldByName(u"LOTE"_s).setAsString(QString());
+            item.post();
+        }
+    }
+    return written && !missing;
+}
+
+} // namespace stock

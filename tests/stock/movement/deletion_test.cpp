@@ -1,0 +1,148 @@
+// Deleting a document or a line: the guards, the confirmation and the
+// release come first; then stock, serials, ledger and cash rows and a
+// linked return go back together.
+#include "movement_fixture.h"
+
+namespace movement_test {
+
+using stock::Kind;
+
+class Deletion : public MovementTest {
+protected:
+    void SetUp() override
+    {
+        MovementTest::SetUp();
+        for (const char* t : {"caixa", "serievn"}) {
+            ensure(QLatin1String(t));
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        }
+        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        customer(QStringLiteral("CLI"));
+        hub().setSetting(QStringLiteral("VersaoEspecial"), QString());
+        module->state.DireitoExcluir = QStringLiteral("movimentovendaexcluir");
+        // The supervisor holds the right the release asks for.
+        exec(QStringLiteral("update senhagr set direitos='{movimentovendaexcluir}[T]' where apelido='CHEFE'"));
+    }
+    // A stored document and its lines ("code qtde unit"), opened on the
+    // screen's datasets as the list and the item grid show them.
+    void stored(Kind kind, const QString& number, const QStringList& lines, const QString& more = QString())
+    {
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Data,Tipo,Total%1) values (%2,'LOJA','CLI',curdate(),%3,0%4)")
+                 .arg(more.isEmpty() ? QString() : QLatin1Char(',') + more.section(QLatin1Char('|'), 0, 0), db::quote(number),
+                      db::quote(stock::kindCode(kind)),
+                      more.isEmpty() ? QString() : QLatin1Char(',') + more.section(QLatin1Char('|'), 1)));
+        for (const QString& l : lines) {
+            const QStringList p = l.split(QLatin1Char(' '));
+            exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Qtde,Unidade,PrecoVenda,Total,Tipo,"
+                                "CodigoFornecedor) values (%1,'LOJA',%2,%3,%4,%5,10,10,%6,%7)")
+                     .arg(db::quote(number), db::quote(p[0]), db::quote(QStringLiteral("PRODUTO ") + p[0]), p[1], db::quote(p[2]),
+                          db::quote(stock::kindCode(kind)), db::quote(p.value(3))));
+        }
+        view.shownKind = kind;
+        ASSERT_TRUE(venda().open(QStringLiteral("select * from venda where numero=") + db::quote(number)));
+        ASSERT_TRUE(items().open(QStringLiteral("select * from vendadet where numero=") + db::quote(number) + QStringLiteral(" order by recno")));
+        module->state.DetalheAtual = &items();
+        module->Debitos(QString());
+    }
+    bool remove(db::Query& d) { return runs([&] { d.remove(); }); }
+    QString balance(const char* code) { return value(QStringLiteral("select saldo+0 from estoque where codigo='%1'").arg(QLatin1String(code))); }
+};
+
+TEST_F(Deletion, EveryGuardStopsBeforeAnythingChanges)
+{
+    product(QStringLiteral("P"), 50, 10);
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN")}, QStringLiteral("NF|'000015'"));
+    EXPECT_FALSE(remove(venda()));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, esta venda já tem número de nota fiscal e não deve ser excluída e sim cancelada !!!"));
+
+    // A third line with its serials given out: refused before the
+    // question, the release or any row.
+    stored(Kind::Venda, QStringLiteral("VN2"), {QStringLiteral("P 1 UN"), QStringLiteral("P 2 UN"), QStringLiteral("Q 1 UN")});
+    product(QStringLiteral("Q"), 5, 10);
+    exec(QStringLiteral("insert into serievn (Numero,Codigo,CodigoBarra,Empresa) values ('VN2','Q','S1','LOJA')"));
+    Releases releases;
+    EXPECT_FALSE(remove(venda()));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO será necessário apagar os seriais associados a VN2 antes de excluir o produto !!!"));
+    EXPECT_EQ(releases.asked, 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VN2'")), QStringLiteral("3"));
+    EXPECT_EQ(balance("P"), QStringLiteral("50"));
+}
+
+TEST_F(Deletion, ADocumentGoesWithOneConfirmationAndOneRelease)
+{
+    product(QStringLiteral("P"), 50, 10);
+    product(QStringLiteral("S"), 0, 10, {QStringLiteral("TipoProduto='Serviço'")});
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 2 CX"), QStringLiteral("P 1 UN"), QStringLiteral("S 1 UN")});
+    exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values ('VN1-F01','CLI','LOJA',2,30)"));
+    exec(QStringLiteral("insert into caixa (Documento,Empresa) values ('VN1','LOJA')"));
+    module->Debitos(QString());
+    Releases releases;
+
+    // Refusing the confirmation changes nothing.
+    answer({"NAO"});
+    EXPECT_FALSE(remove(venda()));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("JOAO Você está prestes a Excluir um Movimento de Estoque, isso Fará com que "
+                                                        "todos os produtos abaixo relacionados e os lançamentos em Contas  ( "
+                                                        "Documento:VN1-F01 Valor: 30,00 ) ")));
+    EXPECT_EQ(releases.asked, 0);
+
+    ui::MessageBoxScript::clear();
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n')) << releases.asked;
+    EXPECT_EQ(messages().size(), 1) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(releases.asked, 1);
+    EXPECT_EQ(balance("P"), QStringLiteral("75"));
+    EXPECT_EQ(balance("S"), QStringLiteral("0"));
+    for (const char* table : {"venda", "vendadet", "recpag", "caixa"})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from ") + QLatin1String(table)), QStringLiteral("0")) << table;
+    EXPECT_EQ(auditDetails(QStringLiteral("Excluir Ítem")).size(), 3);
+
+    // A bought line of two boxes takes its 24 units out again.
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    stored(Kind::Compra, QStringLiteral("CP1"), {QStringLiteral("P 2 CX")});
+    ASSERT_TRUE(remove(items())) << qPrintable(lastMessage());
+    EXPECT_EQ(balance("P"), QStringLiteral("51"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+}
+
+TEST_F(Deletion, ASaleMadeFromAReturnTakesTheReturnWithIt)
+{
+    product(QStringLiteral("P"), 50, 10);
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Tipo) values ('DV7','LOJA','CLI','7')"));
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde) values ('DV7','LOJA','P',4)"));
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN")}, QStringLiteral("Placa|'DV7'"));
+    Releases releases;
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n')) << releases.asked;
+    EXPECT_EQ(balance("P"), QStringLiteral("47"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(auditDetails(QStringLiteral("Exclusão Devolução")),
+              QStringList{QStringLiteral("Exclusão DV7 Empresa:LOJA Exclusão Referente a Venda VN1")});
+}
+
+TEST_F(Deletion, ALineGivesBackItsSerialAndTheFiscalEditionKeepsItMarked)
+{
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    product(QStringLiteral("P"), 50, 10);
+    exec(QStringLiteral("insert into seriecp (Numero,Codigo,CodigoBarra,Empresa) values ('CP1','P','S1','LOJA')"));
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN S1"), QStringLiteral("P 1 UN")});
+    ASSERT_TRUE(remove(items())) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select concat(codigo,'|',codigobarra,'|',numero) from serie")), QStringLiteral("P|S1|CP1"));
+    EXPECT_EQ(balance("P"), QStringLiteral("51"));
+    EXPECT_EQ(items().recordCount(), 1);
+
+    // Every line of a document deleted in the fiscal edition stays, marked.
+    hub().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    stored(Kind::Venda, QStringLiteral("VN2"), {QStringLiteral("P 1 UN"), QStringLiteral("P 1 UN")});
+    Releases releases;
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n')) << releases.asked;
+    EXPECT_EQ(value(QStringLiteral("select group_concat(tipo) from vendadet where numero='VN2'")), QStringLiteral("R,R"));
+    EXPECT_EQ(balance("P"), QStringLiteral("53"));
+}
+
+} // namespace movement_test

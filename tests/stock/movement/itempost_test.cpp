@@ -1,0 +1,349 @@
+// Posting an item line: the checks and computed columns before the row is
+// written, the stock, batch, serial and cost it moves in the same
+// transaction, and the document total afterwards.
+#include "movement_fixture.h"
+#include "platform/db/crashpoint.h"
+#include <QCoreApplication>
+#include <cstring>
+
+namespace movement_test {
+
+using stock::Kind;
+
+class ItemPost : public MovementTest {
+protected:
+    void SetUp() override
+    {
+        MovementTest::SetUp();
+        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        customer(QStringLiteral("CLI"));
+        exec(QStringLiteral("insert into fornec (Fantasia) values ('FOR')"));
+        hub().setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        // Documents of no company are posted too.
+        view.hide(venda(), QStringLiteral("EMPRESA"));
+    }
+    void TearDown() override
+    {
+        db::setStepHook({});
+        exec(QStringLiteral("drop trigger if exists estoque_falha"));
+        exec(QStringLiteral("drop trigger if exists linha_falha"));
+        MovementTest::TearDown();
+    }
+    // A document of the kind for CLI (FOR on supplier kinds), posted.
+    void document(Kind kind, const QString& number = QStringLiteral("VN1"), const QString& company = QStringLiteral("LOJA"))
+    {
+        newHeader(kind, number);
+        venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(stock::isCustomerKind(kind) ? QStringLiteral("CLI") : QStringLiteral("FOR"));
+        venda().fieldByName(QStringLiteral("EMPRESA")).setAsString(company);
+        venda().fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(kind));
+        venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+        newLine();
+    }
+    // The line filled as the entry rules leave it: product, unit, quantity
+    // and price (and more "FIELD=text" values).
+    void fill(const QString& code, double qtde, double price, const QString& unit = QStringLiteral("UN"), const QStringList& more = {})
+    {
+        db::Query& d = items();
+        d.fieldByName(QStringLiteral("CODIGO")).setAsString(code);
+        d.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("PRODUTO ") + code);
+        d.fieldByName(QStringLiteral("UNIDADE")).setAsString(unit);
+        d.fieldByName(QStringLiteral("QTDE")).setAsFloat(qtde);
+        d.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(price);
+        d.fieldByName(QStringLiteral("TOTAL")).setAsFloat(qtde * price);
+        for (const QString& m : more)
+            d.fieldByName(m.section(QLatin1Char('='), 0, 0)).setAsString(m.section(QLatin1Char('='), 1));
+    }
+    bool post() { return runs([&] { items().post(); }); }
+    // The posted line edited to a new quantity and posted again.
+    bool requantify(double qtde)
+    {
+        items().edit();
+        items().fieldByName(QStringLiteral("QTDE")).setAsFloat(qtde);
+        return post();
+    }
+    QString balance(const QString& code, const QString& company = QStringLiteral("LOJA"))
+    {
+        return value(QStringLiteral("select saldo+0 from estoque where codigo=") + db::quote(code) + QStringLiteral(" and empresa=")
+                     + db::quote(company));
+    }
+    // A session of its own on the test database, as another workstation has.
+    static bool connectOther(db::Connection& other)
+    {
+        other.host = hub().ZivaraRede.host;
+        other.port = hub().ZivaraRede.port;
+        other.database = hub().ZivaraRede.database;
+        other.user = hub().ZivaraRede.user;
+        other.password = hub().ZivaraRede.password;
+        return other.connect();
+    }
+    QString header(const char* column)
+    {
+        return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral("+0 from venda where numero=")
+                     + db::quote(field(venda(), "NUMERO")));
+    }
+};
+
+TEST_F(ItemPost, StockMovesByTheChangeOfQuantityTheWayTheKindGoes)
+{
+    product(QStringLiteral("P"), 50, 10);
+    product(QStringLiteral("S"), 0, 30, {QStringLiteral("TipoProduto='Serviço'")});
+
+    // A sale: 3, then 5, then back to 3.
+    document(Kind::Venda);
+    fill(QStringLiteral("P"), 3, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+    ASSERT_TRUE(requantify(5)) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("45"));
+    ASSERT_TRUE(requantify(3));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+    EXPECT_EQ(header("TOTAL"), QStringLiteral("30"));
+    EXPECT_EQ(view.status[0], QStringLiteral("Gravado"));
+    EXPECT_EQ(view.title, QStringLiteral("Movimento (Qtde Itens=1)"));
+
+    // Two boxes of twelve bought, then three.
+    document(Kind::Compra, QStringLiteral("CP1"));
+    fill(QStringLiteral("P"), 2, 60, QStringLiteral("CX"));
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("71"));
+    ASSERT_TRUE(requantify(3));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("83"));
+
+    // A quote and a service move nothing, but count in the total.
+    document(Kind::Orcamento, QStringLiteral("OR1"));
+    fill(QStringLiteral("P"), 4, 10);
+    ASSERT_TRUE(post());
+    document(Kind::Venda, QStringLiteral("VN2"));
+    fill(QStringLiteral("S"), 1, 30);
+    ASSERT_TRUE(post());
+    items().append();
+    fill(QStringLiteral("P"), 1, 10);
+    ASSERT_TRUE(post());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("82"));
+    EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='OR1'")), QStringLiteral("40"));
+    EXPECT_EQ(header("TOTAL"), QStringLiteral("40"));
+
+    // A line of no company moves the stock of the company it is taken from.
+    product(QStringLiteral("P"), 20, 10, {QStringLiteral("Empresa='FILIAL'")});
+    document(Kind::Venda, QStringLiteral("VN3"), QString());
+    fill(QStringLiteral("P"), 2, 10, QStringLiteral("UN"), {QStringLiteral("EMPRESABAIXA=FILIAL")});
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P"), QStringLiteral("FILIAL")), QStringLiteral("18"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("82"));
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+}
+
+TEST_F(ItemPost, ALineIsRefusedOrCompletedBeforeItIsWritten)
+{
+    product(QStringLiteral("P"), 50, 10, {QStringLiteral("PrecoMinimo=9")});
+    product(QStringLiteral("Q"), 50, 10);
+    document(Kind::Venda);
+
+    // Quantity, price floor and unit, each refused with the line kept in edit.
+    const struct {
+        double qtde;
+        const char* unit;
+        double total;
+        const char* message;
+    } refused[] = {
+        {0, "UN", 0, "Quantidade do Produto tem que ser Maior ou Igual a 1 !!!"},
+        {-1, "UN", 0, "Quantidade do Produto tem que ser Maior ou Igual a 1 !!!"},
+        {1, "KG", 10, "Unidade não Cadastrada !!!"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        fill(QStringLiteral("Q"), c.qtde, 10, QLatin1String(c.unit));
+        EXPECT_FALSE(post());
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(items().state(), db::DatasetState::Insert);
+    }
+    // 26,00 for three is 8,6667 a unit, below the minimum of 9,00.
+    fill(QStringLiteral("P"), 3, 8.6667);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("O Valor unitário do Produto [8,6667] está menor que o mínimo definido no Cadastro "
+                                            "de Estoque que é [9,00] !!!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("50"));
+
+    // Half a unit passes; 3 x 10,00 at 10 % off and 5 % on is 28,50.
+    fill(QStringLiteral("Q"), 0.5, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("Q")), QStringLiteral("49,5"));
+    items().append();
+    fill(QStringLiteral("Q"), 3, 10, QStringLiteral("UN"), {QStringLiteral("DESCONTO=10"), QStringLiteral("ACRESCIMO=5")});
+    ASSERT_TRUE(post());
+    EXPECT_EQ(field(items(), "TOTAL"), QStringLiteral("28,5"));
+    EXPECT_EQ(field(items(), "VLDESCONTO"), QStringLiteral("1"));
+    EXPECT_EQ(field(items(), "VLACRESCIMO"), QStringLiteral("0,5"));
+    EXPECT_EQ(field(items(), "EMPRESA"), QStringLiteral("LOJA"));
+    EXPECT_EQ(header("TOTAL"), QStringLiteral("33,5"));
+
+    // A discount amount gives the rate.
+    items().append();
+    fill(QStringLiteral("Q"), 1, 10, QStringLiteral("UN"), {QStringLiteral("VLDESCONTO=1,5")});
+    ASSERT_TRUE(post());
+    EXPECT_EQ(field(items(), "DESCONTO"), QStringLiteral("15"));
+
+    // A typed code is not changed on a posted line: the change is undone.
+    items().edit();
+    items().fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("P"));
+    EXPECT_FALSE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("Não é Permitido alterar um Código Digitado !!! Exclua o Registro e inclua Outro."));
+    EXPECT_EQ(items().state(), db::DatasetState::Browse);
+    EXPECT_EQ(field(items(), "CODIGO"), QStringLiteral("Q"));
+
+    // A purchase keeps the total typed.
+    document(Kind::Compra, QStringLiteral("CP1"));
+    fill(QStringLiteral("Q"), 2, 10);
+    items().fieldByName(QStringLiteral("TOTAL")).setAsFloat(19.9);
+    ASSERT_TRUE(post());
+    EXPECT_EQ(value(QStringLiteral("select total+0 from vendadet where numero='CP1'")), QStringLiteral("19,9"));
+}
+
+TEST_F(ItemPost, APurchaseLineMovesTheCostsAgainstTheBalanceItBrings)
+{
+    hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("metodocalculocustomedio");
+    product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
+    document(Kind::Compra, QStringLiteral("CP1"));
+    fill(QStringLiteral("M"), 4, 6.5);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select concat(cast(saldo as double),'|',cast(customedio as double),'|',cast(precocusto as double)) "
+                             "from estoque where codigo='M'")),
+              QStringLiteral("10|5.6|6.5"));
+
+    // Freight spread by the goods' value: 20,00 + 20,00 x 10,00 / 100,00;
+    // bought by the box of twelve, a twelfth of that.
+    hub().ListaConfigRede.removeAll(QStringLiteral("metodocalculocustomedio"));
+    const struct {
+        const char* code;
+        const char* unit;
+        const char* cost;
+        const char* balance;
+    } cases[] = {{"F", "UN", "22", "5"}, {"B", "CX", "1,8333", "60"}};
+    int n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        product(QLatin1String(c.code), 0, 30);
+        document(Kind::Compra, QStringLiteral("CP") + QString::number(++n));
+        venda().edit();
+        venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(10);
+        venda().post();
+        fill(QLatin1String(c.code), 5, 20, QLatin1String(c.unit));
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        EXPECT_EQ(value(QStringLiteral("select round(precocusto,4) from estoque where codigo=") + db::quote(QLatin1String(c.code))),
+                  QLatin1String(c.cost));
+        EXPECT_EQ(balance(QLatin1String(c.code)), QLatin1String(c.balance));
+    }
+}
+
+TEST_F(ItemPost, BatchesAndSerialsFollowTheLine)
+{
+    product(QStringLiteral("L"), 0, 10);
+    document(Kind::Compra, QStringLiteral("CP1"));
+    fill(QStringLiteral("L"), 5, 10, QStringLiteral("UN"), {QStringLiteral("LOTE=A1")});
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select concat(lote,'|',cast(saldo as double)) from validade where codigo='L'")), QStringLiteral("A1|5"));
+    EXPECT_EQ(balance(QStringLiteral("L")), QStringLiteral("5"));
+
+    // A sale takes from the batch; a batch unknown is said and left off.
+    document(Kind::Venda, QStringLiteral("VN1"));
+    fill(QStringLiteral("L"), 2, 10, QStringLiteral("UN"), {QStringLiteral("LOTE=A1")});
+    ASSERT_TRUE(post());
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from validade where codigo='L'")), QStringLiteral("3"));
+    items().append();
+    fill(QStringLiteral("L"), 1, 10, QStringLiteral("UN"), {QStringLiteral("LOTE=ZZ")});
+    ASSERT_TRUE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO Não foi encontrado o Registro de Validade para [LOJA,L,ZZ] !!!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where lote='ZZ'")), QStringLiteral("0"));
+    EXPECT_EQ(balance(QStringLiteral("L")), QStringLiteral("2"));
+
+    // A sold serial leaves stock, read without the reader's prefix.
+    hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("2"));
+    exec(QStringLiteral("insert into serie (Empresa,Codigo,CodigoBarra) values ('LOJA','L','SN0001'),('LOJA','L','SN0002')"));
+    items().append();
+    fill(QStringLiteral("L"), 1, 10, QStringLiteral("UN"), {QStringLiteral("CODIGOFORNECEDOR=99SN0001")});
+    ASSERT_TRUE(post());
+    EXPECT_EQ(value(QStringLiteral("select group_concat(codigobarra) from serie")), QStringLiteral("SN0002"));
+}
+
+TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)
+{
+    product(QStringLiteral("P"), 50, 10);
+    document(Kind::Venda);
+    fill(QStringLiteral("P"), 3, 10);
+    // The other till sells 3 after this one read the product and before
+    // its write began.
+    db::Connection other;
+    ASSERT_TRUE(connectOther(other));
+    db::setStepHook([&](const char* step) {
+        if (std::strcmp(step, "movimento.inicio") == 0)
+            other.execute(QStringLiteral("update estoque set saldo=saldo-3 where codigo='P'"));
+    });
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("44"));
+}
+
+TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
+{
+    product(QStringLiteral("P"), 50, 10);
+    document(Kind::Venda);
+
+    // The stock statement refused: nothing stored, the line still in edit,
+    // the failure audited and shown.
+    exec(QStringLiteral("create trigger estoque_falha before update on estoque for each row "
+                        "signal sqlstate '45000' set message_text='estoque travado'"));
+    fill(QStringLiteral("P"), 3, 10);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(items().state(), db::DatasetState::Insert);
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não foi possível gravar o Ítem, nada foi alterado: estoque travado"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("50"));
+    EXPECT_EQ(auditDetails(QStringLiteral("Movimento")).size(), 1);
+    exec(QStringLiteral("drop trigger estoque_falha"));
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+
+    // The line's own statement refused: once the event is over, the stock
+    // written before it is rolled back.
+    exec(QStringLiteral("create trigger linha_falha before insert on vendadet for each row "
+                        "signal sqlstate '45000' set message_text='linha travada'"));
+    items().append();
+    fill(QStringLiteral("P"), 2, 10);
+    EXPECT_THROW(items().post(), db::Error);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+    EXPECT_EQ(auditDetails(QStringLiteral("Movimento")).size(), 2);
+    exec(QStringLiteral("drop trigger linha_falha"));
+    items().cancel();
+
+    // The connection lost between the line and the commit: neither is
+    // stored; lost once committed, both are.
+    db::Query id(&hub().ZivaraRede);
+    const auto killAt = [&](const char* wanted) {
+        db::setStepHook([&, wanted](const char* step) {
+            if (std::strcmp(step, wanted) != 0)
+                return;
+            db::Connection killer;
+            if (connectOther(killer) && id.open(QStringLiteral("select connection_id()")))
+                killer.execute(QStringLiteral("kill ") + id.field(0).asString());
+        });
+    };
+    killAt("movimento.linha");
+    items().append();
+    fill(QStringLiteral("P"), 4, 10);
+    EXPECT_FALSE(post());
+    db::setStepHook({});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+
+    killAt("movimento.commit");
+    items().append();
+    fill(QStringLiteral("P"), 5, 10);
+    post();
+    db::setStepHook({});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("2"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("42"));
+}
+
+} // namespace movement_test
