@@ -122,6 +122,7 @@ const QStringList kForwarders = {
     QStringLiteral("lookup/screen/tabelasadmin.cpp: r"),
     QStringLiteral("stock/movement/screen/kinds.cpp: key"),
     QStringLiteral("stock/movement/screen/estoquesaida.cpp: own->second"),
+    QStringLiteral("stock/movement/exclusao.cpp: state.DireitoExcluir"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: QString::fromUtf8(def.nomeTabela) + QStringLiteral(\"durediv\")"),
 };
 
