@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char16_t* const kDayTitles[7] = {u"Seg ", u"Ter ", u"Qua ", u"Qui ", u"Sex ", u"Sáb ", u"Dom "};
+const char16_t* const kDayTitles[7] = {u"Seg", u"Ter", u"Qua", u"Qui", u"Sex", u"Sáb", u"Dom"};
 const QString kStamp = u"dd/MM/yyyy hh:mm:ss"_s;
 constexpr int kRecnoRole = Qt::UserRole + 1;
 
@@ -157,9 +157,9 @@ void TAgendaVisita::buildVisitPanel()
     EdClientePotencial = ui::edit(complemento, u"EdClientePotencial"_s, 300);
     DbVendedor = ui::combo(complemento, u"DbVendedor"_s);
     DbVendedor->setEditable(true);
-    DataInicio = ui::edit(complemento, u"DataInicio"_s, 150);
+    DataInicio = ui::edit(complemento, u"DataInicio"_s, 170);
     DataInicio->setInputMask(u"99/99/9999 99:99:99"_s);
-    DataFim = ui::edit(complemento, u"DataFim"_s, 150);
+    DataFim = ui::edit(complemento, u"DataFim"_s, 170);
     DataFim->setReadOnly(true);
     DataFim->setToolTip(u"Fim Visita ( Duplo Click )"_s);
     Contato = ui::edit(complemento, u"Contato"_s, 200);
@@ -313,7 +313,9 @@ void TAgendaVisita::fillWeek()
     weekModel->clear();
     QStringList titles = {u"Vendedor / Funcionário"_s, u"Hora"_s};
     for (int d = 0; d < 7; ++d)
-        titles << QString::fromUtf16(kDayTitles[d]) + monday_.addDays(d).toString(u"dd/MM/yyyy"_s);
+        // The weekday over its date, so that seven days and the whole first
+        // title fit the screen's width.
+        titles << QString::fromUtf16(kDayTitles[d]) + u'\n' + monday_.addDays(d).toString(u"dd/MM/yyyy"_s);
     weekModel->setHorizontalHeaderLabels(titles);
     const QColor paleBlue(0xDF, 0xEE, 0xFF);
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -340,10 +342,10 @@ void TAgendaVisita::fillWeek()
             items[1]->setBackground(paleBlue);
         weekModel->appendRow(items);
     }
-    DbgAgenda->setColumnWidth(0, 110);
-    DbgAgenda->setColumnWidth(1, 56);
+    DbgAgenda->setColumnWidth(0, 180);
+    DbgAgenda->setColumnWidth(1, 50);
     for (int d = 0; d < 7; ++d)
-        DbgAgenda->setColumnWidth(2 + d, 120);
+        DbgAgenda->setColumnWidth(2 + d, 110);
     shell::ColorGridTitles(DbgAgenda, ui::TColor(2631680), ui::clWhite, 0);
 }
 

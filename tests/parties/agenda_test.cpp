@@ -75,7 +75,7 @@ TEST_F(Agenda, TheWeekOfAReferenceDayAndTheRowsOfTheSalespeople)
     EXPECT_EQ(names(s), (QStringList{u"JOAO@00:00:00"_s, u"JOAO@09:00:00"_s, u"MARIA@"_s, u"OCULTO@10:00:00"_s}));
     EXPECT_EQ(s.rows()[0].days[0].fantasia, u"ANA"_s);
     EXPECT_EQ(s.rows()[1].days[2].fantasia, u"BIA"_s);
-    EXPECT_EQ(s.weekModel->headerData(4, Qt::Horizontal).toString(), u"Qua 16/12/2026"_s);
+    EXPECT_EQ(s.weekModel->headerData(4, Qt::Horizontal).toString(), u"Qua\n16/12/2026"_s);
 
     // A Sunday opens the next week; a chosen salesperson shows alone.
     struct Case {
