@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -136,12 +137,22 @@ struct EntryList {
     const char* column;
     const char* next;
 };
+// (The list lowers the case of what it is given: fixed words are raised
+// again in the statement.)
 const EntryList kEntryLists[] = {
+    {"fornec", "tipocli",
+     "(select upper('atrasa') as valor union all select upper('bom') union all select upper('otimo') union all select upper('regular')"
+     " union all select upper('ruim')) qualificacoes",
+     "valor", "clientedesde"},
     {"fornec", "uf", "estado", "codigo", "estado"},
     {"fornec", "estado", "estado", "descricao", nullptr},
     {"vendedor", "tipo", "(select distinct descricao from funcao) funcoes", "descricao", "setor"},
     {"vendedor", "setor", "(select distinct descricao from setor) setores", "descricao", "identidade"},
     {"vendedor", "estado", "estado", "descricao", "zona"},
+    {"vendedor", "situacaosaude",
+     "(select upper('normal') as valor union all select upper('auditivo') union all select upper('fisico') union all select upper('mental')"
+     " union all select upper('multiplo') union all select upper('visual')) situacoes",
+     "valor", nullptr},
     {"revenda", "atividade", "atividad", "atividade", "inscricaoestadual"},
     {"revenda", "estado", "estado", "descricao", "exibiragendavisita"},
     {"revenda", "bairro", "bairro", "bairro", "cidade"},
@@ -272,10 +283,16 @@ void TCadastroCliente::buildScreen()
     layout->addWidget(PnLog, 1);
     buildResellerPanel();
     layout->addWidget(PnRevenda, 1);
-    Status = ui::label(this, u"Status"_s);
+    // The status bar: the register's state, then the Caps Lock and Num Lock
+    // panels.
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(u"StatusBar"_s);
+    StatusBar->setSizeGripEnabled(false);
+    Status = ui::label(StatusBar, u"Status"_s);
     Status->setFrameShape(QFrame::Panel);
     Status->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(Status);
+    StatusBar->addWidget(Status, 1);
+    layout->addWidget(StatusBar);
     buildSearchPanel();
     buildFilterPanel();
     buildStaffFilterPanel();
@@ -2000,6 +2017,8 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
         hub_.restartIdleTimer();
+    if (event->type() == QEvent::KeyPress)
+        shell::ShowKeyboardLocks(StatusBar);
     if (event->type() == QEvent::MouseButtonPress && mode_ != Mode::None) {
         if (auto* l = qobject_cast<QLabel*>(watched); l && l->property("lookupField").isValid()) {
             ui::runGuarded([&] { lookupCaptionClick(l->property("lookupField").toString()); });
@@ -2145,6 +2164,7 @@ void TCadastroCliente::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     shell::PlaceUnderTopBar(this, hub_, 1000);
+    shell::ShowKeyboardLocks(StatusBar);
     if (mode_ != Mode::None)
         cur().grid->setFocus();
     if (askFilterOnShow_) {

@@ -22,6 +22,7 @@ class QListWidget;
 class QProgressBar;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 class QTableView;
 
@@ -163,6 +164,7 @@ public:
     QPushButton* Calculadora;
     QPushButton* Saida;
     QLabel* Status;
+    QStatusBar* StatusBar;
     QFrame* PnPesquisar;
     QLabel* LbPesquisar;
     QLineEdit* EdPesquisar;

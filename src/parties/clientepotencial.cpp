@@ -148,7 +148,7 @@ TClientePotencial::TClientePotencial(shell::TFormDazivid& hub, QWidget* parent)
     DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                 | QAbstractItemView::EditKeyPressed);
     DbgCliente->verticalHeader()->setDefaultSectionSize(20);
-    for (const auto& [column, width] : {std::pair{0, 120}, {1, 90}, {2, 110}, {3, 220}, {4, 220}, {5, 110}, {6, 110}})
+    for (const auto& [column, width] : {std::pair{0, 130}, {1, 100}, {2, 110}, {3, 220}, {4, 220}, {5, 110}, {6, 110}})
         DbgCliente->setColumnWidth(column, width);
     DbgCliente->installEventFilter(this);
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this,

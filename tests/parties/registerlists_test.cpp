@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -96,6 +97,10 @@ TEST_F(RegisterLists, TheStaffFunctionSectorAndStateListsAndTheCaptionsThatOpenT
     TCadastroCliente s(hub());
     s.openStaff({});
     activate(&s);
+    // The status bar shows the keyboard's Caps Lock state.
+    const auto* caps = s.StatusBar->findChild<QLabel*>(u"PainelMaiusculas"_s);
+    ASSERT_TRUE(caps);
+    EXPECT_TRUE(caps->text() == u"MAIÚSCULAS"_s || caps->text() == u"minúsculas"_s) << qPrintable(caps->text());
     // Each function once, in order; the choice goes on to the sector.
     EXPECT_EQ(enter(s.PaginasVendedor, s.staffEdits.value(u"tipo"_s)), (QStringList{u"CAIXA"_s, u"VENDEDOR"_s}));
     ui::MessageBoxScript::queue(u"SIM"_s);
@@ -106,8 +111,13 @@ TEST_F(RegisterLists, TheStaffFunctionSectorAndStateListsAndTheCaptionsThatOpenT
     choose(u"VENDAS"_s);
     EXPECT_EQ(enter(s.PaginasVendedor, s.staffEdits.value(u"estado"_s)), (QStringList{u"RIO DE JANEIRO"_s, u"SÃO PAULO"_s}));
     choose(u"RIO DE JANEIRO"_s);
+    // The physical condition is one of six words.
+    EXPECT_EQ(enter(s.PaginasVendedor, s.staffEdits.value(u"situacaosaude"_s)),
+              (QStringList{u"AUDITIVO"_s, u"FISICO"_s, u"MENTAL"_s, u"MULTIPLO"_s, u"NORMAL"_s, u"VISUAL"_s}));
+    choose(u"VISUAL"_s);
     s.Gravar->click();
-    EXPECT_EQ(value(u"select concat(tipo,'|',setor,'|',estado) from `%1`.vendedor"_s), u"CAIXA|VENDAS|RIO DE JANEIRO"_s);
+    EXPECT_EQ(value(u"select concat(tipo,'|',setor,'|',estado,'|',situacaosaude) from `%1`.vendedor"_s),
+              u"CAIXA|VENDAS|RIO DE JANEIRO|VISUAL"_s);
     EXPECT_EQ(texts(), QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
 
     // The captions open the function table (modal) and the sector table; a
@@ -147,6 +157,13 @@ TEST_F(RegisterLists, TheSuppliersStatesFillEachOtherAndTheChosenStateSavesTheRo
     EXPECT_EQ(value(u"select concat(uf,'|',estado) from `%1`.fornec"_s), u"SP|SÃO PAULO"_s);
     EXPECT_EQ(s.Fornec.state(), db::DatasetState::Browse);
     EXPECT_EQ(s.DbgFornecedor->currentIndex().column(), 0);
+    // The qualification is one of five words.
+    EXPECT_EQ(enter(s.PaginasFornecedor, s.edits.value(u"tipocli"_s)),
+              (QStringList{u"ATRASA"_s, u"BOM"_s, u"OTIMO"_s, u"REGULAR"_s, u"RUIM"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    choose(u"OTIMO"_s);
+    s.Gravar->click();
+    EXPECT_EQ(value(u"select tipocli from `%1`.fornec"_s), u"OTIMO"_s);
 }
 
 TEST_F(RegisterLists, TheResellerLooksUpItsActivityStateDistrictAndSector)
