@@ -230,16 +230,7 @@ TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
     resellers_ = {&Revenda, nullptr, nullptr, nullptr, nullptr, &resellerEdits, u"revenda"_s, u"Fantasia"_s, u"DEMISSAO"_s, {}, ui::clRed, {}};
     log_ = {&Log, nullptr, nullptr, nullptr, nullptr, &none, {}, u"Operacao"_s, u"Usuario"_s, u"ERRO"_s, ui::clMaroon, {}};
     buildScreen();
-    // A right click on the screen or on a control shows the help topic
-    // named after it.
-    QList<QWidget*> controls = findChildren<QWidget*>();
-    controls << this;
-    for (QWidget* w : std::as_const(controls)) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"_s))
-            continue;
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, ui::guarded([this, w] { shell::ShowHelpTopic(hub_, w->objectName()); }));
-    }
+    shell::ConnectHelpTopics(this, hub_);
     for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda}) {
         // New rows come from the Insert button or key, except in an empty list.
         q->events.beforeInsert = [this](db::Query& d) {

@@ -13,6 +13,7 @@
 #include "platform/ui/screenfit.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
+#include "shell/dialogs/cursomenu.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/dazivid.h"
@@ -134,6 +135,12 @@ TGerCliente::TGerCliente(shell::TFormDazivid& hub, QWidget* parent)
     setWindowTitle(u"Cliente"_s);
     setEnterAsTab(false);
     buildScreen();
+    // A right click shows the control's help topic; on Clonar it pops up
+    // the course menu about the button instead.
+    shell::ConnectHelpTopics(this, hub_);
+    disconnect(Clonar, &QWidget::customContextMenuRequested, nullptr, nullptr);
+    connect(Clonar, &QWidget::customContextMenuRequested, this,
+            ui::guarded([this](const QPoint& at) { shell::CursoMenu(hub_)->popupFor(Clonar, Clonar->mapToGlobal(at)); }));
     Cliente.events.beforeInsert = [this](db::Query&) {
         if (!guardOpen_ && !(Cliente.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
             ui::quietAbort();
@@ -230,7 +237,20 @@ void TGerCliente::buildScreen()
     model->setCellEditor([this](int row, const QString& field, const QString& text) {
         return goToRow(row) && (setFieldText(field, text), true);
     });
+    // Rows of an even number are light blue; the current cell is yellow
+    // with black text.
+    model->setCellRule([](int row, int, int role) -> QVariant {
+        if (row >= 0 && role == Qt::BackgroundRole && (row + 1) % 2 == 0)
+            return QColor(223, 239, 255);
+        return {};
+    });
     DbgCliente->setModel(model);
+    {
+        QPalette p = DbgCliente->palette();
+        p.setColor(QPalette::Highlight, Qt::yellow);
+        p.setColor(QPalette::HighlightedText, Qt::black);
+        DbgCliente->setPalette(p);
+    }
     DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
     DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     DbgCliente->verticalHeader()->setDefaultSectionSize(20);

@@ -7,8 +7,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
+#include "shell/dialogs/cursomenu.h"
 #include "platform/ui/querygridmodel.h"
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -180,6 +182,9 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
     s.show();
     EXPECT_EQ(s.windowTitle(), u"150 Cliente(s) Mostrado apenas 100 - Use Filtro"_s);
     EXPECT_EQ(s.model->rowCount(), 100);
+    // Rows of an even number are light blue.
+    EXPECT_FALSE(s.model->data(s.model->index(0, 1), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(s.model->data(s.model->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(223, 239, 255));
 
     s.Filtro->click();
     ASSERT_TRUE(s.PnFiltro->isVisible());
@@ -279,6 +284,27 @@ TEST_F(Register, ACloneCarriesEveryColumnAndWaitsForItsName)
     EXPECT_TRUE(texts()[0].startsWith(u"JOAO, Existe um Clone gerado pendente"_s));
     EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), parties::internal::kCloneName);
     EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"2"_s);
+}
+
+TEST_F(Register, ARightClickShowsTheControlsHelpAndOnCloneTheCourseMenu)
+{
+    QStringList topics;
+    shell::ScopedOpener help(u"THelpZivara.MontaHelp"_s, [&](const shell::ScreenRequest& r) { topics << r.args.join(u","_s); });
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    const auto rightClick = [](QWidget* w) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &click);
+    };
+    rightClick(s.Incluir);
+    rightClick(&s);
+    EXPECT_EQ(topics, (QStringList{s.Incluir->objectName(), u"GerCliente"_s}));
+    rightClick(s.Clonar);
+    EXPECT_EQ(topics.size(), 2);
+    shell::TCursoMenu* menu = shell::CursoMenu(hub());
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_F(Register, TheEmailListIsOneLineOfTheListedCustomersAndTheirContacts)

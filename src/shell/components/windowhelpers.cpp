@@ -1,5 +1,6 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
+#include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>
@@ -87,6 +88,19 @@ bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool c
         }
     }
     return found;
+}
+
+void ConnectHelpTopics(QWidget* form, TFormDazivid& hub)
+{
+    QList<QWidget*> controls = form->findChildren<QWidget*>();
+    controls << form;
+    for (QWidget* w : std::as_const(controls)) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(w, &QWidget::customContextMenuRequested, form,
+                         ui::guarded([&hub, w] { ShowHelpTopic(hub, w->objectName()); }));
+    }
 }
 
 void ShowHelpTopic(TFormDazivid& hub, const QString& topic)

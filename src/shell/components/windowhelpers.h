@@ -25,6 +25,9 @@ bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool c
 // Opens the help window on a topic ("THelpZivara.MontaHelp" in the screen
 // table; its stand-in while the help is not part of the program).
 void ShowHelpTopic(TFormDazivid& hub, const QString& topic);
+// A right click on the form or on any of its named controls shows the help
+// topic named after the control. Controls made later are not included.
+void ConnectHelpTopics(QWidget* form, TFormDazivid& hub);
 
 // Centres the grid's column titles in the given colours; the highlighted
 // column (when >= 0) gets green with white text.
