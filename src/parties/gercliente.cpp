@@ -1661,6 +1661,9 @@ const EntryList kEntryLists[] = {
     {"ufcob", "estado", "codigo", "", "cepcob"},
     {"civil", "civil", "descricao", "", "indicacao"},
     {"indicacao", "indica", "Indicacao", "", "agencia"},
+    {"formapagamento", "formapag", "descricao", "", "salariobruto"},
+    {"dentista", "dentista", "nome", "", "planosaude"},
+    {"planosaude", "convenio", "planosaude", "", "carteiraplano"},
 };
 
 // The lookup table a caption opens, by field: editor table and title.

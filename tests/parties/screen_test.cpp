@@ -504,6 +504,33 @@ TEST_F(Register, TheSalespersonListHoldsEachActiveSalespersonOnce)
     EXPECT_EQ(value(u"select vendedor from `%1`.cliente"_s), u"BETO"_s);
 }
 
+TEST_F(Register, ThePaymentFormIsChosenFromTheFormsOfPayment)
+{
+    customer(u"ANA"_s);
+    hub().RebuildTable(u"formapag"_s, false);
+    exec(u"delete from `%1`.formapag"_s);
+    exec(u"insert into `%1`.formapag (descricao) values ('DINHEIRO'),('CHEQUE')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QLineEdit* form = s.edits.value(u"formapagamento"_s);
+    ASSERT_TRUE(form);
+    s.Paginas->setCurrentWidget(form->parentWidget());
+    form->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+    QStringList shown;
+    for (int r = 0; r < shell::F3ComboSql->DsQuery->rowCount(); ++r)
+        shown << shell::F3ComboSql->DsQuery->text(r, 0);
+    EXPECT_EQ(shown, (QStringList{u"CHEQUE"_s, u"DINHEIRO"_s}));
+    shell::F3ComboSql->Lista->setCurrentIndex(shell::F3ComboSql->DsQuery->index(0, 0));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::runGuarded([] { shell::F3ComboSql->DbgF3DblClick(); });
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select formapagamento from `%1`.cliente"_s), u"CHEQUE"_s);
+}
+
 TEST_F(Register, ThePriceLevelIsChosenByItsName)
 {
     hub().setSetting(u"NomePrecoRevenda"_s, u"ATACADO"_s);
