@@ -650,6 +650,11 @@ void TGerCliente::buildFilterPanel()
         e->installEventFilter(this);
         ++i;
     }
+    // The health plan is a filter of the dental clinic only.
+    if (hub_.setting(u"NomeModulo"_s) != u"DENTAL ZIVARA"_s) {
+        filterEdits.value(u"FtPlanoSaude"_s)->hide();
+        PnFiltro->findChild<QLabel*>(u"LbFtPlanoSaude"_s)->hide();
+    }
     filterEdits.value(u"FtAniversarioInicio"_s)->setInputMask(u"99/99"_s);
     filterEdits.value(u"FtAniversarioFim"_s)->setInputMask(u"99/99"_s);
     filterEdits.value(u"FtDesdeInicio"_s)->setInputMask(u"99/99/9999"_s);

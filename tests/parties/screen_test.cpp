@@ -188,6 +188,8 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
 
     s.Filtro->click();
     ASSERT_TRUE(s.PnFiltro->isVisible());
+    // The health plan is filtered by in the dental clinic only.
+    EXPECT_FALSE(s.filterEdits.value(u"FtPlanoSaude"_s)->isVisible());
     QLineEdit* code = s.filterEdits.value(u"FtCodigo"_s);
     code->setFocus();
     QTest::keyClicks(code, u"12"_s);
