@@ -311,13 +311,11 @@ TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)
     EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Outros Recebimentos no Caixa"));
     EXPECT_FALSE(b->FinalidadeReceber->isHidden());
     EXPECT_TRUE(b->FinalidadeReceber->text().isEmpty());
-    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
-        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/entrada.png"));
+    b->window()->grab().save(testing_support::screenshotPath(QStringLiteral("entrada.png")));
     pos::internal::SaidaClick(*b);
     key(b, Qt::Key_F11);
     utilButton(b, "BtCaixaRetirada")->click();
-    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
-        b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/retirada.png"));
+    b->window()->grab().save(testing_support::screenshotPath(QStringLiteral("retirada.png")));
 }
 
 // The receipts of a withdrawal and an entry on the roll printer, byte for

@@ -163,8 +163,7 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
         EXPECT_FALSE(s.EdSaldoSistema->isVisible());
         EXPECT_FALSE(s.EdDiferencaValor->isVisible());
         EXPECT_EQ(s.ApuradoDet.recordCount(), 2);
-        if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
-            s.grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/fechamento_operador.png"));
+        s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_operador.png")));
         // The count: DINHEIRO is the second row.
         s.typeDetail(1, QStringLiteral("QtdeOperadora"), QStringLiteral("2"));
         s.typeDetail(1, QStringLiteral("ValorOperadora"), QStringLiteral("49.50"));
@@ -219,8 +218,7 @@ TEST_F(Closing, TheSupervisorSeesTheFiguresChecksAndCanChangeNothingAfter)
         s.closingDoubleClicked(QStringLiteral("Fechamento"));
         EXPECT_EQ(s.EdDiferencaValor->text(), QStringLiteral("3,01"));
         EXPECT_TRUE(s.DbgApuradoDet->property("differenceShown").toBool());
-        if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
-            s.grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/fechamento_supervisor.png"));
+        s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_supervisor.png")));
         // A closed closing is still the supervisor's to correct.
         s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("47"));
         s.closingDoubleClicked(QStringLiteral("Supervisao"));
@@ -417,8 +415,7 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
         // The withdrawal shows its form.
         EXPECT_TRUE(s->PnForma->isVisibleTo(s));
         EXPECT_EQ(s->LbForma->text(), QStringLiteral(" Forma Retirada:"));
-        if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
-            s->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/movimento_caixa.png"));
+        s->grab().save(testing_support::screenshotPath(QStringLiteral("movimento_caixa.png")));
         // A cashier's change is refused and the old value stays.
         ui::MessageBoxScript::clear();
         auto* model = s->Grid1->model();

@@ -462,6 +462,10 @@ void BtRecebimentoClick(TBalcao& c)
     c.ValorReceber->setText(u"0,0"_s);
     entryPanelForEntries(c);
     c.FormaReceber->setCurrentIndex(-1);
+    // The purpose row was hidden by the opening: the panel's size is taken
+    // again with it.
+    c.PnReceber->layout()->invalidate();
+    c.PnReceber->layout()->activate();
     c.PnReceber->adjustSize();
     shell::ShowCenteredPanel(c.PnReceber, c.ValorReceber, c.width(), c.height(), true);
     c.PnReceber->raise();
