@@ -355,6 +355,9 @@ public:
     void VendaDetQTDESetText(db::Query& d, const QString& field, const QString& text);
     void TotalProduto(db::Query& d, const QString& field, const QString& text);
     void TotalInvertido(db::Query& d, const QString& field, const QString& text);
+    // The price typed on a line of the purchase-side kinds: no negative
+    // price; the total follows at the line's surcharge and discount.
+    void CompraPrecoVendaSetText(db::Query& d, const QString& field, const QString& text);
     void VendaDetDESCONTOSetText(db::Query& d, const QString& field, const QString& text);
     void VendaDetVLDESCONTOSetText(db::Query& d, const QString& field, const QString& text);
     void VendaDetACRESCIMOSetText(db::Query& d, const QString& field, const QString& text);

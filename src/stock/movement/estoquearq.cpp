@@ -200,6 +200,7 @@ const QHash<QString, SetTextMember>& setTextMembers()
             ZIVARA_NAMED(VendaFRETESetText), ZIVARA_NAMED(VendaVlComissaoSetText), ZIVARA_NAMED(VendaNFSetText),
             ZIVARA_NAMED(VendaDetCODIGOSetText), ZIVARA_NAMED(VendaDetCODIGOFORNECEDORSetText),
             ZIVARA_NAMED(VendaDetDESCRICAOSetText), ZIVARA_NAMED(VendaDetQTDESetText), ZIVARA_NAMED(TotalProduto),
+            ZIVARA_NAMED(CompraPrecoVendaSetText),
             ZIVARA_NAMED(TotalInvertido), ZIVARA_NAMED(VendaDetDESCONTOSetText), ZIVARA_NAMED(VendaDetVLDESCONTOSetText),
             ZIVARA_NAMED(VendaDetACRESCIMOSetText), ZIVARA_NAMED(VendaDetIPISetText), ZIVARA_NAMED(VendaDetVLIPISetText),
             ZIVARA_NAMED(VendaDetUNIDADESetText), ZIVARA_NAMED(VendaDetVENDEDORSetText),

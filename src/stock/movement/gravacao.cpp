@@ -43,6 +43,29 @@ void setIf(db::Query& d, const QString& field, const QString& value)
 
 bool isDeadlock(int number) { return number == 1213 || number == 1205; }
 
+// A title consigned to a video rental costs its rental price less the
+// margin. The cost it had is kept as the previous one once a day, unless it
+// already stands at that price with a previous cost recorded.
+QStringList consignedRentalCost(shell::TFormDazivid& hub, const db::Query& product)
+{
+    const double price = num(product, u"PRECOVENDA"_s);
+    const double target = shell::TruncateToDecimals(price - price * num(product, u"MARGEMLUCRO"_s) / 100);
+    const double cost = num(product, u"PRECOCUSTO"_s);
+    const QDate today = QDate::currentDate();
+    QStringList set;
+    if (!(num(product, u"PRECOCUSTOANTIGO"_s) != 0 && cost == target)
+        && product.fieldByName(u"ATUALIZADO"_s).asDate() != today)
+        set << u"PrecoCustoAntigo="_s + db::sqlNumber(cost) << u"Atualizado="_s + db::sqlDate(today);
+    double newCost = cost;
+    if (hub.HasNetworkOption(u"customudavalor"_s) && std::isfinite(target)) {
+        newCost = target;
+        set << u"PrecoCusto="_s + db::sqlNumber(target);
+    }
+    if (hub.HasNetworkOption(u"compramudavalor"_s))
+        set << u"PrecoCompra="_s + db::sqlNumber(newCost);
+    return set;
+}
+
 } // namespace
 
 namespace internal {
@@ -414,6 +437,8 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                     if (std::isfinite(bought))
                         set << u"PrecoCompra="_s + db::sqlNumber(bought);
                 }
+                if (kind == Kind::CompraConsignada && hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s)
+                    set << consignedRentalCost(hub_, stocked);
                 if (!set.isEmpty())
                     w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + txt(stocked, u"RECNO"_s));
                 moveStock(w, txt(stocked, u"RECNO"_s), change);

@@ -141,6 +141,17 @@ void TEstoqueArq::TotalProduto(db::Query& d, const QString& field, const QString
     d.fieldByName(field).setAsFloat(cut);
 }
 
+void TEstoqueArq::CompraPrecoVendaSetText(db::Query& d, const QString& field, const QString& text)
+{
+    const double p = shell::ParseFloatText(text);
+    if (p < 0)
+        ui::quietAbort();
+    const double total = (p + p * num(d, kAcrescimo) / 100 - p * num(d, kDesconto) / 100) * num(d, kQtde);
+    if (std::isfinite(total))
+        d.fieldByName(kTotal).setAsFloat(total);
+    d.fieldByName(field).setAsFloat(p);
+}
+
 void TEstoqueArq::TotalInvertido(db::Query& d, const QString& field, const QString& text)
 {
     const double t = typedNumber(text, QStringLiteral("Total"));

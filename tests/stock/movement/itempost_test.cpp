@@ -237,6 +237,41 @@ TEST_F(ItemPost, APurchaseLineMovesTheCostsAgainstTheBalanceItBrings)
     }
 }
 
+TEST_F(ItemPost, ATitleConsignedToAVideoRentalCostsItsPriceLessTheMargin)
+{
+    hub().setSetting(QStringLiteral("NomeModulo"), QStringLiteral("CINELAR"));
+    hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("compramudavalor");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    // Price 10,00 at 35 % margin: 6,50. The cost it had becomes the
+    // previous one once a day, unless it already stood at 6,50 with a
+    // previous cost kept.
+    const auto on = [](const QString& date) { return QStringLiteral("Atualizado='") + date + QLatin1Char('\''); };
+    const struct {
+        const char* code;
+        QStringList more;
+        const char* after;   // cost | previous cost | bought | updated
+    } cases[] = {
+        {"T1", {QStringLiteral("PrecoCusto=4"), QStringLiteral("PrecoCustoAntigo=0"), on(yesterday)}, "6.5|4|6.5|today"},
+        {"T2", {QStringLiteral("PrecoCusto=4"), QStringLiteral("PrecoCustoAntigo=3"), on(today)}, "6.5|3|6.5|today"},
+        {"T3", {QStringLiteral("PrecoCusto=6.5"), QStringLiteral("PrecoCustoAntigo=3"), on(yesterday)}, "6.5|3|6.5|yesterday"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        product(QLatin1String(c.code), 0, 10, QStringList{QStringLiteral("MargemLucro=35")} + c.more);
+        document(Kind::CompraConsignada, QStringLiteral("CC") + QString::number(++n));
+        fill(QLatin1String(c.code), 2, 5);
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        EXPECT_EQ(value(QStringLiteral("select concat(cast(precocusto as double),'|',cast(precocustoantigo as double),'|',"
+                                       "cast(precocompra as double),'|',if(atualizado=curdate(),'today','yesterday')) "
+                                       "from estoque where codigo=")
+                        + db::quote(QLatin1String(c.code))),
+                  QLatin1String(c.after));
+        EXPECT_EQ(balance(QLatin1String(c.code)), QStringLiteral("2"));
+    }
+}
+
 TEST_F(ItemPost, BatchesAndSerialsFollowTheLine)
 {
     product(QStringLiteral("L"), 0, 10);

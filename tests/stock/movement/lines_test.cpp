@@ -234,6 +234,23 @@ TEST_F(Lines, QuantitiesFollowTheStockAndTotalsTheTypedValues)
     EXPECT_FALSE(type("TOTAL", QStringLiteral("100")));
     EXPECT_EQ(lastMessage(), QStringLiteral("JOAO é necessário definir a Quantidade Primeiro !!!"));
 
+    // A bought price is kept as typed, four decimals included; the total
+    // follows at the surcharge and discount; a negative one is refused
+    // without a word.
+    module->setOnSetText(items(), QStringLiteral("PRECOVENDA"), QStringLiteral("CompraPrecoVendaSetText"));
+    items().fieldByName(QStringLiteral("QTDE")).setAsFloat(4);
+    items().fieldByName(QStringLiteral("DESCONTO")).setAsFloat(10);
+    items().fieldByName(QStringLiteral("ACRESCIMO")).setAsFloat(5);
+    const QString before = lastMessage();
+    EXPECT_TRUE(type("PRECOVENDA", QStringLiteral("2,5125")));
+    EXPECT_EQ(line("PRECOVENDA"), QStringLiteral("2,5125"));
+    EXPECT_EQ(line("TOTAL"), QStringLiteral("9,5475"));
+    EXPECT_FALSE(type("PRECOVENDA", QStringLiteral("-1")));
+    EXPECT_EQ(line("PRECOVENDA"), QStringLiteral("2,5125"));
+    EXPECT_EQ(lastMessage(), before);
+    items().fieldByName(QStringLiteral("DESCONTO")).setAsFloat(0);
+    items().fieldByName(QStringLiteral("ACRESCIMO")).setAsFloat(0);
+
     // IPI rate and value.
     items().fieldByName(QStringLiteral("TOTAL")).setAsFloat(200);
     EXPECT_TRUE(type("IPI", QStringLiteral("10")));

@@ -784,8 +784,12 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         showField(false, QString::fromLatin1(f), false);
     for (const char* f : {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTAL"})
         showField(false, QString::fromLatin1(f), true);
+    // The purchase side types its prices as they stand.
+    const bool bought = kind == Kind::Compra || kind == Kind::CompraConsignada || kind == Kind::PedidoFornecedor
+                        || kind == Kind::Frete || kind == Kind::DevolucaoFornecedor;
     for (const char* items : {"VendaDet", "OsDet"})
-        module->setOnSetText(module->dataset(QString::fromLatin1(items)), u"PRECOVENDA"_s, u"TotalProduto"_s);
+        module->setOnSetText(module->dataset(QString::fromLatin1(items)), u"PRECOVENDA"_s,
+                             bought ? u"CompraPrecoVendaSetText"_s : u"TotalProduto"_s);
     PodeAlterarValor = false;
     showField(false, u"DESCRICAO"_s, true, u"Descrição Resumida do Produto [ F3 ]"_s);
     showField(true, u"TOTAL"_s, true);
