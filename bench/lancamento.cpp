@@ -2,7 +2,10 @@
 // line with a batch, bought by the box (a unit conversion) and moving the
 // product's cost (ms per document; divide by 50 for a line), beside its
 // floor in the same run: the same rows and balance changes sent straight
-// through the client library, one transaction per line.
+// through the client library, one transaction per line. Then four
+// workstations, each a process of its own, posting such purchases at once
+// on 20 shared products (wall time for two documents each), the balances
+// checked afterwards.
 //   build/bench/bench_lancamento
 #include "fixtures.h"
 #include "testserver.h"
@@ -16,6 +19,15 @@
 #include "stock/api/movement.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <cstring>
 
 using namespace testing_support;
 
@@ -95,44 +107,52 @@ void prepare()
     exec(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda,precocusto,customedio,"
                         "saldo) select 'LOJA1',lpad(seq,5,'0'),concat('ITEM ',seq),'UN','Produto','S',10,5,5,100 "
                         "from seq_1_to_200"));
-    (*hub)->ListaConfigRede = {QStringLiteral("customudavalor"), QStringLiteral("compramudavalor")};
 }
+
+// One purchase of kLines boxes posted line by line as the screen does;
+// `code` gives the product of each line. False when a line was refused.
+bool postPurchase(stock::TEstoqueArq& module, const QString& number, const std::function<QString(int line)>& code)
+{
+    db::Query& venda = module.Venda();
+    db::Query& lines = module.dataset(QStringLiteral("VendaDet"));
+    module.state.DetalheAtual = &lines;
+    return ui::runGuarded([&] {
+        venda.open(QStringLiteral("select * from venda where 1=0"));
+        venda.append();
+        for (const auto& [field, value] : {std::pair{"NUMERO", number}, {"CLIENTE", QStringLiteral("FOR")},
+                                           {"EMPRESA", QStringLiteral("LOJA1")}, {"TIPO", QStringLiteral("2")}})
+            venda.fieldByName(QLatin1String(field)).setAsString(value);
+        venda.fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+        venda.fieldByName(QStringLiteral("FRETE")).setAsFloat(10);
+        venda.post();
+        lines.open(QStringLiteral("select * from vendadet where numero=") + db::quote(number));
+        for (int i = 1; i <= kLines; ++i) {
+            lines.append();
+            const QString c = code(i);
+            lines.fieldByName(QStringLiteral("CODIGO")).setAsString(c);
+            lines.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("ITEM ") + QString::number(c.toInt()));
+            lines.fieldByName(QStringLiteral("UNIDADE")).setAsString(QStringLiteral("CX"));
+            lines.fieldByName(QStringLiteral("LOTE")).setAsString(QStringLiteral("L") + number);
+            lines.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
+            lines.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(60);
+            lines.fieldByName(QStringLiteral("TOTAL")).setAsFloat(120);
+            lines.post();
+        }
+    });
+}
+
+QString productCode(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
 
 void PurchaseOf50Lines(benchmark::State& state)
 {
     prepare();
     PurchaseScreen screen;
     stock::TEstoqueArq module(**hub, screen);
-    db::Query& venda = module.Venda();
-    db::Query& lines = module.dataset(QStringLiteral("VendaDet"));
-    module.state.DetalheAtual = &lines;
     int document = 0;
     for (auto _ : state) {
-        const QString number = QStringLiteral("CP%1").arg(++document);
-        const bool posted = ui::runGuarded([&] {
-            venda.open(QStringLiteral("select * from venda where 1=0"));
-            venda.append();
-            for (const auto& [field, value] : {std::pair{"NUMERO", number}, {"CLIENTE", QStringLiteral("FOR")},
-                                               {"EMPRESA", QStringLiteral("LOJA1")}, {"TIPO", QStringLiteral("2")}})
-                venda.fieldByName(QLatin1String(field)).setAsString(value);
-            venda.fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
-            venda.fieldByName(QStringLiteral("FRETE")).setAsFloat(10);
-            venda.post();
-            lines.open(QStringLiteral("select * from vendadet where numero=") + db::quote(number));
-            for (int i = 1; i <= kLines; ++i) {
-                lines.append();
-                const QString code = QStringLiteral("%1").arg((document * kLines + i) % 200 + 1, 5, 10, QLatin1Char('0'));
-                lines.fieldByName(QStringLiteral("CODIGO")).setAsString(code);
-                lines.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("ITEM ") + QString::number(code.toInt()));
-                lines.fieldByName(QStringLiteral("UNIDADE")).setAsString(QStringLiteral("CX"));
-                lines.fieldByName(QStringLiteral("LOTE")).setAsString(QStringLiteral("L") + number);
-                lines.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
-                lines.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(60);
-                lines.fieldByName(QStringLiteral("TOTAL")).setAsFloat(120);
-                lines.post();
-            }
-        });
-        if (!posted)
+        ++document;
+        if (!postPurchase(module, QStringLiteral("CP%1").arg(document),
+                          [&](int i) { return productCode((document * kLines + i) % 200 + 1); }))
             state.SkipWithError("a line was refused");
     }
     state.counters["s/line"] =
@@ -171,20 +191,141 @@ void PurchaseFloor(benchmark::State& state)
 }
 BENCHMARK(PurchaseFloor)->Unit(benchmark::kMillisecond);
 
+constexpr int kWorkstations = 4;
+constexpr int kShared = 20;
+constexpr int kDocumentsEach = 2;
+
+void settle(shell::TFormDazivid& h)
+{
+    h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
+    h.setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA1"));
+    h.setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    h.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    h.ListaConfigRede = {QStringLiteral("customudavalor"), QStringLiteral("compramudavalor")};
+}
+
+double sharedBalance()
+{
+    db::Query q;
+    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede,
+                              QStringLiteral("select sum(saldo) from estoque where empresa='LOJA1' and codigo<=")
+                                  + db::quote(productCode(kShared)),
+                              false);
+    return q.isEmpty() ? 0 : q.field(0).asFloat();
+}
+
+// Each workstation waits until every one has its hub, then all post at
+// once; the time runs from the start to the last one's end.
+void FourWorkstationsOn20Products(benchmark::State& state)
+{
+    prepare();
+    const QString base = hub->folder().base();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QTemporaryDir marks;
+        const QString go = marks.filePath(QStringLiteral("go"));
+        const double before = sharedBalance();
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (int w = 1; w <= kWorkstations; ++w) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZIVARA_TEST_PORT"), QString::number(testServerPort()));
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--workstation"), base, QStringLiteral("R%1W%2").arg(round).arg(w),
+                      marks.filePath(QStringLiteral("ready%1").arg(w)), go});
+            stations.push_back(std::move(p));
+        }
+        for (int w = 1; w <= kWorkstations; ++w)
+            while (!QFile::exists(marks.filePath(QStringLiteral("ready%1").arg(w)))) {
+                if (stations[size_t(w - 1)]->state() == QProcess::NotRunning) {
+                    state.SkipWithError("a workstation did not start");
+                    return;
+                }
+                QThread::msleep(5);
+            }
+        QElapsedTimer clock;
+        clock.start();
+        QFile(go).open(QIODevice::WriteOnly);
+        bool ok = true;
+        for (auto& p : stations)
+            ok = p->waitForFinished(600000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && ok;
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!ok) {
+            state.SkipWithError("a workstation failed");
+            return;
+        }
+        // Every box bought reached the shared balances: none lost to another
+        // workstation's write.
+        const double expected = before + double(kWorkstations) * kDocumentsEach * kLines * 24;
+        if (std::abs(sharedBalance() - expected) > 0.001) {
+            state.SkipWithError("the shared balances lost a purchase");
+            return;
+        }
+    }
+    state.counters["docs"] = double(kWorkstations * kDocumentsEach);
+    state.counters["s/line"] = benchmark::Counter(double(state.iterations()) * kWorkstations * kDocumentsEach * kLines,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FourWorkstationsOn20Products)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// A workstation of the four: a hub of its own on the bench's database,
+// posting its purchases once the start file exists.
+int workstation(const QString& base, const QString& prefix, const QString& ready, const QString& go)
+{
+    if (!startTestServer())
+        return 2;
+    QTemporaryDir parent;
+    const QString path = parent.path() + QLatin1Char('/') + base;
+    QDir().mkpath(path);
+    QFile location(path + QStringLiteral("/Zivara.ini"));
+    if (!location.open(QIODevice::WriteOnly))
+        return 3;
+    location.write("LOCAL IP\r\n");
+    location.close();
+    auto station = std::make_unique<shell::TFormDazivid>(path);
+    station->schema().statusPanelOnCreate = false;
+    if (!station->FormCreate())
+        return 4;
+    data::TGenericoDb data(*station);
+    data.CadastrosCreate();
+    settle(*station);
+    PurchaseScreen screen;
+    stock::TEstoqueArq module(*station, screen);
+    QFile(ready).open(QIODevice::WriteOnly);
+    while (!QFile::exists(go))
+        QThread::msleep(1);
+    const int offset = prefix.section(QLatin1Char('W'), 1).toInt();
+    for (int d = 1; d <= kDocumentsEach; ++d)
+        if (!postPurchase(module, prefix + QLatin1Char('-') + QString::number(d),
+                          [&](int i) { return productCode((i + offset * 5) % kShared + 1); })) {
+            const auto& shown = ui::MessageBoxScript::shown();
+            std::fprintf(stderr, "workstation %s: %s\n", qPrintable(prefix), shown.empty() ? "" : qPrintable(shown.back().text));
+            return 5;
+        }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--workstation") == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ui::Application app(argc, argv);
+        ui::MessageBoxScript::setActive(true);
+        return workstation(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                           QString::fromLocal8Bit(argv[5]));
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     if (!startTestServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));
-    (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
-    (*hub)->setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA1"));
-    (*hub)->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
-    (*hub)->setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    settle(**hub);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete hub;

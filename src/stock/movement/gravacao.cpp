@@ -391,6 +391,13 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
 
     const auto body = [&](data::WriteStatements& w) {
         batchMissing = false;
+        // The product row is locked first, through the same index the cost
+        // writes and a purchase's re-costing lock it by: two workstations
+        // posting the same products then wait for each other instead of
+        // each holding half of what the other needs.
+        if (found)
+            w.exec(u"select recno from estoque where codigo="_s + db::quote(itemCode) + u" and empresa="_s
+                   + db::quote(txt(stocked, u"EMPRESA"_s)) + u" for update"_s);
         // A bought batch has its row before its balance moves.
         if (!batch.trimmed().isEmpty() && purchaseKindOf(kind)) {
             db::Query row(&w.connection());
