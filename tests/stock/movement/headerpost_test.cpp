@@ -183,4 +183,22 @@ TEST_F(HeaderPost, APurchaseWithFreightOffersThePayableUntilItExists)
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
 }
 
+TEST_F(HeaderPost, AHeaderOfAJoinedListWritesItsOwnRow)
+{
+    // The list filtered by the prospect's activity joins the prospects: its
+    // rows still write back to the header table, by their recno.
+    ensure(QStringLiteral("clipot"));
+    exec(QStringLiteral("insert into clipot (Fantasia,Atividade) values ('CLI','PADARIA'),('CLI','PADARIA')"));
+    header(Kind::Venda);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    const QString number = field(venda(), "NUMERO");
+    ASSERT_TRUE(venda().open(QStringLiteral("select distinct venda.* from venda join clipot on venda.cliente=clipot.fantasia "
+                                            "where clipot.atividade like 'PAD%'")));
+    ASSERT_EQ(venda().recordCount(), 1);
+    module->VendaBeforeScroll(venda());
+    ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=ENTREGAR CEDO")})) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select concat(count(*),'|',max(observacao)) from venda where numero=") + db::quote(number)),
+              QStringLiteral("1|ENTREGAR CEDO"));
+}
+
 } // namespace movement_test
