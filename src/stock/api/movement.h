@@ -130,6 +130,16 @@ public:
     virtual void focusBatchDate() {}
     // The goods value of the conversion under way (TotalConversao).
     virtual double totalConversao() const { return 0; }
+    // The consignment's link to its returns, rebuilt for a document
+    // (CriaRelacaoDevolucaoConsignacao; mode "x" after a post): true when
+    // it changed the document's rows.
+    virtual bool CriaRelacaoDevolucaoConsignacao(const QString& company, const QString& number, const QString& mode)
+    {
+        Q_UNUSED(company);
+        Q_UNUSED(number);
+        Q_UNUSED(mode);
+        return false;
+    }
 };
 
 // State the screen keeps and the rules read and change.
@@ -149,6 +159,9 @@ struct MovementState {
     bool ExcluindoDocumento = false;
     int SeriesMaximo = 0;
     int SeriesLancadas = 0;
+    // A filtered list's own condition on the rows it shows by recno
+    // (" or Recno='n'" ...): a row posted while it is set is added to it.
+    QString FiltroRecnos;
 };
 
 // Values the module remembers between events of one screen.

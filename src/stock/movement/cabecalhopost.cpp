@@ -371,6 +371,20 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
         screen_.FretePagar(shell::RoundToDecimals(num(d, u"FRETE"_s)), u"Pagamento Frete Doc.: "_s + number);
         ui::quietAbort();
     }
+    // 8. A list filtered by recno keeps showing the row posted.
+    const QString recno = txt(d, u"RECNO"_s);
+    if (!state.FiltroRecnos.isEmpty() && !recno.isEmpty()) {
+        const QString condition = u" or Recno="_s + db::quote(recno);
+        if (!state.FiltroRecnos.contains(condition))
+            state.FiltroRecnos += condition;
+    }
+    // 9. A consignment's link to its returns, then the list on this row.
+    if (kind == Kind::VendaConsignada && screen_.CriaRelacaoDevolucaoConsignacao(company, number, u"x"_s)
+        && d.isOpen() && d.state() == db::DatasetState::Browse) {
+        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        if (!recno.isEmpty())
+            d.locate(u"RECNO"_s, {recno});
+    }
 }
 
 QString TEstoqueArq::seller(const db::Query& d) const { return txt(d, u"VENDEDOR"_s); }

@@ -183,7 +183,7 @@ TEST_F(HeaderPost, APurchaseWithFreightOffersThePayableUntilItExists)
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
 }
 
-TEST_F(HeaderPost, AHeaderOfAJoinedListWritesItsOwnRow)
+TEST_F(HeaderPost, AHeaderOfAFilteredListWritesItsOwnRowAndStaysShown)
 {
     // The list filtered by the prospect's activity joins the prospects: its
     // rows still write back to the header table, by their recno.
@@ -199,6 +199,12 @@ TEST_F(HeaderPost, AHeaderOfAJoinedListWritesItsOwnRow)
     ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=ENTREGAR CEDO")})) << qPrintable(lastMessage());
     EXPECT_EQ(value(QStringLiteral("select concat(count(*),'|',max(observacao)) from venda where numero=") + db::quote(number)),
               QStringLiteral("1|ENTREGAR CEDO"));
+
+    // A list shown by recnos keeps the row posted, named once.
+    module->state.FiltroRecnos = QStringLiteral("Recno='0'");
+    ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=A")}));
+    ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=B")}));
+    EXPECT_EQ(module->state.FiltroRecnos, QStringLiteral("Recno='0' or Recno='") + field(venda(), "RECNO") + QLatin1Char('\''));
 }
 
 } // namespace movement_test
