@@ -7,6 +7,7 @@
 #include <QMediaPlayer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QVideoSink>
 #include <QVideoWidget>
 
@@ -73,8 +74,16 @@ void FilmPlayer::create()
         else if (status == QMediaPlayer::InvalidMedia)
             fail(player_->errorString());
     });
-    connect(video_->videoSink(), &QVideoSink::videoSizeChanged, this,
-            [this, announceSize] { announceSize(video_->videoSink()->videoSize()); });
+    // Queued: the sink announces a new size while it holds its own lock
+    // (also when the player stops), and asking it for the size right then
+    // would wait on that lock for ever.
+    connect(
+            video_->videoSink(), &QVideoSink::videoSizeChanged, this,
+            [video = QPointer<QVideoWidget>(video_), announceSize] {
+                if (video)
+                    announceSize(video->videoSink()->videoSize());
+            },
+            Qt::QueuedConnection);
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
         if (error != QMediaPlayer::NoError)
             fail(text);
