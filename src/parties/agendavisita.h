@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -55,6 +56,12 @@ public:
     void ImprimirClick();
     void SigaImprimirClick();
     void SigaAndamentoClick();
+    // The filter panel: "Filtro" opens it, "Siga" rebuilds the week by it,
+    // "Limpar Campos" empties its fields, "Cancelar Filtro" drops it.
+    void FiltroClick();
+    void SigaFiltroClick();
+    void LimparCamposClick();
+    void CancelarFiltroClick();
 
     // The week shown.
     QDate monday() const { return monday_; }
@@ -66,6 +73,8 @@ public:
     QPushButton* BtMontar;
     QPushButton* BtEscolherVendedor;
     QPushButton* BtImprimir;
+    QPushButton* BtFiltro;
+    QPushButton* BtRefresh;
     QPushButton* Saida;
     QTableView* DbgAgenda;
     QStandardItemModel* weekModel;
@@ -96,6 +105,14 @@ public:
     QFrame* PnImprimir;
     QComboBox* CbVendedorImpressao;
     QListWidget* CbTipoListagem;
+    QFrame* PnFiltro;
+    QComboBox* FtVendedor;
+    QLineEdit* FtCliente;
+    QLineEdit* FtMarcadoInicio;
+    QLineEdit* FtMarcadoFim;
+    QLineEdit* FtVisitadoInicio;
+    QLineEdit* FtVisitadoFim;
+    QCheckBox* FtSemVendedor;
     std::shared_ptr<report::BandedReport> lastReport;
     Visit current;  // the visit in the panel
 
@@ -106,6 +123,7 @@ private:
     void buildTop();
     void buildVisitPanel();
     void buildPanels();
+    void buildFilterPanel();
     void fillWeek();
     void showVisit();
     void readVisit();
@@ -118,6 +136,7 @@ private:
     QDate monday_;
     std::vector<WeekRow> rows_;
     bool changing_ = false;  // the panel holds a stored visit
+    WeekFilter filter_;
 };
 
 } // namespace parties::internal
