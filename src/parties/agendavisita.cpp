@@ -1,5 +1,6 @@
 #include "parties/agendavisita.h"
 #include "platform/db/query.h"
+#include "parties/entrylist.h"
 #include "parties/floatingpanel.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -12,7 +13,9 @@
 #include "shell/routines/text.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +39,13 @@ namespace {
 
 const char16_t* const kDayTitles[7] = {u"Seg", u"Ter", u"Qua", u"Qui", u"Sex", u"Sáb", u"Dom"};
 const QString kStamp = u"dd/MM/yyyy hh:mm:ss"_s;
+// The visited party is chosen from the customers' or the prospects' names.
+const EntryList kPartyLists[] = {{"EdCliente", "cliente", "fantasia"}, {"EdClientePotencial", "clipot", "fantasia"}};
+// The customer box: column, caption.
+const std::pair<const char*, const char16_t*> kPartyBox[] = {
+    {"APELIDO", u"Contato"},  {"ENDERECO", u"Endereço"}, {"FONECOMERCIAL", u"Fone Comercial"}, {"FONERESIDENCIAL", u"Fone Residencial"},
+    {"FAX", u"Fax"},          {"BAIRRO", u"Bairro"},     {"CIDADE", u"Cidade"},                {"ESTADO", u"Estado"},
+    {"EMAIL", u"Email"},      {"ATIVIDADE", u"Atividade"}, {"REFERENCIA", u"Referência"},      {"TIPOCLI", u"Tipo"}};
 constexpr int kRecnoRole = Qt::UserRole + 1;
 
 QDate workingDate(shell::TFormDazivid& hub)
@@ -194,6 +204,45 @@ void TAgendaVisita::buildVisitPanel()
     add(u"Documento"_s, DbDocumento, EditarDoc);
     add(u"Local"_s, Local);
     g->setRowStretch(r, 1);
+    // The data of the party visited, read-only.
+    auto* box = new QGroupBox(u"Dados do Cliente"_s, complemento);
+    box->setObjectName(u"DadosCliente"_s);
+    auto* bg = new QGridLayout(box);
+    bg->setVerticalSpacing(1);
+    int b = 0;
+    for (const auto& [column, caption] : kPartyBox) {
+        QLabel* value = ui::label(box, u"Cli"_s + QString::fromLatin1(column));
+        value->setMinimumWidth(220);
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+        partyLabels.insert(QString::fromLatin1(column), value);
+        // Two pairs a row, so the panel fits the smallest screen.
+        bg->addWidget(ui::label(box, u"LbCli"_s + QString::fromLatin1(column), QString::fromUtf16(caption)), b / 2, (b % 2) * 2);
+        bg->addWidget(value, b / 2, (b % 2) * 2 + 1);
+        ++b;
+    }
+    g->addWidget(box, r, 0, 1, 3);
+    g->setRowStretch(r, 0);
+    g->setRowStretch(r + 1, 1);
+    for (QLineEdit* e : {EdCliente, EdClientePotencial})
+        e->installEventFilter(this);
+    // A name chosen from a list shows its data at once; a prospect's typed
+    // start shows the first prospect so named, and the start comes next.
+    connect(EdCliente, &QLineEdit::textChanged, this, [this] {
+        if (!EdCliente->isModified() && !EdCliente->text().isEmpty())
+            showParty(u"cliente"_s, EdCliente->text(), false);
+    });
+    connect(EdClientePotencial, &QLineEdit::textChanged, this, [this] {
+        if (!EdClientePotencial->isModified() && !EdClientePotencial->text().isEmpty())
+            showParty(u"clipot"_s, EdClientePotencial->text(), false);
+    });
+    connect(EdClientePotencial, &QLineEdit::editingFinished, this, [this] {
+        if (!EdClientePotencial->isModified() || shell::TrimText(EdClientePotencial->text()).isEmpty())
+            return;
+        EdClientePotencial->setModified(false);
+        showParty(u"clipot"_s, shell::TrimText(EdClientePotencial->text()), true);
+        DataInicio->setFocus();
+    });
     PaginaDados->addTab(complemento, u"Complemento"_s);
     Observacao = new QPlainTextEdit(PaginaDados);
     Observacao->setObjectName(u"Observação"_s);
@@ -419,6 +468,23 @@ void TAgendaVisita::showPanel(QFrame* panel, QWidget* focus)
     showCentred(this, panel, focus);
 }
 
+void TAgendaVisita::showParty(const QString& table, const QString& name, bool prefix)
+{
+    for (QLabel* l : std::as_const(partyLabels))
+        l->clear();
+    if (name.isEmpty())
+        return;
+    db::Query q(&hub_.ZivaraRede);
+    const QString where = prefix ? u" like "_s + db::quote(db::likeEscape(name) + u"%"_s) : u"="_s + db::quote(name);
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + table + u" where fantasia"_s + where + u" order by fantasia limit 0,1"_s,
+                                false)
+        || q.isEmpty())
+        return;
+    for (auto it = partyLabels.begin(); it != partyLabels.end(); ++it)
+        if (q.hasField(it.key()))
+            it.value()->setText(q.fieldByName(it.key()).asString());
+}
+
 void TAgendaVisita::DbgAgendaDblClick(int row, int column)
 {
     PaginaDados->setCurrentIndex(0);
@@ -427,6 +493,7 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
     Excluir->setEnabled(false);
     EdCliente->clear();
     EdClientePotencial->clear();
+    showParty({}, {}, false);
     const bool cell = row >= 0;
     const int day = column >= 2 && column < 9 ? column - 2 : -1;
     if (cell && day < 0)
@@ -449,6 +516,7 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
                                                      false)
                               && !q.isEmpty();
         (customer ? EdCliente : EdClientePotencial)->setText(current.fantasia);
+        showParty(customer ? u"cliente"_s : u"clipot"_s, current.fantasia, false);
         showVisit();
         showPanel(PnDados, DataInicio);
         return;
@@ -781,6 +849,13 @@ void TAgendaVisita::SigaImprimirClick()
 
 bool TAgendaVisita::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && (watched == EdCliente || watched == EdClientePotencial)
+        && entersField(static_cast<QFocusEvent*>(event)->reason())) {
+        auto* e = static_cast<QLineEdit*>(watched);
+        ui::runGuarded([&] {
+            openEntryList(hub_, *entryListOf(kPartyLists, e->objectName()), e, DataInicio);
+        });
+    }
     if (watched == DataFim && event->type() == QEvent::MouseButtonDblClick) {
         ui::runGuarded([this] { DataFimDblClick(); });
         return true;

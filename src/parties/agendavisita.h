@@ -5,6 +5,7 @@
 // and the listing of a salesperson's open visits.
 #include "parties/agendarules.h"
 #include "platform/ui/screen.h"
+#include <QHash>
 #include <array>
 #include <memory>
 
@@ -90,6 +91,7 @@ public:
     QLineEdit* Valor;
     QLineEdit* DbDocumento;
     QLineEdit* Local;
+    QHash<QString, QLabel*> partyLabels;  // the customer box, by column
     QPlainTextEdit* Observacao;
     QPlainTextEdit* Conclusao;
     QLabel* Marcou;
@@ -126,6 +128,9 @@ private:
     void buildFilterPanel();
     void fillWeek();
     void showVisit();
+    // The customer box on the customer or prospect of that name (or the
+    // first whose name starts so); empty without a name.
+    void showParty(const QString& table, const QString& name, bool prefix);
     void readVisit();
     bool refuse(const Refusal& r);
     void showPanel(QFrame* panel, QWidget* focus);

@@ -168,6 +168,49 @@ TEST_F(Agenda, TheFilterLimitsTheWeekAndRefreshRebuildsIt)
     EXPECT_TRUE(s.FtCliente->text().isEmpty());
 }
 
+TEST_F(Agenda, TheVisitedPartyIsChosenFromTheCustomersOrTheProspectsWithItsData)
+{
+    customer(u"ANA"_s, u",endereco,bairro"_s, u",'RUA A','CENTRO'"_s);
+    customer(u"BRUNO"_s);
+    exec(u"insert into `%1`.clipot (fantasia,nome,endereco,fonecomercial) values ('BETO','BETO','RUA B','3333'),('CARLA','CARLA','','')"_s);
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.resize(1024, 768);
+    activate(&s);
+    openCell(s, u"JOAO"_s, 2);
+    ASSERT_TRUE(s.PnDados->isVisible());
+    auto shown = [&](const char* column) { return s.partyLabels.value(QString::fromLatin1(column))->text(); };
+    // The customers' list; the chosen one shows its data and the start comes next.
+    EXPECT_EQ(enter(nullptr, s.EdCliente), (QStringList{u"ANA"_s, u"BRUNO"_s}));
+    choose(u"ANA"_s);
+    EXPECT_EQ(s.EdCliente->text(), u"ANA"_s);
+    EXPECT_EQ(shown("ENDERECO"), u"RUA A"_s);
+    EXPECT_EQ(shown("BAIRRO"), u"CENTRO"_s);
+    EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(s.DataInicio));
+    s.grab().save(testing_support::screenshotPath(u"agendavisita-cliente.png"_s));
+    // The prospects' list; closed, a typed start shows the first prospect so named.
+    s.EdCliente->clear();
+    EXPECT_EQ(enter(nullptr, s.EdClientePotencial), (QStringList{u"BETO"_s, u"CARLA"_s}));
+    QTest::keyClick(shell::F3ComboSql->EditF2, Qt::Key_Escape);
+    s.EdClientePotencial->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(s.EdClientePotencial, u"BE"_s);
+    QTest::keyClick(s.EdClientePotencial, Qt::Key_Return);
+    EXPECT_EQ(shown("ENDERECO"), u"RUA B"_s);
+    EXPECT_EQ(shown("FONECOMERCIAL"), u"3333"_s);
+    EXPECT_TRUE(shown("BAIRRO").isEmpty());
+    EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(s.DataInicio));
+    s.EdClientePotencial->setText(u"BETO"_s);
+    s.DataInicio->setText(u"16/12/2026 15:00:00"_s);
+    s.Observacao->setPlainText(u"Apresentar"_s);
+    s.Gravar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select fantasia from `%1`.agenda"_s), u"BETO"_s);
+    // Opening the visit shows the prospect's data.
+    openCell(s, u"JOAO"_s, 2, u"15:00:00"_s);
+    EXPECT_EQ(s.EdClientePotencial->text(), u"BETO"_s);
+    EXPECT_EQ(shown("ENDERECO"), u"RUA B"_s);
+}
+
 TEST_F(Agenda, ABookingOpensItsActivityAndTheSaveRefusesWhatItMust)
 {
     activityOn();
