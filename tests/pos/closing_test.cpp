@@ -5,7 +5,15 @@
 #include "pos/cash/fechamento.h"
 #include "pos/utilities/pnutil.h"
 #include "sale_fixture.h"
+#include "platform/print/printers.h"
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 
@@ -258,6 +266,184 @@ TEST_F(Closing, TheBalancePerFormCountsMovementsUnderTheirFormAndThePrintShowsTh
     EXPECT_TRUE(lines.contains(QStringLiteral(" DINHEIRO                      0012    1.234,50"))) << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral(" CARTAO DE CREDITO PARCELADO L 0003       10,00"))) << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("  Saldo Restante Informado.....: 1.244,50")));
+}
+
+TEST_F(Closing, TheSupervisorListsTheClosingsRowsFiltersSortsAndPrints)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), QStringLiteral("07:30:00"));
+    cash(QStringLiteral("DINHEIRO"), 50);
+    cash(QStringLiteral("CARTAO"), 20);
+    cash(QStringLiteral("( - ) DESPESA"), -30, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( - ) SANGRIA"), -5, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( + ) TROCO"), 40, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 10);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    const QString today = db::quote(day().toString(QStringLiteral("yyyy-MM-dd")));
+    exec(QStringLiteral("insert into apurado (Empresa,NumeroCaixa,Operador,Data,Supervisao) values "
+                        "('LOJA','02','BIA',%1,now()),('LOJA','03','BETO',%1,null)")
+             .arg(today));
+    exec(QStringLiteral("delete from formapag"));
+    exec(QStringLiteral("insert into formapag (Descricao) values ('CARTAO'),('DINHEIRO')"));
+    // The roll printer becomes a file for this test only.
+    struct PrinterBack {
+        QList<print::LocalPrinter> printers = print::localPrinters();
+        QString current = print::currentPrinter();
+        ~PrinterBack()
+        {
+            print::setLocalPrinters(printers);
+            print::setCurrentPrinter(current);
+        }
+    } printerBack;
+    QTemporaryDir folder;
+    {
+        QFile ini(folder.filePath(QStringLiteral("Impressoras.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("ROLO=" + QFile::encodeName(folder.filePath(QStringLiteral("rolo.txt"))) + "\n");
+    }
+    ASSERT_TRUE(print::loadLocalPrinters(folder.filePath(QStringLiteral("Impressoras.ini")), folder.path()));
+    print::setCurrentPrinter(QStringLiteral("ROLO"));
+
+    TFechandoCaixa s(h());
+    s.resize(1024, 768);
+    s.EditarCaixaGerente(QString());
+    s.show();
+    auto column = [](QTableView* grid, int c) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, c).data().toString();
+        return out;
+    };
+    auto titled = [](QTableView* grid, const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        return -1;
+    };
+    auto closings = [&] { return column(s.DbgApurado, titled(s.DbgApurado, QStringLiteral("Operador"))); };
+    ASSERT_EQ(s.Apurado.recordCount(), 2);
+    while (s.Apurado.textOf(QStringLiteral("Operador")) != QStringLiteral("ANA"))
+        s.Apurado.next();
+    s.DbgApurado->selectRow(s.Apurado.recNo() - 1);
+    ASSERT_TRUE(s.PnUtil->isVisible());
+
+    // Each list holds the closing's rows of its kind, ordered by value; the
+    // purpose lists show the form kept in Vendedor.
+    struct Case {
+        const char* button;
+        QString title;
+        QStringList rows;
+        QString formaTitle;
+    } cases[] = {
+        {"BtRetiradas", QStringLiteral(" Relação de Retiradas"), {QStringLiteral("( - ) DESPESA"), QStringLiteral("( - ) SANGRIA")},
+         QStringLiteral("Finalidade")},
+        {"BtEntradas", QStringLiteral(" Relação de Recebimentos"), {QStringLiteral("( + ) TROCO")}, QStringLiteral("Finalidade")},
+        {"BtTroca", QStringLiteral(" Relação de Trocas"), {QStringLiteral("( # ) Troca de Mercadoria")}, QStringLiteral("Finalidade")},
+    };
+    const int forma = 2, vendedor = 3, cliente = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        s.PnUtil->findChild<QPushButton*>(QLatin1String(c.button))->click();
+        ASSERT_TRUE(s.PnCuca->isVisible());
+        EXPECT_EQ(s.PnCuca->findChild<QLabel*>(QStringLiteral("LbCuca"))->text(), c.title);
+        EXPECT_EQ(column(s.DbgCuca, forma), c.rows);
+        EXPECT_EQ(s.DbgCuca->model()->headerData(forma, Qt::Horizontal).toString(), c.formaTitle);
+        EXPECT_FALSE(s.DbgCuca->isColumnHidden(vendedor));
+        EXPECT_TRUE(s.DbgCuca->isColumnHidden(cliente));
+        EXPECT_FALSE(s.CbForma->isVisible());
+        QTest::keyClick(s.DbgCuca, Qt::Key_Escape);
+        EXPECT_FALSE(s.PnCuca->isVisible());
+    }
+    // The per-form list starts on the detail row's group and follows the combo.
+    s.DbgApuradoDet->setCurrentIndex(s.DbgApuradoDet->model()->index(0, 0));
+    s.ApuradoDet.first();
+    while (s.ApuradoDet.textOf(QStringLiteral("FormaPagamento")) != QStringLiteral("CARTAO"))
+        s.ApuradoDet.next();
+    s.PnUtil->findChild<QPushButton*>(QStringLiteral("BtFormaPagamento"))->click();
+    EXPECT_TRUE(s.CbForma->isVisible());
+    EXPECT_EQ(s.CbForma->currentText(), QStringLiteral("CARTAO"));
+    EXPECT_EQ(column(s.DbgCuca, 6), QStringList{QStringLiteral("20,00")});
+    EXPECT_TRUE(s.DbgCuca->isColumnHidden(vendedor));
+    s.CbForma->setCurrentIndex(s.CbForma->findText(QStringLiteral("DINHEIRO")));
+    emit s.CbForma->activated(s.CbForma->currentIndex());
+    EXPECT_EQ(column(s.DbgCuca, 6), QStringList{QStringLiteral("50,00")});
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_lista.png")));
+    s.findChild<QPushButton*>(QStringLiteral("BtSaidaCuca"))->click();
+
+    // The filter takes the start of each field typed, supervised closings
+    // included; a quote is only text.
+    struct Filter {
+        const char* label;
+        QString operador, caixa;
+        QStringList rows;
+    } filters[] = {{"operator start", QStringLiteral("B"), {}, {QStringLiteral("BETO"), QStringLiteral("BIA")}},
+                   {"till", {}, QStringLiteral("02"), {QStringLiteral("BIA")}},
+                   {"quote", QStringLiteral("O'B"), {}, {}}};
+    for (const Filter& f : filters) {
+        SCOPED_TRACE(f.label);
+        (s.FiltroOn->isVisible() ? s.FiltroOn : s.FiltroOff)->click();
+        ASSERT_TRUE(s.PnFiltro->isVisible());
+        EXPECT_EQ(s.focusWidget(), s.FtEmpresa);
+        for (QLineEdit* e : {s.FtEmpresa, s.FtData, s.FtOperador, s.FtNumeroCaixa})
+            e->clear();
+        QTest::keyClick(s.FtEmpresa, Qt::Key_Return);
+        QTest::keyClick(s.FtData, Qt::Key_Return);
+        QTest::keyClicks(s.FtOperador, f.operador);
+        QTest::keyClick(s.FtOperador, Qt::Key_Return);
+        EXPECT_EQ(s.focusWidget(), s.FtNumeroCaixa);
+        QTest::keyClicks(s.FtNumeroCaixa, f.caixa);
+        QTest::keyClick(s.FtNumeroCaixa, Qt::Key_Return);
+        EXPECT_FALSE(s.PnFiltro->isVisible());
+        QStringList listed = closings();
+        listed.sort();
+        EXPECT_EQ(listed, f.rows);
+        EXPECT_TRUE(s.FiltroOn->isVisible());
+        EXPECT_EQ(s.windowTitle(), QStringLiteral(" Fechamento de Caixa - %1 Itens").arg(f.rows.size()));
+    }
+    // A title click orders the rows listed, and only those.
+    s.FiltroOn->click();
+    s.FtNumeroCaixa->clear();
+    s.FtOperador->clear();
+    QTest::keyClicks(s.FtOperador, QStringLiteral("B"));
+    s.findChild<QPushButton*>(QStringLiteral("SigaFiltro"))->click();
+    for (int i = 0; i < 2; ++i) {
+        s.DbgApurado->horizontalHeader()->sectionClicked(titled(s.DbgApurado, i == 0 ? QStringLiteral("Caixa") : QStringLiteral("Operador")));
+        EXPECT_EQ(closings(), i == 0 ? (QStringList{QStringLiteral("BIA"), QStringLiteral("BETO")})
+                                     : (QStringList{QStringLiteral("BETO"), QStringLiteral("BIA")}));
+    }
+    // Cancelling lists the closings not supervised again.
+    s.FiltroOn->click();
+    s.findChild<QPushButton*>(QStringLiteral("CancelaFiltro"))->click();
+    EXPECT_FALSE(s.PnFiltro->isVisible());
+    EXPECT_TRUE(s.FiltroOff->isVisible());
+    QStringList unsupervised = closings();
+    unsupervised.sort();
+    EXPECT_EQ(unsupervised, (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO")}));
+
+    // The detail ordered by a title.
+    while (s.Apurado.textOf(QStringLiteral("Operador")) != QStringLiteral("ANA"))
+        s.Apurado.next();
+    s.DbgApurado->selectRow(s.Apurado.recNo() - 1);
+    s.DbgApuradoDet->horizontalHeader()->sectionClicked(titled(s.DbgApuradoDet, QStringLiteral("R$ Sistema")));
+    QStringList values;
+    for (s.ApuradoDet.first(); !s.ApuradoDet.eof(); s.ApuradoDet.next())
+        values << QString::number(s.ApuradoDet.fieldByName(QStringLiteral("ValorSistema")).asFloat());
+    EXPECT_EQ(values, (QStringList{QStringLiteral("-35"), QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("50"),
+                                   QStringLiteral("100")}));
+
+    // "&Preview": the print panel; Enter prints and the panel stays until Esc.
+    s.findChild<QPushButton*>(QStringLiteral("Imprimir"))->click();
+    ASSERT_TRUE(s.PnImpressao->isVisible());
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_impressao.png")));
+    QWidget* choice = s.PnImpressao->findChild<QRadioButton*>(QStringLiteral("RgImpressao"));
+    QTest::keyClick(choice, Qt::Key_Return);
+    EXPECT_TRUE(s.PnImpressao->isVisible());
+    QFile roll(folder.filePath(QStringLiteral("rolo.txt")));
+    ASSERT_TRUE(roll.open(QIODevice::ReadOnly));
+    const QByteArray printed = roll.readAll();
+    EXPECT_TRUE(printed.contains("Fechamento de Caixa"));
+    EXPECT_TRUE(printed.contains("  Caixa.....: 01 - ANA"));
+    QTest::keyClick(choice, Qt::Key_Escape);
+    EXPECT_FALSE(s.PnImpressao->isVisible());
 }
 
 class MotherTill : public Closing {
