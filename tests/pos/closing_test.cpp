@@ -8,6 +8,8 @@
 #include "platform/print/printers.h"
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,6 +569,26 @@ protected:
                  .arg(valor));
         return QLatin1String(documento);
     }
+    // Types into a cell of the current row, found by its title, as a user
+    // would: F2, the text, Enter.
+    static void typeCell(pos::internal::TApuracaoCaixa& s, const QString& title, const QString& text)
+    {
+        auto* model = s.Grid1->model();
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                column = c;
+        ASSERT_GE(column, 0) << qPrintable(title);
+        s.Grid1->setCurrentIndex(model->index(s.Grid1->currentIndex().row(), column));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(s.Grid1, Qt::Key_F2);
+        auto* editor = s.Grid1->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+    }
     static QStringList documents(pos::internal::TApuracaoCaixa& s)
     {
         QStringList out;
@@ -642,6 +664,80 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
     ASSERT_EQ(audit.size(), 1);
     EXPECT_TRUE(audit[0].endsWith(QStringLiteral("Excluido Doc:R1\r\nForma:( - ) DESPESA\r\nValor:-30,00")))
         << qPrintable(audit[0]);
+}
+
+TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
+{
+    cashRow("VN-1", "DINHEIRO", 10, "2026-12-01");
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    pos::internal::TApuracaoCaixa s(h());
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    s.show();
+    // The screen fits the display; the grid holds its columns.
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(s.frameGeometry().right(), display.right());
+    EXPECT_LE(s.frameGeometry().bottom(), display.bottom());
+    EXPECT_EQ(s.height(), display.height() * 60 / 100);
+    s.Grid1->setFocus();
+
+    // Up drops a row being typed; nothing is written.
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    ASSERT_EQ(s.Grid1->model()->rowCount(), 2);
+    typeCell(s, QStringLiteral("Documento"), QStringLiteral("X-9"));
+    QTest::keyClick(s.Grid1, Qt::Key_Up);
+    EXPECT_EQ(s.Grid1->model()->rowCount(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+
+    // A row typed cell by cell is written by Enter on its last column only.
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    typeCell(s, QStringLiteral("Documento"), QStringLiteral("AJ-1"));
+    typeCell(s, QStringLiteral("Forma"), QStringLiteral("DINHEIRO"));
+    typeCell(s, QStringLiteral("Valor"), QStringLiteral("12.5"));
+    typeCell(s, QStringLiteral("Operador"), QStringLiteral("ANA"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+    // Esc does not leave a row half typed.
+    QTest::keyClick(s.Grid1, Qt::Key_Escape);
+    EXPECT_TRUE(s.isVisible());
+    typeCell(s, QStringLiteral("Caixa"), QStringLiteral("01"));
+    const int last = s.Grid1->currentIndex().column();
+    // Enter before the last column moves right; on it, writes.
+    s.Grid1->setCurrentIndex(s.Grid1->model()->index(s.Grid1->currentIndex().row(), last - 1));
+    QTest::keyClick(s.Grid1, Qt::Key_Return);
+    EXPECT_EQ(s.Grid1->currentIndex().column(), last);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+    QTest::keyClick(s.Grid1, Qt::Key_Return);
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',Documento,FormaPagamento,Valor+0,Operador,NumeroCaixa,"
+                                  "DataEmissao=curdate()) from caixa where Documento='AJ-1'")),
+              QStringList{QStringLiteral("AJ-1|DINHEIRO|12.5000|ANA|01|1")});
+    EXPECT_EQ(s.Grid1->currentIndex().column(), 0);
+    EXPECT_EQ(s.windowTitle(), u8("Movimento de Caixa - últimos 50 lançamentos - 2 Itens"));
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("movimento_caixa_inclusao.png")));
+
+    // The history lists its own table on a silver grid, its filter too.
+    ensure(QStringLiteral("caixahst"), false);
+    exec(QStringLiteral("delete from caixahst"));
+    exec(QStringLiteral("insert into caixahst (Empresa,Documento,DataEmissao,FormaPagamento,Valor) values "
+                        "('LOJA','OLD-1','2020-01-01','DINHEIRO',5)"));
+    s.Historico->click();
+    EXPECT_EQ(documents(s), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_EQ(s.Grid1->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_TRUE(s.Ativo->isVisible());
+    EXPECT_FALSE(s.Historico->isVisible());
+    s.FtDocumento->setText(QStringLiteral("OLD"));
+    s.SigaFiltroClick();
+    EXPECT_EQ(documents(s), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_TRUE(s.FiltroOn->isVisible());
+    s.CancelaFiltroClick();
+    EXPECT_TRUE(s.FiltroOff->isVisible());
+    s.Ativo->click();
+    EXPECT_EQ(documents(s), (QStringList{QStringLiteral("AJ-1"), QStringLiteral("VN-1")}));
+
+    // A cashier may not insert.
+    h().setSetting(QStringLiteral("TipoUsuario"), QString());
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    EXPECT_EQ(s.Caixa.state(), db::DatasetState::Browse);
+    EXPECT_FALSE(s.Incluir->isVisible());
 }
 
 } // namespace
