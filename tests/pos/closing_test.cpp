@@ -6,6 +6,8 @@
 #include "pos/utilities/pnutil.h"
 #include "sale_fixture.h"
 #include "platform/print/printers.h"
+#include "shell/menu/screens.h"
+#include <QDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -446,6 +448,74 @@ TEST_F(Closing, TheSupervisorListsTheClosingsRowsFiltersSortsAndPrints)
     EXPECT_TRUE(printed.contains("  Caixa.....: 01 - ANA"));
     QTest::keyClick(choice, Qt::Key_Escape);
     EXPECT_FALSE(s.PnImpressao->isVisible());
+}
+
+TEST_F(Closing, GreyCellsRefuseTypingEnterWalksTheClosingAndTheToolsOpen)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), QStringLiteral("07:30:00"));
+    cash(QStringLiteral("DINHEIRO"), 50);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    TFechandoCaixa s(h());
+    s.resize(1024, 768);
+    s.EditarCaixaGerente(QString());
+    s.show();
+    auto titled = [](QTableView* grid, const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        return -1;
+    };
+    // Typing into a computed or opening field stores nothing and says so;
+    // the counts take what is typed.
+    struct Case {
+        QTableView* grid;
+        const char* title;
+    } grey[] = {{s.DbgApuradoDet, "Forma Pagamento"}, {s.DbgApuradoDet, "R$ Sistema"}, {s.DbgApurado, "Operador"}};
+    for (const Case& c : grey) {
+        SCOPED_TRACE(c.title);
+        ui::MessageBoxScript::clear();
+        c.grid->setFocus();
+        const int column = titled(c.grid, QString::fromUtf8(c.title));
+        c.grid->setCurrentIndex(c.grid->model()->index(0, column));
+        QTest::keyClicks(c.grid, QStringLiteral("9"));
+        EXPECT_EQ(texts(), QStringList{u8("ANA os Campos em Cinza não podem ser Alterados !!!")});
+        EXPECT_EQ(c.grid->model()->index(0, column).data(Qt::BackgroundRole).value<QColor>(), ui::toQColor(ui::TColor(5724000)));
+    }
+    EXPECT_EQ(value(QStringLiteral("select group_concat(FormaPagamento order by FormaPagamento) from apuradodet")),
+              QStringLiteral("CAIXA INICIAL,DINHEIRO"));
+    const int counted = titled(s.DbgApuradoDet, QStringLiteral("Qtde Operadora"));
+    EXPECT_EQ(s.DbgApuradoDet->model()->index(1, counted).data(Qt::BackgroundRole).value<QColor>(),
+              ui::toQColor(ui::TColor(16773087)));
+    EXPECT_FALSE(s.DbgApuradoDet->model()->index(0, counted).data(Qt::BackgroundRole).isValid());
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_cores.png")));
+
+    // Enter walks the closing's columns and comes back to the first.
+    s.DbgApurado->setFocus();
+    const int first = titled(s.DbgApurado, QStringLiteral("Empresa")) >= 0 ? titled(s.DbgApurado, QStringLiteral("Empresa"))
+                                                                           : titled(s.DbgApurado, QStringLiteral("Caixa"));
+    const int supervisor = titled(s.DbgApurado, QStringLiteral("Supervisor"));
+    s.DbgApurado->setCurrentIndex(s.DbgApurado->model()->index(0, supervisor - 1));
+    QTest::keyClick(s.DbgApurado, Qt::Key_Return);
+    EXPECT_EQ(s.DbgApurado->currentIndex().column(), supervisor);
+    QTest::keyClick(s.DbgApurado, Qt::Key_Return);
+    EXPECT_EQ(s.DbgApurado->currentIndex().column(), first);
+
+    // "&Data" opens the calendar; a right click on a button its help topic.
+    bool calendar = false;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            calendar = true;
+            d->reject();
+        }
+    });
+    s.findChild<QPushButton*>(QStringLiteral("Calendario"))->click();
+    EXPECT_TRUE(calendar);
+    QStringList topics;
+    shell::ScopedOpener help(QStringLiteral("THelpZivara.MontaHelp"),
+                             [&](const shell::ScreenRequest& r) { topics << r.args.value(0); });
+    emit s.BtFechar->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(topics, QStringList{QStringLiteral("BtFechar")});
 }
 
 class MotherTill : public Closing {

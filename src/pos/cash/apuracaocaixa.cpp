@@ -439,7 +439,7 @@ bool TApuracaoCaixa::eventFilter(QObject* watched, QEvent* event)
 
 void TApuracaoCaixa::ExcluirClick()
 {
-    if (Caixa.isEmpty() || !Excluir->isEnabled())
+    if (Caixa.isEmpty() || !Excluir->isEnabled() || Caixa.state() != db::DatasetState::Browse)
         return;
     if (ui::ShowMessageBox(nick(hub_, u", Deseja Excluir este Registro ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;

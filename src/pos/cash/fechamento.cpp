@@ -14,6 +14,7 @@
 #include "pos/teclas.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -46,6 +47,14 @@ namespace {
 
 const QString kExchange = u"( # ) Troca de Mercadoria"_s;
 const QString kSafeGroup = u"( - ) SANGRIA"_s;
+constexpr ui::TColor kTitleColour = 6001151;
+
+// The fields a closing or a detail row keeps as computed or as opened:
+// drawn grey, and typing into them stores nothing.
+const QStringList kProtectedClosing = {u"Empresa"_s, u"NumeroCaixa"_s, u"Operador"_s, u"Data"_s, u"Supervisao"_s,
+                                       u"OperadorSupervisor"_s};
+const QStringList kProtectedDetail = {u"FormaPagamento"_s, u"QtdeSistema"_s, u"QtdeDiferenca"_s, u"ValorSistema"_s,
+                                      u"ValorDiferenca"_s};
 
 QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
 
@@ -619,6 +628,8 @@ TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
     DbgApuradoDet->installEventFilter(this);
     DbgApurado->installEventFilter(this);
     buildTools();
+    // A right click on a control shows its help topic.
+    shell::ConnectHelpTopics(this, hub_);
     resize(1000, 700);
 }
 
@@ -734,6 +745,7 @@ void TFechandoCaixa::colourDetail()
     p.setColor(QPalette::Base, red ? QColor(255, 0, 0) : QApplication::palette().color(QPalette::Base));
     DbgApuradoDet->setPalette(p);
     DbgApuradoDet->setProperty("differenceShown", red);
+    DbgApuradoDet->viewport()->update();
 }
 
 bool TFechandoCaixa::editable()
@@ -1062,6 +1074,40 @@ void TFechandoCaixa::buildTools()
     QObject::connect(cancelFilter, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiltroClick(); }));
     QObject::connect(leaveFilter, &QPushButton::clicked, this, [this] { SaidaFiltrarClick(); });
 
+    // "&Data": the calendar.
+    auto* calendar = ui::button(this, u"Calendario"_s, u"&Data"_s, Qt::NoFocus);
+    static_cast<QHBoxLayout*>(toolbar)->insertWidget(toolbar->count() - 1, calendar);
+    QObject::connect(calendar, &QPushButton::clicked, this,
+                     ui::guarded([this] { shell::ShowCalendarPopup(hub_, nullptr, shell::FieldTarget{}, 0, 0); }));
+
+    // Protected cells grey with white text, even rows light blue (not on a
+    // detail shown red), the current cell yellow.
+    const auto cellRule = [](QTableView* grid, ui::QueryGridModel* model, const QStringList* protectedFields) {
+        model->setCellRule([grid, model, protectedFields](int row, int column, int role) -> QVariant {
+            if (row < 0)
+                return {};
+            const bool grey = protectedFields->contains(model->fieldName(column));
+            if (role == Qt::BackgroundRole) {
+                if (grey)
+                    return ui::toQColor(ui::TColor(5724000));
+                if ((row + 1) % 2 == 0 && !grid->property("differenceShown").toBool())
+                    return ui::toQColor(ui::TColor(16773087));
+            }
+            if (role == Qt::ForegroundRole && grey)
+                return QColor(Qt::white);
+            return {};
+        });
+        QPalette p = grid->palette();
+        p.setColor(QPalette::Highlight, QColor(0xFF, 0xFF, 0x00));
+        p.setColor(QPalette::HighlightedText, Qt::black);
+        grid->setPalette(p);
+    };
+    cellRule(DbgApurado, closingModel_, &kProtectedClosing);
+    cellRule(DbgApuradoDet, detailModel_, &kProtectedDetail);
+    DbgApurado->setSelectionBehavior(QAbstractItemView::SelectItems);
+    shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, closingModel_->columnOf(u"Data"_s));
+    shell::ColorGridTitles(DbgApuradoDet, kTitleColour, ui::clBlack, -1);
+
     // The title clicks.
     for (QTableView* grid : {DbgApurado, DbgApuradoDet}) {
         grid->horizontalHeader()->setSectionsClickable(true);
@@ -1237,7 +1283,7 @@ void TFechandoCaixa::SigaFiltroClick()
     FiltroOff->setEnabled(true);
     setColumnsShown();
     if (sortedColumn_ >= 0)
-        shell::ColorGridTitles(DbgApurado, ui::TColor(2631680), ui::clWhite, sortedColumn_);
+        shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, sortedColumn_);
     setWindowTitle(u" Fechamento de Caixa - "_s + QString::number(Apurado.recordCount()) + u" Itens"_s);
     PnFiltro->hide();
     Apurado.first();
@@ -1253,7 +1299,7 @@ void TFechandoCaixa::CancelaFiltroClick()
     EditarCaixaGerente(QString());
     DbgApurado->setColumnHidden(closingModel_->columnOf(u"Empresa"_s), hub_.setting(u"MultiEmpresa"_s) != u"S"_s);
     sortedColumn_ = closingModel_->columnOf(u"Data"_s);
-    shell::ColorGridTitles(DbgApurado, ui::TColor(2631680), ui::clWhite, sortedColumn_);
+    shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, sortedColumn_);
     SaidaFiltrarClick();
 }
 
@@ -1275,7 +1321,7 @@ void TFechandoCaixa::DbgApuradoTitleClick(int column)
     // The rows listed stay the same: only their order changes.
     sortedColumn_ = column;
     listClosings(closingTable_, closingWhere_, field + u", Empresa"_s);
-    shell::ColorGridTitles(DbgApurado, ui::TColor(2631680), ui::clWhite, column);
+    shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, column);
     Apurado.first();
     loadDetail();
 }
@@ -1287,7 +1333,7 @@ void TFechandoCaixa::DbgApuradoDetTitleClick(int column)
         return;
     detailOrder_ = field;
     loadDetail();
-    shell::ColorGridTitles(DbgApuradoDet, ui::TColor(2631680), ui::clWhite, column);
+    shell::ColorGridTitles(DbgApuradoDet, kTitleColour, ui::clBlack, column);
 }
 
 void TFechandoCaixa::ImprimirClick()
@@ -1299,9 +1345,43 @@ void TFechandoCaixa::ImprimirClick()
 
 bool TFechandoCaixa::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
+        hub_.restartIdleTimer();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Typing into a grey cell stores nothing.
+        if ((watched == DbgApurado || watched == DbgApuradoDet) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            auto* grid = static_cast<QTableView*>(watched);
+            const QModelIndex at = grid->currentIndex();
+            const QString field = at.isValid() ? static_cast<ui::QueryGridModel*>(grid->model())->fieldName(at.column()) : QString();
+            if ((grid == DbgApurado ? kProtectedClosing : kProtectedDetail).contains(field)) {
+                ui::ShowMessageBox(nick(hub_, u" os Campos em Cinza não podem ser Alterados !!!"_s), u"Atenção"_s, u"OK"_s);
+                return true;
+            }
+        }
+        if (watched == DbgApurado && enter) {
+            // One column right; from the last, the closing is written and
+            // the first column comes back.
+            const QModelIndex at = DbgApurado->currentIndex();
+            int last = closingModel_->columnCount() - 1;
+            while (last > 0 && DbgApurado->isColumnHidden(last))
+                --last;
+            if (!at.isValid())
+                return true;
+            int next = at.column() + 1;
+            while (next < last && DbgApurado->isColumnHidden(next))
+                ++next;
+            if (at.column() >= last) {
+                if (Apurado.state() != db::DatasetState::Browse)
+                    ui::runGuarded([this] { Apurado.post(); });
+                next = 0;
+                while (next < last && DbgApurado->isColumnHidden(next))
+                    ++next;
+            }
+            DbgApurado->setCurrentIndex(closingModel_->index(at.row(), next));
+            return true;
+        }
         if (key->key() == Qt::Key_Escape && PnCuca->isVisible()) {
             BtSaidaCucaClick();
             return true;
