@@ -21,6 +21,16 @@ const QString kShown = u"(exibiragendavisita<>'N' or exibiragendavisita is null)
 QString stamp(const QDateTime& at) { return at.isValid() ? db::sqlDateTime(at) : u"null"_s; }
 QString money(double v) { return QString::number(v, 'f', 4); }
 
+std::vector<WeekRow> sortedWeek(std::vector<WeekRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const WeekRow& a, const WeekRow& b) {
+        if (a.vendedor != b.vendedor)
+            return a.vendedor < b.vendedor;
+        return a.start < b.start;
+    });
+    return rows;
+}
+
 } // namespace
 
 QDate weekMonday(const QDate& reference)
@@ -60,17 +70,35 @@ QStringList AgendaRules::sectors() const
     return out;
 }
 
-std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& salesperson, const QString& sector) const
+std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& salesperson, const QString& sector,
+                                      const WeekFilter& filter) const
 {
-    const QString who = shell::TrimText(salesperson);
+    const QString who = filter.withoutSalesperson ? QString()
+                        : filter.vendedor.trimmed().isEmpty() ? shell::TrimText(salesperson)
+                                                               : shell::TrimText(filter.vendedor);
+    QString where = u" where datainicio>="_s + db::quote(monday.toString(u"yyyy-MM-dd 00:00:00"_s)) + u" and datainicio<"_s
+                    + db::quote(monday.addDays(7).toString(u"yyyy-MM-dd 00:00:00"_s));
+    if (filter.withoutSalesperson)
+        where += u" and (vendedor='' or vendedor is null)"_s;
+    else if (!who.isEmpty())
+        where += u" and vendedor="_s + db::quote(who);
+    if (!filter.fantasia.trimmed().isEmpty())
+        where += u" and fantasia like "_s + db::quote(db::likeEscape(filter.fantasia.trimmed()) + u"%"_s);
+    auto period = [&](const char* column, const QDateTime& from, const QDateTime& to) {
+        const QString c = QString::fromLatin1(column);
+        if (from.isValid())
+            where += u" and "_s + c + u">="_s + db::sqlDateTime(from);
+        if (to.isValid())
+            where += u" and "_s + c + u"<="_s + db::sqlDateTime(to);
+    };
+    period("datainicio", filter.scheduledFrom, filter.scheduledTo);
+    period("datafim", filter.visitedFrom, filter.visitedTo);
     std::vector<WeekRow> rows;
     QHash<QString, size_t> at;  // salesperson + time
     db::Query q(&hub_.ZivaraRede);
     if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select vendedor,datainicio,datahoraconfirmado,datafim,fantasia,recno from agenda where datainicio>="_s
-                                   + db::quote(monday.toString(u"yyyy-MM-dd 00:00:00"_s)) + u" and datainicio<"_s
-                                   + db::quote(monday.addDays(7).toString(u"yyyy-MM-dd 00:00:00"_s))
-                                   + (who.isEmpty() ? QString() : u" and vendedor="_s + db::quote(who)) + u" order by datainicio,recno"_s,
+                               u"select vendedor,datainicio,datahoraconfirmado,datafim,fantasia,recno from agenda"_s + where
+                                   + u" order by datainicio,recno"_s,
                                false)) {
         for (q.first(); !q.eof(); q.next()) {
             const QDateTime start = q.field(1).asDateTime();
@@ -89,6 +117,8 @@ std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& sales
                     !q.field(3).isNull() && q.field(3).asDateTime().isValid()};
         }
     }
+    if (filter.picksVisits())
+        return sortedWeek(std::move(rows));
     db::Query people(&hub_.ZivaraRede);
     if (hub_.OpenQueryRetrying(people, hub_.ZivaraRede, u"select nome,setor from vendedor where "_s + kShown, false)) {
         const QString wantedSector = shell::TrimText(sector);
@@ -101,12 +131,7 @@ std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& sales
             rows.push_back({name, {}, {}, {}});
         }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const WeekRow& a, const WeekRow& b) {
-        if (a.vendedor != b.vendedor)
-            return a.vendedor < b.vendedor;
-        return a.start < b.start;
-    });
-    return rows;
+    return sortedWeek(std::move(rows));
 }
 
 std::optional<Visit> AgendaRules::visit(qint64 recno) const

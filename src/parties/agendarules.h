@@ -47,6 +47,23 @@ struct Visit {
     bool concluded() const { return fim.isValid(); }
 };
 
+// What the agenda's filter limits the week to; an empty part limits
+// nothing. Periods take both ends; an open end runs to the week's.
+struct WeekFilter {
+    QString vendedor;
+    QString fantasia;  // the start of the visited name
+    QDateTime scheduledFrom, scheduledTo;  // the visit's start
+    QDateTime visitedFrom, visitedTo;      // the visit's end
+    bool withoutSalesperson = false;       // only the visits of nobody
+    // Whether it picks visits, so that salespeople without one show no row.
+    bool picksVisits() const
+    {
+        return !fantasia.isEmpty() || scheduledFrom.isValid() || scheduledTo.isValid() || visitedFrom.isValid() || visitedTo.isValid()
+               || withoutSalesperson;
+    }
+    bool active() const { return picksVisits() || !vendedor.isEmpty(); }
+};
+
 class AgendaRules {
 public:
     explicit AgendaRules(shell::TFormDazivid& hub) : hub_(hub) {}
@@ -59,8 +76,10 @@ public:
     // salesperson and time of day with a visit (of the salesperson when
     // one is named), then an empty row for each shown salesperson without
     // one (of the salesperson and sector when named). Ordered by
-    // salesperson and start.
-    std::vector<WeekRow> week(const QDate& monday, const QString& salesperson, const QString& sector) const;
+    // salesperson and start. The filter's salesperson replaces the one
+    // named; a filter that picks visits adds no empty rows.
+    std::vector<WeekRow> week(const QDate& monday, const QString& salesperson, const QString& sector,
+                              const WeekFilter& filter = {}) const;
 
     std::optional<Visit> visit(qint64 recno) const;
     // Whether the activity "Agendamento de Visita" is active.

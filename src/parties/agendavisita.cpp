@@ -1,5 +1,6 @@
 #include "parties/agendavisita.h"
 #include "platform/db/query.h"
+#include "parties/entrylist.h"
 #include "parties/floatingpanel.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -10,8 +11,11 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,6 +25,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -34,6 +39,13 @@ namespace {
 
 const char16_t* const kDayTitles[7] = {u"Seg", u"Ter", u"Qua", u"Qui", u"Sex", u"Sáb", u"Dom"};
 const QString kStamp = u"dd/MM/yyyy hh:mm:ss"_s;
+// The visited party is chosen from the customers' or the prospects' names.
+const EntryList kPartyLists[] = {{"EdCliente", "cliente", "fantasia"}, {"EdClientePotencial", "clipot", "fantasia"}};
+// The customer box: column, caption.
+const std::pair<const char*, const char16_t*> kPartyBox[] = {
+    {"APELIDO", u"Contato"},  {"ENDERECO", u"Endereço"}, {"FONECOMERCIAL", u"Fone Comercial"}, {"FONERESIDENCIAL", u"Fone Residencial"},
+    {"FAX", u"Fax"},          {"BAIRRO", u"Bairro"},     {"CIDADE", u"Cidade"},                {"ESTADO", u"Estado"},
+    {"EMAIL", u"Email"},      {"ATIVIDADE", u"Atividade"}, {"REFERENCIA", u"Referência"},      {"TIPOCLI", u"Tipo"}};
 constexpr int kRecnoRole = Qt::UserRole + 1;
 
 QDate workingDate(shell::TFormDazivid& hub)
@@ -79,6 +91,7 @@ TAgendaVisita::TAgendaVisita(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
     layout->addWidget(DbgAgenda, 1);
     buildVisitPanel();
     buildPanels();
+    buildFilterPanel();
     resize(1000, 720);
     hub_.TipoVideo(this);
 }
@@ -108,6 +121,8 @@ void TAgendaVisita::buildTop()
     BtMontar = button("BtMontar", u"Montar Agenda"_s);
     BtEscolherVendedor = button("BtEscolherVendedor", u"Escolher Vendedor"_s);
     BtImprimir = button("BtImprimir", u"&Imprimir"_s);
+    BtFiltro = button("BtFiltro", u"Filtro"_s);
+    BtRefresh = button("BtRefresh", u"Refresh"_s);
     Saida = button("Saida", u"Esc"_s);
     QLabel* blue = ui::label(bar, u"LbConfirmado"_s, u" Confirmado "_s);
     blue->setStyleSheet(u"background: #0000FF; color: white"_s);
@@ -126,7 +141,7 @@ void TAgendaVisita::buildTop()
     auto* second = new QHBoxLayout(buttons);
     second->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(BtMontar), static_cast<QWidget*>(BtEscolherVendedor), static_cast<QWidget*>(BtImprimir),
-                       static_cast<QWidget*>(blue), static_cast<QWidget*>(lime)})
+                       static_cast<QWidget*>(BtFiltro), static_cast<QWidget*>(BtRefresh), static_cast<QWidget*>(blue), static_cast<QWidget*>(lime)})
         second->addWidget(w);
     second->addStretch();
     second->addWidget(Saida);
@@ -135,6 +150,8 @@ void TAgendaVisita::buildTop()
     connect(BtMontar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtMontarClick(); }); });
     connect(BtEscolherVendedor, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtEscolherVendedorClick(); }); });
     connect(BtImprimir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ImprimirClick(); }); });
+    connect(BtFiltro, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
+    connect(BtRefresh, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtMontarClick(); }); });
     connect(Saida, &QPushButton::clicked, this, [this] { close(); });
     setEscapeButton(Saida);
 }
@@ -187,6 +204,45 @@ void TAgendaVisita::buildVisitPanel()
     add(u"Documento"_s, DbDocumento, EditarDoc);
     add(u"Local"_s, Local);
     g->setRowStretch(r, 1);
+    // The data of the party visited, read-only.
+    auto* box = new QGroupBox(u"Dados do Cliente"_s, complemento);
+    box->setObjectName(u"DadosCliente"_s);
+    auto* bg = new QGridLayout(box);
+    bg->setVerticalSpacing(1);
+    int b = 0;
+    for (const auto& [column, caption] : kPartyBox) {
+        QLabel* value = ui::label(box, u"Cli"_s + QString::fromLatin1(column));
+        value->setMinimumWidth(220);
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+        partyLabels.insert(QString::fromLatin1(column), value);
+        // Two pairs a row, so the panel fits the smallest screen.
+        bg->addWidget(ui::label(box, u"LbCli"_s + QString::fromLatin1(column), QString::fromUtf16(caption)), b / 2, (b % 2) * 2);
+        bg->addWidget(value, b / 2, (b % 2) * 2 + 1);
+        ++b;
+    }
+    g->addWidget(box, r, 0, 1, 3);
+    g->setRowStretch(r, 0);
+    g->setRowStretch(r + 1, 1);
+    for (QLineEdit* e : {EdCliente, EdClientePotencial})
+        e->installEventFilter(this);
+    // A name chosen from a list shows its data at once; a prospect's typed
+    // start shows the first prospect so named, and the start comes next.
+    connect(EdCliente, &QLineEdit::textChanged, this, [this] {
+        if (!EdCliente->isModified() && !EdCliente->text().isEmpty())
+            showParty(u"cliente"_s, EdCliente->text(), false);
+    });
+    connect(EdClientePotencial, &QLineEdit::textChanged, this, [this] {
+        if (!EdClientePotencial->isModified() && !EdClientePotencial->text().isEmpty())
+            showParty(u"clipot"_s, EdClientePotencial->text(), false);
+    });
+    connect(EdClientePotencial, &QLineEdit::editingFinished, this, [this] {
+        if (!EdClientePotencial->isModified() || shell::TrimText(EdClientePotencial->text()).isEmpty())
+            return;
+        EdClientePotencial->setModified(false);
+        showParty(u"clipot"_s, shell::TrimText(EdClientePotencial->text()), true);
+        DataInicio->setFocus();
+    });
     PaginaDados->addTab(complemento, u"Complemento"_s);
     Observacao = new QPlainTextEdit(PaginaDados);
     Observacao->setObjectName(u"Observação"_s);
@@ -257,6 +313,62 @@ void TAgendaVisita::buildPanels()
     connect(saiI, &QPushButton::clicked, this, [this] { PnImprimir->hide(); });
 }
 
+void TAgendaVisita::buildFilterPanel()
+{
+    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    PnFiltro->setAutoFillBackground(true);
+    PnFiltro->hide();
+    auto* g = new QGridLayout(PnFiltro);
+    g->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"Filtrar Agenda"_s), 0, 0, 1, 4);
+    FtVendedor = ui::combo(PnFiltro, u"FtVendedor"_s);
+    FtCliente = ui::edit(PnFiltro, u"FtCliente"_s, 260);
+    auto period = [&](const QString& name) {
+        QLineEdit* e = ui::edit(PnFiltro, name, 130);
+        e->setInputMask(u"99/99/9999 99:99"_s);
+        return e;
+    };
+    FtMarcadoInicio = period(u"FtMarcadoInicio"_s);
+    FtMarcadoFim = period(u"FtMarcadoFim"_s);
+    FtVisitadoInicio = period(u"FtVisitadoInicio"_s);
+    FtVisitadoFim = period(u"FtVisitadoFim"_s);
+    FtSemVendedor = new QCheckBox(u"Agenda sem Vendedor"_s, PnFiltro);
+    FtSemVendedor->setObjectName(u"FtSemVendedor"_s);
+    g->addWidget(ui::label(PnFiltro, u"LbFtVendedor"_s, u"Vendedor / Funcionário"_s), 1, 0);
+    g->addWidget(FtVendedor, 1, 1, 1, 3);
+    g->addWidget(ui::label(PnFiltro, u"LbFtCliente"_s, u"Cliente"_s), 2, 0);
+    g->addWidget(FtCliente, 2, 1, 1, 3);
+    g->addWidget(ui::label(PnFiltro, u"LbFtMarcado"_s, u"Data Prevista de"_s), 3, 0);
+    g->addWidget(FtMarcadoInicio, 3, 1);
+    g->addWidget(ui::label(PnFiltro, u"LbFtMarcadoAte"_s, u"até"_s), 3, 2);
+    g->addWidget(FtMarcadoFim, 3, 3);
+    g->addWidget(ui::label(PnFiltro, u"LbFtVisitado"_s, u"Visitado de"_s), 4, 0);
+    g->addWidget(FtVisitadoInicio, 4, 1);
+    g->addWidget(ui::label(PnFiltro, u"LbFtVisitadoAte"_s, u"até"_s), 4, 2);
+    g->addWidget(FtVisitadoFim, 4, 3);
+    g->addWidget(FtSemVendedor, 5, 1, 1, 3);
+    QPushButton* siga = ui::button(PnFiltro, u"SigaFiltro"_s, u"Siga"_s);
+    QPushButton* limpar = ui::button(PnFiltro, u"LimparCampos"_s, u"Limpar Campos"_s);
+    QPushButton* cancelar = ui::button(PnFiltro, u"CancelarFiltro"_s, u"Cancelar Filtro"_s);
+    QPushButton* sai = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {siga, limpar, cancelar, sai}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    g->addLayout(buttons, 6, 0, 1, 4);
+    for (QWidget* w : std::initializer_list<QWidget*>{FtVendedor, FtCliente, FtMarcadoInicio, FtMarcadoFim, FtVisitadoInicio,
+                                                      FtVisitadoFim, FtSemVendedor})
+        w->installEventFilter(this);
+    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFiltroClick(); }); });
+    connect(limpar, &QPushButton::clicked, this, [this] { LimparCamposClick(); });
+    connect(cancelar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
+    connect(sai, &QPushButton::clicked, this, [this] {
+        PnFiltro->hide();
+        DbgAgenda->setFocus();
+    });
+}
+
 // ------------------------------------------------------------------ opening
 
 void TAgendaVisita::EditarCliente(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
@@ -279,7 +391,7 @@ void TAgendaVisita::EditarCliente(shell::TFormDazivid& hub, const QString& name,
 void TAgendaVisita::prepare(const QString& name)
 {
     const QStringList people = rules_.salespeople();
-    for (QComboBox* c : {CbVendedor, DbVendedor}) {
+    for (QComboBox* c : {CbVendedor, DbVendedor, FtVendedor}) {
         c->clear();
         c->addItem(QString());
         c->addItems(people);
@@ -304,7 +416,7 @@ void TAgendaVisita::BtMontarClick()
     if (!reference.isValid())
         reference = workingDate(hub_);
     monday_ = weekMonday(reference);
-    rows_ = rules_.week(monday_, CbVendedor->currentText(), CbSetor->currentText());
+    rows_ = rules_.week(monday_, CbVendedor->currentText(), CbSetor->currentText(), filter_);
     fillWeek();
 }
 
@@ -343,7 +455,7 @@ void TAgendaVisita::fillWeek()
         weekModel->appendRow(items);
     }
     DbgAgenda->setColumnWidth(0, 180);
-    DbgAgenda->setColumnWidth(1, 50);
+    DbgAgenda->setColumnWidth(1, 60);
     for (int d = 0; d < 7; ++d)
         DbgAgenda->setColumnWidth(2 + d, 110);
     shell::ColorGridTitles(DbgAgenda, ui::TColor(2631680), ui::clWhite, 0);
@@ -356,6 +468,23 @@ void TAgendaVisita::showPanel(QFrame* panel, QWidget* focus)
     showCentred(this, panel, focus);
 }
 
+void TAgendaVisita::showParty(const QString& table, const QString& name, bool prefix)
+{
+    for (QLabel* l : std::as_const(partyLabels))
+        l->clear();
+    if (name.isEmpty())
+        return;
+    db::Query q(&hub_.ZivaraRede);
+    const QString where = prefix ? u" like "_s + db::quote(db::likeEscape(name) + u"%"_s) : u"="_s + db::quote(name);
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + table + u" where fantasia"_s + where + u" order by fantasia limit 0,1"_s,
+                                false)
+        || q.isEmpty())
+        return;
+    for (auto it = partyLabels.begin(); it != partyLabels.end(); ++it)
+        if (q.hasField(it.key()))
+            it.value()->setText(q.fieldByName(it.key()).asString());
+}
+
 void TAgendaVisita::DbgAgendaDblClick(int row, int column)
 {
     PaginaDados->setCurrentIndex(0);
@@ -364,6 +493,7 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
     Excluir->setEnabled(false);
     EdCliente->clear();
     EdClientePotencial->clear();
+    showParty({}, {}, false);
     const bool cell = row >= 0;
     const int day = column >= 2 && column < 9 ? column - 2 : -1;
     if (cell && day < 0)
@@ -386,6 +516,7 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
                                                      false)
                               && !q.isEmpty();
         (customer ? EdCliente : EdClientePotencial)->setText(current.fantasia);
+        showParty(customer ? u"cliente"_s : u"clipot"_s, current.fantasia, false);
         showVisit();
         showPanel(PnDados, DataInicio);
         return;
@@ -561,6 +692,90 @@ void TAgendaVisita::MovimentoEstoqueClick()
         shell::Screens::open(hub_, u"TMenuPrincipal.BtMenuMovimentoClick"_s, {}, this, u"Editar Doc"_s);
 }
 
+// ------------------------------------------------------------------ filter
+
+namespace {
+
+// A period's end as typed ("dd/mm/yyyy hh:mm"): none when nothing is
+// typed, the day's first or last minute when only the day is. False when
+// what is typed is no date.
+bool periodEnd(const QString& typed, bool last, QDateTime& out)
+{
+    out = {};
+    QString digits = typed;
+    digits.remove(QRegularExpression(u"[^0-9]"_s));
+    if (digits.isEmpty())
+        return true;
+    const QDate day = QDate::fromString(typed.left(10), u"dd/MM/yyyy"_s);
+    if (!day.isValid())
+        return false;
+    QString clock = typed.mid(11);
+    if (clock.remove(u':').trimmed().isEmpty()) {
+        out = QDateTime(day, last ? QTime(23, 59, 59) : QTime(0, 0));
+        return true;
+    }
+    const QTime time = QTime::fromString(typed.mid(11).trimmed(), u"HH:mm"_s);
+    if (!time.isValid())
+        return false;
+    out = QDateTime(day, last ? time.addSecs(59) : time);
+    return true;
+}
+
+} // namespace
+
+void TAgendaVisita::FiltroClick()
+{
+    const int at = FtVendedor->findText(filter_.vendedor);
+    FtVendedor->setCurrentIndex(at > 0 ? at : 0);
+    showPanel(PnFiltro, FtVendedor);
+}
+
+void TAgendaVisita::SigaFiltroClick()
+{
+    WeekFilter f;
+    f.vendedor = shell::TrimText(FtVendedor->currentText());
+    f.fantasia = shell::TrimText(FtCliente->text());
+    f.withoutSalesperson = FtSemVendedor->isChecked();
+    const struct {
+        QLineEdit* edit;
+        bool last;
+        QDateTime* out;
+    } ends[] = {{FtMarcadoInicio, false, &f.scheduledFrom},
+                {FtMarcadoFim, true, &f.scheduledTo},
+                {FtVisitadoInicio, false, &f.visitedFrom},
+                {FtVisitadoFim, true, &f.visitedTo}};
+    for (const auto& e : ends)
+        if (!periodEnd(e.edit->text(), e.last, *e.out)) {
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            e.edit->setFocus();
+            return;
+        }
+    filter_ = f;
+    BtFiltro->setStyleSheet(filter_.active() ? u"background: #FFFF00"_s : QString());
+    PnFiltro->hide();
+    BtMontarClick();
+    DbgAgenda->setFocus();
+}
+
+void TAgendaVisita::LimparCamposClick()
+{
+    FtVendedor->setCurrentIndex(0);
+    for (QLineEdit* e : {FtCliente, FtMarcadoInicio, FtMarcadoFim, FtVisitadoInicio, FtVisitadoFim})
+        e->clear();
+    FtSemVendedor->setChecked(false);
+    FtVendedor->setFocus();
+}
+
+void TAgendaVisita::CancelarFiltroClick()
+{
+    LimparCamposClick();
+    filter_ = {};
+    BtFiltro->setStyleSheet(QString());
+    PnFiltro->hide();
+    BtMontarClick();
+    DbgAgenda->setFocus();
+}
+
 // ------------------------------------------------------------------ printout
 
 void TAgendaVisita::ImprimirClick()
@@ -634,6 +849,13 @@ void TAgendaVisita::SigaImprimirClick()
 
 bool TAgendaVisita::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && (watched == EdCliente || watched == EdClientePotencial)
+        && entersField(static_cast<QFocusEvent*>(event)->reason())) {
+        auto* e = static_cast<QLineEdit*>(watched);
+        ui::runGuarded([&] {
+            openEntryList(hub_, *entryListOf(kPartyLists, e->objectName()), e, DataInicio);
+        });
+    }
     if (watched == DataFim && event->type() == QEvent::MouseButtonDblClick) {
         ui::runGuarded([this] { DataFimDblClick(); });
         return true;
@@ -643,6 +865,20 @@ bool TAgendaVisita::eventFilter(QObject* watched, QEvent* event)
         if ((watched == CbVendedor || watched == CbSetor) && key->key() == Qt::Key_Delete) {
             static_cast<QComboBox*>(watched)->setCurrentIndex(0);
             return true;
+        }
+        if (auto* w = qobject_cast<QWidget*>(watched); w && PnFiltro->isAncestorOf(w)) {
+            if (key->key() == Qt::Key_Escape) {
+                PnFiltro->hide();
+                DbgAgenda->setFocus();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (watched == FtSemVendedor)
+                    ui::runGuarded([this] { SigaFiltroClick(); });
+                else
+                    focusNextChild();
+                return true;
+            }
         }
         if (watched == DataInicial && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             ui::runGuarded([this] { BtMontarClick(); });

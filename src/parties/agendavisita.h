@@ -5,9 +5,11 @@
 // and the listing of a salesperson's open visits.
 #include "parties/agendarules.h"
 #include "platform/ui/screen.h"
+#include <QHash>
 #include <array>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -55,6 +57,12 @@ public:
     void ImprimirClick();
     void SigaImprimirClick();
     void SigaAndamentoClick();
+    // The filter panel: "Filtro" opens it, "Siga" rebuilds the week by it,
+    // "Limpar Campos" empties its fields, "Cancelar Filtro" drops it.
+    void FiltroClick();
+    void SigaFiltroClick();
+    void LimparCamposClick();
+    void CancelarFiltroClick();
 
     // The week shown.
     QDate monday() const { return monday_; }
@@ -66,6 +74,8 @@ public:
     QPushButton* BtMontar;
     QPushButton* BtEscolherVendedor;
     QPushButton* BtImprimir;
+    QPushButton* BtFiltro;
+    QPushButton* BtRefresh;
     QPushButton* Saida;
     QTableView* DbgAgenda;
     QStandardItemModel* weekModel;
@@ -81,6 +91,7 @@ public:
     QLineEdit* Valor;
     QLineEdit* DbDocumento;
     QLineEdit* Local;
+    QHash<QString, QLabel*> partyLabels;  // the customer box, by column
     QPlainTextEdit* Observacao;
     QPlainTextEdit* Conclusao;
     QLabel* Marcou;
@@ -96,6 +107,14 @@ public:
     QFrame* PnImprimir;
     QComboBox* CbVendedorImpressao;
     QListWidget* CbTipoListagem;
+    QFrame* PnFiltro;
+    QComboBox* FtVendedor;
+    QLineEdit* FtCliente;
+    QLineEdit* FtMarcadoInicio;
+    QLineEdit* FtMarcadoFim;
+    QLineEdit* FtVisitadoInicio;
+    QLineEdit* FtVisitadoFim;
+    QCheckBox* FtSemVendedor;
     std::shared_ptr<report::BandedReport> lastReport;
     Visit current;  // the visit in the panel
 
@@ -106,8 +125,12 @@ private:
     void buildTop();
     void buildVisitPanel();
     void buildPanels();
+    void buildFilterPanel();
     void fillWeek();
     void showVisit();
+    // The customer box on the customer or prospect of that name (or the
+    // first whose name starts so); empty without a name.
+    void showParty(const QString& table, const QString& name, bool prefix);
     void readVisit();
     bool refuse(const Refusal& r);
     void showPanel(QFrame* panel, QWidget* focus);
@@ -118,6 +141,7 @@ private:
     QDate monday_;
     std::vector<WeekRow> rows_;
     bool changing_ = false;  // the panel holds a stored visit
+    WeekFilter filter_;
 };
 
 } // namespace parties::internal

@@ -1,4 +1,5 @@
 #include "parties/clientepotencial.h"
+#include "parties/entrylist.h"
 #include "data/posting.h"
 #include "parties/api/mailing.h"
 #include "parties/detached.h"
@@ -15,6 +16,8 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QResizeEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
@@ -69,6 +72,21 @@ const PageField kDados[] = {
     {"PlanoSaude", u"Plano de Saúde", 140},   {"Situacao", u"Situação", 160},          {"Extra1", u"Extra1", 140},
     {"Extra2", u"Extra2", 140},
 };
+constexpr int kMemoHeight = 60;
+
+// The drop-down lists of the data page's fields.
+const EntryList kEntryLists[] = {
+    {"TipoCli", "tipocli", "tipo"},         {"Atividade", "atividad", "atividade"}, {"PlanoSaude", "convenio", "planosaude"},
+    {"Indicacao", "indica", "Indicacao"},   {"Ciente", "ciente", "Descricao"},      {"Situacao", "situacao", "situacao"},
+};
+// The captions that open their lookup table: field, screen operation, and
+// whether it opens modal.
+const std::tuple<const char*, const char*, bool> kCaptionTables[] = {
+    {"Indicacao", "TTabelasAdmin.EditarIndica", true},
+    {"Ciente", "TTabelasAdmin.EditarOrigemIndicacao", false},
+    {"Situacao", "TTabelasAdmin.EditarSituacao", false},
+};
+
 // The filter panel: field, caption.
 const std::pair<const char*, const char16_t*> kFiltro[] = {
     {"FtFantasia", u"Nome Fantasia"},   {"FtTipoCli", u"Tipo do Cliente"},  {"FtNome", u"Razão Social"},
@@ -278,7 +296,7 @@ void TClientePotencial::buildPages()
             e->setMaximumWidth(p.width + 40);
             if (field == u"Nascimento"_s)
                 e->setInputMask(u"99/99/9999"_s);
-            connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+            const auto store = [this, e, field] {
                 if (showingRow_ || !CliPot.isOpen() || !CliPot.currentRow())
                     return;
                 const QString stored = field == u"Nascimento"_s ? CliPot.fieldByName(field).asDate().toString(u"dd/MM/yyyy"_s)
@@ -286,7 +304,15 @@ void TClientePotencial::buildPages()
                 if (e->text() == stored || (field == u"Nascimento"_s && stored.isEmpty() && e->text() == u"//"_s))
                     return;
                 ui::runGuarded([&] { setFieldText(field, e->text()); });
-            });
+            };
+            connect(e, &QLineEdit::editingFinished, this, store);
+            // A value chosen from the drop-down list is written, not typed:
+            // it is stored at once.
+            if (entryListOf(kEntryLists, field))
+                connect(e, &QLineEdit::textChanged, this, [e, store] {
+                    if (!e->isModified())
+                        store();
+                });
             // Enter stores the field (editingFinished) and moves on.
             connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
             w = e;
@@ -301,17 +327,35 @@ void TClientePotencial::buildPages()
         }
         QLabel* l = ui::label(dados, u"Lb"_s + field, caption);
         l->setBuddy(w);
+        for (const auto& [tableField, operation, modal] : kCaptionTables)
+            if (field == QLatin1String(tableField)) {
+                l->setProperty("lookupScreen", QString::fromLatin1(operation));
+                l->setProperty("lookupModal", modal);
+                l->setCursor(Qt::PointingHandCursor);
+                l->setToolTip(u"Click aqui para Editar a Tabela de "_s + caption);
+                l->installEventFilter(this);
+            }
         grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
         grid->addWidget(w, i % perColumn, (i / perColumn) * 2 + 1);
         ++i;
     }
     auto* obs = new QPlainTextEdit(dados);
     obs->setObjectName(u"Historico"_s);
-    obs->setMaximumHeight(60);
+    obs->setMaximumHeight(kMemoHeight);
+    obs->setToolTip(u"Duplo Click: Página Inteira"_s);
+    obs->viewport()->installEventFilter(this);
     edits.insert(u"Historico"_s, obs);
     grid->addWidget(ui::label(dados, u"LbHistorico"_s, u"Obs.:"_s), perColumn, 0);
     grid->addWidget(obs, perColumn, 1, 1, 5);
     obs->installEventFilter(this);
+    memoRow_ = perColumn;
+    // The notes are stored as they are typed, as the other fields when
+    // they are left.
+    connect(obs, &QPlainTextEdit::textChanged, this, [this, obs] {
+        if (showingRow_ || !CliPot.isOpen() || !CliPot.currentRow() || obs->toPlainText() == CliPot.textOf(u"Historico"_s))
+            return;
+        ui::runGuarded([&] { setFieldText(u"Historico"_s, obs->toPlainText()); });
+    });
     Pagina->addTab(dados, u"Dados do Cliente"_s);
 
     auto* visitas = new QWidget(Pagina);
@@ -1029,6 +1073,43 @@ void TClientePotencial::SaidaClick()
 
 // ------------------------------------------------------------------ keys
 
+void TClientePotencial::toggleMemoPage()
+{
+    auto* memo = static_cast<QPlainTextEdit*>(edits.value(u"Historico"_s));
+    auto* page = Pagina->widget(0);
+    auto* grid = static_cast<QGridLayout*>(page->layout());
+    if (!memoFull_) {
+        grid->removeWidget(memo);
+        memo->setParent(this);
+        memo->setMaximumHeight(QWIDGETSIZE_MAX);
+        memo->setGeometry(rect());
+        memo->show();
+        memo->raise();
+    } else {
+        memo->setParent(page);
+        memo->setMaximumHeight(kMemoHeight);
+        grid->addWidget(memo, memoRow_, 1, 1, 5);
+        memo->show();
+    }
+    memoFull_ = !memoFull_;
+    memo->setFocus();
+}
+
+void TClientePotencial::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    if (memoFull_)
+        edits.value(u"Historico"_s)->setGeometry(rect());
+}
+
+QWidget* TClientePotencial::nextField(const QString& field) const
+{
+    for (size_t i = 0; i + 1 < std::size(kDados); ++i)
+        if (field == QLatin1String(kDados[i].field))
+            return edits.value(QString::fromLatin1(kDados[i + 1].field));
+    return edits.value(u"Historico"_s);
+}
+
 bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
@@ -1036,10 +1117,37 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
             visitsLast_ = true;
         else if (watched == DbgCliente)
             visitsLast_ = false;
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        const EntryList* list = e ? entryListOf(kEntryLists, edits.key(e)) : nullptr;
+        if (list && !e->isReadOnly() && CliPot.isOpen() && CliPot.currentRow()
+            && entersField(static_cast<QFocusEvent*>(event)->reason()))
+            ui::runGuarded([&] { openEntryList(hub_, *list, e, nextField(edits.key(e))); });
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == static_cast<QPlainTextEdit*>(edits.value(u"Historico"_s))->viewport()) {
+        toggleMemoPage();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* l = qobject_cast<QLabel*>(watched); l && l->property("lookupScreen").isValid()) {
+            const QString caption = l->text();
+            ui::runGuarded([&] {
+                shell::Screens::open(hub_, l->property("lookupScreen").toString(),
+                                     l->property("lookupModal").toBool() ? QStringList{u"M"_s} : QStringList{}, this, caption);
+            });
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (key->key() == Qt::Key_Delete && (watched == edits.value(u"Vendedor"_s) || watched == edits.value(u"Atividade"_s))) {
+            const QString field = edits.key(static_cast<QWidget*>(watched));
+            ui::runGuarded([&] {
+                setFieldText(field, QString());
+                showRow();
+            });
+            return true;
+        }
         if (watched == DbgCliente && key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
             ui::runGuarded([this] {
                 guardOpen_ = true;

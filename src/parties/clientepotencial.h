@@ -107,6 +107,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildToolbar();
@@ -125,6 +126,10 @@ private:
     bool askToMove(QPushButton* button, const QString& question);
     bool editing() const;
     QString nick() const;
+    // Double click on the notes: over the whole screen, or back in place.
+    void toggleMemoPage();
+    // The field after one on the data page.
+    QWidget* nextField(const QString& field) const;
 
     shell::TFormDazivid& hub_;
     ProspectRules rules_;
@@ -134,6 +139,8 @@ private:
     bool guardOpen_ = false;
     bool showingRow_ = false;
     bool visitsLast_ = false;  // the visits grid was focused last
+    bool memoFull_ = false;
+    int memoRow_ = 0;
 };
 
 } // namespace parties::internal

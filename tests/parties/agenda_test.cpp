@@ -6,6 +6,7 @@
 #include "parties/agendavisita.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -93,6 +94,121 @@ TEST_F(Agenda, TheWeekOfAReferenceDayAndTheRowsOfTheSalespeople)
     }
     EXPECT_EQ(s.CbVendedor->findText(u"SAIU"_s), -1);
     EXPECT_EQ(s.CbVendedor->findText(u"OCULTO"_s), -1);
+}
+
+TEST_F(Agenda, TheFilterLimitsTheWeekAndRefreshRebuildsIt)
+{
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,datafim) values ('JOAO','ANA LIMA','2026-12-14 09:00:00',null),"
+         "('JOAO','BIA','2026-12-15 10:00:00','2026-12-15 11:30:00'),('MARIA','ANALIA','2026-12-16 14:00:00',null),"
+         "('','ANA_X','2026-12-17 08:00:00',null),('JOAO','ANA%','2026-12-18 08:00:00',null)"_s);
+    TAgendaVisita s(hub());
+    s.prepare({});
+    s.resize(1024, 768);
+    s.show();
+    const QStringList all = names(s);
+    // Typed as a user would: the name, then Enter through the periods.
+    struct Case {
+        const char* label;
+        QString vendedor, cliente, marcadoDe, marcadoAte, visitadoDe, visitadoAte;
+        bool semVendedor;
+        QStringList rows;
+    } cases[] = {
+        {"salesperson", u"MARIA"_s, {}, {}, {}, {}, {}, false, {u"MARIA@14:00:00"_s}},
+        {"name prefix, % taken as it stands", {}, u"ANA%"_s, {}, {}, {}, {}, false, {u"JOAO@08:00:00"_s}},
+        {"name prefix", {}, u"ana"_s, {}, {}, {}, {}, false, {u"@08:00:00"_s, u"JOAO@09:00:00"_s, u"JOAO@08:00:00"_s, u"MARIA@14:00:00"_s}},
+        {"scheduled day, ends whole", {}, {}, u"16122026"_s, u"17122026"_s, {}, {}, false, {u"@08:00:00"_s, u"MARIA@14:00:00"_s}},
+        {"scheduled to the minute", {}, {}, u"141220260900"_s, u"181220260759"_s, {}, {}, false,
+         {u"@08:00:00"_s, u"JOAO@09:00:00"_s, u"JOAO@10:00:00"_s, u"MARIA@14:00:00"_s}},
+        {"visited", {}, {}, {}, {}, u"151220261130"_s, u"151220261130"_s, false, {u"JOAO@10:00:00"_s}},
+        {"without salesperson", u"JOAO"_s, {}, {}, {}, {}, {}, true, {u"@08:00:00"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        s.BtFiltro->click();
+        ASSERT_TRUE(s.PnFiltro->isVisible());
+        s.findChild<QPushButton*>(u"LimparCampos"_s)->click();
+        s.FtVendedor->setCurrentIndex(qMax(0, s.FtVendedor->findText(c.vendedor)));
+        QTest::keyClick(s.FtVendedor, Qt::Key_Return);
+        QTest::keyClicks(s.FtCliente, c.cliente);
+        QTest::keyClick(s.FtCliente, Qt::Key_Return);
+        for (auto [e, text] : {std::pair{s.FtMarcadoInicio, c.marcadoDe}, {s.FtMarcadoFim, c.marcadoAte}, {s.FtVisitadoInicio, c.visitadoDe},
+                                {s.FtVisitadoFim, c.visitadoAte}}) {
+            EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(e));
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(s.FtSemVendedor));
+        s.FtSemVendedor->setChecked(c.semVendedor);
+        QTest::keyClick(s.FtSemVendedor, Qt::Key_Return);
+        EXPECT_FALSE(s.PnFiltro->isVisible());
+        EXPECT_EQ(names(s), c.rows);
+    }
+
+    // A day that is none is refused and the week stays as it was.
+    s.BtFiltro->click();
+    s.findChild<QPushButton*>(u"LimparCampos"_s)->click();
+    QTest::keyClicks(s.FtMarcadoInicio, u"31022026"_s);
+    s.findChild<QPushButton*>(u"SigaFiltro"_s)->click();
+    EXPECT_EQ(texts(), QStringList{u"Data Invalida !!!"_s});
+    EXPECT_TRUE(s.PnFiltro->isVisible());
+    EXPECT_EQ(names(s), QStringList{u"@08:00:00"_s});
+    s.grab().save(testing_support::screenshotPath(u"agendavisita-filtro.png"_s));
+    QTest::keyClick(s.FtMarcadoInicio, Qt::Key_Escape);
+    EXPECT_FALSE(s.PnFiltro->isVisible());
+    EXPECT_TRUE(s.isVisible());
+
+    // Refresh rebuilds the filtered week with what others wrote since.
+    exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio) values ('','CAIO','2026-12-19 15:00:00')"_s);
+    s.BtRefresh->click();
+    EXPECT_EQ(names(s), (QStringList{u"@08:00:00"_s, u"@15:00:00"_s}));
+    // Cancelling the filter brings the whole week back.
+    s.BtFiltro->click();
+    s.findChild<QPushButton*>(u"CancelarFiltro"_s)->click();
+    EXPECT_EQ(names(s).size(), all.size() + 1);
+    EXPECT_TRUE(s.FtCliente->text().isEmpty());
+}
+
+TEST_F(Agenda, TheVisitedPartyIsChosenFromTheCustomersOrTheProspectsWithItsData)
+{
+    customer(u"ANA"_s, u",endereco,bairro"_s, u",'RUA A','CENTRO'"_s);
+    customer(u"BRUNO"_s);
+    exec(u"insert into `%1`.clipot (fantasia,nome,endereco,fonecomercial) values ('BETO','BETO','RUA B','3333'),('CARLA','CARLA','','')"_s);
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.resize(1024, 768);
+    activate(&s);
+    openCell(s, u"JOAO"_s, 2);
+    ASSERT_TRUE(s.PnDados->isVisible());
+    auto shown = [&](const char* column) { return s.partyLabels.value(QString::fromLatin1(column))->text(); };
+    // The customers' list; the chosen one shows its data and the start comes next.
+    EXPECT_EQ(enter(nullptr, s.EdCliente), (QStringList{u"ANA"_s, u"BRUNO"_s}));
+    choose(u"ANA"_s);
+    EXPECT_EQ(s.EdCliente->text(), u"ANA"_s);
+    EXPECT_EQ(shown("ENDERECO"), u"RUA A"_s);
+    EXPECT_EQ(shown("BAIRRO"), u"CENTRO"_s);
+    EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(s.DataInicio));
+    s.grab().save(testing_support::screenshotPath(u"agendavisita-cliente.png"_s));
+    // The prospects' list; closed, a typed start shows the first prospect so named.
+    s.EdCliente->clear();
+    EXPECT_EQ(enter(nullptr, s.EdClientePotencial), (QStringList{u"BETO"_s, u"CARLA"_s}));
+    QTest::keyClick(shell::F3ComboSql->EditF2, Qt::Key_Escape);
+    s.EdClientePotencial->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(s.EdClientePotencial, u"BE"_s);
+    QTest::keyClick(s.EdClientePotencial, Qt::Key_Return);
+    EXPECT_EQ(shown("ENDERECO"), u"RUA B"_s);
+    EXPECT_EQ(shown("FONECOMERCIAL"), u"3333"_s);
+    EXPECT_TRUE(shown("BAIRRO").isEmpty());
+    EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(s.DataInicio));
+    s.EdClientePotencial->setText(u"BETO"_s);
+    s.DataInicio->setText(u"16/12/2026 15:00:00"_s);
+    s.Observacao->setPlainText(u"Apresentar"_s);
+    s.Gravar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select fantasia from `%1`.agenda"_s), u"BETO"_s);
+    // Opening the visit shows the prospect's data.
+    openCell(s, u"JOAO"_s, 2, u"15:00:00"_s);
+    EXPECT_EQ(s.EdClientePotencial->text(), u"BETO"_s);
+    EXPECT_EQ(shown("ENDERECO"), u"RUA B"_s);
 }
 
 TEST_F(Agenda, ABookingOpensItsActivityAndTheSaveRefusesWhatItMust)

@@ -8,7 +8,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "printing/printing_api.h"
+#include "platform/ui/quietabort.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/hub/dazivid.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -95,6 +98,41 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
+    }
+    // Shows a screen as the active window, as the drop-down lists need.
+    static void activate(QWidget* s)
+    {
+        s->show();
+        QApplication::setActiveWindow(s);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    }
+    // Enters a field as the Tab key would: the drop-down list it opens, or
+    // none.
+    static QStringList enter(QTabWidget* pages, QLineEdit* e)
+    {
+        if (pages)
+            pages->setCurrentWidget(e->parentWidget());
+        // Entered anew, even when it holds the focus.
+        e->clearFocus();
+        e->setFocus(Qt::TabFocusReason);
+        QStringList shown;
+        if (shell::F3ComboSql && shell::F3ComboSql->isVisible())
+            for (int r = 0; r < shell::F3ComboSql->DsQuery->rowCount(); ++r)
+                shown << shell::F3ComboSql->DsQuery->text(r, 0);
+        return shown;
+    }
+    // Chooses an entry of the open drop-down list.
+    static void choose(const QString& entry)
+    {
+        ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+        const ui::QueryGridModel* list = shell::F3ComboSql->DsQuery;
+        int row = -1;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->text(r, 0) == entry)
+                row = r;
+        ASSERT_GE(row, 0) << qPrintable(entry);
+        shell::F3ComboSql->Lista->setCurrentIndex(list->index(row, 0));
+        ui::runGuarded([] { shell::F3ComboSql->DbgF3DblClick(); });
     }
     static QStringList texts()
     {

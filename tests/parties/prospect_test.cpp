@@ -9,7 +9,9 @@
 #include "shell/menu/screens.h"
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace parties_test {
@@ -324,6 +326,78 @@ TEST_F(Prospects, StandByParksTheProspectEveryTime)
     fromDocuments.prepare({}, {}, u"Movimento"_s);
     EXPECT_FALSE(fromDocuments.StandBy->isEnabled());
     EXPECT_FALSE(fromDocuments.AgendaVisita->isEnabled());
+}
+
+TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
+{
+    for (const char* t : {"situacao", "indica", "ciente"})
+        hub().RebuildTable(QString::fromLatin1(t), false);
+    exec(u"delete from `%1`.situacao"_s);
+    exec(u"delete from `%1`.indica"_s);
+    exec(u"insert into `%1`.situacao (situacao) values ('INATIVO'),('ATIVO')"_s);
+    exec(u"insert into `%1`.atividad (atividade) values ('PADARIA')"_s);
+    exec(u"insert into `%1`.indica (indicacao) values ('JORNAL')"_s);
+    prospect(u"ANA"_s);
+    TClientePotencial s(hub());
+    s.prepare({}, {});
+    s.resize(1024, 768);
+    activate(&s);
+    auto field = [&](const char* name) { return qobject_cast<QLineEdit*>(s.edits.value(QString::fromLatin1(name))); };
+    // Entering a field lists its table; the choice is stored and the focus
+    // goes on to the next field of the page.
+    struct Case {
+        const char* field;
+        QStringList listed;
+        QString chosen;
+        const char* next;
+    } cases[] = {{"Situacao", {u"ATIVO"_s, u"INATIVO"_s}, u"INATIVO"_s, "Extra1"},
+                 {"Atividade", {u"PADARIA"_s}, u"PADARIA"_s, "Endereco"},
+                 {"Indicacao", {u"JORNAL"_s}, u"JORNAL"_s, "Ciente"}};
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(enter(s.Pagina, field(c.field)), c.listed);
+        choose(c.chosen);
+        EXPECT_EQ(s.CliPot.textOf(QString::fromLatin1(c.field)), c.chosen);
+        EXPECT_EQ(s.focusWidget(), s.edits.value(QString::fromLatin1(c.next)));
+    }
+    if (shell::F3ComboSql)
+        shell::F3ComboSql->close();
+    // Delete empties the activity.
+    field("Atividade")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field("Atividade"), Qt::Key_Delete);
+    EXPECT_TRUE(s.CliPot.textOf(u"Atividade"_s).isEmpty());
+    EXPECT_TRUE(field("Atividade")->text().isEmpty());
+
+    // The notes typed are kept with the row.
+    auto* notes = qobject_cast<QPlainTextEdit*>(s.edits.value(u"Historico"_s));
+    notes->setFocus();
+    QTest::keyClicks(notes, u"Ligar sexta"_s);
+    // A double click shows them over the whole screen and back in place.
+    QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
+    EXPECT_EQ(notes->parentWidget(), &s);
+    EXPECT_EQ(notes->geometry(), s.rect());
+    s.grab().save(testing_support::screenshotPath(u"clientepotencial-obs.png"_s));
+    QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
+    EXPECT_EQ(notes->parentWidget(), s.Pagina->widget(0));
+    EXPECT_LT(notes->height(), 100);
+    s.Gravar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
+    EXPECT_EQ(value(u"select concat(situacao,'|',atividade,'|',indicacao,'|',historico) from `%1`.clipot"_s),
+              u"INATIVO||JORNAL|Ligar sexta"_s);
+
+    // The captions of the indication, the media and the situation open their tables.
+    QStringList opened;
+    std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
+    for (const char* op : {"TTabelasAdmin.EditarIndica", "TTabelasAdmin.EditarOrigemIndicacao", "TTabelasAdmin.EditarSituacao"})
+        openers.push_back(std::make_unique<shell::ScopedOpener>(
+            QString::fromLatin1(op), [&opened, op](const shell::ScreenRequest& r) { opened << QString::fromLatin1(op).mid(20) + r.args.join(u","_s); }));
+    for (const char* label : {"LbIndicacao", "LbCiente", "LbSituacao"}) {
+        auto* l = s.findChild<QLabel*>(QString::fromLatin1(label));
+        ASSERT_TRUE(l) << label;
+        QTest::mouseClick(l, Qt::LeftButton);
+    }
+    EXPECT_EQ(opened, (QStringList{u"IndicaM"_s, u"OrigemIndicacao"_s, u"Situacao"_s}));
 }
 
 TEST_F(Prospects, TheScreenAtWorkstationSize)

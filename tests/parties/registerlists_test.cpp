@@ -55,38 +55,6 @@ protected:
         shell::setLookupTableScreenOpener({});
         PartiesTest::TearDown();
     }
-    static void activate(QWidget* s)
-    {
-        s->show();
-        QApplication::setActiveWindow(s);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
-    }
-    // Enters a field as the Tab key would: the list it opens, or none.
-    static QStringList enter(QTabWidget* pages, QLineEdit* e)
-    {
-        pages->setCurrentWidget(e->parentWidget());
-        // Entered anew, even when it holds the focus.
-        e->clearFocus();
-        e->setFocus(Qt::TabFocusReason);
-        QStringList shown;
-        if (shell::F3ComboSql && shell::F3ComboSql->isVisible())
-            for (int r = 0; r < shell::F3ComboSql->DsQuery->rowCount(); ++r)
-                shown << shell::F3ComboSql->DsQuery->text(r, 0);
-        return shown;
-    }
-    // Chooses an entry of the open list.
-    static void choose(const QString& entry)
-    {
-        ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
-        const ui::QueryGridModel* list = shell::F3ComboSql->DsQuery;
-        int row = -1;
-        for (int r = 0; r < list->rowCount(); ++r)
-            if (list->text(r, 0) == entry)
-                row = r;
-        ASSERT_GE(row, 0) << qPrintable(entry);
-        shell::F3ComboSql->Lista->setCurrentIndex(list->index(row, 0));
-        ui::runGuarded([] { shell::F3ComboSql->DbgF3DblClick(); });
-    }
     static void person(const QString& nome) { exec(u"insert into `%1`.vendedor (nome,tipo) values ('"_s + nome + u"','VENDEDOR')"_s); }
     static QString staffRecno(const QString& nome) { return value(u"select recno from `%1`.vendedor where nome='"_s + nome + u"'"_s); }
 };

@@ -5,7 +5,19 @@
 #include "pos/cash/fechamento.h"
 #include "pos/utilities/pnutil.h"
 #include "sale_fixture.h"
+#include "platform/print/printers.h"
+#include "shell/menu/screens.h"
+#include <QDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 
@@ -260,6 +272,252 @@ TEST_F(Closing, TheBalancePerFormCountsMovementsUnderTheirFormAndThePrintShowsTh
     EXPECT_TRUE(lines.contains(QStringLiteral("  Saldo Restante Informado.....: 1.244,50")));
 }
 
+TEST_F(Closing, TheSupervisorListsTheClosingsRowsFiltersSortsAndPrints)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), QStringLiteral("07:30:00"));
+    cash(QStringLiteral("DINHEIRO"), 50);
+    cash(QStringLiteral("CARTAO"), 20);
+    cash(QStringLiteral("( - ) DESPESA"), -30, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( - ) SANGRIA"), -5, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( + ) TROCO"), 40, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 10);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    const QString today = db::quote(day().toString(QStringLiteral("yyyy-MM-dd")));
+    exec(QStringLiteral("insert into apurado (Empresa,NumeroCaixa,Operador,Data,Supervisao) values "
+                        "('LOJA','02','BIA',%1,now()),('LOJA','03','BETO',%1,null)")
+             .arg(today));
+    exec(QStringLiteral("delete from formapag"));
+    exec(QStringLiteral("insert into formapag (Descricao) values ('CARTAO'),('DINHEIRO')"));
+    // The roll printer becomes a file for this test only.
+    struct PrinterBack {
+        QList<print::LocalPrinter> printers = print::localPrinters();
+        QString current = print::currentPrinter();
+        ~PrinterBack()
+        {
+            print::setLocalPrinters(printers);
+            print::setCurrentPrinter(current);
+        }
+    } printerBack;
+    QTemporaryDir folder;
+    {
+        QFile ini(folder.filePath(QStringLiteral("Impressoras.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("ROLO=" + QFile::encodeName(folder.filePath(QStringLiteral("rolo.txt"))) + "\n");
+    }
+    ASSERT_TRUE(print::loadLocalPrinters(folder.filePath(QStringLiteral("Impressoras.ini")), folder.path()));
+    print::setCurrentPrinter(QStringLiteral("ROLO"));
+
+    TFechandoCaixa s(h());
+    s.resize(1024, 768);
+    s.EditarCaixaGerente(QString());
+    s.show();
+    auto column = [](QTableView* grid, int c) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, c).data().toString();
+        return out;
+    };
+    auto titled = [](QTableView* grid, const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        return -1;
+    };
+    auto closings = [&] { return column(s.DbgApurado, titled(s.DbgApurado, QStringLiteral("Operador"))); };
+    ASSERT_EQ(s.Apurado.recordCount(), 2);
+    while (s.Apurado.textOf(QStringLiteral("Operador")) != QStringLiteral("ANA"))
+        s.Apurado.next();
+    s.DbgApurado->selectRow(s.Apurado.recNo() - 1);
+    ASSERT_TRUE(s.PnUtil->isVisible());
+
+    // Each list holds the closing's rows of its kind, ordered by value; the
+    // purpose lists show the form kept in Vendedor.
+    struct Case {
+        const char* button;
+        QString title;
+        QStringList rows;
+        QString formaTitle;
+    } cases[] = {
+        {"BtRetiradas", QStringLiteral(" Relação de Retiradas"), {QStringLiteral("( - ) DESPESA"), QStringLiteral("( - ) SANGRIA")},
+         QStringLiteral("Finalidade")},
+        {"BtEntradas", QStringLiteral(" Relação de Recebimentos"), {QStringLiteral("( + ) TROCO")}, QStringLiteral("Finalidade")},
+        {"BtTroca", QStringLiteral(" Relação de Trocas"), {QStringLiteral("( # ) Troca de Mercadoria")}, QStringLiteral("Finalidade")},
+    };
+    const int forma = 2, vendedor = 3, cliente = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        s.PnUtil->findChild<QPushButton*>(QLatin1String(c.button))->click();
+        ASSERT_TRUE(s.PnCuca->isVisible());
+        EXPECT_EQ(s.PnCuca->findChild<QLabel*>(QStringLiteral("LbCuca"))->text(), c.title);
+        EXPECT_EQ(column(s.DbgCuca, forma), c.rows);
+        EXPECT_EQ(s.DbgCuca->model()->headerData(forma, Qt::Horizontal).toString(), c.formaTitle);
+        EXPECT_FALSE(s.DbgCuca->isColumnHidden(vendedor));
+        EXPECT_TRUE(s.DbgCuca->isColumnHidden(cliente));
+        EXPECT_FALSE(s.CbForma->isVisible());
+        QTest::keyClick(s.DbgCuca, Qt::Key_Escape);
+        EXPECT_FALSE(s.PnCuca->isVisible());
+    }
+    // The per-form list starts on the detail row's group and follows the combo.
+    s.DbgApuradoDet->setCurrentIndex(s.DbgApuradoDet->model()->index(0, 0));
+    s.ApuradoDet.first();
+    while (s.ApuradoDet.textOf(QStringLiteral("FormaPagamento")) != QStringLiteral("CARTAO"))
+        s.ApuradoDet.next();
+    s.PnUtil->findChild<QPushButton*>(QStringLiteral("BtFormaPagamento"))->click();
+    EXPECT_TRUE(s.CbForma->isVisible());
+    EXPECT_EQ(s.CbForma->currentText(), QStringLiteral("CARTAO"));
+    EXPECT_EQ(column(s.DbgCuca, 6), QStringList{QStringLiteral("20,00")});
+    EXPECT_TRUE(s.DbgCuca->isColumnHidden(vendedor));
+    s.CbForma->setCurrentIndex(s.CbForma->findText(QStringLiteral("DINHEIRO")));
+    emit s.CbForma->activated(s.CbForma->currentIndex());
+    EXPECT_EQ(column(s.DbgCuca, 6), QStringList{QStringLiteral("50,00")});
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_lista.png")));
+    s.findChild<QPushButton*>(QStringLiteral("BtSaidaCuca"))->click();
+
+    // The filter takes the start of each field typed, supervised closings
+    // included; a quote is only text.
+    struct Filter {
+        const char* label;
+        QString operador, caixa;
+        QStringList rows;
+    } filters[] = {{"operator start", QStringLiteral("B"), {}, {QStringLiteral("BETO"), QStringLiteral("BIA")}},
+                   {"till", {}, QStringLiteral("02"), {QStringLiteral("BIA")}},
+                   {"quote", QStringLiteral("O'B"), {}, {}}};
+    for (const Filter& f : filters) {
+        SCOPED_TRACE(f.label);
+        (s.FiltroOn->isVisible() ? s.FiltroOn : s.FiltroOff)->click();
+        ASSERT_TRUE(s.PnFiltro->isVisible());
+        EXPECT_EQ(s.focusWidget(), s.FtEmpresa);
+        for (QLineEdit* e : {s.FtEmpresa, s.FtData, s.FtOperador, s.FtNumeroCaixa})
+            e->clear();
+        QTest::keyClick(s.FtEmpresa, Qt::Key_Return);
+        QTest::keyClick(s.FtData, Qt::Key_Return);
+        QTest::keyClicks(s.FtOperador, f.operador);
+        QTest::keyClick(s.FtOperador, Qt::Key_Return);
+        EXPECT_EQ(s.focusWidget(), s.FtNumeroCaixa);
+        QTest::keyClicks(s.FtNumeroCaixa, f.caixa);
+        QTest::keyClick(s.FtNumeroCaixa, Qt::Key_Return);
+        EXPECT_FALSE(s.PnFiltro->isVisible());
+        QStringList listed = closings();
+        listed.sort();
+        EXPECT_EQ(listed, f.rows);
+        EXPECT_TRUE(s.FiltroOn->isVisible());
+        EXPECT_EQ(s.windowTitle(), QStringLiteral(" Fechamento de Caixa - %1 Itens").arg(f.rows.size()));
+    }
+    // A title click orders the rows listed, and only those.
+    s.FiltroOn->click();
+    s.FtNumeroCaixa->clear();
+    s.FtOperador->clear();
+    QTest::keyClicks(s.FtOperador, QStringLiteral("B"));
+    s.findChild<QPushButton*>(QStringLiteral("SigaFiltro"))->click();
+    for (int i = 0; i < 2; ++i) {
+        s.DbgApurado->horizontalHeader()->sectionClicked(titled(s.DbgApurado, i == 0 ? QStringLiteral("Caixa") : QStringLiteral("Operador")));
+        EXPECT_EQ(closings(), i == 0 ? (QStringList{QStringLiteral("BIA"), QStringLiteral("BETO")})
+                                     : (QStringList{QStringLiteral("BETO"), QStringLiteral("BIA")}));
+    }
+    // Cancelling lists the closings not supervised again.
+    s.FiltroOn->click();
+    s.findChild<QPushButton*>(QStringLiteral("CancelaFiltro"))->click();
+    EXPECT_FALSE(s.PnFiltro->isVisible());
+    EXPECT_TRUE(s.FiltroOff->isVisible());
+    QStringList unsupervised = closings();
+    unsupervised.sort();
+    EXPECT_EQ(unsupervised, (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO")}));
+
+    // The detail ordered by a title.
+    while (s.Apurado.textOf(QStringLiteral("Operador")) != QStringLiteral("ANA"))
+        s.Apurado.next();
+    s.DbgApurado->selectRow(s.Apurado.recNo() - 1);
+    s.DbgApuradoDet->horizontalHeader()->sectionClicked(titled(s.DbgApuradoDet, QStringLiteral("R$ Sistema")));
+    QStringList values;
+    for (s.ApuradoDet.first(); !s.ApuradoDet.eof(); s.ApuradoDet.next())
+        values << QString::number(s.ApuradoDet.fieldByName(QStringLiteral("ValorSistema")).asFloat());
+    EXPECT_EQ(values, (QStringList{QStringLiteral("-35"), QStringLiteral("20"), QStringLiteral("40"), QStringLiteral("50"),
+                                   QStringLiteral("100")}));
+
+    // "&Preview": the print panel; Enter prints and the panel stays until Esc.
+    s.findChild<QPushButton*>(QStringLiteral("Imprimir"))->click();
+    ASSERT_TRUE(s.PnImpressao->isVisible());
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_impressao.png")));
+    QWidget* choice = s.PnImpressao->findChild<QRadioButton*>(QStringLiteral("RgImpressao"));
+    QTest::keyClick(choice, Qt::Key_Return);
+    EXPECT_TRUE(s.PnImpressao->isVisible());
+    QFile roll(folder.filePath(QStringLiteral("rolo.txt")));
+    ASSERT_TRUE(roll.open(QIODevice::ReadOnly));
+    const QByteArray printed = roll.readAll();
+    EXPECT_TRUE(printed.contains("Fechamento de Caixa"));
+    EXPECT_TRUE(printed.contains("  Caixa.....: 01 - ANA"));
+    QTest::keyClick(choice, Qt::Key_Escape);
+    EXPECT_FALSE(s.PnImpressao->isVisible());
+}
+
+TEST_F(Closing, GreyCellsRefuseTypingEnterWalksTheClosingAndTheToolsOpen)
+{
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), QStringLiteral("07:30:00"));
+    cash(QStringLiteral("DINHEIRO"), 50);
+    ASSERT_EQ(run(), ClosingRun::Done);
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    TFechandoCaixa s(h());
+    s.resize(1024, 768);
+    s.EditarCaixaGerente(QString());
+    s.show();
+    auto titled = [](QTableView* grid, const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        return -1;
+    };
+    // Typing into a computed or opening field stores nothing and says so;
+    // the counts take what is typed.
+    struct Case {
+        QTableView* grid;
+        const char* title;
+    } grey[] = {{s.DbgApuradoDet, "Forma Pagamento"}, {s.DbgApuradoDet, "R$ Sistema"}, {s.DbgApurado, "Operador"}};
+    for (const Case& c : grey) {
+        SCOPED_TRACE(c.title);
+        ui::MessageBoxScript::clear();
+        c.grid->setFocus();
+        const int column = titled(c.grid, QString::fromUtf8(c.title));
+        c.grid->setCurrentIndex(c.grid->model()->index(0, column));
+        QTest::keyClicks(c.grid, QStringLiteral("9"));
+        EXPECT_EQ(texts(), QStringList{u8("ANA os Campos em Cinza não podem ser Alterados !!!")});
+        EXPECT_EQ(c.grid->model()->index(0, column).data(Qt::BackgroundRole).value<QColor>(), ui::toQColor(ui::TColor(5724000)));
+    }
+    EXPECT_EQ(value(QStringLiteral("select group_concat(FormaPagamento order by FormaPagamento) from apuradodet")),
+              QStringLiteral("CAIXA INICIAL,DINHEIRO"));
+    const int counted = titled(s.DbgApuradoDet, QStringLiteral("Qtde Operadora"));
+    EXPECT_EQ(s.DbgApuradoDet->model()->index(1, counted).data(Qt::BackgroundRole).value<QColor>(),
+              ui::toQColor(ui::TColor(16773087)));
+    EXPECT_FALSE(s.DbgApuradoDet->model()->index(0, counted).data(Qt::BackgroundRole).isValid());
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("fechamento_cores.png")));
+
+    // Enter walks the closing's columns and comes back to the first.
+    s.DbgApurado->setFocus();
+    const int first = titled(s.DbgApurado, QStringLiteral("Empresa")) >= 0 ? titled(s.DbgApurado, QStringLiteral("Empresa"))
+                                                                           : titled(s.DbgApurado, QStringLiteral("Caixa"));
+    const int supervisor = titled(s.DbgApurado, QStringLiteral("Supervisor"));
+    s.DbgApurado->setCurrentIndex(s.DbgApurado->model()->index(0, supervisor - 1));
+    QTest::keyClick(s.DbgApurado, Qt::Key_Return);
+    EXPECT_EQ(s.DbgApurado->currentIndex().column(), supervisor);
+    QTest::keyClick(s.DbgApurado, Qt::Key_Return);
+    EXPECT_EQ(s.DbgApurado->currentIndex().column(), first);
+
+    // "&Data" opens the calendar; a right click on a button its help topic.
+    bool calendar = false;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            calendar = true;
+            d->reject();
+        }
+    });
+    s.findChild<QPushButton*>(QStringLiteral("Calendario"))->click();
+    EXPECT_TRUE(calendar);
+    QStringList topics;
+    shell::ScopedOpener help(QStringLiteral("THelpZivara.MontaHelp"),
+                             [&](const shell::ScreenRequest& r) { topics << r.args.value(0); });
+    emit s.BtFechar->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(topics, QStringList{QStringLiteral("BtFechar")});
+}
+
 class MotherTill : public Closing {
 protected:
     static void SetUpTestSuite()
@@ -381,6 +639,26 @@ protected:
                  .arg(valor));
         return QLatin1String(documento);
     }
+    // Types into a cell of the current row, found by its title, as a user
+    // would: F2, the text, Enter.
+    static void typeCell(pos::internal::TApuracaoCaixa& s, const QString& title, const QString& text)
+    {
+        auto* model = s.Grid1->model();
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                column = c;
+        ASSERT_GE(column, 0) << qPrintable(title);
+        s.Grid1->setCurrentIndex(model->index(s.Grid1->currentIndex().row(), column));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(s.Grid1, Qt::Key_F2);
+        auto* editor = s.Grid1->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+    }
     static QStringList documents(pos::internal::TApuracaoCaixa& s)
     {
         QStringList out;
@@ -456,6 +734,80 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
     ASSERT_EQ(audit.size(), 1);
     EXPECT_TRUE(audit[0].endsWith(QStringLiteral("Excluido Doc:R1\r\nForma:( - ) DESPESA\r\nValor:-30,00")))
         << qPrintable(audit[0]);
+}
+
+TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
+{
+    cashRow("VN-1", "DINHEIRO", 10, "2026-12-01");
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    pos::internal::TApuracaoCaixa s(h());
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    s.show();
+    // The screen fits the display; the grid holds its columns.
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(s.frameGeometry().right(), display.right());
+    EXPECT_LE(s.frameGeometry().bottom(), display.bottom());
+    EXPECT_EQ(s.height(), display.height() * 60 / 100);
+    s.Grid1->setFocus();
+
+    // Up drops a row being typed; nothing is written.
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    ASSERT_EQ(s.Grid1->model()->rowCount(), 2);
+    typeCell(s, QStringLiteral("Documento"), QStringLiteral("X-9"));
+    QTest::keyClick(s.Grid1, Qt::Key_Up);
+    EXPECT_EQ(s.Grid1->model()->rowCount(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+
+    // A row typed cell by cell is written by Enter on its last column only.
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    typeCell(s, QStringLiteral("Documento"), QStringLiteral("AJ-1"));
+    typeCell(s, QStringLiteral("Forma"), QStringLiteral("DINHEIRO"));
+    typeCell(s, QStringLiteral("Valor"), QStringLiteral("12.5"));
+    typeCell(s, QStringLiteral("Operador"), QStringLiteral("ANA"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+    // Esc does not leave a row half typed.
+    QTest::keyClick(s.Grid1, Qt::Key_Escape);
+    EXPECT_TRUE(s.isVisible());
+    typeCell(s, QStringLiteral("Caixa"), QStringLiteral("01"));
+    const int last = s.Grid1->currentIndex().column();
+    // Enter before the last column moves right; on it, writes.
+    s.Grid1->setCurrentIndex(s.Grid1->model()->index(s.Grid1->currentIndex().row(), last - 1));
+    QTest::keyClick(s.Grid1, Qt::Key_Return);
+    EXPECT_EQ(s.Grid1->currentIndex().column(), last);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+    QTest::keyClick(s.Grid1, Qt::Key_Return);
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',Documento,FormaPagamento,Valor+0,Operador,NumeroCaixa,"
+                                  "DataEmissao=curdate()) from caixa where Documento='AJ-1'")),
+              QStringList{QStringLiteral("AJ-1|DINHEIRO|12.5000|ANA|01|1")});
+    EXPECT_EQ(s.Grid1->currentIndex().column(), 0);
+    EXPECT_EQ(s.windowTitle(), u8("Movimento de Caixa - últimos 50 lançamentos - 2 Itens"));
+    s.grab().save(testing_support::screenshotPath(QStringLiteral("movimento_caixa_inclusao.png")));
+
+    // The history lists its own table on a silver grid, its filter too.
+    ensure(QStringLiteral("caixahst"), false);
+    exec(QStringLiteral("delete from caixahst"));
+    exec(QStringLiteral("insert into caixahst (Empresa,Documento,DataEmissao,FormaPagamento,Valor) values "
+                        "('LOJA','OLD-1','2020-01-01','DINHEIRO',5)"));
+    s.Historico->click();
+    EXPECT_EQ(documents(s), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_EQ(s.Grid1->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_TRUE(s.Ativo->isVisible());
+    EXPECT_FALSE(s.Historico->isVisible());
+    s.FtDocumento->setText(QStringLiteral("OLD"));
+    s.SigaFiltroClick();
+    EXPECT_EQ(documents(s), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_TRUE(s.FiltroOn->isVisible());
+    s.CancelaFiltroClick();
+    EXPECT_TRUE(s.FiltroOff->isVisible());
+    s.Ativo->click();
+    EXPECT_EQ(documents(s), (QStringList{QStringLiteral("AJ-1"), QStringLiteral("VN-1")}));
+
+    // A cashier may not insert.
+    h().setSetting(QStringLiteral("TipoUsuario"), QString());
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    EXPECT_EQ(s.Caixa.state(), db::DatasetState::Browse);
+    EXPECT_FALSE(s.Incluir->isVisible());
 }
 
 } // namespace

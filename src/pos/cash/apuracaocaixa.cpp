@@ -7,10 +7,18 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
+#include <QDateTime>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +39,23 @@ QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting
 
 QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
 
+// The grid's colours: the current cell yellow, the history on silver.
+void paintGrid(QTableView* grid, bool history)
+{
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, history ? QColor(0xC0, 0xC0, 0xC0) : QApplication::palette().color(QPalette::Base));
+    p.setColor(QPalette::Highlight, QColor(0xFF, 0xFF, 0x00));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    grid->setPalette(p);
+}
+
+// The grid tells whether a cell's editor is open.
+class CashGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
+};
+
 } // namespace
 
 TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
@@ -44,12 +69,20 @@ TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
     QPushButton *leave = bar.leave, *cancel = bar.cancel;
     Gravar = bar.save;
     Excluir = bar.remove;
+    Incluir = bar.add(u"Incluir"_s, u"Ins"_s);
+    Calendario = bar.add(u"Calendario"_s, u"&Data"_s);
     FiltroOff = bar.add(u"FiltroOff"_s, u"&Filtro"_s);
+    FiltroOn = bar.add(u"FiltroOn"_s, u"&Filtro"_s);
+    FiltroOn->setStyleSheet(u"background: #FFFF00"_s);
+    FiltroOn->hide();
+    Historico = bar.add(u"Historico"_s, u"Histórico"_s);
+    Ativo = bar.add(u"Ativo"_s, u"Ativo"_s);
+    Ativo->hide();
     bar.row->addStretch();
     layout->addLayout(bar.row);
     setEscapeButton(leave);
 
-    Grid1 = new QTableView(this);
+    Grid1 = new CashGrid(this);
     Grid1->setObjectName(u"Grid1"_s);
     model_ = new ui::QueryGridModel(Grid1);
     auto amount = [](const db::Field& f) { return f.isNull() ? QString() : money(f.asFloat()); };
@@ -74,7 +107,15 @@ TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
         typeCell(row, field, text);
         return true;
     });
+    // Rows of an even number light blue; the current cell yellow.
+    model_->setCellRule([](int row, int, int role) -> QVariant {
+        if (role == Qt::BackgroundRole && row >= 0 && (row + 1) % 2 == 0)
+            return QColor(0xDF, 0xEE, 0xFF);
+        return {};
+    });
     Grid1->setModel(model_);
+    paintGrid(Grid1, false);
+    Grid1->installEventFilter(this);
     layout->addWidget(Grid1, 1);
 
     PnForma = new QFrame(this);
@@ -122,37 +163,51 @@ TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
     for (QPushButton* b : {filterGo, filterCancel, filterLeave})
         filter->addWidget(b);
     PnFiltro->hide();
+    Status = new QStatusBar(this);
+    Status->setObjectName(u"Status"_s);
+    Status->setSizeGripEnabled(false);
+    layout->addWidget(Status);
+    shell::ShowKeyboardLocks(Status);
 
-    QObject::connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(leave, &QPushButton::clicked, this, [this] {
+        // Not while a row is typed.
+        if (Caixa.state() == db::DatasetState::Browse)
+            reject();
+    });
+    QObject::connect(Incluir, &QPushButton::clicked, this, ui::guarded([this] { IncluirClick(); }));
+    QObject::connect(Calendario, &QPushButton::clicked, this,
+                     ui::guarded([this] { shell::ShowCalendarPopup(hub_, nullptr, shell::FieldTarget{}, 0, 0); }));
+    QObject::connect(Historico, &QPushButton::clicked, this, ui::guarded([this] { HistoricoClick(); }));
+    QObject::connect(Ativo, &QPushButton::clicked, this, ui::guarded([this] { AtivoClick(); }));
     QObject::connect(Excluir, &QPushButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
     QObject::connect(cancel, &QPushButton::clicked, this, ui::guarded([this] {
         Caixa.cancel();
         model_->reload();
     }));
-    QObject::connect(Gravar, &QPushButton::clicked, this, ui::guarded([this] {
-        if (Caixa.state() != db::DatasetState::Browse)
-            Caixa.post();
-    }));
-    QObject::connect(FiltroOff, &QPushButton::clicked, this, [this] {
-        PnFiltro->adjustSize();
-        PnFiltro->move((width() - PnFiltro->width()) / 2, (height() - PnFiltro->height()) / 2);
-        PnFiltro->show();
-        PnFiltro->raise();
-        FiltroOff->setEnabled(false);
-        FtEmpresa->setFocus();
-    });
+    QObject::connect(Gravar, &QPushButton::clicked, this, ui::guarded([this] { saveRow(); }));
+    for (QPushButton* b : {FiltroOff, FiltroOn})
+        QObject::connect(b, &QPushButton::clicked, this, [this] {
+            PnFiltro->adjustSize();
+            PnFiltro->move((width() - PnFiltro->width()) / 2, std::max(0, (height() - PnFiltro->height()) / 2));
+            PnFiltro->show();
+            PnFiltro->raise();
+            FiltroOff->setEnabled(false);
+            FiltroOn->setEnabled(false);
+            FtEmpresa->setFocus();
+        });
     QObject::connect(filterGo, &QPushButton::clicked, this, ui::guarded([this] { SigaFiltroClick(); }));
     QObject::connect(filterCancel, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiltroClick(); }));
     QObject::connect(filterLeave, &QPushButton::clicked, this, [this] {
         PnFiltro->hide();
-        FiltroOff->setEnabled(true);
+        showFilterButtons();
         Grid1->setFocus();
     });
     QObject::connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                      [this](int section) { ui::runGuarded([this, section] { sortBy(model_->fieldName(section)); }); });
     QObject::connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                      [this](const QModelIndex& current) {
-                         if (current.isValid())
+                         // The row being typed keeps its place.
+                         if (current.isValid() && Caixa.state() == db::DatasetState::Browse)
                              Caixa.moveTo(current.row() + 1);
                          showForm();
                      });
@@ -178,6 +233,8 @@ void TApuracaoCaixa::list(const QString& sql, const QString& caption)
 {
     Caixa.open(sql);
     model_->reload();
+    Grid1->resizeColumnsToContents();
+    shell::ColorGridTitles(Grid1, ui::TColor(128), ui::clWhite, model_->columnOf(u"Documento"_s));
     setWindowTitle(caption + QString::number(Caixa.recordCount()) + u" Itens"_s);
     Caixa.first();
     showForm();
@@ -189,6 +246,8 @@ void TApuracaoCaixa::EditarCaixa(const QString& table, bool show)
     const bool supervisor = mayChange();
     Excluir->setVisible(supervisor);
     Excluir->setEnabled(supervisor);
+    Incluir->setVisible(supervisor);
+    Incluir->setEnabled(supervisor);
     Gravar->setEnabled(supervisor);
     CbForma->clear();
     db::Query forms;
@@ -198,6 +257,7 @@ void TApuracaoCaixa::EditarCaixa(const QString& table, bool show)
     list(u"select * from "_s + table_ + u" where Documento not like 'CV(%' or Documento is null "_s
              + u"order by DataEmissao desc, Recno desc limit 0,50"_s,
          u"Movimento de Caixa - últimos 50 lançamentos - "_s);
+    fitToScreen();
     if (show)
         exec();
 }
@@ -215,7 +275,8 @@ void TApuracaoCaixa::showForm()
 
 void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text)
 {
-    if (!Caixa.moveTo(row + 1))
+    const bool inserting = Caixa.state() == db::DatasetState::Insert;
+    if (!inserting && !Caixa.moveTo(row + 1))
         ui::quietAbort();
     if (!mayChange()) {
         ui::ShowMessageBox(nick(hub_, u", você não tem direito a Alterar este arquivo !!!"_s), u"Atenção"_s, u"OK"_s);
@@ -232,13 +293,153 @@ void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text
     } else {
         Caixa.fieldByName(field).setAsString(text);
     }
-    Caixa.post();
+    // A new row is written whole, by Enter on its last column.
+    if (!inserting)
+        Caixa.post();
     model_->refreshCurrent();
+}
+
+void TApuracaoCaixa::IncluirClick()
+{
+    if (!Incluir->isVisible() || !Incluir->isEnabled() || Caixa.state() != db::DatasetState::Browse)
+        return;
+    Caixa.append();
+    const QDateTime now = QDateTime::currentDateTime();
+    Caixa.fieldByName(u"DataEmissao"_s).setAsDate(now.date());
+    Caixa.fieldByName(u"DataHoraEmissao"_s).setAsDateTime(now);
+    model_->reload();
+    Grid1->resizeColumnsToContents();
+    Grid1->setFocus();
+    Grid1->setCurrentIndex(model_->index(model_->rowCount() - 1, firstColumn()));
+    PnForma->hide();
+}
+
+bool TApuracaoCaixa::saveRow()
+{
+    if (Caixa.state() == db::DatasetState::Browse)
+        return true;
+    if (!mayChange()) {
+        ui::ShowMessageBox(nick(hub_, u", você não tem direito a Alterar este arquivo !!!"_s), u"Atenção"_s, u"OK"_s);
+        Caixa.cancel();
+        model_->reload();
+        return false;
+    }
+    const bool inserted = Caixa.state() == db::DatasetState::Insert;
+    Caixa.post();
+    model_->reload();
+    if (inserted)
+        setWindowTitle(windowTitle().replace(QRegularExpression(u"\\d+ Itens$"_s), QString::number(Caixa.recordCount()) + u" Itens"_s));
+    Grid1->setCurrentIndex(model_->index(std::max(0, Caixa.recNo() - 1), firstColumn()));
+    showForm();
+    return true;
+}
+
+void TApuracaoCaixa::HistoricoClick()
+{
+    Historico->hide();
+    Ativo->show();
+    paintGrid(Grid1, true);
+    EditarCaixa(u"CaixaHst"_s, false);
+}
+
+void TApuracaoCaixa::AtivoClick()
+{
+    Ativo->hide();
+    Historico->show();
+    paintGrid(Grid1, false);
+    EditarCaixa(u"Caixa"_s, false);
+}
+
+int TApuracaoCaixa::firstColumn() const
+{
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!Grid1->isColumnHidden(c))
+            return c;
+    return 0;
+}
+
+int TApuracaoCaixa::lastColumn() const
+{
+    for (int c = model_->columnCount() - 1; c >= 0; --c)
+        if (!Grid1->isColumnHidden(c))
+            return c;
+    return 0;
+}
+
+void TApuracaoCaixa::fitToScreen()
+{
+    const QRect display = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    int columns = 0;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!Grid1->isColumnHidden(c))
+            columns += Grid1->columnWidth(c);
+    const int gridWidth = std::min(display.width() - 50, 40 + columns);
+    const int buttons = 9 * Gravar->sizeHint().width();
+    const int w = gridWidth < buttons ? buttons + 120 : std::min(gridWidth + 60, display.width() - 50);
+    const int h = display.height() * 60 / 100;
+    Grid1->setMinimumHeight(display.height() * 35 / 100);
+    const int altura = hub_.settings.integer(u"Altura"_s);
+    resize(std::min(w, display.width()), h);
+    move(display.x() + (display.width() - width()) / 2, display.y() + std::max(0, (display.height() - altura - h) / 2 + altura));
+}
+
+void TApuracaoCaixa::showFilterButtons()
+{
+    FiltroOn->setVisible(!filter_.isEmpty());
+    FiltroOff->setVisible(filter_.isEmpty());
+    FiltroOn->setEnabled(true);
+    FiltroOff->setEnabled(true);
+}
+
+bool TApuracaoCaixa::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys of a cell's editor are its own, also when the editor passes them on.
+    if (watched == Grid1 && event->type() == QEvent::KeyPress && !static_cast<CashGrid*>(Grid1)->editing()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        shell::ShowKeyboardLocks(Status);
+        const QModelIndex at = Grid1->currentIndex();
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!at.isValid())
+                return true;
+            if (at.column() >= lastColumn()) {
+                ui::runGuarded([this] { saveRow(); });
+                Grid1->setCurrentIndex(model_->index(Grid1->currentIndex().isValid() ? Grid1->currentIndex().row() : 0, firstColumn()));
+            } else {
+                int next = at.column() + 1;
+                while (next < lastColumn() && Grid1->isColumnHidden(next))
+                    ++next;
+                Grid1->setCurrentIndex(model_->index(at.row(), next));
+            }
+            return true;
+        case Qt::Key_Up:
+            if (Caixa.state() == db::DatasetState::Insert) {
+                Caixa.cancel();
+                model_->reload();
+                Grid1->setCurrentIndex(model_->index(std::max(0, model_->rowCount() - 1), firstColumn()));
+                showForm();
+                return true;
+            }
+            break;
+        case Qt::Key_Insert:
+            ui::runGuarded([this] { IncluirClick(); });
+            return true;
+        case Qt::Key_Escape:
+            // Esc closes the screen only when no row is typed.
+            if (Caixa.state() != db::DatasetState::Browse)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
 }
 
 void TApuracaoCaixa::ExcluirClick()
 {
-    if (Caixa.isEmpty() || !Excluir->isEnabled())
+    if (Caixa.isEmpty() || !Excluir->isEnabled() || Caixa.state() != db::DatasetState::Browse)
         return;
     if (ui::ShowMessageBox(nick(hub_, u", Deseja Excluir este Registro ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;
@@ -266,26 +467,29 @@ void TApuracaoCaixa::SigaFiltroClick()
     begins("Operador", FtOperador);
     begins("NumeroCaixa", FtNumeroCaixa);
     filter_ = parts.join(u" and "_s);
-    FiltroOff->setText(filter_.isEmpty() ? u"&Filtro"_s : u"&Filtro (ligado)"_s);
-    list(u"select * from caixa"_s + (filter_.isEmpty() ? QString() : u" where "_s + filter_)
-             + u" order by DataEmissao"_s,
+    // The table listed: the cash book or its history.
+    list(u"select * from "_s + table_ + (filter_.isEmpty() ? QString() : u" where "_s + filter_) + u" order by DataEmissao"_s,
          u"Movimento de Caixa - "_s);
     PnFiltro->hide();
-    FiltroOff->setEnabled(true);
+    showFilterButtons();
     Grid1->setFocus();
 }
 
 void TApuracaoCaixa::CancelaFiltroClick()
 {
-    FiltroOff->setText(u"&Filtro"_s);
-    list(u"select * from caixa order by DataEmissao"_s, u"Movimento de Caixa - "_s);
+    // The filter is dropped, so a later sort orders what is listed.
+    filter_.clear();
+    showFilterButtons();
+    list(u"select * from "_s + table_ + u" order by DataEmissao"_s, u"Movimento de Caixa - "_s);
+    PnFiltro->hide();
+    Grid1->setFocus();
 }
 
 void TApuracaoCaixa::sortBy(const QString& field)
 {
     if (field.isEmpty() || !Caixa.hasField(field))
         return;
-    list(u"select * from caixa"_s + (filter_.isEmpty() ? QString() : u" where "_s + filter_) + u" order by `"_s
+    list(u"select * from "_s + table_ + (filter_.isEmpty() ? QString() : u" where "_s + filter_) + u" order by `"_s
              + Caixa.fieldByName(field).name() + u"`"_s,
          u"Movimento de Caixa - "_s);
 }

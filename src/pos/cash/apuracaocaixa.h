@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QTableView;
 
 namespace shell {
@@ -42,12 +43,28 @@ public:
     void CancelaFiltroClick();
     // A title clicked: the rows of the filter (or all) ordered by its field.
     void sortBy(const QString& field);
+    // "Ins": a new row at the end of the list, typed cell by cell and
+    // written by Enter on the last column or "&Salvar"; Up drops it.
+    void IncluirClick();
+    // Writes the row being typed or changed; refused to all but a
+    // supervisor, the change then dropped.
+    bool saveRow();
+    // "Histórico" lists the history table on a silver grid, "Ativo" the
+    // cash book again.
+    void HistoricoClick();
+    void AtivoClick();
 
     db::Query Caixa;
     QTableView* Grid1 = nullptr;
     QPushButton* Gravar = nullptr;
     QPushButton* Excluir = nullptr;
     QPushButton* FiltroOff = nullptr;
+    QPushButton* FiltroOn = nullptr;
+    QPushButton* Incluir = nullptr;
+    QPushButton* Calendario = nullptr;
+    QPushButton* Historico = nullptr;
+    QPushButton* Ativo = nullptr;
+    QStatusBar* Status = nullptr;
     QFrame* PnFiltro = nullptr;
     QFrame* PnForma = nullptr;
     QLabel* LbForma = nullptr;
@@ -55,8 +72,16 @@ public:
     QLineEdit *FtEmpresa = nullptr, *FtDocumento = nullptr, *FtDataEmissao = nullptr, *FtForma = nullptr,
               *FtOperador = nullptr, *FtNumeroCaixa = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void list(const QString& sql, const QString& caption);
+    // The screen's size and place from its grid's columns and the display.
+    void fitToScreen();
+    void showFilterButtons();
+    int firstColumn() const;
+    int lastColumn() const;
     void showForm();
     bool mayChange() const;
 

@@ -14,6 +14,7 @@
 #include "pos/teclas.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -30,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QGridLayout>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,6 +47,14 @@ namespace {
 
 const QString kExchange = u"( # ) Troca de Mercadoria"_s;
 const QString kSafeGroup = u"( - ) SANGRIA"_s;
+constexpr ui::TColor kTitleColour = 6001151;
+
+// The fields a closing or a detail row keeps as computed or as opened:
+// drawn grey, and typing into them stores nothing.
+const QStringList kProtectedClosing = {u"Empresa"_s, u"NumeroCaixa"_s, u"Operador"_s, u"Data"_s, u"Supervisao"_s,
+                                       u"OperadorSupervisor"_s};
+const QStringList kProtectedDetail = {u"FormaPagamento"_s, u"QtdeSistema"_s, u"QtdeDiferenca"_s, u"ValorSistema"_s,
+                                      u"ValorDiferenca"_s};
 
 QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
 
@@ -449,7 +460,7 @@ void BtFechamentoSupervisorClick(TBalcao& c)
 // ------------------------------------------------------------ the closing screen
 
 TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
-    : ui::Screen(parent), Apurado(&hub.ZivaraRede), ApuradoDet(&hub.ZivaraRede), hub_(hub)
+    : ui::Screen(parent), Apurado(&hub.ZivaraRede), ApuradoDet(&hub.ZivaraRede), Caixa(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"FechandoCaixa"_s);
     setWindowTitle(u"Fechamento de Caixa"_s);
@@ -572,29 +583,8 @@ TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
                              loadDetail();
                          }
                      });
-    PnCuca = new QFrame(this);
-    PnCuca->setObjectName(u"PnCuca"_s);
-    auto* cuca = new QVBoxLayout(PnCuca);
-    auto* cucaTitle = new QLabel(PnCuca);
-    cucaTitle->setObjectName(u"LbCuca"_s);
-    auto* cucaLeave = new QPushButton(u"Esc"_s, PnCuca);
-    cucaLeave->setObjectName(u"BtSaidaCuca"_s);
-    DbgCuca = new QTableView(PnCuca);
-    DbgCuca->setObjectName(u"DbgCuca"_s);
-    cuca->addWidget(cucaTitle);
-    cuca->addWidget(cucaLeave);
-    cuca->addWidget(DbgCuca, 1);
-    PnCuca->hide();
-    QObject::connect(cucaLeave, &QPushButton::clicked, this, [this] {
-        PnCuca->hide();
-        DbgApurado->setFocus();
-    });
     QObject::connect(balance, &QPushButton::clicked, this, ui::guarded([this] { BtSaldoFormaClick(); }));
-    QObject::connect(preview, &QPushButton::clicked, this, ui::guarded([this] {
-        if (ui::ShowMessageBox(nick(hub_, u", Imprimir o Fechamento na Impressora não Fiscal ?"_s), u"Impressão"_s,
-                               u"?"_s) == u"SIM"_s)
-            SigaImpressaoClick();
-    }));
+    QObject::connect(preview, &QPushButton::clicked, this, ui::guarded([this] { ImprimirClick(); }));
 
     PnPeriodo = new QFrame(this);
     PnPeriodo->setObjectName(u"PnFechamento"_s);
@@ -637,6 +627,9 @@ TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
     EdSaldoOperadora->installEventFilter(this);
     DbgApuradoDet->installEventFilter(this);
     DbgApurado->installEventFilter(this);
+    buildTools();
+    // A right click on a control shows its help topic.
+    shell::ConnectHelpTopics(this, hub_);
     resize(1000, 700);
 }
 
@@ -659,6 +652,10 @@ void TFechandoCaixa::setColumnsShown()
                                              || (mother_ && (f == u"NumeroCaixa"_s || f == u"Operador"_s
                                                              || f == u"Fechamento"_s)));
     }
+    // The lists and the filter are the supervisor's.
+    PnUtil->setVisible(supervisor_);
+    FiltroOn->setVisible(supervisor_ && !filter_.isEmpty());
+    FiltroOff->setVisible(supervisor_ && filter_.isEmpty());
     for (QLineEdit* e : {EdSaldoSistema, EdDiferencaValor}) {
         e->setVisible(supervisor_);
         findChild<QLabel*>(u"Lb"_s + e->objectName())->setVisible(supervisor_);
@@ -672,6 +669,8 @@ void TFechandoCaixa::EditarCaixaOperador(const QString& operador)
     // The operator's open closings; one he closes here stays listed.
     operatorList_ = u"select * from apurado where Operador="_s + db::quote(operador)
                     + u" and (Fechamento is null%1) order by Data desc"_s;
+    closingTable_ = u"apurado"_s;
+    closingWhere_ = u"Operador="_s + db::quote(operador) + u" and Fechamento is null"_s;
     Apurado.open(operatorList_.arg(QString()));
     closingModel_->reload();
     setColumnsShown();
@@ -690,8 +689,7 @@ void TFechandoCaixa::EditarCaixaGerente(const QString& mode)
     CaixaMae->setText(u"Caixa Mãe"_s);
     CaixaMae->setEnabled(true);
     BtFechar->setEnabled(false);
-    Apurado.open(u"select * from apurado where Supervisao is null order by Data desc"_s);
-    closingModel_->reload();
+    listClosings(u"apurado"_s, u"Supervisao is null"_s, u"Data desc"_s);
     setColumnsShown();
     setWindowTitle(u" Fechamento de Caixa - "_s + QString::number(Apurado.recordCount()) + u" Itens"_s);
     Apurado.first();
@@ -712,12 +710,12 @@ void TFechandoCaixa::loadDetail()
     if (mother_)
         ApuradoDet.open(u"select * from apuradomaedet where Empresa="_s + db::quote(Apurado.textOf(u"Empresa"_s))
                         + u" and Data="_s + sqlDate(Apurado.fieldByName(u"Data"_s).asDate())
-                        + u" order by FormaPagamento"_s);
+                        + u" order by "_s + detailOrder_);
     else
         ApuradoDet.open(u"select * from apuradodet where Empresa="_s + db::quote(Apurado.textOf(u"Empresa"_s))
                         + u" and NumeroCaixa="_s + db::quote(Apurado.textOf(u"NumeroCaixa"_s)) + u" and Operador="_s
                         + db::quote(Apurado.textOf(u"Operador"_s)) + u" and Data="_s
-                        + sqlDate(Apurado.fieldByName(u"Data"_s).asDate()) + u" order by FormaPagamento"_s);
+                        + sqlDate(Apurado.fieldByName(u"Data"_s).asDate()) + u" order by "_s + detailOrder_);
     detailModel_->reload();
     setColumnsShown();
     showSummary();
@@ -747,6 +745,7 @@ void TFechandoCaixa::colourDetail()
     p.setColor(QPalette::Base, red ? QColor(255, 0, 0) : QApplication::palette().color(QPalette::Base));
     DbgApuradoDet->setPalette(p);
     DbgApuradoDet->setProperty("differenceShown", red);
+    DbgApuradoDet->viewport()->update();
 }
 
 bool TFechandoCaixa::editable()
@@ -884,28 +883,6 @@ void TFechandoCaixa::closingDoubleClicked(const QString& field)
     colourDetail();
 }
 
-void TFechandoCaixa::BtSaldoFormaClick()
-{
-    if (Apurado.isEmpty())
-        return;
-    ClosingScope scope{mother_, Apurado.textOf(u"Empresa"_s), Apurado.textOf(u"Operador"_s),
-                       Apurado.textOf(u"NumeroCaixa"_s), Apurado.fieldByName(u"Data"_s).asDate()};
-    auto* model = new QStandardItemModel(DbgCuca);
-    model->setHorizontalHeaderLabels({u"Forma Pagamento"_s, u"Valor"_s});
-    for (const auto& [form, value] : balanceByForm(hub_, scope)) {
-        auto* amount = new QStandardItem(money(value));
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model->appendRow({new QStandardItem(form), amount});
-    }
-    delete DbgCuca->model();
-    DbgCuca->setModel(model);
-    PnCuca->findChild<QLabel*>(u"LbCuca"_s)->setText(u" Saldo por Forma Pagamento"_s);
-    PnCuca->setGeometry(rect());
-    PnCuca->show();
-    PnCuca->raise();
-    DbgCuca->setFocus();
-}
-
 void TFechandoCaixa::SigaImpressaoClick()
 {
     if (Apurado.isEmpty() || mother_)
@@ -960,20 +937,479 @@ void TFechandoCaixa::motherPeriod(const QDate& first, const QDate& last)
     CaixaMae->setText(u"Voltar Caixa Local"_s);
     BtFechar->setEnabled(false);
     setWindowTitle(u" Caixa Mãe de "_s + first.toString(u"dd/MM/yyyy"_s) + u" até "_s + last.toString(u"dd/MM/yyyy"_s));
-    Apurado.open(u"select * from apuradomae where Data between "_s + sqlDate(first) + u" and "_s + sqlDate(last)
-                 + u" order by Data desc, Empresa"_s);
-    closingModel_->reload();
+    listClosings(u"apuradomae"_s, u"Data between "_s + sqlDate(first) + u" and "_s + sqlDate(last), u"Data desc, Empresa"_s);
     setColumnsShown();
     Apurado.first();
     loadDetail();
     DbgApurado->setFocus();
 }
 
+// ------------------------------------------------------------ lists, filter, sorting and print
+
+namespace {
+
+QFrame* floatingPanel(QWidget* screen, const QString& name, const QString& title)
+{
+    auto* panel = new QFrame(screen);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(panel);
+    auto* caption = new QLabel(title, panel);
+    caption->setObjectName(u"Lb"_s + name);
+    v->addWidget(caption);
+    panel->hide();
+    return panel;
+}
+
+} // namespace
+
+void TFechandoCaixa::buildTools()
+{
+    // The list panel over the whole screen.
+    PnCuca = new QFrame(this);
+    PnCuca->setObjectName(u"PnCuca"_s);
+    PnCuca->setAutoFillBackground(true);
+    auto* cuca = new QVBoxLayout(PnCuca);
+    auto* cucaTop = new QHBoxLayout;
+    auto* cucaTitle = new QLabel(PnCuca);
+    cucaTitle->setObjectName(u"LbCuca"_s);
+    QFont bold = cucaTitle->font();
+    bold.setBold(true);
+    cucaTitle->setFont(bold);
+    CbForma = new QComboBox(PnCuca);
+    CbForma->setObjectName(u"CbForma"_s);
+    CbForma->setMinimumWidth(200);
+    CbForma->hide();
+    auto* cucaLeave = ui::button(PnCuca, u"BtSaidaCuca"_s, u"Esc"_s, Qt::NoFocus);
+    cucaTop->addWidget(cucaTitle);
+    cucaTop->addWidget(CbForma);
+    cucaTop->addStretch();
+    cucaTop->addWidget(cucaLeave);
+    cuca->addLayout(cucaTop);
+    DbgCuca = new QTableView(PnCuca);
+    DbgCuca->setObjectName(u"DbgCuca"_s);
+    DbgCuca->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgCuca->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgCuca->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DbgCuca->installEventFilter(this);
+    cuca->addWidget(DbgCuca, 1);
+    PnCuca->hide();
+    cashModel_ = new ui::QueryGridModel(DbgCuca);
+    const auto amount = [](const db::Field& f) { return f.isNull() ? QString() : money(f.asFloat()); };
+    cashModel_->bind(Caixa, {{u"DataHoraEmissao"_s, u"Data e Hora"_s, false, 0, false,
+                              [](const db::Field& f) { return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy hh:mm"_s); }},
+                             {u"Cliente"_s, u"Cliente"_s},
+                             {u"FormaPagamento"_s, u"Forma Pagamento"_s},
+                             {u"Vendedor"_s, u"Forma Pagamento"_s},
+                             {u"Operador"_s, u"Operador"_s},
+                             {u"NumeroCaixa"_s, u"Cx"_s},
+                             {u"Valor"_s, u"Valor"_s, false, int(Qt::AlignRight | Qt::AlignVCenter), false, amount}});
+    balanceModel_ = new QStandardItemModel(DbgCuca);
+    QObject::connect(cucaLeave, &QPushButton::clicked, this, [this] { BtSaidaCucaClick(); });
+    QObject::connect(CbForma, &QComboBox::activated, this, ui::guarded([this] { showCashList(CashList::Forma); }));
+
+    // The supervisor's lists.
+    auto* util = new QFrame(this);
+    util->setObjectName(u"PnUtil"_s);
+    auto* utilRow = new QHBoxLayout(util);
+    utilRow->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        const char16_t* caption;
+        CashList list;
+    } lists[] = {{"BtRetiradas", u"&Retiradas", CashList::Retiradas},
+                 {"BtEntradas", u"&Entradas", CashList::Entradas},
+                 {"BtTroca", u"&Troca de Mercadoria", CashList::Trocas},
+                 {"BtFormaPagamento", u"Forma de Pa&gamento", CashList::Forma}};
+    for (const auto& l : lists) {
+        QPushButton* b = ui::button(util, QString::fromLatin1(l.name), QString::fromUtf16(l.caption), Qt::NoFocus);
+        utilRow->addWidget(b);
+        const CashList which = l.list;
+        QObject::connect(b, &QPushButton::clicked, this, ui::guarded([this, which] { showCashList(which); }));
+    }
+    utilRow->addStretch();
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, util);
+    PnUtil = util;
+    PnUtil->hide();
+
+    // The filter: two toolbar buttons of one caption, the one of an active
+    // filter shown while it is.
+    auto* toolbar = static_cast<QVBoxLayout*>(layout())->itemAt(0)->layout();
+    FiltroOff = ui::button(this, u"FiltroOff"_s, u"&Filtro"_s, Qt::NoFocus);
+    FiltroOn = ui::button(this, u"FiltroOn"_s, u"&Filtro"_s, Qt::NoFocus);
+    FiltroOn->setStyleSheet(u"background: #FFFF00"_s);
+    FiltroOn->hide();
+    static_cast<QHBoxLayout*>(toolbar)->insertWidget(toolbar->count() - 1, FiltroOff);
+    static_cast<QHBoxLayout*>(toolbar)->insertWidget(toolbar->count() - 1, FiltroOn);
+    for (QPushButton* b : {FiltroOff, FiltroOn})
+        QObject::connect(b, &QPushButton::clicked, this, ui::guarded([this] { FiltroOnClick(); }));
+    auto* filter = floatingPanel(this, u"PnFiltro"_s, u"Filtrar"_s);
+    PnFiltro = filter;
+    auto* form = new QGridLayout;
+    int row = 0;
+    auto field = [&](const QString& name, const QString& caption, const QString& mask) {
+        auto* e = new QLineEdit(filter);
+        e->setObjectName(name);
+        if (!mask.isEmpty())
+            e->setInputMask(mask);
+        form->addWidget(new QLabel(caption, filter), row, 0);
+        form->addWidget(e, row++, 1);
+        e->installEventFilter(this);
+        return e;
+    };
+    FtEmpresa = field(u"FtEmpresa"_s, u"Empresa"_s, {});
+    FtData = field(u"FtData"_s, u"Data"_s, u"99/99/9999"_s);
+    FtOperador = field(u"FtOperador"_s, u"Operador"_s, {});
+    FtNumeroCaixa = field(u"FtNumeroCaixa"_s, u"Num Caixa"_s, {});
+    static_cast<QVBoxLayout*>(filter->layout())->addLayout(form);
+    auto* filterButtons = new QHBoxLayout;
+    QPushButton* go = ui::button(filter, u"SigaFiltro"_s, u"&Filtro"_s, Qt::NoFocus);
+    QPushButton* cancelFilter = ui::button(filter, u"CancelaFiltro"_s, u"Cancelar"_s, Qt::NoFocus);
+    QPushButton* leaveFilter = ui::button(filter, u"SaidaFiltrar"_s, u"Esc"_s, Qt::NoFocus);
+    for (QPushButton* b : {go, cancelFilter, leaveFilter})
+        filterButtons->addWidget(b);
+    static_cast<QVBoxLayout*>(filter->layout())->addLayout(filterButtons);
+    QObject::connect(go, &QPushButton::clicked, this, ui::guarded([this] { SigaFiltroClick(); }));
+    QObject::connect(cancelFilter, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiltroClick(); }));
+    QObject::connect(leaveFilter, &QPushButton::clicked, this, [this] { SaidaFiltrarClick(); });
+
+    // "&Data": the calendar.
+    auto* calendar = ui::button(this, u"Calendario"_s, u"&Data"_s, Qt::NoFocus);
+    static_cast<QHBoxLayout*>(toolbar)->insertWidget(toolbar->count() - 1, calendar);
+    QObject::connect(calendar, &QPushButton::clicked, this,
+                     ui::guarded([this] { shell::ShowCalendarPopup(hub_, nullptr, shell::FieldTarget{}, 0, 0); }));
+
+    // Protected cells grey with white text, even rows light blue (not on a
+    // detail shown red), the current cell yellow.
+    const auto cellRule = [](QTableView* grid, ui::QueryGridModel* model, const QStringList* protectedFields) {
+        model->setCellRule([grid, model, protectedFields](int row, int column, int role) -> QVariant {
+            if (row < 0)
+                return {};
+            const bool grey = protectedFields->contains(model->fieldName(column));
+            if (role == Qt::BackgroundRole) {
+                if (grey)
+                    return ui::toQColor(ui::TColor(5724000));
+                if ((row + 1) % 2 == 0 && !grid->property("differenceShown").toBool())
+                    return ui::toQColor(ui::TColor(16773087));
+            }
+            if (role == Qt::ForegroundRole && grey)
+                return QColor(Qt::white);
+            return {};
+        });
+        QPalette p = grid->palette();
+        p.setColor(QPalette::Highlight, QColor(0xFF, 0xFF, 0x00));
+        p.setColor(QPalette::HighlightedText, Qt::black);
+        grid->setPalette(p);
+    };
+    cellRule(DbgApurado, closingModel_, &kProtectedClosing);
+    cellRule(DbgApuradoDet, detailModel_, &kProtectedDetail);
+    DbgApurado->setSelectionBehavior(QAbstractItemView::SelectItems);
+    shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, closingModel_->columnOf(u"Data"_s));
+    shell::ColorGridTitles(DbgApuradoDet, kTitleColour, ui::clBlack, -1);
+
+    // The title clicks.
+    for (QTableView* grid : {DbgApurado, DbgApuradoDet}) {
+        grid->horizontalHeader()->setSectionsClickable(true);
+        QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int column) {
+            ui::runGuarded([&] { grid == DbgApurado ? DbgApuradoTitleClick(column) : DbgApuradoDetTitleClick(column); });
+        });
+    }
+
+    // The print panel.
+    auto* print = floatingPanel(this, u"PnImpressao"_s, u"Impressão"_s);
+    PnImpressao = print;
+    auto* choice = new QRadioButton(u"Impressora não Fiscal"_s, print);
+    choice->setObjectName(u"RgImpressao"_s);
+    choice->setChecked(true);
+    choice->installEventFilter(this);
+    print->layout()->addWidget(choice);
+    auto* printButtons = new QHBoxLayout;
+    QPushButton* printGo = ui::button(print, u"SigaImpressao"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* printLeave = ui::button(print, u"SaidaImpressao"_s, u"Esc"_s, Qt::NoFocus);
+    printButtons->addWidget(printGo);
+    printButtons->addWidget(printLeave);
+    static_cast<QVBoxLayout*>(print->layout())->addLayout(printButtons);
+    QObject::connect(printGo, &QPushButton::clicked, this, ui::guarded([this] { SigaImpressaoClick(); }));
+    QObject::connect(printLeave, &QPushButton::clicked, this, [this] {
+        PnImpressao->hide();
+        DbgApurado->setFocus();
+    });
+}
+
+void TFechandoCaixa::showPanelCentred(QWidget* panel, QWidget* focus)
+{
+    panel->adjustSize();
+    panel->move((width() - panel->width()) / 2, std::max(0, (height() - panel->height()) / 2));
+    panel->show();
+    panel->raise();
+    focus->setFocus();
+}
+
+void TFechandoCaixa::listClosings(const QString& table, const QString& where, const QString& order)
+{
+    closingTable_ = table;
+    closingWhere_ = where;
+    Apurado.open(u"select * from "_s + table + (where.isEmpty() ? QString() : u" where "_s + where) + u" order by "_s + order);
+    closingModel_->reload();
+}
+
+ClosingScope TFechandoCaixa::currentScope() const
+{
+    return {mother_, Apurado.textOf(u"Empresa"_s), Apurado.textOf(u"Operador"_s), Apurado.textOf(u"NumeroCaixa"_s),
+            Apurado.fieldByName(u"Data"_s).asDate()};
+}
+
+void TFechandoCaixa::showCashList(CashList which)
+{
+    if (!Apurado.isOpen() || Apurado.isEmpty())
+        return;
+    QString condition, title;
+    switch (which) {
+    case CashList::Retiradas:
+        condition = u"FormaPagamento like '( - )%'"_s;
+        title = u" Relação de Retiradas"_s;
+        break;
+    case CashList::Entradas:
+        condition = u"FormaPagamento like '( + )%'"_s;
+        title = u" Relação de Recebimentos"_s;
+        break;
+    case CashList::Trocas:
+        condition = u"FormaPagamento like '( # )%'"_s;
+        title = u" Relação de Trocas"_s;
+        break;
+    case CashList::Forma:
+        if (!CbForma->isVisible() && listShown_ != CashList::Forma) {
+            // First the group of the detail row when it is a payment form.
+            if (CbForma->count() == 0)
+                hub_.FillComboFromTable(CbForma, hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, {}, {}, false, true);
+            const QString group = ApuradoDet.isOpen() && ApuradoDet.currentRow() ? ApuradoDet.textOf(u"FormaPagamento"_s) : u"DINHEIRO"_s;
+            CbForma->setCurrentIndex(CbForma->findText(group));
+        }
+        condition = u"FormaPagamento="_s + db::quote(CbForma->currentText());
+        title = u" Relação Forma Pagamento"_s;
+        break;
+    }
+    const bool byForm = which == CashList::Forma;
+    Caixa.open(u"select * from caixa where "_s + closingScopeCondition(currentScope()) + u" and "_s + condition + u" order by Valor"_s);
+    if (DbgCuca->model() != cashModel_)
+        DbgCuca->setModel(cashModel_);
+    cashModel_->reload();
+    const int forma = cashModel_->columnOf(u"FormaPagamento"_s);
+    cashModel_->setHeaderData(forma, Qt::Horizontal, byForm ? u"Forma Pagamento"_s : u"Finalidade"_s, Qt::DisplayRole);
+    DbgCuca->setColumnHidden(cashModel_->columnOf(u"Vendedor"_s), byForm);
+    DbgCuca->setColumnHidden(cashModel_->columnOf(u"Cliente"_s), !byForm);
+    CbForma->setVisible(byForm);
+    listShown_ = which;
+    PnCuca->findChild<QLabel*>(u"LbCuca"_s)->setText(title);
+    PnCuca->setGeometry(rect());
+    PnCuca->show();
+    PnCuca->raise();
+    shell::ColorGridTitles(DbgCuca, ui::TColor(2631680), ui::clWhite, cashModel_->columnOf(u"Valor"_s));
+    DbgCuca->setFocus();
+}
+
+void TFechandoCaixa::BtSaldoFormaClick()
+{
+    if (!Apurado.isOpen() || Apurado.isEmpty())
+        return;
+    balanceModel_->clear();
+    balanceModel_->setHorizontalHeaderLabels({u"Forma Pagamento"_s, u"Valor"_s});
+    for (const auto& [form, value] : balanceByForm(hub_, currentScope())) {
+        auto* amount = new QStandardItem(money(value));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        balanceModel_->appendRow({new QStandardItem(form), amount});
+    }
+    DbgCuca->setModel(balanceModel_);
+    CbForma->hide();
+    listShown_.reset();
+    PnCuca->findChild<QLabel*>(u"LbCuca"_s)->setText(u" Saldo por Forma Pagamento"_s);
+    PnCuca->setGeometry(rect());
+    PnCuca->show();
+    PnCuca->raise();
+    shell::ColorGridTitles(DbgCuca, ui::TColor(2631680), ui::clWhite, 1);
+    DbgCuca->setFocus();
+}
+
+void TFechandoCaixa::BtSaidaCucaClick()
+{
+    PnCuca->hide();
+    CbForma->hide();
+    listShown_.reset();
+    Caixa.close();
+    DbgCuca->setModel(cashModel_);
+    cashModel_->reload();
+    DbgApurado->setFocus();
+}
+
+void TFechandoCaixa::FiltroOnClick()
+{
+    FiltroOff->setEnabled(false);
+    FiltroOn->setEnabled(false);
+    showPanelCentred(PnFiltro, FtEmpresa);
+}
+
+void TFechandoCaixa::SigaFiltroClick()
+{
+    QStringList terms;
+    auto startsWith = [&](const char* column, QLineEdit* e) {
+        const QString v = e->text().trimmed();
+        if (!v.isEmpty())
+            terms << QString::fromLatin1(column) + u" like "_s + db::quote(db::likeEscape(v) + u"%"_s);
+    };
+    startsWith("Empresa", FtEmpresa);
+    if (FtData->text().left(2).toInt() > 0) {
+        const QDate day = shell::ParseDateText(FtData->text());
+        if (!day.isValid()) {
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            FtData->setFocus();
+            return;
+        }
+        terms << u"Data="_s + sqlDate(day);
+    }
+    startsWith("Operador", FtOperador);
+    startsWith("NumeroCaixa", FtNumeroCaixa);
+    filter_ = terms.join(u" and "_s);
+    mother_ = false;
+    CaixaMae->setText(u"Caixa Mãe"_s);
+    if (filter_.isEmpty())
+        listClosings(u"apurado"_s, u"Supervisao is null"_s, u"Data desc"_s);
+    else
+        // Every till closing that matches, supervised ones included.
+        listClosings(u"apurado"_s, filter_, u"Data desc"_s);
+    FiltroOn->setVisible(!filter_.isEmpty());
+    FiltroOff->setVisible(filter_.isEmpty());
+    FiltroOn->setEnabled(true);
+    FiltroOff->setEnabled(true);
+    setColumnsShown();
+    if (sortedColumn_ >= 0)
+        shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, sortedColumn_);
+    setWindowTitle(u" Fechamento de Caixa - "_s + QString::number(Apurado.recordCount()) + u" Itens"_s);
+    PnFiltro->hide();
+    Apurado.first();
+    loadDetail();
+    DbgApurado->setFocus();
+}
+
+void TFechandoCaixa::CancelaFiltroClick()
+{
+    filter_.clear();
+    FiltroOn->hide();
+    FiltroOff->show();
+    EditarCaixaGerente(QString());
+    DbgApurado->setColumnHidden(closingModel_->columnOf(u"Empresa"_s), hub_.setting(u"MultiEmpresa"_s) != u"S"_s);
+    sortedColumn_ = closingModel_->columnOf(u"Data"_s);
+    shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, sortedColumn_);
+    SaidaFiltrarClick();
+}
+
+void TFechandoCaixa::SaidaFiltrarClick()
+{
+    PnFiltro->hide();
+    FiltroOn->setEnabled(true);
+    FiltroOff->setEnabled(true);
+    FiltroOn->setVisible(!filter_.isEmpty());
+    FiltroOff->setVisible(filter_.isEmpty());
+    DbgApurado->setFocus();
+}
+
+void TFechandoCaixa::DbgApuradoTitleClick(int column)
+{
+    const QString field = closingModel_->fieldName(column);
+    if (field.isEmpty() || !Apurado.isOpen())
+        return;
+    // The rows listed stay the same: only their order changes.
+    sortedColumn_ = column;
+    listClosings(closingTable_, closingWhere_, field + u", Empresa"_s);
+    shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, column);
+    Apurado.first();
+    loadDetail();
+}
+
+void TFechandoCaixa::DbgApuradoDetTitleClick(int column)
+{
+    const QString field = detailModel_->fieldName(column);
+    if (field.isEmpty())
+        return;
+    detailOrder_ = field;
+    loadDetail();
+    shell::ColorGridTitles(DbgApuradoDet, kTitleColour, ui::clBlack, column);
+}
+
+void TFechandoCaixa::ImprimirClick()
+{
+    if (!Apurado.isOpen() || Apurado.isEmpty())
+        return;
+    showPanelCentred(PnImpressao, PnImpressao->findChild<QRadioButton*>(u"RgImpressao"_s));
+}
+
 bool TFechandoCaixa::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
+        hub_.restartIdleTimer();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Typing into a grey cell stores nothing.
+        if ((watched == DbgApurado || watched == DbgApuradoDet) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            auto* grid = static_cast<QTableView*>(watched);
+            const QModelIndex at = grid->currentIndex();
+            const QString field = at.isValid() ? static_cast<ui::QueryGridModel*>(grid->model())->fieldName(at.column()) : QString();
+            if ((grid == DbgApurado ? kProtectedClosing : kProtectedDetail).contains(field)) {
+                ui::ShowMessageBox(nick(hub_, u" os Campos em Cinza não podem ser Alterados !!!"_s), u"Atenção"_s, u"OK"_s);
+                return true;
+            }
+        }
+        if (watched == DbgApurado && enter) {
+            // One column right; from the last, the closing is written and
+            // the first column comes back.
+            const QModelIndex at = DbgApurado->currentIndex();
+            int last = closingModel_->columnCount() - 1;
+            while (last > 0 && DbgApurado->isColumnHidden(last))
+                --last;
+            if (!at.isValid())
+                return true;
+            int next = at.column() + 1;
+            while (next < last && DbgApurado->isColumnHidden(next))
+                ++next;
+            if (at.column() >= last) {
+                if (Apurado.state() != db::DatasetState::Browse)
+                    ui::runGuarded([this] { Apurado.post(); });
+                next = 0;
+                while (next < last && DbgApurado->isColumnHidden(next))
+                    ++next;
+            }
+            DbgApurado->setCurrentIndex(closingModel_->index(at.row(), next));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && PnCuca->isVisible()) {
+            BtSaidaCucaClick();
+            return true;
+        }
+        if (auto* w = qobject_cast<QWidget*>(watched); w && PnFiltro->isAncestorOf(w)) {
+            if (key->key() == Qt::Key_Escape) {
+                SaidaFiltrarClick();
+                return true;
+            }
+            if (enter) {
+                if (watched == FtNumeroCaixa)
+                    ui::runGuarded([this] { SigaFiltroClick(); });
+                else
+                    focusNextChild();
+                return true;
+            }
+        }
+        if (auto* w = qobject_cast<QWidget*>(watched); w && PnImpressao->isAncestorOf(w)) {
+            if (key->key() == Qt::Key_Escape) {
+                PnImpressao->hide();
+                DbgApurado->setFocus();
+                return true;
+            }
+            if (enter) {
+                ui::runGuarded([this] { SigaImpressaoClick(); });
+                return true;
+            }
+        }
         if ((watched == DbgApurado || watched == DbgApuradoDet)
             && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Control))
             return true;

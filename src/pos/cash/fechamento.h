@@ -7,12 +7,15 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
 class QWidget;
 
@@ -136,6 +139,39 @@ public:
     void SigaImpressaoClick();
     QWidget* PnCuca = nullptr;
     QTableView* DbgCuca = nullptr;
+
+    // The supervisor's lists of the current closing's cash-book rows in the
+    // list panel: withdrawals, entries, goods exchanges or one payment form
+    // (chosen in CbForma); "Esc" leaves them.
+    enum class CashList { Retiradas, Entradas, Trocas, Forma };
+    void showCashList(CashList which);
+    void BtSaidaCucaClick();
+    QWidget* PnUtil = nullptr;
+    QComboBox* CbForma = nullptr;
+    db::Query Caixa;
+
+    // The filter of the closings: company, day, operator and till, each
+    // the start of the value.
+    void FiltroOnClick();
+    void SigaFiltroClick();
+    void CancelaFiltroClick();
+    void SaidaFiltrarClick();
+    QWidget* PnFiltro = nullptr;
+    QLineEdit* FtEmpresa = nullptr;
+    QLineEdit* FtData = nullptr;
+    QLineEdit* FtOperador = nullptr;
+    QLineEdit* FtNumeroCaixa = nullptr;
+    QPushButton* FiltroOff = nullptr;
+    QPushButton* FiltroOn = nullptr;
+
+    // A title click orders the grid's rows by its column.
+    void DbgApuradoTitleClick(int column);
+    void DbgApuradoDetTitleClick(int column);
+
+    // "&Preview": the print panel, whose Enter prints the closing and which
+    // stays until "Esc".
+    void ImprimirClick();
+    QWidget* PnImpressao = nullptr;
     // Typing into a cell of the detail grid or the reported balance.
     void typeDetail(int row, const QString& field, const QString& text);
     void typeReportedBalance(const QString& text);
@@ -144,6 +180,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildTools();
+    // Lists the closings of the current mode (its table and condition) in
+    // the given order.
+    void listClosings(const QString& table, const QString& where, const QString& order);
+    ClosingScope currentScope() const;
+    void showPanelCentred(QWidget* panel, QWidget* focus);
     void loadDetail();
     void showSummary();
     // Whether the current closing may change; shows why not.
@@ -158,6 +200,14 @@ private:
     bool mother_ = false;
     QString operatorList_;
     QStringList closedHere_;
+    QString closingTable_ = QStringLiteral("apurado");
+    QString closingWhere_;    // the rows the closing grid lists
+    QString filter_;          // the filter typed last; empty: none
+    QString detailOrder_ = QStringLiteral("FormaPagamento");
+    int sortedColumn_ = -1;
+    std::optional<CashList> listShown_;
+    ui::QueryGridModel* cashModel_ = nullptr;
+    QStandardItemModel* balanceModel_ = nullptr;
 };
 
 } // namespace pos::internal

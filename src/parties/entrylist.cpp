@@ -1,0 +1,19 @@
+#include "parties/entrylist.h"
+#include "shell/dialogs/f3combo.h"
+#include <QLineEdit>
+
+namespace parties::internal {
+
+void openEntryList(shell::TFormDazivid& hub, const EntryList& list, QLineEdit* edit, QWidget* next)
+{
+    const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
+    shell::OpenComboLookup(hub, QString::fromLatin1(list.table), QStringLiteral("zivararede"), QString::fromLatin1(list.column), {},
+                           edit->width(), below.x(), below.y(), edit->height() * 8, edit, true, shell::FieldTarget{}, next);
+}
+
+bool entersField(int focusReason)
+{
+    return focusReason != Qt::ActiveWindowFocusReason && focusReason != Qt::PopupFocusReason && focusReason != Qt::OtherFocusReason;
+}
+
+} // namespace parties::internal
