@@ -408,10 +408,26 @@ void TMp20Imp::Mp20WithdrawCash(const QString& value, const QString& form)
     }
 }
 
-bool TMp20Imp::withdrawCash(const QString& value)
+bool TMp20Imp::withdrawCash(const QString& value) { return withdrawCashOf(value, u"DINHEIRO"_s); }
+
+bool TMp20Imp::withdrawCashOf(const QString& value, const QString& form)
 {
-    Mp20WithdrawCash(value, u"DINHEIRO"_s);
+    Mp20WithdrawCash(value, form);
     return lastCode_ == 0;
+}
+
+bool TMp20Imp::supplyCash(const QString& value, const QString& form)
+{
+    const QString amount = amountField(shell::ParseFloatText(value), 6);
+    if (transmit(u"|25|SU|"_s + amount + u"|"_s + form.left(14) + u"|"_s) == 1) {
+        ui::ShowMessageBox(nickname(u", Erro de Comunicação Física com a Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    // Only a send that failed stops the entry: the printer's answer to the
+    // supply (it refuses one of nothing) is not the till's concern.
+    return true;
 }
 
 bool TMp20Imp::Mp20OpenDrawer() { return transmit(u"|22|200|"_s) != 1; }

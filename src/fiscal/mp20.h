@@ -77,6 +77,10 @@ public:
     bool xReading() override { return Mp20PrintXReading(); }
     bool zReduction() override { return Mp20PrintZReduction(); }
     bool withdrawCash(const QString& value) override;
+    bool withdrawCashOf(const QString& value, const QString& form) override;
+    // The supply in the form (command 25 "SU"); false only when the send
+    // failed, after the communication message.
+    bool supplyCash(const QString& value, const QString& form) override;
     int openDrawer() override { return Mp20OpenDrawer() ? 1 : 0; }
     bool authenticateDocument() override { return Mp20AuthenticateDocument(); }
     bool openLinkedVoucher(const QString& form, const QString&, const QString&) override

@@ -208,16 +208,17 @@ TEST_F(CashMovement, EachPrinterModelRegistersOrRefusesTheWithdrawalItsWay)
         {"Sweda IFS-7000 I", ", esta impressora não foi configurada para emitir sangria !!!", false, ""},
         {"Elgin ECF IF 500 1E", ", A impressora não está configurada com a forma de pagamento de Sangria !!!", true, ""},
         {"Epson TM-T81FII", "", true, "\"20000\""},
+        {"Bematech - MP20-FI", "", true, "|25|SA|00020000|CHEQUE|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         exec(QStringLiteral("delete from caixa"));
         TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
         ASSERT_NE(b, nullptr);
-        cash(QStringLiteral("DINHEIRO"), 300);
+        cash(QStringLiteral("CHEQUE"), 300);
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+        withdraw(b, QStringLiteral("200"), QStringLiteral("CHEQUE"), QStringLiteral("DESPESA"));
         const QStringList shown = texts();
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.first(), QStringLiteral("ANA, Confirma Retira de (200,00) Finalidade (DESPESA) ?"));
@@ -272,7 +273,7 @@ TEST_F(CashMovement, AnEntryOfNothingSuppliesOnlyThePrintersThatTakeAnyAmount)
     const struct {
         const char* model;
         bool supplied;
-    } cases[] = {{"Yanco 8000", false}, {"Daruma FS600", true}};
+    } cases[] = {{"Yanco 8000", false}, {"Daruma FS600", true}, {"Bematech - MP20-FI", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         exec(QStringLiteral("delete from caixa"));
@@ -284,7 +285,9 @@ TEST_F(CashMovement, AnEntryOfNothingSuppliesOnlyThePrintersThatTakeAnyAmount)
         receive(b, QStringLiteral("0"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
         EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( + ) TROCO|0|DINHEIRO|Quorex")});
         const QString sent = calls().mid(before.size());
-        EXPECT_EQ(sent.contains(QStringLiteral("uprimento"), Qt::CaseInsensitive), c.supplied) << qPrintable(sent);
+        EXPECT_EQ(sent.contains(QStringLiteral("uprimento"), Qt::CaseInsensitive) || sent.contains(QStringLiteral("|25|SU|")),
+                  c.supplied)
+            << qPrintable(sent);
         closeCounter();
     }
 }

@@ -183,6 +183,13 @@ public:
     virtual bool zReduction() = 0;
     virtual bool openFiscalDay() = 0;
     virtual bool withdrawCash(const QString& value) = 0;
+    // A withdrawal naming its payment form: a model whose withdrawal takes
+    // the form prints it; the others register the amount alone.
+    virtual bool withdrawCashOf(const QString& value, const QString& form)
+    {
+        Q_UNUSED(form);
+        return withdrawCash(value);
+    }
     virtual bool supplyCash(const QString& value, const QString& form) = 0;
     virtual int openDrawer() = 0;
     virtual bool authenticateDocument() = 0;

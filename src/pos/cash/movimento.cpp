@@ -174,7 +174,7 @@ Step failed(TBalcao& c, const QString& text)
 const QString kNotDone = u", Não foi possível Fazer Suprimento, Erro ao Inicializar Porta da Impressora !!!"_s;
 
 // The withdrawal on the configured printer.
-Step fiscalWithdrawal(TBalcao& c, const QString& value, const QString& purpose)
+Step fiscalWithdrawal(TBalcao& c, const QString& value, const QString& form, const QString& purpose)
 {
     shell::TFormDazivid& hub = c.hub();
     const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
@@ -183,7 +183,7 @@ Step fiscalWithdrawal(TBalcao& c, const QString& value, const QString& purpose)
     switch (t.family) {
     case F::Mp20:
         // The driver shows its own message.
-        return d && d->withdrawCash(value) ? Step::Done : Step::Stop;
+        return d && d->withdrawCashOf(value, form) ? Step::Done : Step::Stop;
     case F::Yanco:
     case F::Bema2:
     case F::Sweda:
@@ -236,6 +236,12 @@ Step fiscalSupply(TBalcao& c, double amount, const QString& value, const QString
     case F::Bema2:
     case F::Sweda:
         return amount > 0 ? throughPort(u"Dinheiro"_s) : Step::Skipped;
+    case F::Mp20:
+        // A port that does not open leaves the entry unregistered; a send
+        // that fails stops it (the driver shows its own message).
+        if (!fiscal::AbrePortaFiscal(hub, u"Entrada de Caixa"_s))
+            return portError(c, false);
+        return d && d->supplyCash(value, form) ? Step::Done : Step::Stop;
     case F::Epson:
     case F::ElginFit:
         return amount > 0 ? throughPort(form) : Step::Skipped;
@@ -583,7 +589,7 @@ void RetiradaSigaClick(TBalcao& c)
     const QJsonObject record = movementRecord(row, ledger);
     const data::PendingMark mark(markPath(hub));
     mark.write(record, u"printer"_s);
-    if (asked && fiscalWithdrawal(c, value, purpose) == Step::Stop) {
+    if (asked && fiscalWithdrawal(c, value, form, purpose) == Step::Stop) {
         mark.remove();
         focusEntry(c);
         return;

@@ -90,9 +90,11 @@ Outcome run(const QString& number, const QStringList& f)
         return engine().openDrawer();
     if (number == QLatin1String("25")) {
         qint64 cents = 0;
-        if (f.value(0) != QLatin1String("SA") || !implied(f.value(1), 2, 2, cents))
+        // "SA" takes cash out, "SU" puts it in.
+        const QString kind = f.value(0);
+        if ((kind != QLatin1String("SA") && kind != QLatin1String("SU")) || !implied(f.value(1), 2, 2, cents))
             return bad();
-        return engine().cashMovement(true, cents, f.value(2).trimmed());
+        return engine().cashMovement(kind == QLatin1String("SA"), cents, f.value(2).trimmed());
     }
     if (number == QLatin1String("30")) {
         answerFile(QStringLiteral("%1").arg(engine().state().coo, 6, 10, QLatin1Char('0')));
