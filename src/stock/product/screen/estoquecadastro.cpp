@@ -1,6 +1,7 @@
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/kindcolours.h"
 #include "stock/product/productfilter.h"
+#include "stock/product/clone.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -210,6 +212,7 @@ void TEstoqueCadastro::buildScreen()
     layout->addLayout(bar);
     buildFilterPanel();
     buildSerialPanel();
+    buildClonePanel();
 }
 
 void TEstoqueCadastro::buildSerialPanel()
@@ -255,6 +258,114 @@ void TEstoqueCadastro::SaidaProdutosAssociadosClick()
     PnSerie->hide();
     DbgEstoque->setCurrentIndex(model->index(std::max(0, module->Estoque.recNo() - 1), 1));
     DbgEstoque->setFocus();
+}
+
+void TEstoqueCadastro::buildClonePanel()
+{
+    PnClonar = ui::panel(this, u"PnClonar"_s);
+    PnClonar->setFrameShape(QFrame::Box);
+    PnClonar->setAutoFillBackground(true);
+    EdClone = ui::edit(PnClonar, u"EdClone"_s);
+    EdCodigoClone = ui::edit(PnClonar, u"EdCodigoClone"_s);
+    EdCodigoClone->setMaxLength(11);
+    const auto choice = [this](const char* name, const char* caption) {
+        auto* r = new QRadioButton(QString::fromUtf8(caption), PnClonar);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    CkClonarUnico = choice("CkClonarUnico", "Informe Qtde de Clones");
+    CkClonarTodas = choice("CkClonarTodas", "Clonar para Todas as Empresas o ítem em foco");
+    CkClonarEmpresa = choice("CkClonarEmpresa", "Clonar Todos os Itens para Empresa");
+    CkIgualarPreco = choice("CkIgualarPreco", "Igualar os Preços, Grupo, SubGrupo, Fornecedor, Unidade em função da Empresa ");
+    CkClonarUnico->setChecked(true);
+    CkClonarTodas->setEnabled(hub_.setting(u"MultiEmpresa"_s) == u"S"_s);
+    CbEmpresaClone = ui::combo(PnClonar, u"CbEmpresaClone"_s);
+    CbEmpresaPreco = ui::combo(PnClonar, u"CbEmpresaPreco"_s);
+    for (QComboBox* c : {CbEmpresaClone, CbEmpresaPreco}) {
+        c->addItem(QString());
+        c->addItems(companies_);
+        c->installEventFilter(this);
+    }
+    ClonarProgresso = new QProgressBar(PnClonar);
+    ClonarProgresso->setObjectName(u"ClonarProgresso"_s);
+    QPushButton* run = ui::button(PnClonar, u"SigaClone"_s, u"Enter"_s);
+    run->setToolTip(u"Executar"_s);
+    QPushButton* exit = ui::button(PnClonar, u"SaidaClone"_s, u"Esc"_s);
+    exit->setToolTip(u"Saída"_s);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaCloneClick(); }); });
+    connect(exit, &QPushButton::clicked, this, [this] { SaidaCloneClick(); });
+    for (QLineEdit* e : {EdClone, EdCodigoClone}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::returnPressed, this, [this] { ui::runGuarded([this] { SigaCloneClick(); }); });
+    }
+    using namespace ui::layout;
+    Column{ui::label(PnClonar, u"LbClonar"_s, u"Clonar Produto"_s),
+           Row{CkClonarUnico, EdClone, ui::label(PnClonar, u"LbCodigoClone"_s, u"Código"_s), EdCodigoClone},
+           CkClonarTodas,
+           Row{CkClonarEmpresa, CbEmpresaClone},
+           Row{CkIgualarPreco, CbEmpresaPreco},
+           ClonarProgresso,
+           Row{Stretch{}, run, exit}}
+        .attachTo(PnClonar);
+    PnClonar->hide();
+}
+
+void TEstoqueCadastro::BtEstoqueClonarClick()
+{
+    ClonarProgresso->setValue(0);
+    if (!module->Estoque.isOpen() || module->Estoque.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não existem Produtos Para Clonar !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    EdClone->setText(u"1"_s);
+    PnClonar->adjustSize();
+    shell::ShowCenteredPanel(PnClonar, EdClone, width(), height(), true);
+    PnClonar->raise();
+}
+
+void TEstoqueCadastro::SaidaCloneClick()
+{
+    PnClonar->hide();
+    SaidaObjetosClick();
+}
+
+void TEstoqueCadastro::refreshList()
+{
+    const QString recno = module->Estoque.textOf(u"RECNO"_s);
+    module->openProducts(module->Estoque.sql);
+    if (!recno.isEmpty())
+        module->Estoque.locate(u"RECNO"_s, {recno});
+    model->reload();
+    showRow();
+}
+
+void TEstoqueCadastro::SigaCloneClick()
+{
+    CloneChoice choice;
+    choice.mode = CkClonarTodas->isChecked()     ? CloneMode::AllCompanies
+                  : CkClonarEmpresa->isChecked() ? CloneMode::AllToCompany
+                  : CkIgualarPreco->isChecked()  ? CloneMode::CopyPrices
+                                                 : CloneMode::Quantity;
+    choice.code = EdCodigoClone->text();
+    choice.quantity = EdClone->text();
+    choice.company = choice.mode == CloneMode::CopyPrices ? CbEmpresaPreco->currentText() : CbEmpresaClone->currentText();
+    ProductCloner cloner(hub_, *module);
+    cloner.setMaximum = [this](int maximum) { ClonarProgresso->setMaximum(std::max(1, maximum)); };
+    cloner.setPosition = [this](int at) { ClonarProgresso->setValue(at); };
+    CloneOutcome outcome;
+    {
+        ProductWaitCursor wait(this);
+        outcome = cloner.run(choice);
+    }
+    if (!outcome.ran()) {
+        if (QWidget* w = PnClonar->findChild<QWidget*>(outcome.focus))
+            w->setFocus();
+        return;
+    }
+    refreshList();
+    if (choice.mode == CloneMode::AllToCompany)
+        ui::ShowMessageBox(nick() + u", Clonagem Concluída com Sucesso !!!"_s, u"Sucesso !!!"_s, u"OK"_s, 0, ui::clGreen);
+    SaidaCloneClick();
 }
 
 void TEstoqueCadastro::buildCinelarFilter()
@@ -488,7 +599,7 @@ QHBoxLayout* TEstoqueCadastro::buildToolbar()
     on("FiltroOff", [this] { FiltroOffClick(); });
     on("Imprimir", [this] { standIn(u"Impressão"_s); });
     on("BtCodigoBarra", [this] { standIn(u"Etiquetas de Código de Barra"_s); });
-    on("BtEstoqueClonar", [this] { standIn(u"Clonar Produto"_s); });
+    on("BtEstoqueClonar", [this] { BtEstoqueClonarClick(); });
     on("BtSerie", [this] { BtSerieClick(); });
     on("Config", [this] { standIn(u"Configuração do Estoque"_s); });
     on("Calculadora", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
@@ -1613,6 +1724,16 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
         SaidaProdutosAssociadosClick();
         return true;
     }
+    if (k->key() == Qt::Key_Escape && PnClonar->isVisible()) {
+        SaidaCloneClick();
+        return true;
+    }
+    if ((watched == CbEmpresaClone || watched == CbEmpresaPreco) && k->key() == Qt::Key_Delete) {
+        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(watched); w && PnClonar->isAncestorOf(w))
+        return ui::Screen::eventFilter(watched, event);
     if ((watched == FiltroPesavel || watched == FiltroTipo) && k->key() == Qt::Key_Delete) {
         // Delete takes the choice away.
         static_cast<QComboBox*>(watched)->setCurrentIndex(-1);

@@ -16,6 +16,7 @@ class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -81,6 +82,20 @@ public:
     QTableView* DbgSerie = nullptr;
     void BtSerieClick();
     void SaidaProdutosAssociadosClick();
+    // The clone panel: opened ("Clo&nar"), run ("Enter"), closed ("Esc").
+    QFrame* PnClonar = nullptr;
+    QLineEdit* EdClone = nullptr;
+    QLineEdit* EdCodigoClone = nullptr;
+    QRadioButton* CkClonarUnico = nullptr;
+    QRadioButton* CkClonarTodas = nullptr;
+    QRadioButton* CkClonarEmpresa = nullptr;
+    QRadioButton* CkIgualarPreco = nullptr;
+    QComboBox* CbEmpresaClone = nullptr;
+    QComboBox* CbEmpresaPreco = nullptr;
+    QProgressBar* ClonarProgresso = nullptr;
+    void BtEstoqueClonarClick();
+    void SigaCloneClick();
+    void SaidaCloneClick();
     QHash<QString, QLineEdit*> filterEdits;  // by object name
     QHash<QLineEdit*, QComboBox*> fieldLists;  // the list of a field shown as one
     QComboBox* ComoFiltrar = nullptr;
@@ -129,6 +144,9 @@ private:
     void buildCalculatorTab(QWidget* page);
     void buildFilterPanel();
     void buildSerialPanel();
+    void buildClonePanel();
+    // The list read again on its select, on the same product where it stays.
+    void refreshList();
     void buildCinelarFilter();
     QString chosenBalance() const;
     void buildFormulaTab(QWidget* page);
