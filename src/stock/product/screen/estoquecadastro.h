@@ -5,6 +5,7 @@
 #include "platform/ui/screen.h"
 #include "stock/product/estoquearquivos.h"
 #include <QHash>
+#include <QImage>
 #include <memory>
 
 class QCheckBox;
@@ -17,6 +18,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QListWidgetItem;
+class QToolButton;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -93,6 +96,23 @@ public:
     QComboBox* CbEmpresaClone = nullptr;
     QComboBox* CbEmpresaPreco = nullptr;
     QProgressBar* ClonarProgresso = nullptr;
+    // The pictures: the tab "3 - Foto" and the food picture of the
+    // restaurant tab.
+    QLabel* ImLogo = nullptr;
+    QLineEdit* DbLocalFoto = nullptr;
+    QToolButton* ImFotoProduto = nullptr;
+    QToolButton* ImLocalFoto = nullptr;
+    QToolButton* ImLocArq = nullptr;
+    QListWidget* ImagemFast = nullptr;
+    QToolButton* ImagemFastAtual = nullptr;
+    void CapturarFotoClick(bool fromLocalizar);
+    void AdicionarImagemClick();
+    void LimparImagemClick();
+    void ImLocArqClick();
+    void ImFotoProdutoClick();
+    void ColocaImagem(int number);
+    void ImagemFastSelectItem(QListWidgetItem* item);
+    void BtLimparImagemClick();
     void BtEstoqueClonarClick();
     void SigaCloneClick();
     void SaidaCloneClick();
@@ -145,6 +165,12 @@ private:
     void buildFilterPanel();
     void buildSerialPanel();
     void buildClonePanel();
+    void buildPictureTabs();
+    // The picture record of the current product read again and shown.
+    void loadPhotoTab();
+    // The picture record in its edit, given the values, saved.
+    bool savePictures(const QByteArray* bitmap, const QString* path);
+    QImage previewImage_;
     // The list read again on its select, on the same product where it stays.
     void refreshList();
     void buildCinelarFilter();
