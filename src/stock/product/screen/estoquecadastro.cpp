@@ -4,6 +4,8 @@
 #include "stock/product/clone.h"
 #include "stock/product/pictures.h"
 #include "platform/ui/filedialog.h"
+#include "platform/print/pages.h"
+#include "printing/printing_api.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
@@ -222,6 +224,7 @@ void TEstoqueCadastro::buildScreen()
     buildFilterPanel();
     buildSerialPanel();
     buildClonePanel();
+    buildPrintPanel();
 }
 
 void TEstoqueCadastro::buildSerialPanel()
@@ -267,6 +270,165 @@ void TEstoqueCadastro::SaidaProdutosAssociadosClick()
     PnSerie->hide();
     DbgEstoque->setCurrentIndex(model->index(std::max(0, module->Estoque.recNo() - 1), 1));
     DbgEstoque->setFocus();
+}
+
+// ------------------------------------------------------------------ listings
+
+void TEstoqueCadastro::buildPrintPanel()
+{
+    PnImprimir = ui::panel(this, u"PnImprimir"_s);
+    PnImprimir->setFrameShape(QFrame::Box);
+    PnImprimir->setAutoFillBackground(true);
+    CbTipoListagem = new QListWidget(PnImprimir);
+    CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
+    CbTipoListagem->setMinimumSize(760, 330);
+    CbTipoListagem->installEventFilter(this);
+    CbEmpresaPreview = ui::combo(PnImprimir, u"CbEmpresaPreview"_s);
+    CbEmpresaPreview->setEditable(true);
+    CbEmpresaPreview->addItems(companies_);
+    CbEmpresaPreview->setCurrentIndex(-1);
+    CbEmpresaPreview->installEventFilter(this);
+    connect(CbEmpresaPreview, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (text != text.toUpper())
+            CbEmpresaPreview->setEditText(text.toUpper());
+    });
+    LbEmpresaPreview = ui::label(PnImprimir, u"LbEmpresaPreview"_s, u"Empresa"_s);
+    ProgressoImpressao = new QProgressBar(PnImprimir);
+    ProgressoImpressao->setObjectName(u"ProgressoImpressao"_s);
+    QPushButton* run = ui::button(PnImprimir, u"SigaImprimir"_s, u"&Siga"_s);
+    run->setToolTip(u"Executar"_s);
+    QPushButton* exit = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
+    exit->setToolTip(u"Saída"_s);
+    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AntesImprimir(); }); });
+    connect(exit, &QPushButton::clicked, this, [this] { SaidaImprimirClick(); });
+    connect(CbTipoListagem, &QListWidget::itemActivated, this, [this] { ui::runGuarded([this] { AntesImprimir(); }); });
+    using namespace ui::layout;
+    Column{ui::label(PnImprimir, u"LbImprimir"_s, u"Listagens "_s), CbTipoListagem,
+           Row{LbEmpresaPreview, CbEmpresaPreview, Stretch{}}, ProgressoImpressao, Row{Stretch{}, run, exit}}
+        .attachTo(PnImprimir);
+    PnImprimir->hide();
+    listings = std::make_unique<ProductListings>(hub_, module->Estoque);
+    listings->setMaximum = [this](int maximum) {
+        ProgressoImpressao->setMaximum(std::max(1, maximum));
+        ProgressoImpressao->setValue(0);
+    };
+    listings->setPosition = [this](int at) { ProgressoImpressao->setValue(std::min(at, ProgressoImpressao->maximum())); };
+}
+
+QString TEstoqueCadastro::labelCaption(const QString& field) const
+{
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() && l->buddy()->property("field").toString() == field)
+            return l->text().remove(u'&');
+    return captionOf(field);
+}
+
+ListingContext TEstoqueCadastro::listingContext() const
+{
+    ListingContext c;
+    const std::pair<const char*, const char*> labels[] = {
+        {"LbCompra", "PRECOCOMPRA"},       {"LbCusto", "PRECOCUSTO"},       {"LbCustoMedio", "CUSTOMEDIO"},
+        {"LbVenda", "PRECOVENDA"},         {"LbPromocao", "PRECOPROMOCAO"}, {"LbRevenda", "PRECOREVENDA"},
+        {"LbPromocaoRevenda", "PRECOPROMOCAOREVENDA"}, {"LbExtra1", "ESTOQUEEXTRA1"}, {"LbExtra2", "ESTOQUEEXTRA2"},
+        {"LbExtra3", "ESTOQUEEXTRA3"}};
+    for (const auto& [name, field] : labels)
+        c.captions.insert(QString::fromLatin1(name), labelCaption(QString::fromLatin1(field)));
+    c.companyName = hub_.setting(u"NomeEmpresa"_s);
+    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    c.logo = logo.isEmpty() ? QImage() : QImage(logo);
+    c.currency = hub_.setting(u"GlobalMoeda"_s);
+    c.legenda = LegendaFiltro;
+    c.where = WhereEstoque_;
+    c.sortField = OrdemEstoque;
+    return c;
+}
+
+void TEstoqueCadastro::DefineImprimir()
+{
+    if (CbTipoListagem->count() == 0) {
+        CbTipoListagem->addItems(listingCatalogue(listingContext().captions));
+        CbTipoListagem->setCurrentRow(0);
+    }
+    for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
+        buttons.value(QString::fromLatin1(name))->setEnabled(false);
+    ProgressoImpressao->setMaximum(1);
+    ProgressoImpressao->setValue(0);
+    const bool company = WhereEstoque_.isEmpty() && hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    CbEmpresaPreview->setVisible(company);
+    LbEmpresaPreview->setVisible(company);
+    PnImprimir->adjustSize();
+    shell::ShowCenteredPanel(PnImprimir, CbTipoListagem, width(), height(), true);
+    PnImprimir->raise();
+    findChild<QPushButton*>(u"SigaImprimir"_s)->setEnabled(true);
+}
+
+void TEstoqueCadastro::SaidaImprimirClick()
+{
+    PnImprimir->hide();
+    SaidaObjetosClick();
+}
+
+void TEstoqueCadastro::AntesImprimir()
+{
+    printing::ControleRetornoFoco = CbTipoListagem;
+    const QString code = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text().left(7) : QString();
+    const bool boxShown = !CbEmpresaPreview->isHidden();
+    if (code != u"Tipo 03"_s && boxShown) {
+        const QString company = CbEmpresaPreview->currentText().trimmed();
+        if (company.isEmpty()) {
+            ui::ShowMessageBox(nick() + u", você esta usando o Sistema como Multi Empresa, Portanto é necessario definir "
+                                        "primeiro qual a empresa que você quer imprimir no Filtro !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            CbEmpresaPreview->setFocus();
+            return;
+        }
+        for (int i = 0; i < CbEmpresaEstoque->count(); ++i)
+            CbEmpresaEstoque->item(i)->setCheckState(CbEmpresaEstoque->item(i)->text() == company ? Qt::Checked
+                                                                                                   : Qt::Unchecked);
+    }
+    if (boxShown) {
+        // The list is read again on the companies marked; the panels stay.
+        const bool printing = PnImprimir->isVisible();
+        FiltroSigaClick();
+        if (printing) {
+            for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
+                buttons.value(QString::fromLatin1(name))->setEnabled(false);
+            PnImprimir->show();
+            PnImprimir->raise();
+        }
+    }
+    SigaImprimirClick();
+}
+
+void TEstoqueCadastro::SigaImprimirClick()
+{
+    const QString code = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text().left(7) : QString();
+    BuiltListing built;
+    {
+        ProductWaitCursor wait(this);
+        built = listings->build(code, listingContext());
+    }
+    if (!built.report)
+        return;
+    lastListing = built.report;
+    if (built.secondEngine) {
+        // The listing leaves the list where it stood; the preview is handed
+        // no dataset, which may be gone before the preview is closed.
+        printing::PreVisualizaNovo(this, built.report, u"V"_s);
+    } else {
+        print::PrintOrPreviewReport(this, *built.report, u"V"_s);
+    }
+    CbTipoListagem->setFocus();
+}
+
+void TEstoqueCadastro::FiltroPreviewClick()
+{
+    if (CbTipoListagem->count() == 0) {
+        CbTipoListagem->addItems(listingCatalogue(listingContext().captions));
+        CbTipoListagem->setCurrentRow(0);
+    }
+    FiltroSigaClick();
+    SigaImprimirClick();
 }
 
 void TEstoqueCadastro::buildClonePanel()
@@ -788,12 +950,15 @@ void TEstoqueCadastro::buildFilterPanel()
     QPushButton* clear = ui::button(PnFiltro, u"LimpaCampos"_s, u"&Limpar Campos"_s);
     QPushButton* run = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
     run->setToolTip(u"Filtrar Agora"_s);
+    QPushButton* preview = ui::button(PnFiltro, u"Preview"_s, u"Previe&w"_s);
+    preview->setToolTip(u"Filtrar e Imprimir a Listagem escolhida"_s);
+    connect(preview, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroPreviewClick(); }); });
     QPushButton* exit = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
     using namespace ui::layout;
     grid->addWidget(FiltroPromocao, row, 0);
     buildCinelarFilter();
     outer->addLayout(Row{ui::label(PnFiltro, u"LbComoFiltrar"_s, u"Metodologia Filtro"_s), ComoFiltrar, Stretch{}, cancel, clear,
-                         run, exit}
+                         run, preview, exit}
                          .create());
     connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
@@ -853,7 +1018,7 @@ QHBoxLayout* TEstoqueCadastro::buildToolbar()
     on("Excluir", [this] { ExcluirClick(); });
     on("FiltroOn", [this] { FiltroOffClick(); });
     on("FiltroOff", [this] { FiltroOffClick(); });
-    on("Imprimir", [this] { standIn(u"Impressão"_s); });
+    on("Imprimir", [this] { DefineImprimir(); });
     on("BtCodigoBarra", [this] { standIn(u"Etiquetas de Código de Barra"_s); });
     on("BtEstoqueClonar", [this] { BtEstoqueClonarClick(); });
     on("BtSerie", [this] { BtSerieClick(); });
@@ -1987,6 +2152,12 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
         SaidaProdutosAssociadosClick();
         return true;
     }
+    if (k->key() == Qt::Key_Escape && PnImprimir->isVisible()) {
+        SaidaImprimirClick();
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(watched); w && PnImprimir->isAncestorOf(w))
+        return ui::Screen::eventFilter(watched, event);
     if (k->key() == Qt::Key_Escape && PnClonar->isVisible()) {
         SaidaCloneClick();
         return true;

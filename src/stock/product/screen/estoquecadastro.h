@@ -4,6 +4,7 @@
 // The screen creates the product data module and answers what it asks.
 #include "platform/ui/screen.h"
 #include "stock/product/estoquearquivos.h"
+#include "stock/product/listings.h"
 #include <QHash>
 #include <QImage>
 #include <memory>
@@ -113,6 +114,22 @@ public:
     void ColocaImagem(int number);
     void ImagemFastSelectItem(QListWidgetItem* item);
     void BtLimparImagemClick();
+    // The print panel: the 39 listings, the company box, the gauge.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QComboBox* CbEmpresaPreview = nullptr;
+    QLabel* LbEmpresaPreview = nullptr;
+    QProgressBar* ProgressoImpressao = nullptr;
+    void DefineImprimir();
+    void AntesImprimir();
+    void SigaImprimirClick();
+    void SaidaImprimirClick();
+    // The filter panel's "Previe&w": the filter, then the selected listing.
+    void FiltroPreviewClick();
+    // What the listings take from the screen, and the last listing built.
+    ListingContext listingContext() const;
+    std::unique_ptr<ProductListings> listings;
+    std::shared_ptr<report::BandedReport> lastListing;
     void BtEstoqueClonarClick();
     void SigaCloneClick();
     void SaidaCloneClick();
@@ -165,6 +182,8 @@ private:
     void buildFilterPanel();
     void buildSerialPanel();
     void buildClonePanel();
+    void buildPrintPanel();
+    QString labelCaption(const QString& field) const;
     void buildPictureTabs();
     // The picture record of the current product read again and shown.
     void loadPhotoTab();

@@ -1,0 +1,7 @@
+#include "stock/product/listings.h"
+
+namespace stock::internal {
+
+BuiltListing ProductListings::groupedListing(const QString&, const ListingContext&) { return {}; }
+
+} // namespace stock::internal
