@@ -33,6 +33,33 @@ struct ListingContext {
     QString sortLine() const;
 };
 
+// Keeps the register's list still while a listing walks it: its scroll
+// handlers are put aside and its position is restored.
+class StillList {
+public:
+    explicit StillList(db::Query& q) : q_(q), before_(q.events.beforeScroll), after_(q.events.afterScroll), at_(q.recNo())
+    {
+        q_.events.beforeScroll = nullptr;
+        q_.events.afterScroll = nullptr;
+    }
+    ~StillList()
+    {
+        if (q_.isOpen() && at_ > 0)
+            q_.moveTo(at_);
+        q_.events.beforeScroll = before_;
+        q_.events.afterScroll = after_;
+    }
+    StillList(const StillList&) = delete;
+    StillList& operator=(const StillList&) = delete;
+
+private:
+    db::Query& q_;
+    std::function<void(db::Query&)> before_;
+    std::function<void(db::Query&)> after_;
+    int at_;
+};
+
+
 // The texts of the listing list, in order ("Tipo 01 ( ... )" ...).
 QStringList listingCatalogue(const QHash<QString, QString>& captions);
 

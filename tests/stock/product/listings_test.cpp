@@ -306,3 +306,139 @@ TEST_F(Listings, TheFiltersPreviewRunsTheSelectedListingOnTheFilteredProducts)
 }
 
 } // namespace product_test
+
+namespace product_test {
+
+TEST_F(Listings, GroupedListingsPrintBlocksWithTheirHeadingsAndTotals)
+{
+    fixture();
+    // Met first in the list, last by key.
+    product(u"LOJA1"_s, u"000"_s, u"ZARCAO"_s, u"saldo=1,precovenda=10,precocusto=6,customedio=5,grupo='ZINCO',subgrupo='ZZ'"_s);
+    auto s = opened();
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        // By group as met, the product without group left out; the totals
+        // add balances and the stock's values.
+        {"Tipo 11", "Listagem por Grupo com Custo\n"
+                    "LOJA DO TESTE LTDA\n"
+                    "Todo o Arquivo Ordenado por Codigo\n"
+                    "Código     Descrição do Produto                         Saldo   R$ Venda  Custo M  R$ Cust Inventá\n"
+                    "Grupo        ZINCO\n"
+                    "000        ZARCAO                                        1,00      10,00     5,00     6,00   10,00\n"
+                    "Grupo        FERRAGEM\n"
+                    "001        PARAFUSO                                     10,00       8,00     3,50     4,00   80,00\n"
+                    "002        PORCA                                         4,00       2,00     0,00     0,00    8,00\n"
+                    "Grupo        PINTURA\n"
+                    "003        TINTA                                         2,00      50,00    28,00    30,00  100,00\n"
+                    "                                              Qtde It    17 Est.Valor     198,00 Custo 106,00\n"
+                    "                                                           Est.Valor Cus  96,00 Lucro Bruto  102,00\n"},
+        // By subgroup in key order, the empty one first; the inventory at
+        // cost; a key with a quote reads its own products.
+        {"Tipo 33", "Listagem por SubGrupo com Custo\n"
+                    "LOJA DO TESTE LTDA\n"
+                    "Todo o Arquivo Ordenado por Codigo\n"
+                    "Código     Descrição do Produto                         Saldo   R$ Venda  Custo M  R$ Cust Inventá\n"
+                    "SubGrupo\n"
+                    "004        AVULSO                                        1,00       5,00     2,00     2,00    2,00\n"
+                    "SubGrupo     D'AGUA\n"
+                    "003        TINTA                                         2,00      50,00    28,00    30,00   60,00\n"
+                    "SubGrupo     FIXACAO\n"
+                    "001        PARAFUSO                                     10,00       8,00     3,50     4,00   40,00\n"
+                    "002        PORCA                                         4,00       2,00     0,00     0,00    0,00\n"
+                    "SubGrupo     ZZ\n"
+                    "000        ZARCAO                                        1,00      10,00     5,00     6,00    6,00\n"
+                    "                                              Qtde It    18 Est.Valor     203,00 Custo 108,00\n"
+                    "                                                           Est.Valor Cus  98,00 Lucro Bruto  105,00\n"},
+        {"Tipo 24", "Lista de Preço por Grupo\n"
+                    "LOJA DO TESTE LTDA\n"
+                    "Todo o Arquivo Ordenado por Codigo\n"
+                    "Código     Descrição do Produto                                                       R$ Venda\n"
+                    "Grupo:\n"
+                    "004        AVULSO                                                                         5,00\n"
+                    "Grupo:       FERRAGEM\n"
+                    "001        PARAFUSO                                                                       8,00\n"
+                    "002        PORCA                                                                          2,00\n"
+                    "Grupo:       PINTURA\n"
+                    "003        TINTA                                                                         50,00\n"
+                    "Grupo:       ZINCO\n"
+                    "000        ZARCAO                                                                        10,00\n"},
+        // The block totals add unit weights.
+        {"Tipo 37", "Listagem por Sub Grupo com Peso\n"
+                    "LOJA DO TESTE LTDA\n"
+                    "Todo o Arquivo Ordenado por Codigo\n"
+                    "Código     Descrição do Produto                         Peso  R$ Custo R$ Reve R$ Vend   Saldo\n"
+                    "Sub Grupo\n"
+                    "004        AVULSO                                       0,00      2,00    0,00    5,00    1,00\n"
+                    "                                                         0,00\n"
+                    "Sub Grupo    D'AGUA\n"
+                    "003        TINTA                                        3,60     30,00   45,00   50,00    2,00\n"
+                    "                                                         3,60\n"
+                    "Sub Grupo    FIXACAO\n"
+                    "001        PARAFUSO                                     0,50      4,00    7,00    8,00   10,00\n"
+                    "002        PORCA                                        0,10      0,00    1,50    2,00    4,00\n"
+                    "                                                         0,60\n"
+                    "Sub Grupo    ZZ\n"
+                    "000        ZARCAO                                       0,00      6,00    0,00   10,00    1,00\n"
+                    "                                                         0,00\n"
+                    "                                                         4,20\n"},
+        // Only products with a supplier.
+        {"Tipo 22", "Listagem por Fornecedor\n"
+                    "LOJA DO TESTE LTDA\n"
+                    "Todo o Arquivo Ordenado por Codigo\n"
+                    "Código     Descrição do Produto                        Saldo Und    R$ Venda Preço Cu Total R$\n"
+                    "Fornecedor   ACME\n"
+                    "001        PARAFUSO                                    10,00 UN         8,00     4,00    80,00\n"
+                    "002        PORCA                                        4,00 UN         2,00     0,00     8,00\n"
+                    "Fornecedor   ZETA\n"
+                    "004        AVULSO                                       1,00 UN         5,00     2,00     5,00\n"
+                    "   Qtde Itens:             15,00   Est.Valor        93,00          Est.Valor        37,00\n"},
+    };
+    for (const auto& c : cases) {
+        const stock::internal::BuiltListing b = s->listings->build(QString::fromLatin1(c.code), s->listingContext());
+        ASSERT_TRUE(b.report) << c.code;
+        EXPECT_EQ(b.report->text(), QString::fromUtf8(c.text)) << c.code;
+        EXPECT_EQ(b.secondEngine, QByteArray(c.code) == "Tipo 22" || QByteArray(c.code) == "Tipo 37") << c.code;
+    }
+    // "Tipo 23" starts each group on a page; "Tipo 24" runs them on.
+    EXPECT_EQ(s->listings->build(u"Tipo 23"_s, s->listingContext()).report->pageCount(), 3);
+    EXPECT_EQ(s->listings->build(u"Tipo 24"_s, s->listingContext()).report->pageCount(), 1);
+    // The tax list by group takes each product's own rate or its code's.
+    const QStringList taxes = s->listings->build(u"Tipo 30"_s, s->listingContext()).report->text().split(u'\n');
+    EXPECT_EQ(taxes.mid(6, 4), (QStringList{u"Grupo:       FERRAGEM"_s,
+                                             u"001        PARAFUSO                                UN         4,00      8,00      0,00 18,  T1"_s,
+                                             u"002        PORCA                                   UN         0,00      2,00      0,00 12,  T9"_s,
+                                             u"Grupo:       PINTURA"_s}));
+    EXPECT_EQ(taxes.value(10), u"003        TINTA                                   UN        30,00     50,00      0,00      T9"_s);
+    // The work tables keep the last listing's rows.
+    EXPECT_EQ(rows(u"select concat(descricao,' ',round(saldo)) from `%1`.movitot order by recno"_s.arg(tmp())),
+              (QStringList{u"ZINCO 1"_s, u"FERRAGEM 14"_s, u"PINTURA 2"_s}));
+    s->close();
+}
+
+TEST_F(Listings, ThePanelShowsAGroupedListingInItsEnginesPreview)
+{
+    fixture();
+    auto s = opened();
+    s->buttons.value(u"Imprimir"_s)->click();
+    s->CbTipoListagem->setCurrentRow(21);  // Tipo 22
+    QTest::keyClick(s->CbTipoListagem, Qt::Key_Return);
+    EXPECT_EQ(printing::openPreviews().size(), 1);
+    ASSERT_TRUE(s->lastListing);
+    EXPECT_EQ(s->lastListing->title, u"Listagem por Fornecedor"_s);
+    s->CbTipoListagem->setCurrentRow(10);  // Tipo 11, first engine
+    bool shown = false;
+    testing_support::whenShown([&] {
+        shown = print::previewWindow()->isVisible();
+        print::previewWindow()->grab().save(testing_support::screenshotPath(u"estoquelistagem-grupo.png"_s));
+        print::previewWindow()->close();
+    });
+    s->findChild<QPushButton*>(u"SigaImprimir"_s)->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(s->lastListing->title, u"Listagem por Grupo com Custo"_s);
+    EXPECT_EQ(s->module->Estoque.recordCount(), 4);
+    s->close();
+}
+
+} // namespace product_test
