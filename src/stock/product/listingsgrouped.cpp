@@ -33,6 +33,15 @@ struct Block {
 
 QString num(double v) { return db::sqlNumber(v); }
 
+// The titles, the logo and the heading's field every grouped form shares.
+void heading(printing::TImpGenerico02& form, const ListingContext& context)
+{
+    form.Imagem = context.logo;
+    form.TituloSecundario = context.companyName;
+    form.TituloTerciario = context.sortLine();
+    form.MasterDb = u"Descricao"_s;
+}
+
 } // namespace
 
 BuiltListing ProductListings::groupedListing(const QString& code, const ListingContext& context)
@@ -132,10 +141,7 @@ BuiltListing ProductListings::groupedListing(const QString& code, const ListingC
     BuiltListing built;
     if (code == u"Tipo 22"_s || code == u"Tipo 37"_s) {
         printing::TGenerico02 form(hub_);
-        form.Imagem = context.logo;
-        form.TituloSecundario = context.companyName;
-        form.TituloTerciario = context.sortLine();
-        form.MasterDb = u"Descricao"_s;
+        heading(form, context);
         using report::Align;
         using report::Format;
         if (code == u"Tipo 37"_s) {
@@ -171,10 +177,7 @@ BuiltListing ProductListings::groupedListing(const QString& code, const ListingC
         return built;
     }
     printing::TImpGenerico02 form(hub_);
-    form.Imagem = context.logo;
-    form.TituloSecundario = context.companyName;
-    form.TituloTerciario = context.sortLine();
-    form.MasterDb = u"Descricao"_s;
+    heading(form, context);
     using report::Align;
     using report::Format;
     const auto money = [](const QString& caption, const char* field, double left, double width) {

@@ -274,6 +274,19 @@ void TEstoqueCadastro::SaidaProdutosAssociadosClick()
 
 // ------------------------------------------------------------------ listings
 
+std::pair<QPushButton*, QPushButton*> TEstoqueCadastro::panelButtons(QFrame* panel, const QString& runName,
+                                                                     const QString& runCaption, const QString& exitName,
+                                                                     std::function<void()> run, std::function<void()> exit)
+{
+    QPushButton* go = ui::button(panel, runName, runCaption);
+    go->setToolTip(u"Executar"_s);
+    QPushButton* out = ui::button(panel, exitName, u"Esc"_s);
+    out->setToolTip(u"Saída"_s);
+    connect(go, &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
+    connect(out, &QPushButton::clicked, this, [exit] { exit(); });
+    return {go, out};
+}
+
 void TEstoqueCadastro::buildPrintPanel()
 {
     PnImprimir = ui::panel(this, u"PnImprimir"_s);
@@ -295,12 +308,8 @@ void TEstoqueCadastro::buildPrintPanel()
     LbEmpresaPreview = ui::label(PnImprimir, u"LbEmpresaPreview"_s, u"Empresa"_s);
     ProgressoImpressao = new QProgressBar(PnImprimir);
     ProgressoImpressao->setObjectName(u"ProgressoImpressao"_s);
-    QPushButton* run = ui::button(PnImprimir, u"SigaImprimir"_s, u"&Siga"_s);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* exit = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
-    exit->setToolTip(u"Saída"_s);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AntesImprimir(); }); });
-    connect(exit, &QPushButton::clicked, this, [this] { SaidaImprimirClick(); });
+    auto [run, exit] = panelButtons(PnImprimir, u"SigaImprimir"_s, u"&Siga"_s, u"SaidaImprimir"_s, [this] { AntesImprimir(); },
+                                    [this] { SaidaImprimirClick(); });
     connect(CbTipoListagem, &QListWidget::itemActivated, this, [this] { ui::runGuarded([this] { AntesImprimir(); }); });
     using namespace ui::layout;
     Column{ui::label(PnImprimir, u"LbImprimir"_s, u"Listagens "_s), CbTipoListagem,
@@ -343,12 +352,18 @@ ListingContext TEstoqueCadastro::listingContext() const
     return c;
 }
 
-void TEstoqueCadastro::DefineImprimir()
+void TEstoqueCadastro::fillListingList()
 {
+    // Once: a caption changed later shows when the screen opens again.
     if (CbTipoListagem->count() == 0) {
         CbTipoListagem->addItems(listingCatalogue(listingContext().captions));
         CbTipoListagem->setCurrentRow(0);
     }
+}
+
+void TEstoqueCadastro::DefineImprimir()
+{
+    fillListingList();
     for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
         buttons.value(QString::fromLatin1(name))->setEnabled(false);
     ProgressoImpressao->setMaximum(1);
@@ -423,10 +438,7 @@ void TEstoqueCadastro::SigaImprimirClick()
 
 void TEstoqueCadastro::FiltroPreviewClick()
 {
-    if (CbTipoListagem->count() == 0) {
-        CbTipoListagem->addItems(listingCatalogue(listingContext().captions));
-        CbTipoListagem->setCurrentRow(0);
-    }
+    fillListingList();
     FiltroSigaClick();
     SigaImprimirClick();
 }
@@ -459,12 +471,8 @@ void TEstoqueCadastro::buildClonePanel()
     }
     ClonarProgresso = new QProgressBar(PnClonar);
     ClonarProgresso->setObjectName(u"ClonarProgresso"_s);
-    QPushButton* run = ui::button(PnClonar, u"SigaClone"_s, u"Enter"_s);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* exit = ui::button(PnClonar, u"SaidaClone"_s, u"Esc"_s);
-    exit->setToolTip(u"Saída"_s);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaCloneClick(); }); });
-    connect(exit, &QPushButton::clicked, this, [this] { SaidaCloneClick(); });
+    auto [run, exit] = panelButtons(PnClonar, u"SigaClone"_s, u"Enter"_s, u"SaidaClone"_s, [this] { SigaCloneClick(); },
+                                    [this] { SaidaCloneClick(); });
     for (QLineEdit* e : {EdClone, EdCodigoClone}) {
         e->installEventFilter(this);
         connect(e, &QLineEdit::returnPressed, this, [this] { ui::runGuarded([this] { SigaCloneClick(); }); });

@@ -7,6 +7,7 @@
 #include "stock/product/listings.h"
 #include <QHash>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -183,6 +184,11 @@ private:
     void buildSerialPanel();
     void buildClonePanel();
     void buildPrintPanel();
+    void fillListingList();
+    // The "Enter"/"&Siga" and "Esc" buttons of a panel.
+    std::pair<QPushButton*, QPushButton*> panelButtons(QFrame* panel, const QString& runName, const QString& runCaption,
+                                                       const QString& exitName, std::function<void()> run,
+                                                       std::function<void()> exit);
     QString labelCaption(const QString& field) const;
     void buildPictureTabs();
     // The picture record of the current product read again and shown.
