@@ -53,8 +53,10 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         const int column = i + 1;
         const TemplateValue& v = Db[size_t(i)];
         const QString field = fieldOf(v, column);
+        // A column marked "xx" is an empty box for a count written by hand.
+        const bool box = v.hint == QLatin1String("xx");
         // A value control without a field is left out with its caption.
-        if (field.isEmpty() && !v.formula)
+        if (field.isEmpty() && !v.formula && !box)
             continue;
         const TemplateLabel& l = Lb[size_t(i)];
         report::Column c;
@@ -67,6 +69,9 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         c.align = v.align;
         c.autoSize = v.autoSize;
         c.fontSize = v.fontSize;
+        c.box = box;
+        if (box)
+            c.field.clear();
         if (v.helpKeyword == kNumber || v.origin == kNumber) {
             c.format = report::Format::Number;
             c.align = report::Align::Right;

@@ -33,11 +33,20 @@ std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(
     }
     r->groups.caption = MasterLabel;
     r->groups.keyField = MasterDb;
+    if (MasterLeft > 0)
+        r->groups.keyLeft = MasterLeft * kUnit;
     r->groups.subtotalField = DbSubTotal1;
+    if (!SomaParcial.isEmpty())
+        r->groups.blockSum = report::expression(SomaParcial);
+    r->groups.pageBreak = QuebraPagina;
     // The subtotal closes the group under the last column.
     if (last) {
         r->groups.subtotalLeft = last->left * kUnit;
         r->groups.subtotalWidth = last->width * kUnit;
+    }
+    if (SomaParcialLeft >= 0) {
+        r->groups.subtotalLeft = SomaParcialLeft * kUnit;
+        r->groups.subtotalWidth = SomaParcialWidth * kUnit;
     }
     if (!Soma1.isEmpty())
         r->sums.push_back({Soma1, {}, Soma1Left * kUnit, Soma1Width * kUnit, report::Align::Right});
@@ -47,8 +56,39 @@ std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(
             r->sumLabels.push_back({caption, left, 30});
         left += 32;
     }
+    // The totals stay inside the page.
+    const double page = r->pageWidth() - r->margins.left() - r->margins.right();
+    for (const Total& t : Somas) {
+        if (!t.label.isEmpty())
+            r->sumLabels.push_back({t.label, t.labelLeft * kUnit, std::max(0.0, t.left - t.labelLeft) * kUnit, t.top * kUnit});
+        if (t.expression.isEmpty())
+            continue;
+        report::Sum sum;
+        sum.formula = report::expression(t.expression);
+        sum.width = t.width * kUnit;
+        sum.left = std::min(t.left * kUnit, page - sum.width);
+        sum.top = t.top * kUnit;
+        sum.plain = t.plain;
+        r->sums.push_back(sum);
+    }
     r->loadGroups(master, detail, openDetail);
     return r;
+}
+
+TGenerico02::TGenerico02(shell::TFormDazivid& hub) : TImpGenerico02(hub) {}
+
+std::shared_ptr<report::BandedReport> TGenerico02::PrGenerico02(db::Query& master, db::Query& detail,
+                                                                const std::function<void(db::Query& master)>& openDetail)
+{
+    double left = 4;
+    for (size_t i = 0; i < Flow.size(); ++i) {
+        Col[i] = Flow[i];
+        if (Flow[i].field.isEmpty())
+            continue;
+        Col[i].left = left;
+        left += Flow[i].width + 2;
+    }
+    return PrImpGenerico(master, detail, openDetail);
 }
 
 } // namespace printing

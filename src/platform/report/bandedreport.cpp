@@ -83,7 +83,201 @@ double parseNumber(const QString& text)
     return ok ? v : 0.0;
 }
 
+// The parsed formula: a tree of nodes evaluated on a row.
+struct Node {
+    enum Kind { Number, Field, Unary, Binary, If } kind = Number;
+    double number = 0;
+    QString name;
+    QString op;
+    std::vector<std::shared_ptr<Node>> args;
+
+    double eval(const db::Query& row) const;
+};
+
+double Node::eval(const db::Query& row) const
+{
+    switch (kind) {
+    case Number:
+        return number;
+    case Field:
+        return parseNumber(row.textOf(name));
+    case Unary:
+        return -args[0]->eval(row);
+    case If:
+        return args[0]->eval(row) != 0 ? args[1]->eval(row) : args[2]->eval(row);
+    case Binary:
+        break;
+    }
+    const double a = args[0]->eval(row);
+    const double b = args[1]->eval(row);
+    if (op == u"+")
+        return a + b;
+    if (op == u"-")
+        return a - b;
+    if (op == u"*")
+        return a * b;
+    if (op == u"/")
+        return b == 0 ? 0.0 : a / b;
+    if (op == u"=")
+        return a == b;
+    if (op == u"<>")
+        return a != b;
+    if (op == u"<")
+        return a < b;
+    if (op == u">")
+        return a > b;
+    if (op == u"<=")
+        return a <= b;
+    return a >= b;
+}
+
+class Parser {
+public:
+    explicit Parser(const QString& text) : t_(text) {}
+    std::shared_ptr<Node> parse()
+    {
+        auto n = comparison();
+        skip();
+        if (n && at_ < t_.size())
+            fail(QStringLiteral("texto a mais em %1").arg(at_ + 1));
+        return error.isEmpty() ? n : nullptr;
+    }
+    QString error;
+
+private:
+    void skip()
+    {
+        while (at_ < t_.size() && t_[at_].isSpace())
+            ++at_;
+    }
+    bool take(const QString& s)
+    {
+        skip();
+        if (t_.mid(at_, s.size()) != s)
+            return false;
+        at_ += s.size();
+        return true;
+    }
+    std::shared_ptr<Node> fail(const QString& why)
+    {
+        if (error.isEmpty())
+            error = why;
+        return nullptr;
+    }
+    static std::shared_ptr<Node> binary(const QString& op, std::shared_ptr<Node> a, std::shared_ptr<Node> b)
+    {
+        if (!a || !b)
+            return nullptr;
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Binary;
+        n->op = op;
+        n->args = {std::move(a), std::move(b)};
+        return n;
+    }
+    std::shared_ptr<Node> comparison()
+    {
+        auto left = sum();
+        for (const char* op : {"<>", "<=", ">=", "=", "<", ">"})
+            if (take(QString::fromLatin1(op)))
+                return binary(QString::fromLatin1(op), left, sum());
+        return left;
+    }
+    std::shared_ptr<Node> sum()
+    {
+        auto left = product();
+        while (left) {
+            if (take(QStringLiteral("+")))
+                left = binary(QStringLiteral("+"), left, product());
+            else if (take(QStringLiteral("-")))
+                left = binary(QStringLiteral("-"), left, product());
+            else
+                break;
+        }
+        return left;
+    }
+    std::shared_ptr<Node> product()
+    {
+        auto left = factor();
+        while (left) {
+            if (take(QStringLiteral("*")))
+                left = binary(QStringLiteral("*"), left, factor());
+            else if (take(QStringLiteral("/")))
+                left = binary(QStringLiteral("/"), left, factor());
+            else
+                break;
+        }
+        return left;
+    }
+    std::shared_ptr<Node> factor()
+    {
+        skip();
+        if (take(QStringLiteral("-"))) {
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Unary;
+            auto inner = factor();
+            if (!inner)
+                return nullptr;
+            n->args = {inner};
+            return n;
+        }
+        if (take(QStringLiteral("("))) {
+            auto inner = comparison();
+            if (!take(QStringLiteral(")")))
+                return fail(QStringLiteral("falta ) em %1").arg(at_ + 1));
+            return inner;
+        }
+        if (at_ >= t_.size())
+            return fail(QStringLiteral("fim inesperado"));
+        const qsizetype start = at_;
+        if (t_[at_].isDigit() || t_[at_] == u'.') {
+            while (at_ < t_.size() && (t_[at_].isDigit() || t_[at_] == u'.'))
+                ++at_;
+            auto n = std::make_shared<Node>();
+            bool ok = false;
+            n->number = t_.mid(start, at_ - start).toDouble(&ok);
+            return ok ? n : fail(QStringLiteral("número inválido em %1").arg(start + 1));
+        }
+        while (at_ < t_.size() && (t_[at_].isLetterOrNumber() || t_[at_] == u'_' || t_[at_] == u'.'))
+            ++at_;
+        if (at_ == start)
+            return fail(QStringLiteral("caractere inesperado em %1").arg(start + 1));
+        const QString name = t_.mid(start, at_ - start);
+        if (name.compare(QLatin1String("if"), Qt::CaseInsensitive) == 0 && take(QStringLiteral("("))) {
+            auto n = std::make_shared<Node>();
+            n->kind = Node::If;
+            for (int i = 0; i < 3; ++i) {
+                auto arg = comparison();
+                if (!arg)
+                    return nullptr;
+                n->args.push_back(arg);
+                if (!take(QString(i < 2 ? QStringLiteral(",") : QStringLiteral(")"))))
+                    return fail(QStringLiteral("if pede três argumentos"));
+            }
+            return n;
+        }
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Field;
+        // "Tabela.Campo" names the field of the rows.
+        n->name = name.contains(u'.') ? name.section(u'.', -1) : name;
+        return n;
+    }
+
+    QString t_;
+    qsizetype at_ = 0;
+};
+
 } // namespace
+
+Formula expression(const QString& text, QString* error)
+{
+    Parser p(text);
+    std::shared_ptr<Node> root = p.parse();
+    if (error)
+        *error = p.error;
+    if (!root)
+        return {};
+    return [root](const db::Query& row) { return QString::number(root->eval(row), 'g', 15); };
+}
 
 BandedReport::BandedReport()
 {
@@ -226,19 +420,26 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
             caption.width = 25;
             BandField key;
             key.text = valueOf(master, groups.keyField, {});
-            key.left = 27;
-            key.width = area().width() - 27;
+            key.left = groups.keyLeft;
+            key.width = area().width() - groups.keyLeft;
             key.bold = true;
             head.fields = {caption, key};
             bands_.push_back(head);
             Row h;
             h.band = int(bands_.size()) - 1;
+            h.newPage = groups.pageBreak && master.recNo() > 1;
             rows_.push_back(h);
             if (openDetail)
                 openDetail(master);
+            double block = 0;
             if (detail.isOpen())
-                for (detail.first(); !detail.eof(); detail.next())
+                for (detail.first(); !detail.eof(); detail.next()) {
                     appendRow(detail);
+                    if (groups.blockSum)
+                        block += parseNumber(groups.blockSum(detail));
+                }
+            if (groups.subtotalField.isEmpty() && !groups.blockSum)
+                continue;
             PrintedBand foot;
             foot.height = kLine + 2.0;
             BandField rule;
@@ -246,7 +447,7 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
             rule.left = groups.subtotalLeft;
             rule.width = groups.subtotalWidth;
             BandField subtotal;
-            subtotal.text = formatNumber(parseNumber(valueOf(master, groups.subtotalField, {})), decimals);
+            subtotal.text = formatNumber(groups.blockSum ? block : parseNumber(valueOf(master, groups.subtotalField, {})), decimals);
             subtotal.left = groups.subtotalLeft;
             subtotal.width = groups.subtotalWidth;
             subtotal.top = 0.8;
@@ -310,9 +511,21 @@ void BandedReport::addBandRow(Band& band, const db::Query* row)
 QStringList BandedReport::totals() const
 {
     QStringList list;
-    for (size_t s = 0; s < sums.size(); ++s)
-        list << formatNumber(s < sumTotals_.size() ? sumTotals_[s] : 0.0, decimals);
+    for (size_t s = 0; s < sums.size(); ++s) {
+        const double v = s < sumTotals_.size() ? sumTotals_[s] : 0.0;
+        list << (sums[s].plain ? QString::number(v, 'g', 15) : formatNumber(v, decimals));
+    }
     return list;
+}
+
+double BandedReport::totalsExtra() const
+{
+    double extra = 0;
+    for (const Sum& s : sums)
+        extra = std::max(extra, s.top);
+    for (const SumLabel& l : sumLabels)
+        extra = std::max(extra, l.top);
+    return extra;
 }
 
 QRectF BandedReport::area() const
@@ -373,14 +586,14 @@ void BandedReport::layOut() const
     auto placeTotals = [&] {
         if (sums.empty() && sumLabels.empty())
             return;
-        if (top + kTotals > bottom && top > start) {
+        if (top + kTotals + totalsExtra() > bottom && top > start) {
             pages_.emplace_back();
             start = headerHeight() + child(rows_.size());
             top = start;
         }
         totalsTop_ = top;
         totalsPage_ = int(pages_.size()) - 1;
-        top += kTotals;
+        top += kTotals + totalsExtra();
     };
     bool totalsPlaced = false;
     for (size_t r = 0; r < rows_.size(); ++r) {
@@ -391,7 +604,7 @@ void BandedReport::layOut() const
         const double height = rows_[r].band >= 0 ? bands_[size_t(rows_[r].band)].height
                               : bandHeight > 0   ? bandHeight + int(rows_[r].detailLines.size()) * kLine
                                                  : (rows_[r].lines + int(rows_[r].detailLines.size())) * kLine;
-        if (top + height > bottom && top > start) {
+        if ((top + height > bottom || rows_[r].newPage) && top > start) {
             pages_.emplace_back();
             start = headerHeight() + child(r);
             top = start;
@@ -484,6 +697,10 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& col = columns[c];
             const QString text = row.cells.value(int(c));
+            if (col.box) {
+                painter.drawRect(box(col.left + 0.5, p.top + 0.2, col.width - 1.0, kLine - 0.4));
+                continue;
+            }
             if (col.multiLine) {
                 const QStringList lines = wrap(text, col.width);
                 for (int l = 0; l < lines.size(); ++l)
@@ -522,9 +739,10 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
         painter.setFont(bold);
         const QStringList shown = totals();
         for (size_t s = 0; s < sums.size(); ++s)
-            painter.drawText(box(sums[s].left, totalsTop_ + 1.5, sums[s].width, kLine), qtAlign(sums[s].align), shown[int(s)]);
+            painter.drawText(box(sums[s].left, totalsTop_ + 1.5 + sums[s].top, sums[s].width, kLine), qtAlign(sums[s].align),
+                             shown[int(s)]);
         for (const SumLabel& l : sumLabels)
-            painter.drawText(box(l.left, totalsTop_ + 1.5, l.width, kLine), Qt::AlignLeft, l.caption);
+            painter.drawText(box(l.left, totalsTop_ + 1.5 + l.top, l.width, kLine), Qt::AlignLeft, l.caption);
         painter.setFont(body);
     }
     // Footer.
@@ -690,21 +908,36 @@ QString BandedReport::text() const
             continue;
         }
         std::vector<std::pair<double, QString>> cells;
-        for (size_t c = 0; c < columns.size(); ++c)
-            cells.emplace_back(columns[c].left, cell(row.cells.value(int(c)), columns[c].width, columns[c].align));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int chars = std::max(2, int(columns[c].width / 2.0));
+            cells.emplace_back(columns[c].left, columns[c].box ? u'[' + QString(chars - 2, u' ') + u']'
+                                                               : cell(row.cells.value(int(c)), columns[c].width, columns[c].align));
+        }
         out << line(cells);
         for (const QString& d : row.detailLines)
             out << d;
     }
     if (!sums.empty() || !sumLabels.empty()) {
-        std::vector<std::pair<double, QString>> placed;
+        // A line of the totals band for each top.
+        std::vector<double> tops;
         for (const SumLabel& l : sumLabels)
-            placed.emplace_back(l.left, cell(l.caption, l.width, Align::Left));
+            tops.push_back(l.top);
+        for (const Sum& s : sums)
+            tops.push_back(s.top);
+        std::sort(tops.begin(), tops.end());
+        tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
         const QStringList shown = totals();
-        for (size_t s = 0; s < sums.size(); ++s)
-            placed.emplace_back(sums[s].left, cell(shown[int(s)], sums[s].width, sums[s].align));
-        std::sort(placed.begin(), placed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        out << line(placed);
+        for (double t : tops) {
+            std::vector<std::pair<double, QString>> placed;
+            for (const SumLabel& l : sumLabels)
+                if (l.top == t)
+                    placed.emplace_back(l.left, cell(l.caption, l.width, Align::Left));
+            for (size_t s = 0; s < sums.size(); ++s)
+                if (sums[s].top == t)
+                    placed.emplace_back(sums[s].left, cell(shown[int(s)], sums[s].width, sums[s].align));
+            std::stable_sort(placed.begin(), placed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            out << line(placed);
+        }
     }
     bandRows(rowsEnd, rows_.size());
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -32,6 +32,13 @@ enum class Format { Text, Number, ShortDate, TimeOfDay };
 
 using Formula = std::function<QString(const db::Query&)>;
 
+// A formula written as the report designers write it: field names (any
+// case), numbers, + - * / and parentheses, the comparisons = <> < > <= >=
+// and if(condition, value when it holds, value otherwise). A field that
+// reads as no number counts 0, and so does a division by 0. A text that
+// does not parse gives an empty formula, with the reason in `error`.
+Formula expression(const QString& text, QString* error = nullptr);
+
 struct Column {
     QString caption;
     QString field;       // field of the rows, or
@@ -48,6 +55,8 @@ struct Column {
     // in the band rather than over the rows.
     double top = 0;
     double captionLeft = 0;
+    // An empty box to be written in by hand: no value is read for it.
+    bool box = false;
 };
 
 // A total printed under the rows: the sum of a field or formula over every
@@ -58,6 +67,8 @@ struct Sum {
     double left = 0;
     double width = 25;
     Align align = Align::Right;
+    double top = 0;       // millimetres under the totals band's first line
+    bool plain = false;   // the total as its number stands, without the report's mask
 };
 
 // A free caption of the totals band.
@@ -65,6 +76,7 @@ struct SumLabel {
     QString caption;
     double left = 0;
     double width = 30;
+    double top = 0;
 };
 
 // A field of a free band: a fixed text, or a value of the current row.
@@ -108,9 +120,14 @@ struct Band {
 struct Groups {
     QString caption;        // printed before the key ("Forma")
     QString keyField;       // of the master rows
-    QString subtotalField;  // of the master rows
+    double keyLeft = 27;    // where the key prints in the heading
+    QString subtotalField;  // of the master rows, or
+    Formula blockSum;       // summed over the group's detail rows
     double subtotalLeft = 0;
     double subtotalWidth = 25;
+    // Each group after the first starts a new page.
+    bool pageBreak = false;
+    // A group without subtotal field or block sum prints no footer.
 };
 
 class BandedReport : public print::PageReport {
@@ -183,6 +200,7 @@ private:
         int lines = 1;  // height in text lines of the column values
         int band = -1;  // a printed band (index into bands_) in place of cells
         int child = -1; // the page child as it stood when the row printed (index into childStates_)
+        bool newPage = false;  // starts a page
     };
     // A band as it printed: its visible fields with their texts.
     struct PrintedBand {
@@ -210,6 +228,8 @@ private:
     int summaryFrom_ = -1;                  // first row of the summary bands
     mutable int totalsPage_ = 0;
     void addSummary();
+    // The height the totals band takes beyond its first line.
+    double totalsExtra() const;
     std::vector<double> sumTotals_;
     mutable bool laidOut_ = false;
     mutable std::vector<std::vector<Placed>> pages_;

@@ -1,15 +1,17 @@
 #pragma once
 // The generic master-detail listing: the three titles and the picture over
 // groups, each master row opening a group with its caption and key, its
-// detail rows in up to five columns under it and its subtotal closing it;
-// a total line ends the report. Places are in report units: pixels of a
-// 96-dot inch.
+// detail rows in up to twelve columns under it and its subtotal closing it;
+// the totals end the report. Places are in report units: pixels of a
+// 96-dot inch. TGenerico02 is the same listing with its columns flowing
+// from the left.
 #include "platform/report/bandedreport.h"
 #include <QImage>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Query;
@@ -20,8 +22,8 @@ class TFormDazivid;
 
 namespace printing {
 
-// A column of the detail band: its caption (Lb01..Lb05) and its value
-// (Db01..Db05). A column without a field is left out.
+// A column of the detail band: its caption (Lb01..Lb12) and its value
+// (Db01..Db12). A column without a field is left out.
 struct DetailColumn {
     QString caption;
     QString field;
@@ -45,7 +47,28 @@ public:
     QString MasterLabel;   // the group caption
     QString MasterDb;      // the master field that names the group
     QString DbSubTotal1;   // the master field of the group's subtotal
-    std::array<DetailColumn, 5> Col;  // Lb01/Db01 .. Lb05/Db05
+    std::array<DetailColumn, 12> Col;  // Lb01/Db01 .. Lb12/Db12
+    double MasterLeft = 0;            // where the group's name prints; 0 after its caption
+    // The group's footer: a report expression summed over its detail rows
+    // (TotalParcial), at the last column or at its own place. Without it
+    // and without DbSubTotal1 a group has no footer.
+    QString SomaParcial;
+    double SomaParcialLeft = -1;
+    double SomaParcialWidth = 0;
+    // Each group after the first on a page of its own.
+    bool QuebraPagina = false;
+    // Totals of report expressions over every detail row (Soma1..Soma5),
+    // each with its label; `top` puts it on a second line.
+    struct Total {
+        QString label;
+        double labelLeft = 0;
+        QString expression;
+        double left = 0;
+        double width = 0;
+        double top = 0;
+        bool plain = false;  // the number as it stands, without the mask
+    };
+    std::vector<Total> Somas;
     std::array<QString, 4> SomaLabel; // SomaLabel1 .. SomaLabel4, the first placed at SomaLabelLeft
     double SomaLabelLeft = 0;
     // The total: the sum of this field over the detail rows, at its place.
@@ -60,6 +83,16 @@ public:
 
 private:
     shell::TFormDazivid& hub_;
+};
+
+// The grouped listing of the second engine: the columns flow from the left
+// in their widths (Lb01..Lb14), the rest as TImpGenerico02.
+class TGenerico02 : public TImpGenerico02 {
+public:
+    explicit TGenerico02(shell::TFormDazivid& hub);
+    std::array<DetailColumn, 12> Flow;  // caption, field, width, align, format; the left is worked out
+    std::shared_ptr<report::BandedReport> PrGenerico02(db::Query& master, db::Query& detail,
+                                                       const std::function<void(db::Query& master)>& openDetail);
 };
 
 } // namespace printing

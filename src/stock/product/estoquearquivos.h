@@ -99,6 +99,9 @@ public:
     db::Query Cotacao;
     db::Query VendedorCom;
     db::Query Serie;
+    // The pictures of the current product (recno, fotoproduto,
+    // localfotoproduto), read apart from the list.
+    db::Query EstoqueImagem;
 
     // Opens `Estoque` on its select (the design-time one when empty).
     bool openProducts(const QString& sql = QString());

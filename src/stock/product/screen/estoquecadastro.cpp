@@ -1,6 +1,11 @@
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/kindcolours.h"
 #include "stock/product/productfilter.h"
+#include "stock/product/clone.h"
+#include "stock/product/pictures.h"
+#include "platform/ui/filedialog.h"
+#include "platform/print/pages.h"
+#include "printing/printing_api.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
@@ -17,6 +22,9 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -27,10 +35,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QGroupBox>
+#include <QDir>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace stock::internal {
@@ -197,6 +209,7 @@ void TEstoqueCadastro::buildScreen()
         });
     });
     buildTabs();
+    buildPictureTabs();
     layout->addWidget(Pagina);
     auto* bar = new QHBoxLayout;
     const int widths[] = {70, 180, 50};
@@ -210,6 +223,8 @@ void TEstoqueCadastro::buildScreen()
     layout->addLayout(bar);
     buildFilterPanel();
     buildSerialPanel();
+    buildClonePanel();
+    buildPrintPanel();
 }
 
 void TEstoqueCadastro::buildSerialPanel()
@@ -255,6 +270,528 @@ void TEstoqueCadastro::SaidaProdutosAssociadosClick()
     PnSerie->hide();
     DbgEstoque->setCurrentIndex(model->index(std::max(0, module->Estoque.recNo() - 1), 1));
     DbgEstoque->setFocus();
+}
+
+// ------------------------------------------------------------------ listings
+
+std::pair<QPushButton*, QPushButton*> TEstoqueCadastro::panelButtons(QFrame* panel, const QString& runName,
+                                                                     const QString& runCaption, const QString& exitName,
+                                                                     std::function<void()> run, std::function<void()> exit)
+{
+    QPushButton* go = ui::button(panel, runName, runCaption);
+    go->setToolTip(u"Executar"_s);
+    QPushButton* out = ui::button(panel, exitName, u"Esc"_s);
+    out->setToolTip(u"Saída"_s);
+    connect(go, &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
+    connect(out, &QPushButton::clicked, this, [exit] { exit(); });
+    return {go, out};
+}
+
+void TEstoqueCadastro::buildPrintPanel()
+{
+    PnImprimir = ui::panel(this, u"PnImprimir"_s);
+    PnImprimir->setFrameShape(QFrame::Box);
+    PnImprimir->setAutoFillBackground(true);
+    CbTipoListagem = new QListWidget(PnImprimir);
+    CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
+    CbTipoListagem->setMinimumSize(760, 330);
+    CbTipoListagem->installEventFilter(this);
+    CbEmpresaPreview = ui::combo(PnImprimir, u"CbEmpresaPreview"_s);
+    CbEmpresaPreview->setEditable(true);
+    CbEmpresaPreview->addItems(companies_);
+    CbEmpresaPreview->setCurrentIndex(-1);
+    CbEmpresaPreview->installEventFilter(this);
+    connect(CbEmpresaPreview, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (text != text.toUpper())
+            CbEmpresaPreview->setEditText(text.toUpper());
+    });
+    LbEmpresaPreview = ui::label(PnImprimir, u"LbEmpresaPreview"_s, u"Empresa"_s);
+    ProgressoImpressao = new QProgressBar(PnImprimir);
+    ProgressoImpressao->setObjectName(u"ProgressoImpressao"_s);
+    auto [run, exit] = panelButtons(PnImprimir, u"SigaImprimir"_s, u"&Siga"_s, u"SaidaImprimir"_s, [this] { AntesImprimir(); },
+                                    [this] { SaidaImprimirClick(); });
+    connect(CbTipoListagem, &QListWidget::itemActivated, this, [this] { ui::runGuarded([this] { AntesImprimir(); }); });
+    using namespace ui::layout;
+    Column{ui::label(PnImprimir, u"LbImprimir"_s, u"Listagens "_s), CbTipoListagem,
+           Row{LbEmpresaPreview, CbEmpresaPreview, Stretch{}}, ProgressoImpressao, Row{Stretch{}, run, exit}}
+        .attachTo(PnImprimir);
+    PnImprimir->hide();
+    listings = std::make_unique<ProductListings>(hub_, module->Estoque);
+    listings->setMaximum = [this](int maximum) {
+        ProgressoImpressao->setMaximum(std::max(1, maximum));
+        ProgressoImpressao->setValue(0);
+    };
+    listings->setPosition = [this](int at) { ProgressoImpressao->setValue(std::min(at, ProgressoImpressao->maximum())); };
+}
+
+QString TEstoqueCadastro::labelCaption(const QString& field) const
+{
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() && l->buddy()->property("field").toString() == field)
+            return l->text().remove(u'&');
+    return captionOf(field);
+}
+
+ListingContext TEstoqueCadastro::listingContext() const
+{
+    ListingContext c;
+    const std::pair<const char*, const char*> labels[] = {
+        {"LbCompra", "PRECOCOMPRA"},       {"LbCusto", "PRECOCUSTO"},       {"LbCustoMedio", "CUSTOMEDIO"},
+        {"LbVenda", "PRECOVENDA"},         {"LbPromocao", "PRECOPROMOCAO"}, {"LbRevenda", "PRECOREVENDA"},
+        {"LbPromocaoRevenda", "PRECOPROMOCAOREVENDA"}, {"LbExtra1", "ESTOQUEEXTRA1"}, {"LbExtra2", "ESTOQUEEXTRA2"},
+        {"LbExtra3", "ESTOQUEEXTRA3"}};
+    for (const auto& [name, field] : labels)
+        c.captions.insert(QString::fromLatin1(name), labelCaption(QString::fromLatin1(field)));
+    c.companyName = hub_.setting(u"NomeEmpresa"_s);
+    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    c.logo = logo.isEmpty() ? QImage() : QImage(logo);
+    c.currency = hub_.setting(u"GlobalMoeda"_s);
+    c.legenda = LegendaFiltro;
+    c.where = WhereEstoque_;
+    c.sortField = OrdemEstoque;
+    return c;
+}
+
+void TEstoqueCadastro::fillListingList()
+{
+    // Once: a caption changed later shows when the screen opens again.
+    if (CbTipoListagem->count() == 0) {
+        CbTipoListagem->addItems(listingCatalogue(listingContext().captions));
+        CbTipoListagem->setCurrentRow(0);
+    }
+}
+
+void TEstoqueCadastro::DefineImprimir()
+{
+    fillListingList();
+    for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
+        buttons.value(QString::fromLatin1(name))->setEnabled(false);
+    ProgressoImpressao->setMaximum(1);
+    ProgressoImpressao->setValue(0);
+    const bool company = WhereEstoque_.isEmpty() && hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    CbEmpresaPreview->setVisible(company);
+    LbEmpresaPreview->setVisible(company);
+    PnImprimir->adjustSize();
+    shell::ShowCenteredPanel(PnImprimir, CbTipoListagem, width(), height(), true);
+    PnImprimir->raise();
+    findChild<QPushButton*>(u"SigaImprimir"_s)->setEnabled(true);
+}
+
+void TEstoqueCadastro::SaidaImprimirClick()
+{
+    PnImprimir->hide();
+    SaidaObjetosClick();
+}
+
+void TEstoqueCadastro::AntesImprimir()
+{
+    printing::ControleRetornoFoco = CbTipoListagem;
+    const QString code = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text().left(7) : QString();
+    const bool boxShown = !CbEmpresaPreview->isHidden();
+    if (code != u"Tipo 03"_s && boxShown) {
+        const QString company = CbEmpresaPreview->currentText().trimmed();
+        if (company.isEmpty()) {
+            ui::ShowMessageBox(nick() + u", você esta usando o Sistema como Multi Empresa, Portanto é necessario definir "
+                                        "primeiro qual a empresa que você quer imprimir no Filtro !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            CbEmpresaPreview->setFocus();
+            return;
+        }
+        for (int i = 0; i < CbEmpresaEstoque->count(); ++i)
+            CbEmpresaEstoque->item(i)->setCheckState(CbEmpresaEstoque->item(i)->text() == company ? Qt::Checked
+                                                                                                   : Qt::Unchecked);
+    }
+    if (boxShown) {
+        // The list is read again on the companies marked; the panels stay.
+        const bool printing = PnImprimir->isVisible();
+        FiltroSigaClick();
+        if (printing) {
+            for (const char* name : {"Incluir", "Gravar", "Excluir", "Imprimir", "FiltroOn", "FiltroOff"})
+                buttons.value(QString::fromLatin1(name))->setEnabled(false);
+            PnImprimir->show();
+            PnImprimir->raise();
+        }
+    }
+    SigaImprimirClick();
+}
+
+void TEstoqueCadastro::SigaImprimirClick()
+{
+    const QString code = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text().left(7) : QString();
+    BuiltListing built;
+    {
+        ProductWaitCursor wait(this);
+        built = listings->build(code, listingContext());
+    }
+    if (!built.report)
+        return;
+    lastListing = built.report;
+    if (built.secondEngine) {
+        // The listing leaves the list where it stood; the preview is handed
+        // no dataset, which may be gone before the preview is closed.
+        printing::PreVisualizaNovo(this, built.report, u"V"_s);
+    } else {
+        print::PrintOrPreviewReport(this, *built.report, u"V"_s);
+    }
+    CbTipoListagem->setFocus();
+}
+
+void TEstoqueCadastro::FiltroPreviewClick()
+{
+    fillListingList();
+    FiltroSigaClick();
+    SigaImprimirClick();
+}
+
+void TEstoqueCadastro::buildClonePanel()
+{
+    PnClonar = ui::panel(this, u"PnClonar"_s);
+    PnClonar->setFrameShape(QFrame::Box);
+    PnClonar->setAutoFillBackground(true);
+    EdClone = ui::edit(PnClonar, u"EdClone"_s);
+    EdCodigoClone = ui::edit(PnClonar, u"EdCodigoClone"_s);
+    EdCodigoClone->setMaxLength(11);
+    const auto choice = [this](const char* name, const char* caption) {
+        auto* r = new QRadioButton(QString::fromUtf8(caption), PnClonar);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    CkClonarUnico = choice("CkClonarUnico", "Informe Qtde de Clones");
+    CkClonarTodas = choice("CkClonarTodas", "Clonar para Todas as Empresas o ítem em foco");
+    CkClonarEmpresa = choice("CkClonarEmpresa", "Clonar Todos os Itens para Empresa");
+    CkIgualarPreco = choice("CkIgualarPreco", "Igualar os Preços, Grupo, SubGrupo, Fornecedor, Unidade em função da Empresa ");
+    CkClonarUnico->setChecked(true);
+    CkClonarTodas->setEnabled(hub_.setting(u"MultiEmpresa"_s) == u"S"_s);
+    CbEmpresaClone = ui::combo(PnClonar, u"CbEmpresaClone"_s);
+    CbEmpresaPreco = ui::combo(PnClonar, u"CbEmpresaPreco"_s);
+    for (QComboBox* c : {CbEmpresaClone, CbEmpresaPreco}) {
+        c->addItem(QString());
+        c->addItems(companies_);
+        c->installEventFilter(this);
+    }
+    ClonarProgresso = new QProgressBar(PnClonar);
+    ClonarProgresso->setObjectName(u"ClonarProgresso"_s);
+    auto [run, exit] = panelButtons(PnClonar, u"SigaClone"_s, u"Enter"_s, u"SaidaClone"_s, [this] { SigaCloneClick(); },
+                                    [this] { SaidaCloneClick(); });
+    for (QLineEdit* e : {EdClone, EdCodigoClone}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::returnPressed, this, [this] { ui::runGuarded([this] { SigaCloneClick(); }); });
+    }
+    using namespace ui::layout;
+    Column{ui::label(PnClonar, u"LbClonar"_s, u"Clonar Produto"_s),
+           Row{CkClonarUnico, EdClone, ui::label(PnClonar, u"LbCodigoClone"_s, u"Código"_s), EdCodigoClone},
+           CkClonarTodas,
+           Row{CkClonarEmpresa, CbEmpresaClone},
+           Row{CkIgualarPreco, CbEmpresaPreco},
+           ClonarProgresso,
+           Row{Stretch{}, run, exit}}
+        .attachTo(PnClonar);
+    PnClonar->hide();
+}
+
+void TEstoqueCadastro::BtEstoqueClonarClick()
+{
+    ClonarProgresso->setValue(0);
+    if (!module->Estoque.isOpen() || module->Estoque.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não existem Produtos Para Clonar !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    EdClone->setText(u"1"_s);
+    PnClonar->adjustSize();
+    shell::ShowCenteredPanel(PnClonar, EdClone, width(), height(), true);
+    PnClonar->raise();
+}
+
+void TEstoqueCadastro::SaidaCloneClick()
+{
+    PnClonar->hide();
+    SaidaObjetosClick();
+}
+
+void TEstoqueCadastro::refreshList()
+{
+    const QString recno = module->Estoque.textOf(u"RECNO"_s);
+    module->openProducts(module->Estoque.sql);
+    if (!recno.isEmpty())
+        module->Estoque.locate(u"RECNO"_s, {recno});
+    model->reload();
+    showRow();
+}
+
+void TEstoqueCadastro::SigaCloneClick()
+{
+    CloneChoice choice;
+    choice.mode = CkClonarTodas->isChecked()     ? CloneMode::AllCompanies
+                  : CkClonarEmpresa->isChecked() ? CloneMode::AllToCompany
+                  : CkIgualarPreco->isChecked()  ? CloneMode::CopyPrices
+                                                 : CloneMode::Quantity;
+    choice.code = EdCodigoClone->text();
+    choice.quantity = EdClone->text();
+    choice.company = choice.mode == CloneMode::CopyPrices ? CbEmpresaPreco->currentText() : CbEmpresaClone->currentText();
+    ProductCloner cloner(hub_, *module);
+    cloner.setMaximum = [this](int maximum) { ClonarProgresso->setMaximum(std::max(1, maximum)); };
+    cloner.setPosition = [this](int at) { ClonarProgresso->setValue(at); };
+    CloneOutcome outcome;
+    {
+        ProductWaitCursor wait(this);
+        outcome = cloner.run(choice);
+    }
+    if (!outcome.ran()) {
+        if (QWidget* w = PnClonar->findChild<QWidget*>(outcome.focus))
+            w->setFocus();
+        return;
+    }
+    refreshList();
+    if (choice.mode == CloneMode::AllToCompany)
+        ui::ShowMessageBox(nick() + u", Clonagem Concluída com Sucesso !!!"_s, u"Sucesso !!!"_s, u"OK"_s, 0, ui::clGreen);
+    SaidaCloneClick();
+}
+
+// ------------------------------------------------------------------ pictures
+
+void TEstoqueCadastro::buildPictureTabs()
+{
+    QWidget* photo = findChild<QWidget*>(u"PgAdicional"_s);
+    auto* grid = static_cast<QGridLayout*>(photo->layout());
+    ImLogo = ui::label(photo, u"ImLogo"_s, QString());
+    ImLogo->setToolTip(u"Fotografia"_s);
+    ImLogo->setFixedSize(218, 156);
+    ImLogo->setFrameShape(QFrame::Box);
+    ImLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const auto pictureButton = [&](const char* name, const char* hint, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(photo);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(32, 32));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    ImLocalFoto = pictureButton("ImLocalFoto", "Localizar Imagens", QStyle::SP_DirOpenIcon);
+    ImLocArq = pictureButton("ImLocArq", "Capturar Imagem da área de Transferência", QStyle::SP_DialogSaveButton);
+    ImFotoProduto = pictureButton("ImFotoProduto", "", QStyle::SP_FileIcon);
+    ImFotoProduto->setFixedSize(105, 91);
+    ImFotoProduto->setIconSize(QSize(101, 87));
+    ImFotoProduto->setIcon(QIcon());
+    QPushButton* add = ui::button(photo, u"AdicionarImagem"_s, u"Capturar Foto de Área de Transferência / Câmera"_s, Qt::NoFocus);
+    QPushButton* clear = ui::button(photo, u"LimparImagem"_s, u"Apagar Foto"_s, Qt::NoFocus);
+    QPushButton* file = ui::button(photo, u"CapturarFoto"_s, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
+    DbLocalFoto = ui::edit(photo, u"DbLocalFoto"_s);
+    DbLocalFoto->setReadOnly(true);
+    DbLocalFoto->installEventFilter(this);
+    using namespace ui::layout;
+    auto* box = new QGridLayout;
+    box->addWidget(ui::label(photo, u"LbImagemProduto"_s, u"Imagem Produto"_s), 0, 0);
+    box->addWidget(ImLogo, 1, 0, 4, 1);
+    box->addWidget(add, 1, 1);
+    box->addWidget(clear, 2, 1);
+    box->addWidget(file, 3, 1);
+    box->addWidget(ui::label(photo, u"LbLocalFoto"_s, u"Local onde está o arquivo da Foto do Produto"_s), 0, 2, 1, 3);
+    box->addWidget(DbLocalFoto, 1, 2, 1, 3);
+    box->addWidget(ImFotoProduto, 2, 2, 3, 1);
+    box->addWidget(ImLocalFoto, 2, 3);
+    box->addWidget(ImLocArq, 2, 4);
+    box->setColumnStretch(5, 1);
+    grid->addLayout(box, grid->rowCount(), 0, 1, 8);
+    connect(add, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AdicionarImagemClick(); }); });
+    connect(clear, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { LimparImagemClick(); }); });
+    connect(file, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CapturarFotoClick(false); }); });
+    connect(ImLocalFoto, &QToolButton::clicked, this, [this] { ui::runGuarded([this] { CapturarFotoClick(true); }); });
+    connect(ImLocArq, &QToolButton::clicked, this, [this] { ui::runGuarded([this] { ImLocArqClick(); }); });
+    connect(ImFotoProduto, &QToolButton::clicked, this, [this] { ui::runGuarded([this] { ImFotoProdutoClick(); }); });
+
+    // The restaurant's food picture.
+    QWidget* food = findChild<QWidget*>(u"PgRuzavir"_s);
+    auto* foodGrid = static_cast<QGridLayout*>(food->layout());
+    auto* group = new QGroupBox(u" Imagem Fast Food "_s, food);
+    group->setObjectName(u"GbImagemFast"_s);
+    ImagemFast = new QListWidget(group);
+    ImagemFast->setObjectName(u"ImagemFast"_s);
+    ImagemFast->setViewMode(QListView::IconMode);
+    ImagemFast->setIconSize(QSize(48, 48));
+    ImagemFast->setMovement(QListView::Static);
+    ImagemFast->setMinimumHeight(150);
+    for (int i = 0; i < foodPictureCount(); ++i) {
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(foodPicture(i))), QString::number(i), ImagemFast);
+        item->setToolTip(foodPictureName(i));
+    }
+    ImagemFastAtual = new QToolButton(group);
+    ImagemFastAtual->setObjectName(u"ImagemFastAtual"_s);
+    ImagemFastAtual->setText(u"Imagem Atual"_s);
+    ImagemFastAtual->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ImagemFastAtual->setFocusPolicy(Qt::NoFocus);
+    ImagemFastAtual->setIconSize(QSize(64, 64));
+    ImagemFastAtual->setFixedSize(100, 96);
+    QPushButton* none = ui::button(group, u"BtLimparImagem"_s, u"Limpar"_s, Qt::NoFocus);
+    none->setToolTip(u"Limpar Imagem"_s);
+    Row{ImagemFast, Column{ImagemFastAtual, none, Stretch{}}}.attachTo(group);
+    foodGrid->addWidget(group, foodGrid->rowCount(), 0, 1, 8);
+    connect(ImagemFast, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!showingRow_ && item)
+            ui::runGuarded([this, item] { ImagemFastSelectItem(item); });
+    });
+    connect(none, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtLimparImagemClick(); }); });
+}
+
+void TEstoqueCadastro::loadPhotoTab()
+{
+    db::Query& pic = module->EstoqueImagem;
+    pic.close();
+    const QString recno = module->Estoque.textOf(u"RECNO"_s);
+    QByteArray bitmap;
+    QString path;
+    if (!recno.isEmpty()) {
+        pic.setConnection(&hub_.ZivaraRede);
+        if (hub_.OpenQueryRetrying(pic, hub_.ZivaraRede,
+                                   u"select recno,fotoproduto,localfotoproduto from estoque where recno="_s + db::quote(recno),
+                                   false)
+            && !pic.isEmpty()) {
+            bitmap = pic.fieldByName(u"FOTOPRODUTO"_s).asBytes();
+            path = pic.textOf(u"LOCALFOTOPRODUTO"_s);
+        }
+    }
+    QImage logo;
+    if (!bitmap.isEmpty())
+        logo.loadFromData(bitmap);
+    ImLogo->setPixmap(logo.isNull() ? QPixmap() : QPixmap::fromImage(logo));
+    DbLocalFoto->setText(path);
+    // A file that cannot be read leaves the preview empty.
+    previewImage_ = path.isEmpty() ? QImage() : QImage(path);
+    ImFotoProduto->setIcon(previewImage_.isNull() ? QIcon() : QIcon(QPixmap::fromImage(previewImage_)));
+}
+
+bool TEstoqueCadastro::savePictures(const QByteArray* bitmap, const QString* path)
+{
+    db::Query& pic = module->EstoqueImagem;
+    if (!pic.isOpen() || pic.isEmpty())
+        return false;
+    try {
+        pic.edit();
+        if (bitmap) {
+            if (bitmap->isEmpty())
+                pic.fieldByName(u"FOTOPRODUTO"_s).setNull();
+            else
+                pic.fieldByName(u"FOTOPRODUTO"_s).setAsBytes(*bitmap);
+        }
+        if (path)
+            pic.fieldByName(u"LOCALFOTOPRODUTO"_s).setAsString(*path);
+        pic.post();
+    } catch (const db::Error& e) {
+        pic.cancel();
+        ui::ShowMessageBox(nick() + u", a Foto não foi gravada: "_s + QString::fromStdString(e.what()), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        return false;
+    }
+    loadPhotoTab();
+    return true;
+}
+
+void TEstoqueCadastro::CapturarFotoClick(bool fromLocalizar)
+{
+    const QString file = ui::OpenFileName(
+        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, QString());
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    if (fromLocalizar) {
+        savePictures(nullptr, &file);
+        return;
+    }
+    QString error;
+    const QByteArray bitmap = bitmapOfPictureFile(file, &error);
+    if (bitmap.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não foi possível ler a Foto "_s + file + u": "_s + error, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        return;
+    }
+    savePictures(&bitmap, nullptr);
+}
+
+void TEstoqueCadastro::AdicionarImagemClick()
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return;
+    const QByteArray bitmap = bitmapBytes(image);
+    savePictures(&bitmap, nullptr);
+}
+
+void TEstoqueCadastro::LimparImagemClick()
+{
+    const QByteArray none;
+    savePictures(&none, nullptr);
+}
+
+void TEstoqueCadastro::ImLocArqClick()
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return;
+    const db::Query& q = module->Estoque;
+    const QString folder = hub_.SelectTextNetwork(u"select CaminhoFotoEstoque from configgr"_s);
+    const QString path = capturePath(folder, hub_.programFolder(), q.textOf(u"EMPRESA"_s), q.textOf(u"CODIGO"_s));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "BMP")) {
+        // Both pictures stay as they were: the row never names a file that
+        // was not written.
+        ui::ShowMessageBox(nick() + u", não foi possível gravar a Foto em "_s + path + u" !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        return;
+    }
+    const QByteArray none;
+    savePictures(&none, &path);
+}
+
+void TEstoqueCadastro::ImFotoProdutoClick()
+{
+    if (previewImage_.isNull())
+        return;
+    showPictureViewer(this, previewImage_, module->Estoque.textOf(u"DESCRICAO"_s));
+}
+
+void TEstoqueCadastro::ColocaImagem(int number)
+{
+    const QImage picture = foodPicture(number);
+    ImagemFastAtual->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    ImagemFastAtual->setProperty("imagem", picture.isNull() ? -1 : number);
+}
+
+void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
+{
+    db::Query& q = module->Estoque;
+    if (!q.isOpen() || !q.currentRow() || q.textOf(u"RECNO"_s).isEmpty())
+        return;
+    const int number = item->text().toInt();
+    const QString current = q.textOf(u"IMFAST"_s);
+    if (!current.isEmpty() && current.toInt() == number)
+        return;
+    if (ui::ShowMessageBox(nick() + u", Deseja alterar a imagem do fast food deste produto ?"_s, u"Responda-me"_s, u"?"_s, 0,
+                           ui::clYellow)
+        != u"SIM"_s)
+        return;
+    // Only the picture's number is written: no question, no checks and
+    // nothing carried to other tables.
+    const QString recno = q.textOf(u"RECNO"_s);
+    if (!hub_.ZivaraRede.execute(u"update estoque set imfast="_s + QString::number(number) + u" where recno="_s + db::quote(recno))
+             .ok) {
+        ui::ShowMessageBox(nick() + u", a Imagem não foi gravada: "_s + hub_.ZivaraRede.lastErrorText(), u"Atenção"_s, u"OK"_s,
+                           0, ui::clRed);
+        return;
+    }
+    refreshList();
+    ColocaImagem(number);
+}
+
+void TEstoqueCadastro::BtLimparImagemClick()
+{
+    db::Query& q = module->Estoque;
+    if (!q.isOpen() || !q.currentRow())
+        return;
+    if (q.state() != db::DatasetState::Edit && q.state() != db::DatasetState::Insert)
+        module->Alterar(true);
+    module->setFieldValue(u"IMFAST"_s, u"-1"_s);
+    module->Gravar();
+    model->refreshCurrent();
+    ColocaImagem(-1);
 }
 
 void TEstoqueCadastro::buildCinelarFilter()
@@ -421,12 +958,15 @@ void TEstoqueCadastro::buildFilterPanel()
     QPushButton* clear = ui::button(PnFiltro, u"LimpaCampos"_s, u"&Limpar Campos"_s);
     QPushButton* run = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
     run->setToolTip(u"Filtrar Agora"_s);
+    QPushButton* preview = ui::button(PnFiltro, u"Preview"_s, u"Previe&w"_s);
+    preview->setToolTip(u"Filtrar e Imprimir a Listagem escolhida"_s);
+    connect(preview, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroPreviewClick(); }); });
     QPushButton* exit = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
     using namespace ui::layout;
     grid->addWidget(FiltroPromocao, row, 0);
     buildCinelarFilter();
     outer->addLayout(Row{ui::label(PnFiltro, u"LbComoFiltrar"_s, u"Metodologia Filtro"_s), ComoFiltrar, Stretch{}, cancel, clear,
-                         run, exit}
+                         run, preview, exit}
                          .create());
     connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
@@ -486,9 +1026,9 @@ QHBoxLayout* TEstoqueCadastro::buildToolbar()
     on("Excluir", [this] { ExcluirClick(); });
     on("FiltroOn", [this] { FiltroOffClick(); });
     on("FiltroOff", [this] { FiltroOffClick(); });
-    on("Imprimir", [this] { standIn(u"Impressão"_s); });
+    on("Imprimir", [this] { DefineImprimir(); });
     on("BtCodigoBarra", [this] { standIn(u"Etiquetas de Código de Barra"_s); });
-    on("BtEstoqueClonar", [this] { standIn(u"Clonar Produto"_s); });
+    on("BtEstoqueClonar", [this] { BtEstoqueClonarClick(); });
     on("BtSerie", [this] { BtSerieClick(); });
     on("Config", [this] { standIn(u"Configuração do Estoque"_s); });
     on("Calculadora", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
@@ -1037,6 +1577,10 @@ void TEstoqueCadastro::showRow()
         if (e->text() != text)
             e->setText(text);
     }
+    if (any && activeTab() == u"7 - Ruzavir"_s)
+        ColocaImagem(q.textOf(u"IMFAST"_s).isEmpty() ? -1 : q.textOf(u"IMFAST"_s).toInt());
+    if (any && activeTab() == u"3 - Foto"_s)
+        loadPhotoTab();
     if (any) {
         const QModelIndex current = DbgEstoque->currentIndex();
         const int row = q.recNo() - 1;
@@ -1151,6 +1695,9 @@ void TEstoqueCadastro::PaginaChange()
             selectTab(u"1 - Dados Complementares"_s);
             ui::quietAbort();
         }
+        loadPhotoTab();
+    } else if (tab == u"7 - Ruzavir"_s) {
+        ColocaImagem(module->Estoque.isOpen() && module->Estoque.currentRow() ? module->Estoque.textOf(u"IMFAST"_s).toInt() : -1);
     } else if (tab == u"6 - Cotação"_s) {
         module->MontaCotacao();
         static_cast<ui::QueryGridModel*>(property("cotacaoModel").value<QObject*>())->reload();
@@ -1613,6 +2160,27 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
         SaidaProdutosAssociadosClick();
         return true;
     }
+    if (k->key() == Qt::Key_Escape && PnImprimir->isVisible()) {
+        SaidaImprimirClick();
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(watched); w && PnImprimir->isAncestorOf(w))
+        return ui::Screen::eventFilter(watched, event);
+    if (k->key() == Qt::Key_Escape && PnClonar->isVisible()) {
+        SaidaCloneClick();
+        return true;
+    }
+    if (watched == DbLocalFoto && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+        const QString none;
+        ui::runGuarded([&] { savePictures(nullptr, &none); });
+        return true;
+    }
+    if ((watched == CbEmpresaClone || watched == CbEmpresaPreco) && k->key() == Qt::Key_Delete) {
+        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(watched); w && PnClonar->isAncestorOf(w))
+        return ui::Screen::eventFilter(watched, event);
     if ((watched == FiltroPesavel || watched == FiltroTipo) && k->key() == Qt::Key_Delete) {
         // Delete takes the choice away.
         static_cast<QComboBox*>(watched)->setCurrentIndex(-1);

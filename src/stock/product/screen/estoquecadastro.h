@@ -4,7 +4,10 @@
 // The screen creates the product data module and answers what it asks.
 #include "platform/ui/screen.h"
 #include "stock/product/estoquearquivos.h"
+#include "stock/product/listings.h"
 #include <QHash>
+#include <QImage>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -16,6 +19,9 @@ class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
+class QListWidgetItem;
+class QToolButton;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -81,6 +87,53 @@ public:
     QTableView* DbgSerie = nullptr;
     void BtSerieClick();
     void SaidaProdutosAssociadosClick();
+    // The clone panel: opened ("Clo&nar"), run ("Enter"), closed ("Esc").
+    QFrame* PnClonar = nullptr;
+    QLineEdit* EdClone = nullptr;
+    QLineEdit* EdCodigoClone = nullptr;
+    QRadioButton* CkClonarUnico = nullptr;
+    QRadioButton* CkClonarTodas = nullptr;
+    QRadioButton* CkClonarEmpresa = nullptr;
+    QRadioButton* CkIgualarPreco = nullptr;
+    QComboBox* CbEmpresaClone = nullptr;
+    QComboBox* CbEmpresaPreco = nullptr;
+    QProgressBar* ClonarProgresso = nullptr;
+    // The pictures: the tab "3 - Foto" and the food picture of the
+    // restaurant tab.
+    QLabel* ImLogo = nullptr;
+    QLineEdit* DbLocalFoto = nullptr;
+    QToolButton* ImFotoProduto = nullptr;
+    QToolButton* ImLocalFoto = nullptr;
+    QToolButton* ImLocArq = nullptr;
+    QListWidget* ImagemFast = nullptr;
+    QToolButton* ImagemFastAtual = nullptr;
+    void CapturarFotoClick(bool fromLocalizar);
+    void AdicionarImagemClick();
+    void LimparImagemClick();
+    void ImLocArqClick();
+    void ImFotoProdutoClick();
+    void ColocaImagem(int number);
+    void ImagemFastSelectItem(QListWidgetItem* item);
+    void BtLimparImagemClick();
+    // The print panel: the 39 listings, the company box, the gauge.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QComboBox* CbEmpresaPreview = nullptr;
+    QLabel* LbEmpresaPreview = nullptr;
+    QProgressBar* ProgressoImpressao = nullptr;
+    void DefineImprimir();
+    void AntesImprimir();
+    void SigaImprimirClick();
+    void SaidaImprimirClick();
+    // The filter panel's "Previe&w": the filter, then the selected listing.
+    void FiltroPreviewClick();
+    // What the listings take from the screen, and the last listing built.
+    ListingContext listingContext() const;
+    std::unique_ptr<ProductListings> listings;
+    std::shared_ptr<report::BandedReport> lastListing;
+    void BtEstoqueClonarClick();
+    void SigaCloneClick();
+    void SaidaCloneClick();
     QHash<QString, QLineEdit*> filterEdits;  // by object name
     QHash<QLineEdit*, QComboBox*> fieldLists;  // the list of a field shown as one
     QComboBox* ComoFiltrar = nullptr;
@@ -129,6 +182,22 @@ private:
     void buildCalculatorTab(QWidget* page);
     void buildFilterPanel();
     void buildSerialPanel();
+    void buildClonePanel();
+    void buildPrintPanel();
+    void fillListingList();
+    // The "Enter"/"&Siga" and "Esc" buttons of a panel.
+    std::pair<QPushButton*, QPushButton*> panelButtons(QFrame* panel, const QString& runName, const QString& runCaption,
+                                                       const QString& exitName, std::function<void()> run,
+                                                       std::function<void()> exit);
+    QString labelCaption(const QString& field) const;
+    void buildPictureTabs();
+    // The picture record of the current product read again and shown.
+    void loadPhotoTab();
+    // The picture record in its edit, given the values, saved.
+    bool savePictures(const QByteArray* bitmap, const QString* path);
+    QImage previewImage_;
+    // The list read again on its select, on the same product where it stays.
+    void refreshList();
     void buildCinelarFilter();
     QString chosenBalance() const;
     void buildFormulaTab(QWidget* page);

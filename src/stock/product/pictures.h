@@ -1,0 +1,35 @@
+#pragma once
+// The pictures of a product: the bitmap kept in the row (`fotoproduto`),
+// the picture file it names (`localfotoproduto`) and the number of one of
+// the program's food pictures for the restaurant screen (`imfast`).
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+namespace stock::internal {
+
+// The built-in food pictures, numbered from 0.
+int foodPictureCount();
+// The picture of that number; a null image when there is none.
+QImage foodPicture(int number);
+QString foodPictureName(int number);
+
+// A picture as the row keeps it: a Windows bitmap.
+QByteArray bitmapBytes(const QImage& image);
+// A picture file read for the row: a name ending in ".bmp" (any case) is
+// read as a bitmap, any other as a JPEG. Empty, with the reader's error,
+// when it cannot be read so.
+QByteArray bitmapOfPictureFile(const QString& file, QString* error);
+
+// Where a captured picture is written: the picture folder (else the
+// program's "foto" folder), then company and code, ".bmp"; folder and name
+// joined by one separator.
+QString capturePath(const QString& folder, const QString& programFolder, const QString& company, const QString& code);
+
+// The modal picture viewer: the picture at its size (scaled down to the
+// screen) under the caption.
+void showPictureViewer(QWidget* parent, const QImage& picture, const QString& caption);
+
+} // namespace stock::internal

@@ -1,0 +1,186 @@
+// The pictures of a product on the register: the bitmap of the row from a
+// file or the clipboard, the picture file it names, a capture written to
+// the picture folder, the viewer, and the restaurant's food picture.
+#include "product_fixture.h"
+#include "stock/product/pictures.h"
+#include "stock/product/screen/estoquecadastro.h"
+#include "platform/ui/filedialog.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace product_test {
+
+using namespace Qt::StringLiterals;
+using stock::internal::TEstoqueCadastro;
+
+TEST(PictureFiles, ACaptureIsNamedByCompanyAndCodeInItsFolder)
+{
+    using stock::internal::capturePath;
+    EXPECT_EQ(capturePath(u"/srv/fotos/"_s, u"/opt/zivara"_s, u"LOJA"_s, u"00123"_s), u"/srv/fotos/LOJA00123.bmp"_s);
+    EXPECT_EQ(capturePath(u"/srv/fotos"_s, u"/opt/zivara"_s, u"LOJA"_s, u"00123"_s), u"/srv/fotos/LOJA00123.bmp"_s);
+    EXPECT_EQ(capturePath(u"  "_s, u"/opt/zivara"_s, u"LOJA"_s, u"7"_s), u"/opt/zivara/foto/LOJA7.bmp"_s);
+}
+
+class Pictures : public ProductTest {
+protected:
+    void SetUp() override
+    {
+        ProductTest::SetUp();
+        hub().ListaDireitos = {u"estalterarestoque"_s, u"estincluirestoque"_s, u"vercustos"_s};
+        ui::FileDialogScript::clear();
+        {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
+        }
+        if (value(u"select count(*) from configgr"_s) == u"0"_s)
+            exec(u"insert into configgr (CaminhoFotoEstoque) values (null)"_s);
+        exec(u"update configgr set CaminhoFotoEstoque="_s + db::quote(dir.path() + u"/fotos/"_s));
+        product(u"LOJA"_s, u"00123"_s, u"PARAFUSO"_s, u"imfast=3,atualizado='2020-01-01'"_s);
+    }
+    void TearDown() override
+    {
+        ui::FileDialogScript::clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProductTest::TearDown();
+    }
+    QString picture(const QString& name, const char* format, QColor colour = Qt::red)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.path() + u'/' + name;
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+    static QString stored() { return value(u"select concat(left(coalesce(fotoproduto,''),2),'|',coalesce(localfotoproduto,'')) from estoque"_s); }
+    static void click(TEstoqueCadastro& s, const QString& name) { s.findChild<QAbstractButton*>(name)->click(); }
+    static void openPhotoTab(TEstoqueCadastro& s)
+    {
+        s.prepare();
+        s.show();
+        s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
+        ASSERT_EQ(s.activeTab(), u"3 - Foto"_s);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Pictures, AFileEndsInTheRowAsABitmapByItsNameAndLocalizarStoresOnlyItsPath)
+{
+    const QString jpeg = picture(u"foto.jpg"_s, "JPG");
+    const QString bmp = picture(u"x.bmp"_s, "BMP", Qt::blue);
+    const QString misnamed = picture(u"bitmap.jpg"_s, "BMP");
+    TEstoqueCadastro s(hub());
+    openPhotoTab(s);
+    ui::FileDialogScript::queue(jpeg);
+    click(s, u"CapturarFoto"_s);
+    EXPECT_EQ(stored(), u"BM|"_s);
+    EXPECT_FALSE(s.ImLogo->pixmap().isNull());
+
+    // A bitmap with a lower-case extension is read as one.
+    ui::FileDialogScript::queue(bmp);
+    click(s, u"CapturarFoto"_s);
+    db::Query q(&hub().ZivaraRede);
+    ASSERT_TRUE(q.open(u"select fotoproduto from estoque"_s));
+    EXPECT_EQ(QImage::fromData(q.field(0).asBytes(), "BMP").pixelColor(5, 5), QColor(Qt::blue));
+    // A bitmap named as a JPEG is read as a JPEG: refused, nothing changes.
+    ui::FileDialogScript::queue(misnamed);
+    click(s, u"CapturarFoto"_s);
+    EXPECT_TRUE(lastMessage().startsWith(u"ANA, não foi possível ler a Foto "_s)) << qPrintable(lastMessage());
+    ASSERT_TRUE(q.open(u"select fotoproduto from estoque"_s));
+    EXPECT_EQ(QImage::fromData(q.field(0).asBytes(), "BMP").pixelColor(5, 5), QColor(Qt::blue));
+
+    // "Localizar Imagens" keeps the bitmap and names the file; the preview
+    // opens the viewer with the product's description.
+    ui::FileDialogScript::queue(jpeg);
+    click(s, u"ImLocalFoto"_s);
+    EXPECT_EQ(stored(), u"BM|"_s + jpeg);
+    EXPECT_EQ(s.DbLocalFoto->text(), jpeg);
+    QString caption;
+    testing_support::whenShown([&] {
+        auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(viewer);
+        caption = viewer->windowTitle();
+        viewer->grab().save(testing_support::screenshotPath(u"estoquefoto-visualizador.png"_s));
+        viewer->reject();
+    });
+    click(s, u"ImFotoProduto"_s);
+    EXPECT_EQ(caption, u"PARAFUSO"_s);
+    s.grab().save(testing_support::screenshotPath(u"estoquefoto.png"_s));
+
+    // Delete in the path and "Apagar Foto" empty each its own.
+    QTest::keyClick(s.DbLocalFoto, Qt::Key_Delete);
+    EXPECT_EQ(stored(), u"BM|"_s);
+    click(s, u"LimparImagem"_s);
+    EXPECT_EQ(stored(), u"|"_s);
+    // A dismissed dialog or a file gone changes nothing.
+    click(s, u"CapturarFoto"_s);
+    ui::FileDialogScript::queue(dir.path() + u"/sumiu.jpg"_s);
+    click(s, u"ImLocalFoto"_s);
+    EXPECT_EQ(stored(), u"|"_s);
+    s.close();
+}
+
+TEST_F(Pictures, ACaptureIsWrittenToThePictureFolderAndOnlyThenNamedInTheRow)
+{
+    QImage green(20, 20, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(green);
+    TEstoqueCadastro s(hub());
+    openPhotoTab(s);
+    click(s, u"AdicionarImagem"_s);
+    EXPECT_EQ(stored(), u"BM|"_s);
+    click(s, u"ImLocArq"_s);
+    const QString path = dir.path() + u"/fotos/LOJA00123.bmp"_s;
+    EXPECT_EQ(stored(), u"|"_s + path);
+    EXPECT_EQ(QImage(path).pixelColor(3, 3), QColor(Qt::green));
+
+    // A folder that cannot be written: said, and both columns stay.
+    click(s, u"AdicionarImagem"_s);
+    exec(u"update configgr set CaminhoFotoEstoque='/proc/zivara-sem-acesso/'"_s);
+    click(s, u"ImLocArq"_s);
+    EXPECT_EQ(lastMessage(), u"ANA, não foi possível gravar a Foto em /proc/zivara-sem-acesso/LOJA00123.bmp !!!"_s);
+    EXPECT_EQ(stored(), u"BM|"_s + path);
+    s.close();
+}
+
+TEST_F(Pictures, TheFoodPictureAsksBeforeItChangesAndStoresOnlyItsNumber)
+{
+    hub().setSetting(u"NomeModulo"_s, u"RUZAVIR"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    ASSERT_EQ(s.ImagemFast->count(), stock::internal::foodPictureCount());
+    s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgRuzavir"_s));
+    EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), 3);
+    // The picture it has: nothing asked.
+    s.ImagemFast->setFocus();
+    s.ImagemFast->setCurrentRow(3);
+    EXPECT_TRUE(messages().isEmpty());
+    // Another: asked; "NAO" keeps it, "SIM" stores the number alone.
+    answer(u"NAO"_s);
+    QTest::keyClick(s.ImagemFast, Qt::Key_Right);
+    EXPECT_EQ(messages(), QStringList{u"ANA, Deseja alterar a imagem do fast food deste produto ?"_s});
+    EXPECT_EQ(value(u"select imfast from estoque"_s), u"3"_s);
+    answer(u"SIM"_s);
+    QTest::keyClick(s.ImagemFast, Qt::Key_Right);
+    EXPECT_EQ(rows(u"select concat(imfast,' ',date(atualizado)) from estoque"_s), QStringList{u"5 2020-01-01"_s});
+    EXPECT_EQ(s.module->Estoque.textOf(u"IMFAST"_s), u"5"_s);
+    EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), 5);
+    s.grab().save(testing_support::screenshotPath(u"estoqueruzavir.png"_s));
+    // "Limpar" saves -1 by the product's save.
+    click(s, u"BtLimparImagem"_s);
+    EXPECT_EQ(value(u"select imfast from estoque"_s), u"-1"_s);
+    EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), -1);
+    s.close();
+}
+
+} // namespace product_test
