@@ -8,6 +8,7 @@
 #include "pos/capturar.h"
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
+#include "pos/previa.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
 #include "pos/utilities/pnutil.h"
@@ -221,6 +222,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     buildUtilPanel(*this);
     installCounterKeys(*this);
     wirePayment(*this);
+    wirePreview(*this);
     wireFuel(*this);
     wireGlass(*this);
 

@@ -12,6 +12,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "pos/balcao.h"
+#include "pos/previa.h"
 #include "pos/tabelaformas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
@@ -364,7 +365,7 @@ void PaymentPanel::build()
     connect(b.DescontoEspecialCaixa, &QPushButton::clicked, this,
             ui::guarded([this] { DescontoEspecialCaixaClick(counter); }));
     connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(counter); }));
-    connect(SigaPreviaCaixa, &QPushButton::clicked, this, ui::guarded([this] { PagarAVistaClick(counter, true); }));
+    connect(SigaPreviaCaixa, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaCaixaClick(counter); }));
 }
 
 bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)

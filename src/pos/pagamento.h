@@ -131,6 +131,9 @@ void DbDescontoExit(TBalcao& counter);
 void DescontoPercentualExit(TBalcao& counter);
 // Every line to its promotion price ("&Desconto") and back ("&Acrescimo").
 void DescontoEspecialCaixaClick(TBalcao& counter);
+// Every line of the sale to its product's promotion price (TipoPreco "P")
+// or back to its sale price, then the totals again.
+void applyPromotionPrices(TBalcao& counter, bool toPromotion);
 
 // ------------------------------------------------------------ forms and credit
 // Refuse (message and quiet abort) a form that may not pay for the price

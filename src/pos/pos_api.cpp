@@ -4,6 +4,7 @@
 #include "pos/confirmaproduto.h"
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
+#include "pos/previa.h"
 #include "pos/finalizar.h"
 #include "pos/reports/tillreports.h"
 #include "platform/ui/quietabort.h"
@@ -25,6 +26,11 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
         if (internal::TBalcao* counter = internal::Balcao())
             ui::runGuarded([counter] { internal::ComoPagarClick(*counter); });
+    });
+    // F5 of the counter mode: the preview of the payment.
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.PreviaClick"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::PreviaClick(*counter); });
     });
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
         if (internal::TBalcao* counter = internal::Balcao())
