@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/balcao.h"
 #include "pos/exclusao.h"
+#include "pos/prevenda.h"
 #include "pos/teclas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
@@ -416,6 +417,10 @@ void PreviewPanel::build()
     connect(PreviaSaida, &QPushButton::clicked, this, ui::guarded([this] { PreviaSaidaClick(counter); }));
     connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(counter); }));
     connect(b.DescontoEspecial, &QPushButton::clicked, this, ui::guarded([this] { DescontoEspecialClick(counter); }));
+    connect(BtOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, true); }));
+    connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { EnviarCaixaClick(counter); }));
+    // The payment panel's own budget key.
+    connect(b.BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, false); }));
     connect(PreviaDescontoReal, &QLineEdit::textEdited, this, [this] {
         PreviaDescontoPercentual->setText(u"0,00"_s);
     });
@@ -458,6 +463,8 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { PreviaDescontoRealExit(b); });
         else if (w == b.PreviaForma2)
             ui::runGuarded([&] { PreviaForma2Exit(b); });
+        else if (w == NumeroBalcao)
+            ui::runGuarded([&] { NumeroBalcaoExit(b); });
         return false;
     }
     case QEvent::KeyPress: {
