@@ -6,6 +6,7 @@
 #include "pos/pagamento.h"
 #include "pos/previa.h"
 #include "pos/finalizar.h"
+#include "pos/fiscalfuncoes.h"
 #include "pos/reports/tillreports.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
@@ -44,9 +45,9 @@ void registerScreens()
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.
     const std::pair<const char*, const char*> fiscalButton[] = {
-        {"TBalcao.BtPafClick", "TMenuFiscalPAF"},
         {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
     };
+    internal::registerFiscalFunctions();
     for (const auto& [key, screen] : fiscalButton)
         shell::Screens::registerOpener(QLatin1String(key), [target = QString::fromLatin1(screen)](const shell::ScreenRequest& r) {
             shell::ScreenRequest forwarded = r;
