@@ -9,6 +9,7 @@
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
 #include "pos/previa.h"
+#include "pos/prevendapendente.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
 #include "pos/utilities/pnutil.h"
@@ -223,6 +224,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installCounterKeys(*this);
     wirePayment(*this);
     wirePreview(*this);
+    wireTimerCupom(*this);
     wireFuel(*this);
     wireGlass(*this);
 

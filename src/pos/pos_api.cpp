@@ -5,6 +5,7 @@
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
 #include "pos/previa.h"
+#include "pos/prevendapendente.h"
 #include "pos/finalizar.h"
 #include "pos/fiscalfuncoes.h"
 #include "pos/reports/tillreports.h"
@@ -48,6 +49,7 @@ void registerScreens()
         {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
     };
     internal::registerFiscalFunctions();
+    internal::registerPendingPreSales();
     for (const auto& [key, screen] : fiscalButton)
         shell::Screens::registerOpener(QLatin1String(key), [target = QString::fromLatin1(screen)](const shell::ScreenRequest& r) {
             shell::ScreenRequest forwarded = r;
