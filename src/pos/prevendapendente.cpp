@@ -3,6 +3,8 @@
 // coupon, its own payment plan, the posting), then its coupon cancelled and
 // the sale removed in one write.
 #include "pos/prevendapendente.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "platform/db/query.h"
@@ -116,6 +118,13 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     }
     if (expected == 0)
         return false;
+    // 8. The pre-sale is in the counter now, as a captured one: it goes
+    // before the payment, so that a stop after the posting never leaves it
+    // for a second sale at the next reduction.
+    data::WriteTransaction::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](data::WriteStatements& w) {
+        w.exec(u"delete from transito where Numero="_s + db::quote(number));
+        w.exec(u"delete from ittrans where Numero="_s + db::quote(number));
+    });
 
     // 7. The payment with the pre-sale's plan.
     hub.OpenQueryRetrying(d.ItBalcao, hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
@@ -127,10 +136,6 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     const QString sale = hub.setting(u"LastBuy"_s).trimmed();
     if (itemRows(b) > 0 || sale.isEmpty() || sale == before)
         return false;  // not paid: the coupon stays open with its items
-
-    // 8. The pre-sale is sold: it goes, so that no run sells it again.
-    hub.ExecNetworkSql(u"delete from transito where Numero="_s + db::quote(number));
-    hub.ExecNetworkSql(u"delete from ittrans where Numero="_s + db::quote(number));
 
     // 9. to 18. The coupon cancelled and the sale removed in one write.
     bool cancelled = false;
