@@ -108,6 +108,15 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     for (int slot = 1; slot <= 4; ++slot)
         if (field == p->valor(slot))
             column = u"Pagamento"_s + QString::number(slot);
+    storeBlockAmount(b, field, column);
+}
+
+void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
+
+} // namespace
+
+void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
+{
     db::Query& cf = block(b);
     if (column.isEmpty() || !cf.isOpen() || cf.isEmpty())
         return;
@@ -118,10 +127,6 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     b.CaixaDb()->PagamentoVindoBalcao(column, field->text());
     cf.post();
 }
-
-void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
-
-} // namespace
 
 void storeTypedAmounts(TBalcao& b)
 {

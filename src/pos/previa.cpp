@@ -185,15 +185,7 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     for (int slot = 1; slot <= 4; ++slot)
         if (field == p->valor(slot))
             column = u"Pagamento"_s + QString::number(slot);
-    db::Query& cf = block(b);
-    if (column.isEmpty() || !cf.isOpen() || cf.isEmpty())
-        return;
-    const double typed = shell::ParseFloatText(field->text());
-    if (std::abs(typed - cf.fieldByName(column).asFloat()) < 0.00001 && typed >= 0)
-        return;
-    cf.edit();
-    b.CaixaDb()->PagamentoVindoBalcao(column, field->text());
-    cf.post();
+    storeBlockAmount(b, field, column);
 }
 
 void storeAll(TBalcao& b)
@@ -848,36 +840,7 @@ void SigaPreviaClick(TBalcao& b)
         PermiteForma(b, u"DINHEIRO"_s);
     const std::vector<InstalmentRow> rows = planPreview(in);
 
-    hub.ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
-    db::Query& table = b.CaixaDb()->PagarTmp;
-    hub.OpenQueryRetrying(table, hub.Tmp, u"select * from pagartmp"_s, true);
-    for (const InstalmentRow& r : rows) {
-        table.append();
-        auto f = [&table](const char* name) { return table.fieldByName(QString::fromLatin1(name)); };
-        f("DataVencimento").setAsDate(r.vencimento);
-        f("ValorPrevisto").setAsFloat(r.valorPrevisto);
-        if (r.valorReal) {
-            f("DataPagamento").setAsDate(r.dataPagamento);
-            f("ValorReal").setAsFloat(*r.valorReal);
-        } else {
-            f("DataPagamento").setNull();
-            f("ValorReal").setNull();
-        }
-        f("FormaPagamento").setAsString(r.forma);
-        f("Documento").setAsString(r.documento);
-        f("ClienteConta").setAsString(QString());
-        f("NumeroDocumento").setAsString(QString());
-        if (r.historico.isNull())
-            f("Historico").setNull();
-        else
-            f("Historico").setAsString(r.historico);
-        try {
-            table.post();
-        } catch (...) {
-            table.cancel();
-            throw;
-        }
-    }
+    writeInstalmentTable(b, rows);
     // 4. The text.
     p->PreviaPagamento->setPlainText(
         previewPlanLines(rows, hub.setting(u"GlobalMoeda"_s), decimals(hub)).join(u'\n'));

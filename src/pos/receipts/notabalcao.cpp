@@ -47,12 +47,6 @@ std::vector<ReceiptAction> noteActions(const QString& paperType)
     return actions;
 }
 
-QString cpfOrCnpj(const ReceiptDocument& d)
-{
-    const QString cpf = d.customerField(u"CPF"_s);
-    return !cpf.isEmpty() && cpf != u".   .  -"_s ? cpf : d.customerField(u"CGC"_s);
-}
-
 } // namespace
 
 void NotaBalcao(TBalcao& counter, const QString& number)
@@ -70,29 +64,9 @@ void NotaBalcao(TBalcao& counter, const QString& number)
     switch (pageFormOf(paperType)) {
     case PageForm::A5: {
         auto note = std::make_shared<TNSimplesA5>();
-        note->QrNumero = d.numero;
+        fillNoteA5(*note, counter, d);
         note->LnNf = false;
-        note->DataVenda = d.data;
-        note->CpfCnpj = cpfOrCnpj(d);
-        if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
-            note->Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
-        note->QrMensagem = d.endereco2;
-        note->QrDados = d.endereco1;
-        note->EmpresaVenda = d.nomeEmpresa;
-        note->QrTipoNota = d.title;
-        note->QrVendedor = d.vendedor;
-        note->decimals = shell::MoneyDecimals();
-        note->Cliente.nome = d.customerField(u"Nome"_s);
-        note->Cliente.endereco = d.customerField(u"Endereco"_s);
-        note->Cliente.bairro = d.customerField(u"Bairro"_s);
-        note->Cliente.foneComercial = d.customerField(u"FoneComercial"_s);
-        note->Cliente.cidade = d.customerField(u"Cidade"_s);
         note->setMemo(memo.join(u"\n"_s));
-        for (const ReceiptItem& it : d.items)
-            note->itens.push_back({it.codigo, it.descricao, it.precoVenda, it.qtde, it.vlDesconto, 0, it.total});
-        note->Soma = shell::FormatNumberText(d.total + d.descontoTotal, note->decimals);
-        note->Desconto = shell::FormatNumberText(d.descontoTotal, note->decimals);
-        note->Liquido = shell::FormatNumberText(d.total, note->decimals);
         printing::PreVisualizaNovo(&counter, note, u"P"_s);
         break;
     }
