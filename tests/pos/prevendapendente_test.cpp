@@ -1,9 +1,12 @@
 // The pending pre-sales before the Z reduction of the fiscal edition: sold
 // on the simulated printer, the coupon cancelled and the sale removed; and
 // the automatic coupon of the oldest budget.
+#include "spawnself.h"
 #include "sale_fixture.h"
+#include "data/genericodb.h"
 #include "pos/prevendapendente.h"
 #include "fixtures.h"
+#include <QProcess>
 
 using namespace pos_testing;
 
@@ -181,6 +184,96 @@ TEST_F(PendingPreSales, ABudgetWhoseItemThePrinterRefusesIsGivenBack)
     EXPECT_EQ(rows(QStringLiteral("select Tipo from os")), QStringList{QStringLiteral("3")});
     EXPECT_EQ(count(QStringLiteral("osdet")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+}
+
+// The run of the pending pre-sales in a program of its own, killed at the
+// step the parent names.
+TEST(PendingPreSaleChild, Run)
+{
+    const QString folder = qEnvironmentVariable("ZIVARA_PRESALE_CHILD");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the tests below";
+    ui::setPacingScale(0);
+    shell::TFormDazivid hub(folder);
+    ASSERT_TRUE(hub.FormCreate());
+    data::TGenericoDb dm(hub);
+    dm.CadastrosCreate();
+    childTillSettings(hub, QStringLiteral("Rezoru ro Zoved"));
+    hub.setSetting(QStringLiteral("TipoTef"), QString());
+    hub.setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    hub.setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
+    for (const char* s : {"FormaPagamentoTroca", "Fiscal01", "Fiscal02", "Fiscal03"})
+        hub.setSetting(QLatin1String(s), QString());
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), qEnvironmentVariable("ZIVARA_PRESALE_PRINTER"));
+    hub.setSetting(QStringLiteral("identificacaofiscal"), qEnvironmentVariable("ZIVARA_PRESALE_SERIAL"));
+    hub.ListaConfigLocal.clear();
+    hub.ListaConfigRede = {QStringLiteral("converterdolar")};
+    pos::registerScreens();
+    fiscal::registerScreens();
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+    ui::MessageBoxScript::setActive(true);
+    ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+    shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),
+                         {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
+    TBalcao* b = Balcao();
+    ASSERT_NE(b, nullptr);
+    pos::internal::VerificaPreVendaPendentes(*b);
+    delete b;
+}
+
+class PendingPreSalesKilled : public PendingPreSales {
+protected:
+    std::unique_ptr<QProcess> child(const QString& crashAt)
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("ZIVARA_PRESALE_CHILD"), hub->folder().path());
+        env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
+        env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
+        env.insert(QStringLiteral("ZIVARA_PRESALE_PRINTER"), h().setting(QStringLiteral("ImpressoraFiscal")));
+        env.insert(QStringLiteral("ZIVARA_PRESALE_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
+        return testing_support::spawnSelf(QStringLiteral("PendingPreSaleChild.Run"), env);
+    }
+};
+
+// A run killed once its pre-sale is on the coupon leaves the sale to the
+// posting's own recovery, never the pre-sale for a second sale.
+TEST_F(PendingPreSalesKilled, AKillDuringTheSaleNeverLeavesThePreSaleToBeSoldAgain)
+{
+    for (const char* step : {"venda.closed", "venda.committed"}) {
+        SCOPED_TRACE(step);
+        for (const char* t : {"venda", "vendadet", "caixa", "transito", "ittrans"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from itbalcao"));
+        exec(QStringLiteral("update estoque set Saldo=100"));
+        for (const char* f : {"txt/vendapendente.txt", "txt/cupom.txt"})
+            QFile::remove(hub->folder().file(QLatin1String(f)));
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Epson TM-T81FII"));
+        const QString serial =
+            QStringLiteral("EP0123456789012345678901").left(ecf::modelInfo(QStringLiteral("Epson TM-T81FII")).serialWidth);
+        ecf::simulator().reset(serial, QStringLiteral("Epson TM-T81FII"));
+        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+        exec(QStringLiteral("update tributo set codigofiscal='TA'"));
+        preSale(QStringLiteral("PV0000000101"), 2);
+
+        std::unique_ptr<QProcess> p = child(QLatin1String(step));
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("ittrans")), QStringLiteral("0"));
+
+        // The next start posts a closed coupon's sale; the next reduction
+        // finds no pre-sale to sell.
+        h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        TBalcao* b = start();
+        ASSERT_NE(b, nullptr);
+        pos::internal::VerificaPreVendaPendentes(*b);
+        EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero like 'VN%'")), QStringLiteral("1"));
+        EXPECT_EQ(balances(), QStringLiteral("98 99"));
+        closeCounter();
+    }
 }
 
 } // namespace
