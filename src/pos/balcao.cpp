@@ -8,6 +8,8 @@
 #include "pos/capturar.h"
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
+#include "pos/previa.h"
+#include "pos/prevendapendente.h"
 #include "pos/troca.h"
 #include "pos/banese.h"
 #include "pos/utilities/pnutil.h"
@@ -221,6 +223,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     buildUtilPanel(*this);
     installCounterKeys(*this);
     wirePayment(*this);
+    wirePreview(*this);
+    wireTimerCupom(*this);
     wireFuel(*this);
     wireGlass(*this);
 

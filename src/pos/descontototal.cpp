@@ -194,12 +194,10 @@ void DescontoPercentualExit(TBalcao& b)
     showPaymentBlock(b);
 }
 
-void DescontoEspecialCaixaClick(TBalcao& b)
+void applyPromotionPrices(TBalcao& b, bool toPromotion)
 {
     shell::TFormDazivid& hub = b.hub();
-    PaymentPanel* p = PaymentPanel::of(b);
     db::Query& it = b.CaixaDb()->ItBalcao;
-    const bool toPromotion = b.DescontoEspecialCaixa->text() == u"&Desconto"_s;
     const int places = decimals(hub);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     b.DbgVenda->setEnabled(false);
@@ -235,6 +233,14 @@ void DescontoEspecialCaixaClick(TBalcao& b)
     b.refreshGrid();
     b.DbgVenda->setEnabled(true);
     it.first();
+}
+
+void DescontoEspecialCaixaClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    PaymentPanel* p = PaymentPanel::of(b);
+    const bool toPromotion = b.DescontoEspecialCaixa->text() == u"&Desconto"_s;
+    applyPromotionPrices(b, toPromotion);
     b.DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
     if (auto* previewTotal = b.findChild<QLabel*>(u"PreviaTotal"_s))
         previewTotal->setText(b.TotalDisplay->text());

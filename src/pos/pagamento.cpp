@@ -12,6 +12,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "pos/balcao.h"
+#include "pos/previa.h"
 #include "pos/tabelaformas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
@@ -107,6 +108,15 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     for (int slot = 1; slot <= 4; ++slot)
         if (field == p->valor(slot))
             column = u"Pagamento"_s + QString::number(slot);
+    storeBlockAmount(b, field, column);
+}
+
+void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
+
+} // namespace
+
+void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
+{
     db::Query& cf = block(b);
     if (column.isEmpty() || !cf.isOpen() || cf.isEmpty())
         return;
@@ -117,10 +127,6 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     b.CaixaDb()->PagamentoVindoBalcao(column, field->text());
     cf.post();
 }
-
-void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
-
-} // namespace
 
 void storeTypedAmounts(TBalcao& b)
 {
@@ -364,7 +370,7 @@ void PaymentPanel::build()
     connect(b.DescontoEspecialCaixa, &QPushButton::clicked, this,
             ui::guarded([this] { DescontoEspecialCaixaClick(counter); }));
     connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(counter); }));
-    connect(SigaPreviaCaixa, &QPushButton::clicked, this, ui::guarded([this] { PagarAVistaClick(counter, true); }));
+    connect(SigaPreviaCaixa, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaCaixaClick(counter); }));
 }
 
 bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)

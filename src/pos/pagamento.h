@@ -124,6 +124,9 @@ void Valor1Enter(TBalcao& counter);
 // typed into them written to it.
 void showPaymentBlock(TBalcao& counter);
 void storeTypedAmounts(TBalcao& counter);
+// The amount typed in `field` written to the payment block's `column`
+// (nothing when it holds that amount already).
+void storeBlockAmount(TBalcao& counter, const QLineEdit* field, const QString& column);
 
 // ------------------------------------------------------------ discounts
 void DescontoPercentualChange(TBalcao& counter);
@@ -131,6 +134,9 @@ void DbDescontoExit(TBalcao& counter);
 void DescontoPercentualExit(TBalcao& counter);
 // Every line to its promotion price ("&Desconto") and back ("&Acrescimo").
 void DescontoEspecialCaixaClick(TBalcao& counter);
+// Every line of the sale to its product's promotion price (TipoPreco "P")
+// or back to its sale price, then the totals again.
+void applyPromotionPrices(TBalcao& counter, bool toPromotion);
 
 // ------------------------------------------------------------ forms and credit
 // Refuse (message and quiet abort) a form that may not pay for the price
@@ -205,6 +211,9 @@ inline constexpr int kMaxInstalments = 99;
 QString instalmentCountRefusal(const QString& text);
 // The rows of the instalment table for a payment (no database, no screen).
 InstalmentPlan planInstalments(const InstalmentInput& in);
+// The instalment table `pagartmp` emptied and filled with the rows; the
+// table's dataset stays open on them.
+void writeInstalmentTable(TBalcao& counter, const std::vector<InstalmentRow>& rows);
 // The first due date of a store-credit sale.
 QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays);
 

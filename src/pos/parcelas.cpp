@@ -320,6 +320,43 @@ int storeCreditDueDay(TBalcao& b)
 
 } // namespace
 
+void writeInstalmentTable(TBalcao& b, const std::vector<InstalmentRow>& rows)
+{
+    shell::TFormDazivid& hub = b.hub();
+    hub.ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
+    db::Query& table = b.CaixaDb()->PagarTmp;
+    hub.OpenQueryRetrying(table, hub.Tmp, u"select * from pagartmp"_s, true);
+    for (const InstalmentRow& r : rows) {
+        table.append();
+        auto f = [&table](const char* name) { return table.fieldByName(QString::fromLatin1(name)); };
+        f("DataVencimento").setAsDate(r.vencimento);
+        f("ValorPrevisto").setAsFloat(r.valorPrevisto);
+        if (r.dataPagamento.isValid())
+            f("DataPagamento").setAsDate(r.dataPagamento);
+        else
+            f("DataPagamento").setNull();
+        if (r.valorReal)
+            f("ValorReal").setAsFloat(*r.valorReal);
+        else
+            f("ValorReal").setNull();
+        f("FormaPagamento").setAsString(r.forma);
+        f("Documento").setAsString(r.documento);
+        f("ClienteConta").setAsString(r.conta);
+        f("NumeroDocumento").setAsString(r.numeroDocumento);
+        f("Historico").setAsString(r.historico);
+        if (r.taxa)
+            f("taxacartao").setAsFloat(*r.taxa);
+        else
+            f("taxacartao").setNull();
+        try {
+            table.post();
+        } catch (...) {
+            table.cancel();
+            throw;
+        }
+    }
+}
+
 void PagarAVistaClick(TBalcao& b, bool preview)
 {
     PaymentPanel* p = PaymentPanel::of(b);
@@ -399,38 +436,8 @@ void PagarAVistaClick(TBalcao& b, bool preview)
     }
 
     // 6. The table.
-    hub.ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
+    writeInstalmentTable(b, plan.rows);
     db::Query& table = d->PagarTmp;
-    hub.OpenQueryRetrying(table, hub.Tmp, u"select * from pagartmp"_s, true);
-    for (const InstalmentRow& r : plan.rows) {
-        table.append();
-        auto f = [&table](const char* name) { return table.fieldByName(QString::fromLatin1(name)); };
-        f("DataVencimento").setAsDate(r.vencimento);
-        f("ValorPrevisto").setAsFloat(r.valorPrevisto);
-        if (r.dataPagamento.isValid())
-            f("DataPagamento").setAsDate(r.dataPagamento);
-        else
-            f("DataPagamento").setNull();
-        if (r.valorReal)
-            f("ValorReal").setAsFloat(*r.valorReal);
-        else
-            f("ValorReal").setNull();
-        f("FormaPagamento").setAsString(r.forma);
-        f("Documento").setAsString(r.documento);
-        f("ClienteConta").setAsString(r.conta);
-        f("NumeroDocumento").setAsString(r.numeroDocumento);
-        f("Historico").setAsString(r.historico);
-        if (r.taxa)
-            f("taxacartao").setAsFloat(*r.taxa);
-        else
-            f("taxacartao").setNull();
-        try {
-            table.post();
-        } catch (...) {
-            table.cancel();
-            throw;
-        }
-    }
     if (!preview)
         table.close();
 }

@@ -4,7 +4,10 @@
 #include "pos/confirmaproduto.h"
 #include "pos/teclas.h"
 #include "pos/pagamento.h"
+#include "pos/previa.h"
+#include "pos/prevendapendente.h"
 #include "pos/finalizar.h"
+#include "pos/fiscalfuncoes.h"
 #include "pos/reports/tillreports.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
@@ -26,6 +29,11 @@ void registerScreens()
         if (internal::TBalcao* counter = internal::Balcao())
             ui::runGuarded([counter] { internal::ComoPagarClick(*counter); });
     });
+    // F5 of the counter mode: the preview of the payment.
+    shell::Screens::registerOpener(QStringLiteral("TBalcao.PreviaClick"), [](const shell::ScreenRequest&) {
+        if (internal::TBalcao* counter = internal::Balcao())
+            ui::runGuarded([counter] { internal::PreviaClick(*counter); });
+    });
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
         if (internal::TBalcao* counter = internal::Balcao())
             ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
@@ -38,9 +46,10 @@ void registerScreens()
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.
     const std::pair<const char*, const char*> fiscalButton[] = {
-        {"TBalcao.BtPafClick", "TMenuFiscalPAF"},
         {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
     };
+    internal::registerFiscalFunctions();
+    internal::registerPendingPreSales();
     for (const auto& [key, screen] : fiscalButton)
         shell::Screens::registerOpener(QLatin1String(key), [target = QString::fromLatin1(screen)](const shell::ScreenRequest& r) {
             shell::ScreenRequest forwarded = r;

@@ -17,6 +17,8 @@ TEST_F(FiscalButton, OpensTheFiscalMenuOrTheFiscalFunctions)
         shell::Screens::registerOpener(QLatin1String(screen), [&reached, screen](const shell::ScreenRequest&) {
             reached << QLatin1String(screen);
         });
+    // The fiscal menu opens from a counter without a sale in progress.
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
     shell::Screens::open(h(), QStringLiteral("TBalcao.BtPafClick"));
     shell::Screens::open(h(), QStringLiteral("TBalcao.BtFuncoesImpressoraFiscalClick"));
     fiscal::registerScreens();

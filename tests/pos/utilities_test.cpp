@@ -85,7 +85,7 @@ TEST_F(Utilities, F11ShowsTheSevenTabsAndEscGoesBackToTheEntryField)
     EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
 }
 
-// The paper button opens its panel; a part not built yet opens its stand-in.
+// The paper button and the CAT-52 button open their panels.
 TEST_F(Utilities, ButtonsOpenTheirPanelOrAStandIn)
 {
     TBalcao* b = start();
@@ -99,11 +99,10 @@ TEST_F(Utilities, ButtonsOpenTheirPanelOrAStandIn)
     b->PnImpressao->hide();
 
     key(b, Qt::Key_F11);
-    shell::Screens::standInsShown().clear();
     button(b, "BtNotaFiscalPaulista")->click();
     QApplication::processEvents();
     EXPECT_FALSE(b->PnUtil->isVisible());
-    EXPECT_TRUE(shell::Screens::standInsShown().contains(QStringLiteral("TBalcao.BtNotaFiscalPaulistaClick")));
+    EXPECT_TRUE(b->pnCat52->isVisible());
 }
 
 // The data exchange: without its program the counter stays; after a

@@ -112,37 +112,14 @@ QLabel* estornarLabel(TBalcao& counter)
     return counter.PnEstornar ? counter.PnEstornar->findChild<QLabel*>(u"PnEstornarTitulo"_s) : nullptr;
 }
 
-QString cpfOrCnpj(const ReceiptDocument& d)
-{
-    const QString cpf = d.customerField(u"CPF"_s);
-    return !cpf.isEmpty() && cpf != u".   .  -"_s ? cpf : d.customerField(u"CGC"_s);
-}
-
 // The A5 note of the document, previewed.
 void previewA5(TBalcao& counter, const ReceiptDocument& d)
 {
-    shell::TFormDazivid& hub = counter.hub();
-    const int decimals = shell::MoneyDecimals();
     TNSimplesA5 note;
+    fillNoteA5(note, counter, d);
     note.QrNF = d.nf;
-    note.QrNumero = d.numero;
-    note.DataVenda = d.data;
-    note.CpfCnpj = cpfOrCnpj(d);
-    if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
-    note.QrMensagem = d.endereco2;
-    note.QrDados = d.endereco1;
-    note.EmpresaVenda = d.nomeEmpresa;
-    note.QrTipoNota = d.title;
-    note.QrVendedor = d.vendedor;
-    note.decimals = decimals;
-    note.Cliente.nome = d.customerField(u"Nome"_s);
-    note.Cliente.endereco = d.customerField(u"Endereco"_s);
-    note.Cliente.bairro = d.customerField(u"Bairro"_s);
     note.Cliente.referencia = d.customerField(u"Referencia"_s);
-    note.Cliente.foneComercial = d.customerField(u"FoneComercial"_s);
     note.Cliente.foneResidencial = d.customerField(u"FoneResidencial"_s);
-    note.Cliente.cidade = d.customerField(u"Cidade"_s);
     QStringList memo;
     if (d.title == u"Orçamento"_s) {
         memo << d.previa << d.obsOrcamento;
@@ -150,11 +127,6 @@ void previewA5(TBalcao& counter, const ReceiptDocument& d)
         memo = ledgerMemoLines(counter, d);
     }
     note.setMemo(memo.join(u"\n"_s));
-    for (const ReceiptItem& it : d.items)
-        note.itens.push_back({it.codigo, it.descricao, it.precoVenda, it.qtde, it.vlDesconto, 0, it.total});
-    note.Soma = shell::FormatNumberText(d.total + d.descontoTotal, decimals);
-    note.Desconto = shell::FormatNumberText(d.descontoTotal, decimals);
-    note.Liquido = shell::FormatNumberText(d.total, decimals);
     note.VendaNotaPreview(&counter);
 }
 

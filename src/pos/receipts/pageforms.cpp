@@ -1,4 +1,5 @@
 #include "pos/receipts/pageforms.h"
+#include "pos/nsimplesa5.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/balcao.h"
@@ -57,6 +58,33 @@ printing::TCaixaSimplesA4 caixaSimplesA4(TBalcao& counter, const ReceiptDocument
     if (weight > 0)
         a4.QrPEso = shell::FormatGeneral(weight);
     return a4;
+}
+
+void fillNoteA5(TNSimplesA5& note, TBalcao& counter, const ReceiptDocument& d)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    note.QrNumero = d.numero;
+    note.DataVenda = d.data;
+    const QString cpf = d.customerField(u"CPF"_s);
+    note.CpfCnpj = !cpf.isEmpty() && cpf != u".   .  -"_s ? cpf : d.customerField(u"CGC"_s);
+    if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
+        note.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
+    note.QrMensagem = d.endereco2;
+    note.QrDados = d.endereco1;
+    note.EmpresaVenda = d.nomeEmpresa;
+    note.QrTipoNota = d.title;
+    note.QrVendedor = d.vendedor;
+    note.decimals = shell::MoneyDecimals();
+    note.Cliente.nome = d.customerField(u"Nome"_s);
+    note.Cliente.endereco = d.customerField(u"Endereco"_s);
+    note.Cliente.bairro = d.customerField(u"Bairro"_s);
+    note.Cliente.foneComercial = d.customerField(u"FoneComercial"_s);
+    note.Cliente.cidade = d.customerField(u"Cidade"_s);
+    for (const ReceiptItem& it : d.items)
+        note.itens.push_back({it.codigo, it.descricao, it.precoVenda, it.qtde, it.vlDesconto, 0, it.total});
+    note.Soma = shell::FormatNumberText(d.total + d.descontoTotal, note.decimals);
+    note.Desconto = shell::FormatNumberText(d.descontoTotal, note.decimals);
+    note.Liquido = shell::FormatNumberText(d.total, note.decimals);
 }
 
 } // namespace pos::internal

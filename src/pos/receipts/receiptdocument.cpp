@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -80,14 +81,14 @@ QString itemOrder()
 } // namespace
 
 ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable, const QString& detailTable,
-                                    const QString& title)
+                                    const QString& title, const QString& wantedNumber)
 {
     shell::TFormDazivid& hub = counter.hub();
     ReceiptDocument d;
     d.headerTable = headerTable.toLower();
     const QString detail = detailTable.toLower();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
-    const QString wanted = hub.setting(u"LastBuy"_s);
+    const QString wanted = wantedNumber.isEmpty() ? hub.setting(u"LastBuy"_s) : wantedNumber;
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(wanted);
 
     db::Query header;
@@ -102,9 +103,13 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
         d.total = number(header, "Total");
         d.descontoTotal = number(header, "DescontoTotal");
     }
+    // A pre-sale's lines carry the company of each item, often none.
     db::Query lines;
     if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                              u"select * from "_s + detail + where + u" order by "_s + itemOrder(), false))
+                              u"select * from "_s + detail
+                                  + (d.headerTable == u"transito"_s ? u" where Numero="_s + db::quote(wanted) : where)
+                                  + u" order by "_s + itemOrder(),
+                              false))
         for (lines.first(); !lines.eof(); lines.next())
             d.items.push_back(readItem(lines));
     db::Query customer;
@@ -148,6 +153,9 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
     d.hora = counter.HoraNow->text();
     d.obsBalcao = counter.EdObsBalcao->text();
     d.obsCupom = counter.ObservacaoCupom->text();
+    // The payment plan of the counter's preview, line by line.
+    if (auto* plan = counter.findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
+        d.previa = plan->toPlainText().split(u'\n').join(u"\r\n"_s);
     d.totalItens = counter.TotalItens->text();
     d.nomeEmpresa = hub.setting(u"NomeEmpresa"_s);
     d.endereco1 = hub.setting(u"EnderecoEmpresa1"_s);

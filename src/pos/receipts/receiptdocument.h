@@ -71,12 +71,12 @@ struct ReceiptDocument {
     QString number() const { return items.empty() || items.front().numero.isEmpty() ? numero : items.front().numero; }
 };
 
-// Reads the document `LastBuy` of the working company from the header and
-// detail tables (lower-cased; lines in the workstation's item order), its
-// customer and ledger rows, and the counter's texts. A document not found
-// reads empty.
+// Reads the document `LastBuy` (or `number` when given) of the working
+// company from the header and detail tables (lower-cased; lines in the
+// workstation's item order), its customer and ledger rows, and the
+// counter's texts. A document not found reads empty.
 ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable, const QString& detailTable,
-                                    const QString& title);
+                                    const QString& title, const QString& number = QString());
 
 // The ledger rows of a sale as the 7- and 10-cm receipts read them: by
 // document and customer.

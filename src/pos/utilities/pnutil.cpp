@@ -157,7 +157,8 @@ void buildUtilPanel(TBalcao& counter)
         c.PnUtil->hide();
         shell::Screens::open(c.hub(), u"TEstoqueSaida"_s, {}, &c);
     });
-    forward(add(main, counter.Sintegra60, u"Sintegra60"_s, u"Gerar 60A"_s), u"TBalcao.Sintegra60Click"_s);
+    // The capture itself is the fiscal hooks' (one handler of the button).
+    add(main, counter.Sintegra60, u"Sintegra60"_s, u"Gerar 60A"_s);
     forward(add(main, fresh = nullptr, u"BtTabelaImpressora"_s, u"Tabela de Impressora"_s),
             u"TBalcao.BtTabelaImpressoraClick"_s);
     forward(add(main, fresh = nullptr, u"BtRelatorioCaixa"_s, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s),
