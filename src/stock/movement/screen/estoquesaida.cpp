@@ -261,7 +261,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("BtSerie", [this] { standIn(u"TEstoqueSaida.BtSerieClick"_s, u"N.Série"_s); });
     on("BtValidade", [this] { standIn(u"TEstoqueSaida.BtValidadeClick"_s, u"Validade"_s); });
     on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
-    on("CalcularPreco", [this] { standIn(u"TEstoqueSaida.CalcularPrecoClick"_s, u"Calcular"_s); });
+    on("CalcularPreco", [this] { CalcularPrecoClick(true); });
     on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
     on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
     on("BtClientePotencial", [this] { shell::Screens::open(hub_, u"TClientePotencial.EditarCliente"_s, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
@@ -535,6 +535,7 @@ void TEstoqueSaida::buildHiddenPanels()
     CbConverter = ui::combo(convert, u"CbConverter"_s);
     print->hide();
     convert->hide();
+    buildPricePanel();
 }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
@@ -1625,6 +1626,14 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
 {
     const int key = k->key();
     const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (sender == PrecoEscolhido) {
+        const QString text = k->text();
+        if (key == Qt::Key_Escape || (text.size() == 1 && text[0] >= u'1' && text[0] <= u'6')) {
+            PrecoEscolhidoKeyPress(true, key == Qt::Key_Escape ? QChar(27) : text[0]);
+            return true;
+        }
+        return false;
+    }
     if (PnFiltro->isVisible() && PnFiltro->isAncestorOf(sender)) {
         if (key == Qt::Key_Escape) {
             SaidaObjetosClick();
@@ -1927,14 +1936,12 @@ void TEstoqueSaida::DuploClick(QTableView* grid)
         if (!editing(lines))
             lines.edit();
         const db::Query& v = module->Venda();
-        db::Query product(&hub_.ZivaraRede);
+        db::Query& product = module->dataset(u"Estoque"_s);
         if (hub_.LocateRow(product, u"Estoque"_s, u"Codigo;Empresa"_s,
                            lines.textOf(u"CODIGO"_s) + u";"_s + v.textOf(u"EMPRESA"_s)))
             EscolherPreco();
     }
 }
-
-void TEstoqueSaida::EscolherPreco() { standIn(u"TEstoqueSaida.EscolherPreco"_s, u"Preço"_s); }
 
 void TEstoqueSaida::detachLedgerGrid() { ledgerModel->reload(); }
 

@@ -103,6 +103,20 @@ public:
     bool notesFocused() const override;
     void FretePagar(double amount, const QString& history) override;
 
+    // The price choice: applies the price of a key ('1' sale ... '6'
+    // purchase) to the current line; `typed` when the user pressed it in
+    // the panel (a hidden price then gives 0).
+    void PrecoEscolhidoKeyPress(bool typed, QChar key);
+    void SaidaEscolherPrecoClick();
+    // The shop's formulas over the products of the document; `fromButton`
+    // tells of the success.
+    void CalcularPrecoClick(bool fromButton);
+    // The total discount: leaving its edit, spreading it over the lines,
+    // and the document's payment.
+    void DescontoTotalExit();
+    void RatiarDescontoClick();
+    void ComoPagarClick();
+
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
     QTableView* DbgVendaDetalhe = nullptr;
@@ -129,6 +143,9 @@ public:
     QCheckBox* Ck50 = nullptr;
     QComboBox* CbTipoListagem = nullptr;
     QComboBox* CbConverter = nullptr;
+    QFrame* PnEscolherPreco = nullptr;
+    QLineEdit* PrecoEscolhido = nullptr;
+    QLabel* PriceLabels[6] = {};
 
     // The state every handler shares.
     QString TabelaMovimento = QStringLiteral("venda");
@@ -162,6 +179,7 @@ private:
     void buildFilterPanel();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
+    void buildPricePanel();
     // Field visibility and captions of the grids.
     void showField(bool header, const QString& field, bool shown, const QString& caption = {});
     void applyFieldList(bool header, const QString& list);
@@ -197,6 +215,8 @@ private:
     std::vector<QStringList> itemMarks_;   // per line: tipo, converte
     std::vector<QStringList> ledgerRows_;  // per ledger row: recno, tipo, due date, payment date
     bool scrolling_ = false;
+    // The six prices of the product the choice was offered for.
+    double offeredPrices_[6] = {};
 };
 
 }  // namespace stock::internal
