@@ -253,7 +253,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("FiltroOn", [this] { FiltroOffClick(); });
     on("Historico", [this] { HistoricoClick(); });
     on("Ativo", [this] { AtivoClick(); });
-    on("ComoPagar", [this] { standIn(u"TPagamentoVenda.PagamentoMostrar"_s, u"&Pagamento"_s); });
+    on("ComoPagar", [this] { ComoPagarClick(); });
     on("Converter", [this] { standIn(u"TEstoqueSaida.ConverterClick"_s, u"&Converte"_s); });
     on("Transfere", [this] { standIn(u"TEstoqueSaida.TransfereClick"_s, u"Transfere"_s); });
     on("BtClonar", [this] { standIn(u"TEstoqueSaida.BtClonarClick"_s, u"Clo&nar"_s); });
@@ -426,6 +426,12 @@ QWidget* TEstoqueSaida::buildGrids()
             });
         });
     }
+    QPushButton* spread = ui::button(strip, u"RatiarDesconto"_s, u"÷"_s, Qt::NoFocus);
+    spread->setToolTip(u"Distribuir Desconto Total"_s);
+    spread->setFixedWidth(24);
+    buttons.insert(spread->objectName(), spread);
+    form->addWidget(spread, 1, c++);
+    connect(spread, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RatiarDescontoClick(); }); });
     labels.value(u"LbAcrescimo"_s)->setText(u"+ Acréscimos"_s);
     labels.value(u"LbDescontoTotal"_s)->setText(u"+ Descontos em "_s + currency);
     labels.value(u"LbTotalGeral"_s)->setText(u" Total Geral em "_s + currency);
@@ -1614,6 +1620,13 @@ bool TEstoqueSaida::eventFilter(QObject* watched, QEvent* event)
             buttons.value(u"BtMenuEstoque"_s)->setProperty("tag", 0);
         else if (watched == DbgRecPag)
             buttons.value(u"Excluir"_s)->show();
+        else if (watched == totals.value(u"DescontoTotal"_s)) {
+            // Once the edit has stored what was typed; not when a message
+            // or another window takes the focus.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                QMetaObject::invokeMethod(this, [this] { ui::runGuarded([this] { DescontoTotalExit(); }); }, Qt::QueuedConnection);
+        }
     }
     if (event->type() != QEvent::KeyPress || !w)
         return ui::Screen::eventFilter(watched, event);

@@ -180,6 +180,9 @@ private:
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
     void buildPricePanel();
+    // The list reopened on the document of a recno, with its lines and
+    // ledger rows.
+    void reloadDocument(const QString& recno);
     // Field visibility and captions of the grids.
     void showField(bool header, const QString& field, bool shown, const QString& caption = {});
     void applyFieldList(bool header, const QString& list);
