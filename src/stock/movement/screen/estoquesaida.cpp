@@ -254,7 +254,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Historico", [this] { HistoricoClick(); });
     on("Ativo", [this] { AtivoClick(); });
     on("ComoPagar", [this] { ComoPagarClick(); });
-    on("Converter", [this] { standIn(u"TEstoqueSaida.ConverterClick"_s, u"&Converte"_s); });
+    on("Converter", [this] { ConverterClick(); });
     on("Transfere", [this] { standIn(u"TEstoqueSaida.TransfereClick"_s, u"Transfere"_s); });
     on("BtClonar", [this] { standIn(u"TEstoqueSaida.BtClonarClick"_s, u"Clo&nar"_s); });
     on("BtExpedicao", [this] { standIn(u"TEstoqueSaida.BtExpedicaoClick"_s, u"Expedição"_s); });
@@ -539,6 +539,7 @@ void TEstoqueSaida::buildHiddenPanels()
     CbTipoListagem = ui::combo(print, u"CbTipoListagem"_s);
     QFrame* convert = ui::panel(this, u"PnConverter"_s);
     CbConverter = ui::combo(convert, u"CbConverter"_s);
+    buildConversionPanel(convert);
     print->hide();
     convert->hide();
     buildPricePanel();

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -116,6 +117,13 @@ public:
     void DescontoTotalExit();
     void RatiarDescontoClick();
     void ComoPagarClick();
+    // Converting the current document: the panel, the conversion chosen
+    // (or the range of documents), and one conversion; `range` when the
+    // range runs it (no quote message, the panel left open).
+    void ConverterClick();
+    void SaidaConverterClick();
+    void ConverteFaixa();
+    void SigaConverterClick(bool range);
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
@@ -143,6 +151,11 @@ public:
     QCheckBox* Ck50 = nullptr;
     QComboBox* CbTipoListagem = nullptr;
     QComboBox* CbConverter = nullptr;
+    QLabel* LbConverter = nullptr;
+    QGroupBox* FaixaConverter = nullptr;
+    QLineEdit* ConverterInicio = nullptr;
+    QLineEdit* ConverterFim = nullptr;
+    QCheckBox* CkManterOrcamento = nullptr;
     QFrame* PnEscolherPreco = nullptr;
     QLineEdit* PrecoEscolhido = nullptr;
     QLabel* PriceLabels[6] = {};
@@ -180,6 +193,7 @@ private:
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
     void buildPricePanel();
+    void buildConversionPanel(QFrame* panel);
     // The list reopened on the document of a recno, with its lines and
     // ledger rows.
     void reloadDocument(const QString& recno);
