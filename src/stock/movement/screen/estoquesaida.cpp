@@ -248,7 +248,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Cancelar", [this] { CancelarClick(); });
     on("Excluir", [this] { ExcluirClick(); });
     on("Calcular", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
-    on("PreviewGeral", [this] { standIn(u"TEstoqueSaida.PreviewGeralClick"_s, u"Previe&w"_s); });
+    on("PreviewGeral", [this] { PreviewGeralClick(); });
     on("FiltroOff", [this] { FiltroOffClick(); });
     on("FiltroOn", [this] { FiltroOffClick(); });
     on("Historico", [this] { HistoricoClick(); });
@@ -537,6 +537,7 @@ void TEstoqueSaida::buildHiddenPanels()
     // kind fills their lists already.
     QFrame* print = ui::panel(this, u"PnImprimir"_s);
     CbTipoListagem = ui::combo(print, u"CbTipoListagem"_s);
+    buildPrintPanel(print);
     QFrame* convert = ui::panel(this, u"PnConverter"_s);
     CbConverter = ui::combo(convert, u"CbConverter"_s);
     buildConversionPanel(convert);

@@ -23,6 +23,12 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace printing {
+class TNotaSimplesA4;
+}
+namespace report {
+class BandedReport;
+}
 namespace ui {
 class QueryGridModel;
 struct GridColumn;
@@ -124,6 +130,14 @@ public:
     void SaidaConverterClick();
     void ConverteFaixa();
     void SigaConverterClick(bool range);
+    // The print panel and its layouts; `toPrinter` prints at once, else
+    // the preview shows.
+    void PreviewGeralClick();
+    void SaidaImprimirClick();
+    void SigaImprimirClick(bool toPrinter);
+    // The simple A4 note of the current document in the chosen layout.
+    void NotaA4();
+    void ColocaDadosA4(printing::TNotaSimplesA4& note);
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
@@ -156,6 +170,14 @@ public:
     QLineEdit* ConverterInicio = nullptr;
     QLineEdit* ConverterFim = nullptr;
     QCheckBox* CkManterOrcamento = nullptr;
+    QLineEdit* Att = nullptr;
+    QLineEdit* EdCsll = nullptr;
+    QLineEdit* EdPis = nullptr;
+    QLineEdit* EdCofins = nullptr;
+    // "P" prints at once, "V" previews.
+    QString ModoImpressao = QStringLiteral("V");
+    // The last note built (what was printed or previewed).
+    std::shared_ptr<report::BandedReport> lastNote;
     QFrame* PnEscolherPreco = nullptr;
     QLineEdit* PrecoEscolhido = nullptr;
     QLabel* PriceLabels[6] = {};
@@ -194,6 +216,9 @@ private:
     void standIn(const QString& key, const QString& caption);
     void buildPricePanel();
     void buildConversionPanel(QFrame* panel);
+    void buildPrintPanel(QFrame* panel);
+    // The payment lines of the note from the document's ledger rows.
+    QStringList paymentLines();
     // The list reopened on the document of a recno, with its lines and
     // ledger rows.
     void reloadDocument(const QString& recno);
