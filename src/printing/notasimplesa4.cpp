@@ -15,16 +15,16 @@ TNotaSimplesA4::TNotaSimplesA4()
     // elsewhere; IPI sits between the quantity and the price.
     colunas = {
         {u"Item"_s, u"Ítem"_s, u"LUCROPRESUMIDO"_s, 4, 28, false, Format::Text, Align::Left},
-        {u"Codigo"_s, u"Código"_s, u"CODIGO"_s, 34, 74, true, Format::Text, Align::Left},
-        {u"CodigoFornecedor"_s, u"Código Forn"_s, u"CODIGOFORNECEDOR"_s, 110, 80, true, Format::Text, Align::Left},
-        {u"Descricao"_s, u"Descrição"_s, u"DETALHADA"_s, 193, 200, true, Format::Text, Align::Left},
-        {u"Unidade"_s, u"UN"_s, u"UNIDADE"_s, 396, 26, true, Format::Text, Align::Left},
-        {u"Qtde"_s, u"Qtde"_s, u"QTDE"_s, 424, 40, true, Format::Text, Align::Right},
-        {u"IPI"_s, u"% IPI"_s, u"IPI"_s, 466, 40, true, Format::Number, Align::Right},
-        {u"Preco"_s, u"Preço R$"_s, u"PRECOVENDA"_s, 508, 66, true, Format::Number, Align::Right},
-        {u"Desconto"_s, u"% Des"_s, u"DESCONTO"_s, 576, 44, true, Format::Number, Align::Right},
-        {u"Acrescimo"_s, u"% Acré"_s, u"ACRESCIMO"_s, 622, 44, true, Format::Number, Align::Right},
-        {u"Pagar"_s, u"Pagar R$"_s, u"TOTAL"_s, 668, 50, true, Format::Number, Align::Right},
+        {u"Codigo"_s, u"Código"_s, u"CODIGO"_s, 34, 72, true, Format::Text, Align::Left},
+        {u"CodigoFornecedor"_s, u"Código Forn"_s, u"CODIGOFORNECEDOR"_s, 108, 78, true, Format::Text, Align::Left},
+        {u"Descricao"_s, u"Descrição"_s, u"DETALHADA"_s, 188, 196, true, Format::Text, Align::Left},
+        {u"Unidade"_s, u"UN"_s, u"UNIDADE"_s, 386, 26, true, Format::Text, Align::Left},
+        {u"Qtde"_s, u"Qtde"_s, u"QTDE"_s, 414, 40, true, Format::Text, Align::Right},
+        {u"IPI"_s, u"% IPI"_s, u"IPI"_s, 456, 40, true, Format::Number, Align::Right},
+        {u"Preco"_s, u"Preço R$"_s, u"PRECOVENDA"_s, 498, 70, true, Format::Number, Align::Right},
+        {u"Desconto"_s, u"% Des"_s, u"DESCONTO"_s, 586, 40, true, Format::Number, Align::Right},
+        {u"Acrescimo"_s, u"% Acré"_s, u"ACRESCIMO"_s, 628, 40, true, Format::Number, Align::Right},
+        {u"Pagar"_s, u"Pagar R$"_s, u"TOTAL"_s, 670, 48, true, Format::Number, Align::Right},
     };
 }
 
@@ -89,7 +89,6 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
         if (!c.visible)
             continue;
         BandField f = text(u"Lb"_s + c.name, c.caption, c.left * u, 5 * line + 1, c.width * u);
-        f.bold = true;
         f.align = c.align;
         head.push_back(f);
     }

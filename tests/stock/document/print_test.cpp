@@ -3,6 +3,7 @@
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
 #include <QComboBox>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
         return s.Att->text();
     };
     EXPECT_EQ(attention(u"VN-1"_s), u"BRUNINHO"_s);
+    s.grab().save(testing_support::screenshotPath(u"estoquesaida-imprimir.png"_s));
     EXPECT_EQ(attention(u"VN-2"_s), u"PROSPA"_s);
     choose(Kind::Compra);
     EXPECT_EQ(attention(u"CP-1"_s), u"ANA"_s);
@@ -161,6 +163,15 @@ TEST_F(DocumentPrint, TheA4NotePrintsWhatItCounts)
     EXPECT_TRUE(text.contains(u"Acréscimo:"_s));
     EXPECT_TRUE(text.contains(u"Pag Efetivado :VN-1-F01"_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"Pag a Vencer  :VN-1-F02"_s)) << qPrintable(text);
+    QImage page(794, 1123, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(page.width() / 210.0, page.height() / 297.0);
+        painter.translate(s.lastNote->margins.left(), s.lastNote->margins.top());
+        s.lastNote->paintPage(0, painter, QRectF(0, 0, 190, 277));
+    }
+    page.save(testing_support::screenshotPath(u"nota-simples-a4.png"_s));
     // No IPI: its column is gone.
     EXPECT_FALSE(s.lastNote->detailBand.field(u"QrIPI"_s));
     ASSERT_TRUE(s.lastNote->summary.field(u"Soma"_s));

@@ -108,6 +108,8 @@ void TEstoqueSaida::buildConversionPanel(QFrame* panel)
     Column{Margins{8, 8, 8, 8}, Spacing{4}, LbConverter, CbConverter, FaixaConverter, CkManterOrcamento, Row{go, esc, Stretch{}}}
         .attachTo(panel);
     panel->resize(380, 200);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
 }
 
 void TEstoqueSaida::ConverterClick()

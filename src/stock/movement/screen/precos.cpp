@@ -67,6 +67,8 @@ void TEstoqueSaida::buildPricePanel()
            Row{Spacing{4}, ui::label(PnEscolherPreco, u"LbSuaEscolha"_s, u"Sua Escollha ===>"_s), PrecoEscolhido, esc, Stretch{}}}
         .attachTo(PnEscolherPreco);
     PnEscolherPreco->resize(320, 230);
+    PnEscolherPreco->setFrameShape(QFrame::Box);
+    PnEscolherPreco->setAutoFillBackground(true);
     PnEscolherPreco->hide();
 }
 

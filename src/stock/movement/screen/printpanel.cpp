@@ -104,6 +104,8 @@ void TEstoqueSaida::buildPrintPanel(QFrame* panel)
            Row{preview, print, printer, esc, Stretch{}}}
         .attachTo(panel);
     panel->resize(420, 320);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
 }
 
 void TEstoqueSaida::PreviewGeralClick()
