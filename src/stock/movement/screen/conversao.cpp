@@ -68,8 +68,6 @@ const std::pair<const char16_t*, const char16_t*> kOtherConversions[] = {
     {u"Pré-Pedido -> Venda Única", u"TEstoqueSaida.SigaConverterPrePedidoVendaUnica"},
 };
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 // The line columns a converted line carries over.
 const char* const kCopiedLineColumns[] = {
     "ICMS", "CODIGO", "SITTRIB", "NATUREZA", "CLASSIFICACAOFISCAL", "EMPRESA", "IPI", "PRECOVENDA", "VLIPI",

@@ -1,5 +1,6 @@
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/documentlist.h"
+#include "stock/movement/internal.h"
 #include "admin/admin_api.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -80,8 +81,6 @@ const char* const kMoneyFields[] = {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTA
                                     "ICMSFRETE", "DESCONTOTOTAL", "ACRESCIMOTOTAL", "VLDESCONTO", "VLACRESCIMO",
                                     "LUCROPRESUMIDO", "ALTURA", "VALORPREVISTO", "VALORREAL"};
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 QString vertical(const QString& text)
 {
     QStringList letters;
@@ -149,7 +148,23 @@ TEstoqueSaida::~TEstoqueSaida()
     module.reset();
 }
 
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
 QString TEstoqueSaida::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+QString TEstoqueSaida::currency() const
+{
+    const QString symbol = hub_.setting(u"GlobalMoeda"_s);
+    return symbol.isEmpty() ? u"R$"_s : symbol;
+}
+
+double TEstoqueSaida::dollarRate() const
+{
+    const QDate date = module->Venda().fieldByName(u"DATA"_s).asDate();
+    const double rate = shell::ParseFloatText(firstValue(
+        hub_, u"select valor from dolar where data="_s + db::quote(date.toString(u"yyyy-MM-dd"_s)) + u" limit 0,1"_s));
+    return rate > 0 ? rate : 0.0;
+}
 
 // ------------------------------------------------------------------ building
 

@@ -36,6 +36,9 @@ struct GridColumn;
 
 namespace stock::internal {
 
+// A dataset in edit or insert.
+bool editing(const db::Query& q);
+
 class TEstoqueSaida : public ui::Screen, public MovementScreen {
     Q_OBJECT
 public:
@@ -243,6 +246,10 @@ private:
     // The live or history tables of the kind shown.
     void chooseTables();
     QString nick() const;
+    // The currency symbol ("R$" when none is set).
+    QString currency() const;
+    // The dollar rate of the document's date; 0 when the day has none.
+    double dollarRate() const;
     // Columns of every row of a dataset, read once (its handlers quiet),
     // for the colours of rows whose deciding columns the grid does not show.
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);

@@ -24,8 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 // Money compared and summed in cents.
 qint64 cents(double value) { return std::llround(value * 100); }
 

@@ -46,8 +46,6 @@ const PriceKey kPriceKeys[6] = {
 const char* const kPriceLabelNames[6] = {"PrecoVenda", "PrecoRevenda", "PrecoCusto", "PrecoPromocaoVenda",
                                          "PrecoPromocaoRevenda", "PrecoCompra"};
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 } // namespace
 
 void TEstoqueSaida::buildPricePanel()
@@ -88,7 +86,7 @@ void TEstoqueSaida::EscolherPreco()
         return;
     }
     PrecoEscolhido->clear();
-    const QString currency = hub_.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub_.setting(u"GlobalMoeda"_s);
+    const QString symbol = currency();
     const int decimals = std::max(0, shell::MoneyDecimals());
     int offered = 0;
     QChar last;
@@ -97,7 +95,7 @@ void TEstoqueSaida::EscolherPreco()
         PriceLabels[i]->hide();
         if (!hub_.HasNetworkOption(QString::fromLatin1(k.option)))
             continue;
-        const QString name = *k.nameSetting ? hub_.setting(QString::fromLatin1(k.nameSetting)) : currency + QString::fromLatin1(k.word);
+        const QString name = *k.nameSetting ? hub_.setting(QString::fromLatin1(k.nameSetting)) : symbol + QString::fromLatin1(k.word);
         PriceLabels[i]->setText(QString::number(i + 1) + u" - "_s + name + u" = "_s + shell::FormatNumberText(offeredPrices_[i], decimals));
         PriceLabels[i]->show();
         last = QChar(u'1' + i);
@@ -116,13 +114,10 @@ void TEstoqueSaida::PrecoEscolhidoKeyPress(bool typed, QChar key)
     if (priceKey) {
         double factor = 1;
         if (!hub_.HasNetworkOption(u"converterdolar"_s)) {
-            const db::Query& v = module->Venda();
-            const QDate date = v.fieldByName(u"DATA"_s).asDate();
             // A rate of 0 converts nothing: it counts as no rate.
-            const double rate = shell::ParseFloatText(firstValue(
-                hub_, u"select valor from dolar where data="_s + db::quote(date.toString(u"yyyy-MM-dd"_s)) + u" limit 0,1"_s));
+            const double rate = dollarRate();
             if (!(rate > 0))
-                refuse(nick() + u" não foi encontrada a Data ["_s + v.textOf(u"DATA"_s)
+                refuse(nick() + u" não foi encontrada a Data ["_s + module->Venda().textOf(u"DATA"_s)
                            + u"] na Tabela de Conversão do Dolar Operação Abortada !!!"_s,
                        u"Atenção"_s, ui::clYellow);
             factor = rate;

@@ -29,8 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 // The layouts the A4 note prints.
 const QStringList& a4Layouts()
 {
@@ -218,7 +216,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
 {
     using Col = printing::TNotaSimplesA4::Coluna;
     const QString layout = CbTipoListagem->currentText();
-    const QString currency = hub_.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub_.setting(u"GlobalMoeda"_s);
+    const QString currency = this->currency();
     const db::Query& v = module->Venda();
     const QString company = v.textOf(u"EMPRESA"_s);
     static const QList<Kind> customerSide = {Kind::Venda,   Kind::Expedicao,      Kind::VendaCancelada, Kind::VendaConsignada,
@@ -313,10 +311,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     double rate = 1;
     if (dollar) {
         // No rate for the day, or a rate of 0: the price itself.
-        const double r = shell::ParseFloatText(firstValue(
-            hub_, u"select valor from dolar where data="_s + db::quote(v.fieldByName(u"DATA"_s).asDate().toString(u"yyyy-MM-dd"_s))
-                      + u" limit 0,1"_s));
-        if (r > 0)
+        if (const double r = dollarRate(); r > 0)
             rate = r;
     }
 
@@ -500,7 +495,7 @@ QStringList TEstoqueSaida::paymentLines()
     QStringList out;
     const db::Query& v = module->Venda();
     const QString docKind = v.textOf(u"TIPO"_s);
-    const QString currency = hub_.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub_.setting(u"GlobalMoeda"_s);
+    const QString currency = this->currency();
     const auto amount = [&](double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); };
     for (const QStringList& r : rowValues(module->dataset(u"RecPag"_s),
                                           {u"TIPO"_s, u"NF"_s, u"DOCUMENTO"_s, u"DATAVENCIMENTO"_s, u"DATAPAGAMENTO"_s, u"VALORREAL"_s,
