@@ -183,4 +183,30 @@ TEST_F(DocumentConversion, ASupplierOrderBecomesAPurchaseWithItsPayable)
               (QStringList{purchase + u"-F01 1 "_s + today(5), u"PF-10-F01 1 "_s + today(5)}));
 }
 
+TEST_F(DocumentConversion, ARangeConvertsTheListedQuotesByTheirCounter)
+{
+    for (const char* n : {"OR-00000003/26", "OR-00000004/26", "OR-00000005/26"})
+        quote(QString::fromLatin1(n), {u"P1 1 10"_s});
+    product(u"P1"_s, 10);
+    open();
+    choose(Kind::Orcamento);
+    click(u"Converter"_s);
+    ASSERT_TRUE(shown(u"PnConverter"_s));
+    screen->CbConverter->setCurrentIndex(screen->CbConverter->findText(u"Orçamento -> Pedido"_s));
+    // Backwards: nothing at all.
+    screen->ConverterInicio->setText(u"5"_s);
+    screen->ConverterFim->setText(u"3"_s);
+    screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_TRUE(messages().isEmpty());
+    screen->ConverterInicio->setText(u"003"_s);
+    screen->ConverterFim->setText(u"4"_s);
+    screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
+    EXPECT_EQ(rows(u"select numero from os"_s), QStringList{u"OR-00000005/26"_s});
+    EXPECT_EQ(value(u"select count(*) from venda where numero like 'PD-%'"_s), u"2"_s);
+    EXPECT_EQ(screen->ConverterInicio->text(), u"3"_s);
+    // The range shows no quote message.
+    EXPECT_FALSE(messages().join(u'|').contains(u"Convertido"_s)) << qPrintable(messages().join(u'|'));
+}
+
 } // namespace document_test
