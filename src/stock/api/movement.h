@@ -130,6 +130,8 @@ public:
     virtual void focusBatchDate() {}
     // The goods value of the conversion under way (TotalConversao).
     virtual double totalConversao() const { return 0; }
+    // The shop's price formulas run quietly over the document's products.
+    virtual void CalcularPreco() {}
 };
 
 // State the screen keeps and the rules read and change.

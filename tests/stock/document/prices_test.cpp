@@ -155,4 +155,34 @@ TEST_F(DocumentPrices, TheFormulasRecalculateTheProductsOfTheDocument)
     EXPECT_EQ(prices(u"P1"_s), u"15/20/12/12"_s);
 }
 
+TEST_F(DocumentPrices, APostedPurchaseLinePricesItsProductWhenTheShopSaysSo)
+{
+    db::Query q;
+    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    exec(u"delete from unidade"_s);
+    exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
+    exec(u"insert into fornec (fantasia) values ('CLIENTE A')"_s);
+    document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"total=10"_s});
+    line(u"CP-1"_s, u"P1"_s, {u"unidade='UN'"_s});
+    product(u"P1"_s, u"precocusto,precovenda,unidade"_s, u"10,12,'UN'"_s);
+    hub().setSetting(u"FormulaCalculo"_s, u"V=C*2"_s);
+    hub().ListaDireitos << u"compraalterar"_s << u"compravalor"_s;
+    TEstoqueSaida& s = open();
+    choose(Kind::Compra);
+    db::Query& d = s.module->Detalhe();
+    ASSERT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
+    const auto post = [&] {
+        ui::runGuarded([&] {
+            d.edit();
+            s.module->setFieldText(d, u"QTDE"_s, u"2"_s);
+            d.post();
+        });
+    };
+    post();
+    EXPECT_EQ(value(u"select precovenda from estoque where codigo='P1'"_s).toDouble(), 12) << qPrintable(lastMessage());
+    hub().ListaConfigRede << u"compracalculavenda"_s;
+    post();
+    EXPECT_EQ(value(u"select precovenda from estoque where codigo='P1'"_s).toDouble(), 20) << qPrintable(lastMessage());
+}
+
 } // namespace document_test

@@ -121,6 +121,7 @@ public:
     // The shop's formulas over the products of the document; `fromButton`
     // tells of the success.
     void CalcularPrecoClick(bool fromButton);
+    void CalcularPreco() override { CalcularPrecoClick(false); }
     // The total discount: leaving its edit, spreading it over the lines,
     // and the document's payment.
     void DescontoTotalExit();
