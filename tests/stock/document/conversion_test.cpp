@@ -21,6 +21,11 @@ protected:
         exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);
         hub().ListaDireitos << u"orcamentoconverter"_s << u"pedidofornver"_s;
     }
+    void TearDown() override
+    {
+        hub().ZivaraLocal.execute(u"update configgrl set PagamentoForma=null"_s);
+        DocumentTest::TearDown();
+    }
     static void product(const QString& code, double balance)
     {
         exec(u"insert into estoque (codigo,empresa,descricao,tipoproduto,unidade,saldo) values ("_s + db::quote(code)
@@ -207,6 +212,34 @@ TEST_F(DocumentConversion, ARangeConvertsTheListedQuotesByTheirCounter)
     EXPECT_EQ(screen->ConverterInicio->text(), u"3"_s);
     // The range shows no quote message.
     EXPECT_FALSE(messages().join(u'|').contains(u"Convertido"_s)) << qPrintable(messages().join(u'|'));
+}
+
+TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
+{
+    db::Query local(&hub().ZivaraLocal);
+    ASSERT_TRUE(hub().OpenQueryRetrying(local, hub().ZivaraLocal, u"select * from configgrl limit 0,1"_s, false));
+    if (local.isEmpty())
+        ASSERT_TRUE(hub().ZivaraLocal.execute(u"insert into configgrl (PagamentoForma) values (null)"_s).ok);
+    ASSERT_TRUE(hub().ZivaraLocal.execute(u"update configgrl set PagamentoForma='DINHEIRO',PagamentoPrincipal='VENDAS',"
+                                          "PagamentoSecundario='BALCAO'"_s).ok);
+    quote(u"OR-1"_s, {u"P1 2 10"_s});
+    quote(u"OR-2"_s, {u"P1 1 10"_s});
+    product(u"P1"_s, 10);
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
+         "(1,'OR-2-F01','CLIENTE A','LOJA','2',10,'"_s + today() + u"','"_s + today() + u"')"_s);
+    open();
+    choose(Kind::Orcamento);
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"OR-1"_s}));
+    convert(u"Orçamento -> Venda"_s);
+    const QString first = value(u"select numero from venda"_s);
+    EXPECT_EQ(rows(u"select documento,tipo,valorprevisto+0,formapagamento,custoprincipal,custosecundario from recpag "
+                   "where documento like 'VN-%'"_s),
+              QStringList{first + u"-F0 2 20 DINHEIRO VENDAS BALCAO"_s});
+    // Its instalment moved along: no second receivable, nothing owed twice.
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"OR-2"_s}));
+    convert(u"Orçamento -> Venda"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like '%-F0'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like 'VN-%-F01'"_s), u"1"_s);
 }
 
 } // namespace document_test
