@@ -242,4 +242,32 @@ TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
     EXPECT_EQ(value(u"select count(*) from recpag where documento like 'VN-%-F01'"_s), u"1"_s);
 }
 
+TEST_F(DocumentConversion, PreOrdersMergeIntoOneSaleOnce)
+{
+    for (const char* n : {"PP-1", "PP-2", "PP-3"}) {
+        const QString number = QString::fromLatin1(n);
+        document(number, u"D"_s, u"2026-12-14"_s, {u"total=10"_s, u"descontototal=1"_s});
+        line(number, u"P1"_s, {u"unidade='UN'"_s});
+    }
+    exec(u"update venda set nf='123' where numero='PP-2'"_s);
+    product(u"P1"_s, 10);
+    hub().ListaDireitos << u"prepedidover"_s << u"prepedidoconverter"_s;
+    open();
+    choose(Kind::PrePedido);
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
+    convert(u"Pré-Pedido -> Venda Única"_s);
+    const QString sale = value(u"select numero from venda where tipo='1'"_s);
+    ASSERT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(rows(u"select numero,nf from venda where tipo='D' order by numero"_s),
+              (QStringList{u"PP-1 "_s + sale, u"PP-2 123"_s, u"PP-3 "_s + sale}));
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero="_s + db::quote(sale)), u"2"_s);
+    EXPECT_EQ(rows(u"select total+0,descontototal+0 from venda where tipo='1'"_s), QStringList{u"20 2"_s});
+    EXPECT_EQ(balance(u"P1"_s), u"8"_s);
+    // Merged once: the pre-order refuses a second merge.
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
+    convert(u"Pré-Pedido -> Venda Única"_s);
+    EXPECT_EQ(lastMessage(), u"Este Pré-Pedido ja foi convertido !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='1'"_s), u"1"_s);
+}
+
 } // namespace document_test

@@ -50,6 +50,7 @@ const Conversion kConversions[] = {
     {u"Pré-Pedido -> Ordem de Serviço", u"0", u"OS", true},
     {u"Pré-Pedido -> Pedido", u"6", u"PD", false},
     {u"Pré-Pedido -> Venda", u"1", u"VN", false},
+    {u"Pré-Pedido -> Venda Única", u"1", u"VN", false},
     {u"Pedido Fornecedor -> Compra", u"2", u"CP", false},
     {u"Pedido Fornecedor -> Entrada Interna", u"4", u"EI", false},
 };
@@ -65,7 +66,6 @@ const std::pair<const char16_t*, const char16_t*> kOtherConversions[] = {
     {u"Venda Consignada -> Venda e Entrada Interna", u"TEstoqueSaida.SigaConverterConsignacaoVendaInterna"},
     {u"Devolução de Venda Consignada -> Venda", u"TEstoqueSaida.SigaConverterDevolucaoConsignada"},
     {u"Devolução de Venda Consignada -> Saída Interna", u"TEstoqueSaida.SigaConverterDevolucaoSaidaInterna"},
-    {u"Pré-Pedido -> Venda Única", u"TEstoqueSaida.SigaConverterPrePedidoVendaUnica"},
 };
 
 // The line columns a converted line carries over.
@@ -236,12 +236,12 @@ void TEstoqueSaida::SigaConverterClick(bool range)
 
     // The lines as they stand now, for the checks; they are read again
     // under the lock before anything is written.
-    const auto readLines = [&](bool lock) {
+    const auto readLinesOf = [&](const QString& of, const QString& ofCompany, bool lock) {
         std::vector<SourceLine> out;
         db::Query q(&hub_.ZivaraRede);
         if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                    u"select * from "_s + sourceLines + u" where numero="_s + db::quote(source)
-                                        + u" and empresa="_s + db::quote(company) + u" order by recno"_s
+                                    u"select * from "_s + sourceLines + u" where numero="_s + db::quote(of)
+                                        + u" and empresa="_s + db::quote(ofCompany) + u" order by recno"_s
                                         + (lock ? u" for update"_s : QString()),
                                     true))
             ui::quietAbort();
@@ -259,6 +259,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         }
         return out;
     };
+    const auto readLines = [&](bool lock) { return readLinesOf(source, company, lock); };
     const auto partlyOf = [](const std::vector<SourceLine>& lines) {
         return std::any_of(lines.begin(), lines.end(), [](const SourceLine& l) { return l.marked || l.altura > 0; });
     };
@@ -266,6 +267,14 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     // The quantity a converted line takes.
     const auto taken = [](const SourceLine& l) { return l.altura > 0 ? l.altura : l.qtde; };
 
+    const bool merge = chosen == u"Pré-Pedido -> Venda Única"_s;
+    if (merge && v.textOf(u"NF"_s).startsWith(u"VN"_s)) {
+        say(u"Este Pré-Pedido ja foi convertido !!!"_s, u"Atenção !!!"_s, ui::clRed);
+        DbgVenda->setFocus();
+        ui::quietAbort();
+    }
+    // The pre-orders a merge takes: every listed one.
+    const std::vector<QStringList> listed = merge ? rowValues(v, {u"RECNO"_s, u"NUMERO"_s, u"EMPRESA"_s}) : std::vector<QStringList>{};
     std::vector<SourceLine> lines = readLines(false);
     bool partly = partlyOf(lines);
     static const QStringList checked = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
@@ -340,7 +349,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
                     header.fieldByName(f).setAsString(value);
             };
             header.fieldByName(u"DATA"_s).setAsDate(today);
-            set(u"NF"_s, v.textOf(u"NF"_s));
+            set(u"NF"_s, merge ? QString() : v.textOf(u"NF"_s));
             set(u"TIPO"_s, tipo);
             set(u"OPERADOR"_s, nick());
             for (const char* f : {"EMPRESA", "CLIENTE", "OBSERVACAO", "VENDEDOR", "COMISSAO", "VLCOMISSAO", "NATUREZA"})
@@ -350,9 +359,10 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             set(u"TOTAL"_s, u"0"_s);
             header.post();
         }
-        for (const SourceLine& l : lines) {
-            if (!converted(l, partly))
-                continue;
+        // A line of the new document, moving its stock, costs and taxes
+        // with the rules of the copies (a missing unit refuses, rolling all
+        // back).
+        const auto copyLine = [&](const SourceLine& l, double qtde, double lineTotal) {
             copy.append();
             for (const char* f : kCopiedLineColumns) {
                 const QString field = QString::fromLatin1(f);
@@ -362,22 +372,47 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             copy.fieldByName(u"NUMERO"_s).setAsString(number);
             copy.fieldByName(u"DATA"_s).setAsDate(today);
             copy.fieldByName(u"TIPO"_s).setAsString(tipo);
-            const double qtde = taken(l);
             copy.fieldByName(u"QTDE"_s).setAsFloat(qtde);
-            copy.fieldByName(u"TOTAL"_s).setAsFloat(l.altura > 0 ? l.altura * l.price : l.total);
+            copy.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal);
             if (copy.hasField(u"CONVERTE"_s))
                 copy.fieldByName(u"CONVERTE"_s).setAsString(QString());
             if (chosen == u"Pedido Fornecedor -> Compra"_s && hub_.HasNetworkOption(u"compraalteraestoquefornecedor"_s))
                 w.exec(u"update estoque set fornecedor="_s + db::quote(customer) + u" where codigo="_s
                        + db::quote(l.values.value(u"CODIGO"_s)) + u" and empresa="_s + db::quote(company));
-            // The copy moves its stock, costs and taxes with the rules of
-            // the copies (a missing unit refuses, rolling all back).
             copy.post();
             const QString serial = l.values.value(u"CODIGOFORNECEDOR"_s).trimmed();
             if (!serial.isEmpty() && !QStringList{u"4"_s, u"2"_s, u"9"_s}.contains(l.values.value(u"TIPO"_s)))
                 w.exec(u"delete from serie where "_s
                        + (l.values.value(u"EMPRESA"_s).isEmpty() ? QString() : u"Empresa="_s + db::quote(l.values.value(u"EMPRESA"_s)) + u" and "_s)
                        + u"CodigoBarra="_s + db::quote(serial));
+        };
+        if (merge) {
+            // One sale from the listed pre-orders not merged yet: each gets
+            // the sale's number and keeps its lines and ledger rows.
+            double discount = 0, surcharge = 0, headerTotal = 0;
+            for (const QStringList& row : listed) {
+                db::Query pre(&hub_.ZivaraRede);
+                if (!firstRow(hub_, pre, u"select nf,descontototal,acrescimototal,total from "_s + sourceTable + u" where recno="_s
+                                             + db::quote(row.value(0)) + u" for update"_s))
+                    continue;
+                const QString nf = pre.field(0).asString().trimmed();
+                if (!nf.isEmpty() && nf != u"0"_s)
+                    continue;
+                w.exec(u"update "_s + sourceTable + u" set nf="_s + db::quote(number) + u" where recno="_s + db::quote(row.value(0)));
+                for (const SourceLine& l : readLinesOf(row.value(1), row.value(2), true))
+                    copyLine(l, l.qtde, l.total);
+                discount += pre.field(1).asFloat();
+                surcharge += pre.field(2).asFloat();
+                headerTotal += pre.field(3).asFloat();
+            }
+            w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
+                   + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(headerTotal) + u" where numero="_s + db::quote(number)
+                   + u" and empresa="_s + db::quote(company));
+        }
+        for (const SourceLine& l : merge ? std::vector<SourceLine>{} : lines) {
+            if (!converted(l, partly))
+                continue;
+            copyLine(l, taken(l), l.altura > 0 ? l.altura * l.price : l.total);
             if (tipo == u"9"_s || keepSource)
                 continue;
             if (l.altura > 0 && l.altura != l.qtde)
@@ -386,74 +421,77 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             else
                 w.exec(u"delete from "_s + sourceLines + u" where recno="_s + db::quote(l.recno));
         }
-        linesTotal = lineSums(hub_, targetLines, number, company, {u"total"_s}).at(0);
-        const double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s);
-        w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
-               + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(linesTotal + surcharge - discount) + u" where numero="_s
-               + db::quote(number) + u" and empresa="_s + db::quote(company));
+        // A merge moves no ledger row and removes no pre-order.
+        if (!merge) {
+            linesTotal = lineSums(hub_, targetLines, number, company, {u"total"_s}).at(0);
+            const double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s);
+            w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
+                   + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(linesTotal + surcharge - discount) + u" where numero="_s
+                   + db::quote(number) + u" and empresa="_s + db::quote(company));
 
-        // The ledger rows follow the document, keeping their distance from
-        // the document's date.
-        db::Query ledger(&hub_.ZivaraRede);
-        hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede,
-                               u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
-                                   + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
-                                   + u") and empresa="_s + db::quote(company)
-                                   + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
-                               true);
-        const QString stamp = db::sqlDateTime(QDateTime::currentDateTime());
-        for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-            const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
-            const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
-            const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
-            const bool hasPaid = paid.isValid() && paid.year() > 1900;
-            const auto moved = [&](const QDate& d) { return issued.isValid() && d.isValid() ? today.addDays(issued.daysTo(d)) : d; };
-            QStringList set;
-            if (supplierOrder) {
-                set << u"tipo="_s + db::quote(hasPaid ? u"3"_s : u"1"_s);
-                if (hasPaid)
-                    set << u"datapagamento="_s + db::sqlDate(moved(paid)) << u"datadocumento="_s + db::sqlDate(today);
-            } else {
-                set << u"tipo="_s + db::quote(hasPaid ? u"4"_s : u"2"_s) << u"datavencimento="_s + db::sqlDate(moved(due));
-                if (hasPaid)
-                    set << u"datapagamento="_s + db::sqlDate(moved(paid));
-                set << u"datadocumento="_s + db::sqlDate(today);
+            // The ledger rows follow the document, keeping their distance from
+            // the document's date.
+            db::Query ledger(&hub_.ZivaraRede);
+            hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede,
+                                   u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
+                                       + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
+                                       + u") and empresa="_s + db::quote(company)
+                                       + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
+                                   true);
+            const QString stamp = db::sqlDateTime(QDateTime::currentDateTime());
+            for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+                const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
+                const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
+                const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
+                const bool hasPaid = paid.isValid() && paid.year() > 1900;
+                const auto moved = [&](const QDate& d) { return issued.isValid() && d.isValid() ? today.addDays(issued.daysTo(d)) : d; };
+                QStringList set;
+                if (supplierOrder) {
+                    set << u"tipo="_s + db::quote(hasPaid ? u"3"_s : u"1"_s);
+                    if (hasPaid)
+                        set << u"datapagamento="_s + db::sqlDate(moved(paid)) << u"datadocumento="_s + db::sqlDate(today);
+                } else {
+                    set << u"tipo="_s + db::quote(hasPaid ? u"4"_s : u"2"_s) << u"datavencimento="_s + db::sqlDate(moved(due));
+                    if (hasPaid)
+                        set << u"datapagamento="_s + db::sqlDate(moved(paid));
+                    set << u"datadocumento="_s + db::sqlDate(today);
+                }
+                if (v.textOf(u"NF"_s).trimmed().isEmpty())
+                    set << u"nf=''"_s;
+                set << u"documento="_s + db::quote(number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s))) << u"operador="_s + db::quote(nick())
+                    << u"datahoraatualizado="_s + stamp;
+                w.exec(u"update recpag set "_s + set.join(u',') + u" where recno="_s + db::quote(ledger.textOf(u"RECNO"_s)));
+                ++movedRows;
             }
-            if (v.textOf(u"NF"_s).trimmed().isEmpty())
-                set << u"nf=''"_s;
-            set << u"documento="_s + db::quote(number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s))) << u"operador="_s + db::quote(nick())
-                << u"datahoraatualizado="_s + stamp;
-            w.exec(u"update recpag set "_s + set.join(u',') + u" where recno="_s + db::quote(ledger.textOf(u"RECNO"_s)));
-            ++movedRows;
-        }
-        // The source header goes with its last line (a supplier order's
-        // copy keeps every line, so its header stays with them).
-        if (!keepSource && tipo != u"9"_s) {
-            const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
-                return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
-            });
-            if (!partly || !linesLeft)
-                w.exec(u"delete from "_s + sourceTable + u" where recno="_s + db::quote(recno));
-        }
-        // The quote's receivable, when no ledger row came along with it.
-        static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
-                                               u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
-        db::Query local(&hub_.ZivaraLocal);
-        if (receivable.contains(chosen) && movedRows == 0
-            && hub_.OpenQueryRetrying(local, hub_.ZivaraLocal,
-                                      u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
-            && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
-            const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
-            w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
-                   "custoprincipal,historico,datadocumento,cliente,tipolancamento,operador,datahoraatualizado,conciliado) values ("_s
-                   + QStringList{db::quote(company), db::quote(number + u"-F0"_s), db::sqlDate(working), db::sqlNumber(linesTotal),
-                                 db::quote(local.field(0).asString()), u"'2'"_s, db::quote(local.field(2).asString()),
-                                 db::quote(local.field(1).asString()),
-                                 db::quote(u"("_s + source + u") "_s + customer + u" "_s + v.textOf(u"PLACA"_s)),
-                                 db::sqlDate(working), db::quote(customer), u"'NORMAL'"_s, db::quote(nick()), stamp,
-                                 db::quote(u"NÃO"_s)}
-                         .join(u',')
-                   + u')');
+            // The source header goes with its last line (a supplier order's
+            // copy keeps every line, so its header stays with them).
+            if (!keepSource && tipo != u"9"_s) {
+                const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
+                    return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
+                });
+                if (!partly || !linesLeft)
+                    w.exec(u"delete from "_s + sourceTable + u" where recno="_s + db::quote(recno));
+            }
+            // The quote's receivable, when no ledger row came along with it.
+            static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
+                                                   u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
+            db::Query local(&hub_.ZivaraLocal);
+            if (receivable.contains(chosen) && movedRows == 0
+                && hub_.OpenQueryRetrying(local, hub_.ZivaraLocal,
+                                          u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
+                && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
+                const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+                w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
+                       "custoprincipal,historico,datadocumento,cliente,tipolancamento,operador,datahoraatualizado,conciliado) values ("_s
+                       + QStringList{db::quote(company), db::quote(number + u"-F0"_s), db::sqlDate(working), db::sqlNumber(linesTotal),
+                                     db::quote(local.field(0).asString()), u"'2'"_s, db::quote(local.field(2).asString()),
+                                     db::quote(local.field(1).asString()),
+                                     db::quote(u"("_s + source + u") "_s + customer + u" "_s + v.textOf(u"PLACA"_s)),
+                                     db::sqlDate(working), db::quote(customer), u"'NORMAL'"_s, db::quote(nick()), stamp,
+                                     db::quote(u"NÃO"_s)}
+                             .join(u',')
+                       + u')');
+            }
         }
         if (!tx.commit())
             failure = w.ok() ? tx.error() : w.error();
