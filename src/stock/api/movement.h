@@ -140,6 +140,8 @@ public:
         Q_UNUSED(mode);
         return false;
     }
+    // The shop's price formulas run quietly over the document's products.
+    virtual void CalcularPreco() {}
 };
 
 // State the screen keeps and the rules read and change.

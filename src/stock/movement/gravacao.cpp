@@ -589,6 +589,9 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     // 4. The caption counts the lines.
     showItemCount(d.recordCount());
     screen_.setStatusText(0, u"Gravado"_s);
+    // 3. A purchase prices its products by the shop's formulas.
+    if (kind == Kind::Compra && hub_.HasNetworkOption(u"compracalculavenda"_s))
+        screen_.CalcularPreco();
     // 1. A sale's taxes.
     db::Query& venda = Venda();
     if (kind == Kind::Venda && venda.isOpen() && !venda.isEmpty())

@@ -150,9 +150,7 @@ TEST_F(DocumentTest, TheStockButtonsOpenTheProductRegisterAndSearchList)
     s.FormShow();
     click(u"BtMenuCliente"_s);
     click(u"VerFornecedor"_s);
-    click(u"ComoPagar"_s);
-    EXPECT_EQ(shell::Screens::standInsShown(),
-              (QStringList{u"TVidaCliente.VidaMostrar"_s, u"TCadastroCliente.EditarFornecedor"_s, u"TPagamentoVenda.PagamentoMostrar"_s}));
+    EXPECT_EQ(shell::Screens::standInsShown(), (QStringList{u"TVidaCliente.VidaMostrar"_s, u"TCadastroCliente.EditarFornecedor"_s}));
 }
 
 TEST_F(DocumentTest, TheScreenIsDrawnWhole)

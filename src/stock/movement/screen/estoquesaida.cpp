@@ -1,5 +1,6 @@
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/documentlist.h"
+#include "stock/movement/internal.h"
 #include "admin/admin_api.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -80,8 +81,6 @@ const char* const kMoneyFields[] = {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTA
                                     "ICMSFRETE", "DESCONTOTOTAL", "ACRESCIMOTOTAL", "VLDESCONTO", "VLACRESCIMO",
                                     "LUCROPRESUMIDO", "ALTURA", "VALORPREVISTO", "VALORREAL"};
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 QString vertical(const QString& text)
 {
     QStringList letters;
@@ -149,7 +148,23 @@ TEstoqueSaida::~TEstoqueSaida()
     module.reset();
 }
 
+bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+
 QString TEstoqueSaida::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+
+QString TEstoqueSaida::currency() const
+{
+    const QString symbol = hub_.setting(u"GlobalMoeda"_s);
+    return symbol.isEmpty() ? u"R$"_s : symbol;
+}
+
+double TEstoqueSaida::dollarRate() const
+{
+    const QDate date = module->Venda().fieldByName(u"DATA"_s).asDate();
+    const double rate = shell::ParseFloatText(firstValue(
+        hub_, u"select valor from dolar where data="_s + db::quote(date.toString(u"yyyy-MM-dd"_s)) + u" limit 0,1"_s));
+    return rate > 0 ? rate : 0.0;
+}
 
 // ------------------------------------------------------------------ building
 
@@ -248,20 +263,20 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Cancelar", [this] { CancelarClick(); });
     on("Excluir", [this] { ExcluirClick(); });
     on("Calcular", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
-    on("PreviewGeral", [this] { standIn(u"TEstoqueSaida.PreviewGeralClick"_s, u"Previe&w"_s); });
+    on("PreviewGeral", [this] { PreviewGeralClick(); });
     on("FiltroOff", [this] { FiltroOffClick(); });
     on("FiltroOn", [this] { FiltroOffClick(); });
     on("Historico", [this] { HistoricoClick(); });
     on("Ativo", [this] { AtivoClick(); });
-    on("ComoPagar", [this] { standIn(u"TPagamentoVenda.PagamentoMostrar"_s, u"&Pagamento"_s); });
-    on("Converter", [this] { standIn(u"TEstoqueSaida.ConverterClick"_s, u"&Converte"_s); });
+    on("ComoPagar", [this] { ComoPagarClick(); });
+    on("Converter", [this] { ConverterClick(); });
     on("Transfere", [this] { standIn(u"TEstoqueSaida.TransfereClick"_s, u"Transfere"_s); });
     on("BtClonar", [this] { standIn(u"TEstoqueSaida.BtClonarClick"_s, u"Clo&nar"_s); });
     on("BtExpedicao", [this] { standIn(u"TEstoqueSaida.BtExpedicaoClick"_s, u"Expedição"_s); });
     on("BtSerie", [this] { standIn(u"TEstoqueSaida.BtSerieClick"_s, u"N.Série"_s); });
     on("BtValidade", [this] { standIn(u"TEstoqueSaida.BtValidadeClick"_s, u"Validade"_s); });
     on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
-    on("CalcularPreco", [this] { standIn(u"TEstoqueSaida.CalcularPrecoClick"_s, u"Calcular"_s); });
+    on("CalcularPreco", [this] { CalcularPrecoClick(true); });
     on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
     on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
     on("BtClientePotencial", [this] { shell::Screens::open(hub_, u"TClientePotencial.EditarCliente"_s, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
@@ -426,6 +441,12 @@ QWidget* TEstoqueSaida::buildGrids()
             });
         });
     }
+    QPushButton* spread = ui::button(strip, u"RatiarDesconto"_s, u"÷"_s, Qt::NoFocus);
+    spread->setToolTip(u"Distribuir Desconto Total"_s);
+    spread->setFixedWidth(24);
+    buttons.insert(spread->objectName(), spread);
+    form->addWidget(spread, 1, c++);
+    connect(spread, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RatiarDescontoClick(); }); });
     labels.value(u"LbAcrescimo"_s)->setText(u"+ Acréscimos"_s);
     labels.value(u"LbDescontoTotal"_s)->setText(u"+ Descontos em "_s + currency);
     labels.value(u"LbTotalGeral"_s)->setText(u" Total Geral em "_s + currency);
@@ -531,10 +552,13 @@ void TEstoqueSaida::buildHiddenPanels()
     // kind fills their lists already.
     QFrame* print = ui::panel(this, u"PnImprimir"_s);
     CbTipoListagem = ui::combo(print, u"CbTipoListagem"_s);
+    buildPrintPanel(print);
     QFrame* convert = ui::panel(this, u"PnConverter"_s);
     CbConverter = ui::combo(convert, u"CbConverter"_s);
+    buildConversionPanel(convert);
     print->hide();
     convert->hide();
+    buildPricePanel();
 }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
@@ -1617,6 +1641,13 @@ bool TEstoqueSaida::eventFilter(QObject* watched, QEvent* event)
             buttons.value(u"BtMenuEstoque"_s)->setProperty("tag", 0);
         else if (watched == DbgRecPag)
             buttons.value(u"Excluir"_s)->show();
+        else if (watched == totals.value(u"DescontoTotal"_s)) {
+            // Once the edit has stored what was typed; not when a message
+            // or another window takes the focus.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                QMetaObject::invokeMethod(this, [this] { ui::runGuarded([this] { DescontoTotalExit(); }); }, Qt::QueuedConnection);
+        }
     }
     if (event->type() != QEvent::KeyPress || !w)
         return ui::Screen::eventFilter(watched, event);
@@ -1629,6 +1660,14 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
 {
     const int key = k->key();
     const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (sender == PrecoEscolhido) {
+        const QString text = k->text();
+        if (key == Qt::Key_Escape || (text.size() == 1 && text[0] >= u'1' && text[0] <= u'6')) {
+            PrecoEscolhidoKeyPress(true, key == Qt::Key_Escape ? QChar(27) : text[0]);
+            return true;
+        }
+        return false;
+    }
     if (PnFiltro->isVisible() && PnFiltro->isAncestorOf(sender)) {
         if (key == Qt::Key_Escape) {
             SaidaObjetosClick();
@@ -1931,14 +1970,12 @@ void TEstoqueSaida::DuploClick(QTableView* grid)
         if (!editing(lines))
             lines.edit();
         const db::Query& v = module->Venda();
-        db::Query product(&hub_.ZivaraRede);
+        db::Query& product = module->dataset(u"Estoque"_s);
         if (hub_.LocateRow(product, u"Estoque"_s, u"Codigo;Empresa"_s,
                            lines.textOf(u"CODIGO"_s) + u";"_s + v.textOf(u"EMPRESA"_s)))
             EscolherPreco();
     }
 }
-
-void TEstoqueSaida::EscolherPreco() { standIn(u"TEstoqueSaida.EscolherPreco"_s, u"Preço"_s); }
 
 void TEstoqueSaida::detachLedgerGrid() { ledgerModel->reload(); }
 

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -22,12 +23,21 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace printing {
+class TNotaSimplesA4;
+}
+namespace report {
+class BandedReport;
+}
 namespace ui {
 class QueryGridModel;
 struct GridColumn;
 }
 
 namespace stock::internal {
+
+// A dataset in edit or insert.
+bool editing(const db::Query& q);
 
 class TEstoqueSaida : public ui::Screen, public MovementScreen {
     Q_OBJECT
@@ -103,6 +113,36 @@ public:
     bool notesFocused() const override;
     void FretePagar(double amount, const QString& history) override;
 
+    // The price choice: applies the price of a key ('1' sale ... '6'
+    // purchase) to the current line; `typed` when the user pressed it in
+    // the panel (a hidden price then gives 0).
+    void PrecoEscolhidoKeyPress(bool typed, QChar key);
+    void SaidaEscolherPrecoClick();
+    // The shop's formulas over the products of the document; `fromButton`
+    // tells of the success.
+    void CalcularPrecoClick(bool fromButton);
+    void CalcularPreco() override { CalcularPrecoClick(false); }
+    // The total discount: leaving its edit, spreading it over the lines,
+    // and the document's payment.
+    void DescontoTotalExit();
+    void RatiarDescontoClick();
+    void ComoPagarClick();
+    // Converting the current document: the panel, the conversion chosen
+    // (or the range of documents), and one conversion; `range` when the
+    // range runs it (no quote message, the panel left open).
+    void ConverterClick();
+    void SaidaConverterClick();
+    void ConverteFaixa();
+    void SigaConverterClick(bool range);
+    // The print panel and its layouts; `toPrinter` prints at once, else
+    // the preview shows.
+    void PreviewGeralClick();
+    void SaidaImprimirClick();
+    void SigaImprimirClick(bool toPrinter);
+    // The simple A4 note of the current document in the chosen layout.
+    void NotaA4();
+    void ColocaDadosA4(printing::TNotaSimplesA4& note);
+
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
     QTableView* DbgVendaDetalhe = nullptr;
@@ -129,6 +169,22 @@ public:
     QCheckBox* Ck50 = nullptr;
     QComboBox* CbTipoListagem = nullptr;
     QComboBox* CbConverter = nullptr;
+    QLabel* LbConverter = nullptr;
+    QGroupBox* FaixaConverter = nullptr;
+    QLineEdit* ConverterInicio = nullptr;
+    QLineEdit* ConverterFim = nullptr;
+    QCheckBox* CkManterOrcamento = nullptr;
+    QLineEdit* Att = nullptr;
+    QLineEdit* EdCsll = nullptr;
+    QLineEdit* EdPis = nullptr;
+    QLineEdit* EdCofins = nullptr;
+    // "P" prints at once, "V" previews.
+    QString ModoImpressao = QStringLiteral("V");
+    // The last note built (what was printed or previewed).
+    std::shared_ptr<report::BandedReport> lastNote;
+    QFrame* PnEscolherPreco = nullptr;
+    QLineEdit* PrecoEscolhido = nullptr;
+    QLabel* PriceLabels[6] = {};
 
     // The state every handler shares.
     QString TabelaMovimento = QStringLiteral("venda");
@@ -162,6 +218,14 @@ private:
     void buildFilterPanel();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
+    void buildPricePanel();
+    void buildConversionPanel(QFrame* panel);
+    void buildPrintPanel(QFrame* panel);
+    // The payment lines of the note from the document's ledger rows.
+    QStringList paymentLines();
+    // The list reopened on the document of a recno, with its lines and
+    // ledger rows.
+    void reloadDocument(const QString& recno);
     // Field visibility and captions of the grids.
     void showField(bool header, const QString& field, bool shown, const QString& caption = {});
     void applyFieldList(bool header, const QString& list);
@@ -183,6 +247,10 @@ private:
     // The live or history tables of the kind shown.
     void chooseTables();
     QString nick() const;
+    // The currency symbol ("R$" when none is set).
+    QString currency() const;
+    // The dollar rate of the document's date; 0 when the day has none.
+    double dollarRate() const;
     // Columns of every row of a dataset, read once (its handlers quiet),
     // for the colours of rows whose deciding columns the grid does not show.
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
@@ -197,6 +265,8 @@ private:
     std::vector<QStringList> itemMarks_;   // per line: tipo, converte
     std::vector<QStringList> ledgerRows_;  // per ledger row: recno, tipo, due date, payment date
     bool scrolling_ = false;
+    // The six prices of the product the choice was offered for.
+    double offeredPrices_[6] = {};
 };
 
 }  // namespace stock::internal

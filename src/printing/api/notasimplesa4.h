@@ -1,0 +1,79 @@
+#pragma once
+// The simple A4 note of a document on the report engine: the shop's
+// heading and the party over the column titles, one band per item, and the
+// totals with the payment lines and notes under them. The caller fills the
+// controls, hides, moves and retitles them for its variant, binds the item
+// band to the rows to print, then builds the report.
+#include "platform/report/bandedreport.h"
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+namespace printing {
+
+class TNotaSimplesA4 {
+public:
+    // Places are in report units: pixels of a 96-dot inch.
+    static constexpr double kUnit = 25.4 / 96.0;
+
+    // A caption or value of the header and footer.
+    struct Control {
+        QString caption;
+        bool visible = true;
+    };
+    // An item column: its title (Lb...) over its value (Qr...), the field
+    // of the item rows it prints, its place and width.
+    struct Coluna {
+        QString name;  // "Item", "Codigo", "CodigoFornecedor", "Descricao", "Unidade", "Qtde", "IPI", "Preco", "Desconto", "Acrescimo", "Pagar"
+        QString caption;
+        QString field;
+        double left = 0;
+        double width = 0;
+        bool visible = true;
+        report::Format format = report::Format::Text;
+        report::Align align = report::Align::Left;
+    };
+
+    TNotaSimplesA4();
+
+    // Header.
+    QImage Imagem;
+    QString EmpresaVenda, QrMensagem, QrDados, QrTipoNota, QrNumero, QrApelido, DataVenda;
+    QString Nome, Fantasia, CpfCnpj, Endereco, QrInscricaoEstadual, FoneCom, FoneRes, Fax, Cidade, Bairro, Estado, Cep;
+    Control LbPeso{QStringLiteral("Peso:"), false};
+    QString QrPEso;
+    // Items, in their design order.
+    std::vector<Coluna> colunas;
+    Coluna& coluna(const QString& name);
+    // Footer.
+    QString QtdeItens = QStringLiteral("0");
+    QString Soma, Desconto, Ipi, Liquido;
+    Control LbTotalNota{QStringLiteral("Total  da Nota R$ :")};
+    Control LbOutrosDescontos{QStringLiteral("Outros Desc. R$ :")};
+    Control LbTotIpi{QStringLiteral("Total de Ipi R$:")};
+    Control LbTotalPagar{QStringLiteral("Total  a Pagar R$ :")};
+    bool QrVisto = true;  // "Data Recebimento:" and "Aceite do Cliente:"
+    QStringList QrMemo1;
+    int decimals = 2;
+
+    // The binding step: the item band prints `rows` (the scratch copy of
+    // the items or the document's own lines), and the money captions take
+    // the currency symbol unless the pay column reads "Visto" or "Novo";
+    // an IPI total of 0 hides its line.
+    void Monta(db::Query& rows, const QString& currency, double ipiTotal);
+    db::Query* itemRows() const { return rows_; }
+
+    // The report of the note over the rows bound (read from their first).
+    std::shared_ptr<report::BandedReport> PrNotaSimplesA4() const;
+
+private:
+    db::Query* rows_ = nullptr;
+};
+
+} // namespace printing

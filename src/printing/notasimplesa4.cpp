@@ -1,0 +1,148 @@
+// The simple A4 note on the report engine.
+#include "printing/api/notasimplesa4.h"
+#include "platform/db/query.h"
+
+namespace printing {
+
+using namespace Qt::StringLiterals;
+using report::Align;
+using report::BandField;
+using report::Format;
+
+TNotaSimplesA4::TNotaSimplesA4()
+{
+    // The design: the item number shows on quotes, the code takes its room
+    // elsewhere; IPI sits between the quantity and the price.
+    colunas = {
+        {u"Item"_s, u"Ítem"_s, u"LUCROPRESUMIDO"_s, 4, 28, false, Format::Text, Align::Left},
+        {u"Codigo"_s, u"Código"_s, u"CODIGO"_s, 34, 72, true, Format::Text, Align::Left},
+        {u"CodigoFornecedor"_s, u"Código Forn"_s, u"CODIGOFORNECEDOR"_s, 108, 78, true, Format::Text, Align::Left},
+        {u"Descricao"_s, u"Descrição"_s, u"DETALHADA"_s, 188, 196, true, Format::Text, Align::Left},
+        {u"Unidade"_s, u"UN"_s, u"UNIDADE"_s, 386, 26, true, Format::Text, Align::Left},
+        {u"Qtde"_s, u"Qtde"_s, u"QTDE"_s, 414, 40, true, Format::Text, Align::Right},
+        {u"IPI"_s, u"% IPI"_s, u"IPI"_s, 456, 40, true, Format::Number, Align::Right},
+        {u"Preco"_s, u"Preço R$"_s, u"PRECOVENDA"_s, 498, 70, true, Format::Number, Align::Right},
+        {u"Desconto"_s, u"% Des"_s, u"DESCONTO"_s, 586, 40, true, Format::Number, Align::Right},
+        {u"Acrescimo"_s, u"% Acré"_s, u"ACRESCIMO"_s, 628, 40, true, Format::Number, Align::Right},
+        {u"Pagar"_s, u"Pagar R$"_s, u"TOTAL"_s, 670, 48, true, Format::Number, Align::Right},
+    };
+}
+
+TNotaSimplesA4::Coluna& TNotaSimplesA4::coluna(const QString& name)
+{
+    for (Coluna& c : colunas)
+        if (c.name == name)
+            return c;
+    static Coluna none;
+    none = Coluna{};
+    return none;
+}
+
+void TNotaSimplesA4::Monta(db::Query& rows, const QString& currency, double ipiTotal)
+{
+    rows_ = &rows;
+    const QString pay = coluna(u"Pagar"_s).caption;
+    if (pay == u"Visto"_s || pay == u"Novo"_s)
+        return;
+    coluna(u"Preco"_s).caption = u"Preço "_s + currency;
+    coluna(u"Pagar"_s).caption = u"Pagar "_s + currency;
+    LbOutrosDescontos.caption = u"Outros Desc. "_s + currency + u" :"_s;
+    LbTotIpi.caption = u"Total de Ipi "_s + currency + u":"_s;
+    LbTotIpi.visible = ipiTotal != 0;
+}
+
+std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
+{
+    constexpr double u = kUnit;
+    constexpr double line = 4.5;
+    auto r = std::make_shared<report::BandedReport>();
+    r->title = EmpresaVenda;
+    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
+    r->thirdTitle = (QrTipoNota + u"  Nº "_s + QrNumero).trimmed();
+    r->picture = Imagem;
+    r->decimals = decimals;
+
+    // The party over the column titles.
+    const auto text = [](const QString& name, const QString& value, double left, double top, double width) {
+        BandField f;
+        f.name = name;
+        f.text = value;
+        f.left = left;
+        f.top = top;
+        f.width = width;
+        return f;
+    };
+    std::vector<BandField>& head = r->pageChild.fields;
+    head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 0, 0, 45));
+    head.push_back(text(u"QrApelido"_s, u"ATT: "_s + QrApelido, 50, 0, 80));
+    if (LbPeso.visible)
+        head.push_back(text(u"QrPEso"_s, LbPeso.caption + u' ' + QrPEso, 140, 0, 50));
+    head.push_back(text(u"Nome"_s, u"Cliente: "_s + Nome, 0, line, 110));
+    head.push_back(text(u"Fantasia"_s, Fantasia, 115, line, 75));
+    head.push_back(text(u"CpfCnpj"_s, u"CPF/CNPJ: "_s + CpfCnpj, 0, 2 * line, 70));
+    head.push_back(text(u"QrInscricaoEstadual"_s, u"IE: "_s + QrInscricaoEstadual, 75, 2 * line, 55));
+    head.push_back(text(u"FoneCom"_s, u"Fone: "_s + QStringList{FoneCom, FoneRes, Fax}.join(u' ').simplified(), 135, 2 * line, 55));
+    head.push_back(text(u"Endereco"_s, u"Endereço: "_s + Endereco, 0, 3 * line, 110));
+    head.push_back(text(u"Bairro"_s, Bairro, 115, 3 * line, 75));
+    head.push_back(text(u"Cidade"_s, QStringList{Cidade, Estado, Cep}.join(u"  "_s).trimmed(), 0, 4 * line, 110));
+    for (const Coluna& c : colunas) {
+        if (!c.visible)
+            continue;
+        BandField f = text(u"Lb"_s + c.name, c.caption, c.left * u, 5 * line + 1, c.width * u);
+        f.align = c.align;
+        head.push_back(f);
+    }
+    r->pageChild.height = 6 * line + 2;
+
+    // One band per item.
+    for (const Coluna& c : colunas) {
+        if (!c.visible)
+            continue;
+        BandField f;
+        f.name = u"Qr"_s + c.name;
+        f.field = c.field;
+        f.left = c.left * u;
+        f.width = c.width * u;
+        f.align = c.align;
+        f.format = c.format;
+        r->detailBand.fields.push_back(f);
+    }
+    r->detailBand.height = line;
+
+    // The totals, then the payment lines and notes.
+    std::vector<BandField>& foot = r->summary.fields;
+    double top = 1;
+    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 45));
+    const auto total = [&](const QString& name, const Control& label, const QString& value) {
+        if (!label.visible)
+            return;
+        foot.push_back(text(u"Lb"_s + name, label.caption, 110, top, 50));
+        BandField v = text(name, value, 160, top, 30);
+        v.align = Align::Right;
+        foot.push_back(v);
+        top += line;
+    };
+    total(u"Soma"_s, LbTotalNota, Soma);
+    total(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    total(u"Ipi"_s, LbTotIpi, Ipi);
+    total(u"Liquido"_s, LbTotalPagar, Liquido);
+    if (QrVisto) {
+        foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
+        foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
+        top += line;
+    }
+    for (int i = 0; i < QrMemo1.size(); ++i) {
+        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
+        top += line;
+    }
+    r->summary.height = top + 1;
+    if (rows_)
+        r->load(*rows_);
+    else {
+        db::Query none;
+        r->load(none);
+    }
+    return r;
+}
+
+} // namespace printing

@@ -1,0 +1,515 @@
+// Converting a quote, a pre-order or a supplier order into another kind of
+// document: the conversion panel, the range of quotes, and the conversion
+// itself, written in one transaction once its number is drawn.
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <cmath>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The conversions run here: the target kind code, the number kind and
+// whether the target is a service order (os/osdet).
+struct Conversion {
+    const char16_t* text;
+    const char16_t* tipo;
+    const char16_t* numberKind;
+    bool serviceOrder;
+};
+const Conversion kConversions[] = {
+    {u"Orçamento -> Venda", u"1", u"VN", false},
+    {u"Orçamento -> Saída Interna", u"5", u"SI", false},
+    {u"Orçamento -> Pedido", u"6", u"PD", false},
+    {u"Orçamento -> Consignação", u"A", u"VC", false},
+    {u"Orçamento -> Ordem de Serviço", u"0", u"OS", true},
+    {u"Orçamento -> Pedido de Fornecedor", u"9", u"PF", false},
+    {u"Orçamento -> Pré-Pedido", u"D", u"PP", false},
+    {u"Pré-Pedido -> Ordem de Serviço", u"0", u"OS", true},
+    {u"Pré-Pedido -> Pedido", u"6", u"PD", false},
+    {u"Pré-Pedido -> Venda", u"1", u"VN", false},
+    {u"Pré-Pedido -> Venda Única", u"1", u"VN", false},
+    {u"Pedido Fornecedor -> Compra", u"2", u"CP", false},
+    {u"Pedido Fornecedor -> Entrada Interna", u"4", u"EI", false},
+};
+
+// The conversions of consignments, their returns and remittances open
+// their own operations.
+const std::pair<const char16_t*, const char16_t*> kOtherConversions[] = {
+    {u"Consignação -> Venda", u"TEstoqueSaida.SigaConverterConsignacaoVendaDireta"},
+    {u"Pedido Cliente -> Simples Remessa", u"TEstoqueSaida.SigaConverterVendaSimplesRemessa"},
+    {u"Venda -> Simples Remessa", u"TEstoqueSaida.SigaConverterVendaSimplesRemessa"},
+    {u"Venda Consignada -> Venda", u"TEstoqueSaida.SigaConverterConsignacaoVenda"},
+    {u"Venda Consignada -> Pedido", u"TEstoqueSaida.SigaConverterConsignacaoVenda"},
+    {u"Venda Consignada -> Venda e Entrada Interna", u"TEstoqueSaida.SigaConverterConsignacaoVendaInterna"},
+    {u"Devolução de Venda Consignada -> Venda", u"TEstoqueSaida.SigaConverterDevolucaoConsignada"},
+    {u"Devolução de Venda Consignada -> Saída Interna", u"TEstoqueSaida.SigaConverterDevolucaoSaidaInterna"},
+};
+
+// The line columns a converted line carries over.
+const char* const kCopiedLineColumns[] = {
+    "ICMS", "CODIGO", "SITTRIB", "NATUREZA", "CLASSIFICACAOFISCAL", "EMPRESA", "IPI", "PRECOVENDA", "VLIPI",
+    "DESCRICAO", "CODIGOFORNECEDOR", "ICMSSUBSTITUICAO", "MVA", "LUCROPRESUMIDO", "DESCONTO", "VLDESCONTO",
+    "ACRESCIMO", "VLACRESCIMO", "UNIDADE", "DETALHADA", "COMISSAO", "VENDEDOR", "VLCOMISSAO"};
+
+// A source line as read under the lock.
+struct SourceLine {
+    QString recno;
+    QHash<QString, QString> values;  // by upper-case column
+    double qtde = 0, altura = 0, price = 0, total = 0;
+    bool marked = false;
+};
+
+} // namespace
+
+void TEstoqueSaida::buildConversionPanel(QFrame* panel)
+{
+    using namespace ui::layout;
+    LbConverter = ui::label(panel, u"LbConverter"_s, u"Converter"_s);
+    FaixaConverter = new QGroupBox(u" Faixa de Numeração "_s, panel);
+    FaixaConverter->setObjectName(u"FaixaConverter"_s);
+    ConverterInicio = ui::edit(FaixaConverter, u"ConverterInicio"_s, 70);
+    ConverterFim = ui::edit(FaixaConverter, u"ConverterFim"_s, 70);
+    Row{ui::label(FaixaConverter, u"LbInicio"_s, u"Início"_s), ConverterInicio, ui::label(FaixaConverter, u"LbFim"_s, u"Fim"_s),
+        ConverterFim}
+        .attachTo(FaixaConverter);
+    CkManterOrcamento = new QCheckBox(u"Manter Orçamento Original"_s, panel);
+    CkManterOrcamento->setObjectName(u"CkManterOrcamento"_s);
+    QPushButton* go = ui::button(panel, u"SigaConverter"_s, u"Enter"_s);
+    go->setToolTip(u"Executar"_s);
+    QPushButton* esc = ui::button(panel, u"SaidaConverter"_s, u"Esc"_s);
+    esc->setToolTip(u"Saída"_s);
+    connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ConverteFaixa(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaConverterClick(); }); });
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, LbConverter, CbConverter, FaixaConverter, CkManterOrcamento, Row{go, esc, Stretch{}}}
+        .attachTo(panel);
+    panel->resize(380, 200);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+}
+
+void TEstoqueSaida::ConverterClick()
+{
+    if (historyShown())
+        refuse(nick() + u" Não é possível Converter no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
+    db::Query& v = module->Venda();
+    QWidget* panel = findChild<QWidget*>(u"PnConverter"_s);
+    if (kind_ == Kind::VendaConsignada && v.isOpen() && !v.isEmpty() && !v.textOf(u"DESTINATARIO"_s).trimmed().isEmpty()) {
+        say(nick() + u" não é possível converter pois já existe devolução em andamento "_s + v.textOf(u"DESTINATARIO"_s) + u" !!!"_s,
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        panel->hide();
+        DbgVenda->setFocus();
+        ui::quietAbort();
+    }
+    if (!v.isOpen() || v.isEmpty()) {
+        say(nick() + u" não existem dados para serem convertidos."_s, u"Atenção"_s, ui::clRed);
+        return;
+    }
+    if (kind_ == Kind::Orcamento) {
+        // A quote's customer must be registered: a prospect becomes one.
+        const QString name = v.textOf(u"CLIENTE"_s);
+        if (firstValue(hub_, u"select recno from cliente where fantasia="_s + db::quote(name) + u" limit 1"_s).isEmpty()) {
+            if (!ask(nick() + u" O cliente ["_s + name + u"] não existe no cadastro de Clientes, é necessário "_s
+                         + u"converter para Cliente. Gostaria que eu Convertesse em Cliente definitivo agora ?"_s,
+                     u"Atenção"_s, ui::clYellow))
+                refuse(u"Conversão Abortada Tecle (Enter) !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+            db::Query& prospect = module->dataset(u"CliPot"_s);
+            if (!firstRow(hub_, prospect, u"select * from clipot where fantasia="_s + db::quote(name) + u" limit 1"_s)) {
+                prospect.close();
+                say(nick() + u" O cliente ["_s + name + u"] não existe no cadastro de Clientes Potencial será necessário você "_s
+                        + u"criar Manualmente pois não existem dados para Converter !!!"_s,
+                    u"Atenção"_s, ui::clRed, u"ERRO"_s);
+                panel->hide();
+                DbgVenda->setFocus();
+                ui::quietAbort();
+            }
+            if (hub_.ConvertProspectToCustomer(prospect))
+                hub_.ExecNetworkSql(u"delete from clipot where fantasia="_s + db::quote(name));
+            prospect.close();
+        }
+    }
+    if (editing(v)) {
+        v.cancel();
+        vendaModel->reload();
+    }
+    LbConverter->setText(u"Converter "_s + v.textOf(u"NUMERO"_s));
+    if (CbConverter->count() > 0)
+        CbConverter->setCurrentIndex(0);
+    FaixaConverter->setEnabled(kind_ == Kind::Orcamento || kind_ == Kind::PrePedido);
+    shell::ShowCenteredPanel(panel, CbConverter, width(), height(), true);
+}
+
+void TEstoqueSaida::SaidaConverterClick()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    findChild<QWidget*>(u"PnConverter"_s)->hide();
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::ConverteFaixa()
+{
+    if (CbConverter->currentIndex() < 0 && CbConverter->count() > 0)
+        CbConverter->setCurrentIndex(0);
+    const QString chosen = CbConverter->currentText();
+    for (const auto& [text, key] : kOtherConversions) {
+        if (chosen == QString::fromUtf16(text)) {
+            standIn(QString::fromUtf16(key), chosen);
+            return;
+        }
+    }
+    const auto whole = [](QLineEdit* e) {
+        bool ok = false;
+        const qint64 n = e->text().trimmed().toLongLong(&ok);
+        e->setText(QString::number(ok ? n : 0));
+        return ok ? n : 0;
+    };
+    const qint64 first = whole(ConverterInicio), last = whole(ConverterFim);
+    if (!FaixaConverter->isEnabled() || first == 0 || last == 0) {
+        SigaConverterClick(false);
+        return;
+    }
+    // The range: the listed documents whose counter (the eight digits after
+    // the kind) reads each number, in ascending order; a refusal ends it.
+    db::Query& v = module->Venda();
+    QList<std::pair<qint64, QString>> found;
+    for (const QStringList& row : rowValues(v, {u"NUMERO"_s, u"RECNO"_s})) {
+        const QString number = row.value(0);
+        const qsizetype dash = number.indexOf(u'-');
+        bool ok = false;
+        const qint64 n = number.mid(dash + 1, 8).toLongLong(&ok);
+        if (dash > 0 && ok && n >= first && n <= last)
+            found.append({n, row.value(1)});
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [n, recno] : found) {
+        AbrirSql(listOrder);
+        if (!v.locate(u"RECNO"_s, {recno}))
+            continue;
+        ScrollVenda();
+        SigaConverterClick(true);
+    }
+}
+
+void TEstoqueSaida::SigaConverterClick(bool range)
+{
+    const QString chosen = CbConverter->currentText();
+    const Conversion* conv = nullptr;
+    for (const Conversion& c : kConversions)
+        if (chosen == QString::fromUtf16(c.text))
+            conv = &c;
+    db::Query& v = module->Venda();
+    if (!conv || !v.isOpen() || v.isEmpty())
+        return;
+    if (editing(v))
+        v.post();
+    const QString tipo = QString::fromUtf16(conv->tipo);
+    const bool quote = kind_ == Kind::Orcamento;
+    const bool supplierOrder = kind_ == Kind::PedidoFornecedor;
+    const bool keepSource = quote && CkManterOrcamento->isChecked();
+    const QString sourceTable = TabelaMovimento, sourceLines = TabelaDetalhe;
+    const QString source = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
+    const QString customer = v.textOf(u"CLIENTE"_s);
+    const QDate today = QDate::currentDate();
+
+    // The lines as they stand now, for the checks; they are read again
+    // under the lock before anything is written.
+    const auto readLinesOf = [&](const QString& of, const QString& ofCompany, bool lock) {
+        std::vector<SourceLine> out;
+        db::Query q(&hub_.ZivaraRede);
+        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                    u"select * from "_s + sourceLines + u" where numero="_s + db::quote(of)
+                                        + u" and empresa="_s + db::quote(ofCompany) + u" order by recno"_s
+                                        + (lock ? u" for update"_s : QString()),
+                                    true))
+            ui::quietAbort();
+        for (q.first(); !q.eof(); q.next()) {
+            SourceLine l;
+            l.recno = q.textOf(u"RECNO"_s);
+            for (const QString& f : q.fieldNames())
+                l.values.insert(f.toUpper(), q.textOf(f));
+            l.qtde = num(q, u"QTDE"_s);
+            l.price = num(q, u"PRECOVENDA"_s);
+            l.total = num(q, u"TOTAL"_s);
+            l.altura = quote ? num(q, u"ALTURA"_s) : 0;
+            l.marked = q.textOf(u"CONVERTE"_s) == u"*"_s;
+            out.push_back(std::move(l));
+        }
+        return out;
+    };
+    const auto readLines = [&](bool lock) { return readLinesOf(source, company, lock); };
+    const auto partlyOf = [](const std::vector<SourceLine>& lines) {
+        return std::any_of(lines.begin(), lines.end(), [](const SourceLine& l) { return l.marked || l.altura > 0; });
+    };
+    const auto converted = [](const SourceLine& l, bool partly) { return l.altura > 0 || l.marked || !partly; };
+    // The quantity a converted line takes.
+    const auto taken = [](const SourceLine& l) { return l.altura > 0 ? l.altura : l.qtde; };
+
+    const bool merge = chosen == u"Pré-Pedido -> Venda Única"_s;
+    if (merge && v.textOf(u"NF"_s).startsWith(u"VN"_s)) {
+        say(u"Este Pré-Pedido ja foi convertido !!!"_s, u"Atenção !!!"_s, ui::clRed);
+        DbgVenda->setFocus();
+        ui::quietAbort();
+    }
+    // The pre-orders a merge takes: every listed one.
+    const std::vector<QStringList> listed = merge ? rowValues(v, {u"RECNO"_s, u"NUMERO"_s, u"EMPRESA"_s}) : std::vector<QStringList>{};
+    std::vector<SourceLine> lines = readLines(false);
+    bool partly = partlyOf(lines);
+    static const QStringList checked = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
+                                        u"Orçamento -> Consignação"_s, u"Orçamento -> Ordem de Serviço"_s};
+    if (checked.contains(chosen)) {
+        module->DividaPendente(customer, num(v, u"TOTAL"_s));
+        if (!hub_.HasNetworkOption(u"EstoqueNegativo"_s)) {
+            for (const SourceLine& l : lines) {
+                if (!converted(l, partly))
+                    continue;
+                db::Query product(&hub_.ZivaraRede);
+                if (!locateProduct(hub_, product, u"Codigo"_s, l.values.value(u"CODIGO"_s), company)) {
+                    if (partly)
+                        refuse(u"O Produto ["_s + l.values.value(u"DESCRICAO"_s) + u"] não encontrado no arquivo de Estoque."_s,
+                               u"Atenção"_s, ui::clRed, u"ERRO"_s);
+                    continue;
+                }
+                // What the conversion takes out must be there (a service
+                // keeps no balance).
+                if (!isService(product) && num(product, u"SALDO"_s) < taken(l))
+                    refuse(u"O Produto ["_s + txt(product, u"DESCRICAO"_s)
+                               + u"] não tem saldo suficiente em Estoque Conversão Abortada."_s,
+                           u"Atenção"_s, ui::clRed, u"ERRO"_s);
+            }
+        }
+    }
+
+    // The number first, then everything in one write.
+    const QString targetTable = conv->serviceOrder ? u"os"_s : u"venda"_s;
+    const QString targetLines = conv->serviceOrder ? u"osdet"_s : u"vendadet"_s;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    const QString number = dm.GeraNumero(company, QString::fromUtf16(conv->numberKind), targetTable);
+    if (number.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db::Query& header = module->dataset(u"Venda1"_s);
+    db::Query& copy = module->dataset(u"Detalhe1"_s);
+    QString failure;
+    double linesTotal = 0;
+    int movedRows = 0;
+    {
+        data::WriteTransaction tx(hub_.ZivaraRede);
+        struct Cleanup {
+            db::Query& a;
+            db::Query& b;
+            ~Cleanup()
+            {
+                for (db::Query* q : {&a, &b})
+                    if (q->state() == db::DatasetState::Edit || q->state() == db::DatasetState::Insert)
+                        q->cancel();
+                QApplication::restoreOverrideCursor();
+            }
+        } cleanup{header, copy};
+        data::WriteStatements& w = tx.statements();
+        // The source read again under its lock: a document another
+        // workstation converted meanwhile is gone.
+        if (!tx.active()
+            || firstValue(hub_, u"select recno from "_s + sourceTable + u" where recno="_s + db::quote(recno) + u" for update"_s)
+                   .isEmpty())
+            refuse(nick() + u" o documento ["_s + source + u"] já foi convertido ou excluído em outra estação !!!"_s, u"Atenção"_s,
+                   ui::clRed, u"ERRO"_s);
+        lines = readLines(true);
+        partly = partlyOf(lines);
+
+        hub_.OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from "_s + targetTable + u" limit 0,1"_s, true);
+        hub_.OpenQueryRetrying(copy, hub_.ZivaraRede, u"select * from "_s + targetLines + u" limit 0,1"_s, true);
+        {
+            const TEstoqueArq::Suspended quiet(*module, header);
+            header.append();
+            const auto set = [&](const QString& f, const QString& value) {
+                if (header.hasField(f))
+                    header.fieldByName(f).setAsString(value);
+            };
+            header.fieldByName(u"DATA"_s).setAsDate(today);
+            set(u"NF"_s, merge ? QString() : v.textOf(u"NF"_s));
+            set(u"TIPO"_s, tipo);
+            set(u"OPERADOR"_s, nick());
+            for (const char* f : {"EMPRESA", "CLIENTE", "OBSERVACAO", "VENDEDOR", "COMISSAO", "VLCOMISSAO", "NATUREZA"})
+                set(QString::fromLatin1(f), v.textOf(QString::fromLatin1(f)));
+            set(u"PLACA"_s, chosen == u"Pré-Pedido -> Venda"_s ? source : v.textOf(u"PLACA"_s));
+            set(u"NUMERO"_s, number);
+            set(u"TOTAL"_s, u"0"_s);
+            header.post();
+        }
+        // A line of the new document, moving its stock, costs and taxes
+        // with the rules of the copies (a missing unit refuses, rolling all
+        // back).
+        const auto copyLine = [&](const SourceLine& l, double qtde, double lineTotal) {
+            copy.append();
+            for (const char* f : kCopiedLineColumns) {
+                const QString field = QString::fromLatin1(f);
+                if (copy.hasField(field) && l.values.contains(field) && !l.values.value(field).isEmpty())
+                    copy.fieldByName(field).setAsString(l.values.value(field));
+            }
+            copy.fieldByName(u"NUMERO"_s).setAsString(number);
+            copy.fieldByName(u"DATA"_s).setAsDate(today);
+            copy.fieldByName(u"TIPO"_s).setAsString(tipo);
+            copy.fieldByName(u"QTDE"_s).setAsFloat(qtde);
+            copy.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal);
+            if (copy.hasField(u"CONVERTE"_s))
+                copy.fieldByName(u"CONVERTE"_s).setAsString(QString());
+            if (chosen == u"Pedido Fornecedor -> Compra"_s && hub_.HasNetworkOption(u"compraalteraestoquefornecedor"_s))
+                w.exec(u"update estoque set fornecedor="_s + db::quote(customer) + u" where codigo="_s
+                       + db::quote(l.values.value(u"CODIGO"_s)) + u" and empresa="_s + db::quote(company));
+            copy.post();
+            const QString serial = l.values.value(u"CODIGOFORNECEDOR"_s).trimmed();
+            if (!serial.isEmpty() && !QStringList{u"4"_s, u"2"_s, u"9"_s}.contains(l.values.value(u"TIPO"_s)))
+                w.exec(u"delete from serie where "_s
+                       + (l.values.value(u"EMPRESA"_s).isEmpty() ? QString() : u"Empresa="_s + db::quote(l.values.value(u"EMPRESA"_s)) + u" and "_s)
+                       + u"CodigoBarra="_s + db::quote(serial));
+        };
+        if (merge) {
+            // One sale from the listed pre-orders not merged yet: each gets
+            // the sale's number and keeps its lines and ledger rows.
+            double discount = 0, surcharge = 0, headerTotal = 0;
+            for (const QStringList& row : listed) {
+                db::Query pre(&hub_.ZivaraRede);
+                if (!firstRow(hub_, pre, u"select nf,descontototal,acrescimototal,total from "_s + sourceTable + u" where recno="_s
+                                             + db::quote(row.value(0)) + u" for update"_s))
+                    continue;
+                const QString nf = pre.field(0).asString().trimmed();
+                if (!nf.isEmpty() && nf != u"0"_s)
+                    continue;
+                w.exec(u"update "_s + sourceTable + u" set nf="_s + db::quote(number) + u" where recno="_s + db::quote(row.value(0)));
+                for (const SourceLine& l : readLinesOf(row.value(1), row.value(2), true))
+                    copyLine(l, l.qtde, l.total);
+                discount += pre.field(1).asFloat();
+                surcharge += pre.field(2).asFloat();
+                headerTotal += pre.field(3).asFloat();
+            }
+            w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
+                   + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(headerTotal) + u" where numero="_s + db::quote(number)
+                   + u" and empresa="_s + db::quote(company));
+        }
+        for (const SourceLine& l : merge ? std::vector<SourceLine>{} : lines) {
+            if (!converted(l, partly))
+                continue;
+            copyLine(l, taken(l), l.altura > 0 ? l.altura * l.price : l.total);
+            if (tipo == u"9"_s || keepSource)
+                continue;
+            if (l.altura > 0 && l.altura != l.qtde)
+                w.exec(u"update "_s + sourceLines + u" set qtde="_s + db::sqlNumber(l.qtde - l.altura) + u",altura=0 where recno="_s
+                       + db::quote(l.recno));
+            else
+                w.exec(u"delete from "_s + sourceLines + u" where recno="_s + db::quote(l.recno));
+        }
+        // A merge moves no ledger row and removes no pre-order.
+        if (!merge) {
+            linesTotal = lineSums(hub_, targetLines, number, company, {u"total"_s}).at(0);
+            const double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s);
+            w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
+                   + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(linesTotal + surcharge - discount) + u" where numero="_s
+                   + db::quote(number) + u" and empresa="_s + db::quote(company));
+
+            // The ledger rows follow the document, keeping their distance from
+            // the document's date.
+            db::Query ledger(&hub_.ZivaraRede);
+            hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede,
+                                   u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
+                                       + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
+                                       + u") and empresa="_s + db::quote(company)
+                                       + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
+                                   true);
+            const QString stamp = db::sqlDateTime(QDateTime::currentDateTime());
+            for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+                const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
+                const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
+                const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
+                const bool hasPaid = paid.isValid() && paid.year() > 1900;
+                const auto moved = [&](const QDate& d) { return issued.isValid() && d.isValid() ? today.addDays(issued.daysTo(d)) : d; };
+                QStringList set;
+                if (supplierOrder) {
+                    set << u"tipo="_s + db::quote(hasPaid ? u"3"_s : u"1"_s);
+                    if (hasPaid)
+                        set << u"datapagamento="_s + db::sqlDate(moved(paid)) << u"datadocumento="_s + db::sqlDate(today);
+                } else {
+                    set << u"tipo="_s + db::quote(hasPaid ? u"4"_s : u"2"_s) << u"datavencimento="_s + db::sqlDate(moved(due));
+                    if (hasPaid)
+                        set << u"datapagamento="_s + db::sqlDate(moved(paid));
+                    set << u"datadocumento="_s + db::sqlDate(today);
+                }
+                if (v.textOf(u"NF"_s).trimmed().isEmpty())
+                    set << u"nf=''"_s;
+                set << u"documento="_s + db::quote(number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s))) << u"operador="_s + db::quote(nick())
+                    << u"datahoraatualizado="_s + stamp;
+                w.exec(u"update recpag set "_s + set.join(u',') + u" where recno="_s + db::quote(ledger.textOf(u"RECNO"_s)));
+                ++movedRows;
+            }
+            // The source header goes with its last line (a supplier order's
+            // copy keeps every line, so its header stays with them).
+            if (!keepSource && tipo != u"9"_s) {
+                const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
+                    return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
+                });
+                if (!partly || !linesLeft)
+                    w.exec(u"delete from "_s + sourceTable + u" where recno="_s + db::quote(recno));
+            }
+            // The quote's receivable, when no ledger row came along with it.
+            static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
+                                                   u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
+            db::Query local(&hub_.ZivaraLocal);
+            if (receivable.contains(chosen) && movedRows == 0
+                && hub_.OpenQueryRetrying(local, hub_.ZivaraLocal,
+                                          u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
+                && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
+                const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+                w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
+                       "custoprincipal,historico,datadocumento,cliente,tipolancamento,operador,datahoraatualizado,conciliado) values ("_s
+                       + QStringList{db::quote(company), db::quote(number + u"-F0"_s), db::sqlDate(working), db::sqlNumber(linesTotal),
+                                     db::quote(local.field(0).asString()), u"'2'"_s, db::quote(local.field(2).asString()),
+                                     db::quote(local.field(1).asString()),
+                                     db::quote(u"("_s + source + u") "_s + customer + u" "_s + v.textOf(u"PLACA"_s)),
+                                     db::sqlDate(working), db::quote(customer), u"'NORMAL'"_s, db::quote(nick()), stamp,
+                                     db::quote(u"NÃO"_s)}
+                             .join(u',')
+                       + u')');
+            }
+        }
+        if (!tx.commit())
+            failure = w.ok() ? tx.error() : w.error();
+    }
+    reloadDocument(QString());
+    if (!failure.isEmpty()) {
+        hub_.WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
+        refuse(nick() + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed,
+               u"ERRO"_s);
+    }
+    if (supplierOrder)
+        say(u"Pedido para Fornecedor ("_s + source + u") Convertido para ("_s + number + u")"_s, u"Sucesso !!!"_s, ui::clGreen);
+    else if (quote && !range)
+        say(u"Orçamento ("_s + source + u") Convertido para ("_s + number + u")"_s, u"Sucesso !!!"_s, ui::clGreen);
+    else if (kind_ == Kind::PrePedido)
+        say(u"Pré-Pedido ("_s + source + u") Convertido para ("_s + number + u")"_s, u"Sucesso !!!"_s, ui::clGreen);
+    if (!range)
+        SaidaConverterClick();
+}
+
+} // namespace stock::internal

@@ -1,0 +1,224 @@
+// The document screen's total discount: leaving its edit, spreading it over
+// the product lines, and the payment of the document.
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "finance/finance_api.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QLineEdit>
+#include <QTableView>
+#include <cmath>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Money compared and summed in cents.
+qint64 cents(double value) { return std::llround(value * 100); }
+
+} // namespace
+
+void TEstoqueSaida::DescontoTotalExit()
+{
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    if (editing(v)) {
+        v.post();
+        vendaModel->refreshCurrent();
+    }
+    DbgRecPag->viewport()->update();
+    static const QList<Kind> paid = {Kind::Venda,   Kind::VendaConsignada, Kind::SaidaInterno, Kind::EntradaInterno, Kind::Frete,
+                                     Kind::Transporte, Kind::Compra,       Kind::OS,           Kind::Pedido};
+    const db::Query& r = module->dataset(u"RecPag"_s);
+    if (paid.contains(kind_) && (!r.isOpen() || r.isEmpty())
+        && ask(nick() + u", não existem pagamentos associados, Gostaria de Lançar os Pagamentos agora ?"_s, u"Responda-me"_s))
+        ComoPagarClick();
+}
+
+void TEstoqueSaida::RatiarDescontoClick()
+{
+    if (historyShown()) {
+        say(nick() + u", Não é possível Ratiar Desconto no Histórico !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        DbgVenda->setFocus();
+        ui::quietAbort();
+    }
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    if (editing(v))
+        v.post();
+    const double discount = num(v, u"DESCONTOTOTAL"_s);
+    if (!(discount > 0)) {
+        say(nick() + u", Não existe Desconto no Total Geral para ser Ratiado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        DbgVenda->setFocus();
+        return;
+    }
+    if (!ask(nick() + u", Deseja Ratiar o Desconto Total entre os Produtos deste Lançamento ?"_s, u"Responda-me"_s)) {
+        DbgVenda->setFocus();
+        return;
+    }
+    const QString number = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
+    // The lines that take a share: goods (not services) with a price, a
+    // quantity and a total. Only they make the base, so the shares add up
+    // to the whole discount.
+    db::Query lines(&hub_.ZivaraRede);
+    hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
+                           u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo from "_s + TabelaDetalhe
+                               + u" d join estoque e on e.codigo=d.codigo and e.empresa=coalesce(d.empresa,"_s
+                               + db::quote(company) + u") and e.tipoproduto='Produto' where d.numero="_s + db::quote(number)
+                               + u" and (d.empresa="_s + db::quote(company)
+                               + u" or d.empresa is null) and d.total>0 and d.qtde>0 and d.precovenda>0 order by d.recno"_s,
+                           true);
+    struct Share {
+        QString recno;
+        double qtde, price, unitDiscount, surcharge;
+    };
+    std::vector<Share> shares;
+    double base = 0;
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        shares.push_back({lines.field(0).asString(), lines.field(1).asFloat(), lines.field(2).asFloat(),
+                          lines.field(3).asFloat(), lines.field(4).asFloat()});
+        base += shares.back().qtde * shares.back().price;
+    }
+    if (shares.empty() || !(base > 0)) {
+        // Nothing to carry the discount: it stays on the header.
+        say(nick() + u", não existem Produtos com Preço e Quantidade para Ratiar o Desconto !!!"_s, u"Atenção"_s, ui::clRed,
+            u"ERRO"_s);
+        DbgVenda->setFocus();
+        return;
+    }
+    // Each line's total is rounded; the last one takes the cents left so
+    // that the lines fall by exactly the discount.
+    QStringList updates;
+    qint64 before = 0, after = 0;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const Share& s = shares[i];
+        const double unit = s.unitDiscount + discount / base * s.price;
+        const auto lineTotal = [&](double unitDiscount) {
+            return shell::RoundByPrecision(2, (s.price - unitDiscount + s.surcharge / 100 * s.price) * s.qtde);
+        };
+        before += cents(lineTotal(s.unitDiscount));
+        double total = lineTotal(unit);
+        if (i + 1 == shares.size())
+            total = double(before - cents(discount) - after) / 100;
+        after += cents(total);
+        updates << u"update "_s + TabelaDetalhe + u" set vldesconto="_s + shell::FormatSqlFloat(unit) + u",desconto="_s
+                       + shell::FormatSqlFloat(unit * 100 / s.price) + u",total="_s + shell::FormatSqlFloat(total)
+                       + u" where recno="_s + db::quote(s.recno);
+    }
+    const std::vector<double> sums = lineSums(hub_, TabelaDetalhe, number, company, {u"total"_s, u"vlipi"_s});
+    // The header's total from the lines as they will stand.
+    const double linesTotal = sums.at(0) - double(before - after) / 100;
+    const double headerTotal = num(v, u"ACRESCIMOTOTAL"_s) + linesTotal + sums.at(1);
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Ratiar Desconto"_s, [&](data::WriteStatements& w) {
+        for (const QString& u : updates)
+            w.exec(u);
+        w.exec(u"update "_s + TabelaMovimento + u" set descontototal=null,total="_s + shell::FormatSqlFloat(headerTotal)
+               + u" where recno="_s + db::quote(recno));
+    });
+    reloadDocument(recno);
+    if (!written)
+        say(nick() + u", o Desconto não foi Ratiado: nada foi gravado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::reloadDocument(const QString& recno)
+{
+    AbrirSql(listOrder);
+    db::Query& v = module->Venda();
+    if (v.isOpen() && !v.isEmpty() && !recno.isEmpty()) {
+        const QScopedValueRollback<bool> quiet(scrolling_, true);
+        v.locate(u"RECNO"_s, {recno});
+    }
+    vendaModel->reload();
+    ScrollVenda();
+    module->Debitos(u"Documento"_s);
+}
+
+void TEstoqueSaida::ComoPagarClick()
+{
+    if (historyShown())
+        refuse(nick() + u" Não é possível Lançar Pagamento no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    // The discount already granted on the lines, the base of the dialog's
+    // largest discount.
+    db::Query& d = module->Detalhe();
+    double itemDiscount = 0;
+    if (v.textOf(u"NUMERO"_s).size()) {
+        const std::vector<double> s = lineSums(hub_, TabelaDetalhe, v.textOf(u"NUMERO"_s), v.textOf(u"EMPRESA"_s),
+                                                {u"vldesconto*qtde"_s});
+        itemDiscount = s.at(0);
+    }
+    if (d.isOpen() && editing(d) && num(d, u"QTDE"_s) == 0) {
+        d.cancel();
+        itemModel->reload();
+    } else if (db::Query* current = module->state.TabelaAtiva; current && current->isOpen() && editing(*current)) {
+        current->post();
+    }
+    if (editing(v))
+        v.post();
+    const QString recno = v.textOf(u"RECNO"_s), number = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s);
+    if (!(num(v, u"TOTAL"_s) > 0))
+        refuse(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clYellow);
+    // Any ledger row but freight means the document was paid: paid again
+    // only once those rows were deleted in the finance screens.
+    // Any ledger row but freight means the document was paid (not only the
+    // current one): paid again only once those rows were deleted in the
+    // finance screens.
+    bool paid = false;
+    for (const QStringList& row : rowValues(module->dataset(u"RecPag"_s), {u"DOCUMENTO"_s}))
+        paid = paid || !row.value(0).contains(u"-FR"_s);
+    if (paid)
+        refuse(nick() + u" não é possível gerar pagamento pois já existem pagamentos associados a esta Nota, "_s
+                   + u"para tal é necessário excluir todos os pagamentos referentes a ["_s + number + u"] no Módulo Financeiro."_s,
+               u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    static const QList<Kind> profitChecked = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido};
+    if (profitChecked.contains(kind_) && hub_.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+        data::moduleOf(hub_).ChecaLucroVenda(v.textOf(u"CLIENTE"_s), number, company);
+
+    static const QList<Kind> receivable = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Pedido, Kind::SaidaInterno,
+                                           Kind::DevolucaoFornecedor};
+    const bool sale = receivable.contains(kind_);
+    const QString side = sale ? u"Venda"_s : u"Compra"_s;
+    finance::PagamentoChamada c;
+    const bool services = kind_ == Kind::OS || kind_ == Kind::Orcamento;
+    c.documentSql = u"select * from "_s + (services ? u"os"_s : u"venda"_s) + u" where Numero="_s + db::quote(number)
+                    + u" and Empresa="_s + db::quote(company);
+    if (sale) {
+        c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
+    } else {
+        c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Pagar / Pagas"_s;
+        c.abasOcultas << u"PgContaCliente"_s;
+    }
+    c.empresa = company;
+    c.numero = number;
+    c.custoPrincipal = hub_.setting(side + u"CustoPrincipal"_s);
+    c.custoSecundario = hub_.setting(side + u"CustoSecundario"_s);
+    c.contaCliente = hub_.setting(side + u"ContaCliente"_s);
+    c.formaPagamento = hub_.setting(side + u"FormaPagamento"_s);
+    c.abas = u"Vista-Pre-Cartao-Conta"_s;
+    c.cliente = v.textOf(u"CLIENTE"_s);
+    c.vendedor = v.textOf(u"VENDEDOR"_s);
+    c.emissao = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    c.descontoItens = itemDiscount;
+    detachLedgerGrid();
+    finance::PagamentoMostrar(hub_, c, this);
+    reloadDocument(recno);
+    DbgVenda->setFocus();
+}
+
+} // namespace stock::internal

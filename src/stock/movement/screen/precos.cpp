@@ -1,0 +1,217 @@
+// The document screen's prices: the choice of one of the product's prices
+// for a line, and the shop's formulas run over the products of a document.
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/internal.h"
+#include "stock/api/product.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <cmath>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The six prices by key: the product column, the option that offers it and
+// the name before its value.
+struct PriceKey {
+    const char* column;
+    const char* option;
+    const char* nameSetting;  // empty: the currency and a fixed word
+    const char* word;
+};
+const PriceKey kPriceKeys[6] = {
+    {"PRECOVENDA", "VisivelPrecoVenda", "NomePrecoVenda", ""},
+    {"PRECOREVENDA", "VisivelPrecoRevenda", "NomePrecoRevenda", ""},
+    {"PRECOCUSTO", "VisivelPrecoCusto", "", " Custo"},
+    {"PRECOPROMOCAO", "VisivelPrecoPromocao", "NomePrecoPromocao", ""},
+    {"PRECOPROMOCAOREVENDA", "VisivelPrecoPromocaoRevenda", "NomePrecoPromocaoRevenda", ""},
+    {"PRECOCOMPRA", "VisivelPrecoCompra", "", " Compra"},
+};
+const char* const kPriceLabelNames[6] = {"PrecoVenda", "PrecoRevenda", "PrecoCusto", "PrecoPromocaoVenda",
+                                         "PrecoPromocaoRevenda", "PrecoCompra"};
+
+} // namespace
+
+void TEstoqueSaida::buildPricePanel()
+{
+    using namespace ui::layout;
+    PnEscolherPreco = ui::panel(this, u"PnEscolherPreco"_s);
+    QLabel* title = ui::label(PnEscolherPreco, u"LbEscolherPreco"_s, u"Escolha o Preço de Venda"_s);
+    const char* const captions[6] = {"R$ Venda", "R$ Revenda", "R$ Custo", "R$ Promoção Venda", "R$ Promoção Revenda", "R$ Compra"};
+    for (int i = 0; i < 6; ++i)
+        PriceLabels[i] = ui::label(PnEscolherPreco, QString::fromLatin1(kPriceLabelNames[i]), QString::fromUtf8(captions[i]));
+    PrecoEscolhido = ui::edit(PnEscolherPreco, u"PrecoEscolhido"_s, 40);
+    PrecoEscolhido->installEventFilter(this);
+    QPushButton* esc = ui::button(PnEscolherPreco, u"SaidaEscolherPreco"_s, u"Esc"_s, Qt::NoFocus);
+    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaEscolherPrecoClick(); }); });
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, title, PriceLabels[0], PriceLabels[1], PriceLabels[2], PriceLabels[3],
+           PriceLabels[4], PriceLabels[5],
+           Row{Spacing{4}, ui::label(PnEscolherPreco, u"LbSuaEscolha"_s, u"Sua Escollha ===>"_s), PrecoEscolhido, esc, Stretch{}}}
+        .attachTo(PnEscolherPreco);
+    PnEscolherPreco->resize(320, 230);
+    PnEscolherPreco->setFrameShape(QFrame::Box);
+    PnEscolherPreco->setAutoFillBackground(true);
+    PnEscolherPreco->hide();
+}
+
+void TEstoqueSaida::EscolherPreco()
+{
+    const db::Query& product = module->dataset(u"Estoque"_s);
+    for (int i = 0; i < 6; ++i)
+        offeredPrices_[i] = product.isOpen() && product.currentRow() ? num(product, QString::fromLatin1(kPriceKeys[i].column)) : 0.0;
+    // The customer's list counts sale, promotion, resale and resale
+    // promotion; the keys count sale, resale, cost, promotion ...
+    bool whole = false;
+    const int list = hub_.setting(u"PrecoCliente"_s).trimmed().toInt(&whole);
+    if (whole && list > 0) {
+        static const QChar byList[] = {u'1', u'4', u'2', u'5'};
+        if (list <= 4)
+            PrecoEscolhidoKeyPress(false, byList[list - 1]);
+        return;
+    }
+    PrecoEscolhido->clear();
+    const QString symbol = currency();
+    const int decimals = std::max(0, shell::MoneyDecimals());
+    int offered = 0;
+    QChar last;
+    for (int i = 0; i < 6; ++i) {
+        const PriceKey& k = kPriceKeys[i];
+        PriceLabels[i]->hide();
+        if (!hub_.HasNetworkOption(QString::fromLatin1(k.option)))
+            continue;
+        const QString name = *k.nameSetting ? hub_.setting(QString::fromLatin1(k.nameSetting)) : symbol + QString::fromLatin1(k.word);
+        PriceLabels[i]->setText(QString::number(i + 1) + u" - "_s + name + u" = "_s + shell::FormatNumberText(offeredPrices_[i], decimals));
+        PriceLabels[i]->show();
+        last = QChar(u'1' + i);
+        ++offered;
+    }
+    if (offered == 1)
+        PrecoEscolhidoKeyPress(false, last);
+    else if (offered > 1)
+        shell::ShowCenteredPanel(PnEscolherPreco, PrecoEscolhido, width(), height(), true);
+}
+
+void TEstoqueSaida::PrecoEscolhidoKeyPress(bool typed, QChar key)
+{
+    hub_.restartIdleTimer();
+    const bool priceKey = key >= u'1' && key <= u'6';
+    if (priceKey) {
+        double factor = 1;
+        if (!hub_.HasNetworkOption(u"converterdolar"_s)) {
+            // A rate of 0 converts nothing: it counts as no rate.
+            const double rate = dollarRate();
+            if (!(rate > 0))
+                refuse(nick() + u" não foi encontrada a Data ["_s + module->Venda().textOf(u"DATA"_s)
+                           + u"] na Tabela de Conversão do Dolar Operação Abortada !!!"_s,
+                       u"Atenção"_s, ui::clYellow);
+            factor = rate;
+        }
+        const int i = key.unicode() - u'1';
+        db::Query& d = module->Detalhe();
+        if (d.isOpen() && d.currentRow()) {
+            if (!editing(d))
+                d.edit();
+            const double price = !typed || !PriceLabels[i]->isHidden() ? offeredPrices_[i] * factor : 0.0;
+            d.fieldByName(u"PRECOVENDA"_s).setAsFloat(price);
+            // The line's total follows the price it takes.
+            const double total = num(d, u"QTDE"_s) * (price + price * num(d, u"ACRESCIMO"_s) / 100 - price * num(d, u"DESCONTO"_s) / 100);
+            if (std::isfinite(total))
+                d.fieldByName(u"TOTAL"_s).setAsFloat(total);
+            itemModel->refreshCurrent();
+        }
+    }
+    if (priceKey || key == QChar(27))
+        SaidaEscolherPrecoClick();
+}
+
+void TEstoqueSaida::SaidaEscolherPrecoClick()
+{
+    if (PnEscolherPreco->isHidden())
+        return;
+    PnEscolherPreco->hide();
+    DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::CalcularPrecoClick(bool fromButton)
+{
+    const QString formulas[3] = {hub_.setting(u"FormulaCalculo"_s).trimmed(), hub_.setting(u"FormulaCalculoPro"_s).trimmed(),
+                                 hub_.setting(u"FormulaCalculoProRev"_s).trimmed()};
+    if (formulas[0].isEmpty() && formulas[1].isEmpty() && formulas[2].isEmpty()) {
+        say(nick() + u" essa função só pode ser executada se você definir no cadastro de Estoque a Fórmula de Calculo Personalizada."_s,
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        DbgVenda->setFocus();
+        return;
+    }
+    const db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    db::Query lines(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                u"select codigo,empresa from "_s + TabelaDetalhe + u" where numero="_s
+                                    + db::quote(v.textOf(u"NUMERO"_s)) + u" and empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)),
+                                true))
+        return;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString where = u" where codigo="_s + db::quote(lines.field(0).asString()) + u" and empresa="_s
+                              + db::quote(lines.field(1).asString());
+        db::Query product(&hub_.ZivaraRede);
+        if (!firstRow(hub_, product, u"select * from estoque"_s + where + u" limit 0,1"_s))
+            continue;
+        const PriceInputs in = priceInputsOf(product);
+        const auto rounded = [](double x) { return std::isfinite(x) ? shell::RoundToDecimals(x) : 0.0; };
+        std::optional<double> sale, resale, promotion, resalePromotion;
+        if (!formulas[0].isEmpty()) {
+            const FormulaResult r = evaluatePriceFormula(PriceFormula::VendaRevenda, formulas[0], in);
+            sale = rounded(r.value);
+            if (r.revenda)
+                resale = rounded(*r.revenda);
+        }
+        if (!formulas[1].isEmpty())
+            promotion = rounded(evaluatePriceFormula(PriceFormula::Promocao, formulas[1], in).value);
+        if (!formulas[2].isEmpty())
+            resalePromotion = rounded(evaluatePriceFormula(PriceFormula::PromocaoRevenda, formulas[2], in).value);
+        // A price that came out 0 or less stays as it was; the old sale
+        // price is kept before a new one is written.
+        QStringList sets;
+        if (sale && *sale > 0)
+            sets << u"precovenda="_s + shell::FormatSqlFloat(*sale);
+        if (resale && *resale > 0)
+            sets << u"precorevenda="_s + shell::FormatSqlFloat(*resale);
+        if (promotion && *promotion > 0)
+            sets << u"precopromocao="_s + shell::FormatSqlFloat(*promotion);
+        if (resalePromotion && *resalePromotion > 0)
+            sets << u"precopromocaorevenda="_s + shell::FormatSqlFloat(*resalePromotion);
+        if (sets.isEmpty())
+            continue;
+        const double stored = num(product, u"PRECOVENDA"_s);
+        // (A formula without a sale price leaves the old price as well.)
+        const bool keepOld = num(product, u"PRECOVENDAANTIGO"_s) == 0
+                             || (sale && *sale > 0 && std::llround(stored * 10000) != std::llround(*sale * 10000));
+        data::WriteTransaction::run(dm, u"Calcular Preço"_s, [&](data::WriteStatements& w) {
+            if (keepOld)
+                w.exec(u"update estoque set precovendaantigo=precovenda"_s + where);
+            w.exec(u"update estoque set "_s + sets.join(u',') + where);
+        });
+    }
+    if (fromButton)
+        say(nick() + u" Calculo de Preço de Produtos Realizado com Sucesso!!!"_s, u"Sucesso"_s, ui::clGreen, u"ERRO"_s);
+}
+
+} // namespace stock::internal

@@ -1,0 +1,273 @@
+// Converting quotes and supplier orders into other documents from the
+// document screen's conversion panel.
+#include "document_fixture.h"
+#include "platform/ui/quietabort.h"
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace document_test {
+
+class DocumentConversion : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        for (const char* t : {"unidade", "serie", "contador"}) {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QString::fromLatin1(t) + u" limit 0"_s, false));
+        }
+        exec(u"delete from unidade"_s);
+        exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
+        exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);
+        hub().ListaDireitos << u"orcamentoconverter"_s << u"pedidofornver"_s;
+    }
+    void TearDown() override
+    {
+        hub().ZivaraLocal.execute(u"update configgrl set PagamentoForma=null"_s);
+        DocumentTest::TearDown();
+    }
+    static void product(const QString& code, double balance)
+    {
+        exec(u"insert into estoque (codigo,empresa,descricao,tipoproduto,unidade,saldo) values ("_s + db::quote(code)
+             + u",'LOJA',"_s + db::quote(u"PRODUTO "_s + code) + u",'Produto','UN',"_s + QString::number(balance) + u')');
+    }
+    static QString balance(const QString& code) { return QString::number(value(u"select saldo from estoque where codigo="_s + db::quote(code)).toDouble()); }
+    static QString today(int days = 0) { return QDate::currentDate().addDays(days).toString(u"yyyy-MM-dd"_s); }
+    // A quote of the lines "code qtde price [altura]".
+    static void quote(const QString& number, const QStringList& lines)
+    {
+        document(number, u"3"_s, u"2026-12-14"_s, {u"total=100"_s}, u"os"_s);
+        for (const QString& l : lines) {
+            const QStringList p = l.split(u' ');
+            line(number, p[0], {u"unidade='UN'"_s, u"altura="_s + p.value(3, u"0"_s)}, u"osdet"_s);
+            exec(u"update osdet set qtde="_s + p[1] + u",precovenda="_s + p[2] + u",total="_s + p[1] + u'*' + p[2]
+                 + u" where numero="_s + db::quote(number) + u" and codigo="_s + db::quote(p[0]));
+        }
+    }
+    // Opens the panel on the current document and runs the conversion.
+    void convert(const QString& choice, bool keep = false)
+    {
+        click(u"Converter"_s);
+        ASSERT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
+        const int at = screen->CbConverter->findText(choice);
+        ASSERT_GE(at, 0) << qPrintable(choice);
+        screen->CbConverter->setCurrentIndex(at);
+        screen->CkManterOrcamento->setChecked(keep);
+        screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
+    }
+    static QStringList rows(const QString& sql)
+    {
+        db::Query q(&hub().ZivaraRede);
+        EXPECT_TRUE(q.open(sql)) << qPrintable(sql);
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                r << (q.fieldDef(i).name.contains(u"DATA"_s, Qt::CaseInsensitive) ? q.field(i).asDate().toString(u"yyyy-MM-dd"_s)
+                                                                                   : q.field(i).asString());
+            out << r.join(u' ');
+        }
+        return out;
+    }
+};
+
+TEST_F(DocumentConversion, AQuoteBecomesASaleWithItsStockAndLedgerRows)
+{
+    quote(u"OR-1"_s, {u"P1 2 10"_s, u"P2 1 5"_s});
+    product(u"P1"_s, 10);
+    product(u"P2"_s, 5);
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
+         "(1,'OR-1-F01','CLIENTE A','LOJA','2',25,'"_s + today(-10) + u"','"_s + today(-7) + u"')"_s);
+    open();
+    choose(Kind::Orcamento);
+    convert(u"Orçamento -> Venda"_s);
+    const QString sale = value(u"select numero from venda"_s);
+    EXPECT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(sale);
+    EXPECT_EQ(lastMessage(), u"Orçamento (OR-1) Convertido para ("_s + sale + u")"_s);
+    EXPECT_EQ(rows(u"select tipo,cliente,total+0 from venda"_s), QStringList{u"1 CLIENTE A 25"_s});
+    EXPECT_EQ(rows(u"select codigo,qtde+0,total+0,tipo from vendadet order by codigo"_s),
+              (QStringList{u"P1 2 20 1"_s, u"P2 1 5 1"_s}));
+    EXPECT_EQ(balance(u"P1"_s), u"8"_s);
+    EXPECT_EQ(balance(u"P2"_s), u"4"_s);
+    EXPECT_EQ(value(u"select count(*) from os"_s) + value(u"select count(*) from osdet"_s), u"00"_s);
+    // The instalment is renumbered and due as long after today as it was
+    // after its document date; no second receivable is added.
+    EXPECT_EQ(rows(u"select documento,tipo,datadocumento,datavencimento from recpag"_s),
+              QStringList{sale + u"-F01 2 "_s + today() + u' ' + today(3)});
+    EXPECT_FALSE(shown(u"PnConverter"_s));
+}
+
+TEST_F(DocumentConversion, PartOfALineOrAKeptQuoteLeavesTheQuote)
+{
+    quote(u"OR-1"_s, {u"P1 10 3 4"_s, u"P2 1 5"_s});
+    product(u"P1"_s, 100);
+    product(u"P2"_s, 100);
+    open();
+    choose(Kind::Orcamento);
+    convert(u"Orçamento -> Venda"_s);
+    EXPECT_EQ(rows(u"select codigo,qtde+0,total+0 from vendadet"_s), QStringList{u"P1 4 12"_s});
+    EXPECT_EQ(rows(u"select codigo,qtde+0,altura+0 from osdet order by codigo"_s), (QStringList{u"P1 6 0"_s, u"P2 1 0"_s}));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+    EXPECT_EQ(balance(u"P1"_s), u"96"_s);
+    // Kept whole: the quote stands as it was, each line copied once.
+    convert(u"Orçamento -> Pedido"_s, true);
+    EXPECT_EQ(rows(u"select codigo,qtde+0 from vendadet where numero like 'PD-%' order by codigo"_s),
+              (QStringList{u"P1 6"_s, u"P2 1"_s}));
+    EXPECT_EQ(rows(u"select codigo,qtde+0,altura+0 from osdet order by codigo"_s), (QStringList{u"P1 6 0"_s, u"P2 1 0"_s}));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+}
+
+TEST_F(DocumentConversion, ARefusedConversionWritesNothing)
+{
+    quote(u"OR-1"_s, {u"P1 2 10"_s, u"P2 1 5"_s});
+    product(u"P1"_s, 1);
+    product(u"P2"_s, 5);
+    open();
+    choose(Kind::Orcamento);
+    // Short stock.
+    convert(u"Orçamento -> Venda"_s);
+    EXPECT_EQ(lastMessage(), u"O Produto [PRODUTO P1] não tem saldo suficiente em Estoque Conversão Abortada."_s);
+    // A unit the table does not know rolls every line back.
+    exec(u"update estoque set saldo=10"_s);
+    exec(u"update osdet set unidade='CX' where codigo='P2'"_s);
+    convert(u"Orçamento -> Venda"_s);
+    EXPECT_TRUE(lastMessage().contains(u"Unidade não Cadastrada"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select count(*) from venda"_s) + value(u"select count(*) from vendadet"_s), u"00"_s);
+    EXPECT_EQ(balance(u"P1"_s), u"10"_s);
+    EXPECT_EQ(value(u"select count(*) from osdet"_s), u"2"_s);
+    // Converted meanwhile at another workstation: refused under the lock.
+    exec(u"update osdet set unidade='UN'"_s);
+    screen->SaidaConverterClick();
+    click(u"Converter"_s);
+    exec(u"delete from os"_s);
+    screen->CbConverter->setCurrentIndex(screen->CbConverter->findText(u"Orçamento -> Venda"_s));
+    screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
+    EXPECT_TRUE(lastMessage().contains(u"já foi convertido"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(balance(u"P1"_s), u"10"_s);
+}
+
+TEST_F(DocumentConversion, AnUnknownCustomerIsMadeFromItsProspectOrStopsTheConversion)
+{
+    quote(u"OR-1"_s, {u"P1 1 10"_s});
+    exec(u"update os set cliente='NOVO'"_s);
+    product(u"P1"_s, 10);
+    open();
+    choose(Kind::Orcamento);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"Converter"_s);
+    EXPECT_TRUE(lastMessage().contains(u"O cliente [NOVO] não existe no cadastro de Clientes Potencial"_s)) << qPrintable(lastMessage());
+    EXPECT_FALSE(shown(u"PnConverter"_s));
+    exec(u"insert into clipot (fantasia,nome) values ('NOVO','NOVO LTDA')"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"Converter"_s);
+    EXPECT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
+    screen->grab().save(testing_support::screenshotPath(u"estoquesaida-converter.png"_s));
+    EXPECT_EQ(value(u"select count(*) from cliente where fantasia='NOVO'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from clipot"_s), u"0"_s);
+}
+
+TEST_F(DocumentConversion, ASupplierOrderBecomesAPurchaseWithItsPayable)
+{
+    document(u"PF-1"_s, u"9"_s, u"2026-12-14"_s, {u"total=20"_s, u"cliente='ATACADO'"_s});
+    line(u"PF-1"_s, u"P1"_s, {u"unidade='UN'"_s});
+    exec(u"update vendadet set qtde=2,precovenda=10,total=20"_s);
+    exec(u"insert into fornec (fantasia) values ('ATACADO')"_s);
+    product(u"P1"_s, 1);
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
+         "(1,'PF-1-F01','ATACADO','LOJA','1',20,'"_s + today(-2) + u"','"_s + today(5) + u"'),"
+         "(2,'PF-10-F01','ATACADO','LOJA','1',20,'"_s + today(-2) + u"','"_s + today(5) + u"')"_s);
+    open();
+    choose(Kind::PedidoFornecedor);
+    convert(u"Pedido Fornecedor -> Compra"_s);
+    const QString purchase = value(u"select numero from venda where tipo='2'"_s);
+    EXPECT_TRUE(purchase.startsWith(u"CP-"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(lastMessage(), u"Pedido para Fornecedor (PF-1) Convertido para ("_s + purchase + u")"_s);
+    EXPECT_EQ(balance(u"P1"_s), u"3"_s);
+    EXPECT_EQ(rows(u"select documento,tipo,datavencimento from recpag order by recno"_s),
+              (QStringList{purchase + u"-F01 1 "_s + today(5), u"PF-10-F01 1 "_s + today(5)}));
+}
+
+TEST_F(DocumentConversion, ARangeConvertsTheListedQuotesByTheirCounter)
+{
+    for (const char* n : {"OR-00000003/26", "OR-00000004/26", "OR-00000005/26"})
+        quote(QString::fromLatin1(n), {u"P1 1 10"_s});
+    product(u"P1"_s, 10);
+    open();
+    choose(Kind::Orcamento);
+    click(u"Converter"_s);
+    ASSERT_TRUE(shown(u"PnConverter"_s));
+    screen->CbConverter->setCurrentIndex(screen->CbConverter->findText(u"Orçamento -> Pedido"_s));
+    // Backwards: nothing at all.
+    screen->ConverterInicio->setText(u"5"_s);
+    screen->ConverterFim->setText(u"3"_s);
+    screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_TRUE(messages().isEmpty());
+    screen->ConverterInicio->setText(u"003"_s);
+    screen->ConverterFim->setText(u"4"_s);
+    screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
+    EXPECT_EQ(rows(u"select numero from os"_s), QStringList{u"OR-00000005/26"_s});
+    EXPECT_EQ(value(u"select count(*) from venda where numero like 'PD-%'"_s), u"2"_s);
+    EXPECT_EQ(screen->ConverterInicio->text(), u"3"_s);
+    // The range shows no quote message.
+    EXPECT_FALSE(messages().join(u'|').contains(u"Convertido"_s)) << qPrintable(messages().join(u'|'));
+}
+
+TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
+{
+    db::Query local(&hub().ZivaraLocal);
+    ASSERT_TRUE(hub().OpenQueryRetrying(local, hub().ZivaraLocal, u"select * from configgrl limit 0,1"_s, false));
+    if (local.isEmpty())
+        ASSERT_TRUE(hub().ZivaraLocal.execute(u"insert into configgrl (PagamentoForma) values (null)"_s).ok);
+    ASSERT_TRUE(hub().ZivaraLocal.execute(u"update configgrl set PagamentoForma='DINHEIRO',PagamentoPrincipal='VENDAS',"
+                                          "PagamentoSecundario='BALCAO'"_s).ok);
+    quote(u"OR-1"_s, {u"P1 2 10"_s});
+    quote(u"OR-2"_s, {u"P1 1 10"_s});
+    product(u"P1"_s, 10);
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
+         "(1,'OR-2-F01','CLIENTE A','LOJA','2',10,'"_s + today() + u"','"_s + today() + u"')"_s);
+    open();
+    choose(Kind::Orcamento);
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"OR-1"_s}));
+    convert(u"Orçamento -> Venda"_s);
+    const QString first = value(u"select numero from venda"_s);
+    EXPECT_EQ(rows(u"select documento,tipo,valorprevisto+0,formapagamento,custoprincipal,custosecundario from recpag "
+                   "where documento like 'VN-%'"_s),
+              QStringList{first + u"-F0 2 20 DINHEIRO VENDAS BALCAO"_s});
+    // Its instalment moved along: no second receivable, nothing owed twice.
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"OR-2"_s}));
+    convert(u"Orçamento -> Venda"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like '%-F0'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like 'VN-%-F01'"_s), u"1"_s);
+}
+
+TEST_F(DocumentConversion, PreOrdersMergeIntoOneSaleOnce)
+{
+    for (const char* n : {"PP-1", "PP-2", "PP-3"}) {
+        const QString number = QString::fromLatin1(n);
+        document(number, u"D"_s, u"2026-12-14"_s, {u"total=10"_s, u"descontototal=1"_s});
+        line(number, u"P1"_s, {u"unidade='UN'"_s});
+    }
+    exec(u"update venda set nf='123' where numero='PP-2'"_s);
+    product(u"P1"_s, 10);
+    hub().ListaDireitos << u"prepedidover"_s << u"prepedidoconverter"_s;
+    open();
+    choose(Kind::PrePedido);
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
+    convert(u"Pré-Pedido -> Venda Única"_s);
+    const QString sale = value(u"select numero from venda where tipo='1'"_s);
+    ASSERT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(rows(u"select numero,nf from venda where tipo='D' order by numero"_s),
+              (QStringList{u"PP-1 "_s + sale, u"PP-2 123"_s, u"PP-3 "_s + sale}));
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero="_s + db::quote(sale)), u"2"_s);
+    EXPECT_EQ(rows(u"select total+0,descontototal+0 from venda where tipo='1'"_s), QStringList{u"20 2"_s});
+    EXPECT_EQ(balance(u"P1"_s), u"8"_s);
+    // Merged once: the pre-order refuses a second merge.
+    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
+    convert(u"Pré-Pedido -> Venda Única"_s);
+    EXPECT_EQ(lastMessage(), u"Este Pré-Pedido ja foi convertido !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='1'"_s), u"1"_s);
+}
+
+} // namespace document_test
