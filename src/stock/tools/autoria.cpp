@@ -177,6 +177,20 @@ void TAutoria::buildAjuste()
         for (int c = 0; c < 6; ++c)
             grid->setColumnWidth(c, widths[c]);
         grid->installEventFilter(this);
+        // The dataset follows the grid's row; a row that can't be saved keeps it.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, grid](const QModelIndex& current, const QModelIndex& previous) {
+                    if (!current.isValid() || current.row() == Ajuste.recNo() - 1)
+                        return;
+                    bool moved = false;
+                    ui::runGuarded([&] {
+                        if (editing(Ajuste) && !GravarClick())
+                            return;
+                        moved = Ajuste.moveTo(current.row() + 1);
+                    });
+                    if (!moved && previous.isValid())
+                        QMetaObject::invokeMethod(this, [grid, previous] { grid->setCurrentIndex(previous); }, Qt::QueuedConnection);
+                });
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int column) {
             ui::runGuarded([&] {
                 if (editing(Ajuste))

@@ -143,7 +143,6 @@ private:
     QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, void (TAutoria::*slot)());
     void openTransfere();
     void fillCheckList(QListWidget* list, const QString& table, const QString& field);
-    QString checkedCondition(QListWidget* list, const QString& column) const;
 
     shell::TFormDazivid& hub_;
     QLabel* footer_ = nullptr;
