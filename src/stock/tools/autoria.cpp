@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -549,6 +550,9 @@ bool TAutoria::eventFilter(QObject* watched, QEvent* event)
             consumed = true;
         } else if (watched == EdCodigo && k->key() == Qt::Key_Escape) {
             ui::runGuarded([this] { AjusteSaidaClick(); });
+            consumed = true;
+        } else if (watched == CkFilial && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            ui::runGuarded([this] { ImportarTxtSiga(); });
             consumed = true;
         } else if (watched == DbgOrigem && k->key() == Qt::Key_Space) {
             ui::runGuarded([this] { switchTransfer(); });
