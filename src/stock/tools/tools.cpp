@@ -1,6 +1,7 @@
 #include "stock/tools/tools.h"
 #include "shell/menu/screens.h"
 #include "stock/tools/autoria.h"
+#include "stock/tools/buscaproduto.h"
 
 namespace stock::internal {
 
@@ -16,6 +17,9 @@ void registerToolScreens()
     shell::Screens::registerOpener(QStringLiteral("TAutoria.MostraCapturarTxt"),
                                    [](const ScreenRequest& r) { TAutoria::MostraCapturarTxt(r.hub, r.parent); });
     shell::Screens::registerOpener(QStringLiteral("TAutoria.Lob"), [](const ScreenRequest& r) { TAutoria::Lob(r.hub, r.parent); });
+    // The main menu's price check, and the program started with "BUSCA".
+    shell::Screens::registerOpener(QStringLiteral("TBuscaProduto"),
+                                   [](const ScreenRequest& r) { TBuscaProduto::Mostrar(r.hub, r.parent); });
 }
 
 } // namespace stock::internal
