@@ -2,6 +2,7 @@
 // counting page.
 #include "stock/tools/autoria.h"
 #include "platform/db/sqltext.h"
+#include "printing/printing_api.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -237,6 +238,7 @@ void TAutoria::buildAjuste()
     connect(gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
     bar->addWidget(gravar);
     bar->addWidget(addButton(PnAjuste, u"Excluir"_s, u"Excluir"_s, &TAutoria::ExcluirClick));
+    bar->addWidget(addButton(PnAjuste, u"Preview"_s, u"Preview"_s, &TAutoria::PreviewClick));
     bar->addWidget(addButton(PnAjuste, u"Importar"_s, u"Importar"_s, &TAutoria::ImportarTxtClick));
     QPushButton* esc = addButton(PnAjuste, u"AjusteSaida"_s, u"Esc"_s, &TAutoria::AjusteSaidaClick);
     bar->addWidget(esc);
@@ -635,6 +637,49 @@ void TAutoria::SigaFornecedorClick()
     EscolherFornecedor->hide();
     reloadAjuste();
     DbgAjuste->setFocus();
+}
+
+void TAutoria::PreviewClick()
+{
+    if (editing(Ajuste)) {
+        if (Ajuste.textOf(u"DESCRICAO"_s).isEmpty())
+            Ajuste.cancel();
+        else
+            Ajuste.post();
+        ajusteModel->reload();
+    }
+    auto form = std::make_shared<printing::TGenerico01>(hub_);
+    form->TituloPrincipal = u"Ajuste de Estoque"_s;
+    form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    form->Imagem = logo.isEmpty() ? QImage() : QImage(logo);
+    struct Column {
+        QString caption, field;
+        int width;
+        bool number;
+    };
+    const QString found = Pg->currentIndex() == 1 ? u"Saldo Encontrado"_s : u"Saldo Desejado"_s;
+    QString symbol = hub_.setting(u"GlobalMoeda"_s);
+    if (symbol.isEmpty())
+        symbol = u"R$"_s;
+    const Column columns[] = {{u"Descrição do Produto"_s, u"Descricao"_s, 220, false}, {u"Código"_s, u"Codigo"_s, 60, false},
+                              {u"Código Fab"_s, u"CodigoFornecedor"_s, 90, false},  {u"Saldo Atual"_s, u"SaldoAtual"_s, 85, true},
+                              {found, u"SaldoDesejado"_s, 115, true},                {u"Diferença"_s, u"SaldoDiferenca"_s, 70, true},
+                              {u"Valor "_s + symbol, u"Valor"_s, 80, true}};
+    constexpr double kUnit = 25.4 / 96.0;  // a screen pixel in millimetres
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        form->Lb[i].caption = columns[i].caption;
+        form->Lb[i].width = columns[i].width * kUnit;
+        form->Db[i].field = form->Db[i].hint = columns[i].field;
+        if (columns[i].number)
+            form->Db[i].helpKeyword = u"#,##0.00"_s;
+    }
+    form->Soma[0].field = u"Valor"_s;
+    form->SomaLabel[0] = u"Total...:"_s;
+    db::Query rows(&hub_.ZivaraLocal);
+    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraLocal, Ajuste.sql, false))
+        return;
+    printing::PreVisualizaNovo(this, form->PrGenerico(rows), u"V"_s, u"S"_s);
 }
 
 void TAutoria::AjusteSigaClick()

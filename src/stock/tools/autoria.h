@@ -56,6 +56,7 @@ public:
     void SigaFornecedorClick();
     void AjusteSigaClick();
     void ImportarTxtClick();
+    void PreviewClick();
     void AjusteSaidaClick();
     void PgChange();
     // A reading of the counting page's code field.

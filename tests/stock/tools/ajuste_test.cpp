@@ -1,5 +1,6 @@
 // The stock adjustment: its posting, the counting page, the count file and
 // the panel driven by keys.
+#include "printing/printing_api.h"
 #include "stock/tools/ajuste.h"
 #include "tools_fixture.h"
 #include <QComboBox>
@@ -152,6 +153,12 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
     QTest::keyClick(form->DbgAjuste, Qt::Key_Up);
     EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Browse);
     form->grab().save(testing_support::screenshotPath(u"ajuste.png"_s));
+    // The list's listing, with its total.
+    form->buttons.value(u"Preview"_s)->click();
+    ASSERT_EQ(printing::openPreviews().size(), 1);
+    printing::openPreviews().first()->grab().save(testing_support::screenshotPath(u"ajuste-listagem.png"_s));
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
 
     // The counting page.
     form->Pg->setCurrentIndex(1);
