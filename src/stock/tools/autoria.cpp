@@ -109,7 +109,7 @@ QPushButton* TAutoria::addButton(QWidget* parent, const QString& name, const QSt
 
 void TAutoria::showPanel(QFrame* panel, const QString& title, const QString& footer)
 {
-    for (QFrame* p : {PnAjuste, PnTransfere, PnUnirVenda, PnFilial, PnAutor})
+    for (QFrame* p : {PnAjuste, PnTransfere, PnUnirVenda, PnFilial, PnAutor, PnPapiro})
         if (p && p != panel)
             p->hide();
     setWindowTitle(title);

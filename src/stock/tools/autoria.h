@@ -38,6 +38,8 @@ public:
     static void MontarUnirVendas(shell::TFormDazivid& hub, QWidget* parent);
     static void MostraCapturarTxt(shell::TFormDazivid& hub, QWidget* parent);
     static void Lob(shell::TFormDazivid& hub, QWidget* parent);
+    // The message of the day after a login, placed below the vertical offset.
+    static void DefineProverbios(shell::TFormDazivid& hub, int offset, QWidget* parent);
 
     // The same panels prepared on this form without showing it (tests).
     void prepareAjuste();
@@ -45,6 +47,7 @@ public:
     void prepareUnirVendas();
     void prepareCapturarTxt();
     void prepareLob();
+    void prepareProverbios(int offset);
 
     // ---- the adjustment
     void CbEmpresaChange();
@@ -121,6 +124,8 @@ public:
     QLabel* PnImportar = nullptr;
 
     QFrame* PnAutor = nullptr;
+    QFrame* PnPapiro = nullptr;
+    QLabel* LbPapiro = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +136,7 @@ private:
     void buildUnirVenda();
     void buildFilial();
     void buildAutor();
+    void buildPapiro();
     void showPanel(QFrame* panel, const QString& title, const QString& footer = {});
     void openAjuste(const QString& sql);
     void reloadAjuste();

@@ -1,4 +1,5 @@
-// The text import of products and the authorship box of the utility form.
+// The text import of products, the authorship box and the message of the
+// day of the utility form.
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -8,6 +9,8 @@
 #include "stock/tools/importacao.h"
 #include "stock/tools/textfile.h"
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -123,6 +126,52 @@ void TAutoria::Lob(shell::TFormDazivid& hub, QWidget* parent)
 {
     auto* form = new TAutoria(hub, parent);
     form->prepareLob();
+    form->exec();
+}
+
+// ------------------------------------------------------------ the message of the day
+
+void TAutoria::buildPapiro()
+{
+    PnPapiro = ui::panel(this, u"PnPapiro"_s);
+    PnPapiro->setStyleSheet(u"#PnPapiro { background: #f6edd4; }"_s);
+    LbPapiro = ui::label(PnPapiro, u"LbPapiro"_s);
+    LbPapiro->setWordWrap(true);
+    LbPapiro->setMaximumWidth(520);
+    QFont font = LbPapiro->font();
+    font.setPointSize(12);
+    LbPapiro->setFont(font);
+    QPushButton* enter = ui::button(PnPapiro, u"SigaProverbios"_s, u"Enter"_s);
+    connect(enter, &QPushButton::clicked, this, &QWidget::close);
+    setEscapeButton(enter);
+}
+
+void TAutoria::prepareProverbios(int offset)
+{
+    buildPapiro();
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select Descricao from biblia order by rand() limit 1"_s, false)
+        && !q.isEmpty())
+        LbPapiro->setText(q.field(0).asString());
+    // The label's own size: one line up to 520 wide, then as many as it takes.
+    const int lineWidth = std::min(520, LbPapiro->fontMetrics().horizontalAdvance(LbPapiro->text()) + 8);
+    LbPapiro->resize(lineWidth, LbPapiro->heightForWidth(lineWidth));
+    const int h = std::max(2 * LbPapiro->height(), 175), w = std::max(LbPapiro->width() * 3 / 2, 300);
+    PnPapiro->setFixedSize(w, h);
+    QPushButton* enter = PnPapiro->findChild<QPushButton*>(u"SigaProverbios"_s);
+    enter->adjustSize();
+    enter->move(w - 70 - enter->width(), h - 13 - enter->height());
+    LbPapiro->move((w - LbPapiro->width()) / 2, h / 4 + 2);
+    showPanel(PnPapiro, u" Mensagens Bíblicas"_s);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + offset + std::max(0, (screen.height() - offset - h) / 2));
+    enter->setFocus();
+}
+
+void TAutoria::DefineProverbios(shell::TFormDazivid& hub, int offset, QWidget* parent)
+{
+    auto* form = new TAutoria(hub, parent);
+    form->prepareProverbios(offset);
     form->exec();
 }
 

@@ -17,6 +17,10 @@ void registerToolScreens()
     shell::Screens::registerOpener(QStringLiteral("TAutoria.MostraCapturarTxt"),
                                    [](const ScreenRequest& r) { TAutoria::MostraCapturarTxt(r.hub, r.parent); });
     shell::Screens::registerOpener(QStringLiteral("TAutoria.Lob"), [](const ScreenRequest& r) { TAutoria::Lob(r.hub, r.parent); });
+    // The login's message of the day: {the vertical offset}.
+    shell::Screens::registerOpener(QStringLiteral("TAutoria.DefineProverbios"), [](const ScreenRequest& r) {
+        TAutoria::DefineProverbios(r.hub, r.args.value(0).toInt(), r.parent);
+    });
     // The main menu's price check, and the program started with "BUSCA".
     shell::Screens::registerOpener(QStringLiteral("TBuscaProduto"),
                                    [](const ScreenRequest& r) { TBuscaProduto::Mostrar(r.hub, r.parent); });
