@@ -1,6 +1,7 @@
 // The stock utility form: its frame and the stock adjustment panel with the
 // counting page.
 #include "stock/tools/autoria.h"
+#include "stock/tools/grid.h"
 #include "platform/db/sqltext.h"
 #include "printing/printing_api.h"
 #include "platform/ui/form.h"
@@ -33,17 +34,6 @@ namespace stock::internal {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
-ui::GridColumn numberColumn(const QString& field, const QString& title, bool editable)
-{
-    return {.field = field,
-            .title = title,
-            .editable = editable,
-            .alignment = int(Qt::AlignRight | Qt::AlignVCenter),
-            .text = [](const db::Field& f) { return f.isNull() ? QString() : shell::FormatNumberText(f.asFloat(), 2); }};
-}
 
 const QString kAjusteFields[] = {u"CODIGO"_s, u"DESCRICAO"_s, u"CODIGOFORNECEDOR"_s, u"SALDODESEJADO"_s, u"SALDOATUAL"_s,
                                  u"SALDODIFERENCA"_s};
@@ -319,15 +309,17 @@ void TAutoria::prepareAjuste()
     DbgAjuste->setFocus();
 }
 
-void TAutoria::MostraAjuste(shell::TFormDazivid& hub, QWidget* parent)
+void TAutoria::runForm(shell::TFormDazivid& hub, QWidget* parent, void (TAutoria::*prepare)())
 {
     auto* form = new TAutoria(hub, parent);
-    if (!ui::runGuarded([form] { form->prepareAjuste(); })) {
+    if (!ui::runGuarded([form, prepare] { (form->*prepare)(); })) {
         form->deleteLater();
         return;
     }
     form->exec();
 }
+
+void TAutoria::MostraAjuste(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareAjuste); }
 
 void TAutoria::CbEmpresaChange()
 {
@@ -382,22 +374,30 @@ void TAutoria::ExcluirClick()
     ajusteModel->reload();
 }
 
+void TAutoria::refuseMissingProduct(const QString& company)
+{
+    ui::ShowMessageBox(company.isEmpty() || !multiCompany() ? u"Código de Produto não Existe !!!"_s
+                                                            : u"Código de Produto não Existe para Empresa ["_s + company + u"] !!!"_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    ui::quietAbort();
+}
+
+void TAutoria::refuseInactiveProduct()
+{
+    ui::ShowMessageBox(u"Código de Produto está inativado, impossível fazer ajuste !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    ui::quietAbort();
+}
+
 void TAutoria::beforePostAjuste()
 {
     const QString company = Ajuste.textOf(u"EMPRESA"_s);
     const AdjustProduct p = Adjustment(hub_).byCode(company, Ajuste.textOf(u"CODIGO"_s));
     if (!p.found) {
         DbgAjuste->setFocus();
-        ui::ShowMessageBox(company.isEmpty() || !multiCompany()
-                               ? u"Código de Produto não Existe !!!"_s
-                               : u"Código de Produto não Existe para Empresa ["_s + company + u"] !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        ui::quietAbort();
+        refuseMissingProduct(company);
     }
-    if (p.active == u"N"_s) {
-        ui::ShowMessageBox(u"Código de Produto está inativado, impossível fazer ajuste !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
+    if (p.active == u"N"_s)
+        refuseInactiveProduct();
     if (Ajuste.textOf(u"DESCRICAO"_s).isEmpty()) {
         Ajuste.cancel();
         ui::quietAbort();
@@ -424,19 +424,12 @@ void TAutoria::setAjusteText(const QString& field, const QString& text)
     if (f == u"CODIGO"_s) {
         const QString code = shell::UpperCaseNoQuotes(text);
         const AdjustProduct p = adjustment.byCode(company, code);
-        if (!p.found) {
-            ui::ShowMessageBox(company.isEmpty() || !multiCompany()
-                                   ? u"Código de Produto não Existe !!!"_s
-                                   : u"Código de Produto não Existe para Empresa ["_s + company + u"] !!!"_s,
-                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            ui::quietAbort();
-        }
+        if (!p.found)
+            refuseMissingProduct(company);
         if (p.active == u"N"_s) {
             Ajuste.fieldByName(u"CODIGO"_s).setAsString(QString());
             ajusteModel->refreshCurrent();
-            ui::ShowMessageBox(u"Código de Produto está inativado, impossível fazer ajuste !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                               ui::clRed);
-            ui::quietAbort();
+            refuseInactiveProduct();
         }
         Ajuste.fieldByName(u"CODIGO"_s).setAsString(p.code);
         codeChanged();

@@ -144,6 +144,10 @@ private:
     void enterInAjuste();
     void codeChanged();
     void beforePostAjuste();
+    [[noreturn]] void refuseMissingProduct(const QString& company);
+    [[noreturn]] void refuseInactiveProduct();
+    // Makes a form, prepares one panel on it and shows it modally.
+    static void runForm(shell::TFormDazivid& hub, QWidget* parent, void (TAutoria::*prepare)());
     void lookupDescription();
     bool multiCompany() const;
     QString nick() const;

@@ -57,9 +57,7 @@ void TAutoria::prepareCapturarTxt()
 
 void TAutoria::MostraCapturarTxt(shell::TFormDazivid& hub, QWidget* parent)
 {
-    auto* form = new TAutoria(hub, parent);
-    form->prepareCapturarTxt();
-    form->exec();
+    runForm(hub, parent, &TAutoria::prepareCapturarTxt);
 }
 
 void TAutoria::ImportarTxtSiga()
@@ -122,12 +120,7 @@ void TAutoria::prepareLob()
     showPanel(PnAutor, u" Autoria"_s);
 }
 
-void TAutoria::Lob(shell::TFormDazivid& hub, QWidget* parent)
-{
-    auto* form = new TAutoria(hub, parent);
-    form->prepareLob();
-    form->exec();
-}
+void TAutoria::Lob(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareLob); }
 
 // ------------------------------------------------------------ the message of the day
 

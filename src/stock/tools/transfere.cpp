@@ -8,6 +8,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include "stock/tools/autoria.h"
+#include "stock/tools/grid.h"
 #include "stock/tools/transferencia.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,17 +25,6 @@ namespace stock::internal {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
-ui::GridColumn numberColumn(const QString& field, const QString& title, bool editable = false)
-{
-    return {.field = field,
-            .title = title,
-            .editable = editable,
-            .alignment = int(Qt::AlignRight | Qt::AlignVCenter),
-            .text = [](const db::Field& f) { return f.isNull() ? QString() : shell::FormatNumberText(f.asFloat(), 2); }};
-}
 
 // Every entry of a check list checked or unchecked.
 void checkAll(QListWidget* list, bool on)
@@ -111,7 +101,7 @@ void TAutoria::buildTransfere()
     DbgOrigem->setSelectionMode(QAbstractItemView::SingleSelection);
     DbgOrigem->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     DbgOrigem->verticalHeader()->setDefaultSectionSize(20);
-    const int widths[] = {70, 85, 190, 100, 40, 70, 60, 60, 80, 75, 60, 60, 70};
+    const int widths[] = {70, 90, 140, 90, 40, 70, 60, 60, 80, 75, 60, 60, 70};
     for (int c = 0; c < 13; ++c)
         DbgOrigem->setColumnWidth(c, widths[c]);
     DbgOrigem->installEventFilter(this);
@@ -230,18 +220,10 @@ void TAutoria::prepareTransfere()
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     showPanel(PnTransfere, u" Transferência de Produtos entre Filiais"_s);
     resize(1000, 640);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TAutoria::MostraTransfere(shell::TFormDazivid& hub, QWidget* parent)
-{
-    auto* form = new TAutoria(hub, parent);
-    if (!ui::runGuarded([form] { form->prepareTransfere(); })) {
-        form->deleteLater();
-        return;
-    }
-    form->showMaximized();
-    form->exec();
-}
+void TAutoria::MostraTransfere(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareTransfere); }
 
 void TAutoria::CapturarTransfereClick()
 {
@@ -412,12 +394,7 @@ void TAutoria::prepareUnirVendas()
 
 void TAutoria::MontarUnirVendas(shell::TFormDazivid& hub, QWidget* parent)
 {
-    auto* form = new TAutoria(hub, parent);
-    if (!ui::runGuarded([form] { form->prepareUnirVendas(); })) {
-        form->deleteLater();
-        return;
-    }
-    form->exec();
+    runForm(hub, parent, &TAutoria::prepareUnirVendas);
 }
 
 void TAutoria::BtUnirVendaCapturaClick()
