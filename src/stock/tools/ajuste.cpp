@@ -146,7 +146,11 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
                                         db::sqlNumber(p.balance), db::sqlNumber(counted), db::sqlNumber(difference),
                                         db::quote(p.unit), db::sqlNumber(p.price * difference)}
                                 .join(u',')
-                          + u")"_s);
+                          // A product listed already (the list holds one row a
+                          // product) adds this count to the one it has.
+                          + u") on duplicate key update SaldoDesejado=coalesce(SaldoDesejado,0)+values(SaldoDesejado),"
+                            "SaldoDiferenca=SaldoDesejado-coalesce(SaldoAtual,0),Valor=SaldoDiferenca*"_s
+                          + db::sqlNumber(p.price));
     }
     return true;
 }

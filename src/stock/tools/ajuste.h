@@ -47,9 +47,10 @@ public:
     // the code.
     bool countReading(const QString& company, const QString& text);
 
-    // The count file: code in characters 1-14, whole quantity in 15-20; one
-    // row per line found, a message per line not found. False when the file
-    // is missing (after its message).
+    // The count file: code in characters 1-14, whole quantity in 15-20; a
+    // row per product found (the counts of a product on several lines add
+    // up), a message per line not found. False when the file is missing
+    // (after its message).
     bool importCountFile(const QString& company, const QString& path);
 
     // The capture from the product table: the products of a supplier (added

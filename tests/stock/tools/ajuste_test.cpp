@@ -123,7 +123,29 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_EQ(list(), QStringList({u"P2|10|4|6|15"_s, u"P3|2|2,5|-0,5|-5"_s}));
+    // The same product counted again on another line adds to its row.
+    folder().writeFile(u"txt/contagem.txt"_s, "P2                 3");
+    EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
+    EXPECT_EQ(list(), QStringList({u"P2|13|4|9|22,5"_s, u"P3|2|2,5|-0,5|-5"_s}));
     EXPECT_EQ(messages(), QStringList({u"código [CODIGO] não encontrado, Verifique !!!"_s}));
+}
+
+TEST_F(AdjustmentTest, TheCaptureBringsActiveProductsOfTheCompany)
+{
+    product(u"LOJA1"_s, u"P1"_s, 1, u"fornecedor='ACME'"_s);
+    product(u"LOJA1"_s, u"P2"_s, 2, u"fornecedor='ACME',ativo='N'"_s);
+    product(u"LOJA1"_s, u"P3"_s, 3, u"fornecedor='OUTRO'"_s);
+    product(u"LOJA1"_s, u"S1"_s, 0, u"tipoproduto='Serviço'"_s);
+    product(u"LOJA2"_s, u"P4"_s, 4, u"fornecedor='ACME'"_s);
+    listed(u"LOJA1"_s, u"P1"_s, 1, 5);
+    listed(u"LOJA1"_s, u"P9"_s, 1, 2);
+    Adjustment a(hub());
+    // A supplier's products join the list; a listed one keeps what was typed.
+    a.capture(u"LOJA1"_s, u"ACME"_s);
+    EXPECT_EQ(list(), QStringList({u"P1|5|1|4|"_s, u"P9|2|1|1|"_s}));
+    // Without a supplier the list is replaced by every product of the company.
+    a.capture(u"LOJA1"_s, QString());
+    EXPECT_EQ(list(), QStringList({u"P1||1||"_s, u"P3||3||"_s}));
 }
 
 TEST_F(AdjustmentTest, ThePanelByKeys)
