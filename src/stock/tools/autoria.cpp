@@ -632,15 +632,22 @@ void TAutoria::SigaFornecedorClick()
     DbgAjuste->setFocus();
 }
 
+// A pending row is saved when its description is filled (its rules may
+// refuse it), else dropped.
+void TAutoria::settlePendingRow()
+{
+    if (!editing(Ajuste))
+        return;
+    if (Ajuste.textOf(u"DESCRICAO"_s).isEmpty())
+        Ajuste.cancel();
+    else
+        Ajuste.post();
+    ajusteModel->reload();
+}
+
 void TAutoria::PreviewClick()
 {
-    if (editing(Ajuste)) {
-        if (Ajuste.textOf(u"DESCRICAO"_s).isEmpty())
-            Ajuste.cancel();
-        else
-            Ajuste.post();
-        ajusteModel->reload();
-    }
+    settlePendingRow();
     auto form = std::make_shared<printing::TGenerico01>(hub_);
     form->TituloPrincipal = u"Ajuste de Estoque"_s;
     form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
@@ -677,12 +684,7 @@ void TAutoria::PreviewClick()
 
 void TAutoria::AjusteSigaClick()
 {
-    if (editing(Ajuste)) {
-        if (Ajuste.textOf(u"DESCRICAO"_s).isEmpty())
-            Ajuste.cancel();
-        else
-            Ajuste.post();
-    }
+    settlePendingRow();
     const AdjustPosting posted = Adjustment(hub_).post();
     if (!posted.ok) {
         reloadAjuste();

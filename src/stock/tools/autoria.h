@@ -144,6 +144,7 @@ private:
     void enterInAjuste();
     void codeChanged();
     void beforePostAjuste();
+    void settlePendingRow();
     [[noreturn]] void refuseMissingProduct(const QString& company);
     [[noreturn]] void refuseInactiveProduct();
     // Makes a form, prepares one panel on it and shows it modally.
