@@ -5,6 +5,7 @@
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
+#include "stock/tools/tools.h"
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -69,6 +70,7 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TEstoqueCadastro.EditarProduto"), [](const shell::ScreenRequest& r) {
         EditarProduto(r.hub, r.args.value(0), r.args.value(1), r.parent);
     });
+    internal::registerToolScreens();
 }
 
 }  // namespace stock

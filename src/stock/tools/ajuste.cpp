@@ -1,0 +1,270 @@
+#include "stock/tools/ajuste.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "stock/tools/textfile.h"
+#include <QFile>
+#include <algorithm>
+#include <vector>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRegister = u"AJUSTE DE ESTOQUE"_s;
+const QString kStaff = u"ZIVARA"_s;
+
+QString companyCondition(const QString& company)
+{
+    return company.isEmpty() ? QString() : u" and Empresa="_s + db::quote(company);
+}
+
+struct ListRow {
+    QString code, description, supplierCode, unit, company;
+    double difference = 0;
+};
+
+// The register rows the documents name, made when missing.
+void ensureRegisters(data::WriteStatements& w)
+{
+    auto missing = [&](const QString& sql) {
+        db::Query q(&w.connection());
+        if (!q.open(sql)) {
+            w.fail(q.lastErrorText());
+            return false;
+        }
+        return q.isEmpty();
+    };
+    const QString place = u"'SALVADOR','BA','BAHIA'"_s;
+    if (w.ok() && missing(u"select recno from cliente where Fantasia="_s + db::quote(kRegister) + u" limit 1"_s))
+        w.exec(u"insert into cliente (Fantasia,Nome,TipoCli,Cidade,UF,Estado) values ("_s + db::quote(kRegister) + u","_s
+               + db::quote(kRegister) + u",'BOM',"_s + place + u")"_s);
+    if (w.ok() && missing(u"select recno from fornec where Fantasia="_s + db::quote(kRegister) + u" limit 1"_s))
+        w.exec(u"insert into fornec (Fantasia,Nome,TipoCli,Contato,Cidade,UF,Estado) values ("_s + db::quote(kRegister) + u","_s
+               + db::quote(kRegister) + u",'BOM','ESTOQUE',"_s + place + u")"_s);
+    if (w.ok() && missing(u"select recno from vendedor where Nome="_s + db::quote(kStaff) + u" limit 1"_s))
+        w.exec(u"insert into vendedor (Nome,Apelido) values ("_s + db::quote(kStaff) + u","_s + db::quote(kStaff) + u")"_s);
+}
+
+} // namespace
+
+QString adjustmentSideCondition(int side) { return side > 0 ? u"SaldoDiferenca>0"_s : u"SaldoDiferenca<0"_s; }
+
+AdjustProduct Adjustment::lookup(const QString& company, const QString& column, const QString& value) const
+{
+    AdjustProduct p;
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                u"select Codigo,CodigoFornecedor,Descricao,Saldo,Unidade,Ativo,PrecoVenda from estoque where "_s
+                                    + column + u"="_s + db::quote(value) + companyCondition(company) + u" limit 1"_s,
+                                false)
+        || q.isEmpty())
+        return p;
+    p.found = true;
+    p.code = q.field(0).asString();
+    p.supplierCode = q.field(1).asString();
+    p.description = q.field(2).asString();
+    p.balance = q.field(3).asFloat();
+    p.unit = q.field(4).asString();
+    p.active = q.field(5).asString();
+    p.price = q.field(6).asFloat();
+    return p;
+}
+
+AdjustProduct Adjustment::byCode(const QString& company, const QString& code) const
+{
+    return lookup(company, u"Codigo"_s, code);
+}
+
+AdjustProduct Adjustment::bySupplierCode(const QString& company, const QString& supplierCode) const
+{
+    return lookup(company, u"CodigoFornecedor"_s, supplierCode);
+}
+
+bool Adjustment::countReading(const QString& company, const QString& text)
+{
+    db::Query listed(&hub_.ZivaraLocal);
+    QString listedCode;
+    if (hub_.OpenQueryRetrying(listed, hub_.ZivaraLocal,
+                               u"select Codigo from ajuste where Codigo="_s + db::quote(text) + u" or CodigoFornecedor="_s
+                                   + db::quote(text) + u" order by Codigo<>"_s + db::quote(text) + u" limit 1"_s,
+                               false)
+        && !listed.isEmpty())
+        listedCode = listed.field(0).asString();
+    if (!listedCode.isNull() && !listed.isEmpty()) {
+        hub_.ExecLocalSql(u"update ajuste set SaldoDesejado=coalesce(SaldoDesejado,0)+1,"
+                          "SaldoDiferenca=coalesce(SaldoDiferenca,0)+1 where Codigo="_s
+                          + db::quote(listedCode));
+        return true;
+    }
+    AdjustProduct p = byCode(company, text);
+    if (!p.found)
+        p = bySupplierCode(company, text);
+    if (!p.found) {
+        ui::ShowMessageBox(u"Código não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    hub_.ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoDesejado,SaldoAtual,"
+                      "SaldoDiferenca,Unidade,Valor) values ("_s
+                      + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
+                                    db::sqlNumber(p.balance + 1), db::sqlNumber(p.balance), u"1"_s, db::quote(p.unit),
+                                    db::sqlNumber(p.price)}
+                            .join(u',')
+                      + u")"_s);
+    return true;
+}
+
+bool Adjustment::importCountFile(const QString& company, const QString& path)
+{
+    QStringList lines;
+    if (!readTextLines(path, lines)) {
+        ui::ShowMessageBox(u"Arquivo contagem.txt não foi encontrado na psata "_s + hub_.programFolder()
+                               + u"\\txt\\contagem.txt não será possível fazer importação !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    for (const QString& line : lines) {
+        const QString code = line.left(14).trimmed();
+        const double counted = double(shell::ParseIntegerText(line.mid(14, 6)));
+        AdjustProduct p = byCode(company, code);
+        if (!p.found)
+            p = bySupplierCode(company, code);
+        if (!p.found) {
+            ui::ShowMessageBox(u"código ["_s + code + u"] não encontrado, Verifique !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            continue;
+        }
+        const double difference = counted - p.balance;
+        hub_.ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoAtual,SaldoDesejado,"
+                          "SaldoDiferenca,Unidade,Valor) values ("_s
+                          + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
+                                        db::sqlNumber(p.balance), db::sqlNumber(counted), db::sqlNumber(difference),
+                                        db::quote(p.unit), db::sqlNumber(p.price * difference)}
+                                .join(u',')
+                          // A product listed already (the list holds one row a
+                          // product) adds this count to the one it has.
+                          + u") on duplicate key update SaldoDesejado=coalesce(SaldoDesejado,0)+values(SaldoDesejado),"
+                            "SaldoDiferenca=SaldoDesejado-coalesce(SaldoAtual,0),Valor=SaldoDiferenca*"_s
+                          + db::sqlNumber(p.price));
+    }
+    return true;
+}
+
+void Adjustment::capture(const QString& company, const QString& supplier)
+{
+    QString where = u" where TipoProduto='Produto' and coalesce(Ativo,'')<>'N'"_s + companyCondition(company);
+    if (!supplier.isEmpty())
+        where += u" and Fornecedor="_s + db::quote(supplier);
+    else
+        hub_.ClearWorkTable(u"ajuste"_s, u"local"_s);
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                u"select Codigo,CodigoFornecedor,Unidade,Descricao,Saldo from estoque"_s + where
+                                    + u" order by Codigo"_s,
+                                false))
+        return;
+    QStringList values;
+    for (q.first(); !q.eof(); q.next())
+        values << u"("_s
+                      + QStringList{db::quote(company), db::quote(q.field(0).asString()), db::quote(q.field(1).asString()),
+                                    db::quote(q.field(2).asString()), db::quote(q.field(3).asString()),
+                                    q.field(4).isNull() ? u"NULL"_s : db::sqlNumber(q.field(4).asFloat())}
+                            .join(u',')
+                      + u")"_s;
+    // A product already listed keeps its row and what was typed into it.
+    constexpr int kChunk = 500;
+    for (qsizetype at = 0; at < values.size(); at += kChunk)
+        hub_.ExecLocalSql(u"insert ignore into ajuste (Empresa,Codigo,CodigoFornecedor,Unidade,Descricao,SaldoAtual) values "_s
+                          + values.mid(at, kChunk).join(u','));
+}
+
+AdjustPosting Adjustment::post()
+{
+    AdjustPosting result;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    std::vector<ListRow> rows;
+    {
+        db::Query q(&hub_.ZivaraLocal);
+        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                    u"select Codigo,Descricao,CodigoFornecedor,Unidade,Empresa,SaldoDiferenca from ajuste "
+                                    "where SaldoDiferenca<>0 order by Codigo"_s,
+                                    false)) {
+            result.error = q.lastErrorText();
+            return result;
+        }
+        for (q.first(); !q.eof(); q.next())
+            rows.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
+                            q.field(4).asString(), q.field(5).asFloat()});
+    }
+    const bool rising = std::any_of(rows.begin(), rows.end(), [](const ListRow& r) { return r.difference > 0; });
+    const bool falling = std::any_of(rows.begin(), rows.end(), [](const ListRow& r) { return r.difference < 0; });
+    // Each document is made out in the company of its first row.
+    auto firstCompany = [&](int side) {
+        for (const ListRow& r : rows)
+            if (side * r.difference > 0)
+                return r.company;
+        return QString();
+    };
+    const QString entryCompany = firstCompany(1), exitCompany = firstCompany(-1);
+    try {
+        if (rising)
+            result.entryNumber = dm.GeraNumero(entryCompany, data::kind::InternalEntry, u"venda"_s);
+        if (falling)
+            result.exitNumber = dm.GeraNumero(exitCompany, data::kind::InternalExit, u"venda"_s);
+    } catch (const db::Error& e) {
+        result.error = QString::fromUtf8(e.what());
+        hub_.WriteAuditLog(u"Ajuste de Estoque"_s, result.error);
+        return result;
+    }
+    if ((rising && result.entryNumber.isEmpty()) || (falling && result.exitNumber.isEmpty())) {
+        result.error = u"Número do documento não gerado"_s;
+        return result;
+    }
+    const QString operador = hub_.setting(u"ApelidoUsuario"_s);
+    result.ok = data::WriteTransaction::run(dm, u"Ajuste de Estoque"_s, [&](data::WriteStatements& w) {
+        ensureRegisters(w);
+        for (const int side : {1, -1}) {
+            const QString number = side > 0 ? result.entryNumber : result.exitNumber;
+            if (number.isEmpty())
+                continue;
+            const QString company = side > 0 ? entryCompany : exitCompany;
+            const QString tipo = side > 0 ? u"4"_s : u"5"_s;
+            w.exec(u"insert into venda (NUMERO,TIPO,EMPRESA,DATA,CLIENTE,VENDEDOR,operador) values ("_s
+                   + QStringList{db::quote(number), db::quote(tipo), db::quote(company), u"curdate()"_s, db::quote(kRegister),
+                                 db::quote(kStaff), db::quote(operador)}
+                         .join(u',')
+                   + u")"_s);
+            QStringList lines;
+            for (const ListRow& r : rows)
+                if (side * r.difference > 0)
+                    lines << u"insert into vendadet (NUMERO,EMPRESA,TIPO,CODIGO,DESCRICAO,CODIGOFORNECEDOR,UNIDADE,DETALHADA,"
+                             "DATA,QTDE) values ("_s
+                                 + QStringList{db::quote(number), db::quote(company), db::quote(tipo), db::quote(r.code),
+                                               db::quote(r.description), db::quote(r.supplierCode), db::quote(r.unit),
+                                               db::quote(r.description), u"curdate()"_s,
+                                               db::sqlNumber(side * r.difference)}
+                                       .join(u',')
+                                 + u")"_s;
+            w.execInserts(lines);
+        }
+        // The balances move by the differences, in code order.
+        for (const ListRow& r : rows) {
+            const QString company = r.difference > 0 ? entryCompany : exitCompany;
+            w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(r.difference) + u" where Codigo="_s
+                   + db::quote(r.code) + companyCondition(company));
+        }
+    });
+    if (!result.ok) {
+        result.error = dm.lastWriteError;
+        return result;
+    }
+    hub_.ClearWorkTable(u"ajuste"_s, u"local"_s);
+    return result;
+}
+
+} // namespace stock::internal

@@ -1,0 +1,75 @@
+#pragma once
+// The stock adjustment list of the workstation (table `ajuste`) and what
+// fills and posts it: a product typed or read by code, the count file, the
+// capture from the product table, and the posting of the differences as one
+// internal entry ("EI") and one internal exit ("SI") in one transaction.
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace stock::internal {
+
+// A product of `estoque` as the adjustment reads it.
+struct AdjustProduct {
+    bool found = false;
+    QString code;
+    QString supplierCode;
+    QString description;
+    QString unit;
+    QString active;
+    double balance = 0;
+    double price = 0;
+};
+
+// What a posting wrote.
+struct AdjustPosting {
+    bool ok = false;
+    QString entryNumber;  // empty when no balance rose
+    QString exitNumber;   // empty when no balance fell
+    QString error;
+};
+
+class Adjustment {
+public:
+    explicit Adjustment(shell::TFormDazivid& hub) : hub_(hub) {}
+
+    // The product of a company by its code or its manufacturer's code; an
+    // empty company matches the code alone. A failed read counts as not found.
+    AdjustProduct byCode(const QString& company, const QString& code) const;
+    AdjustProduct bySupplierCode(const QString& company, const QString& supplierCode) const;
+
+    // One reading of the counting page: the listed row of that code (or
+    // manufacturer's code) rises by one, else the product comes in with its
+    // balance plus one. False (with the message shown) when no product has
+    // the code.
+    bool countReading(const QString& company, const QString& text);
+
+    // The count file: code in characters 1-14, whole quantity in 15-20; a
+    // row per product found (the counts of a product on several lines add
+    // up), a message per line not found. False when the file is missing
+    // (after its message).
+    bool importCountFile(const QString& company, const QString& path);
+
+    // The capture from the product table: the products of a supplier (added
+    // to the list), or every product of the company (the list replaced);
+    // inactive products and services never come in.
+    void capture(const QString& company, const QString& supplier);
+
+    // Posts the list: the register rows it names made when missing, the
+    // numbers drawn first, then documents and balances (by relative updates)
+    // in one transaction; the list is emptied only after the commit. A
+    // failure rolls everything back and keeps the list.
+    AdjustPosting post();
+
+private:
+    AdjustProduct lookup(const QString& company, const QString& column, const QString& value) const;
+    shell::TFormDazivid& hub_;
+};
+
+// The rows of the list whose difference is on one side: 1 rising, -1 falling.
+QString adjustmentSideCondition(int side);
+
+} // namespace stock::internal

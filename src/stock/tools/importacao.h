@@ -1,0 +1,45 @@
+#pragma once
+// The import of products from a fixed-column text file whose field
+// positions come from the definition stored in `migratxt`: each line
+// creates the product of its code or updates it.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace shell {
+class TFormDazivid;
+}
+
+namespace stock::internal {
+
+// One field of the definition: a column of `estoque` and where it stands in
+// a line (first character counted from 1).
+struct ImportField {
+    QString column;
+    int position = 0;
+    int length = 0;
+};
+
+struct ImportDefinition {
+    QStringList discard;  // beginnings of lines not imported
+    std::vector<ImportField> fields;
+};
+
+// The definition's text read line by line: "descartar[a, b]" and
+// "(column)   [Ini=nnn Fim=nnn]".
+ImportDefinition parseImportDefinition(const QString& text);
+
+struct ImportResult {
+    int counted = 0;  // lines read, skipped ones too
+    bool ok = true;
+    QString error;
+};
+
+// Imports the lines into `estoque`; `progress` is told the count after each
+// line. A column the table lacks or a row the server refuses stops the
+// import there (the products before it stay).
+ImportResult importProducts(shell::TFormDazivid& hub, const ImportDefinition& definition, const QStringList& lines,
+                            const std::function<void(int)>& progress = {});
+
+} // namespace stock::internal

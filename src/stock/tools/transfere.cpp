@@ -1,0 +1,415 @@
+// The branch transfer and the union-of-sales panels of the utility form.
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "stock/tools/autoria.h"
+#include "stock/tools/grid.h"
+#include "stock/tools/transferencia.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every entry of a check list checked or unchecked.
+void checkAll(QListWidget* list, bool on)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+// The checked entries, or none when every one is.
+CheckedValues checkedValues(const QListWidget* list)
+{
+    QStringList values;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            values << list->item(i)->text();
+    if (values.size() == list->count())
+        return std::nullopt;
+    return values;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ the transfer
+
+void TAutoria::buildTransfere()
+{
+    PnTransfere = ui::panel(this, u"PnTransfere"_s);
+    auto* v = new QVBoxLayout(PnTransfere);
+    auto* top = new QHBoxLayout;
+    CbOrigem = ui::edit(PnTransfere, u"CbOrigem"_s, 180);
+    CbOrigem->setReadOnly(true);
+    CbDestino = ui::combo(PnTransfere, u"CbDestino"_s);
+    CbDestino->setMinimumWidth(180);
+    EdPeso = ui::edit(PnTransfere, u"EdPeso"_s, 100);
+    EdPeso->setReadOnly(true);
+    top->addWidget(ui::label(PnTransfere, u"LbOrigem"_s, u"Empresa Origem"_s));
+    top->addWidget(CbOrigem);
+    top->addWidget(ui::label(PnTransfere, u"LbDestino"_s, u"Empresa Destino"_s));
+    top->addWidget(CbDestino);
+    top->addWidget(ui::label(PnTransfere, u"LbPeso"_s, u"Peso"_s));
+    top->addWidget(EdPeso);
+    top->addStretch(1);
+    v->addLayout(top);
+
+    transfereModel = new ui::QueryGridModel(this);
+    transfereModel->bind(Transfere, {{.field = u"codigo"_s, .title = u"Código"_s},
+                                     {.field = u"codigofornecedor"_s, .title = u"Cód Fábrica"_s},
+                                     {.field = u"descricao"_s, .title = u"Descrição"_s},
+                                     {.field = u"fornecedor"_s, .title = u"Fornecedor"_s},
+                                     {.field = u"unidade"_s, .title = u"Und"_s},
+                                     numberColumn(u"precocusto"_s, u"R$ Custo"_s),
+                                     numberColumn(u"saldoorigem"_s, u"Saldo"_s),
+                                     numberColumn(u"minimoorigem"_s, u"Mínimo"_s),
+                                     numberColumn(u"disponivelorigem"_s, u"Disponivel"_s),
+                                     {.field = u"transfere"_s, .title = u"Transfere"_s},
+                                     numberColumn(u"saldodestino"_s, u"Saldo"_s),
+                                     numberColumn(u"minimodestino"_s, u"Mínimo"_s),
+                                     numberColumn(u"sugestao"_s, u"Sugestão"_s, true)});
+    transfereModel->setCellEditor([this](int row, const QString& field, const QString& text) {
+        if (row != Transfere.recNo() - 1 && !editing(Transfere))
+            Transfere.moveTo(row + 1);
+        setTransfereText(field, text);
+        return true;
+    });
+    // Rows switched off in red.
+    transfereModel->setCellRule([this](int row, int, int role) -> QVariant {
+        if (row < 0 || role != Qt::ForegroundRole)
+            return {};
+        return transfereModel->text(row, 9) == u"S"_s ? QVariant() : QVariant(QColor(Qt::red));
+    });
+    DbgOrigem = new QTableView(PnTransfere);
+    DbgOrigem->setObjectName(u"DbgOrigem"_s);
+    DbgOrigem->setModel(transfereModel);
+    DbgOrigem->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbgOrigem->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    DbgOrigem->verticalHeader()->setDefaultSectionSize(20);
+    const int widths[] = {70, 90, 140, 90, 40, 70, 60, 60, 80, 75, 60, 60, 70};
+    for (int c = 0; c < 13; ++c)
+        DbgOrigem->setColumnWidth(c, widths[c]);
+    DbgOrigem->installEventFilter(this);
+    connect(DbgOrigem->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && current.row() != Transfere.recNo() - 1)
+            ui::runGuarded([&] {
+                if (SalvarTransfereClick())
+                    Transfere.moveTo(current.row() + 1);
+            });
+    });
+    connect(DbgOrigem->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        ui::runGuarded([&] {
+            if (editing(Transfere) && !SalvarTransfereClick())
+                return;
+            sortColumn_ = column;
+            if (hub_.OpenQueryRetrying(Transfere, hub_.ZivaraRede,
+                                       u"select * from transfere order by "_s + transfereModel->fieldName(column), false))
+                transfereModel->reload();
+            shell::ColorGridTitles(DbgOrigem, ui::clGreen, ui::clWhite, column);
+        });
+    });
+    v->addWidget(DbgOrigem, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(addButton(PnTransfere, u"CapturarTransfere"_s, u"Capturar"_s, &TAutoria::CapturarTransfereClick));
+    bar->addWidget(addButton(PnTransfere, u"SigaTransfere"_s, u"Siga"_s, &TAutoria::SigaTransfereClick));
+    bar->addWidget(addButton(PnTransfere, u"ExcluirTransfere"_s, u"Excluir"_s, &TAutoria::ExcluirTransfereClick));
+    QPushButton* salvar = addButton(PnTransfere, u"SalvarTransfere"_s, u"Salvar"_s, nullptr);
+    connect(salvar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SalvarTransfereClick(); }); });
+    bar->addWidget(salvar);
+    bar->addWidget(addButton(PnTransfere, u"PreviewTransfere"_s, u"Preview"_s, nullptr));
+    QPushButton* esc = addButton(PnTransfere, u"SaidaTransfere"_s, u"Esc"_s, &TAutoria::AjusteSaidaClick);
+    bar->addWidget(esc);
+    setEscapeButton(esc);
+    v->addLayout(bar);
+
+    // The capture dialog.
+    PnEmpCap = ui::panel(PnTransfere, u"PnEmpCap"_s);
+    PnEmpCap->setFrameShape(QFrame::Box);
+    PnEmpCap->setAutoFillBackground(true);
+    auto* g = new QGridLayout(PnEmpCap);
+    CbCapOrigem = ui::combo(PnEmpCap, u"CbCapOrigem"_s);
+    CbCapDestino = ui::combo(PnEmpCap, u"CbCapDestino"_s);
+    g->addWidget(ui::label(PnEmpCap, u"LbCapOrigem"_s, u"Empresa Origem"_s), 0, 0);
+    g->addWidget(CbCapOrigem, 1, 0);
+    g->addWidget(ui::label(PnEmpCap, u"LbCapDestino"_s, u"Empresa Destino"_s), 0, 1);
+    g->addWidget(CbCapDestino, 1, 1);
+    int column = 0;
+    for (auto [list, name, caption] : {std::tuple{&CkGrupo, u"Grupo"_s, u"Grupo"_s}, std::tuple{&CkSubGrupo, u"SubGrupo"_s, u"Sub-Grupo"_s},
+                                       std::tuple{&CkFornecedor, u"Fornec"_s, u"Fornecedor"_s}}) {
+        *list = new QListWidget(PnEmpCap);
+        (*list)->setObjectName(u"Ck"_s + (name == u"Fornec"_s ? u"Fornecedor"_s : name));
+        (*list)->setMinimumSize(180, 160);
+        g->addWidget(ui::label(PnEmpCap, u"Lb"_s + name, caption), 2, column);
+        g->addWidget(*list, 3, column);
+        auto* buttonsRow = new QHBoxLayout;
+        QListWidget* target = *list;
+        QPushButton* all = ui::button(PnEmpCap, u"Bt"_s + name + u"Todos"_s, u"Todos"_s);
+        QPushButton* none = ui::button(PnEmpCap, u"Bt"_s + name + u"Nenhum"_s, u"Nenhum"_s);
+        connect(all, &QPushButton::clicked, this, [target] { checkAll(target, true); });
+        connect(none, &QPushButton::clicked, this, [target] { checkAll(target, false); });
+        buttonsRow->addWidget(all);
+        buttonsRow->addWidget(none);
+        g->addLayout(buttonsRow, 4, column);
+        ++column;
+    }
+    auto* capBar = new QHBoxLayout;
+    capBar->addWidget(addButton(PnEmpCap, u"SigaCap"_s, u"Siga"_s, &TAutoria::SigaCapClick));
+    capBar->addWidget(addButton(PnEmpCap, u"SaidaCap"_s, u"Esc"_s, &TAutoria::SaidaCapClick));
+    g->addLayout(capBar, 5, 0, 1, 3);
+    PnEmpCap->hide();
+
+    Transfere.events.beforePost = [this](db::Query& q) {
+        if (q.fieldByName(u"sugestao"_s).asFloat() > q.fieldByName(u"saldoorigem"_s).asFloat()) {
+            ui::ShowMessageBox(nick() + u", o saldo sugerido não pode ser maior que o disponivel na Origem !!!"_s, u"Atenção"_s,
+                               u"OK"_s, 0, ui::clRed);
+            DbgOrigem->setFocus();
+            ui::quietAbort();
+        }
+    };
+    Transfere.events.afterPost = [this](db::Query&) { refreshWeight(); };
+    Transfere.events.beforeInsert = [](db::Query&) { ui::quietAbort(); };
+}
+
+void TAutoria::fillCheckList(QListWidget* list, const QString& table, const QString& field)
+{
+    hub_.FillCheckListDistinct(list, hub_.ZivaraRede, table, field, QString(), true);
+}
+
+void TAutoria::openTransfere()
+{
+    if (hub_.OpenQueryRetrying(Transfere, hub_.ZivaraRede, u"select * from transfere order by transfere desc"_s, false))
+        transfereModel->reload();
+    shell::ColorGridTitles(DbgOrigem, ui::clGreen, ui::clWhite, 9);
+}
+
+void TAutoria::prepareTransfere()
+{
+    if (ui::ShowMessageBox(nick() + u", se você vai ajustar o Estoque lembre antes de fazer a contagem para ter certeza do saldo "
+                                    "do produto a ser ajustado. Deseja Fazer a Contagem Agora ?"_s,
+                           u"Lembrete !!!"_s, u"?"_s, 0, ui::clYellow)
+        == u"SIM"_s)
+        hub_.ShowStockCount(u"NORMAL"_s, 0);
+    buildTransfere();
+    sortColumn_ = 0;
+    // What fails while preparing leaves the panel usable all the same.
+    ui::runGuarded([this] {
+        for (QComboBox* box : {CbCapOrigem, CbCapDestino, CbDestino})
+            hub_.FillComboFromTable(box, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
+        CbDestino->setCurrentIndex(-1);
+        openTransfere();
+        fillCheckList(CkGrupo, u"grupo"_s, u"descricao"_s);
+        fillCheckList(CkSubGrupo, u"subgrupo"_s, u"descricao"_s);
+        fillCheckList(CkFornecedor, u"fornec"_s, u"fantasia"_s);
+    });
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    showPanel(PnTransfere, u" Transferência de Produtos entre Filiais"_s);
+    resize(1000, 640);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TAutoria::MostraTransfere(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareTransfere); }
+
+void TAutoria::CapturarTransfereClick()
+{
+    PnEmpCap->adjustSize();
+    PnEmpCap->move(std::max(0, (PnTransfere->width() - PnEmpCap->width()) / 2),
+                   std::max(0, (PnTransfere->height() - PnEmpCap->height()) / 2));
+    PnEmpCap->show();
+    PnEmpCap->raise();
+    CbCapOrigem->setFocus();
+}
+
+void TAutoria::SaidaCapClick() { PnEmpCap->hide(); }
+
+void TAutoria::SigaCapClick()
+{
+    const QString origin = CbCapOrigem->currentText(), destination = CbCapDestino->currentText();
+    auto refuse = [this](QWidget* focus, const QString& text) {
+        ui::ShowMessageBox(nick() + text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        focus->setFocus();
+        ui::quietAbort();
+    };
+    if (origin.isEmpty())
+        refuse(CbCapOrigem, u", defina a Empresa Origem para capturar !!!"_s);
+    if (destination.isEmpty())
+        refuse(CbCapDestino, u", defina a Empresa Destino para capturar !!!"_s);
+    if (origin == destination)
+        refuse(CbCapDestino, u", Empresa Origem não pode ser igual a Destino !!!"_s);
+    Transfere.close();
+    Transfer(hub_).capture(origin, destination, checkedValues(CkFornecedor), checkedValues(CkGrupo), checkedValues(CkSubGrupo));
+    PnEmpCap->hide();
+    openTransfere();
+    refreshWeight();
+    CbOrigem->setText(origin);
+    CbDestino->setCurrentIndex(CbDestino->findText(destination));
+}
+
+void TAutoria::refreshWeight() { EdPeso->setText(shell::FormatGeneral(Transfer(hub_).weight())); }
+
+void TAutoria::setTransfereText(const QString& field, const QString& text)
+{
+    if (field.compare(u"sugestao"_s, Qt::CaseInsensitive) != 0)
+        ui::quietAbort();
+    if (!editing(Transfere))
+        Transfere.edit();
+    Transfere.fieldByName(u"sugestao"_s).setAsFloat(shell::ParseFloatText(QString(text).replace(u'.', u',')));
+    transfereModel->refreshCurrent();
+    SalvarTransfereClick();
+}
+
+bool TAutoria::SalvarTransfereClick()
+{
+    if (!editing(Transfere))
+        return true;
+    const bool posted = ui::runGuarded([this] { Transfere.post(); });
+    if (!posted)
+        Transfere.cancel();
+    transfereModel->refresh();
+    return posted;
+}
+
+void TAutoria::switchTransfer()
+{
+    if (Transfere.isEmpty())
+        return;
+    hub_.clock().restartIdleTimer();
+    if (!editing(Transfere))
+        Transfere.edit();
+    Transfere.fieldByName(u"transfere"_s).setAsString(Transfere.textOf(u"transfere"_s) == u"S"_s ? u"N"_s : u"S"_s);
+    SalvarTransfereClick();
+}
+
+void TAutoria::ExcluirTransfereClick()
+{
+    if (!Transfere.isOpen() || Transfere.isEmpty())
+        return;
+    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s) != u"SIM"_s)
+        return;
+    Transfere.remove();
+    transfereModel->reload();
+    refreshWeight();
+}
+
+void TAutoria::SigaTransfereClick()
+{
+    const QString origin = CbOrigem->text(), destination = CbDestino->currentText();
+    if (destination == origin) {
+        ui::ShowMessageBox(nick() + u", Empresa Destino não pode ser igual a Origem !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        CbDestino->setFocus();
+        ui::quietAbort();
+    }
+    if (editing(Transfere) && !SalvarTransfereClick())
+        return;
+    Transfere.close();
+    const TransferPosting posted = Transfer(hub_).confirm(origin, destination);
+    if (!posted.ok) {
+        openTransfere();
+        ui::ShowMessageBox(nick() + u", a Transferência não foi efetivada e a lista foi mantida: "_s + posted.error, u"Atenção"_s,
+                           u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    ui::ShowMessageBox(nick() + u", Transferência efetivada com Sucesso, Documentos \r\n["_s + posted.entryNumber + u"] ["_s
+                           + posted.exitNumber + u"] !!!"_s,
+                       u"Atenção"_s, u"OK"_s);
+    openTransfere();
+    refreshWeight();
+}
+
+// ------------------------------------------------------------ the union of sales
+
+void TAutoria::buildUnirVenda()
+{
+    PnUnirVenda = ui::panel(this, u"PnUnirVenda"_s);
+    auto* v = new QVBoxLayout(PnUnirVenda);
+    auto* g = new QGridLayout;
+    EdUnirVendaCliente = ui::edit(PnUnirVenda, u"EdUnirVendaCliente"_s, 260);
+    EdUnirVendaInicio = ui::edit(PnUnirVenda, u"EdUnirVendaInicio"_s, 90);
+    EdUnirVendaFim = ui::edit(PnUnirVenda, u"EdUnirVendaFim"_s, 90);
+    EdUnirVendaInicio->setInputMask(u"99/99/9999"_s);
+    EdUnirVendaFim->setInputMask(u"99/99/9999"_s);
+    CbUniaoEmpresa = ui::combo(PnUnirVenda, u"CbUniaoEmpresa"_s);
+    CkUniaoVendaTipo = new QListWidget(PnUnirVenda);
+    CkUniaoVendaTipo->setObjectName(u"CkUniaoVendaTipo"_s);
+    for (const QString& kind : {u"Ordem de Serviço"_s, u"Pedido"_s, u"Saída Interna"_s, u"Venda"_s}) {
+        auto* item = new QListWidgetItem(kind, CkUniaoVendaTipo);
+        item->setCheckState(Qt::Unchecked);
+    }
+    CkUniaoVendaTipo->setFixedHeight(4 * CkUniaoVendaTipo->sizeHintForRow(0) + 2 * CkUniaoVendaTipo->frameWidth() + 4);
+    g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaCliente"_s, u"Nome do Cliente"_s), 0, 0);
+    g->addWidget(EdUnirVendaCliente, 1, 0);
+    g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaInicio"_s, u"Início"_s), 0, 1);
+    g->addWidget(EdUnirVendaInicio, 1, 1);
+    g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaFim"_s, u"Fim"_s), 0, 2);
+    g->addWidget(EdUnirVendaFim, 1, 2);
+    g->addWidget(ui::label(PnUnirVenda, u"LbUniaoEmpresa"_s, u"Empresa Destino"_s), 0, 3);
+    g->addWidget(CbUniaoEmpresa, 1, 3);
+    g->addWidget(ui::label(PnUnirVenda, u"LbUniaoVendaTipo"_s, u"Tipo Movimento"_s), 0, 4);
+    g->addWidget(CkUniaoVendaTipo, 1, 4, 2, 1);
+    g->addWidget(addButton(PnUnirVenda, u"BtUnirVendaCaptura"_s, u"Capturar e exibir os Movimentos que serão unidos"_s,
+                           &TAutoria::BtUnirVendaCapturaClick),
+                 2, 0, 1, 4);
+    v->addLayout(g);
+    // The union's own list is not defined: its grid, "Siga" and "Excluir"
+    // stay off and never reach the transfer list.
+    DbgUnirVenda = new QTableView(PnUnirVenda);
+    DbgUnirVenda->setObjectName(u"DbgUnirVenda"_s);
+    DbgUnirVenda->setEnabled(false);
+    v->addWidget(DbgUnirVenda, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(addButton(PnUnirVenda, u"SigaUnirVenda"_s, u"Siga"_s, nullptr));
+    bar->addWidget(addButton(PnUnirVenda, u"ExcluirUnirVenda"_s, u"Excluir"_s, nullptr));
+    buttons.value(u"SigaUnirVenda"_s)->setEnabled(false);
+    buttons.value(u"ExcluirUnirVenda"_s)->setEnabled(false);
+    QPushButton* esc = addButton(PnUnirVenda, u"SaidaUnirVenda"_s, u"Esc"_s, &TAutoria::AjusteSaidaClick);
+    bar->addWidget(esc);
+    setEscapeButton(esc);
+    v->addLayout(bar);
+}
+
+void TAutoria::prepareUnirVendas()
+{
+    buildUnirVenda();
+    hub_.FillComboFromTable(CbUniaoEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    showPanel(PnUnirVenda, u" Unir vendas gerando um Pré-Pedido Único"_s, u"Ao final da verificação Click em Siga para efetivar a União"_s);
+    resize(std::max(width(), 900), std::max(height(), 500));
+    EdUnirVendaCliente->setFocus();
+}
+
+void TAutoria::MontarUnirVendas(shell::TFormDazivid& hub, QWidget* parent)
+{
+    runForm(hub, parent, &TAutoria::prepareUnirVendas);
+}
+
+void TAutoria::BtUnirVendaCapturaClick()
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                u"select recno from cliente where fantasia="_s + db::quote(EdUnirVendaCliente->text()) + u" limit 1"_s,
+                                false)
+        || q.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Cliente não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        EdUnirVendaCliente->setFocus();
+        ui::quietAbort();
+    }
+    shell::ValidateDateText(EdUnirVendaInicio->text(), u"a data do Início"_s, EdUnirVendaInicio);
+    shell::ValidateDateText(EdUnirVendaFim->text(), u"a data do Fim"_s, EdUnirVendaFim);
+}
+
+} // namespace stock::internal

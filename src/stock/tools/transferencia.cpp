@@ -1,0 +1,153 @@
+#include "stock/tools/transferencia.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include <QDateTime>
+#include <QLocale>
+#include <vector>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// " and (estoque.column='a' or estoque.column='b')"; nothing when every
+// value is checked; a condition no row meets when none is.
+QString checkedCondition(const CheckedValues& values, const QString& column)
+{
+    if (!values)
+        return {};
+    if (values->isEmpty())
+        return u" and 1=0"_s;
+    QStringList parts;
+    for (const QString& v : *values)
+        parts << u"estoque."_s + column + u"="_s + db::quote(v);
+    return u" and ("_s + parts.join(u" or "_s) + u")"_s;
+}
+
+} // namespace
+
+void Transfer::capture(const QString& origin, const QString& destination, const CheckedValues& suppliers,
+                       const CheckedValues& groups, const CheckedValues& subgroups)
+{
+    const QString where = u" where estoque.empresa="_s + db::quote(origin) + checkedCondition(suppliers, u"fornecedor"_s)
+                          + checkedCondition(groups, u"grupo"_s) + checkedCondition(subgroups, u"subgrupo"_s);
+    hub_.ShowStatusPanel(u"Criando Arquivo de Transferência"_s);
+    hub_.ExecNetworkSql(u"drop table if exists transfere"_s);
+    hub_.ExecNetworkSql(u"create table transfere engine=MyISAM select recno,codigo,ativo as transfere,codigofornecedor,descricao,"
+                        "unidade,fornecedor,precocusto,minimo as minimoorigem,saldo as saldoorigem,saldo as disponivelorigem,"
+                        "saldo as minimodestino,saldo as saldodestino,saldo as sugestao,peso from estoque"_s
+                        + where);
+    hub_.ExecNetworkSql(u"update transfere set disponivelorigem=saldoorigem-minimoorigem,saldodestino=0,sugestao=0"_s);
+    hub_.ExecNetworkSql(u"update transfere set saldoorigem=0 where saldoorigem is null"_s);
+    hub_.ExecNetworkSql(u"update transfere set minimoorigem=0 where minimoorigem is null"_s);
+    hub_.ExecNetworkSql(u"update transfere set disponivelorigem=0 where disponivelorigem is null"_s);
+    hub_.ShowStatusPanel(u"Excluindo não Disponível"_s);
+    hub_.ExecNetworkSql(u"delete from transfere where saldoorigem<=0"_s);
+    hub_.ShowStatusPanel(u"Ajustando Saldo"_s);
+    hub_.ExecNetworkSql(u"update transfere set saldodestino=0,minimodestino=0,sugestao=0"_s);
+    hub_.ExecNetworkSql(u"update transfere inner join estoque on transfere.codigo=estoque.codigo set "
+                        "transfere.saldodestino=estoque.saldo,transfere.minimodestino=estoque.minimo where estoque.empresa="_s
+                        + db::quote(destination));
+    hub_.ExecNetworkSql(u"update transfere set sugestao=minimodestino-saldodestino"_s);
+    hub_.ExecNetworkSql(u"update transfere set sugestao=saldoorigem where sugestao>saldoorigem"_s);
+    hub_.ExecNetworkSql(u"delete from transfere where sugestao<=0 or minimodestino is null"_s);
+    hub_.ExecNetworkSql(u"update transfere set transfere='N' where disponivelorigem<0 or sugestao<=0"_s);
+    hub_.ShowStatusPanel(QString());
+}
+
+double Transfer::weight() const
+{
+    return hub_.SumField(u"transfere"_s, u"peso*sugestao"_s, u"transfere='S'"_s, u"rede"_s);
+}
+
+TransferPosting Transfer::confirm(const QString& origin, const QString& destination)
+{
+    TransferPosting result;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    struct Row {
+        QString code, description, supplierCode, unit;
+        double quantity = 0, cost = 0;
+    };
+    std::vector<Row> rows;
+    {
+        db::Query q(&hub_.ZivaraRede);
+        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                    u"select codigo,descricao,codigofornecedor,unidade,sugestao,precocusto from transfere "
+                                    "where transfere='S' and sugestao>0 order by transfere desc"_s,
+                                    false)) {
+            result.error = q.lastErrorText();
+            return result;
+        }
+        for (q.first(); !q.eof(); q.next())
+            rows.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
+                            q.field(4).asFloat(), q.field(5).asFloat()});
+    }
+    try {
+        result.exitNumber = dm.GeraNumero(origin, data::kind::InternalExit, u"Venda"_s);
+        result.entryNumber = dm.GeraNumero(destination, data::kind::InternalEntry, u"Venda"_s);
+    } catch (const db::Error& e) {
+        result.error = QString::fromUtf8(e.what());
+        hub_.WriteAuditLog(u"Transferência"_s, result.error);
+        return result;
+    }
+    if (result.exitNumber.isEmpty() || result.entryNumber.isEmpty()) {
+        result.error = u"Número do documento não gerado"_s;
+        return result;
+    }
+    for (const Row& r : rows)
+        result.total += r.quantity * r.cost;
+    const QString when = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDateTime::currentDateTime(), u"dd/MM/yyyy hh:mm:ss"_s);
+    const QString operador = hub_.setting(u"ApelidoUsuario"_s);
+    result.ok = data::WriteTransaction::run(dm, u"Transferência"_s, [&](data::WriteStatements& w) {
+        auto header = [&](const QString& number, const QString& tipo, const QString& company, const QString& other,
+                          const QString& note) {
+            w.exec(u"insert into venda (NUMERO,TIPO,EMPRESA,PLACA,DATA,CLIENTE,VENDEDOR,operador,OBSERVACAO,total) values ("_s
+                   + QStringList{db::quote(number), db::quote(tipo), db::quote(company), db::quote(other), u"curdate()"_s,
+                                 u"'AJUSTE DE ESTOQUE'"_s, u"'Zivara'"_s, db::quote(operador), db::quote(note),
+                                 db::sqlNumber(result.total)}
+                         .join(u',')
+                   + u")"_s);
+        };
+        header(result.entryNumber, u"4"_s, destination, result.exitNumber,
+               u"Transferido de ["_s + result.exitNumber + u"] em "_s + when);
+        header(result.exitNumber, u"5"_s, origin, result.entryNumber,
+               u"Transferido Para ["_s + result.entryNumber + u"] em "_s + when);
+        for (const auto& [number, tipo, company] : {std::tuple{result.entryNumber, u"4"_s, destination},
+                                                     std::tuple{result.exitNumber, u"5"_s, origin}}) {
+            QStringList lines;
+            for (const Row& r : rows)
+                lines << u"insert into vendadet (NUMERO,EMPRESA,TIPO,CODIGO,DESCRICAO,CODIGOFORNECEDOR,UNIDADE,DETALHADA,"
+                         "PRECOVENDA,QTDE,TOTAL,DATA) values ("_s
+                             + QStringList{db::quote(number), db::quote(company), db::quote(tipo), db::quote(r.code),
+                                           db::quote(r.description), db::quote(r.supplierCode), db::quote(r.unit),
+                                           db::quote(r.description), db::sqlNumber(r.cost), db::sqlNumber(r.quantity),
+                                           db::sqlNumber(r.quantity * r.cost), u"curdate()"_s}
+                                   .join(u',')
+                             + u")"_s;
+            w.execInserts(lines);
+        }
+        // The balances move relatively, in code order.
+        std::vector<const Row*> byCode;
+        for (const Row& r : rows)
+            byCode.push_back(&r);
+        std::sort(byCode.begin(), byCode.end(), [](const Row* a, const Row* b) { return a->code < b->code; });
+        for (const Row* r : byCode) {
+            w.exec(u"update estoque set saldo=coalesce(saldo,0)+"_s + db::sqlNumber(r->quantity) + u" where empresa="_s
+                   + db::quote(destination) + u" and codigo="_s + db::quote(r->code));
+            w.exec(u"update estoque set saldo=coalesce(saldo,0)-"_s + db::sqlNumber(r->quantity) + u" where empresa="_s
+                   + db::quote(origin) + u" and codigo="_s + db::quote(r->code));
+        }
+    });
+    if (!result.ok) {
+        result.error = dm.lastWriteError;
+        return result;
+    }
+    hub_.ExecNetworkSql(u"delete from transfere"_s);
+    return result;
+}
+
+} // namespace stock::internal

@@ -1,0 +1,227 @@
+// The stock adjustment: its posting, the counting page, the count file and
+// the panel driven by keys.
+#include "printing/printing_api.h"
+#include "stock/tools/ajuste.h"
+#include "tools_fixture.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace tools_test {
+
+using stock::internal::Adjustment;
+using stock::internal::TAutoria;
+
+class AdjustmentTest : public ToolsTest {
+protected:
+    static void listed(const QString& company, const QString& code, double current, double desired)
+    {
+        execLocal(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,Unidade,SaldoAtual,SaldoDesejado,SaldoDiferenca) "
+                  "values ("_s
+                  + QStringList{db::quote(company), db::quote(code), db::quote(u"PRODUTO "_s + code), db::quote(u"F"_s + code),
+                                u"'UN'"_s, db::sqlNumber(current), db::sqlNumber(desired), db::sqlNumber(desired - current)}
+                        .join(u',')
+                  + u")"_s);
+    }
+    static QStringList list() { return localRows(u"select Codigo,SaldoDesejado,SaldoAtual,SaldoDiferenca,Valor from ajuste order by Codigo"_s); }
+};
+
+TEST_F(AdjustmentTest, PostsRisingAndFallingRowsAsOneEntryAndOneExit)
+{
+    product(u"LOJA1"_s, u"P1"_s, 12.5);
+    product(u"LOJA1"_s, u"P2"_s, 3);
+    product(u"LOJA1"_s, u"P3"_s, 7);
+    product(u"LOJA1"_s, u"P4"_s, 1);
+    listed(QString(), u"P1"_s, 12.5, 12);
+    listed(QString(), u"P2"_s, 3, 5);
+    listed(QString(), u"P3"_s, 7, 4);
+    listed(QString(), u"P4"_s, 1, 1);
+    // Another till sells P2 while the list waits: the posting keeps the sale.
+    exec(u"update estoque set saldo=saldo-1 where codigo='P2'"_s);
+
+    const auto posted = Adjustment(hub()).post();
+    ASSERT_TRUE(posted.ok) << qPrintable(posted.error);
+    EXPECT_TRUE(posted.entryNumber.startsWith(u"EI"_s)) << qPrintable(posted.entryNumber);
+    EXPECT_TRUE(posted.exitNumber.startsWith(u"SI"_s)) << qPrintable(posted.exitNumber);
+    EXPECT_EQ(rows(u"select numero,tipo,empresa,cliente,vendedor,operador,data=curdate() from venda order by tipo"_s),
+              QStringList({posted.entryNumber + u"|4||AJUSTE DE ESTOQUE|ZIVARA|ANA|1"_s,
+                           posted.exitNumber + u"|5||AJUSTE DE ESTOQUE|ZIVARA|ANA|1"_s}));
+    EXPECT_EQ(rows(u"select numero,tipo,codigo,descricao,detalhada,codigofornecedor,unidade,qtde from vendadet order by codigo"_s),
+              QStringList({posted.exitNumber + u"|5|P1|PRODUTO P1|PRODUTO P1|FP1|UN|0,5"_s,
+                           posted.entryNumber + u"|4|P2|PRODUTO P2|PRODUTO P2|FP2|UN|2"_s,
+                           posted.exitNumber + u"|5|P3|PRODUTO P3|PRODUTO P3|FP3|UN|3"_s}));
+    EXPECT_EQ(rows(u"select codigo,saldo from estoque order by codigo"_s),
+              QStringList({u"P1|12"_s, u"P2|4"_s, u"P3|4"_s, u"P4|1"_s}));
+    EXPECT_EQ(value(u"select count(*) from cliente where fantasia='AJUSTE DE ESTOQUE' and nome='AJUSTE DE ESTOQUE'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from fornec where fantasia='AJUSTE DE ESTOQUE'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from vendedor where nome='ZIVARA' and apelido='ZIVARA'"_s), u"1"_s);
+    EXPECT_TRUE(list().isEmpty());
+
+    // Only rising rows: a single entry document; the register rows are not doubled.
+    listed(QString(), u"P4"_s, 1, 3);
+    ASSERT_TRUE(Adjustment(hub()).post().ok);
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='4'"_s), u"2"_s);
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='5'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from cliente"_s), u"1"_s);
+    EXPECT_EQ(balance(u"LOJA1"_s, u"P4"_s), u"3"_s);
+
+    // Nothing to move: no document, the list emptied all the same.
+    listed(QString(), u"P4"_s, 3, 3);
+    ASSERT_TRUE(Adjustment(hub()).post().ok);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"3"_s);
+    EXPECT_TRUE(list().isEmpty());
+}
+
+TEST_F(AdjustmentTest, AFailedPostingWritesNothingAndKeepsTheList)
+{
+    product(u"LOJA1"_s, u"P1"_s, 5);
+    product(u"LOJA1"_s, u"P2"_s, 5);
+    listed(u"LOJA1"_s, u"P1"_s, 5, 8);
+    listed(u"LOJA1"_s, u"P2"_s, 5, 1);
+    exec(u"create trigger estoque_refuses before update on estoque for each row "
+         "begin if new.codigo='P2' then signal sqlstate '45000' set message_text='balance refused'; end if; end"_s);
+    const auto posted = Adjustment(hub()).post();
+    exec(u"drop trigger estoque_refuses"_s);
+    EXPECT_FALSE(posted.ok);
+    EXPECT_TRUE(posted.error.contains(u"balance refused"_s)) << qPrintable(posted.error);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from cliente"_s), u"0"_s);
+    EXPECT_EQ(rows(u"select codigo,saldo from estoque order by codigo"_s), QStringList({u"P1|5"_s, u"P2|5"_s}));
+    EXPECT_EQ(list().size(), 2);
+    // The company of the list names the documents and limits the balances.
+    product(u"LOJA2"_s, u"P1"_s, 5);
+    const auto again = Adjustment(hub()).post();
+    ASSERT_TRUE(again.ok) << qPrintable(again.error);
+    EXPECT_EQ(rows(u"select tipo,empresa from venda order by tipo"_s), QStringList({u"4|LOJA1"_s, u"5|LOJA1"_s}));
+    EXPECT_EQ(rows(u"select empresa,codigo,saldo from estoque order by empresa,codigo"_s),
+              QStringList({u"LOJA1|P1|8"_s, u"LOJA1|P2|1"_s, u"LOJA2|P1|5"_s}));
+}
+
+TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
+{
+    product(u"LOJA1"_s, u"P1"_s, 2, u"precovenda=4"_s);
+    product(u"LOJA1"_s, u"P2"_s, 4, u"precovenda=2.5"_s);
+    product(u"LOJA1"_s, u"P3"_s, 2.5);
+    product(u"LOJA2"_s, u"P9"_s, 1);
+    Adjustment a(hub());
+    // A code read three times, once by its manufacturer's code: one row.
+    for (const QString& read : {u"P1"_s, u"FP1"_s, u"P1"_s})
+        ASSERT_TRUE(a.countReading(u"LOJA1"_s, read));
+    EXPECT_EQ(list(), QStringList({u"P1|5|2|3|4"_s}));
+    // Another company's product is not found.
+    EXPECT_FALSE(a.countReading(u"LOJA1"_s, u"P9"_s));
+    EXPECT_EQ(lastMessage(), u"Código não encontrado !!!"_s);
+
+    hub().ClearWorkTable(u"ajuste"_s, u"local"_s);
+    const QString path = folder().file(u"txt/contagem.txt"_s);
+    EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
+    EXPECT_TRUE(lastMessage().startsWith(u"Arquivo contagem.txt não foi encontrado na psata "_s));
+    folder().writeFile(u"txt/contagem.txt"_s, "P2                10\r\nCODIGO        QTDE  \r\nFP3            2  \r\n");
+    ui::MessageBoxScript::clear();
+    EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
+    EXPECT_EQ(list(), QStringList({u"P2|10|4|6|15"_s, u"P3|2|2,5|-0,5|-5"_s}));
+    // The same product counted again on another line adds to its row.
+    folder().writeFile(u"txt/contagem.txt"_s, "P2                 3");
+    EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
+    EXPECT_EQ(list(), QStringList({u"P2|13|4|9|22,5"_s, u"P3|2|2,5|-0,5|-5"_s}));
+    EXPECT_EQ(messages(), QStringList({u"código [CODIGO] não encontrado, Verifique !!!"_s}));
+}
+
+TEST_F(AdjustmentTest, TheCaptureBringsActiveProductsOfTheCompany)
+{
+    product(u"LOJA1"_s, u"P1"_s, 1, u"fornecedor='ACME'"_s);
+    product(u"LOJA1"_s, u"P2"_s, 2, u"fornecedor='ACME',ativo='N'"_s);
+    product(u"LOJA1"_s, u"P3"_s, 3, u"fornecedor='OUTRO'"_s);
+    product(u"LOJA1"_s, u"S1"_s, 0, u"tipoproduto='Serviço'"_s);
+    product(u"LOJA2"_s, u"P4"_s, 4, u"fornecedor='ACME'"_s);
+    listed(u"LOJA1"_s, u"P1"_s, 1, 5);
+    listed(u"LOJA1"_s, u"P9"_s, 1, 2);
+    Adjustment a(hub());
+    // A supplier's products join the list; a listed one keeps what was typed.
+    a.capture(u"LOJA1"_s, u"ACME"_s);
+    EXPECT_EQ(list(), QStringList({u"P1|5|1|4|"_s, u"P9|2|1|1|"_s}));
+    // Without a supplier the list is replaced by every product of the company.
+    a.capture(u"LOJA1"_s, QString());
+    EXPECT_EQ(list(), QStringList({u"P1||1||"_s, u"P3||3||"_s}));
+}
+
+TEST_F(AdjustmentTest, ThePanelByKeys)
+{
+    product(u"LOJA1"_s, u"P1"_s, 12.5);
+    product(u"LOJA1"_s, u"P2"_s, 1, u"ativo='N'"_s);
+    answer(u"NAO"_s);  // no stock count first
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+    EXPECT_EQ(form->windowTitle(), u" Ajuste de Estoque"_s);
+    EXPECT_TRUE(form->CbEmpresa->isHidden());
+    form->show();
+    form->buttons.value(u"Incluir"_s)->click();
+    // An inactive product is refused and its code emptied.
+    typeCell(form->DbgAjuste, 0, 0, u"p2"_s);
+    EXPECT_EQ(lastMessage(), u"Código de Produto está inativado, impossível fazer ajuste !!!"_s);
+    typeCell(form->DbgAjuste, 0, 0, u"p1"_s);
+    EXPECT_EQ(form->Ajuste.textOf(u"DESCRICAO"_s), u"PRODUTO P1"_s);
+    EXPECT_EQ(form->DbgAjuste->currentIndex().column(), 1);
+    // The grey column refuses typing.
+    typeCell(form->DbgAjuste, 0, 4, u"3"_s);
+    EXPECT_EQ(lastMessage(), u"ANA os Campos em Cinza não podem ser Alterados !!!"_s);
+    // Enter on the desired balance saves the row and starts the next.
+    typeCell(form->DbgAjuste, 0, 3, u"12"_s);
+    EXPECT_EQ(list(), QStringList({u"P1|12|12,5|-0,5|-5"_s}));
+    EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Insert);
+    QTest::keyClick(form->DbgAjuste, Qt::Key_Up);
+    EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Browse);
+    form->grab().save(testing_support::screenshotPath(u"ajuste.png"_s));
+    // The list's listing, with its total.
+    form->buttons.value(u"Preview"_s)->click();
+    ASSERT_EQ(printing::openPreviews().size(), 1);
+    printing::openPreviews().first()->grab().save(testing_support::screenshotPath(u"ajuste-listagem.png"_s));
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+
+    // The counting page.
+    form->Pg->setCurrentIndex(1);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClicks(form->EdCodigo, u"FP1"_s);
+        QTest::keyClick(form->EdCodigo, Qt::Key_Return);
+    }
+    EXPECT_EQ(list(), QStringList({u"P1|15|12,5|2,5|-5"_s}));
+    EXPECT_EQ(form->ajusteModel->rowCount(), 1);
+    form->grab().save(testing_support::screenshotPath(u"ajuste-contagem.png"_s));
+
+    ui::MessageBoxScript::clear();
+    form->buttons.value(u"Siga"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, Ajuste de Estoque Realizado com Sucesso, o saldo dos produtos foram ajustados !!!"_s);
+    EXPECT_EQ(balance(u"LOJA1"_s, u"P1"_s), u"15"_s);
+    EXPECT_TRUE(list().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(AdjustmentTest, TheCompanyStaysWhileTheListHoldsRows)
+{
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    exec(u"delete from empresa"_s);
+    exec(u"insert into empresa (descricao) values ('LOJA1'),('LOJA2')"_s);
+    product(u"LOJA2"_s, u"P1"_s, 1);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+    EXPECT_EQ(form->CbEmpresa->currentText(), u"LOJA1"_s);
+    // An empty list lets the company change.
+    form->CbEmpresa->setCurrentIndex(form->CbEmpresa->findText(u"LOJA2"_s));
+    form->buttons.value(u"Incluir"_s)->click();
+    typeCell(form->DbgAjuste, 0, 0, u"P1"_s);
+    typeCell(form->DbgAjuste, 0, 3, u"4"_s);
+    EXPECT_EQ(localRows(u"select empresa,codigo,saldodiferenca from ajuste"_s), QStringList({u"LOJA2|P1|3"_s}));
+    form->CbEmpresa->setCurrentIndex(form->CbEmpresa->findText(u"LOJA1"_s));
+    EXPECT_EQ(lastMessage(), u"Não é Permitido alterar a empresa enquanto não for feita a conclusão do Ajuste para a empresa "
+                             "definida. !!!"_s);
+    EXPECT_EQ(form->CbEmpresa->currentText(), u"LOJA2"_s);
+    delete form.data();
+}
+
+} // namespace tools_test

@@ -1,0 +1,161 @@
+// The branch transfer: the suggestion, the confirmation, the review keys,
+// and the union panel that leaves the transfer list alone.
+#include "stock/tools/transferencia.h"
+#include "tools_fixture.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace tools_test {
+
+using stock::internal::TAutoria;
+using stock::internal::Transfer;
+
+class TransferTest : public ToolsTest {
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        exec(u"delete from empresa"_s);
+        exec(u"insert into empresa (descricao) values ('LOJA1'),('LOJA2')"_s);
+        exec(u"drop table if exists transfere"_s);
+    }
+    static QStringList list()
+    {
+        return rows(u"select codigo,saldoorigem,minimoorigem,disponivelorigem,saldodestino,minimodestino,sugestao,transfere "
+                    "from transfere order by codigo"_s);
+    }
+    // Origin LOJA1, destination LOJA2.
+    static void stock(const QString& code, double origin, double originMinimum, std::optional<double> destination,
+                      double destinationMinimum, const QString& extra = QString())
+    {
+        product(u"LOJA1"_s, code, origin, u"minimo="_s + db::sqlNumber(originMinimum) + u",precocusto=2,peso=0.5"_s
+                                              + (extra.isEmpty() ? QString() : u","_s + extra));
+        if (destination)
+            product(u"LOJA2"_s, code, *destination, u"minimo="_s + db::sqlNumber(destinationMinimum));
+    }
+};
+
+TEST_F(TransferTest, SuggestsWhatTheDestinationLacksAndConfirmsBothSides)
+{
+    stock(u"P1"_s, 10, 8, 1, 5);              // suggestion 4, on
+    stock(u"P2"_s, 3, 5, 0, 6);               // capped at the origin's 3, off: the origin is below its minimum
+    stock(u"P3"_s, 5, 0, std::nullopt, 0);    // the destination does not hold it
+    stock(u"P4"_s, 0, 0, 0, 9);               // nothing at the origin
+    stock(u"P5"_s, 9, 0, 5, 5);               // the destination is not short
+    stock(u"P6"_s, 9, 0, 0, 2, u"ativo='N'"_s);  // inactive at the origin: off
+    Transfer t(hub());
+    t.capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(list(), QStringList({u"P1|10|8|2|1|5|4|S"_s, u"P2|3|5|-2|0|6|3|N"_s, u"P6|9|0|9|0|2|2|N"_s}));
+    EXPECT_EQ(t.weight(), 2.0);
+    EXPECT_EQ(value(u"select engine from information_schema.tables where table_schema=database() and table_name='transfere'"_s),
+              u"MyISAM"_s);
+
+    const auto posted = t.confirm(u"LOJA1"_s, u"LOJA2"_s);
+    ASSERT_TRUE(posted.ok) << qPrintable(posted.error);
+    EXPECT_EQ(rows(u"select numero,tipo,empresa,placa,cliente,vendedor,total from venda order by tipo"_s),
+              QStringList({posted.entryNumber + u"|4|LOJA2|"_s + posted.exitNumber + u"|AJUSTE DE ESTOQUE|Zivara|8"_s,
+                           posted.exitNumber + u"|5|LOJA1|"_s + posted.entryNumber + u"|AJUSTE DE ESTOQUE|Zivara|8"_s}));
+    EXPECT_TRUE(value(u"select observacao from venda where tipo='4'"_s).startsWith(u"Transferido de ["_s + posted.exitNumber + u"] em "_s));
+    EXPECT_TRUE(value(u"select observacao from venda where tipo='5'"_s).startsWith(u"Transferido Para ["_s + posted.entryNumber + u"] em "_s));
+    EXPECT_EQ(rows(u"select tipo,empresa,codigo,qtde,precovenda,total from vendadet order by tipo"_s),
+              QStringList({u"4|LOJA2|P1|4|2|8"_s, u"5|LOJA1|P1|4|2|8"_s}));
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque where codigo='P1' order by empresa"_s),
+              QStringList({u"LOJA1|6"_s, u"LOJA2|5"_s}));
+    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"0"_s);
+}
+
+TEST_F(TransferTest, FiltersAreBoundAndNothingCheckedGivesAnEmptyList)
+{
+    stock(u"P1"_s, 10, 0, 0, 5, u"fornecedor='O''BRIEN'"_s);
+    stock(u"P2"_s, 10, 0, 0, 5, u"fornecedor='OUTRO'"_s);
+    Transfer t(hub());
+    t.capture(u"LOJA1"_s, u"LOJA2"_s, QStringList{u"O'BRIEN"_s}, std::nullopt, std::nullopt);
+    EXPECT_EQ(rows(u"select codigo from transfere"_s), QStringList({u"P1"_s}));
+    t.capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, QStringList{}, std::nullopt);
+    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"0"_s);
+}
+
+TEST_F(TransferTest, AFailedConfirmationWritesNothingAndKeepsTheList)
+{
+    stock(u"P1"_s, 10, 0, 0, 5);
+    Transfer t(hub());
+    t.capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
+    exec(u"create trigger estoque_refuses before update on estoque for each row "
+         "begin if new.empresa='LOJA1' then signal sqlstate '45000' set message_text='balance refused'; end if; end"_s);
+    const auto posted = t.confirm(u"LOJA1"_s, u"LOJA2"_s);
+    exec(u"drop trigger estoque_refuses"_s);
+    EXPECT_FALSE(posted.ok);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"LOJA1|10"_s, u"LOJA2|0"_s}));
+    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+}
+
+TEST_F(TransferTest, ThePanelByKeys)
+{
+    stock(u"P1"_s, 10, 8, 1, 5);
+    stock(u"P2"_s, 3, 0, 0, 6);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareTransfere(); }));
+    form->show();
+    EXPECT_EQ(form->windowTitle(), u" Transferência de Produtos entre Filiais"_s);
+    form->buttons.value(u"CapturarTransfere"_s)->click();
+    // The same company on both sides is refused.
+    form->CbCapOrigem->setCurrentIndex(0);
+    form->CbCapDestino->setCurrentIndex(0);
+    form->buttons.value(u"SigaCap"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, Empresa Origem não pode ser igual a Destino !!!"_s);
+    form->CbCapDestino->setCurrentIndex(1);
+    form->buttons.value(u"SigaCap"_s)->click();
+    EXPECT_TRUE(form->PnEmpCap->isHidden());
+    EXPECT_EQ(form->CbOrigem->text(), u"LOJA1"_s);
+    EXPECT_EQ(form->CbDestino->currentText(), u"LOJA2"_s);
+    EXPECT_EQ(form->EdPeso->text(), u"3,5"_s);
+    form->grab().save(testing_support::screenshotPath(u"transfere.png"_s));
+    // More than the origin holds is refused; space switches a row off.
+    ASSERT_EQ(form->transfereModel->text(0, 0), u"P1"_s);
+    typeCell(form->DbgOrigem, 0, 12, u"11"_s);
+    EXPECT_EQ(lastMessage(), u"ANA, o saldo sugerido não pode ser maior que o disponivel na Origem !!!"_s);
+    typeCell(form->DbgOrigem, 0, 12, u"2"_s);
+    EXPECT_EQ(form->EdPeso->text(), u"2,5"_s);
+    form->DbgOrigem->setCurrentIndex(form->transfereModel->index(1, 0));
+    QTest::keyClick(form->DbgOrigem, Qt::Key_Space);
+    EXPECT_EQ(list(), QStringList({u"P1|10|8|2|1|5|2|S"_s, u"P2|3|0|3|0|6|3|N"_s}));
+    EXPECT_EQ(form->EdPeso->text(), u"1"_s);
+    form->buttons.value(u"SigaTransfere"_s)->click();
+    EXPECT_TRUE(lastMessage().startsWith(u"ANA, Transferência efetivada com Sucesso, Documentos \r\n["_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(rows(u"select empresa,codigo,saldo from estoque order by codigo,empresa"_s),
+              QStringList({u"LOJA1|P1|8"_s, u"LOJA2|P1|3"_s, u"LOJA1|P2|3"_s, u"LOJA2|P2|0"_s}));
+    EXPECT_EQ(form->transfereModel->rowCount(), 0);
+    delete form.data();
+}
+
+TEST_F(TransferTest, TheUnionPanelChecksItsInputsAndLeavesTheTransferListAlone)
+{
+    stock(u"P1"_s, 10, 0, 0, 5);
+    Transfer(hub()).capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
+    exec(u"insert into cliente (fantasia,nome) values ('BAR DO ZE','JOSE')"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareUnirVendas(); }));
+    EXPECT_EQ(form->windowTitle(), u" Unir vendas gerando um Pré-Pedido Único"_s);
+    EXPECT_FALSE(form->DbgUnirVenda->isEnabled());
+    EXPECT_FALSE(form->buttons.value(u"SigaUnirVenda"_s)->isEnabled());
+    EXPECT_FALSE(form->buttons.value(u"ExcluirUnirVenda"_s)->isEnabled());
+    form->EdUnirVendaCliente->setText(u"NINGUEM"_s);
+    form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
+    EXPECT_EQ(messages(), QStringList({u"ANA, Cliente não encontrado !!!"_s}));
+    form->EdUnirVendaCliente->setText(u"BAR DO ZE"_s);
+    form->EdUnirVendaInicio->setText(u"01122026"_s);
+    form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages().last().contains(u"a data do Fim"_s)) << qPrintable(messages().last());
+    form->grab().save(testing_support::screenshotPath(u"unirvendas.png"_s));
+    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+    delete form.data();
+}
+
+} // namespace tools_test
