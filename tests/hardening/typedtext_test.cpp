@@ -111,7 +111,7 @@ TEST_F(TypedText, EachHostileTextIsKeptRefusedOrCutWithAMessageAndStoredAsShown)
             EXPECT_EQ(stored(recno, QStringLiteral("nome")), kept.left(NameWidth));
             const QStringList storing = shownMessages();
             if (kept.size() > NameWidth)
-                EXPECT_EQ(storing, QStringList{ui::textCutMessage(QStringLiteral("nome"), NameWidth)});
+                EXPECT_EQ(storing, QStringList{ui::textCutMessage(NameWidth)});
             else
                 EXPECT_TRUE(storing.isEmpty()) << storing.join(u'|').toStdString();
         }
@@ -144,4 +144,25 @@ TEST_F(TypedText, PastedAndComposedTextsAreGuardedAsKeysAre)
     edit->setReadOnly(true);
     typeByKeys(edit, bad);
     EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST_F(TypedText, AnEditSizedToItsColumnTakesWhatFitsAndSaysSoOnce)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    edit->setMaxLength(10);
+    window.show();
+    edit->setFocus();
+    typeByKeys(edit, QStringLiteral("0123456789ABC"));
+    EXPECT_EQ(edit->text(), QStringLiteral("0123456789"));
+    EXPECT_EQ(shownMessages(), QStringList{ui::textCutMessage(10)});
+
+    // Room made again, the next overflow is said again; keys that add no
+    // text (Backspace, Enter) say nothing.
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    typeByKeys(edit, QStringLiteral("XY"));
+    EXPECT_EQ(edit->text(), QStringLiteral("012345678X"));
+    EXPECT_EQ(shownMessages(), QStringList{ui::textCutMessage(10)});
 }

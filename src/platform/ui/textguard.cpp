@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,9 @@ using namespace Qt::StringLiterals;
 namespace ui {
 
 namespace {
+
+// The width of a line edit nobody sized.
+constexpr int UnlimitedEdit = 32767;
 
 // Whether the object takes typed text into what it holds.
 bool takesText(QObject* o)
@@ -60,11 +64,37 @@ protected:
         if (typed.isEmpty() || !takesText(watched))
             return false;
         const QString refused = db::unstorableChars(typed);
-        if (refused.isEmpty())
+        if (refused.isEmpty()) {
+            sayWhenCut(watched, typed);
             return false;
+        }
         ShowMessageBox(refusedCharsMessage(refused), u"Atenção"_s);
         return true;
     }
+
+private:
+    // An edit sized to its column takes what fits and drops the rest: the
+    // user hears of it once for each stretch of typing.
+    void sayWhenCut(QObject* watched, const QString& typed)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (auto* list = qobject_cast<QComboBox*>(watched))
+            edit = list->lineEdit();
+        if (!edit || edit->maxLength() >= UnlimitedEdit || !(typed.at(0).isPrint() || typed.at(0).isSurrogate()))
+            return;
+        const int room = edit->maxLength() - int(edit->text().size() - edit->selectedText().size());
+        if (typed.size() <= room) {
+            if (said_ == edit)
+                said_ = nullptr;
+            return;
+        }
+        if (said_ == edit)
+            return;
+        said_ = edit;
+        ShowMessageBox(textCutMessage(edit->maxLength()), u"Atenção"_s);
+    }
+
+    QPointer<QLineEdit> said_;
 };
 
 } // namespace
@@ -74,9 +104,9 @@ QString refusedCharsMessage(const QString& chars)
     return u"Os caracteres \"%1\" não podem ser gravados e não foram aceitos."_s.arg(chars);
 }
 
-QString textCutMessage(const QString& column, int width)
+QString textCutMessage(int width)
 {
-    return u"O texto do campo %1 passa de %2 caracteres e foi cortado."_s.arg(column.toUpper()).arg(width);
+    return u"O texto passa de %1 caracteres, o tamanho do campo, e foi cortado."_s.arg(width);
 }
 
 void installTextGuard()
@@ -84,8 +114,8 @@ void installTextGuard()
     if (ui::openOne<TextGuard>() || !qApp)
         return;
     qApp->installEventFilter(ui::single<TextGuard>([] { return new TextGuard(qApp); }));
-    db::setTextCutHandler([](const QString& column, int width) {
-        ShowMessageBox(textCutMessage(column, width), u"Atenção"_s);
+    db::setTextCutHandler([](const QString&, int width) {
+        ShowMessageBox(textCutMessage(width), u"Atenção"_s);
     });
 }
 
