@@ -400,15 +400,23 @@ TEST_F(Direitos, HostileTextsInTheUsersFieldsAreStoredAsShown)
         SCOPED_TRACE(t.name);
         ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
         ui::MessageBoxScript::clear();
+        int typed = 0;
         for (const auto& [field, column] : fields) {
             QLineEdit* e = editor_->*field;
+            // The field's page brought to the front.
+            for (QWidget* page = e; page && page->parentWidget(); page = page->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                    if (tabs->indexOf(page) >= 0)
+                        tabs->setCurrentWidget(page);
             if (!e->isVisible() || !e->isEnabled() || e->isReadOnly())
                 continue;
+            ++typed;
             e->setFocus();
             e->selectAll();
             QTest::keyClick(e, Qt::Key_Delete);
             typeByKeys(e, t.typed);
         }
+        ASSERT_EQ(typed, 4);
         const QStringList typing = shownTexts();
         click(editor_->GravarDireito, QStringLiteral("SIM"));
         for (const auto& [field, column] : fields) {
