@@ -97,8 +97,10 @@ void VerClienteClick(TBalcao& counter)
     // 2.
     const QString chosen = hub.setting(u"VidaCliente"_s).trimmed();
     if (!chosen.isEmpty()) {
-        counter.NomeCliente->setText(u" "_s + chosen);
         postBlock(counter, "cliente", chosen);
+        // The name as the block keeps it: a longer one is cut to its column.
+        const db::Query& cf = counter.CaixaDb()->CfBalcao;
+        counter.NomeCliente->setText(u" "_s + (cf.isOpen() && !cf.isEmpty() ? cf.textOf(u"cliente"_s) : chosen));
     }
 
     // 3.

@@ -3,6 +3,7 @@
 // rename cascade in one transaction; deleting the last supervisor; clones;
 // the remote-password formula; a right toggled and stored at once.
 #include "hubtest.h"
+#include "hostiletexts.h"
 #include "admin/admin_api.h"
 #include "admin/rights/direitos.h"
 #include "platform/db/query.h"
@@ -383,6 +384,53 @@ TEST_F(Direitos, OneEditorIsOpenAtATime)
     QTest::keyClick(editor_->QuadroSenha, Qt::Key_Escape);
     EXPECT_EQ(shownTexts(), QStringList{"ANA, Deseja Sair da Edição de Senhas ?"});
     EXPECT_TRUE(editor_->isVisible());
+}
+
+// The hostile texts typed into the user's text fields and saved: each
+// column holds what its field shows, and what was refused or cut was said.
+TEST_F(Direitos, HostileTextsInTheUsersFieldsAreStoredAsShown)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    addUser(QStringLiteral("BETO"));
+    const std::pair<QLineEdit*TDireitos::*, const char*> fields[] = {
+        {&TDireitos::DbNome, "nome"}, {&TDireitos::DbAlgoritimo, "algoritimo"},
+        {&TDireitos::DbEmailAssinatura, "emailassinatura"}, {&TDireitos::DbEmailUsuario, "emailusuario"}};
+    open();
+    for (const HostileText& t : hostileTexts()) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
+        ui::MessageBoxScript::clear();
+        int typed = 0;
+        for (const auto& [field, column] : fields) {
+            QLineEdit* e = editor_->*field;
+            // The field's page brought to the front.
+            for (QWidget* page = e; page && page->parentWidget(); page = page->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                    if (tabs->indexOf(page) >= 0)
+                        tabs->setCurrentWidget(page);
+            if (!e->isVisible() || !e->isEnabled() || e->isReadOnly())
+                continue;
+            ++typed;
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            typeByKeys(e, t.typed);
+        }
+        ASSERT_EQ(typed, 4);
+        const QStringList typing = shownTexts();
+        click(editor_->GravarDireito, QStringLiteral("SIM"));
+        for (const auto& [field, column] : fields) {
+            QLineEdit* e = editor_->*field;
+            const QString stored = value(QStringLiteral("select %1 from senhagr where apelido='BETO'").arg(QLatin1String(column)));
+            EXPECT_EQ(stored.trimmed(), e->text().trimmed()) << column;
+            EXPECT_FALSE(stored.contains(u'?')) << column;
+            if (t.refused && !stored.isEmpty())
+                EXPECT_FALSE(typing.filter(QStringLiteral("não podem ser gravados")).isEmpty()) << column;
+            if (stored.size() < t.kept.trimmed().size() && !stored.isEmpty())
+                EXPECT_FALSE((typing + shownTexts()).filter(QStringLiteral("foi cortado")).isEmpty()) << column;
+        }
+        EXPECT_EQ(value(QStringLiteral("select count(*) from senhagr")), QStringLiteral("2"));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // a login leaves in the hub and the database, the visible companies, and the
 // password and e-mail panels.
 #include "fixtures.h"
+#include "hostiletexts.h"
 #include "screenstate.h"
 #include "schema_check.h"
 #include "admin/senhaen.h"
@@ -12,6 +13,7 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/textguard.h"
 #include "shell/routines/passwords.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
@@ -606,6 +608,79 @@ TEST_F(Login, TheSignaturePanelShowsAndStoresTheUsersAddress)
     });
     EXPECT_EQ(stored(QStringLiteral("ANA"), QStringLiteral("emailassinatura")), QString());
     EXPECT_EQ(boxTexts().first(), QStringLiteral("ANA, o endereço de Assinatura de Email está em Branco. Isto está correto ?"));
+}
+
+// The hostile texts typed as nickname and as password: an unknown user or a
+// wrong password is refused with the program's message, each refusal is
+// logged (no statement failed) and the users are left as they were.
+TEST_F(Login, HostileNicknamesAndPasswordsAreRefusedAndChangeNothing)
+{
+    addUser(QStringLiteral("ANA"), shell::HashPassword(QStringLiteral("1234")));
+    const auto users = [] {
+        return serverRows(QStringLiteral("select concat(apelido,'|',senha,'|',tipousuario) as x from `")
+                          + hub->folder().base() + QStringLiteral("`.senhagr order by apelido"));
+    };
+    const QStringList before = users();
+    const auto typeHostile = [](TSenhaEntrada& d, const QString& nickname, const QString& password) {
+        d.ApelidoAcesso->clearEditText();
+        d.ApelidoAcesso->setFocus();
+        typeByKeys(d.ApelidoAcesso, nickname);
+        QTest::keyClick(d.ApelidoAcesso, Qt::Key_Return);
+        d.SenhaAcesso->clear();
+        typeByKeys(d.SenhaAcesso, password);
+        QTest::keyClick(d.SenhaAcesso, Qt::Key_Return);
+    };
+    for (const HostileText& t : hostileTexts()) {
+        SCOPED_TRACE(t.name);
+        ui::MessageBoxScript::clear();
+        h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName());
+        bool refusedEach = true;
+        EXPECT_FALSE(login([&](TSenhaEntrada& d) {
+                         typeHostile(d, t.typed, QStringLiteral("1234"));
+                         refusedEach = refusedEach && d.isVisible() && d.refused();
+                         typeHostile(d, QStringLiteral("ANA"), t.typed);
+                         refusedEach = refusedEach && d.isVisible() && d.refused();
+                     }).concluded);
+        EXPECT_TRUE(refusedEach);
+        const QStringList boxes = boxTexts();
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Nome de Usuário não Encontrado")));
+        EXPECT_TRUE(boxes.contains(QStringLiteral("ANA Sua Senha não Confere..., Fale com seu Gerente.")));
+        if (t.refused)
+            EXPECT_GE(boxes.filter(QStringLiteral("não podem ser gravados")).size(), 2);
+        EXPECT_EQ(audit(), (QStringList{QStringLiteral("Senha | Usuário Incorreto"), QStringLiteral("Senha | Senha Incorreta")}));
+        EXPECT_EQ(users(), before);
+    }
+}
+
+// A hostile first nickname is stored as the dialog shows it, cut to the
+// users table's width with a message.
+TEST_F(Login, AHostileFirstNicknameIsStoredAsTheDialogShowsIt)
+{
+    for (const HostileText& t : hostileTexts()) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from senhagr")));
+        ui::MessageBoxScript::clear();
+        QString shown;
+        const bool in = login([&](TSenhaEntrada& d) {
+                            d.ApelidoAcesso->setFocus();
+                            typeByKeys(d.ApelidoAcesso, t.typed);
+                            shown = d.ApelidoAcesso->currentText();
+                            QTest::keyClick(d.ApelidoAcesso, Qt::Key_Return);
+                            QTest::keyClicks(d.SenhaAcesso, QStringLiteral("1234"));
+                            QTest::keyClick(d.SenhaAcesso, Qt::Key_Return);
+                        }).concluded;
+        const QStringList stored = serverRows(QStringLiteral("select apelido as x from `") + hub->folder().base()
+                                              + QStringLiteral("`.senhagr"));
+        if (in)
+            EXPECT_EQ(stored, QStringList{h().setting(QStringLiteral("ApelidoUsuario"))});
+        else
+            EXPECT_FALSE(boxTexts().isEmpty());
+        if (!stored.isEmpty())
+            EXPECT_EQ(stored.first().trimmed(), shown.trimmed());
+        if (t.kept.size() > 40)
+            EXPECT_TRUE(boxTexts().contains(ui::textCutMessage(40)));
+        h().setSetting(QStringLiteral("ApelidoUsuario"), QString());
+    }
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QSerialPort>
 #include <QTabWidget>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1104,6 +1105,12 @@ void TConfiguracaoGlobal::CapturaClick(QToolButton* picture)
 
 void TConfiguracaoGlobal::validate(QLineEdit* edit)
 {
+    // Sending the focus back makes the edit that had just taken it leave in
+    // turn: two edits holding unknown contents would send it back and forth
+    // without end. The one being sent back to is checked again when left.
+    static bool sendingBack = false;
+    if (sendingBack)
+        return;
     const RuleParts rule = parseRule(edit->toolTip());
     db::Query* row = controls_->datasetOf(edit);
     if (!row || !row->isOpen() || row->isEmpty() || rule.table.isEmpty())
@@ -1124,7 +1131,10 @@ void TConfiguracaoGlobal::validate(QLineEdit* edit)
         if (back)
             back->setFocus();
     });
-    back->setFocus();
+    {
+        const QScopedValueRollback guard(sendingBack, true);
+        back->setFocus();
+    }
     ui::quietAbort();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 #include "platform/db/connection.h"
+#include "platform/db/storedtext.h"
 #include "platform/os/files.h"
 #include <QStringDecoder>
 #include <mysql.h>
@@ -333,7 +334,18 @@ void Field::setAsTime(const QTime& value) const
 void Field::setAsString(const QString& text) const
 {
     switch (kind()) {
-    case FieldKind::String:
+    case FieldKind::String: {
+        // A text column holds its width: the rest is cut here, with the
+        // program's word, rather than silently by the server.
+        const FieldDef& d = def();
+        if (d.size > 0 && !d.table.isEmpty() && text.size() > d.size) {
+            store(Value{text.left(d.size).toUtf8(), false});
+            reportTextCut(d.name, d.size);
+            return;
+        }
+        store(Value{text.toUtf8(), false});
+        return;
+    }
     case FieldKind::Memo:
         store(Value{text.toUtf8(), false});
         return;

@@ -2,10 +2,15 @@
 #include "platform/print/printers.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
+#include "platform/ui/textguard.h"
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { installScreenKeeper(); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installScreenKeeper();
+    installTextGuard();
+}
 
 Application::~Application() { print::waitForSystemPrintersRead(); }
 
