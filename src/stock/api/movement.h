@@ -355,6 +355,11 @@ public:
     // product, the product's purchase data and (from a supplier order) its
     // cost, and the stock by the copy's own kind, in one write with the copy.
     void Detalhe1BeforePost(db::Query& d);
+    // While held, the copies' tax warnings are kept instead of shown, so
+    // that a write in progress asks nothing of the user; the caller shows
+    // what it takes back once the write is committed.
+    void holdWarnings(bool on);
+    QStringList takeHeldWarnings();
     void Detalhe1AfterPost(db::Query& d);
     bool SaldoValidade(const QString& operation, const QString& company, double quantity, const QString& productType,
                        const QString& factoryCode, const QString& batch, const QString& code);

@@ -13,6 +13,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,12 @@ void TEstoqueArq::copyTaxes(db::Query& d, const db::Query& product)
 {
     const Kind kind = screen_.kind();
     const QString nick = nickname(hub_);
-    const auto warn = [&](const QString& text) { say(nick + text, u"Atenção"_s, ui::clYellow); };
+    const auto warn = [&](const QString& text) {
+        if (!p_->holdingWarnings)
+            say(nick + text, u"Atenção"_s, ui::clYellow);
+        else if (!p_->heldWarnings.contains(nick + text))
+            p_->heldWarnings << nick + text;
+    };
     static const QList<Kind> customerSide{Kind::Venda, Kind::VendaConsignada, Kind::Pedido, Kind::SaidaInterno, Kind::Orcamento,
                                           Kind::Consumo, Kind::DevolucaoCliente, Kind::PrePedido, Kind::OS};
     const bool customer = customerSide.contains(kind);
@@ -95,6 +101,15 @@ void TEstoqueArq::copyTaxes(db::Query& d, const db::Query& product)
     }
     setIfPresent(d, u"MVA"_s, num(product, u"MVA"_s));
 }
+
+void TEstoqueArq::holdWarnings(bool on)
+{
+    p_->holdingWarnings = on;
+    if (on)
+        p_->heldWarnings.clear();
+}
+
+QStringList TEstoqueArq::takeHeldWarnings() { return std::exchange(p_->heldWarnings, {}); }
 
 void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
 {

@@ -32,6 +32,9 @@ struct TEstoqueArq::Private {
     std::unique_ptr<data::WriteTransaction> itemWrite;
     QString itemWhat;
     QStringList itemWarnings;
+    // The copies' tax warnings kept while a conversion writes.
+    bool holdingWarnings = false;
+    QStringList heldWarnings;
     // The dataset whose row statement a write waits for, and the token that
     // tells a late check whether the module still exists.
     db::Query* writing = nullptr;

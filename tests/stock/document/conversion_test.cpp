@@ -84,6 +84,9 @@ TEST_F(DocumentConversion, AQuoteBecomesASaleWithItsStockAndLedgerRows)
     const QString sale = value(u"select numero from venda"_s);
     EXPECT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(sale);
     EXPECT_EQ(lastMessage(), u"Orçamento (OR-1) Convertido para ("_s + sale + u")"_s);
+    // The copies' tax warning (the customer has no state) is said once,
+    // after the write, not once per line while it stood open.
+    EXPECT_EQ(messages().filter(u"não está Cadastrado"_s).size(), 1) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(rows(u"select tipo,cliente,total+0 from venda"_s), QStringList{u"1 CLIENTE A 25"_s});
     EXPECT_EQ(rows(u"select codigo,qtde+0,total+0,tipo from vendadet order by codigo"_s),
               (QStringList{u"P1 2 20 1"_s, u"P2 1 5 1"_s}));

@@ -315,6 +315,12 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     QString failure;
     double linesTotal = 0;
     int movedRows = 0;
+    // The copies' tax warnings wait for the commit.
+    struct Held {
+        TEstoqueArq& m;
+        explicit Held(TEstoqueArq& module) : m(module) { m.holdWarnings(true); }
+        ~Held() { m.holdWarnings(false); }
+    } held{*module};
     {
         data::WriteTransaction tx(hub_.ZivaraRede);
         struct Cleanup {
@@ -496,7 +502,12 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         if (!tx.commit())
             failure = w.ok() ? tx.error() : w.error();
     }
+    held.m.holdWarnings(false);
+    const QStringList warnings = module->takeHeldWarnings();
     reloadDocument(QString());
+    if (failure.isEmpty())
+        for (const QString& warning : warnings)
+            say(warning, u"Atenção"_s, ui::clYellow);
     if (!failure.isEmpty()) {
         hub_.WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
         refuse(nick() + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed,
