@@ -243,4 +243,42 @@ TEST_F(DocumentTest, ADoubleClickMarksAQuoteLineForConversionAndUnmarksIt)
     EXPECT_EQ(value(u"select converte from osdet"_s), u" "_s);
 }
 
+TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
+{
+    document(u"VN-1"_s, u"1"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s), {u"total=0"_s});
+    db::Query q;
+    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    exec(u"delete from unidade"_s);
+    exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
+    exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);
+    exec(u"insert into estoque (codigo,empresa,descricao,precovenda,ativo,unidade,saldo,tipoproduto) values "
+         "('P7','LOJA','PRODUTO SETE',5,'S','UN',10,'Produto')"_s);
+    hub().ListaConfigRede << u"converterdolar"_s;  // prices in the local currency
+    TEstoqueSaida& s = open();
+    db::Query& d = s.module->Detalhe();
+    QTableView* g = s.DbgVendaDetalhe;
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    ASSERT_EQ(d.state(), db::DatasetState::Insert) << qPrintable(lastMessage());
+    // Typed into a cell as the user types: the first key opens the editor.
+    const auto typeInto = [&](const QString& column, const QString& text) {
+        g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnOf(column)));
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    typeInto(u"CODIGO"_s, u"P7"_s);
+    EXPECT_EQ(d.fieldByName(u"DESCRICAO"_s).asString(), u"PRODUTO SETE"_s) << qPrintable(messages().join(u'\n'));
+    typeInto(u"QTDE"_s, u"3"_s);
+    // Enter on the last column posts the line and opens the next one.
+    g->setFocus();
+    g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnCount() - 1));
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(value(u"select concat(codigo,'|',cast(qtde as double),'|',cast(total as double)) from vendadet where numero='VN-1'"_s), u"P7|3|15"_s);
+    EXPECT_EQ(value(u"select saldo+0 from estoque where codigo='P7'"_s), u"7"_s);
+    EXPECT_EQ(value(u"select total+0 from venda where numero='VN-1'"_s), u"15"_s);
+}
+
 }  // namespace document_test
