@@ -11,6 +11,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "tef/tef_api.h"
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -186,6 +187,11 @@ void BtCatSaidaClick(TBalcao& b)
     SaidaCupomClick(b);
 }
 
-void SaidaCupomClick(TBalcao& b) { focusEntry(b); }
+void SaidaCupomClick(TBalcao& b)
+{
+    // Leaving the card panels ends any administrative card operation.
+    tef::SessaoTef(b.hub()).ModoAdministrativo = false;
+    focusEntry(b);
+}
 
 } // namespace pos::internal

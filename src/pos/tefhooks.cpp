@@ -10,7 +10,12 @@
 #include "pos/lancamento.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "pos/fiscalfuncoes.h"
+#include "pos/teclas.h"
+#include "shell/hub/clock.h"
 #include "tef/tef_api.h"
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 namespace pos::internal {
@@ -87,10 +92,50 @@ void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction
 
 } // namespace
 
+namespace {
+
+// The keys of the card-administration buttons: any key keeps the idle film
+// away, Esc leaves the card panels, F2 opens the till report; no other key
+// reaches the buttons.
+class CardAdminKeys : public QObject {
+public:
+    explicit CardAdminKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Esc is the buttons' own, not a shortcut of the window.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        counter_.hub().clock().restartIdleTimer();
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape)
+            ui::runGuarded([this] { SaidaCupomClick(counter_); });
+        else if (key == Qt::Key_F2)
+            ui::runGuarded([this] { openOperation(counter_, u"TBalcao.SangriaAcessoClick"_s); });
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+} // namespace
+
 void installTefControls(TBalcao& counter)
 {
     tef::installCounterTefControls(counter.hub(),
                                    {&counter, counter.PnAdmTEF, counter.PnAdmTefSotech, counter.AdminCancHiperTEF});
+    if (counter.property("cardAdminKeys").toBool())
+        return;
+    counter.setProperty("cardAdminKeys", true);
+    auto* keys = new CardAdminKeys(counter);
+    for (const char* name : {"AdminTEF_Visa_RedeCard", "AdminCancHiperTEF", "AdminTEFTecBan", "ReimpressaoSotech",
+                             "CancalamentoSotech"})
+        if (auto* button = counter.findChild<QPushButton*>(QString::fromLatin1(name)))
+            button->installEventFilter(keys);
 }
 
 bool recoverTefTransaction(TBalcao& counter)

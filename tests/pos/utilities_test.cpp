@@ -3,6 +3,7 @@
 #include "sale_fixture.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/menu/screens.h"
+#include "tef/tef_api.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,28 @@ TEST_F(Utilities, ButtonsOpenTheirPanelOrAStandIn)
     QApplication::processEvents();
     EXPECT_FALSE(b->PnUtil->isVisible());
     EXPECT_TRUE(b->pnCat52->isVisible());
+}
+
+// The card-administration buttons: Esc leaves the card panels and ends the
+// administrative operation; other keys do not press them.
+TEST_F(Utilities, EscOnACardAdministrationButtonEndsTheAdministrativeOperation)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    auto* visa = b->findChild<QPushButton*>(QStringLiteral("AdminTEF_Visa_RedeCard"));
+    ASSERT_NE(visa, nullptr);
+    int pressed = 0;
+    QObject::connect(visa, &QPushButton::clicked, b, [&pressed] { ++pressed; });
+    tef::SessaoTef(h()).ModoAdministrativo = true;
+    b->PnAdmTEF->show();
+    visa->setFocus();
+    key(b, Qt::Key_Space, visa);
+    key(b, Qt::Key_Return, visa);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(tef::SessaoTef(h()).ModoAdministrativo);
+    key(b, Qt::Key_Escape, visa);
+    EXPECT_FALSE(tef::SessaoTef(h()).ModoAdministrativo);
+    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
 }
 
 // The data exchange: without its program the counter stays; after a
