@@ -375,6 +375,10 @@ public:
     void VendaDetQTDESetText(db::Query& d, const QString& field, const QString& text);
     void TotalProduto(db::Query& d, const QString& field, const QString& text);
     void TotalInvertido(db::Query& d, const QString& field, const QString& text);
+    // The calculated columns of a consignment's lines, as select items: the
+    // quantity still with the customer (QtdeAtual), the quantity returned
+    // (QtdeDev) and the value still with the customer (TotalAtual).
+    static QString VendaDetCalcFields();
     // The price typed on a line of the purchase-side kinds: no negative
     // price; the total follows at the line's surcharge and discount.
     void CompraPrecoVendaSetText(db::Query& d, const QString& field, const QString& text);

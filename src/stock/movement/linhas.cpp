@@ -141,6 +141,12 @@ void TEstoqueArq::TotalProduto(db::Query& d, const QString& field, const QString
     d.fieldByName(field).setAsFloat(cut);
 }
 
+QString TEstoqueArq::VendaDetCalcFields()
+{
+    return QStringLiteral("ReducaoBase as QtdeAtual,Qtde-ReducaoBase as QtdeDev,"
+                          "(PrecoVenda-PrecoVenda*Desconto/100)*ReducaoBase as TotalAtual");
+}
+
 void TEstoqueArq::CompraPrecoVendaSetText(db::Query& d, const QString& field, const QString& text)
 {
     const double p = shell::ParseFloatText(text);

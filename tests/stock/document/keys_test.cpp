@@ -281,4 +281,59 @@ TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
     EXPECT_EQ(value(u"select total+0 from venda where numero='VN-1'"_s), u"15"_s);
 }
 
+TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
+{
+    document(u"VC-1"_s, u"A"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s), {u"total=50"_s});
+    line(u"VC-1"_s, u"P1"_s);
+    exec(u"update vendadet set qtde=5, reducaobase=2, precovenda=10, desconto=10, total=45"_s);
+    hub().ListaDireitos << u"consignacaover"_s << u"consignacaoincluir"_s << u"consignacaoalterar"_s << u"consignacaoalteravalor"_s;
+    TEstoqueSaida& s = open();
+    choose(Kind::VendaConsignada);
+    db::Query& d = s.module->Detalhe();
+    ASSERT_TRUE(d.hasField(u"QTDEDEV"_s)) << qPrintable(d.sql);
+    const auto cell = [&](const char* column) {
+        return s.itemModel->data(s.itemModel->index(0, s.itemModel->columnOf(QLatin1String(column))), Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(cell("QTDEDEV"), u"3"_s);
+    EXPECT_EQ(cell("QTDEATUAL"), u"2"_s);
+    EXPECT_EQ(cell("TOTALATUAL"), u"18"_s);
+    // They are read, never typed.
+    for (const char* column : {"QTDEDEV", "QTDEATUAL", "TOTALATUAL"})
+        EXPECT_EQ(s.module->onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
+    // A line typed on the consignment posts beside them.
+    db::Query q;
+    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    exec(u"delete from unidade"_s);
+    exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
+    exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);
+    exec(u"insert into estoque (codigo,empresa,descricao,precovenda,ativo,unidade,saldo,tipoproduto) values "
+         "('P7','LOJA','PRODUTO SETE',5,'S','UN',10,'Produto')"_s);
+    hub().ListaConfigRede << u"converterdolar"_s;
+    QTableView* g = s.DbgVendaDetalhe;
+    g->setFocus();
+    g->setCurrentIndex(s.itemModel->index(0, s.itemModel->columnOf(u"CODIGO"_s)));
+    QTest::keyClick(g, Qt::Key_Insert);
+    ASSERT_EQ(d.state(), db::DatasetState::Insert) << qPrintable(lastMessage());
+    const auto typeInto = [&](const QString& column, const QString& text) {
+        g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnOf(column)));
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    typeInto(u"CODIGO"_s, u"P7"_s);
+    typeInto(u"QTDE"_s, u"2"_s);
+    g->setFocus();
+    g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnCount() - 1));
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(value(u"select cast(qtde as double) from vendadet where numero='VC-1' and codigo='P7'"_s), u"2"_s)
+        << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(value(u"select saldo+0 from estoque where codigo='P7'"_s), u"8"_s);
+
+    // Another kind's lines have none of them.
+    choose(Kind::Venda);
+    EXPECT_FALSE(s.module->Detalhe().hasField(u"QTDEDEV"_s));
+}
+
 }  // namespace document_test

@@ -56,6 +56,7 @@ const std::pair<const char*, const char*> kItemColumns[] = {
     {"LUCROPRESUMIDO", "Lc Presum"}, {"CODIGO", "Código"}, {"CODIGOFORNECEDOR", "Código Fábrica"},
     {"DESCRICAO", "Descrição Resumida do Produto [ F3 ]"}, {"QTDE", "Qtde"}, {"UNIDADE", "Un"},
     {"PRECOVENDA", "Preço"}, {"DESCONTO", "Desc %"}, {"ACRESCIMO", "Acrés %"}, {"TOTAL", "Total"},
+    {"QTDEDEV", "Dev"}, {"QTDEATUAL", "Atual"}, {"TOTALATUAL", "Atual R$"},
     {"LOTE", "Lote [F3]"}, {"NATUREZA", "Natureza"}, {"ICMS", "Icms"}, {"SITTRIB", "SitTrib"}, {"IPI", "Ipi"},
     {"VLIPI", "Vl Ipi"}, {"REDUCAOBASE", "% Red"}, {"ICMSSUBSTITUICAO", "Icms Subst"}, {"MVA", "Mva"},
     {"VENDEDOR", "Vendedor [ F3 ]"}, {"COMISSAO", "Comissão %"}, {"VLCOMISSAO", "Comissão R$"},
@@ -1344,12 +1345,21 @@ void TEstoqueSaida::MontaDetalhe()
     const db::Query& v = module->Venda();
     const QString number = v.isOpen() && !v.isEmpty() ? v.textOf(u"NUMERO"_s) : QString();
     QString sql;
+    // A consignment's lines carry what is still with the customer, what
+    // came back and its value, once its link to its returns is made.
+    const bool consigned = kind_ == Kind::VendaConsignada && !service;
+    if (consigned && !number.isEmpty())
+        CriaRelacaoDevolucaoConsignacao(v.textOf(u"EMPRESA"_s), number, u"x"_s);
+    const QString columns = consigned ? u"*,"_s + TEstoqueArq::VendaDetCalcFields() : u"*"_s;
     if (!order.isEmpty() && !number.isEmpty())
-        sql = u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number) + u" and Empresa="_s
-              + db::quote(v.textOf(u"EMPRESA"_s)) + u" order by "_s + order;
+        sql = u"select "_s + columns + u" from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number)
+              + u" and Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" order by "_s + order;
     else
-        sql = u"select * from "_s + (service ? u"osdet"_s : u"vendadet"_s) + u" limit 0,0"_s;
+        sql = u"select "_s + columns + u" from "_s + (service ? u"osdet"_s : u"vendadet"_s) + u" limit 0,0"_s;
     hub_.OpenQueryRetrying(d, hub_.ZivaraRede, sql, true);
+    for (const char* calculated : {"QTDEDEV", "QTDEATUAL", "TOTALATUAL"})
+        if (d.hasField(QString::fromLatin1(calculated)))
+            module->setOnSetText(d, QString::fromLatin1(calculated), u"ReadOnly"_s);
     db::Query& detalhe1 = module->dataset(u"Detalhe1"_s);
     hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede, sql, false);
     MontaGrd();
