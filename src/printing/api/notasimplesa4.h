@@ -14,6 +14,9 @@
 namespace db {
 class Query;
 }
+namespace shell {
+class TFormDazivid;
+}
 
 namespace printing {
 
@@ -48,6 +51,10 @@ public:
     QString Nome, Fantasia, CpfCnpj, Endereco, QrInscricaoEstadual, FoneCom, FoneRes, Fax, Cidade, Bairro, Estado, Cep;
     Control LbPeso{QStringLiteral("Peso:"), false};
     QString QrPEso;
+    // Captions the country profile changes.
+    QString LbCpfCnpj = QStringLiteral("CPF/CNPJ:");
+    QString LbCep = QStringLiteral("CEP:");
+    bool InscricaoVisivel = true;
     // Items, in their design order.
     std::vector<Coluna> colunas;
     Coluna& coluna(const QString& name);
@@ -65,8 +72,11 @@ public:
     // The binding step: the item band prints `rows` (the scratch copy of
     // the items or the document's own lines), and the money captions take
     // the currency symbol unless the pay column reads "Visto" or "Novo";
-    // an IPI total of 0 hides its line.
-    void Monta(db::Query& rows, const QString& currency, double ipiTotal);
+    // an IPI total of 0 hides its line. Under the country profile "ANGOLA"
+    // the IPI total line shows instead the net amount in dollars
+    // (`netInDollars`), and the IPI and state registration are hidden.
+    void Monta(db::Query& rows, const QString& currency, double ipiTotal, const QString& country = {},
+               double netInDollars = 0);
     db::Query* itemRows() const { return rows_; }
 
     // The report of the note over the rows bound (read from their first).
@@ -75,5 +85,13 @@ public:
 private:
     db::Query* rows_ = nullptr;
 };
+
+// The company heading of a note in an installation of several companies
+// (setting MultiEmpresa "S"; otherwise the targets keep their texts): the
+// full name with the sale message and data, or the legal name with the
+// address and "district Cep:zip Tel.:phone", or the hub's own texts when
+// the company has neither. Only the targets passed are filled.
+void PreencheCabecalhoEmpresa(shell::TFormDazivid& hub, const QString& company, QString* name, QString* second,
+                              QImage* logo, QString* third);
 
 } // namespace printing

@@ -282,22 +282,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
     note.decimals = std::max(0, shell::MoneyDecimals());
     const bool scratch = scratchLayouts().contains(layout) && !quoteLike;
-    // The company of the document in an installation of several.
-    db::Query firm(&hub_.ZivaraRede);
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s
-        && firstRow(hub_, firm, u"select * from empresa where descricao="_s + db::quote(company) + u" limit 1"_s)) {
-        if (!txt(firm, u"LOGOMARCA"_s).isEmpty())
-            note.Imagem.loadFromData(firm.fieldByName(u"LOGOMARCA"_s).asBytes());
-        if (!txt(firm, u"empresanomecompleto"_s).trimmed().isEmpty()) {
-            note.EmpresaVenda = txt(firm, u"empresanomecompleto"_s);
-            note.QrMensagem = txt(firm, u"vendamensagem"_s);
-            note.QrDados = txt(firm, u"vendadados"_s);
-        } else if (!txt(firm, u"RAZAOSOCIAL"_s).trimmed().isEmpty()) {
-            note.EmpresaVenda = txt(firm, u"RAZAOSOCIAL"_s);
-            note.QrMensagem = txt(firm, u"ENDERECO"_s);
-            note.QrDados = txt(firm, u"BAIRRO"_s) + u" Cep:"_s + txt(firm, u"CEP"_s) + u" Tel.:"_s + txt(firm, u"TELEFONE"_s);
-        }
-    }
+    printing::PreencheCabecalhoEmpresa(hub_, company, &note.EmpresaVenda, &note.QrMensagem, &note.Imagem, &note.QrDados);
     if (!quoteLike) {
         note.coluna(u"Codigo"_s).width = 104;
         note.coluna(u"Codigo"_s).left = 4;
@@ -399,7 +384,11 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     }
     if (remaining)
         note.LbTotalNota.caption = u"Total Devolução:"_s;
-    note.Monta(scratch ? copy : lines, currency, ipi);
+    if (kind_ != Kind::Expedicao)
+        note.Ipi = money(ipi);
+    const QString country = hub_.setting(u"GlobalPais"_s);
+    const double dollars = country == u"ANGOLA"_s ? hub_.ConvertToDollars(num(v, u"TOTAL"_s), v.fieldByName(u"DATA"_s).asDate()) : 0;
+    note.Monta(scratch ? copy : lines, currency, ipi, country, dollars);
     if (ipi == 0 && note.coluna(u"Pagar"_s).caption != u"Visto"_s) {
         note.coluna(u"IPI"_s).visible = false;
         note.coluna(u"Qtde"_s).width = 51;
@@ -474,7 +463,6 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
             note.LbOutrosDescontos.caption = u"Acréscimo:"_s;
         }
         note.Liquido = money(num(v, u"TOTAL"_s));
-        note.Ipi = money(ipi);
         note.QrMemo1 = paymentLines();
         if (!MemoVenda->toPlainText().trimmed().isEmpty())
             note.QrMemo1 << MemoVenda->toPlainText().split(u'\n');
