@@ -126,4 +126,23 @@ TEST_F(DocumentNotes, TheCompanyRowHeadsTheNoteOfSeveralCompanies)
     }
 }
 
+TEST_F(DocumentNotes, TheA5NotePrintsThePartysAddressLineOnceWithItsItems)
+{
+    sale();
+    exec(u"insert into cliente (fantasia,nome,endereco,bairro,cidade,referencia,cep) values "
+         "('CLIENTE A','CLIENTE A LTDA','RUA B, 2','CENTRO','SAO PAULO','PERTO DA PRACA','02000-000')"_s);
+    hub().setSetting(u"GlobalPais"_s, u"ANGOLA"_s);
+    open();
+    print(u"Nota Simples A5"_s);
+    const QString text = note();
+    ASSERT_TRUE(screen->lastNote);
+    EXPECT_EQ(screen->lastNote->orientation, QPageLayout::Landscape);
+    EXPECT_TRUE(text.contains(u"PARAFUSO"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"CLIENTE A LTDA"_s)) << qPrintable(text);
+    EXPECT_EQ(text.count(u"RUA B, 2 - CENTRO - SAO PAULO PERTO DA PRACA"_s), 1) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"Total  a Pagar R$ :"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"C.P. 02000-000"_s)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(u"Insc. Est."_s)) << qPrintable(text);
+}
+
 } // namespace document_test
