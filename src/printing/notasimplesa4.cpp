@@ -1,6 +1,7 @@
 // The simple A4 note on the report engine.
 #include "printing/api/notasimplesa4.h"
 #include "platform/db/query.h"
+#include "printing/notaform.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -29,16 +30,6 @@ TNotaSimplesA4::TNotaSimplesA4()
         {u"Acrescimo"_s, u"% Acré"_s, u"ACRESCIMO"_s, 628, 40, true, Format::Number, Align::Right},
         {u"Pagar"_s, u"Pagar R$"_s, u"TOTAL"_s, 670, 48, true, Format::Number, Align::Right},
     };
-}
-
-TNotaSimplesA4::Coluna& TNotaSimplesA4::coluna(const QString& name)
-{
-    for (Coluna& c : colunas)
-        if (c.name == name)
-            return c;
-    static Coluna none;
-    none = Coluna{};
-    return none;
 }
 
 void TNotaSimplesA4::Monta(db::Query& rows, const QString& currency, double ipiTotal, const QString& country,
@@ -103,15 +94,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
     r->decimals = decimals;
 
     // The party over the column titles.
-    const auto text = [](const QString& name, const QString& value, double left, double top, double width) {
-        BandField f;
-        f.name = name;
-        f.text = value;
-        f.left = left;
-        f.top = top;
-        f.width = width;
-        return f;
-    };
+    const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
     head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 0, 0, 45));
     head.push_back(text(u"QrApelido"_s, u"ATT: "_s + QrApelido, 50, 0, 80));
@@ -126,29 +109,10 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
     head.push_back(text(u"Endereco"_s, u"Endereço: "_s + Endereco, 0, 3 * line, 110));
     head.push_back(text(u"Bairro"_s, Bairro, 115, 3 * line, 75));
     head.push_back(text(u"Cidade"_s, QStringList{Cidade, Estado, Cep.isEmpty() ? QString() : LbCep + u' ' + Cep}.join(u"  "_s).trimmed(), 0, 4 * line, 110));
-    for (const Coluna& c : colunas) {
-        if (!c.visible)
-            continue;
-        BandField f = text(u"Lb"_s + c.name, c.caption, c.left * u, 5 * line + 1, c.width * u);
-        f.align = c.align;
-        head.push_back(f);
-    }
     r->pageChild.height = 6 * line + 2;
 
     // One band per item.
-    for (const Coluna& c : colunas) {
-        if (!c.visible)
-            continue;
-        BandField f;
-        f.name = u"Qr"_s + c.name;
-        f.field = c.field;
-        f.left = c.left * u;
-        f.width = c.width * u;
-        f.align = c.align;
-        f.format = c.format;
-        r->detailBand.fields.push_back(f);
-    }
-    r->detailBand.height = line;
+    internal::notaColunas(*r, colunas, u, 5 * line + 1, line);
 
     // The totals, then the payment lines and notes.
     std::vector<BandField>& foot = r->summary.fields;
@@ -177,12 +141,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
         top += line;
     }
     r->summary.height = top + 1;
-    if (rows_)
-        r->load(*rows_);
-    else {
-        db::Query none;
-        r->load(none);
-    }
+    internal::notaLinhas(*r, rows_);
     return r;
 }
 

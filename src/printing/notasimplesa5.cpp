@@ -1,6 +1,7 @@
 // The simple A5 note on the report engine.
 #include "printing/api/notasimplesa5.h"
 #include "platform/db/query.h"
+#include "printing/notaform.h"
 #include "printing/printing_api.h"
 
 namespace printing {
@@ -22,16 +23,6 @@ TNotaSimplesA5::TNotaSimplesA5()
         {u"Acrescimo"_s, u"% Acrés"_s, u"ACRESCIMO"_s, 141, 11, true, Format::Number, Align::Right},
         {u"Pagar"_s, u"Pagar R$"_s, u"TOTAL"_s, 153, 20, true, Format::Number, Align::Right},
     };
-}
-
-TNotaSimplesA5::Coluna& TNotaSimplesA5::coluna(const QString& name)
-{
-    for (Coluna& c : colunas)
-        if (c.name == name)
-            return c;
-    static Coluna none;
-    none = Coluna{};
-    return none;
 }
 
 void TNotaSimplesA5::Monta(db::Query& rows, const QString& currency, const QString& country)
@@ -72,15 +63,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
     r->picture = Imagem;
     r->decimals = decimals;
 
-    const auto text = [](const QString& name, const QString& value, double left, double top, double width) {
-        BandField f;
-        f.name = name;
-        f.text = value;
-        f.left = left;
-        f.top = top;
-        f.width = width;
-        return f;
-    };
+    const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
     head.push_back(text(u"Numero"_s, u"Doc.: "_s + Numero, 0, 0, 50));
     head.push_back(text(u"NF"_s, u"N.F.: "_s + NF, 55, 0, 40));
@@ -92,28 +75,9 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
         head.push_back(text(u"InscricaoEstadual"_s, u"Insc. Est.: "_s + InscricaoEstadual, 0, 3 * line, 60));
     head.push_back(text(u"Cep"_s, LbCep + u' ' + Cep, 65, 3 * line, 40));
     head.push_back(text(u"FoneComercial"_s, u"Fone: "_s + FoneComercial, 110, 3 * line, 63));
-    for (const Coluna& c : colunas) {
-        if (!c.visible)
-            continue;
-        BandField f = text(u"Lb"_s + c.name, c.caption, c.left, 4 * line + 1, c.width);
-        f.align = c.align;
-        head.push_back(f);
-    }
     r->pageChild.height = 5 * line + 2;
 
-    for (const Coluna& c : colunas) {
-        if (!c.visible)
-            continue;
-        BandField f;
-        f.name = c.name;
-        f.field = c.field;
-        f.left = c.left;
-        f.width = c.width;
-        f.align = c.align;
-        f.format = c.format;
-        r->detailBand.fields.push_back(f);
-    }
-    r->detailBand.height = line;
+    internal::notaColunas(*r, colunas, 1, 4 * line + 1, line);
 
     std::vector<BandField>& foot = r->summary.fields;
     double top = 1;
@@ -134,12 +98,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
         top += line;
     }
     r->summary.height = top + 1;
-    if (rows_)
-        r->load(*rows_);
-    else {
-        db::Query none;
-        r->load(none);
-    }
+    internal::notaLinhas(*r, rows_);
     return r;
 }
 

@@ -5,6 +5,7 @@
 // controls, hides, moves and retitles them for its variant, binds the item
 // band to the rows to print, then builds the report.
 #include "platform/report/bandedreport.h"
+#include "printing/api/notacoluna.h"
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -30,18 +31,7 @@ public:
         QString caption;
         bool visible = true;
     };
-    // An item column: its title (Lb...) over its value (Qr...), the field
-    // of the item rows it prints, its place and width.
-    struct Coluna {
-        QString name;  // "Item", "Codigo", "CodigoFornecedor", "Descricao", "Unidade", "Qtde", "IPI", "Preco", "Desconto", "Acrescimo", "Pagar"
-        QString caption;
-        QString field;
-        double left = 0;
-        double width = 0;
-        bool visible = true;
-        report::Format format = report::Format::Text;
-        report::Align align = report::Align::Left;
-    };
+    using Coluna = NotaColuna;
 
     TNotaSimplesA4();
 
@@ -57,7 +47,7 @@ public:
     bool InscricaoVisivel = true;
     // Items, in their design order.
     std::vector<Coluna> colunas;
-    Coluna& coluna(const QString& name);
+    Coluna& coluna(const QString& name) { return colunaDe(colunas, name); }
     // Footer.
     QString QtdeItens = QStringLiteral("0");
     QString Soma, Desconto, Ipi, Liquido;

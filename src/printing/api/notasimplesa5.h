@@ -5,6 +5,7 @@
 // payment lines under them. The caller fills the captions, runs the
 // binding step and previews it.
 #include "platform/report/bandedreport.h"
+#include "printing/api/notacoluna.h"
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -21,18 +22,7 @@ namespace printing {
 
 class TNotaSimplesA5 {
 public:
-    // An item column: its title over its value, the field of the item rows
-    // it prints, its place and width in millimetres.
-    struct Coluna {
-        QString name;  // "Codigo", "Descricao", "Unidade", "Qtde", "Preco", "Desconto", "Acrescimo", "Pagar"
-        QString caption;
-        QString field;
-        double left = 0;
-        double width = 0;
-        bool visible = true;
-        report::Format format = report::Format::Text;
-        report::Align align = report::Align::Left;
-    };
+    using Coluna = NotaColuna;
 
     TNotaSimplesA5();
 
@@ -47,7 +37,7 @@ public:
     QString QrEndereco;
     // Items, in their design order.
     std::vector<Coluna> colunas;
-    Coluna& coluna(const QString& name);
+    Coluna& coluna(const QString& name) { return colunaDe(colunas, name); }
     // Footer.
     QString Vendedor, Soma, Desconto, Liquido;
     QString LbOutrosDescontos = QStringLiteral("Outros Descontos R$ :");
