@@ -1,6 +1,10 @@
 // The simple A4 note on the report engine.
 #include "printing/api/notasimplesa4.h"
 #include "platform/db/query.h"
+#include "printing/notaform.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
 
 namespace printing {
 
@@ -28,27 +32,54 @@ TNotaSimplesA4::TNotaSimplesA4()
     };
 }
 
-TNotaSimplesA4::Coluna& TNotaSimplesA4::coluna(const QString& name)
-{
-    for (Coluna& c : colunas)
-        if (c.name == name)
-            return c;
-    static Coluna none;
-    none = Coluna{};
-    return none;
-}
-
-void TNotaSimplesA4::Monta(db::Query& rows, const QString& currency, double ipiTotal)
+void TNotaSimplesA4::Monta(db::Query& rows, const QString& currency, double ipiTotal, const QString& country,
+                           double netInDollars)
 {
     rows_ = &rows;
     const QString pay = coluna(u"Pagar"_s).caption;
-    if (pay == u"Visto"_s || pay == u"Novo"_s)
+    if (pay != u"Visto"_s && pay != u"Novo"_s) {
+        coluna(u"Preco"_s).caption = u"Preço "_s + currency;
+        coluna(u"Pagar"_s).caption = u"Pagar "_s + currency;
+        if (LbOutrosDescontos.caption != u"Acréscimo:"_s)
+            LbOutrosDescontos.caption = u"Outros Desc. "_s + currency + u" :"_s;
+        LbTotIpi.caption = u"Total de Ipi "_s + currency + u":"_s;
+        LbTotIpi.visible = ipiTotal != 0;
+    }
+    if (country == u"ANGOLA"_s) {
+        LbTotIpi.visible = true;
+        LbTotIpi.caption = u"Valor US$:"_s;
+        Ipi = shell::FormatNumberText(netInDollars, decimals);
+        LbCpfCnpj = u"NIF"_s;
+        LbCep = u"C.P."_s;
+        coluna(u"IPI"_s).visible = false;
+        InscricaoVisivel = false;
+    }
+}
+
+void PreencheCabecalhoEmpresa(shell::TFormDazivid& hub, const QString& company, QString* name, QString* second,
+                              QImage* logo, QString* third)
+{
+    if (hub.setting(u"MultiEmpresa"_s) != u"S"_s)
         return;
-    coluna(u"Preco"_s).caption = u"Preço "_s + currency;
-    coluna(u"Pagar"_s).caption = u"Pagar "_s + currency;
-    LbOutrosDescontos.caption = u"Outros Desc. "_s + currency + u" :"_s;
-    LbTotIpi.caption = u"Total de Ipi "_s + currency + u":"_s;
-    LbTotIpi.visible = ipiTotal != 0;
+    QString texts[3] = {hub.setting(u"NomeEmpresa"_s), hub.setting(u"EnderecoEmpresa1"_s), hub.setting(u"EnderecoEmpresa2"_s)};
+    db::Query firm(&hub.ZivaraRede);
+    if (hub.OpenQueryRetrying(firm, hub.ZivaraRede,
+                              u"select * from empresa where descricao="_s + db::quote(company) + u" limit 1"_s, false)
+        && !firm.isEmpty()) {
+        const auto field = [&](const QString& f) { return firm.fieldByName(f).asString(); };
+        if (logo && !field(u"LOGOMARCA"_s).isEmpty())
+            logo->loadFromData(firm.fieldByName(u"LOGOMARCA"_s).asBytes());
+        if (!field(u"empresanomecompleto"_s).trimmed().isEmpty())
+            texts[0] = field(u"empresanomecompleto"_s), texts[1] = field(u"vendamensagem"_s), texts[2] = field(u"vendadados"_s);
+        else if (!field(u"RAZAOSOCIAL"_s).trimmed().isEmpty())
+            texts[0] = field(u"RAZAOSOCIAL"_s), texts[1] = field(u"ENDERECO"_s),
+            texts[2] = field(u"BAIRRO"_s) + u" Cep:"_s + field(u"CEP"_s) + u" Tel.:"_s + field(u"TELEFONE"_s);
+    }
+    firm.close();
+    QString* targets[3] = {name, second, third};
+    for (int i = 0; i < 3; ++i)
+        if (targets[i])
+            *targets[i] = texts[i];
 }
 
 std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
@@ -63,15 +94,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
     r->decimals = decimals;
 
     // The party over the column titles.
-    const auto text = [](const QString& name, const QString& value, double left, double top, double width) {
-        BandField f;
-        f.name = name;
-        f.text = value;
-        f.left = left;
-        f.top = top;
-        f.width = width;
-        return f;
-    };
+    const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
     head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 0, 0, 45));
     head.push_back(text(u"QrApelido"_s, u"ATT: "_s + QrApelido, 50, 0, 80));
@@ -79,35 +102,17 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
         head.push_back(text(u"QrPEso"_s, LbPeso.caption + u' ' + QrPEso, 140, 0, 50));
     head.push_back(text(u"Nome"_s, u"Cliente: "_s + Nome, 0, line, 110));
     head.push_back(text(u"Fantasia"_s, Fantasia, 115, line, 75));
-    head.push_back(text(u"CpfCnpj"_s, u"CPF/CNPJ: "_s + CpfCnpj, 0, 2 * line, 70));
-    head.push_back(text(u"QrInscricaoEstadual"_s, u"IE: "_s + QrInscricaoEstadual, 75, 2 * line, 55));
+    head.push_back(text(u"CpfCnpj"_s, LbCpfCnpj + u' ' + CpfCnpj, 0, 2 * line, 70));
+    if (InscricaoVisivel)
+        head.push_back(text(u"QrInscricaoEstadual"_s, u"IE: "_s + QrInscricaoEstadual, 75, 2 * line, 55));
     head.push_back(text(u"FoneCom"_s, u"Fone: "_s + QStringList{FoneCom, FoneRes, Fax}.join(u' ').simplified(), 135, 2 * line, 55));
     head.push_back(text(u"Endereco"_s, u"Endereço: "_s + Endereco, 0, 3 * line, 110));
     head.push_back(text(u"Bairro"_s, Bairro, 115, 3 * line, 75));
-    head.push_back(text(u"Cidade"_s, QStringList{Cidade, Estado, Cep}.join(u"  "_s).trimmed(), 0, 4 * line, 110));
-    for (const Coluna& c : colunas) {
-        if (!c.visible)
-            continue;
-        BandField f = text(u"Lb"_s + c.name, c.caption, c.left * u, 5 * line + 1, c.width * u);
-        f.align = c.align;
-        head.push_back(f);
-    }
+    head.push_back(text(u"Cidade"_s, QStringList{Cidade, Estado, Cep.isEmpty() ? QString() : LbCep + u' ' + Cep}.join(u"  "_s).trimmed(), 0, 4 * line, 110));
     r->pageChild.height = 6 * line + 2;
 
     // One band per item.
-    for (const Coluna& c : colunas) {
-        if (!c.visible)
-            continue;
-        BandField f;
-        f.name = u"Qr"_s + c.name;
-        f.field = c.field;
-        f.left = c.left * u;
-        f.width = c.width * u;
-        f.align = c.align;
-        f.format = c.format;
-        r->detailBand.fields.push_back(f);
-    }
-    r->detailBand.height = line;
+    internal::notaColunas(*r, colunas, u, 5 * line + 1, line);
 
     // The totals, then the payment lines and notes.
     std::vector<BandField>& foot = r->summary.fields;
@@ -136,12 +141,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
         top += line;
     }
     r->summary.height = top + 1;
-    if (rows_)
-        r->load(*rows_);
-    else {
-        db::Query none;
-        r->load(none);
-    }
+    internal::notaLinhas(*r, rows_);
     return r;
 }
 

@@ -5,6 +5,7 @@
 // controls, hides, moves and retitles them for its variant, binds the item
 // band to the rows to print, then builds the report.
 #include "platform/report/bandedreport.h"
+#include "printing/api/notacoluna.h"
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,9 @@
 
 namespace db {
 class Query;
+}
+namespace shell {
+class TFormDazivid;
 }
 
 namespace printing {
@@ -27,18 +31,7 @@ public:
         QString caption;
         bool visible = true;
     };
-    // An item column: its title (Lb...) over its value (Qr...), the field
-    // of the item rows it prints, its place and width.
-    struct Coluna {
-        QString name;  // "Item", "Codigo", "CodigoFornecedor", "Descricao", "Unidade", "Qtde", "IPI", "Preco", "Desconto", "Acrescimo", "Pagar"
-        QString caption;
-        QString field;
-        double left = 0;
-        double width = 0;
-        bool visible = true;
-        report::Format format = report::Format::Text;
-        report::Align align = report::Align::Left;
-    };
+    using Coluna = NotaColuna;
 
     TNotaSimplesA4();
 
@@ -48,9 +41,13 @@ public:
     QString Nome, Fantasia, CpfCnpj, Endereco, QrInscricaoEstadual, FoneCom, FoneRes, Fax, Cidade, Bairro, Estado, Cep;
     Control LbPeso{QStringLiteral("Peso:"), false};
     QString QrPEso;
+    // Captions the country profile changes.
+    QString LbCpfCnpj = QStringLiteral("CPF/CNPJ:");
+    QString LbCep = QStringLiteral("CEP:");
+    bool InscricaoVisivel = true;
     // Items, in their design order.
     std::vector<Coluna> colunas;
-    Coluna& coluna(const QString& name);
+    Coluna& coluna(const QString& name) { return colunaDe(colunas, name); }
     // Footer.
     QString QtdeItens = QStringLiteral("0");
     QString Soma, Desconto, Ipi, Liquido;
@@ -65,8 +62,11 @@ public:
     // The binding step: the item band prints `rows` (the scratch copy of
     // the items or the document's own lines), and the money captions take
     // the currency symbol unless the pay column reads "Visto" or "Novo";
-    // an IPI total of 0 hides its line.
-    void Monta(db::Query& rows, const QString& currency, double ipiTotal);
+    // an IPI total of 0 hides its line. Under the country profile "ANGOLA"
+    // the IPI total line shows instead the net amount in dollars
+    // (`netInDollars`), and the IPI and state registration are hidden.
+    void Monta(db::Query& rows, const QString& currency, double ipiTotal, const QString& country = {},
+               double netInDollars = 0);
     db::Query* itemRows() const { return rows_; }
 
     // The report of the note over the rows bound (read from their first).
@@ -75,5 +75,13 @@ public:
 private:
     db::Query* rows_ = nullptr;
 };
+
+// The company heading of a note in an installation of several companies
+// (setting MultiEmpresa "S"; otherwise the targets keep their texts): the
+// full name with the sale message and data, or the legal name with the
+// address and "district Cep:zip Tel.:phone", or the hub's own texts when
+// the company has neither. Only the targets passed are filled.
+void PreencheCabecalhoEmpresa(shell::TFormDazivid& hub, const QString& company, QString* name, QString* second,
+                              QImage* logo, QString* third);
 
 } // namespace printing

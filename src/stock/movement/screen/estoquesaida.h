@@ -142,6 +142,8 @@ public:
     // The simple A4 note of the current document in the chosen layout.
     void NotaA4();
     void ColocaDadosA4(printing::TNotaSimplesA4& note);
+    // The simple A5 note of the current document.
+    void NotaA5();
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/notasimplesa4.h"
+#include "printing/api/notasimplesa5.h"
 #include "printing/printing_api.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
@@ -28,6 +29,16 @@ namespace stock::internal {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Whether a note of the kind is for its supplier (the others are for a
+// customer).
+bool notedForSupplier(Kind kind)
+{
+    static const QList<Kind> customerSide = {Kind::Venda,   Kind::Expedicao,      Kind::VendaCancelada, Kind::VendaConsignada,
+                                             Kind::DevolucaoCliente, Kind::DevolucaoConsignada, Kind::Orcamento, Kind::PrePedido,
+                                             Kind::SaidaInterno, Kind::OS,          Kind::Pedido};
+    return !customerSide.contains(kind);
+}
 
 // The layouts the A4 note prints.
 const QStringList& a4Layouts()
@@ -53,7 +64,6 @@ const QStringList& scratchLayouts()
 const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
     {u"Modelo único PAF", u"TEstoqueSaida.ImprimirDav"},
     {u"Nota Simples A4 com Unidade Relacionada", u"TNotaSimplesA4UnidadeRelacionada.Mostrar"},
-    {u"Nota Simples A5", u"TNotaSimplesA5.Mostrar"},
     {u"Nota Simples A5 sem Preço", u"TNotaSimplesA5.Mostrar"},
     {u"Nota Simples A5 Letter", u"TNotaSimplesA5Letter.Mostrar"},
     {u"Modelo Novo", u"TOrcamentoA4.Mostrar"},
@@ -157,6 +167,10 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
     hub_.setSetting(u"VendedorEmail"_s, v.textOf(u"VENDEDOR"_s));
     ModoImpressao = toPrinter ? u"P"_s : u"V"_s;
     const QString layout = CbTipoListagem->currentText();
+    if (layout == u"Nota Simples A5"_s) {
+        NotaA5();
+        return;
+    }
     for (const auto& [name, key] : kOtherLayouts) {
         if (layout == QString::fromUtf16(name)) {
             standIn(QString::fromUtf16(key), layout);
@@ -219,10 +233,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     const QString currency = this->currency();
     const db::Query& v = module->Venda();
     const QString company = v.textOf(u"EMPRESA"_s);
-    static const QList<Kind> customerSide = {Kind::Venda,   Kind::Expedicao,      Kind::VendaCancelada, Kind::VendaConsignada,
-                                             Kind::DevolucaoCliente, Kind::DevolucaoConsignada, Kind::Orcamento, Kind::PrePedido,
-                                             Kind::SaidaInterno, Kind::OS,          Kind::Pedido};
-    const bool supplier = !customerSide.contains(kind_);
+    const bool supplier = notedForSupplier(kind_);
     const bool quoteLike = kind_ == Kind::Orcamento || kind_ == Kind::PrePedido;
     const bool dispatch = layout == u"Nota Expedição"_s || layout == u"Nota Custódia"_s;
     const bool remaining = layout == u"Nota Simples A4 Restante da Venda"_s;
@@ -282,22 +293,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
     note.decimals = std::max(0, shell::MoneyDecimals());
     const bool scratch = scratchLayouts().contains(layout) && !quoteLike;
-    // The company of the document in an installation of several.
-    db::Query firm(&hub_.ZivaraRede);
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s
-        && firstRow(hub_, firm, u"select * from empresa where descricao="_s + db::quote(company) + u" limit 1"_s)) {
-        if (!txt(firm, u"LOGOMARCA"_s).isEmpty())
-            note.Imagem.loadFromData(firm.fieldByName(u"LOGOMARCA"_s).asBytes());
-        if (!txt(firm, u"empresanomecompleto"_s).trimmed().isEmpty()) {
-            note.EmpresaVenda = txt(firm, u"empresanomecompleto"_s);
-            note.QrMensagem = txt(firm, u"vendamensagem"_s);
-            note.QrDados = txt(firm, u"vendadados"_s);
-        } else if (!txt(firm, u"RAZAOSOCIAL"_s).trimmed().isEmpty()) {
-            note.EmpresaVenda = txt(firm, u"RAZAOSOCIAL"_s);
-            note.QrMensagem = txt(firm, u"ENDERECO"_s);
-            note.QrDados = txt(firm, u"BAIRRO"_s) + u" Cep:"_s + txt(firm, u"CEP"_s) + u" Tel.:"_s + txt(firm, u"TELEFONE"_s);
-        }
-    }
+    printing::PreencheCabecalhoEmpresa(hub_, company, &note.EmpresaVenda, &note.QrMensagem, &note.Imagem, &note.QrDados);
     if (!quoteLike) {
         note.coluna(u"Codigo"_s).width = 104;
         note.coluna(u"Codigo"_s).left = 4;
@@ -399,7 +395,11 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     }
     if (remaining)
         note.LbTotalNota.caption = u"Total Devolução:"_s;
-    note.Monta(scratch ? copy : lines, currency, ipi);
+    if (kind_ != Kind::Expedicao)
+        note.Ipi = money(ipi);
+    const QString country = hub_.setting(u"GlobalPais"_s);
+    const double dollars = country == u"ANGOLA"_s ? hub_.ConvertToDollars(num(v, u"TOTAL"_s), v.fieldByName(u"DATA"_s).asDate()) : 0;
+    note.Monta(scratch ? copy : lines, currency, ipi, country, dollars);
     if (ipi == 0 && note.coluna(u"Pagar"_s).caption != u"Visto"_s) {
         note.coluna(u"IPI"_s).visible = false;
         note.coluna(u"Qtde"_s).width = 51;
@@ -474,7 +474,6 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
             note.LbOutrosDescontos.caption = u"Acréscimo:"_s;
         }
         note.Liquido = money(num(v, u"TOTAL"_s));
-        note.Ipi = money(ipi);
         note.QrMemo1 = paymentLines();
         if (!MemoVenda->toPlainText().trimmed().isEmpty())
             note.QrMemo1 << MemoVenda->toPlainText().split(u'\n');
@@ -488,6 +487,64 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
         takePlace(u"Qtde"_s, u"Pagar"_s);
         note.coluna(u"Descricao"_s).width *= 2;
     }
+}
+
+void TEstoqueSaida::NotaA5()
+{
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    const int at = v.recNo();
+    printing::TNotaSimplesA5 note;
+    const QString company = v.textOf(u"EMPRESA"_s);
+    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
+        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
+    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
+    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
+    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+    printing::PreencheCabecalhoEmpresa(hub_, company, &note.EmpresaVenda, &note.QrMensagem, &note.Imagem, &note.QrDados);
+    note.QrTipoNota = hub_.setting(u"TituloNotaA4"_s);
+    note.decimals = std::max(0, shell::MoneyDecimals());
+    note.Numero = v.textOf(u"NUMERO"_s);
+    note.NF = v.textOf(u"NF"_s);
+    note.DataVenda = v.textOf(u"DATA"_s);
+    note.Vendedor = v.textOf(u"VENDEDOR"_s);
+
+    // The party and its address line.
+    const bool supplier = notedForSupplier(kind_);
+    const QString name = v.textOf(u"CLIENTE"_s);
+    db::Query party(&hub_.ZivaraRede);
+    note.Nome = name;
+    if (firstRow(hub_, party, u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where fantasia="_s
+                                  + db::quote(name) + u" limit 1"_s)) {
+        note.Nome = txt(party, u"NOME"_s).isEmpty() ? name : txt(party, u"NOME"_s);
+        const QString cpf = supplier ? QString() : txt(party, u"CPF"_s);
+        note.CpfCnpj = shell::KeepDigits(cpf, 15).toLongLong() != 0 ? cpf : txt(party, u"CGC"_s);
+        note.InscricaoEstadual = txt(party, u"INSCRICAOESTADUAL"_s);
+        note.Cep = txt(party, u"CEP"_s);
+        note.FoneComercial = txt(party, u"FONECOM"_s);
+        note.NomePrint(party, supplier);
+    }
+
+    // The items and totals.
+    db::Query& lines = module->Detalhe();
+    double total = 0;
+    for (const QStringList& r : rowValues(lines, {u"TOTAL"_s}))
+        total += shell::ParseFloatText(r[0]);
+    note.Soma = money(total);
+    note.Desconto = money(num(v, u"DESCONTOTOTAL"_s));
+    note.Liquido = money(num(v, u"TOTAL"_s));
+    note.QrMemo = paymentLines();
+    if (!MemoVenda->toPlainText().trimmed().isEmpty())
+        note.QrMemo << MemoVenda->toPlainText().split(u'\n');
+    if (lines.isOpen() && !lines.isEmpty())
+        lines.first();
+    lastNote = note.VendaNotaPreview(this, lines, currency(), hub_.setting(u"GlobalPais"_s), ModoImpressao);
+    if (v.recNo() != at) {
+        const QScopedValueRollback<bool> quiet(scrolling_, true);
+        v.moveTo(at);
+    }
+    DbgVenda->setFocus();
 }
 
 QStringList TEstoqueSaida::paymentLines()

@@ -1,0 +1,63 @@
+// What the simple notes build their reports with.
+#include "printing/notaform.h"
+#include "platform/db/query.h"
+
+namespace printing {
+
+using namespace Qt::StringLiterals;
+
+NotaColuna& colunaDe(std::vector<NotaColuna>& colunas, const QString& name)
+{
+    for (NotaColuna& c : colunas)
+        if (c.name == name)
+            return c;
+    static NotaColuna none;
+    none = NotaColuna{};
+    return none;
+}
+
+namespace internal {
+
+report::BandField notaTexto(const QString& name, const QString& value, double left, double top, double width)
+{
+    report::BandField f;
+    f.name = name;
+    f.text = value;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    return f;
+}
+
+void notaColunas(report::BandedReport& r, const std::vector<NotaColuna>& colunas, double scale, double top, double height)
+{
+    for (const NotaColuna& c : colunas) {
+        if (!c.visible)
+            continue;
+        report::BandField title = notaTexto(u"Lb"_s + c.name, c.caption, c.left * scale, top, c.width * scale);
+        title.align = c.align;
+        r.pageChild.fields.push_back(title);
+        report::BandField value;
+        value.name = u"Qr"_s + c.name;
+        value.field = c.field;
+        value.left = c.left * scale;
+        value.width = c.width * scale;
+        value.align = c.align;
+        value.format = c.format;
+        r.detailBand.fields.push_back(value);
+    }
+    r.detailBand.height = height;
+}
+
+void notaLinhas(report::BandedReport& r, db::Query* rows)
+{
+    if (rows)
+        r.load(*rows);
+    else {
+        db::Query none;
+        r.load(none);
+    }
+}
+
+} // namespace internal
+} // namespace printing
