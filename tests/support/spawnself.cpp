@@ -18,10 +18,12 @@ std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnviron
         all.insert(key, env.value(key));
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(all);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->setStandardOutputFile(QProcess::nullDevice());
+    // The child's failures show in the test's output; brief, so that a
+    // child that passes prints no more than its summary.
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_brief=1"),
+              QStringLiteral("--gtest_filter=") + filter});
     return p;
 }
 

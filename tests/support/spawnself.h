@@ -9,8 +9,8 @@ namespace testing_support {
 // Starts this test binary again to run the tests of `filter` (disabled ones
 // included) as a child of the running test: on the test server's port, with
 // the variables of `env` added, and without GoogleTest's sharding and output
-// variables (a child runs its whole filter and writes no report). Its error
-// output goes to the test's; its standard output is dropped.
+// variables (a child runs its whole filter and writes no report). Its output
+// goes to the test's, only its failures and summary.
 std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnvironment& env = {});
 
 // Waits until the file exists (a child says it reached a point): true when
