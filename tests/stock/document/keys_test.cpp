@@ -2,6 +2,7 @@
 // that open other screens.
 #include "document_fixture.h"
 #include "stock/stock_api.h"
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 
 namespace document_test {
@@ -334,6 +335,18 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
     // Another kind's lines have none of them.
     choose(Kind::Venda);
     EXPECT_FALSE(s.module->Detalhe().hasField(u"QTDEDEV"_s));
+}
+
+TEST_F(DocumentTest, ARightClickShowsTheControlsHelp)
+{
+    QStringList topics;
+    shell::ScopedOpener help(u"THelpZivara.MontaHelp"_s, [&](const shell::ScreenRequest& r) { topics << r.args.join(u","_s); });
+    TEstoqueSaida& s = open();
+    for (QWidget* w : {s.DbgVenda->viewport(), static_cast<QWidget*>(s.buttons.value(u"Converter"_s))}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &click);
+    }
+    EXPECT_EQ(topics, (QStringList{u"DbgVenda"_s, u"Converter"_s}));
 }
 
 }  // namespace document_test

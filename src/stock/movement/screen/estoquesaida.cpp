@@ -129,6 +129,8 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
         OrdemPadraoDirecao = order.mid(order.indexOf(u'(') + 1).remove(u')').trimmed();
     }
     buildScreen();
+    // A right click on a control shows the help topic named after it.
+    shell::ConnectHelpTopics(this, hub_);
     module->Venda().events.afterScroll = [this](db::Query&) {
         if (!scrolling_)
             ui::runGuarded([this] { ScrollVenda(); });
