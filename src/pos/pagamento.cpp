@@ -45,12 +45,6 @@ QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"A
 
 db::Query& block(TBalcao& b) { return b.CaixaDb()->CfBalcao; }
 
-double blockValue(TBalcao& b, const QString& field)
-{
-    db::Query& cf = block(b);
-    return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(field).asFloat() : 0;
-}
-
 bool fromCounter(TBalcao& b)
 {
     db::Query& cf = block(b);
@@ -64,12 +58,6 @@ bool fuelScreen(const TBalcao& b) { return b.hub().setting(u"SistemaAtivo"_s) ==
 // The percentage field's text: 5 significant digits with the decimals.
 QString percentText(const TBalcao& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
 
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    QLabel* l = ui::label(parent, {}, text);
-    l->setStyleSheet(u"font-weight:bold;color:#1f4e8c"_s);
-    return l;
-}
 
 // The fields a key moves through, in the panel's tab order.
 QList<QWidget*> tabOrder(const PaymentPanel& p)
@@ -114,6 +102,28 @@ void storeAmount(TBalcao& b, QLineEdit* field)
 void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
 
 } // namespace
+
+double blockValue(TBalcao& b, const QString& field)
+{
+    db::Query& cf = block(b);
+    return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(field).asFloat() : 0;
+}
+
+QLabel* panelCaption(QWidget* parent, const QString& text)
+{
+    QLabel* l = ui::label(parent, {}, text);
+    l->setStyleSheet(u"font-weight:bold;color:#1f4e8c"_s);
+    return l;
+}
+
+bool typeDecimalComma(QWidget* field)
+{
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (!line || !line->inputMask().isEmpty())
+        return false;
+    line->insert(u","_s);
+    return true;
+}
 
 void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
 {
@@ -214,16 +224,16 @@ void PaymentPanel::build()
     DescontoPercentual->setText(u"0,00"_s);
     b.DescontoConcedido->setText(b.DescontoConcedido->text().isEmpty() ? u"0,00"_s : b.DescontoConcedido->text());
     b.DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
-    grid->addWidget(caption(pn, u"Desconto"_s), 0, 0);
+    grid->addWidget(panelCaption(pn, u"Desconto"_s), 0, 0);
     grid->addWidget(DbDesconto, 0, 1);
-    grid->addWidget(caption(pn, u"Desconto %"_s), 0, 2);
+    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 0, 2);
     grid->addWidget(DescontoPercentual, 0, 3);
-    grid->addWidget(caption(pn, u"Desc. Itens %"_s), 0, 4);
+    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 0, 4);
     grid->addWidget(b.DescontoConcedido, 0, 5);
-    grid->addWidget(caption(pn, u"Forma de Pagamento"_s), 1, 0);
-    grid->addWidget(caption(pn, u"Valor"_s), 1, 1);
-    grid->addWidget(caption(pn, u"Data Inicial"_s), 1, 2);
-    grid->addWidget(caption(pn, u"Parcelas"_s), 1, 3);
+    grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 1, 0);
+    grid->addWidget(panelCaption(pn, u"Valor"_s), 1, 1);
+    grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 1, 2);
+    grid->addWidget(panelCaption(pn, u"Parcelas"_s), 1, 3);
     Forma1 = new QLabel(u"Dinheiro"_s, pn);
     Forma1->setObjectName(u"Forma1"_s);
     Forma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
@@ -260,10 +270,10 @@ void PaymentPanel::build()
     Agencia = ui::edit(pag2, u"Agencia"_s, 70);
     Doc = ui::edit(pag2, u"Doc"_s, 90);
     NumeroCartao = ui::edit(pag2, u"NumeroCartao"_s, 160);
-    cheque->addWidget(caption(pag2, u"Banco"_s), 0, 0);
-    cheque->addWidget(caption(pag2, u"Agência"_s), 0, 1);
-    cheque->addWidget(caption(pag2, u"N.do 1o. Cheque"_s), 0, 2);
-    cheque->addWidget(caption(pag2, u"Cartão"_s), 0, 3);
+    cheque->addWidget(panelCaption(pag2, u"Banco"_s), 0, 0);
+    cheque->addWidget(panelCaption(pag2, u"Agência"_s), 0, 1);
+    cheque->addWidget(panelCaption(pag2, u"N.do 1o. Cheque"_s), 0, 2);
+    cheque->addWidget(panelCaption(pag2, u"Cartão"_s), 0, 3);
     cheque->addWidget(Banco, 1, 0);
     cheque->addWidget(Agencia, 1, 1);
     cheque->addWidget(Doc, 1, 2);
@@ -298,9 +308,9 @@ void PaymentPanel::build()
     fuel->setContentsMargins(0, 0, 0, 0);
     EdPetraxPlaca = ui::edit(PnPagPetrax, u"EdPetraxPlaca"_s, 100);
     EdPetraxHodometro = ui::edit(PnPagPetrax, u"EdPetraxHodometro"_s, 100);
-    fuel->addWidget(caption(PnPagPetrax, u" Placa do Carro:"_s));
+    fuel->addWidget(panelCaption(PnPagPetrax, u" Placa do Carro:"_s));
     fuel->addWidget(EdPetraxPlaca);
-    fuel->addWidget(caption(PnPagPetrax, u" Hodômetro:"_s));
+    fuel->addWidget(panelCaption(PnPagPetrax, u" Hodômetro:"_s));
     fuel->addWidget(EdPetraxHodometro);
     fuel->addStretch(1);
     PnPagPetrax->hide();
@@ -311,7 +321,7 @@ void PaymentPanel::build()
     auto* counterNote = new QHBoxLayout(pag1);
     counterNote->setContentsMargins(0, 0, 0, 0);
     ObservaBalcao = ui::edit(pag1, u"ObservaBalcao"_s);
-    counterNote->addWidget(caption(pag1, u"Obs. Balcão:"_s));
+    counterNote->addWidget(panelCaption(pag1, u"Obs. Balcão:"_s));
     counterNote->addWidget(ObservaBalcao, 1);
     box->addWidget(pag1);
     PnFormaBalcao = new QLabel(u"Forma de Pagamento Vinda do Balcão"_s, pn);
@@ -522,11 +532,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             }
             return false;
         case Qt::Key_Period:
-            if (auto* line = qobject_cast<QLineEdit*>(w); line && line->inputMask().isEmpty()) {
-                line->insert(u","_s);
-                return true;
-            }
-            return false;
+            return typeDecimalComma(w);
         default:
             return false;
         }

@@ -127,6 +127,13 @@ void storeTypedAmounts(TBalcao& counter);
 // The amount typed in `field` written to the payment block's `column`
 // (nothing when it holds that amount already).
 void storeBlockAmount(TBalcao& counter, const QLineEdit* field, const QString& column);
+// The payment block's value of a field (0 without a block row).
+double blockValue(TBalcao& counter, const QString& field);
+// The bold caption of the payment panels.
+QLabel* panelCaption(QWidget* parent, const QString& text);
+// A full stop typed into an amount field is its decimal comma; true when
+// the field took it.
+bool typeDecimalComma(QWidget* field);
 
 // ------------------------------------------------------------ discounts
 void DescontoPercentualChange(TBalcao& counter);

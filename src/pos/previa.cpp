@@ -135,12 +135,6 @@ int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.i
 QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 db::Query& block(TBalcao& b) { return b.CaixaDb()->CfBalcao; }
 
-double blockValue(TBalcao& b, const QString& field)
-{
-    db::Query& cf = block(b);
-    return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(field).asFloat() : 0;
-}
-
 void setBlock(TBalcao& b, const QString& field, double value)
 {
     db::Query& cf = block(b);
@@ -149,12 +143,6 @@ void setBlock(TBalcao& b, const QString& field, double value)
     cf.post();
 }
 
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    QLabel* l = ui::label(parent, {}, text);
-    l->setStyleSheet(u"font-weight:bold;color:#1f4e8c"_s);
-    return l;
-}
 
 QLabel* display(QWidget* parent, const QString& name)
 {
@@ -287,9 +275,9 @@ void PreviewPanel::build()
     top->addWidget(PreviaSaida);
     top->addWidget(b.DescontoEspecial);
     top->addStretch(1);
-    top->addWidget(caption(pn, u"Total"_s));
+    top->addWidget(panelCaption(pn, u"Total"_s));
     top->addWidget(PreviaTotal);
-    top->addWidget(caption(pn, u"Líquido"_s));
+    top->addWidget(panelCaption(pn, u"Líquido"_s));
     top->addWidget(PreviaLiquido);
     box->addLayout(top);
 
@@ -308,18 +296,18 @@ void PreviewPanel::build()
     PreviaDescontoPercentual->setText(u"0,00"_s);
     b.DescontoBalcaoConcedido->setText(u"0,00"_s);
     b.DescontoBalcaoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
-    grid->addWidget(caption(pn, u"Número"_s), 0, 0);
+    grid->addWidget(panelCaption(pn, u"Número"_s), 0, 0);
     grid->addWidget(NumeroBalcao, 0, 1);
-    grid->addWidget(caption(pn, u"Desconto"_s), 1, 0);
+    grid->addWidget(panelCaption(pn, u"Desconto"_s), 1, 0);
     grid->addWidget(PreviaDescontoReal, 1, 1);
-    grid->addWidget(caption(pn, u"Desconto %"_s), 1, 2);
+    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 1, 2);
     grid->addWidget(PreviaDescontoPercentual, 1, 3);
-    grid->addWidget(caption(pn, u"Desc. Itens %"_s), 1, 4);
+    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 1, 4);
     grid->addWidget(b.DescontoBalcaoConcedido, 1, 5);
-    grid->addWidget(caption(pn, u"Forma de Pagamento"_s), 2, 0);
-    grid->addWidget(caption(pn, u"Valor"_s), 2, 1);
-    grid->addWidget(caption(pn, u"Parcelas"_s), 2, 2);
-    grid->addWidget(caption(pn, u"Data Inicial"_s), 2, 3);
+    grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 2, 0);
+    grid->addWidget(panelCaption(pn, u"Valor"_s), 2, 1);
+    grid->addWidget(panelCaption(pn, u"Parcelas"_s), 2, 2);
+    grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 2, 3);
     PreviaForma1 = ui::label(pn, u"PreviaForma1"_s, u"Dinheiro"_s);
     PreviaForma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
     grid->addWidget(PreviaForma1, 3, 0);
@@ -352,10 +340,10 @@ void PreviewPanel::build()
     PreviaAgencia = ui::edit(pn, u"PreviaAgencia"_s, 70);
     PreviaCheque = ui::edit(pn, u"PreviaCheque"_s, 90);
     PreviaCartao = ui::edit(pn, u"PreviaCartao"_s, 160);
-    cheque->addWidget(caption(pn, u"Banco"_s), 0, 0);
-    cheque->addWidget(caption(pn, u"Agência"_s), 0, 1);
-    cheque->addWidget(caption(pn, u"N.do 1o. Cheque"_s), 0, 2);
-    cheque->addWidget(caption(pn, u"Cartão"_s), 0, 3);
+    cheque->addWidget(panelCaption(pn, u"Banco"_s), 0, 0);
+    cheque->addWidget(panelCaption(pn, u"Agência"_s), 0, 1);
+    cheque->addWidget(panelCaption(pn, u"N.do 1o. Cheque"_s), 0, 2);
+    cheque->addWidget(panelCaption(pn, u"Cartão"_s), 0, 3);
     cheque->addWidget(PreviaBanco, 1, 0);
     cheque->addWidget(PreviaAgencia, 1, 1);
     cheque->addWidget(PreviaCheque, 1, 2);
@@ -376,7 +364,7 @@ void PreviewPanel::build()
     auto* notes = new QGridLayout;
     PreviaObserva = ui::edit(pn, u"PreviaObserva"_s);
     b.LbObsBalcao->setText(u"Observação Bobina:"_s);
-    notes->addWidget(caption(pn, u"Observações para Caixa"_s), 0, 0);
+    notes->addWidget(panelCaption(pn, u"Observações para Caixa"_s), 0, 0);
     notes->addWidget(PreviaObserva, 0, 1);
     notes->addWidget(b.LbObsBalcao, 1, 0);
     notes->addWidget(b.EdObsBalcao, 1, 1);
@@ -487,11 +475,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         case Qt::Key_Period:
-            if (auto* line = qobject_cast<QLineEdit*>(w); line && line->inputMask().isEmpty()) {
-                line->insert(u","_s);
-                return true;
-            }
-            return false;
+            return typeDecimalComma(w);
         default:
             return false;
         }

@@ -372,8 +372,8 @@ BuiltListing ProductListings::columnListing(const QString& code, const ListingCo
     form.TituloTerciario = context.legenda;
     form.Imagem = context.logo;
     std::vector<int> shown;  // the slots printed, in order
-    for (const QString& spec : QString::fromUtf8(listing->columns).split(u';')) {
-        const QStringList p = spec.split(u'|');
+    for (const QString& column : QString::fromUtf8(listing->columns).split(u';')) {
+        const QStringList p = column.split(u'|');
         const int slot = p.value(0).toInt();
         const QString flags = p.value(4);
         printing::TemplateLabel& label = form.Lb[size_t(slot - 1)];
@@ -413,8 +413,8 @@ BuiltListing ProductListings::columnListing(const QString& code, const ListingCo
     std::vector<std::array<double, 3>> placing;  // slot, shift, widen
     if (totals) {
         size_t n = 0;
-        for (const QString& spec : QString::fromUtf8(totals->sums).split(u';')) {
-            const QStringList p = spec.split(u'|');
+        for (const QString& total : QString::fromUtf8(totals->sums).split(u';')) {
+            const QStringList p = total.split(u'|');
             printing::TemplateValue& sum = form.Soma[n++];
             if (p.value(1).startsWith(u'='))
                 sum.formula = report::expression(p.value(1).mid(1));
