@@ -10,6 +10,7 @@
 #include "pos/balcao.h"
 #include "pos/cliente.h"
 #include "pos/expedicao.h"
+#include "pos/kit.h"
 #include "pos/serie.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -346,7 +347,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                                        u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
                                        false)
                 && !q.isEmpty()) {
-                standIn(u"TBalcao.LancarKit"_s);
+                LancarKit(*this);
                 return true;
             }
             if (c.SerieEmUso && entry.contains(QLatin1Char('-'))) {

@@ -6,7 +6,6 @@
 #include "pos/descontos.h"
 #include "pos/exclusao.h"
 #include "pos/kit.h"
-#include "pos/kitescolha.h"
 #include "pos/mouse.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -270,13 +269,6 @@ void registerCounterOperations()
         shell::Screens::registerOpener(QLatin1String(key), [run](const shell::ScreenRequest&) {
             if (TBalcao* counter = Balcao())
                 run(*counter);
-        });
-    // The kit chooser of the Kit button, until the documents area publishes
-    // its own.
-    if (!shell::Screens::has(u"TKitTmpForm.MontarKit"_s))
-        shell::Screens::registerOpener(u"TKitTmpForm.MontarKit"_s, [](const shell::ScreenRequest& r) {
-            TKitTmpForm chooser(r.hub, r.parent);
-            chooser.MontarKit();
         });
 }
 

@@ -3,6 +3,7 @@
 #include "shell/menu/screens.h"
 #include "stock/api/product.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/kitescolha.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
 #include "stock/tools/tools.h"
@@ -20,6 +21,12 @@ void MostrarListaProdutos(shell::TFormDazivid& hub, const QString& company, cons
                           const QString& condition, bool priceChoice, QWidget* parent)
 {
     internal::TListaProdutosCaixa::Mostrar(hub, company, moduleName, condition, priceChoice, parent);
+}
+
+int MontarKit(shell::TFormDazivid& hub, QWidget* parent)
+{
+    internal::TKitTmpForm chooser(hub, parent);
+    return chooser.MontarKit();
 }
 
 namespace {
@@ -70,6 +77,9 @@ void registerScreens()
     shell::Screens::registerOpener(QStringLiteral("TEstoqueCadastro.EditarProduto"), [](const shell::ScreenRequest& r) {
         EditarProduto(r.hub, r.args.value(0), r.args.value(1), r.parent);
     });
+    // The kit chooser of the document screen, the counter and the workshop.
+    shell::Screens::registerOpener(QStringLiteral("TKitTmpForm.MontarKit"),
+                                   [](const shell::ScreenRequest& r) { MontarKit(r.hub, r.parent); });
     internal::registerToolScreens();
 }
 

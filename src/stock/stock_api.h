@@ -3,9 +3,18 @@
 // purchases, returns, service orders). What other areas may call is
 // published here and in the headers of src/stock/api/.
 
+class QWidget;
+namespace shell {
+class TFormDazivid;
+}
+
 namespace stock {
 
 // The screens and operations of the stock area, by name.
 void registerScreens();
+
+// The kit chooser shown modally (TKitTmpForm.MontarKit): afterwards the hub's
+// `Produto` holds the chosen kit's code, empty when none was chosen.
+int MontarKit(shell::TFormDazivid& hub, QWidget* parent);
 
 }  // namespace stock

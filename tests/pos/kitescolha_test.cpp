@@ -2,17 +2,17 @@
 // picked with F3 (what the sale then knows of him), and the payment panel's
 // form table and calculator.
 #include "sale_fixture.h"
-#include "pos/kitescolha.h"
+#include "stock/stock_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3sql.h"
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTableWidget>
 
 using namespace pos_testing;
 using namespace testing_support;
-using pos::internal::TKitTmpForm;
 
 namespace {
 
@@ -26,6 +26,10 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
+        // The Kit button opens the stock area's chooser, as in the program.
+        if (!shell::Screens::has(QStringLiteral("TKitTmpForm.MontarKit")))
+            shell::Screens::registerOpener(QStringLiteral("TKitTmpForm.MontarKit"),
+                                           [](const shell::ScreenRequest& r) { stock::MontarKit(r.hub, r.parent); });
         exec(QStringLiteral("delete from recpag"));
         for (const char* s : {"LimiteCredito", "LimiteDisponivel", "LimiteRestante", "VencimentoFidelidade",
                               "ClienteCodigo", "AtividadeCliente"})
@@ -47,8 +51,23 @@ protected:
                  .arg(value)
                  .arg(QLatin1String(priceType)));
     }
+    // The kit chooser's filter and grid, found by their names.
+    struct Chooser {
+        QWidget* window;
+        QLineEdit* DescricaoProduto;
+        QTableWidget* DbgKit;
+        bool isVisible() const { return window->isVisible(); }
+        QPixmap grab() const { return window->grab(); }
+    };
+    static std::optional<Chooser> chooserOf(QWidget* window)
+    {
+        if (!window || window->objectName() != QStringLiteral("KitTmpForm"))
+            return std::nullopt;
+        return Chooser{window, window->findChild<QLineEdit*>(QStringLiteral("DescricaoProduto")),
+                       window->findChild<QTableWidget*>(QStringLiteral("DbgKit"))};
+    }
     // code|description|value of the rows the chooser lists.
-    static QStringList listed(const TKitTmpForm* chooser)
+    static QStringList listed(const Chooser* chooser)
     {
         QStringList list;
         for (int r = 0; r < chooser->DbgKit->rowCount(); ++r)
@@ -56,7 +75,7 @@ protected:
                         + QLatin1Char('|') + chooser->DbgKit->item(r, 2)->text();
         return list;
     }
-    static TKitTmpForm* chooser() { return qobject_cast<TKitTmpForm*>(QApplication::activeModalWidget()); }
+    static std::optional<Chooser> current() { return chooserOf(QApplication::activeModalWidget()); }
 };
 
 TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
@@ -77,8 +96,9 @@ TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
     QStringList all, afterAlmoc, afterAlmof;
     QStringList refusals;
     whenShown([&] {
-        TKitTmpForm* c = chooser();
-        ASSERT_NE(c, nullptr);
+        const std::optional<Chooser> found = current();
+        ASSERT_TRUE(found);
+        const Chooser* c = &*found;
         all = listed(c);
         QTest::keyClicks(c->DescricaoProduto, QStringLiteral("almoc"));
         afterAlmoc = listed(c);
@@ -112,8 +132,9 @@ TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
     h().ListaConfigRede = {QStringLiteral("estoquenegativo")};
     ui::MessageBoxScript::clear();
     whenShown([&] {
-        TKitTmpForm* c = chooser();
-        ASSERT_NE(c, nullptr);
+        const std::optional<Chooser> found = current();
+        ASSERT_TRUE(found);
+        const Chooser* c = &*found;
         QTest::keyClicks(c->DescricaoProduto, QStringLiteral("ALMOF"));
         QTest::keyClick(c->DbgKit, Qt::Key_Return);
     });
@@ -122,7 +143,7 @@ TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
     EXPECT_EQ(items(), QStringList{QStringLiteral("00002|3|12|N")}) << qPrintable(texts().join(u'\n'));
 
     // Esc leaves nothing to enter.
-    whenShown([&] { QTest::keyClick(chooser()->DbgKit, Qt::Key_Escape); });
+    whenShown([&] { QTest::keyClick(current()->DbgKit, Qt::Key_Escape); });
     b->Kit->click();
     EXPECT_TRUE(h().setting(QStringLiteral("Produto")).isEmpty());
     EXPECT_EQ(items().size(), 1);

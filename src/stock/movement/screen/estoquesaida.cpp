@@ -276,14 +276,14 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Transfere", [this] { standIn(u"TEstoqueSaida.TransfereClick"_s, u"Transfere"_s); });
     on("BtClonar", [this] { standIn(u"TEstoqueSaida.BtClonarClick"_s, u"Clo&nar"_s); });
     on("BtExpedicao", [this] { standIn(u"TEstoqueSaida.BtExpedicaoClick"_s, u"Expedição"_s); });
-    on("BtSerie", [this] { standIn(u"TEstoqueSaida.BtSerieClick"_s, u"N.Série"_s); });
-    on("BtValidade", [this] { standIn(u"TEstoqueSaida.BtValidadeClick"_s, u"Validade"_s); });
+    on("BtSerie", [this] { BtSerieClick(); });
+    on("BtValidade", [this] { BtValidadeClick(); });
     on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
     on("CalcularPreco", [this] { CalcularPrecoClick(true); });
     on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
     on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
     on("BtClientePotencial", [this] { shell::Screens::open(hub_, u"TClientePotencial.EditarCliente"_s, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
-    on("Kit", [this] { standIn(u"TKitTmpForm.MontarKit"_s, u"&Kit"_s); });
+    on("Kit", [this] { KitClick(); });
     on("Durediv", [this] { standIn(u"TAtendimento.AbreAtividade"_s, u"&Durediv"_s); });
     on("VerFornecedor", [this] { VerFornecedorClick(); });
     on("BtMenuCliente", [this] { BtMenuClienteClick(); });
@@ -562,6 +562,8 @@ void TEstoqueSaida::buildHiddenPanels()
     print->hide();
     convert->hide();
     buildPricePanel();
+    buildValidityPanel();
+    buildSerialPanel();
 }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)

@@ -145,6 +145,41 @@ public:
     // The simple A5 note of the current document.
     void NotaA5();
 
+    // The batch panel of the current line, and its search over every batch.
+    void BtValidadeClick();
+    void ValidadeIncluirClick();
+    void ValidadeSalvarClick();
+    void ValidadeExcluirClick();
+    void ValidadeSairClick();
+    void ValidadeBuscaClick();
+    void DbgValidadeTitleClick(int column);
+    void focusBatchDate() override;
+    // The serial panel of the current line; "Sugestão" proposes the number
+    // after the highest serial brought in, "Siga" makes a run of serials.
+    void BtSerieClick();
+    void SerieIncluirClick();
+    void SerieSalvarClick();
+    void SerieExcluirClick();
+    void SerieSairClick();
+    void BtSerieSugestaoClick();
+    void SigaGeraBarraClick();
+    bool serialDeleteEnabled() const override;
+    // The kit chooser: the kit chosen becomes one line per component.
+    void KitClick();
+    QFrame* PnValidade = nullptr;
+    QTableView* DbgValidade = nullptr;
+    ui::QueryGridModel* validadeModel = nullptr;
+    QComboBox* CbEmpresaValidade = nullptr;
+    QLineEdit* EdCodigoValidade = nullptr;
+    QLineEdit* EdLoteValidade = nullptr;
+    QLineEdit* EdNumeroSerie = nullptr;
+    int ColunaOrdemValidade = 0;
+    QFrame* PnSerie = nullptr;
+    QTableView* DbgSerie = nullptr;
+    ui::QueryGridModel* serieModel = nullptr;
+    QLineEdit *EdProduto = nullptr, *QtdeMaxima = nullptr, *QtLancado = nullptr, *QtResta = nullptr;
+    QLineEdit *TamanhoSerial = nullptr, *CodigoInicial = nullptr, *QtdeRequerida = nullptr;
+
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
     QTableView* DbgVendaDetalhe = nullptr;
@@ -221,6 +256,13 @@ private:
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
     void buildPricePanel();
+    void buildValidityPanel();
+    void showValidityPanel();
+    void openValidity();
+    void buildSerialPanel();
+    void showSerialCounts();
+    // Enter on the serial grid: the row saved, the next one begun.
+    void serialEnter();
     void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
     // The payment lines of the note from the document's ledger rows.
@@ -267,6 +309,8 @@ private:
     std::vector<QStringList> itemMarks_;   // per line: tipo, converte
     std::vector<QStringList> ledgerRows_;  // per ledger row: recno, tipo, due date, payment date
     bool scrolling_ = false;
+    // The batch search's last condition and order field.
+    QString validadeWhere_, validadeOrder_ = QStringLiteral("Codigo");
     // The six prices of the product the choice was offered for.
     double offeredPrices_[6] = {};
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The kit chooser of the counter's Kit button: every kit with its total
-// value, filtered by the start of its description; the chosen kit's code is
-// left in the hub's `Produto` once the stock holds its components.
+// The kit chooser of the document screen, the counter and the workshop:
+// every kit with its total value, filtered by the start of its description;
+// the chosen kit's code is left in the hub's `Produto` once the stock holds
+// its components.
 #include "platform/ui/screen.h"
 #include <QString>
 #include <vector>
@@ -14,7 +15,7 @@ namespace shell {
 class TFormDazivid;
 }
 
-namespace pos::internal {
+namespace stock::internal {
 
 struct KitListed {
     QString codigo, descricao;
@@ -56,4 +57,4 @@ private:
     std::vector<KitListed> kits_;
 };
 
-} // namespace pos::internal
+} // namespace stock::internal

@@ -1,5 +1,9 @@
-// The kit chooser of the counter.
-#include "pos/kitescolha.h"
+// The kit chooser, and the document screen's button that enters the kit
+// chosen.
+#include "stock/movement/screen/kitescolha.h"
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/internal.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -25,7 +29,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos::internal {
+namespace stock::internal {
 
 std::vector<KitListed> listKits(shell::TFormDazivid& hub)
 {
@@ -249,4 +253,35 @@ bool TKitTmpForm::eventFilter(QObject* watched, QEvent* event)
     return ui::Screen::eventFilter(watched, event);
 }
 
-} // namespace pos::internal
+} // namespace stock::internal
+
+// ------------------------------------------------------------------ the document screen's button
+
+
+namespace stock::internal {
+
+void TEstoqueSaida::KitClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        TKitTmpForm chooser(hub_, this);
+        QApplication::restoreOverrideCursor();
+        chooser.MontarKit();
+    }
+    const QString code = hub_.setting(u"Produto"_s).trimmed();
+    if (!code.isEmpty()) {
+        // The kit's code typed as the code of the line being entered: the
+        // module writes one line per component in its place.
+        db::Query& d = module->Detalhe();
+        if (!editing(d)) {
+            enterItems();
+            IncluirClick();
+        }
+        if (editing(d))
+            module->setFieldText(d, u"CODIGO"_s, code);
+        itemModel->reload();
+    }
+    SaidaObjetosClick();
+}
+
+} // namespace stock::internal
