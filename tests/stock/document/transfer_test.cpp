@@ -215,9 +215,23 @@ TEST_F(DocumentTransfer, AClonedQuoteKeepsItsLinesWholeAndItsTotal)
 
 TEST_F(DocumentTransfer, TheFreightBecomesAPaidOrAPayableRow)
 {
-    document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"cliente='ATACADO'"_s, u"frete=30"_s});
+    document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"cliente='ATACADO'"_s});
+    hub().ListaDireitos << u"compraalterar"_s << u"compravalor"_s << u"compramudaantigo"_s << u"compraincluir"_s;
     open();
     choose(Kind::Compra);
+    // Saving a freight on the document offers the panel.
+    QLineEdit* freight = screen->totals.value(u"DbFrete"_s);
+    freight->setFocus();
+    freight->selectAll();
+    QTest::keyClicks(freight, u"30"_s);
+    QTest::keyClick(freight, Qt::Key_Return);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"Gravar"_s);
+    EXPECT_EQ(lastMessage(), u"JOAO, Deseja Lançar o valor do Frete para Contas a Pagar ?"_s);
+    EXPECT_TRUE(shown(u"PnFrete"_s));
+    EXPECT_EQ(in<QLineEdit>(u"PnFrete"_s, u"Valor"_s)->text(), u"30,00"_s);
+    QTest::keyClick(in<QLineEdit>(u"PnFrete"_s, u"Valor"_s), Qt::Key_Escape);
+    EXPECT_FALSE(shown(u"PnFrete"_s));
     const struct {
         const char* paidOn;
         const char* account;

@@ -37,6 +37,8 @@ void TEstoqueSaida::buildFreightPanel()
     QComboBox* form = ui::combo(pn, u"FormaFrete"_s);
     QComboBox* main = ui::combo(pn, u"PrincipalFrete"_s);
     QComboBox* second = ui::combo(pn, u"SecundarioFrete"_s);
+    for (QComboBox* c : {account, form, main, second})
+        c->setMinimumWidth(160);
     QLineEdit* cheque = ui::edit(pn, u"ChequeFrete"_s);
     QLineEdit* amount = ui::edit(pn, u"Valor"_s, 110);
     amount->setAlignment(Qt::AlignRight);
@@ -54,7 +56,13 @@ void TEstoqueSaida::buildFreightPanel()
     QPushButton* esc = ui::button(pn, u"SaidaFrete"_s, u"Esc"_s);
     connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFreteClick(); }); });
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaFreteClick(); }); });
-    const auto caption = [pn](const char* name, const char* text) { return ui::label(pn, QString::fromLatin1(name), QString::fromUtf8(text)); };
+    const auto caption = [pn](const char* name, const char* text) {
+        QLabel* l = ui::label(pn, QString::fromLatin1(name), QString::fromUtf8(text));
+        l->setMinimumWidth(l->sizeHint().width());
+        return l;
+    };
+    auto* marks = new QWidget(pn);
+    Row{Margins{0, 0, 0, 0}, reconciled, open, Stretch{}}.attachTo(marks);
     Column{Margins{8, 8, 8, 8},
            Spacing{4},
            title,
@@ -65,10 +73,10 @@ void TEstoqueSaida::buildFreightPanel()
                 second, br,
                 caption("LbVencimentoFrete", "Vencimento"), due, caption("LbPagamentoFrete", "Pagamento"), paid, br,
                 caption("LbHistoricoFrete", "Histórico do Pagamento"), with(history).span(3), br,
-                Row{reconciled, open, Stretch{}}, ColumnStretch{1, 1}, ColumnStretch{3, 1}},
+                with(marks).span(4), ColumnStretch{1, 1}, ColumnStretch{3, 1}},
            Row{Stretch{}, go, esc}}
         .attachTo(pn);
-    pn->resize(620, 280);
+    pn->resize(std::max(700, pn->sizeHint().width()), pn->sizeHint().height());
     pn->setFrameShape(QFrame::Box);
     pn->setAutoFillBackground(true);
     panelKeys(pn, esc);
