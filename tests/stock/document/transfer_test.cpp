@@ -146,7 +146,9 @@ TEST_F(DocumentTransfer, APurchaseMovesToTheEntryCompanyOnce)
 TEST_F(DocumentTransfer, ASaleEntersTheChosenCompanyWithItsSerials)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=20"_s, u"nf='123'"_s});
-    line(u"VN-1"_s, u"P1"_s, {u"unidade='UN'"_s, u"acrescimo=5"_s, u"vlacrescimo=0.5"_s, u"sittrib='060'"_s});
+    // The product on two lines: its serials enter once.
+    for (int i = 0; i < 2; ++i)
+        line(u"VN-1"_s, u"P1"_s, {u"unidade='UN'"_s, u"acrescimo=5"_s, u"vlacrescimo=0.5"_s, u"sittrib='060'"_s});
     exec(u"update vendadet set qtde=2,total=20"_s);
     exec(u"insert into serievn (empresa,numero,codigo,codigobarra) values ('LOJA','VN-1','P1','S1'),('LOJA','VN-1','P1','S2'),"
          "('LOJA','VN-2','P1','S3')"_s);
@@ -168,18 +170,27 @@ TEST_F(DocumentTransfer, ASaleEntersTheChosenCompanyWithItsSerials)
     go->click();
     EXPECT_EQ(lastMessage(), u"O Produto de Código=P1 não existe para a Empresa FILIAL"_s);
     product(u"P1"_s, u"FILIAL"_s, 1);
+    // A statement that fails midway leaves nothing behind.
+    exec(u"rename table serie to serie_fora"_s);
+    go->click();
+    exec(u"rename table serie_fora to serie"_s);
+    EXPECT_TRUE(lastMessage().startsWith(u"JOAO, a transferência não foi gravada, nada foi alterado"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select count(*) from venda"_s) + value(u"select count(*) from vendadet"_s)
+                  + value(u"select count(*) from seriecp"_s) + value(u"select coalesce(placa,'') from venda"_s),
+              u"120"_s);
+    EXPECT_EQ(value(u"select saldo+0 from estoque where empresa='FILIAL'"_s), u"1"_s);
     go->click();
     const QString entry = value(u"select numero from venda where tipo='4'"_s);
     EXPECT_EQ(lastMessage(), u"Transferência Efetivada com Sucesso Entrada Interna Gerada com Número ("_s + entry + u")"_s);
     EXPECT_EQ(rows(u"select empresa,cliente,nf from venda where tipo='4'"_s), QStringList{u"FILIAL CLIENTE A 123"_s});
     EXPECT_EQ(rows(u"select empresa,tipo,qtde+0,total+0,acrescimo+0,vlacrescimo+0,sittrib from vendadet where numero="_s + db::quote(entry)),
-              QStringList{u"FILIAL 4 2 20 5 0,5 060"_s});
+              (QStringList{u"FILIAL 4 2 20 5 0,5 060"_s, u"FILIAL 4 2 20 5 0,5 060"_s}));
     for (const char* table : {"seriecp", "serie"})
         EXPECT_EQ(rows(u"select empresa,numero,codigo,codigobarra from "_s + QString::fromLatin1(table) + u" order by codigobarra"_s),
                   (QStringList{u"FILIAL "_s + entry + u" P1 S1"_s, u"FILIAL "_s + entry + u" P1 S2"_s}))
             << table;
     // The sale's own company keeps its stock.
-    EXPECT_EQ(rows(u"select empresa,saldo+0 from estoque order by empresa"_s), (QStringList{u"FILIAL 3"_s, u"LOJA 10"_s}));
+    EXPECT_EQ(rows(u"select empresa,saldo+0 from estoque order by empresa"_s), (QStringList{u"FILIAL 5"_s, u"LOJA 10"_s}));
     EXPECT_EQ(value(u"select placa from venda where numero='VN-1'"_s), entry);
 }
 
