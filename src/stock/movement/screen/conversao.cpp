@@ -95,6 +95,8 @@ void TEstoqueSaida::buildConversionPanel(QFrame* panel)
     Row{ui::label(FaixaConverter, u"LbInicio"_s, u"Início"_s), ConverterInicio, ui::label(FaixaConverter, u"LbFim"_s, u"Fim"_s),
         ConverterFim}
         .attachTo(FaixaConverter);
+    CbCfop = ui::combo(panel, u"CbCfop"_s);
+    hub_.FillComboFromTable(CbCfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
     CkManterOrcamento = new QCheckBox(u"Manter Orçamento Original"_s, panel);
     CkManterOrcamento->setObjectName(u"CkManterOrcamento"_s);
     QPushButton* go = ui::button(panel, u"SigaConverter"_s, u"Enter"_s);
@@ -103,9 +105,10 @@ void TEstoqueSaida::buildConversionPanel(QFrame* panel)
     esc->setToolTip(u"Saída"_s);
     connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ConverteFaixa(); }); });
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaConverterClick(); }); });
-    Column{Margins{8, 8, 8, 8}, Spacing{4}, LbConverter, CbConverter, FaixaConverter, CkManterOrcamento, Row{go, esc, Stretch{}}}
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, LbConverter, CbConverter, FaixaConverter,
+           Row{ui::label(panel, u"LbCfop"_s, u"CFOP"_s), CbCfop, Stretch{}}, CkManterOrcamento, Row{go, esc, Stretch{}}}
         .attachTo(panel);
-    panel->resize(380, 200);
+    panel->resize(380, 230);
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
 }
@@ -176,7 +179,10 @@ void TEstoqueSaida::ConverteFaixa()
     const QString chosen = CbConverter->currentText();
     for (const auto& [text, key] : kOtherConversions) {
         if (chosen == QString::fromUtf16(text)) {
-            standIn(QString::fromUtf16(key), chosen);
+            if (QStringView(key) == u"TEstoqueSaida.SigaConverterVendaSimplesRemessa")
+                SigaConverterVendaSimplesRemessa();
+            else
+                standIn(QString::fromUtf16(key), chosen);
             return;
         }
     }

@@ -273,9 +273,9 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Ativo", [this] { AtivoClick(); });
     on("ComoPagar", [this] { ComoPagarClick(); });
     on("Converter", [this] { ConverterClick(); });
-    on("Transfere", [this] { standIn(u"TEstoqueSaida.TransfereClick"_s, u"Transfere"_s); });
-    on("BtClonar", [this] { standIn(u"TEstoqueSaida.BtClonarClick"_s, u"Clo&nar"_s); });
-    on("BtExpedicao", [this] { standIn(u"TEstoqueSaida.BtExpedicaoClick"_s, u"Expedição"_s); });
+    on("Transfere", [this] { TransfereClick(); });
+    on("BtClonar", [this] { BtClonarClick(); });
+    on("BtExpedicao", [this] { BtExpedicaoClick(); });
     on("BtSerie", [this] { BtSerieClick(); });
     on("BtValidade", [this] { BtValidadeClick(); });
     on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
@@ -564,6 +564,8 @@ void TEstoqueSaida::buildHiddenPanels()
     buildPricePanel();
     buildValidityPanel();
     buildSerialPanel();
+    buildTransferPanel();
+    buildFreightPanel();
 }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
@@ -1199,6 +1201,7 @@ void TEstoqueSaida::SaidaObjetosClick()
     for (const char* b : {"CancelaFiltro", "LimpaCampos", "FiltroSiga"})
         setButton(QString::fromLatin1(b), false);
     PnFiltro->hide();
+    findChild<QWidget*>(u"PnTransfere"_s)->hide();
     for (const char* b : {"FiltroOn", "FiltroOff"})
         setButton(QString::fromLatin1(b), !buttons.value(QString::fromLatin1(b))->isHidden());
     module->dataset(u"KitTmp"_s).close();
@@ -1509,7 +1512,7 @@ void TEstoqueSaida::enterList()
     buttons.value(u"Excluir"_s)->setEnabled(ExcluirPermitido);
     module->state.TabelaAtiva = &module->Venda();
     module->Venda().events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
-    for (const char* p : {"PnFiltro", "PnConverter"})
+    for (const char* p : {"PnFiltro", "PnConverter", "PnFrete"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(p)))
             w->hide();
 }
@@ -2002,8 +2005,6 @@ bool TEstoqueSaida::conversionShown() const
 QString TEstoqueSaida::conversionChoice() const { return CbConverter ? CbConverter->currentText() : QString(); }
 
 bool TEstoqueSaida::notesFocused() const { return MemoVenda && MemoVenda->hasFocus(); }
-
-void TEstoqueSaida::FretePagar(double, const QString&) { standIn(u"TEstoqueSaida.FretePagar"_s, u"Frete"_s); }
 
 QWidget* TEstoqueSaida::amountEdit(const QString& name)
 {

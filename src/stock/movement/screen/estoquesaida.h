@@ -144,6 +144,16 @@ public:
     void ColocaDadosA4(printing::TNotaSimplesA4& note);
     // The simple A5 note of the current document.
     void NotaA5();
+    // Transfer between companies, the clone of a document, the freight
+    // payable, the simple remittance and the dispatch of a sale.
+    void TransfereClick();
+    void TransfereSigaClick();
+    void CapturaClick(bool supplier);
+    void BtClonarClick();
+    void SigaFreteClick();
+    void SaidaFreteClick();
+    void SigaConverterVendaSimplesRemessa();
+    void BtExpedicaoClick();
 
     // The batch panel of the current line, and its search over every batch.
     void BtValidadeClick();
@@ -211,6 +221,7 @@ public:
     QLineEdit* ConverterInicio = nullptr;
     QLineEdit* ConverterFim = nullptr;
     QCheckBox* CkManterOrcamento = nullptr;
+    QComboBox* CbCfop = nullptr;
     QLineEdit* Att = nullptr;
     QLineEdit* EdCsll = nullptr;
     QLineEdit* EdPis = nullptr;
@@ -265,6 +276,8 @@ private:
     void serialEnter();
     void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
+    void buildTransferPanel();
+    void buildFreightPanel();
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
     // The list reopened on the document of a recno, with its lines and
