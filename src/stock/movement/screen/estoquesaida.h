@@ -144,6 +144,17 @@ public:
     void ColocaDadosA4(printing::TNotaSimplesA4& note);
     // The simple A5 note of the current document.
     void NotaA5();
+    // The raw-text roll receipts (79 columns on 12 cm, 65 on 10 cm) and
+    // quick letters (80 and 135 columns) of the current document, and its
+    // bank slips.
+    void Bobina12();
+    void Bobina10();
+    void CartaRapido();
+    void CartaRapidaComprimida();
+    void BtBoletoClick();
+    QStringList rollReceiptLines(bool wide);
+    QStringList quickLetterLines();
+    QStringList condensedQuickLetterLines();
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
