@@ -140,6 +140,14 @@ TEST_F(DocumentRawPrints, TheTwelveCentimetreReceiptPrintsItsLayout)
     EXPECT_TRUE(got.contains(u"P2    |ARRUELA                           |          |1,5   |   5,00|       7,50"_s));
     EXPECT_TRUE(got.contains(u"    Pago em DINHEIRO R$:262,00"_s));
     EXPECT_TRUE(got.contains(u" Vencimento:14/01/27  Em BOLETO BANCARIO R$:1.000,00"_s));
+
+    // A printer that cannot be opened gets nothing, and the log says so.
+    print::overrideSystemPrinters(true, {}, {});
+    print::setCurrentPrinter(u"SUMIDA"_s);
+    print(u"Bobina 12 cm"_s);
+    print::overrideSystemPrinters(false);
+    EXPECT_TRUE(printed().isEmpty());
+    EXPECT_EQ(value(u"select count(*) from "_s + hub().auditTableName() + u" where detalhe like '%Bobina 12 cm n%o impresso%'"_s), u"1"_s);
 }
 
 TEST_F(DocumentRawPrints, TheTenCentimetreReceiptLeavesOutWhatIsEmpty)

@@ -166,10 +166,14 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         NotaA5();
         return;
     }
+    // The raw-text receipts and letters, and the bank slips.
     const std::pair<const char16_t*, void (TEstoqueSaida::*)()> ownRoutines[] = {
-        {u"Carta Rápida Comprimida", &TEstoqueSaida::CartaRapidaComprimida}, {u"Bobina 12 cm", &TEstoqueSaida::Bobina12},
-        {u"Bobina 10 cm", &TEstoqueSaida::Bobina10},         {u"Carta Rapido", &TEstoqueSaida::CartaRapido},
-        {u"Boleto Bancário", &TEstoqueSaida::BtBoletoClick}};
+        {u"Carta Rápida Comprimida", &TEstoqueSaida::CartaRapidaComprimida},
+        {u"Bobina 12 cm", &TEstoqueSaida::Bobina12},
+        {u"Bobina 10 cm", &TEstoqueSaida::Bobina10},
+        {u"Carta Rapido", &TEstoqueSaida::CartaRapido},
+        {u"Boleto Bancário", &TEstoqueSaida::BtBoletoClick},
+    };
     for (const auto& [name, run] : ownRoutines) {
         if (layout == QString::fromUtf16(name)) {
             (this->*run)();
