@@ -189,6 +189,17 @@ public:
     ui::QueryGridModel* serieModel = nullptr;
     QLineEdit *EdProduto = nullptr, *QtdeMaxima = nullptr, *QtLancado = nullptr, *QtResta = nullptr;
     QLineEdit *TamanhoSerial = nullptr, *CodigoInicial = nullptr, *QtdeRequerida = nullptr;
+    // The raw-text roll receipts (79 columns on 12 cm, 65 on 10 cm) and
+    // quick letters (80 and 135 columns) of the current document, and its
+    // bank slips.
+    void Bobina12();
+    void Bobina10();
+    void CartaRapido();
+    void CartaRapidaComprimida();
+    void BtBoletoClick();
+    QStringList rollReceiptLines(bool wide);
+    QStringList quickLetterLines();
+    QStringList condensedQuickLetterLines();
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;

@@ -69,17 +69,12 @@ const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
     {u"Modelo Novo", u"TOrcamentoA4.Mostrar"},
     {u"Nota Fiscal de Produtos e Serviços", u"TEstoqueSaida.NotaFiscalClick"},
     {u"Nota Fiscal de Serviços", u"TEstoqueSaida.NotaFiscalClick"},
-    {u"Carta Rápida Comprimida", u"TEstoqueSaida.CartaRapidaComprimida"},
     {u"Nota Fiscal Serviço Fatura", u"TEstoqueSaida.NotaFiscalClick"},
     {u"Fatura Pré Impressa", u"TQrNotaFatura.Mostrar"},
     {u"Fatura Completa", u"TFaturaEspecial.Mostrar"},
     {u"Recibo", u"TEstoqueSaida.ImprimirRecibo"},
     {u"Carta de Correção de Nota Fiscal ( Errata )", u"TEstoqueSaida.Errata"},
     {u"Etiqueta", u"TEstoqueSaida.ImprimirEtiqueta"},
-    {u"Bobina 12 cm", u"TEstoqueSaida.Bobina12"},
-    {u"Bobina 10 cm", u"TEstoqueSaida.Bobina10"},
-    {u"Carta Rapido", u"TEstoqueSaida.CartaRapido"},
-    {u"Boleto Bancário", u"TBoletoBancario.Mostrar"},
 };
 
 QString money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
@@ -170,6 +165,20 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
     if (layout == u"Nota Simples A5"_s) {
         NotaA5();
         return;
+    }
+    // The raw-text receipts and letters, and the bank slips.
+    const std::pair<const char16_t*, void (TEstoqueSaida::*)()> ownRoutines[] = {
+        {u"Carta Rápida Comprimida", &TEstoqueSaida::CartaRapidaComprimida},
+        {u"Bobina 12 cm", &TEstoqueSaida::Bobina12},
+        {u"Bobina 10 cm", &TEstoqueSaida::Bobina10},
+        {u"Carta Rapido", &TEstoqueSaida::CartaRapido},
+        {u"Boleto Bancário", &TEstoqueSaida::BtBoletoClick},
+    };
+    for (const auto& [name, run] : ownRoutines) {
+        if (layout == QString::fromUtf16(name)) {
+            (this->*run)();
+            return;
+        }
     }
     for (const auto& [name, key] : kOtherLayouts) {
         if (layout == QString::fromUtf16(name)) {
