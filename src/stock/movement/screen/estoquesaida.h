@@ -144,6 +144,22 @@ public:
     void ColocaDadosA4(printing::TNotaSimplesA4& note);
     // The simple A5 note of the current document.
     void NotaA5();
+    // Cancelling the current document: the release and the panel, the
+    // choice carried out, and leaving the panel (the release with it).
+    void BtCancelaVendaClick();
+    void SigaCancelamentoNotaClick();
+    void SaidaCancelamentoNotaClick();
+    // The guards of "&Excluir" on the active dataset: a refusal is shown
+    // and ends quietly; false when nothing is to be deleted.
+    bool ExclusaoPermitida(db::Query& q);
+    // The fiscal note of the current document for the listing chosen in
+    // the print panel, and the electronic-invoice window.
+    void NotaFiscalClick();
+    void BtNfeClick();
+    // The errata letter: its panel, printed (or previewed) and left.
+    void ErrataClick();
+    void SigaErrataClick();
+    void SaidaErrataClick();
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
@@ -184,6 +200,13 @@ public:
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
     std::shared_ptr<report::BandedReport> lastNote;
+    QFrame* PnCancelarNota = nullptr;
+    QRadioButton* CkManterVenda = nullptr;
+    QRadioButton* CkExcluirVenda = nullptr;
+    QFrame* PnErrata = nullptr;
+    QPlainTextEdit* MemoErrata = nullptr;
+    // The lines of the last errata letter printed.
+    QStringList lastErrata;
     QFrame* PnEscolherPreco = nullptr;
     QLineEdit* PrecoEscolhido = nullptr;
     QLabel* PriceLabels[6] = {};
@@ -221,6 +244,12 @@ private:
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
     void buildPricePanel();
+    void buildCancelPanel();
+    void buildErrataPanel();
+    // The fiscal edition or the in-house one holds an electronic invoice
+    // of the note number: the document is cancelled on its own screen.
+    bool electronicInvoiceBlocks(const QString& nf) const;
+    [[noreturn]] void refuseElectronicInvoice();
     void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
     // The payment lines of the note from the document's ledger rows.

@@ -67,14 +67,10 @@ const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
     {u"Nota Simples A5 sem Preço", u"TNotaSimplesA5.Mostrar"},
     {u"Nota Simples A5 Letter", u"TNotaSimplesA5Letter.Mostrar"},
     {u"Modelo Novo", u"TOrcamentoA4.Mostrar"},
-    {u"Nota Fiscal de Produtos e Serviços", u"TEstoqueSaida.NotaFiscalClick"},
-    {u"Nota Fiscal de Serviços", u"TEstoqueSaida.NotaFiscalClick"},
     {u"Carta Rápida Comprimida", u"TEstoqueSaida.CartaRapidaComprimida"},
-    {u"Nota Fiscal Serviço Fatura", u"TEstoqueSaida.NotaFiscalClick"},
     {u"Fatura Pré Impressa", u"TQrNotaFatura.Mostrar"},
     {u"Fatura Completa", u"TFaturaEspecial.Mostrar"},
     {u"Recibo", u"TEstoqueSaida.ImprimirRecibo"},
-    {u"Carta de Correção de Nota Fiscal ( Errata )", u"TEstoqueSaida.Errata"},
     {u"Etiqueta", u"TEstoqueSaida.ImprimirEtiqueta"},
     {u"Bobina 12 cm", u"TEstoqueSaida.Bobina12"},
     {u"Bobina 10 cm", u"TEstoqueSaida.Bobina10"},
@@ -169,6 +165,15 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
     const QString layout = CbTipoListagem->currentText();
     if (layout == u"Nota Simples A5"_s) {
         NotaA5();
+        return;
+    }
+    if (layout == u"Nota Fiscal de Produtos e Serviços"_s || layout == u"Nota Fiscal de Serviços"_s
+        || layout == u"Nota Fiscal Serviço Fatura"_s) {
+        NotaFiscalClick();
+        return;
+    }
+    if (layout == u"Carta de Correção de Nota Fiscal ( Errata )"_s) {
+        ErrataClick();
         return;
     }
     for (const auto& [name, key] : kOtherLayouts) {
