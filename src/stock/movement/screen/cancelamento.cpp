@@ -118,6 +118,8 @@ void TEstoqueSaida::BtCancelaVendaClick()
         ui::quietAbort();
     findChild<QLabel*>(u"LbCancelarNota"_s)->setText(nf.isEmpty() ? u"Cancelar Número ["_s + number + u"]"_s
                                                                    : u"Cancelar a Nota Fiscal Número ["_s + nf + u"]"_s);
+    PnCancelarNota->adjustSize();
+    PnCancelarNota->resize(PnCancelarNota->sizeHint().expandedTo(QSize(380, 130)).boundedTo(size()));
     shell::ShowCenteredPanel(PnCancelarNota, CkManterVenda->isHidden() ? CkExcluirVenda : CkManterVenda, width(), height(), true);
     PnCancelarNota->raise();
 }
