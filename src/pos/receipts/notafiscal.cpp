@@ -33,21 +33,6 @@ QString completeDocumentNumber(const QString& typed, const QString& kind, const 
     return kind + shell::FormatZeroPadded(shell::ParseIntegerText(typed), 8) + u"/"_s + suffix;
 }
 
-QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok)
-{
-    if (ok)
-        *ok = true;
-    if (nf.trimmed().isEmpty())
-        return shell::FormatZeroPadded(counter + 1, 6);
-    const qint64 digits = shell::ParseIntegerText(shell::KeepDigits(nf, 10).trimmed());
-    if (digits < 0) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    return shell::FormatZeroPadded(digits, 8) + shell::RemoveDigitsAndSlashes(nf);
-}
-
 InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal)
 {
     InvoiceTaxes t;

@@ -2,6 +2,7 @@
 // The invoice of a posted sale or service order, issued from the counter:
 // its lines gathered into the scratch tables, its tax totals and number,
 // handed to the invoice dialog.
+#include "shell/routines/invoicenumber.h"
 #include <QString>
 #include <vector>
 
@@ -20,10 +21,8 @@ class TBalcao;
 // the two-digit year).
 QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, int year);
 
-// The invoice number proposed for a sale: its own `NF` (digits in eight
-// places, then its other characters), else the invoice counter + 1 in six
-// digits. False in `ok` when `NF` makes no number.
-QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok = nullptr);
+// The invoice number proposed for a sale (shared with the document screen).
+using shell::proposedInvoiceNumber;
 
 // The tax totals of an invoice.
 struct InvoiceTaxes {

@@ -330,6 +330,20 @@ public:
     void ExcluirDevolucao(data::WriteStatements& w, const QString& returnNumber, const QString& company,
                           const QString& saleNumber);
 
+    // ------------------------------------------------------------ cancellation
+    // The current header cancelled in one write, its numbers drawn and the
+    // guards of its lines checked first: it stays as a cancelled record
+    // (kind "C", a "CV" number, its old number in Placa). Dropping the sale
+    // brings its stock back and removes its ledger and cash rows; keeping
+    // it leaves a copy under a new number of its kind, without note
+    // number, that takes the ledger rows. A failure is shown and ends with
+    // a quiet abort, nothing changed.
+    struct Cancelamento {
+        QString cancelado;  // the cancelled record's number
+        QString mantido;    // the kept copy's number (empty when dropped)
+    };
+    Cancelamento CancelaMovimento(bool excluirVenda);
+
     // ------------------------------------------------------------ serials and batches
     // The serial panel's dataset `SerieCp`, open on `seriecp` (serials
     // brought in) or `serievn` (given out): a saved serial takes the line's

@@ -280,8 +280,8 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("BtValidade", [this] { BtValidadeClick(); });
     on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
     on("CalcularPreco", [this] { CalcularPrecoClick(true); });
-    on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
-    on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
+    on("BtCancelaVenda", [this] { BtCancelaVendaClick(); });
+    on("BtNfe", [this] { BtNfeClick(); });
     on("BtClientePotencial", [this] { shell::Screens::open(hub_, u"TClientePotencial.EditarCliente"_s, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
     on("Kit", [this] { KitClick(); });
     on("Durediv", [this] { standIn(u"TAtendimento.AbreAtividade"_s, u"&Durediv"_s); });
@@ -566,6 +566,8 @@ void TEstoqueSaida::buildHiddenPanels()
     buildSerialPanel();
     buildTransferPanel();
     buildFreightPanel();
+    buildCancelPanel();
+    buildErrataPanel();
 }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
@@ -1491,7 +1493,7 @@ void TEstoqueSaida::GravarClick()
 void TEstoqueSaida::ExcluirClick()
 {
     db::Query& q = *module->state.TabelaAtiva;
-    if (!q.isOpen() || q.isEmpty())
+    if (!ExclusaoPermitida(q))
         return;
     q.remove();
     vendaModel->reload();

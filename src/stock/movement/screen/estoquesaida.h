@@ -200,6 +200,22 @@ public:
     QStringList rollReceiptLines(bool wide);
     QStringList quickLetterLines();
     QStringList condensedQuickLetterLines();
+    // Cancelling the current document: the release and the panel, the
+    // choice carried out, and leaving the panel (the release with it).
+    void BtCancelaVendaClick();
+    void SigaCancelamentoNotaClick();
+    void SaidaCancelamentoNotaClick();
+    // The guards of "&Excluir" on the active dataset: a refusal is shown
+    // and ends quietly; false when nothing is to be deleted.
+    bool ExclusaoPermitida(db::Query& q);
+    // The fiscal note of the current document for the listing chosen in
+    // the print panel, and the electronic-invoice window.
+    void NotaFiscalClick();
+    void BtNfeClick();
+    // The errata letter: its panel, printed (or previewed) and left.
+    void ErrataClick();
+    void SigaErrataClick();
+    void SaidaErrataClick();
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
@@ -241,6 +257,13 @@ public:
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
     std::shared_ptr<report::BandedReport> lastNote;
+    QFrame* PnCancelarNota = nullptr;
+    QRadioButton* CkManterVenda = nullptr;
+    QRadioButton* CkExcluirVenda = nullptr;
+    QFrame* PnErrata = nullptr;
+    QPlainTextEdit* MemoErrata = nullptr;
+    // The lines of the last errata letter printed.
+    QStringList lastErrata;
     QFrame* PnEscolherPreco = nullptr;
     QLineEdit* PrecoEscolhido = nullptr;
     QLabel* PriceLabels[6] = {};
@@ -285,6 +308,12 @@ private:
     void showSerialCounts();
     // Enter on the serial grid: the row saved, the next one begun.
     void serialEnter();
+    void buildCancelPanel();
+    void buildErrataPanel();
+    // The fiscal edition or the in-house one holds an electronic invoice
+    // of the note number: the document is cancelled on its own screen.
+    bool electronicInvoiceBlocks(const QString& nf) const;
+    [[noreturn]] void refuseElectronicInvoice();
     void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
     void buildTransferPanel();

@@ -67,13 +67,9 @@ const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
     {u"Nota Simples A5 sem Preço", u"TNotaSimplesA5.Mostrar"},
     {u"Nota Simples A5 Letter", u"TNotaSimplesA5Letter.Mostrar"},
     {u"Modelo Novo", u"TOrcamentoA4.Mostrar"},
-    {u"Nota Fiscal de Produtos e Serviços", u"TEstoqueSaida.NotaFiscalClick"},
-    {u"Nota Fiscal de Serviços", u"TEstoqueSaida.NotaFiscalClick"},
-    {u"Nota Fiscal Serviço Fatura", u"TEstoqueSaida.NotaFiscalClick"},
     {u"Fatura Pré Impressa", u"TQrNotaFatura.Mostrar"},
     {u"Fatura Completa", u"TFaturaEspecial.Mostrar"},
     {u"Recibo", u"TEstoqueSaida.ImprimirRecibo"},
-    {u"Carta de Correção de Nota Fiscal ( Errata )", u"TEstoqueSaida.Errata"},
     {u"Etiqueta", u"TEstoqueSaida.ImprimirEtiqueta"},
 };
 
@@ -166,13 +162,17 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         NotaA5();
         return;
     }
-    // The raw-text receipts and letters, and the bank slips.
+    // The layouts printed by routines of their own.
     const std::pair<const char16_t*, void (TEstoqueSaida::*)()> ownRoutines[] = {
         {u"Carta Rápida Comprimida", &TEstoqueSaida::CartaRapidaComprimida},
         {u"Bobina 12 cm", &TEstoqueSaida::Bobina12},
         {u"Bobina 10 cm", &TEstoqueSaida::Bobina10},
         {u"Carta Rapido", &TEstoqueSaida::CartaRapido},
         {u"Boleto Bancário", &TEstoqueSaida::BtBoletoClick},
+        {u"Nota Fiscal de Produtos e Serviços", &TEstoqueSaida::NotaFiscalClick},
+        {u"Nota Fiscal de Serviços", &TEstoqueSaida::NotaFiscalClick},
+        {u"Nota Fiscal Serviço Fatura", &TEstoqueSaida::NotaFiscalClick},
+        {u"Carta de Correção de Nota Fiscal ( Errata )", &TEstoqueSaida::ErrataClick},
     };
     for (const auto& [name, run] : ownRoutines) {
         if (layout == QString::fromUtf16(name)) {

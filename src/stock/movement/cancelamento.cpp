@@ -1,0 +1,227 @@
+// Cancelling a document and its fiscal note. The document is never lost:
+// it stays as a cancelled record of kind "C" under a new "CV" number, with
+// its old number in Placa. Keeping the sale leaves a copy under a fresh
+// number of its kind that carries on with the ledger rows; dropping it
+// brings the stock back and removes its ledger and cash rows. The numbers
+// are drawn and every line's guards checked before the one write.
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace stock {
+
+using namespace internal;
+
+namespace {
+
+// The number kind a kept sale draws for its copy; empty for a kind that
+// cannot be kept.
+QString keptNumberKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::Venda: return data::kind::Sale;
+    case Kind::OS: return data::kind::ServiceOrder;
+    case Kind::DevolucaoFornecedor: return data::kind::SupplierReturn;
+    case Kind::SaidaInterno: return data::kind::InternalExit;
+    case Kind::Transporte: return data::kind::Transport;
+    case Kind::PrePedido: return data::kind::PreOrder;
+    case Kind::Pedido: return data::kind::CustomerOrder;
+    case Kind::DevolucaoCliente: return data::kind::CustomerReturn;
+    default: return {};
+    }
+}
+
+QStringList columnsOf(data::WriteStatements& w, const QString& table)
+{
+    db::Query q(&w.connection());
+    if (!q.open(u"select * from "_s + table + u" limit 0"_s)) {
+        w.fail(q.lastErrorText());
+        return {};
+    }
+    QStringList out;
+    for (const QString& name : q.fieldNames())
+        out << name.toLower();
+    return out;
+}
+
+// Copies the rows of `from` matching `where` into `to`, column by column
+// where both tables have the column (recno left to the target), with the
+// SQL values of `overrides` in place of the source's.
+void copyRows(data::WriteStatements& w, const QString& from, const QString& to, const QString& where,
+              const QHash<QString, QString>& overrides)
+{
+    if (!w.ok())
+        return;
+    const QStringList source = columnsOf(w, from);
+    const QStringList target = from == to ? source : columnsOf(w, to);
+    if (!w.ok())
+        return;
+    QStringList columns, values;
+    for (const QString& c : target) {
+        if (c == u"recno"_s)
+            continue;
+        if (overrides.contains(c)) {
+            columns << c;
+            values << overrides.value(c);
+        } else if (source.contains(c)) {
+            columns << c;
+            values << c;
+        }
+    }
+    w.exec(u"insert into "_s + to + u" ("_s + columns.join(u',') + u") select "_s + values.join(u',') + u" from "_s + from
+           + u" where "_s + where);
+}
+
+} // namespace
+
+TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
+{
+    dropAbandonedWrites();
+    const Kind kind = screen_.kind();
+    const QString nick = nickname(hub_);
+    db::Query& v = Venda();
+    if (!v.isOpen() || v.isEmpty())
+        ui::quietAbort();
+    if (kind == Kind::VendaConsignada)
+        excluirVenda = true;
+    const QString oldNumber = txt(v, u"NUMERO"_s), company = txt(v, u"EMPRESA"_s), placa = txt(v, u"PLACA"_s);
+    const QString tipo = txt(v, u"TIPO"_s), recno = txt(v, u"RECNO"_s);
+    const bool order = kind == Kind::OS;
+    const QString headerTable = order ? u"os"_s : u"venda"_s;
+    const QString lineTable = order ? u"osdet"_s : u"vendadet"_s;
+    const QString keepKind = excluirVenda ? QString() : keptNumberKind(kind);
+    if (!excluirVenda && keepKind.isEmpty())
+        refuse(nick + u", este movimento não pode ser mantido, só excluído !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    const QString ofLines = u"numero="_s + db::quote(oldNumber) + u" and (empresa="_s + db::quote(company)
+                            + u" or empresa is null or empresa='')"_s;
+    const QString ofHeader = u"numero="_s + db::quote(oldNumber) + u" and empresa="_s + db::quote(company);
+
+    // The guards of every line whose stock goes back.
+    db::Query rows(&hub_.ZivaraRede);
+    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede, u"select * from "_s + lineTable + u" where "_s + ofLines + u" order by codigo,recno"_s,
+                                false))
+        refuse(nick + u", não foi possível ler os produtos de "_s + oldNumber + u" !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    std::vector<std::unique_ptr<db::Query>> products;
+    std::vector<double> quantities;
+    if (excluirVenda) {
+        for (rows.first(); !rows.eof(); rows.next()) {
+            products.push_back(std::make_unique<db::Query>(&hub_.ZivaraRede));
+            double q = 0;
+            lineDeletionGuards(rows, *products.back(), q);
+            quantities.push_back(q);
+        }
+    }
+    // The ledger rows of the document as the module loaded them.
+    QList<std::pair<QString, QString>> ledgerRows;  // recno, documento
+    db::Query& ledger = dataset(u"RecPag"_s);
+    if (ledger.isOpen())
+        for (ledger.first(); !ledger.eof(); ledger.next())
+            ledgerRows << std::pair{txt(ledger, u"RECNO"_s), txt(ledger, u"DOCUMENTO"_s)};
+    const QString ledgerTable = ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s;
+
+    // The numbers, each in its own statement.
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    QString kept, cancelled;
+    try {
+        if (!keepKind.isEmpty())
+            kept = dm.GeraNumero(company, keepKind, headerTable);
+        cancelled = dm.GeraNumero(company, data::kind::CancelledSale, u"venda"_s);
+    } catch (const db::Error& e) {
+        refuse(nick + u", não foi possível gerar o número do cancelamento: "_s + serverText(QString::fromUtf8(e.what())), u"Atenção"_s,
+               ui::clRed, u"ERRO"_s);
+    }
+    if (cancelled.isEmpty() || (!keepKind.isEmpty() && kept.isEmpty()))
+        refuse(nick + u", não foi possível gerar o número do cancelamento !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+
+    const QString now = shell::DateTimeTextToSql(hub_.setting(u"DataHoraDisplay"_s));
+    const QString stamp = now.isEmpty() ? u"now()"_s : db::quote(now);
+    p_->deletionAudits.clear();
+    p_->itemWarnings.clear();
+    QString failure;
+    {
+        data::WriteTransaction tx(hub_.ZivaraRede);
+        data::WriteStatements& w = tx.statements();
+        if (!tx.active())
+            failure = tx.error();
+        else if (firstValue(hub_, u"select recno from "_s + headerTable + u" where recno="_s + db::quote(recno) + u" and numero="_s
+                                      + db::quote(oldNumber) + u" for update"_s)
+                     .isEmpty())
+            failure = u"o movimento ["_s + oldNumber + u"] foi alterado ou excluído em outra estação"_s;
+        if (failure.isEmpty()) {
+            const auto renumberLedger = [&] {
+                for (const auto& [row, document] : ledgerRows)
+                    w.exec(u"update "_s + ledgerTable + u" set documento="_s + db::quote(kept + instalmentSuffix(document))
+                           + u",datahoraatualizado="_s + stamp + u",nf='' where recno="_s + db::quote(row));
+            };
+            // The header row itself becomes the cancelled record.
+            const auto cancelInPlace = [&] {
+                w.exec(u"update venda set placa="_s + db::quote(oldNumber) + u",numero="_s + db::quote(cancelled)
+                       + u",tipo='C' where recno="_s + db::quote(recno));
+                w.exec(u"update vendadet set numero="_s + db::quote(cancelled) + u",tipo='C' where "_s + ofLines);
+            };
+            // The order's rows move to the cancelled record in `venda`.
+            const auto cancelOrder = [&](bool oldNumberInPlaca) {
+                QHash<QString, QString> header{{u"tipo"_s, u"'C'"_s}, {u"numero"_s, db::quote(cancelled)}};
+                if (oldNumberInPlaca)
+                    header.insert(u"placa"_s, db::quote(oldNumber));
+                copyRows(w, u"os"_s, u"venda"_s, u"recno="_s + db::quote(recno), header);
+                copyRows(w, u"osdet"_s, u"vendadet"_s, ofLines, {{u"tipo"_s, u"'C'"_s}, {u"numero"_s, db::quote(cancelled)}});
+                w.exec(u"delete from osdet where "_s + ofLines);
+                w.exec(u"delete from os where "_s + ofHeader);
+            };
+            if (excluirVenda) {
+                for (const auto& [row, document] : ledgerRows)
+                    w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(row));
+                w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s
+                       + db::likeEscape(oldNumber) + u"%'"_s);
+                if (placa.startsWith(u"DV"_s))
+                    ExcluirDevolucao(w, placa, company, oldNumber);
+                int i = 0;
+                for (rows.first(); !rows.eof() && w.ok(); rows.next(), ++i)
+                    reverseLine(w, rows, *products[size_t(i)], quantities[size_t(i)], lineTable, false);
+                if (order)
+                    cancelOrder(false);
+                else
+                    cancelInPlace();
+            } else {
+                copyRows(w, headerTable, headerTable, u"recno="_s + db::quote(recno),
+                         {{u"numero"_s, db::quote(kept)}, {u"nf"_s, u"''"_s}});
+                copyRows(w, lineTable, lineTable, ofLines, {{u"numero"_s, db::quote(kept)}, {u"tipo"_s, db::quote(tipo)}});
+                renumberLedger();
+                if (order)
+                    cancelOrder(true);
+                else
+                    cancelInPlace();
+            }
+            if (!w.ok())
+                failure = w.error();
+            else if (!tx.commit())
+                failure = tx.error();
+        }
+    }
+    if (!failure.isEmpty()) {
+        p_->deletionAudits.clear();
+        p_->itemWarnings.clear();
+        hub_.WriteAuditLog(u"Cancelamento de Movimento"_s, u"Falha ao cancelar "_s + oldNumber + u": "_s + failure);
+        refuse(nick + u", não foi possível cancelar, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    }
+    hub_.WriteAuditLog(u"Cancelamento de Movimento"_s, u"Cancelado "_s + oldNumber + u" Empresa:"_s + company + u" Nota Fiscal:"_s
+                                                           + txt(v, u"NF"_s) + u" Cancelamento:"_s + cancelled
+                                                           + (kept.isEmpty() ? QString() : u" Mantido em:"_s + kept));
+    const QStringList audits = std::exchange(p_->deletionAudits, {});
+    for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
+        hub_.WriteAuditLog(audits[i], audits[i + 1]);
+    for (const QString& warning : std::exchange(p_->itemWarnings, {}))
+        say(warning, u"Atenção"_s, ui::clRed);
+    return {cancelled, kept};
+}
+
+} // namespace stock

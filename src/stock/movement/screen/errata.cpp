@@ -1,0 +1,198 @@
+// The errata letter of a fiscal note: the corrections typed in the panel
+// "Descrição da Errata da Nota Fiscal" printed as a plain monospace text
+// page to the customer (or, for an internal entry, the supplier).
+#include "stock/movement/screen/errata.h"
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/panelkeys.h"
+#include "stock/movement/internal.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/print/pages.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+QStringList errataLetter(const ErrataLetter& l)
+{
+    static const char* const months[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
+                                         "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+    const QDate today = l.today.isValid() ? l.today : QDate::currentDate();
+    QStringList out;
+    out << u" "_s
+        << QString(47, u' ') + l.city + u","_s + QString::number(today.day()).rightJustified(2, u'0') + u" de "_s
+               + QString::fromUtf8(months[today.month() - 1]) + u" de "_s + QString::number(today.year())
+        << u" "_s << u"A"_s
+        << (l.name != l.tradeName ? l.name + u"("_s + l.party + u")"_s : l.party)
+        << u"Endereço: "_s + l.address
+        << u"Bairro  : "_s + l.district + u"                  Cep:"_s + l.zip
+        << u"Cidade  : "_s + l.town + u"         Estado:"_s + l.state
+        << u"CGC     : "_s + l.taxId + u"                  Inscrição:"_s + l.stateRegistration
+        << QString() << u"Prezado(s) Senhor(es)"_s << QString() << QString()
+        << u"Ref.: Conferência de Documento Fiscal e Comunicação de Incorreções"_s
+        << u"Nossa Nota Fiscal No.:"_s + l.nf + u" Série Única de "_s + l.date
+        << QString() << QString()
+        << u"  Em Face o que determina a legislação vigente, vimos pela presente comunicar-les"_s
+        << u"que a nota Fiscal em referência contém a(s)  irregularidade(s) que abaixo citamos"_s
+        << u"cuja correção solicitamos seja providenciada imediatamente."_s << QString()
+        << u"          CÓDIGOS COM IRREGULARIDADES / RETIFICAÇÕES A SEREM CONSIDERADAS"_s << QString();
+    if (!l.corrections.isEmpty())
+        out << l.corrections.split(u'\n');
+    out << QString() << QString() << QString() << QString()
+        << u"                   PEDIMOS A GENTILEZA DE CONSIDERAR O CORRETO"_s
+        << u"                   --------------------------------------------"_s
+        << u"  Para evitar-se qualquer sanção fiscal solicitamos  acusarem o recebimento desta"_s
+        << u"na Cópia que acompanha devendo a via de V.S(as) ficar arquivada  juntamente com a"_s
+        << u"nota Fiscal em questão."_s << QString() << QString()
+        << u"    DATA_____/_____/_____                               Atenciosamente,           "_s << QString() << QString()
+        << u"   _________________________________      _______________________________________"_s
+        << u"   Acusamos o recebimento da 1a. via                  Carimbo e Assinatura "_s << QString() << QString()
+        << QString();
+    return out;
+}
+
+namespace {
+
+// Lines of text on pages, one monospace line after another.
+class TextPages : public print::PageReport {
+public:
+    explicit TextPages(QStringList lines) : lines_(std::move(lines)) { margins = QMarginsF(15, 10, 10, 10); }
+
+    int pageCount() const override
+    {
+        return std::max<int>(1, int((lines_.size() + perPage() - 1) / perPage()));
+    }
+    void paintPage(int page, QPainter& painter, const QRectF&) override
+    {
+        // Device units, so that the font keeps its point size.
+        const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+        const double unit = dpi / 25.4;
+        painter.save();
+        painter.scale(1 / unit, 1 / unit);
+        QFont font(u"Monospace"_s);
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSizeF(10);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QFontMetricsF metrics(font, painter.device());
+        const int first = page * perPage();
+        for (int i = first; i < std::min<int>(int(lines_.size()), first + perPage()); ++i)
+            painter.drawText(QPointF(0, (i - first) * kLineHeight * unit + metrics.ascent()), lines_.at(i));
+        painter.restore();
+    }
+
+private:
+    static constexpr double kLineHeight = 4.5;  // millimetres
+    int perPage() const
+    {
+        const double height = QPageLayout(pageSize, orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).height()
+                              - margins.top() - margins.bottom();
+        return std::max(1, int(height / kLineHeight));
+    }
+    QStringList lines_;
+};
+
+} // namespace
+
+void TEstoqueSaida::buildErrataPanel()
+{
+    using namespace ui::layout;
+    PnErrata = ui::panel(this, u"PnErrata"_s);
+    QLabel* title = ui::label(PnErrata, u"LbErrata"_s, u"Descrição da Errata da Nota Fiscal"_s);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    MemoErrata = new QPlainTextEdit(PnErrata);
+    MemoErrata->setObjectName(u"MemoErrata"_s);
+    MemoErrata->setTabChangesFocus(true);
+    QFont mono(u"Monospace"_s);
+    mono.setStyleHint(QFont::TypeWriter);
+    MemoErrata->setFont(mono);
+    QPushButton* siga = ui::button(PnErrata, u"SigaErrata"_s, u"Siga"_s);
+    siga->setToolTip(u"Executar"_s);
+    QPushButton* esc = ui::button(PnErrata, u"SaidaErrata"_s, u"Esc"_s);
+    esc->setToolTip(u"Saída"_s);
+    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaErrataClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaErrataClick(); }); });
+    // Every key restarts the idle film; Esc leaves the letter.
+    onPanelKeys({MemoErrata, CbTipoListagem, Att, EdCsll, EdPis, EdCofins}, [this](int key) {
+        hub_.restartIdleTimer();
+        if (key != Qt::Key_Escape)
+            return false;
+        SaidaErrataClick();
+        return true;
+    });
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, title, MemoErrata, Row{Stretch{}, siga, esc}}.attachTo(PnErrata);
+    PnErrata->setFrameShape(QFrame::Box);
+    PnErrata->setAutoFillBackground(true);
+    PnErrata->resize(640, 320);
+    PnErrata->hide();
+}
+
+void TEstoqueSaida::ErrataClick()
+{
+    findChild<QWidget*>(u"PnImprimir"_s)->hide();
+    shell::ShowCenteredPanel(PnErrata, MemoErrata, width(), height(), true);
+    PnErrata->raise();
+}
+
+void TEstoqueSaida::SaidaErrataClick()
+{
+    PnErrata->hide();
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::SigaErrataClick()
+{
+    PnErrata->hide();
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    ErrataLetter letter;
+    letter.city = hub_.setting(u"CidadePadrao"_s);
+    letter.party = v.textOf(u"CLIENTE"_s);
+    letter.nf = v.textOf(u"NF"_s);
+    letter.date = v.textOf(u"DATA"_s);
+    letter.corrections = MemoErrata->toPlainText();
+    // The addressee by its trade name; one not found leaves its lines blank.
+    const bool supplier = kind_ == Kind::EntradaInterno;
+    db::Query party(&hub_.ZivaraRede);
+    if (firstRow(hub_, party, u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where fantasia="_s
+                                  + db::quote(letter.party) + u" limit 1"_s)) {
+        letter.name = txt(party, u"NOME"_s);
+        letter.tradeName = txt(party, u"FANTASIA"_s);
+        letter.address = supplier ? txt(party, u"ENDERECO"_s)
+                                  : txt(party, u"LOGRADOURO"_s) + u' ' + txt(party, u"ENDERECO"_s) + u' ' + txt(party, u"NUMERO"_s);
+        letter.district = txt(party, u"BAIRRO"_s);
+        letter.zip = txt(party, u"CEP"_s);
+        letter.town = txt(party, u"CIDADE"_s);
+        letter.state = txt(party, u"ESTADO"_s);
+        letter.taxId = txt(party, u"CGC"_s);
+        letter.stateRegistration = txt(party, u"INSCRICAOESTADUAL"_s);
+    }
+    lastErrata = errataLetter(letter);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    TextPages pages(lastErrata);
+    print::PrintOrPreviewReport(this, pages, ModoImpressao);
+}
+
+} // namespace stock::internal

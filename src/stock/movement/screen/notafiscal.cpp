@@ -1,0 +1,227 @@
+// The fiscal note of a document: the number proposed, the lines staged in
+// the scratch tables the invoice forms read (goods in `detalhe`, services
+// in `servico`), the tax totals, and the invoice dialogs that complete,
+// number and print the note. The electronic-invoice window opens empty.
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/notafiscaleletronica.h"
+#include "stock/movement/internal.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/invoicenumber.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QScopedValueRollback>
+#include <QTableView>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool serviceListing(const QString& listing)
+{
+    return listing == u"Nota Fiscal Serviço Fatura"_s || listing == u"Nota Fiscal de Serviços"_s;
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The note number proposed for the header's NF and the listing: its own
+// number when it has one, else the next of the counter (the goods one, or
+// for a service note the service one unless notes are unified). An NF that
+// reads as no number is refused with its column selected.
+QString proposedNoteNumber(shell::TFormDazivid& hub, MovementScreen& screen, const QString& nf, const QString& listing)
+{
+    qint64 counter = 0;
+    if (nf.trimmed().isEmpty()) {
+        const bool ownCounter = serviceListing(listing) && !hub.HasNetworkOption(u"notafiscalunificada"_s);
+        counter = shell::ParseIntegerText(
+            firstValue(hub, u"select "_s + (ownCounter ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s) + u" from contador limit 1"_s));
+    }
+    bool ok = true;
+    const QString proposed = shell::proposedInvoiceNumber(nf.trimmed(), counter, &ok);
+    if (!ok) {
+        screen.focusGrid(MovementScreen::Grid::Header, u"NF"_s, true);
+        refuse(nickname(hub) + u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, u"Atenção !!!"_s, ui::clRed,
+               u"OK"_s);
+    }
+    return proposed;
+}
+
+} // namespace
+
+void TEstoqueSaida::NotaFiscalClick()
+{
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    hub_.setSetting(u"NomeCliente"_s, QString());
+    if (!(num(v, u"TOTAL"_s) > 0))
+        refuse(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção !!!"_s, ui::clRed, u"OK"_s);
+    const QString listing = CbTipoListagem->currentText();
+    const QString number = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s);
+    const QString recno = v.textOf(u"RECNO"_s);
+    findChild<QWidget*>(u"PnImprimir"_s)->hide();
+
+    // The lines into the scratch tables.
+    hub_.ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
+    hub_.ClearWorkTable(u"servico"_s, u"Tmp"_s);
+    const bool shortDescription = hub_.HasNetworkOption(u"notafiscaldescricaoresumida"_s);
+    double discount = num(v, u"DESCONTOTOTAL"_s), weight = 0, quantity = 0;
+    int services = 0;
+    QStringList goods, serviceRows;
+    db::Query& lines = module->Detalhe();
+    if (lines.isOpen()) {
+        const TEstoqueArq::Suspended quiet(*module, lines);
+        const int at = lines.recNo();
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const auto f = [&](const char* name) { return lines.textOf(QString::fromLatin1(name)); };
+            const auto n = [&](const char* name) { return num(lines, QString::fromLatin1(name)); };
+            const QString lineCompany = f("EMPRESA").isEmpty() ? company : f("EMPRESA");
+            db::Query product(&hub_.ZivaraRede);
+            const bool found = locateProduct(hub_, product, u"Codigo"_s, f("CODIGO"), lineCompany);
+            // A line whose product is not registered is taken as goods.
+            const bool service = found && txt(product, u"TIPOPRODUTO"_s).toLower() != u"produto"_s;
+            if (service) {
+                ++services;
+                serviceRows << u"("_s
+                                   + QStringList{QString::number(services), db::quote(f("CODIGO")), db::quote(f("DETALHADA")),
+                                                 db::sqlNumber(n("PRECOVENDA")), db::sqlNumber(n("TOTAL")), db::sqlNumber(n("REDUCAOBASE")),
+                                                 db::sqlNumber(n("QTDE")), db::quote(f("UNIDADE"))}
+                                         .join(u',')
+                                   + u')';
+                continue;
+            }
+            QString detail = shortDescription ? f("DESCRICAO") : f("DETALHADA");
+            if (!f("LOTE").trimmed().isEmpty())
+                detail += u" Lote "_s + f("LOTE");
+            goods << u"("_s
+                         + QStringList{db::quote(f("CODIGO")), db::quote(detail), db::quote(f("SITTRIB")), db::quote(f("UNIDADE")),
+                                       db::sqlNumber(n("QTDE")), db::sqlNumber(n("PRECOVENDA")), db::sqlNumber(n("TOTAL")),
+                                       db::quote(f("CLASSIFICACAOFISCAL")), db::sqlNumber(n("ACRESCIMO")), db::sqlNumber(n("DESCONTO")),
+                                       db::sqlNumber(n("ICMS")), db::sqlNumber(n("ICMSSUBSTITUICAO")), db::sqlNumber(n("MVA")),
+                                       db::sqlNumber(n("IPI")), db::sqlNumber(n("VLIPI")), db::quote(f("EMPRESA")), db::quote(f("NUMERO"))}
+                               .join(u',')
+                         + u')';
+            discount += n("VLDESCONTO") * n("QTDE");
+            if (found)
+                weight += n("QTDE") * num(product, u"PESO"_s);
+            quantity += n("QTDE");
+        }
+        if (at > 0)
+            lines.moveTo(at);
+    }
+    if (!serviceRows.isEmpty())
+        hub_.ExecTmpSql(u"insert into servico (recno,codigo,descricao,precovenda,total,iss,qtde,unidade) values "_s + serviceRows.join(u','));
+    if (discount > 0)
+        goods << u"(null,"_s + db::quote(u"Desconto Especial...:  "_s + currency() + u' ' + shell::FormatNumberText(discount, shell::MoneyDecimals()))
+                     + u",null,null,null,null,null,null,null,null,null,null,null,null,null,null,null)"_s;
+    if (!goods.isEmpty())
+        hub_.ExecTmpSql(u"insert into detalhe (codigo,detalhada,sittrib,unidade,qtde,precovenda,total,classificacaofiscal,acrescimo,"
+                        "desconto,icms,precounitario,mva,ipi,vlipi,empresa,numero) values "_s
+                        + goods.join(u','));
+    const QString proposed = proposedNoteNumber(hub_, *this, v.textOf(u"NF"_s), listing);
+
+    if (!serviceListing(listing)) {
+        // The goods note.
+        data::TGenericoDb& dm = data::moduleOf(hub_);
+        dm.CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
+        hub_.ExecLocalSql(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight)) + u",TRANSPESOLIQUIDO="_s
+                          + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
+                          + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));
+        const double substitution = dm.ValorSubstituicaoCalculado;
+        const double retained = hub_.HasNetworkOption(u"CalcularIcmsRetido"_s)
+                                    ? (substitution > 0 ? substitution - dm.ValorIcmsCalculado : 0)
+                                    : substitution;
+        const QString nature = hub_.setting(u"Natureza"_s).trimmed().isEmpty() ? v.textOf(u"NATUREZA"_s) : hub_.setting(u"Natureza"_s);
+        shell::Screens::open(shell::ScreenRequest{
+            hub_, u"TNotaFiscalVenda.MostrarNotaFiscal"_s,
+            {proposed, company, u"ESTOQUE"_s, hub_.setting(u"IssPadrao"_s), shell::FormatGeneral(retained),
+             shell::FormatGeneral(shell::TruncateToDecimals(dm.BaseSubstituicaoCalculada)), shell::FormatGeneral(dm.ValorIpiCalculado),
+             shell::FormatGeneral(dm.ValorIcmsCalculado), shell::FormatGeneral(shell::RoundToDecimals(dm.BaseIcmsCalculada)), nature,
+             number},
+            this, nullptr, u"Nota Fiscal"_s});
+        reloadDocument(recno);
+        MontaDetalhe();
+        DbgVenda->setFocus();
+        return;
+    }
+
+    // The service note: its settings, then the dialog on the document's
+    // header and lines (the issue date, number, ISS rate and the two
+    // selects follow the stated arguments).
+    hub_.ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(u"Prestação de Serviço "_s + number));
+    const QString iss = num(v, u"ICMSFRETE"_s) > 0 ? shell::FormatNumberText(num(v, u"ICMSFRETE"_s), 2) : QString();
+    const QString byCompany = hub_.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and Empresa="_s + db::quote(company) : QString();
+    const QString headerSql = u"select * from "_s + TabelaMovimento + u" where Numero="_s + db::quote(number) + byCompany;
+    const QString linesSql = u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number) + byCompany;
+    shell::Screens::open(shell::ScreenRequest{hub_, u"TNotaFiscalServico.NotaServicoShow"_s,
+                                              {listing, u"OS"_s, proposed, QDate::currentDate().toString(u"dd/MM/yyyy"_s), iss,
+                                               headerSql, linesSql},
+                                              this, nullptr, u"Nota Fiscal"_s});
+    reloadDocument(recno);
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::BtNfeClick()
+{
+    WaitCursor wait;
+    bool created = false;
+    TNotaFiscalEletronica* window = shell::Screens::openSingle<TNotaFiscalEletronica>(
+        [this] {
+            auto* w = new TNotaFiscalEletronica(this);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            return w;
+        },
+        &created);
+    if (!created)
+        return;
+    // The screen comes back however the window ends.
+    struct Restore {
+        TEstoqueSaida& s;
+        ~Restore() { s.setWindowState(s.windowState() & ~Qt::WindowMinimized); }
+    } restore{*this};
+    setWindowState(windowState() | Qt::WindowMinimized);
+    db::Query& v = module->Venda();
+    const bool any = v.isOpen() && !v.isEmpty();
+    QString proposed;
+    try {
+        proposed = proposedNoteNumber(hub_, *this, any ? v.textOf(u"NF"_s) : QString(), QString());
+    } catch (...) {
+        window->deleteLater();
+        throw;
+    }
+    const QString recno = any ? v.textOf(u"RECNO"_s) : QString();
+    const data::TGenericoDb& dm = data::moduleOf(hub_);
+    window->MostrarNotaFiscal(proposed, any ? v.textOf(u"EMPRESA"_s) : QString(), OrdemDetalhe, u"ESTOQUE"_s,
+                              shell::ParseFloatText(hub_.setting(u"IssPadrao"_s)), dm.ValorSubstituicaoCalculado - dm.ValorIcmsCalculado,
+                              shell::TruncateToDecimals(dm.BaseSubstituicaoCalculada), dm.ValorIpiCalculado, dm.ValorIcmsCalculado,
+                              shell::RoundToDecimals(dm.BaseIcmsCalculada), any ? v.textOf(u"CLIENTE"_s) : QString(),
+                              any ? v.textOf(u"NATUREZA"_s) : QString(), any ? v.textOf(u"NUMERO"_s) : QString());
+    window->exec();
+    QString order = OrdemPadraoCampo.isEmpty() ? QString() : hub_.GetFieldForCaption(OrdemPadraoCampo);
+    if (order.isEmpty())
+        order = u"Numero"_s;
+    AbrirSql(order);
+    if (v.isOpen() && !v.isEmpty() && !recno.isEmpty()) {
+        const QScopedValueRollback<bool> quiet(scrolling_, true);
+        v.locate(u"RECNO"_s, {recno});
+    }
+    vendaModel->reload();
+    ScrollVenda();
+}
+
+} // namespace stock::internal

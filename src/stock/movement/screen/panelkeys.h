@@ -1,0 +1,14 @@
+#pragma once
+// Keys of the document screen's small panels: one handler for the keys
+// pressed in a panel's controls.
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+namespace stock::internal {
+
+// Runs `handler` with the key of every key press in the widgets (guarded:
+// a refusal ends the event quietly); a true answer consumes the key.
+void onPanelKeys(std::initializer_list<QWidget*> widgets, std::function<bool(int key)> handler);
+
+} // namespace stock::internal
