@@ -1,12 +1,161 @@
 // The A4 page of a simple sale note.
 #include "printing/printing_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "printing/notaform.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace printing {
 
+bool TCaixaSimplesA4::AbreDocumento(shell::TFormDazivid& hub, const QString& company, const QString& number,
+                                    const QString& order)
+{
+    Documento = true;
+    QrNumero = number;
+    itens.clear();
+    db::Query venda(&hub.ZivaraRede), cliente(&hub.ZivaraRede);
+    VendaDetX = std::make_shared<db::Query>(&hub.ZivaraRede);
+    db::Query& linhas = *VendaDetX;
+    const QString key = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
+    if (!hub.OpenQueryRetrying(venda, hub.ZivaraRede, u"select * from venda"_s + key + u" limit 0,1"_s, true))
+        return false;
+    // The order is a column of the item grid; anything else keeps the code order.
+    const QString by = QRegularExpression(u"^[A-Za-z_][A-Za-z0-9_]*$"_s).match(order).hasMatch() ? order : u"Codigo"_s;
+    if (!hub.OpenQueryRetrying(linhas, hub.ZivaraRede, u"select * from vendadet"_s + key + u" order by "_s + by, true))
+        return false;
+    if (venda.isEmpty())
+        return true;
+    const auto text = [](const db::Query& q, const QString& f) { return q.textOf(f); };
+    const auto number_ = [](const db::Query& q, const QString& f) { return shell::ParseFloatText(q.textOf(f)); };
+    NF = text(venda, u"NF"_s);
+    QrCliente = text(venda, u"CLIENTE"_s);
+    vendedor = text(venda, u"VENDEDOR"_s);
+    total = number_(venda, u"TOTAL"_s);
+    descontoTotal = number_(venda, u"DESCONTOTOTAL"_s);
+    observacao = text(venda, u"OBSERVACAO"_s);
+    Fantasia = QrCliente;
+    if (hub.OpenQueryRetrying(cliente, hub.ZivaraRede,
+                              u"select * from cliente where fantasia="_s + db::quote(QrCliente) + u" limit 1"_s, true)
+        && !cliente.isEmpty()) {
+        QrNome = text(cliente, u"NOME"_s);
+        Endereco = text(cliente, u"ENDERECO"_s);
+        Bairro = text(cliente, u"BAIRRO"_s);
+        Cidade = text(cliente, u"CIDADE"_s);
+        Estado = text(cliente, u"ESTADO"_s);
+        Cep = text(cliente, u"CEP"_s);
+        InscricaoEstadual = text(cliente, u"INSCRICAOESTADUAL"_s);
+        FoneCom = text(cliente, u"FONECOMERCIAL"_s);
+        FoneRes = text(cliente, u"FONERESIDENCIAL"_s);
+        Fax = text(cliente, u"FAX"_s);
+    }
+    double quantity = 0;
+    for (linhas.first(); !linhas.eof(); linhas.next())
+        quantity += number_(linhas, u"QTDE"_s);
+    if (!linhas.isEmpty())
+        linhas.first();
+    QtdeItens = QrPEso = shell::FormatGeneral(quantity);
+    return true;
+}
+
+void TCaixaSimplesA4::PrCaixaSimplesA4BeforePrint(const QString& currency, const QString& country, const QString& dollars)
+{
+    LbPreco = u"Preço "_s + currency;
+    LbTotal = u"Pagar "_s + currency;
+    LbOutrosDescontos = u"Outros Desc."_s + currency + u":"_s;
+    LbTotalPagar = u"Total a Pagar "_s + currency + u":"_s;
+    if (country == u"ANGOLA"_s) {
+        InscricaoVisivel = false;
+        LbCpf = u"NIF"_s;
+        LbCep = u"C.P."_s;
+        DolarVisivel = true;
+        QrDolar = dollars;
+    }
+}
+
+std::shared_ptr<report::BandedReport> TCaixaSimplesA4::notaDocumento() const
+{
+    using report::Align;
+    using report::BandField;
+    using report::Format;
+    constexpr double line = 4.5;
+    auto r = std::make_shared<report::BandedReport>();
+    r->title = EmpresaVenda;
+    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
+    r->thirdTitle = (QrTipoNota + u"  Nº "_s + QrNumero).trimmed();
+    r->picture = Imagem;
+    r->decimals = decimals;
+
+    const auto text = internal::notaTexto;
+    std::vector<BandField>& head = r->pageChild.fields;
+    head.push_back(text(u"QrTopoNaoFiscal"_s, u"Não é documento Fiscal - Não é Válido como Garantia de Mercadoria"_s, 0, 0, 190));
+    head.push_back(text(u"Fantasia"_s, u"Nome: "_s + Fantasia, 0, line, 95));
+    head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 100, line, 40));
+    head.push_back(text(u"NF"_s, u"N.F.: "_s + NF, 145, line, 45));
+    head.push_back(text(u"QrNome"_s, u"R.Social: "_s + QrNome, 0, 2 * line, 120));
+    head.push_back(text(u"CpfCnpj"_s, LbCpf + u' ' + CpfCnpj, 125, 2 * line, 65));
+    head.push_back(text(u"Endereco"_s, u"Endereço: "_s + Endereco, 0, 3 * line, 95));
+    head.push_back(text(u"Bairro"_s, u"Bairo: "_s + Bairro + u" - "_s + Cidade + u"  UF: "_s + Estado, 100, 3 * line, 90));
+    head.push_back(text(u"Cep"_s, LbCep + u' ' + Cep, 0, 4 * line, 40));
+    if (InscricaoVisivel)
+        head.push_back(text(u"InscricaoEstadual"_s, u"Insc.Est.: "_s + InscricaoEstadual, 45, 4 * line, 50));
+    head.push_back(text(u"FoneCom"_s, u"Fone: "_s + QStringList{FoneCom, FoneRes}.join(u' ').simplified(), 100, 4 * line, 55));
+    head.push_back(text(u"Fax"_s, u"FAX: "_s + Fax, 155, 4 * line, 35));
+    head.push_back(text(u"QrPEso"_s, u"Peso: "_s + QrPEso, 0, 5 * line, 40));
+    const std::vector<NotaColuna> colunas = {
+        {u"Codigo"_s, u"Código"_s, u"CODIGO"_s, 0, 20, true, Format::Text, Align::Left},
+        {u"CodigoFornecedor"_s, u"Código Forn"_s, u"CODIGOFORNECEDOR"_s, 21, 20, true, Format::Text, Align::Left},
+        {u"Detalhada"_s, u"Descrição do Produto"_s, u"DETALHADA"_s, 42, 62, true, Format::Text, Align::Left},
+        {u"Unidade"_s, u"Und"_s, u"UNIDADE"_s, 105, 9, true, Format::Text, Align::Left},
+        {u"Qtde"_s, u"Qtde"_s, u"QTDE"_s, 115, 14, true, Format::Text, Align::Right},
+        {u"PrecoVenda"_s, LbPreco, u"PRECOVENDA"_s, 130, 19, true, Format::Number, Align::Right},
+        {u"Desconto"_s, u"% Desc."_s, u"DESCONTO"_s, 150, 11, true, Format::Number, Align::Right},
+        {u"Acrescimo"_s, u"% Acrés"_s, u"ACRESCIMO"_s, 162, 11, true, Format::Number, Align::Right},
+        {u"Total"_s, LbTotal, u"TOTAL"_s, 174, 16, true, Format::Number, Align::Right},
+    };
+    internal::notaColunas(*r, colunas, 1, 6 * line + 1, line);
+    r->pageChild.height = 7 * line + 2;
+
+    std::vector<BandField>& foot = r->summary.fields;
+    double top = 1;
+    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 40));
+    foot.push_back(text(u"Volumes"_s, u"Volumes ______"_s, 45, top, 40));
+    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
+        foot.push_back(text(u"Lb"_s + name, label, 110, top, 50));
+        BandField v = text(name, value, 160, top, 30);
+        v.align = Align::Right;
+        foot.push_back(v);
+        top += line;
+    };
+    amount(u"Soma"_s, LbTotalNota, Soma);
+    if (DescontoVisivel)
+        amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    amount(u"Liquido"_s, LbTotalPagar, Liquido);
+    if (DolarVisivel)
+        amount(u"QrDolar"_s, u"Valor em US$:"_s, QrDolar);
+    foot.push_back(text(u"QrNomeVendedor"_s, u"Responsável / Vendedor : "_s + QrNomeVendedor, 0, top, 95));
+    foot.push_back(text(u"QrCliente"_s, QrCliente, 100, top, 90));
+    top += line;
+    foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
+    foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
+    top += line;
+    for (int i = 0; i < QrMemo1.size(); ++i) {
+        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
+        top += line;
+    }
+    foot.push_back(text(u"Vedada"_s, u"É vedada a autenticação deste documento"_s, 0, top, 190));
+    r->summary.height = top + line + 1;
+    internal::notaLinhas(*r, VendaDetX.get());
+    return r;
+}
+
 std::shared_ptr<report::BandedReport> TCaixaSimplesA4::PrCaixaSimplesA4() const
 {
+    if (Documento)
+        return notaDocumento();
     auto r = std::make_shared<report::BandedReport>();
     r->title = EmpresaVenda;
     r->subtitle = QStringList{QrDados, QrMensagem}.join(u"  "_s).trimmed();

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "printing/notaform.h"
 #include "printing/printing_api.h"
+#include <algorithm>
 
 namespace printing {
 
@@ -23,6 +24,25 @@ TNotaSimplesA5::TNotaSimplesA5()
         {u"Acrescimo"_s, u"% Acrés"_s, u"ACRESCIMO"_s, 141, 11, true, Format::Number, Align::Right},
         {u"Pagar"_s, u"Pagar R$"_s, u"TOTAL"_s, 153, 20, true, Format::Number, Align::Right},
     };
+}
+
+TNotaSimplesA5Letter::TNotaSimplesA5Letter()
+{
+    std::erase_if(colunas, [](const Coluna& c) { return c.name == u"Acrescimo"_s; });
+    // The room of the surcharge goes to the description.
+    for (Coluna& c : colunas) {
+        if (c.name == u"Descricao"_s)
+            c.width += 12;
+        else if (c.left > 25)
+            c.left += c.name == u"Pagar"_s ? 0 : 12;
+    }
+    pagina_ = QPageSize(QPageSize::Letter);
+}
+
+void TNotaSimplesA5::DimensionaMemo(int payments, int observationLines)
+{
+    QrMemo1Altura = payments > 6 ? observationLines * 24 + payments * 24 : observationLines * 12 + payments * 30;
+    RodapeAltura = QrMemo1Altura + MemoShapeAltura + 15;
 }
 
 void TNotaSimplesA5::Monta(db::Query& rows, const QString& currency, const QString& country)
@@ -57,6 +77,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
     constexpr double line = 4.5;
     auto r = std::make_shared<report::BandedReport>();
     r->orientation = QPageLayout::Landscape;
+    r->pageSize = pagina_;
     r->title = EmpresaVenda;
     r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
     r->thirdTitle = QrTipoNota.trimmed();
@@ -66,8 +87,10 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
     head.push_back(text(u"Numero"_s, u"Doc.: "_s + Numero, 0, 0, 50));
-    head.push_back(text(u"NF"_s, u"N.F.: "_s + NF, 55, 0, 40));
-    head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 100, 0, 45));
+    head.push_back(text(u"NF"_s, u"N.F.: "_s + NF, 52, 0, 38));
+    head.push_back(text(u"DataVenda"_s, LbData + u' ' + DataVenda, 92, 0, 36));
+    if (EmissaoVisivel)
+        head.push_back(text(u"QrEmissao"_s, u"Emissão: "_s + QrEmissao, 129, 0, 44));
     head.push_back(text(u"Nome"_s, u"Nome: "_s + Nome, 0, line, 110));
     head.push_back(text(u"CpfCnpj"_s, LbCpfCnpj + u' ' + CpfCnpj, 115, line, 58));
     head.push_back(text(u"QrEndereco"_s, u"Endereço: "_s + QrEndereco, 0, 2 * line, 173));
@@ -81,23 +104,26 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
 
     std::vector<BandField>& foot = r->summary.fields;
     double top = 1;
-    for (const auto& [name, label, value] : {std::tuple{u"Desconto"_s, LbOutrosDescontos, Desconto},
-                                             std::tuple{u"Soma"_s, LbTotalNota, Soma},
+    for (const auto& [name, label, value] : {std::tuple{u"Soma"_s, LbTotalNota, Soma},
+                                             std::tuple{u"Desconto"_s, LbOutrosDescontos, Desconto},
                                              std::tuple{u"Liquido"_s, LbTotalPagar, Liquido}}) {
+        if (!TotaisVisiveis || (name == u"Desconto"_s && !DescontoVisivel))
+            continue;
         foot.push_back(text(u"Lb"_s + name, label, 100, top, 45));
         BandField v = text(name, value, 145, top, 28);
         v.align = Align::Right;
         foot.push_back(v);
         top += line;
     }
-    foot.push_back(text(u"Visto"_s, u"Visto ______________________  Data ___/____/_____"_s, 0, top, 100));
+    foot.push_back(text(u"QrVisto"_s, QrVisto + u" ______________________  Data ___/____/_____"_s, 0, top, 100));
     foot.push_back(text(u"Vendedor"_s, u"Vendedor: "_s + Vendedor, 105, top, 68));
     top += line;
     for (int i = 0; i < QrMemo.size(); ++i) {
         foot.push_back(text(u"QrMemo_"_s + QString::number(i), QrMemo[i], 0, top, 173));
         top += line;
     }
-    r->summary.height = top + 1;
+    // The footer is never lower than the memo sized for its lines wants.
+    r->summary.height = std::max(top + 1, RodapeAltura * kUnit);
     internal::notaLinhas(*r, rows_);
     return r;
 }

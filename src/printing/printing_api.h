@@ -124,10 +124,44 @@ public:
     struct Item {
         QString codigo, descricao, unidade;
         double qtde = 0, precoVenda = 0, desconto = 0, total = 0;
+        QString codigoFornecedor;
+        double acrescimo = 0;
     };
     std::vector<Item> itens;
 
+    // The document screen's note "com Unidade Relacionada": the party
+    // block over the items and the full footer, read from the database.
+    bool Documento = false;
+    QString Fantasia, Endereco, Bairro, Cidade, Estado, Cep, InscricaoEstadual, FoneCom, FoneRes, Fax, NF;
+    QString QrCliente, QrNomeVendedor, QrDolar;
+    QString LbCpf = QStringLiteral("CPF/CNPJ:");
+    QString LbCep = QStringLiteral("CEP:");
+    bool InscricaoVisivel = true;
+    bool DolarVisivel = false;
+    QString LbPreco = QStringLiteral("Preço R$");
+    QString LbTotal = QStringLiteral("Pagar R$");
+    QString LbTotalNota = QStringLiteral("Total  da Nota R$ :");
+    QString LbOutrosDescontos = QStringLiteral("Outros Desc. R$ :");
+    QString LbTotalPagar = QStringLiteral("Total  a Pagar R$ :");
+    // The document's header row (`venda`), its lines in `order` and its
+    // customer (by the header's CLIENTE) read into the note; the total
+    // quantity goes to QtdeItens and QrPEso. False when the header cannot
+    // be read (the note stays empty).
+    bool AbreDocumento(shell::TFormDazivid& hub, const QString& company, const QString& number, const QString& order);
+    // The header row read (for the totals and the observation) and the
+    // lines the item band prints.
+    double total = 0, descontoTotal = 0;
+    std::shared_ptr<db::Query> VendaDetX;
+    QString observacao, vendedor;
+    // The captions in the currency; the country profile "ANGOLA" names the
+    // tax number "NIF" and the zip code "C.P.", drops the state
+    // registration and shows the amount in dollars.
+    void PrCaixaSimplesA4BeforePrint(const QString& currency, const QString& country, const QString& dollars);
+
     std::shared_ptr<report::BandedReport> PrCaixaSimplesA4() const;
+
+private:
+    std::shared_ptr<report::BandedReport> notaDocumento() const;
 };
 
 // The control that gets the focus when a preview window closes.

@@ -1,12 +1,15 @@
 #pragma once
-// The simple A5 note of a document on the report engine, printed on an A4
-// sheet laid landscape: the shop's heading, the party with its address
-// line over the column titles, one band per item, and the totals with the
-// payment lines under them. The caller fills the captions, runs the
-// binding step and previews it.
+// The simple A5 notes of a document on the report engine: the A5 note,
+// printed on an A4 sheet laid landscape, and the A5 letter note, the same
+// controls without the surcharge column on a letter sheet. The shop's
+// heading, the party with its address line over the column titles, one
+// band per item, and the totals with the payment lines and the observation
+// under them. The caller fills the captions, runs the binding step and
+// previews it.
 #include "platform/report/bandedreport.h"
 #include "printing/api/notacoluna.h"
 #include <QImage>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,6 +33,9 @@ public:
     QImage Imagem;
     QString EmpresaVenda, QrMensagem, QrDados, QrTipoNota;
     QString Numero, NF, DataVenda, Nome, CpfCnpj, InscricaoEstadual, Cep, FoneComercial;
+    QString LbData = QStringLiteral("Data:");
+    QString QrEmissao;            // the day it is printed
+    bool EmissaoVisivel = true;   // "Emissão:" and its day
     QString LbCpfCnpj = QStringLiteral("CPF/CNPJ:");
     QString LbCep = QStringLiteral("CEP:");
     bool InscricaoVisivel = true;
@@ -40,11 +46,25 @@ public:
     Coluna& coluna(const QString& name) { return colunaDe(colunas, name); }
     // Footer.
     QString Vendedor, Soma, Desconto, Liquido;
+    QString QrVisto = QStringLiteral("Visto");
+    bool TotaisVisiveis = true;     // the three total lines
+    bool DescontoVisivel = true;    // the discount (or surcharge) line
     QString LbOutrosDescontos = QStringLiteral("Outros Descontos R$ :");
     QString LbTotalNota = QStringLiteral("Total  da Nota R$ :");
     QString LbTotalPagar = QStringLiteral("Total  a Pagar R$ :");
     QStringList QrMemo;
     int decimals = 2;
+    // Heights of the memo, of its frame and of the footer, in pixels of
+    // the design (a 96-dot inch).
+    static constexpr double kUnit = 25.4 / 96.0;
+    static constexpr int MemoShapeAltura = 25;
+    int QrMemo1Altura = 60;
+    int RodapeAltura = 100;
+    // Sizes the memo for `payments` (the payment lines plus one) and the
+    // observation's lines: 24 for each when there are more than 6 payment
+    // lines, else 12 for an observation line and 30 for a payment line;
+    // the footer takes the memo, its frame and 15 more.
+    void DimensionaMemo(int payments, int observationLines);
 
     // The binding step: the item band prints `rows` (the document's lines),
     // the money captions take the currency symbol while the pay column's
@@ -63,8 +83,17 @@ public:
     std::shared_ptr<report::BandedReport> VendaNotaPreview(QWidget* owner, db::Query& rows, const QString& currency,
                                                            const QString& country, const QString& mode);
 
+protected:
+    QPageSize pagina_{QPageSize::A4};
+
 private:
     db::Query* rows_ = nullptr;
+};
+
+// The A5 letter note: the A5 note's controls less the surcharge column.
+class TNotaSimplesA5Letter : public TNotaSimplesA5 {
+public:
+    TNotaSimplesA5Letter();
 };
 
 } // namespace printing

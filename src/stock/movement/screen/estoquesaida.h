@@ -25,6 +25,8 @@ class QTableView;
 
 namespace printing {
 class TNotaSimplesA4;
+class TNotaSimplesA5;
+class TOrcamentoA4;
 }
 namespace report {
 class BandedReport;
@@ -38,6 +40,9 @@ namespace stock::internal {
 
 // A dataset in edit or insert.
 bool editing(const db::Query& q);
+// Whether a ledger row of `rowKind` goes on the note of a document of
+// `docKind` (the document's payments, not its reverse).
+bool ledgerRowOfKind(const QString& docKind, const QString& rowKind);
 
 class TEstoqueSaida : public ui::Screen, public MovementScreen {
     Q_OBJECT
@@ -142,7 +147,8 @@ public:
     // The simple A4 note of the current document in the chosen layout.
     void NotaA4();
     void ColocaDadosA4(printing::TNotaSimplesA4& note);
-    // The simple A5 note of the current document.
+    // The simple A5 note (also without prices) and the A5 letter note of
+    // the current document, filled by one routine.
     void NotaA5();
     // Transfer between companies, the clone of a document, the freight
     // payable, the simple remittance and the dispatch of a sale.
@@ -216,6 +222,14 @@ public:
     void ErrataClick();
     void SigaErrataClick();
     void SaidaErrataClick();
+    void NotaA5Letter();
+    void ColocaDadosA5(printing::TNotaSimplesA5& note);
+    // The quote model, the DAV note of a quote, and the A4 note read from
+    // the database (always previewed).
+    void NotaOrcamentoModelo();
+    void ColocaDadosOrcamentoModelo(printing::TOrcamentoA4& note);
+    void NotaDav();
+    void NotaA4UnidadeRelacionada();
 
     std::unique_ptr<TEstoqueArq> module;
     QTableView* DbgVenda = nullptr;
@@ -320,6 +334,10 @@ private:
     void buildFreightPanel();
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
+    // The A5 notes' payment lines: the document's own ledger rows, up to
+    // the first row of another document.
+    QStringList paymentLinesA5();
+    void imprimeA5(printing::TNotaSimplesA5& note, const QString& question);
     // The list reopened on the document of a recno, with its lines and
     // ledger rows.
     void reloadDocument(const QString& recno);

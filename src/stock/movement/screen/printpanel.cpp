@@ -62,11 +62,6 @@ const QStringList& scratchLayouts()
 
 // The layouts printed by operations of their own, by the operation.
 const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
-    {u"Modelo único PAF", u"TEstoqueSaida.ImprimirDav"},
-    {u"Nota Simples A4 com Unidade Relacionada", u"TNotaSimplesA4UnidadeRelacionada.Mostrar"},
-    {u"Nota Simples A5 sem Preço", u"TNotaSimplesA5.Mostrar"},
-    {u"Nota Simples A5 Letter", u"TNotaSimplesA5Letter.Mostrar"},
-    {u"Modelo Novo", u"TOrcamentoA4.Mostrar"},
     {u"Fatura Pré Impressa", u"TQrNotaFatura.Mostrar"},
     {u"Fatura Completa", u"TFaturaEspecial.Mostrar"},
     {u"Recibo", u"TEstoqueSaida.ImprimirRecibo"},
@@ -158,12 +153,14 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
     hub_.setSetting(u"VendedorEmail"_s, v.textOf(u"VENDEDOR"_s));
     ModoImpressao = toPrinter ? u"P"_s : u"V"_s;
     const QString layout = CbTipoListagem->currentText();
-    if (layout == u"Nota Simples A5"_s) {
-        NotaA5();
-        return;
-    }
     // The layouts printed by routines of their own.
     const std::pair<const char16_t*, void (TEstoqueSaida::*)()> ownRoutines[] = {
+        {u"Nota Simples A5", &TEstoqueSaida::NotaA5},
+        {u"Nota Simples A5 sem Preço", &TEstoqueSaida::NotaA5},
+        {u"Nota Simples A5 Letter", &TEstoqueSaida::NotaA5Letter},
+        {u"Modelo Novo", &TEstoqueSaida::NotaOrcamentoModelo},
+        {u"Modelo único PAF", &TEstoqueSaida::NotaDav},
+        {u"Nota Simples A4 com Unidade Relacionada", &TEstoqueSaida::NotaA4UnidadeRelacionada},
         {u"Carta Rápida Comprimida", &TEstoqueSaida::CartaRapidaComprimida},
         {u"Bobina 12 cm", &TEstoqueSaida::Bobina12},
         {u"Bobina 10 cm", &TEstoqueSaida::Bobina10},
@@ -498,64 +495,6 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     }
 }
 
-void TEstoqueSaida::NotaA5()
-{
-    db::Query& v = module->Venda();
-    if (!v.isOpen() || v.isEmpty())
-        return;
-    const int at = v.recNo();
-    printing::TNotaSimplesA5 note;
-    const QString company = v.textOf(u"EMPRESA"_s);
-    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
-    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
-    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
-    printing::PreencheCabecalhoEmpresa(hub_, company, &note.EmpresaVenda, &note.QrMensagem, &note.Imagem, &note.QrDados);
-    note.QrTipoNota = hub_.setting(u"TituloNotaA4"_s);
-    note.decimals = std::max(0, shell::MoneyDecimals());
-    note.Numero = v.textOf(u"NUMERO"_s);
-    note.NF = v.textOf(u"NF"_s);
-    note.DataVenda = v.textOf(u"DATA"_s);
-    note.Vendedor = v.textOf(u"VENDEDOR"_s);
-
-    // The party and its address line.
-    const bool supplier = notedForSupplier(kind_);
-    const QString name = v.textOf(u"CLIENTE"_s);
-    db::Query party(&hub_.ZivaraRede);
-    note.Nome = name;
-    if (firstRow(hub_, party, u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where fantasia="_s
-                                  + db::quote(name) + u" limit 1"_s)) {
-        note.Nome = txt(party, u"NOME"_s).isEmpty() ? name : txt(party, u"NOME"_s);
-        const QString cpf = supplier ? QString() : txt(party, u"CPF"_s);
-        note.CpfCnpj = shell::KeepDigits(cpf, 15).toLongLong() != 0 ? cpf : txt(party, u"CGC"_s);
-        note.InscricaoEstadual = txt(party, u"INSCRICAOESTADUAL"_s);
-        note.Cep = txt(party, u"CEP"_s);
-        note.FoneComercial = txt(party, u"FONECOM"_s);
-        note.NomePrint(party, supplier);
-    }
-
-    // The items and totals.
-    db::Query& lines = module->Detalhe();
-    double total = 0;
-    for (const QStringList& r : rowValues(lines, {u"TOTAL"_s}))
-        total += shell::ParseFloatText(r[0]);
-    note.Soma = money(total);
-    note.Desconto = money(num(v, u"DESCONTOTOTAL"_s));
-    note.Liquido = money(num(v, u"TOTAL"_s));
-    note.QrMemo = paymentLines();
-    if (!MemoVenda->toPlainText().trimmed().isEmpty())
-        note.QrMemo << MemoVenda->toPlainText().split(u'\n');
-    if (lines.isOpen() && !lines.isEmpty())
-        lines.first();
-    lastNote = note.VendaNotaPreview(this, lines, currency(), hub_.setting(u"GlobalPais"_s), ModoImpressao);
-    if (v.recNo() != at) {
-        const QScopedValueRollback<bool> quiet(scrolling_, true);
-        v.moveTo(at);
-    }
-    DbgVenda->setFocus();
-}
-
 QStringList TEstoqueSaida::paymentLines()
 {
     QStringList out;
@@ -566,12 +505,7 @@ QStringList TEstoqueSaida::paymentLines()
     for (const QStringList& r : rowValues(module->dataset(u"RecPag"_s),
                                           {u"TIPO"_s, u"NF"_s, u"DOCUMENTO"_s, u"DATAVENCIMENTO"_s, u"DATAPAGAMENTO"_s, u"VALORREAL"_s,
                                            u"VALORPREVISTO"_s, u"FORMAPAGAMENTO"_s, u"NUMERODOCUMENTO"_s})) {
-        // The row's kind compared whole.
-        const QString rowKind = r[0];
-        const bool taken = (QStringList{u"1"_s, u"5"_s, u"6"_s}.contains(docKind) && QStringList{u"2"_s, u"4"_s}.contains(rowKind))
-                           || (QStringList{u"2"_s, u"4"_s}.contains(docKind) && QStringList{u"1"_s, u"3"_s}.contains(rowKind))
-                           || QStringList{u"0"_s, u"3"_s, u"7"_s, u"8"_s, u"9"_s, u"D"_s}.contains(docKind);
-        if (!taken)
+        if (!ledgerRowOfKind(docKind, r[0]))
             continue;
         QString document = r[2];
         if (!r[1].trimmed().isEmpty()) {
