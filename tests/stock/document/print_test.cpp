@@ -18,7 +18,7 @@ protected:
         db::Query q;
         ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
         exec(u"delete from dolar"_s);
-        hub().setSetting(u"TituloNotaA4"_s, u"NOTA DE VENDA"_s);
+        hub().setSetting(u"TituloVenda"_s, u"NOTA DE VENDA"_s);  // the sale's note title
         hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
         hub().ListaDireitos << u"vendaimprimir"_s << u"compraimprimir"_s << u"expedicaoimprimir"_s << u"devclienteimprimir"_s;
     }

@@ -129,6 +129,9 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
         OrdemPadraoDirecao = order.mid(order.indexOf(u'(') + 1).remove(u')').trimmed();
     }
     buildScreen();
+    loadPictures();
+    applyEditionColours();
+    enablePanelDragging();
     // A right click on a control shows the help topic named after it.
     shell::ConnectHelpTopics(this, hub_);
     module->Venda().events.afterScroll = [this](db::Query&) {
@@ -136,6 +139,7 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
             ui::runGuarded([this] { ScrollVenda(); });
     };
     hub_.TipoVideo(this);
+    applySmallFonts(0);
     QApplication::restoreOverrideCursor();
 }
 
@@ -602,8 +606,7 @@ TEstoqueSaida* TEstoqueSaida::Mostrar(shell::TFormDazivid& hub, QWidget* parent,
 void TEstoqueSaida::FormShow()
 {
     hub_.setSetting(u"PrecoCliente"_s, QString());
-    if (where.fiscalEdition)
-        kindButtons[Kind::Orcamento]->setText(u"Dav + Orçam."_s);
+    applyEditionCaptions();
     if (!hub_.UserHasRight(u"NaturezaAltera"_s))
         module->setOnSetText(module->Venda(), u"NATUREZA"_s, u"ReadOnly"_s);
     if (!hub_.UserHasRight(u"alterarnumeronotafiscal"_s))
@@ -897,6 +900,8 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         labels.value(u"LbIcmsFrete"_s)->setText(u"Total Devolvido "_s + hub_.setting(u"GlobalMoeda"_s));
         totals.value(u"DbIcmsFrete"_s)->setReadOnly(true);
     }
+    applyEditionToKind(kind, fromModule);
+    hub_.setSetting(u"TituloNotaA4"_s, noteTitle(kind));
     // The module's state follows the kind.
     const bool service = row.serviceTables;
     module->state.DetalheAtual = &module->dataset(service ? u"OsDet"_s : u"VendaDet"_s);
@@ -971,6 +976,7 @@ void TEstoqueSaida::AbrirSql(const QString& orderField)
 
 void TEstoqueSaida::afterListOpened()
 {
+    loadElectronicInvoices();
     vendaModel->reload();
     paintListTitles();
     const bool datesTyped = PodeMudarAntigo && !historyShown();
@@ -1048,6 +1054,8 @@ QVariant TEstoqueSaida::listCell(int row, int column, int role) const
     if (row < 0)
         return {};
     const QString field = vendaModel->fieldName(column);
+    if (const QVariant invoice = invoiceCell(row, field, role); invoice.isValid())
+        return invoice;
     if (role == Qt::BackgroundRole) {
         const bool silver = historyShown() || field == u"NUMERO"_s || field == u"TOTAL"_s || field == u"OPERADOR"_s
                             || (field == u"DATA"_s && !PodeMudarAntigo);
@@ -1588,6 +1596,10 @@ void TEstoqueSaida::BtMenuEstoqueClick()
     const QString code = d.isOpen() && !d.isEmpty() ? d.textOf(u"CODIGO"_s) : QString();
     // From the item grid: the line's product, modal on the price tab.
     const QString company = fromItems && !code.isEmpty() ? d.textOf(u"EMPRESA"_s) : QString();
+    // Once the register opens from here, activation no longer maximises or reloads.
+    const QWidgetList open = QApplication::topLevelWidgets();
+    if (std::none_of(open.begin(), open.end(), [](QWidget* w) { return w->objectName() == u"EstoqueCadastro"_s && w->isVisible(); }))
+        activationOn_ = false;
     shell::Screens::open(hub_, u"TEstoqueCadastro.EditarProduto"_s, {company, code}, this, u"Esto&que"_s);
     if (fromItems)
         DbgVendaDetalhe->setFocus();

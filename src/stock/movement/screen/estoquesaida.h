@@ -302,9 +302,27 @@ public:
     QString listOrder;  // the order field of the last AbrirSql
     KindContext where;
 
+    // Looks: the button pictures of the program folder, the colours and
+    // captions of the editions and modules, the small fonts of a display
+    // of that width (0: the screen's own), the panels dragged by the mouse.
+    void loadPictures();
+    void applyEditionColours();
+    void applyEditionCaptions();
+    void applyEditionToKind(Kind kind, bool fromModule);
+    void applySmallFonts(int displayWidth);
+    void enablePanelDragging();
+    // The title of the printed notes of a kind.
+    QString noteTitle(Kind kind) const;
+    // Activation maximises the window and reloads the document's rows,
+    // until the product register was opened from here.
+    void FormActivate();
+    bool activationOn_ = true;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildScreen();
@@ -380,6 +398,18 @@ private:
     std::vector<QStringList> itemMarks_;   // per line: tipo, converte
     std::vector<QStringList> ledgerRows_;  // per ledger row: recno, tipo, due date, payment date
     bool scrolling_ = false;
+    // The items and ledger rows of the current document read again, unless
+    // something is being typed.
+    void reloadDocumentRows();
+    bool reloadPending_ = false;
+    // The list's documents (number, invoice) and those with an electronic
+    // invoice: the document numbers and the invoice numbers sent.
+    void loadElectronicInvoices();
+    QVariant invoiceCell(int row, const QString& field, int role) const;
+    std::vector<QStringList> listInvoices_;
+    QSet<QString> invoiceDocuments_, invoiceNumbers_;
+    // The field handlers the fiscal sale locked, to give back on another kind.
+    QHash<QString, QString> lockedHandlers_;
     // The batch search's last condition and order field.
     QString validadeWhere_, validadeOrder_ = QStringLiteral("Codigo");
     // The six prices of the product the choice was offered for.
