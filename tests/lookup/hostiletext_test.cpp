@@ -122,6 +122,12 @@ TEST_F(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut
             }
         }
         s.close();
+        // The events of the screen are taken and the closed screen goes
+        // now, as the program's own event loop would do, instead of all of
+        // them piling up until the end (each event posted and each widget
+        // deleted then walks the whole pile).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(rowsSaved, 100);
 }

@@ -1,11 +1,60 @@
 // Starts and stops the private database server shared by a whole test run
 // (the CTest fixture): serverctl start|stop <folder> <port>
+//
+// The run that started the server is written beside it (the process that
+// ran the start, CTest, with its start time). A second run on the same
+// folder or port while the first is alive is refused instead of stopping,
+// wiping or borrowing the first one's server; its stop leaves that server
+// alone.
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The start time of a process (clock ticks since boot), empty when it is
+// gone: with the pid it names one process even after its pid is reused.
+QByteArray processStart(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
+}
+
+QString ownerFile(const QString& folder) { return folder + QStringLiteral("/run-owner"); }
+
+QByteArray runOf(qint64 pid) { return QByteArray::number(pid) + ' ' + processStart(pid); }
+
+// The run that started the server of the folder, when it is still going.
+QByteArray liveOwner(const QString& folder)
+{
+    QFile f(ownerFile(folder));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray owner = f.readAll().trimmed();
+    const qint64 pid = owner.split(' ').value(0).toLongLong();
+    return !processStart(pid).isEmpty() && runOf(pid) == owner ? owner : QByteArray();
+}
+
+// Whether the pid file of the folder names a live server of the folder's
+// data (and not a process that took over the pid of one that died).
+bool serverOfFolder(const db::LocalServer& server)
+{
+    const qint64 pid = server.pid();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid <= 0 || !cmdline.open(QIODevice::ReadOnly))
+        return false;
+    return cmdline.readAll().split('\0').contains(("--datadir=" + server.dataFolder()).toLocal8Bit());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,10 +67,22 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const unsigned port = QString::fromLocal8Bit(argv[3]).toUInt();
     db::LocalServer server(folder, port);
+    const QByteArray thisRun = runOf(qint64(getppid()));
+    const QByteArray owner = liveOwner(folder);
     if (action == QLatin1String("start")) {
-        // A server left by an earlier run is stopped so the run starts clean.
-        if (server.answers())
-            server.stop();
+        if (!owner.isEmpty() && owner != thisRun) {
+            std::fprintf(stderr, "the test server of %s is in use by another test run (process %s)\n",
+                         qPrintable(folder), owner.split(' ').value(0).constData());
+            return 1;
+        }
+        if (server.answers()) {
+            // A server left by an earlier run of this folder is stopped so
+            // the run starts clean; one of another folder is not ours.
+            if (!serverOfFolder(server) || !server.stop()) {
+                std::fprintf(stderr, "port %u is taken by another server; choose another ZIVARA_TEST_PORT\n", port);
+                return 1;
+            }
+        }
         QDir(server.dataFolder()).removeRecursively();
         QDir().mkpath(folder);
         server.extraServerArguments = testing_support::fastServerArguments();
@@ -29,13 +90,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(server.lastError()));
             return 1;
         }
+        QFile f(ownerFile(folder));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(thisRun + '\n');
+        return 0;
+    }
+    if (!owner.isEmpty() && owner != thisRun) {
+        std::fprintf(stderr, "the test server of %s belongs to another test run (process %s): left running\n",
+                     qPrintable(folder), owner.split(' ').value(0).constData());
         return 0;
     }
     // A server that crashed during the run: its error log, which names the
     // statement and the stack, is shown before the folder goes, and the
     // stop fails so that the run shows it.
     const bool crashed = !server.answers();
-    server.stop();
+    if (serverOfFolder(server))
+        server.stop();
     if (crashed) {
         QFile log(server.errorLog());
         if (log.open(QIODevice::ReadOnly)) {

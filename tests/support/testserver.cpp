@@ -1,7 +1,10 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -43,6 +46,15 @@ st_mysql* rawConnection(const QString& database)
     return c;
 }
 
+// Whether something listens on the port of 127.0.0.1 (a refused connection
+// comes back at once).
+static bool takesConnections(unsigned port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, quint16(port));
+    return s.waitForConnected(10000);
+}
+
 static bool announce()
 {
     // Programs and hubs created by the tests reach the same server.
@@ -57,8 +69,21 @@ bool startTestServer()
     bool ok = false;
     const unsigned given = qEnvironmentVariable("ZIVARA_TEST_PORT").toUInt(&ok);
     if (ok && given > 0) {
+        // The run's server is there when its port takes connections. A
+        // server busy with the other test programs may take seconds to greet
+        // a new session; it is waited for, never replaced: a program (or a
+        // child a test started) on a server of its own would work on other
+        // databases than the run's.
         db::LocalServer probe(QDir::tempPath(), given);
-        if (probe.answers(2)) {
+        if (takesConnections(given)) {
+            const QDeadlineTimer deadline(180000);
+            while (!probe.answers(10)) {
+                if (deadline.hasExpired()) {
+                    std::fprintf(stderr, "ZIVARA_TEST_PORT=%u takes connections but its server does not answer\n", given);
+                    return false;
+                }
+                QThread::msleep(100);
+            }
             port = given;
             return announce();
         }

@@ -6,8 +6,9 @@ struct st_mysql;
 namespace testing_support {
 
 // The private MariaDB server of the test run. CTest starts one for the whole
-// run (ZIVARA_TEST_PORT names its port); a test binary run by hand starts its
-// own in a temporary folder and stops it at the end.
+// run (ZIVARA_TEST_PORT names its port; a busy one is waited for); a test
+// binary run by hand, or given a port where nothing listens, starts its own
+// in a temporary folder and stops it at the end.
 unsigned testServerPort();
 bool startTestServer();      // called by the test main
 void stopTestServer();       // stops a server this binary started
