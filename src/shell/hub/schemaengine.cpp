@@ -97,18 +97,30 @@ void SchemaEngine::RegisterIndexDefinition(const QString& nameOrFields, const QS
 
 // ------------------------------------------------------------------ where tables live
 
+namespace {
+
+// The database a connection works on: the one it was given (a workstation's
+// own and scratch databases may be named apart from the network's), else
+// `fallback`, the name the program folder gives.
+QString databaseOf(const db::Connection& c, const QString& fallback)
+{
+    return c.database.isEmpty() ? fallback : c.database;
+}
+
+} // namespace
+
 SchemaEngine::SchemaSide SchemaEngine::resolveSelector(const QString& selector)
 {
     const QString word = selector.trimmed().toLower();
     SchemaSide side;
     if (word == QLatin1String("rede")) {
-        side = {hub_.baseName_, &hub_.ZivaraRede, true, false};
+        side = {databaseOf(hub_.ZivaraRede, hub_.baseName_), &hub_.ZivaraRede, true, false};
     } else if (word == QLatin1String("tmp")) {
-        side = {hub_.baseName_ + QStringLiteral("tmp"), &hub_.Tmp, false, true};
+        side = {databaseOf(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp")), &hub_.Tmp, false, true};
     } else if (word == QLatin1String("tmprede")) {
         side = {hub_.baseName_, &hub_.TmpRede, true, true};
     } else {
-        side = {hub_.baseName_, &hub_.ZivaraLocal, false, false};
+        side = {databaseOf(hub_.ZivaraLocal, hub_.baseName_), &hub_.ZivaraLocal, false, false};
     }
     if (!side.connection->connected()) {
         if (side.connection == &hub_.TmpRede) {
@@ -219,7 +231,7 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
     SchemaSide where;
     if (side.compare(QLatin1String("Rede"), Qt::CaseInsensitive) == 0)
         where = resolveSelector(QStringLiteral("Rede"));
-    else if (database.toLower() == hub_.baseName_ + QStringLiteral("tmp"))
+    else if (database.toLower() == databaseOf(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp")).toLower())
         where = resolveSelector(QStringLiteral("Tmp"));
     else if (side.compare(QLatin1String("TmpRede"), Qt::CaseInsensitive) == 0)
         where = resolveSelector(QStringLiteral("TmpRede"));
@@ -538,8 +550,8 @@ void SchemaEngine::DropLeftoverTempTables()
                 hub_.ExecLocalSql(sql);
         }
     };
-    dropIn(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp"), true);
-    dropIn(hub_.ZivaraLocal, hub_.baseName_, false);
+    dropIn(hub_.Tmp, databaseOf(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp")), true);
+    dropIn(hub_.ZivaraLocal, databaseOf(hub_.ZivaraLocal, hub_.baseName_), false);
     forgetSchemaCache();
 }
 
