@@ -278,7 +278,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("BtExpedicao", [this] { standIn(u"TEstoqueSaida.BtExpedicaoClick"_s, u"Expedição"_s); });
     on("BtSerie", [this] { standIn(u"TEstoqueSaida.BtSerieClick"_s, u"N.Série"_s); });
     on("BtValidade", [this] { standIn(u"TEstoqueSaida.BtValidadeClick"_s, u"Validade"_s); });
-    on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
+    on("BtEtiqueta", [this] { BtEtiquetaClick(); });
     on("CalcularPreco", [this] { CalcularPrecoClick(true); });
     on("BtCancelaVenda", [this] { standIn(u"TEstoqueSaida.BtCancelaVendaClick"_s, u"Cancelar"_s); });
     on("BtNfe", [this] { standIn(u"TEstoqueSaida.BtNfeClick"_s, u"Nota Elet."_s); });
@@ -401,7 +401,7 @@ QWidget* TEstoqueSaida::buildGrids()
     for (QPushButton* b : {recibo, alterar, editar})
         buttons.insert(b->objectName(), b);
     Column{Margins{0, 0, 0, 0}, Spacing{1}, recibo, alterar, editar, Stretch{}}.attachTo(PnRecibo);
-    connect(recibo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { standIn(u"TReciboNovo.MontaRecibo"_s, u"Recibo"_s); }); });
+    connect(recibo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtReciboClick(); }); });
     const auto editLedger = [this](bool needsRows) {
         db::Query& r = module->dataset(u"RecPag"_s);
         if (needsRows && (!r.isOpen() || r.isEmpty()))

@@ -171,6 +171,10 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         NotaA5();
         return;
     }
+    if (layout == u"Etiqueta"_s) {
+        MontaEtiqueta();
+        return;
+    }
     for (const auto& [name, key] : kOtherLayouts) {
         if (layout == QString::fromUtf16(name)) {
             standIn(QString::fromUtf16(key), layout);
