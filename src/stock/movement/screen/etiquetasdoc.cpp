@@ -11,6 +11,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "stock/api/movement.h"
+#include "stock/labels/codigobarra.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include <QTableView>
 #include <algorithm>
@@ -66,7 +67,7 @@ void TEstoqueSaida::BtEtiquetaClick()
     if (!rows.isEmpty())
         hub_.ExecTmpSql(u"insert into detalhe (numero,codigo,empresa,codigofornecedor,descricao,precovenda,qtde) values "_s
                         + rows.join(u','));
-    shell::Screens::openIfPublished(hub_, u"TCodigoBarra.MostraCpEtiqueta"_s, {}, this);
+    (new TCodigoBarra(hub_, this))->MostraCpEtiqueta();
     update();
 }
 
