@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 #include "platform/ui/quietabort.h"
 #include "printing/printing_api.h"
+#include "shell/routines/conversions.h"
 #include "stock/labels/codigobarra.h"
 #include <QDialog>
 
@@ -103,6 +104,34 @@ TEST_F(DocumentLabels, TheLinesGoIntoTheLabelListWithTheCurrentPrice)
     EXPECT_EQ(tmpRows(u"select codigo,qtde,precovenda from detalhe order by codigo"_s),
               (QStringList{u"OLD|1|"_s, u"P1|3|12,5"_s}));
     EXPECT_EQ(tmpRows(u"select numero,empresa,codigofornecedor from detalhe where codigo='P1'"_s), QStringList{u"VN-1|LOJA|FP1"_s});
+}
+
+TEST_F(DocumentLabels, TheDocumentReceiptNamesItsPartyAndAmount)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"cliente='SUMIDO'"_s, u"total=150"_s});
+    // A consigned purchase: the supplier's own CNPJ, though a customer of
+    // the same name holds a CPF.
+    hub().ListaDireitos << u"compraconsignadaver"_s;
+    document(u"CC-1"_s, stock::kindCode(Kind::CompraConsignada), u"2026-12-14"_s, {u"cliente='ATACADO'"_s, u"total=150"_s});
+    exec(u"insert into fornec (fantasia,nome,cgc,endereco) values ('ATACADO','ATACADO LTDA','11.222.333/0001-81','RUA B')"_s);
+    customer(u"ATACADO"_s, u"cpf='123.456.789-09'"_s);
+    TEstoqueSaida& s = open();
+    ASSERT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
+    ui::runGuarded([&] { s.ReciboSigaClick(); });
+    EXPECT_EQ(lastMessage(), u"JOAO, Cliente não Cadastrado, use F3 para Pesquisar Clientes. É necessário que o Cliente Esteja "
+                             "Cadastrado para emissão do Recibo."_s);
+    EXPECT_FALSE(s.lastNote);
+
+    choose(Kind::CompraConsignada);
+    ASSERT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {u"CC-1"_s}));
+    ui::runGuarded([&] { s.ReciboSigaClick(); });
+    ASSERT_TRUE(s.lastNote);
+    const QString text = s.lastNote->text();
+    EXPECT_TRUE(text.contains(u"RECIBO"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"11.222.333/0001-81"_s)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(u"123.456.789-09"_s));
+    EXPECT_TRUE(text.contains(u"150,00 -  "_s + shell::SpellAmount(150))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"Servindo assim como comprovante de quitação."_s));
 }
 
 } // namespace document_test

@@ -83,6 +83,8 @@ public:
     void BtEtiquetaClick();
     void MontaEtiqueta();
     QStringList mailingLabels(int columns);
+    // The print panel's "Recibo": the document's receipt on the A4 note.
+    void ReciboSigaClick();
     std::shared_ptr<print::PageReport> lastMailing;
     // A double click on the document list or its lines.
     void DuploClick(QTableView* grid);

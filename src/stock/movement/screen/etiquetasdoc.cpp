@@ -6,13 +6,16 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
+#include "printing/api/notasimplesa4.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
 #include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
 #include "shell/menu/screens.h"
 #include "stock/api/movement.h"
 #include "stock/labels/codigobarra.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
 
@@ -69,6 +72,75 @@ void TEstoqueSaida::BtEtiquetaClick()
                         + rows.join(u','));
     (new TCodigoBarra(hub_, this))->MostraCpEtiqueta();
     update();
+}
+
+void TEstoqueSaida::ReciboSigaClick()
+{
+    const db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    const bool supplier = kind_ == Kind::CompraConsignada;
+    db::Query party(&hub_.ZivaraRede);
+    hub_.OpenQueryRetrying(party, hub_.ZivaraRede,
+                           u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where Fantasia="_s
+                               + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
+                           false);
+    if (!party.isOpen() || party.isEmpty()) {
+        ui::ShowMessageBox(nick()
+                               + (supplier ? u", Fornecedor não Cadastrado, use F3 para Pesquisar Fornecedor. É necessário que o "
+                                             "Fornecedor Esteja Cadastrado para emissão do Recibo."_s
+                                           : u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. É necessário que o Cliente "
+                                             "Esteja Cadastrado para emissão do Recibo."_s),
+                           u"Atenção"_s, u"OK"_s);
+        DbgVenda->setFocus();
+        DbgVenda->setCurrentIndex(vendaModel->index(std::max(0, v.recNo() - 1), vendaModel->columnOf(u"CLIENTE"_s)));
+        ui::quietAbort();
+    }
+    auto field = [&party](const QString& name) { return party.hasField(name) ? party.textOf(name) : QString(); };
+    printing::TNotaSimplesA4 note;
+    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
+        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
+    note.QrApelido = Att->text();
+    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
+    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
+    note.QrTipoNota = u"RECIBO"_s;
+    note.Fantasia = field(u"FANTASIA"_s);
+    note.Nome = field(u"NOME"_s);
+    note.QrInscricaoEstadual = field(u"INSCRICAOESTADUAL"_s);
+    note.FoneCom = field(u"FONECOM"_s);
+    note.Fax = field(u"FAX"_s);
+    note.Bairro = field(u"BAIRRO"_s);
+    note.Cidade = field(u"CIDADE"_s);
+    note.Estado = field(u"ESTADO"_s).isEmpty() ? field(u"UF"_s) : field(u"ESTADO"_s);
+    note.Cep = field(u"CEP"_s);
+    note.Endereco = supplier ? field(u"ENDERECO"_s).trimmed()
+                             : field(u"LOGRADOURO"_s).trimmed() + u" "_s + field(u"ENDERECO"_s) + u" "_s + field(u"NUMERO"_s);
+    // The party's own document: the CPF when it holds one, else the CNPJ
+    // (a supplier's receipt shows the supplier's).
+    const QString cpf = field(u"CPF"_s);
+    note.CpfCnpj = shell::ParseFloatText(QString(cpf).remove(QRegularExpression(u"\\D"_s))) > 0 ? cpf : field(u"CGC"_s);
+    const double total = v.fieldByName(u"TOTAL"_s).asFloat();
+    const int decimals = std::max(0, shell::MoneyDecimals());
+    const QString amount = shell::FormatNumberText(total, decimals);
+    note.QrMemo1 << u" Valor deste Recibo"_s;
+    const db::Query& ledger = module->dataset(u"RecPag"_s);
+    if (ledger.isOpen() && !ledger.isEmpty())
+        note.QrMemo1 << u" Documento Financeiro:"_s + ledger.textOf(u"DOCUMENTO"_s);
+    note.QrMemo1 << QString(92, u'-') << amount + u" -  "_s + shell::SpellAmount(total) << QString(92, u'-')
+                 << u"Este Recibo foi feito em duas vias de igual teor."_s << QString()
+                 << u"Servindo assim como comprovante de quitação."_s;
+    note.LbTotalNota.visible = note.LbOutrosDescontos.visible = note.LbTotIpi.visible = false;
+    note.QrVisto = false;
+    note.Liquido = amount;
+    note.QtdeItens.clear();
+    for (auto& c : note.colunas)
+        c.visible = false;
+    db::Query none(&hub_.Tmp);
+    hub_.OpenQueryRetrying(none, hub_.Tmp, u"select * from detalhe limit 0"_s, false);
+    note.Monta(none, currency(), 0);
+    lastNote = note.PrNotaSimplesA4();
+    printing::PreVisualizaNovo(this, lastNote, ModoImpressao, u"S"_s);
 }
 
 QStringList TEstoqueSaida::mailingLabels(int columns)

@@ -175,6 +175,10 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         MontaEtiqueta();
         return;
     }
+    if (layout == u"Recibo"_s) {
+        ReciboSigaClick();
+        return;
+    }
     for (const auto& [name, key] : kOtherLayouts) {
         if (layout == QString::fromUtf16(name)) {
             standIn(QString::fromUtf16(key), layout);
