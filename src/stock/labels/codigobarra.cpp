@@ -158,6 +158,7 @@ TCodigoBarra::TCodigoBarra(shell::TFormDazivid& hub, QWidget* parent) : ui::Scre
             FontSize->setText(QString::number(std::max<qint64>(4, shell::ParseIntegerText(FontSize->text()))));
         });
     resize(900, 560);
+    shell::ConnectHelpTopics(this, hub_);
 }
 
 QString TCodigoBarra::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }

@@ -307,6 +307,7 @@ TConfiguracaoEtiqueta::TConfiguracaoEtiqueta(shell::TFormDazivid& hub, QWidget* 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(PnConfiguracao);
+    shell::ConnectHelpTopics(this, hub_);
     load();
 }
 

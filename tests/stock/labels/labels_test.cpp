@@ -137,6 +137,20 @@ protected:
         EXPECT_TRUE(q.open(u"select * from codbarra"_s));
         return buildSheet(LabelSettings::load(hub()), o, q);
     }
+    // The first page painted at four pixels a millimetre, saved for a look.
+    static QImage render(report::BandedReport& r, const QString& name)
+    {
+        QImage page(840, 1188, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.scale(4, 4);
+            p.translate(r.margins.left(), r.margins.top());
+            r.paintPage(0, p, QRectF(0, 0, 195, 284));
+        }
+        page.save(testing_support::screenshotPath(name));
+        return page;
+    }
     static report::BandField& field(report::BandedReport& r, const QString& name)
     {
         report::BandField* f = r.detailBand.field(name);
@@ -184,15 +198,7 @@ TEST_F(Labels, TheGenericSheetPlacesCodeAndPrice)
     // slot nothing at all.
     ASSERT_EQ(r->pageCount(), 1);
     const double dpmm = 4;  // pixels to a millimetre
-    QImage page(int(210 * dpmm), int(297 * dpmm), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter p(&page);
-        p.scale(dpmm, dpmm);
-        p.translate(r->margins.left(), r->margins.top());
-        r->paintPage(0, p, QRectF(0, 0, 195, 284));
-    }
-    page.save(testing_support::screenshotPath(u"etiquetas-generica.png"_s));
+    const QImage page = render(*r, u"etiquetas-generica.png"_s);
     auto dark = [&](int slot) {
         // The label's column past the price of the label before it, in
         // millimetres from the page's left edge.
@@ -227,6 +233,7 @@ TEST_F(Labels, TheSeveralPricesSheetStacksThePriceLinesThatPrint)
     EXPECT_EQ(field(*r, u"Preco4_1"_s).top, codeTop + 14 + 40);
     EXPECT_EQ(field(*r, u"Legenda2_1"_s).width, 125);
     EXPECT_EQ(field(*r, u"Preco2_1"_s).left, field(*r, u"Barra1"_s).left + 125);
+    render(*r, u"etiquetas-varios-precos.png"_s);
     const QString shown = r->text();
     EXPECT_TRUE(shown.contains(u"R$30,00"_s)) << qPrintable(shown);
     EXPECT_FALSE(shown.contains(u"R$80,00"_s)) << qPrintable(shown);
@@ -240,6 +247,7 @@ TEST_F(Labels, TheFixedSheetsShowTheirColumns)
     EXPECT_FALSE(field(*r, u"Fantasia1"_s).visible);
     EXPECT_TRUE(field(*r, u"BarraMeio2"_s).visible);
     EXPECT_FALSE(field(*r, u"BarraMeio3"_s).visible);
+    render(*r, u"etiquetas-jetform-2-linhas.png"_s);
     configure(u"ImpressoraBarra='JetForm - 2 colunas'"_s);
     LabelOptions o;
     o.naoImprimirPreco = true;
@@ -247,6 +255,7 @@ TEST_F(Labels, TheFixedSheetsShowTheirColumns)
     ASSERT_TRUE(r);
     EXPECT_TRUE(field(*r, u"Codigo_1"_s).turned);
     EXPECT_FALSE(field(*r, u"PrecoEsquerda1_1"_s).visible);
+    render(*r, u"etiquetas-jetform-2-colunas.png"_s);
     // The second slot is empty: nothing of it prints.
     const QString shown = r->text();
     EXPECT_TRUE(shown.contains(u"PRODUTO A"_s));
