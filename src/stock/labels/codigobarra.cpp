@@ -381,7 +381,7 @@ void TCodigoBarra::printSheet()
 // ------------------------------------------------------------ from the register
 
 QString gerarEtiquetas(shell::TFormDazivid& hub, const LabelGeneration& g, const QString& productColumns,
-                       const QString& registerSql)
+                       const QString& registerSql, const std::function<void(const QString&)>& selected)
 {
     hub.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     hub.ClearWorkTable(u"codbarra"_s, u"tmp"_s);
@@ -407,6 +407,8 @@ QString gerarEtiquetas(shell::TFormDazivid& hub, const LabelGeneration& g, const
     db::Query products(&hub.ZivaraRede);
     if (!hub.OpenQueryRetrying(products, hub.ZivaraRede, selection, true))
         return selection;
+    if (selected)
+        selected(selection);
     hub.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     QStringList rows, zeroed;
     const QString company = hub.setting(u"NomeEmpresa"_s);

@@ -6,6 +6,7 @@
 #include "platform/ui/screen.h"
 #include "stock/labels/etiquetas.h"
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -91,8 +92,9 @@ struct LabelGeneration {
 };
 // Fills the list from the products with pending labels (the register's
 // query text `registerSql` keeps its filter) and answers the product
-// selection the register shows afterwards.
+// selection; `selected` runs on it once read, before any count is zeroed
+// (the register shows those products).
 QString gerarEtiquetas(shell::TFormDazivid& hub, const LabelGeneration& g, const QString& productColumns,
-                       const QString& registerSql);
+                       const QString& registerSql, const std::function<void(const QString&)>& selected = {});
 
 } // namespace stock::internal

@@ -103,15 +103,12 @@ void PnCodigoBarra::SigaCodigoBarraClick(bool modal)
     g.entradas = CkEntradas->isChecked();
     g.inicio = Inicio->text();
     g.fim = Fim->text();
-    QString selection;
     {
         ui::WaitCursor wait;
         Gauge->setValue(0);
-        selection = gerarEtiquetas(hub_, g, columns_, registerSql_ ? registerSql_() : QString());
+        gerarEtiquetas(hub_, g, columns_, registerSql_ ? registerSql_() : QString(), reopen_);
         Gauge->setValue(100);
     }
-    if (reopen_)
-        reopen_(selection);
     auto* generator = new TCodigoBarra(hub_, window());
     generator->CkCodigoFabrica->setChecked(g.codigoFabrica);
     connect(generator, &QObject::destroyed, this, [this] { Gauge->setValue(0); });
