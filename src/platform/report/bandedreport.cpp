@@ -10,8 +10,32 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <zint.h>
 
 namespace report {
+
+QString code39Modules(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    zint_symbol* symbol = ZBarcode_Create();
+    if (!symbol)
+        return {};
+    symbol->symbology = BARCODE_CODE39;
+    symbol->option_2 = 0;   // no check character
+    symbol->show_hrt = 0;   // no text under the bars
+    const QByteArray data = text.toLatin1();
+    QString modules;
+    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < ZINT_ERROR) {
+        // The first row holds the whole pattern (Code 39 is one row high).
+        for (int x = 0; x < symbol->width; ++x) {
+            const bool dark = (symbol->encoded_data[0][x / 8] >> (x % 8)) & 1;
+            modules += dark ? QLatin1Char('1') : QLatin1Char('0');
+        }
+    }
+    ZBarcode_Delete(symbol);
+    return modules;
+}
 
 namespace {
 
@@ -375,6 +399,7 @@ void BandedReport::appendRow(db::Query& rows)
         for (size_t s = 0; s < sums.size(); ++s)
             sumTotals_[s] += parseNumber(valueOf(rows, sums[s].field, sums[s].formula));
         addBandRow(detailBand, &rows);
+        addBandRow(betweenRows, &rows);
         return;
     }
     QStringList cells;
@@ -471,7 +496,7 @@ int BandedReport::printBand(Band& band, const db::Query* row)
     if (band.beforePrint)
         band.beforePrint(band, row);
     PrintedBand printed;
-    printed.height = band.enabled ? band.height : 0;
+    printed.height = band.enabled ? band.height * band.scale : 0;
     for (const BandField& f : band.fields) {
         if (!f.visible)
             continue;
@@ -479,6 +504,12 @@ int BandedReport::printBand(Band& band, const db::Query* row)
         if (row && (!f.field.isEmpty() || f.formula))
             shown.text = valueOf(*row, f.field, f.formula);
         shown.text = formatted(shown.text, f.format);
+        if (band.scale != 1.0 || band.innerLeft != 0 || band.innerTop != 0) {
+            shown.left = f.left * band.scale + band.innerLeft;
+            shown.top = f.top * band.scale + band.innerTop;
+            shown.width = f.width * band.scale;
+            shown.height = f.height * band.scale;
+        }
         printed.fields.push_back(std::move(shown));
     }
     if (band.afterPrint)
@@ -557,6 +588,8 @@ QStringList BandedReport::wrap(const QString& text, double width) const
 
 double BandedReport::headerHeight() const
 {
+    if (sheet)
+        return 0;
     return kTitle + kSubtitle + (thirdTitle.trimmed().isEmpty() ? 0.0 : kSubtitle) + (bandHeight > 0 ? 2.0 : kCaptions) + 1.0;
 }
 
@@ -579,7 +612,7 @@ void BandedReport::layOut() const
         pageChildren_.push_back(printed);
         return printed.height;
     };
-    const double bottom = area().height() - kFooter;
+    const double bottom = area().height() - (sheet ? bottomBand : kFooter);
     double start = headerHeight() + child(0);
     double top = start;
     pages_.emplace_back();
@@ -631,6 +664,14 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     const QRectF a = area();
     painter.save();
     painter.scale(1.0 / kUnit, 1.0 / kUnit);
+    if (sheet) {
+        painter.setFont(bodyFont());
+        for (const Placed& p : pages_[size_t(page)])
+            if (rows_[size_t(p.row)].band >= 0)
+                paintBand(painter, bands_[size_t(rows_[size_t(p.row)].band)], p.top);
+        painter.restore();
+        return;
+    }
     auto box = [](double left, double top, double width, double height) {
         return QRectF(left * kUnit, top * kUnit, width * kUnit, height * kUnit);
     };
@@ -760,7 +801,29 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
     QFont bold = body;
     bold.setBold(true);
     for (const BandField& f : band.fields) {
-        const QRectF cell(f.left * kUnit, (top + f.top) * kUnit, f.width * kUnit, kLine * kUnit);
+        QRectF cell(f.left * kUnit, (top + f.top) * kUnit, f.width * kUnit, (f.height > 0 ? f.height : kLine) * kUnit);
+        if (f.barcode) {
+            // 1 mm clear at each side; the modules share the rest.
+            const QString modules = code39Modules(f.text);
+            const QRectF bars = cell.adjusted(kUnit, 0, -kUnit, 0);
+            if (modules.isEmpty() || bars.width() <= 0 || bars.height() <= 0)
+                continue;
+            const double module = bars.width() / double(modules.size());
+            painter.save();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            for (int x = 0; x < modules.size(); ++x) {
+                if (modules[x] != QLatin1Char('1'))
+                    continue;
+                int run = 1;
+                while (x + run < modules.size() && modules[x + run] == QLatin1Char('1'))
+                    ++run;
+                painter.drawRect(QRectF(bars.left() + x * module, bars.top(), run * module, bars.height()));
+                x += run - 1;
+            }
+            painter.restore();
+            continue;
+        }
         if (f.rule) {
             painter.save();
             painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
@@ -770,9 +833,22 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
         }
         painter.save();
         QFont font = f.bold ? bold : body;
+        if (f.fontSize > 0)
+            font.setPixelSize(std::max(1, int(std::lround(f.fontSize * 25.4 / 72.0 * kUnit))));
         painter.setFont(font);
+        if (f.autoSize)
+            cell.setWidth(painter.fontMetrics().horizontalAdvance(f.text) + 1.0);
+        int align = int(qtAlign(f.align));
+        if (f.wrap)
+            align |= Qt::TextWordWrap;
+        if (f.turned) {
+            // Upside down about the box's centre: the box stays where it is.
+            painter.translate(cell.center());
+            painter.rotate(180);
+            cell.moveCenter(QPointF(0, 0));
+        }
         painter.setClipRect(cell);
-        painter.drawText(cell, qtAlign(f.align), f.text);
+        painter.drawText(cell, align, f.text);
         painter.restore();
     }
 }

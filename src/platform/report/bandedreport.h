@@ -79,8 +79,17 @@ struct SumLabel {
     double top = 0;
 };
 
+// Millimetres in one report unit of 1/96 inch (the unit label sheets are
+// laid out in; see Band::scale).
+constexpr double kPixel = 25.4 / 96.0;
+
+// The bars of a Code 39 symbol without check character, start and stop
+// included, as modules from left to right: '1' a dark module, '0' a light
+// one (through libzint). Empty when the text cannot be encoded.
+QString code39Modules(const QString& text);
+
 // A field of a free band: a fixed text, or a value of the current row.
-// Places are millimetres inside the band.
+// Places are millimetres inside the band (times the band's scale).
 struct BandField {
     QString name;        // how a hook finds it
     QString text;        // a fixed text, or
@@ -94,6 +103,14 @@ struct BandField {
     bool bold = false;
     bool visible = true;
     bool rule = false;   // a dotted line across its width in place of a text
+    double height = 0;   // 0: one text line
+    double fontSize = 0; // points; 0 is the report's own size
+    bool wrap = false;   // word-wrapped inside its box
+    bool autoSize = false;  // as wide as its text
+    bool turned = false;    // printed upside down (turned by 180 degrees)
+    // The text drawn as a Code 39 barcode filling the box, without check
+    // character and without text under the bars, 1 mm clear left and right.
+    bool barcode = false;
 };
 
 struct Band;
@@ -106,7 +123,13 @@ using BandHook = std::function<void(Band& band, const db::Query* row)>;
 // A band of free fields: the child band under the page header, the detail
 // band laid out field by field, the summary band and its child.
 struct Band {
-    double height = 0;   // millimetres; 0 leaves the band out
+    double height = 0;   // millimetres (times scale); 0 leaves the band out
+    // Millimetres in one unit of the band's height and of its fields'
+    // places (kPixel for a band laid out in 1/96 inch).
+    double scale = 1.0;
+    // Inner margins of the band, millimetres: its fields move by them.
+    double innerLeft = 0;
+    double innerTop = 0;
     bool enabled = true;
     std::vector<BandField> fields;
     BandHook beforePrint;
@@ -163,6 +186,14 @@ public:
     Band detailBand;
     Band summary;
     Band summaryChild;
+    // Printed after each detail row (the gap between two rows of a sheet).
+    Band betweenRows;
+
+    // A sheet (labels): no page header, captions, totals or footer; the rows
+    // start at the top of the printable area, and `bottomBand` millimetres
+    // stay free at the foot of each page.
+    bool sheet = false;
+    double bottomBand = 0;
 
     // Reads every row of the query from its first, and leaves it on its
     // first row again.

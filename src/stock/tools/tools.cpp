@@ -2,6 +2,8 @@
 #include "shell/menu/screens.h"
 #include "stock/tools/autoria.h"
 #include "stock/tools/buscaproduto.h"
+#include "stock/labels/codigobarra.h"
+#include "stock/labels/paineisetiqueta.h"
 
 namespace stock::internal {
 
@@ -20,6 +22,14 @@ void registerToolScreens()
     // The login's message of the day: {the vertical offset}.
     shell::Screens::registerOpener(QStringLiteral("TAutoria.DefineProverbios"), [](const ScreenRequest& r) {
         TAutoria::DefineProverbios(r.hub, r.args.value(0).toInt(), r.parent);
+    });
+    // The customer register's label set-up.
+    shell::Screens::registerOpener(QStringLiteral("TAutoria.ConfigurarEtiqueta"),
+                                   [](const ScreenRequest& r) { TConfiguracaoEtiqueta::ConfigurarEtiqueta(r.hub, r.parent); });
+    // The label generator over the list as it stands (the document screen's
+    // "Etiqueta" adds its lines first).
+    shell::Screens::registerOpener(QStringLiteral("TCodigoBarra.MostraCpEtiqueta"), [](const ScreenRequest& r) {
+        (new TCodigoBarra(r.hub, r.parent))->MostraCpEtiqueta();
     });
     // The main menu's price check, and the program started with "BUSCA".
     shell::Screens::registerOpener(QStringLiteral("TBuscaProduto"),

@@ -282,7 +282,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("BtExpedicao", [this] { BtExpedicaoClick(); });
     on("BtSerie", [this] { BtSerieClick(); });
     on("BtValidade", [this] { BtValidadeClick(); });
-    on("BtEtiqueta", [this] { standIn(u"TEstoqueSaida.BtEtiquetaClick"_s, u"Etiqueta"_s); });
+    on("BtEtiqueta", [this] { BtEtiquetaClick(); });
     on("CalcularPreco", [this] { CalcularPrecoClick(true); });
     on("BtCancelaVenda", [this] { BtCancelaVendaClick(); });
     on("BtNfe", [this] { BtNfeClick(); });
@@ -405,7 +405,7 @@ QWidget* TEstoqueSaida::buildGrids()
     for (QPushButton* b : {recibo, alterar, editar})
         buttons.insert(b->objectName(), b);
     Column{Margins{0, 0, 0, 0}, Spacing{1}, recibo, alterar, editar, Stretch{}}.attachTo(PnRecibo);
-    connect(recibo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { standIn(u"TReciboNovo.MontaRecibo"_s, u"Recibo"_s); }); });
+    connect(recibo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtReciboClick(); }); });
     const auto editLedger = [this](bool needsRows) {
         db::Query& r = module->dataset(u"RecPag"_s);
         if (needsRows && (!r.isOpen() || r.isEmpty()))

@@ -23,6 +23,9 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace print {
+class PageReport;
+}
 namespace printing {
 class TNotaSimplesA4;
 class TNotaSimplesA5;
@@ -79,6 +82,15 @@ public:
     void DbgVendaDetalheTitleClick(int column);
     void DbgRecPagTitleClick(int column);
     void DbgRecPagDblClick();
+    // "Recibo" beside the ledger rows, the toolbar's "Etiqueta" and the
+    // mailing labels of the listed documents' customers.
+    void BtReciboClick();
+    void BtEtiquetaClick();
+    void MontaEtiqueta();
+    QStringList mailingLabels(int columns);
+    // The print panel's "Recibo": the document's receipt on the A4 note.
+    void ReciboSigaClick();
+    std::shared_ptr<print::PageReport> lastMailing;
     // A double click on the document list or its lines.
     void DuploClick(QTableView* grid);
     void BtMenuEstoqueClick();

@@ -64,8 +64,6 @@ const QStringList& scratchLayouts()
 const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
     {u"Fatura Pré Impressa", u"TQrNotaFatura.Mostrar"},
     {u"Fatura Completa", u"TFaturaEspecial.Mostrar"},
-    {u"Recibo", u"TEstoqueSaida.ImprimirRecibo"},
-    {u"Etiqueta", u"TEstoqueSaida.ImprimirEtiqueta"},
 };
 
 QString money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
@@ -170,6 +168,8 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         {u"Nota Fiscal de Serviços", &TEstoqueSaida::NotaFiscalClick},
         {u"Nota Fiscal Serviço Fatura", &TEstoqueSaida::NotaFiscalClick},
         {u"Carta de Correção de Nota Fiscal ( Errata )", &TEstoqueSaida::ErrataClick},
+        {u"Etiqueta", &TEstoqueSaida::MontaEtiqueta},
+        {u"Recibo", &TEstoqueSaida::ReciboSigaClick},
     };
     for (const auto& [name, run] : ownRoutines) {
         if (layout == QString::fromUtf16(name)) {

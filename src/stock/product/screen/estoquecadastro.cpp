@@ -1,4 +1,5 @@
 #include "stock/product/screen/estoquecadastro.h"
+#include "stock/labels/paineisetiqueta.h"
 #include "stock/product/screen/kindcolours.h"
 #include "stock/product/productfilter.h"
 #include "stock/product/clone.h"
@@ -1027,22 +1028,22 @@ QHBoxLayout* TEstoqueCadastro::buildToolbar()
     on("FiltroOn", [this] { FiltroOffClick(); });
     on("FiltroOff", [this] { FiltroOffClick(); });
     on("Imprimir", [this] { DefineImprimir(); });
-    on("BtCodigoBarra", [this] { standIn(u"Etiquetas de Código de Barra"_s); });
+    on("BtCodigoBarra", [this] {
+        PnCodigoBarra::mostrar(hub_, this, camposEstoque(), [this] { return module->Estoque.sql; },
+                               [this](const QString& sql) {
+                                   module->openProducts(sql);
+                                   model->reload();
+                               });
+    });
     on("BtEstoqueClonar", [this] { BtEstoqueClonarClick(); });
     on("BtSerie", [this] { BtSerieClick(); });
-    on("Config", [this] { standIn(u"Configuração do Estoque"_s); });
+    on("Config", [this] { PnConfigEstoque::mostrar(hub_, this, [this] { AssimilaConfiguracao(); }); });
     on("Calculadora", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
     on("Calendario", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalendar"_s, {}, this, nullptr, {}, true}); });
     on("MouseHelp", [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
     connect(buttons.value(u"Sair"_s), &QPushButton::clicked, this, [this] { close(); });
     setEscapeButton(buttons.value(u"Sair"_s));
     return bar;
-}
-
-void TEstoqueCadastro::standIn(const QString& panel)
-{
-    ui::ShowMessageBox(nick() + u", O painel \""_s + panel + u"\" ainda não está disponível nesta versão do sistema."_s,
-                       u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 namespace {

@@ -209,7 +209,6 @@ private:
     void AssimilaConfiguracao();
     void showRow();
     void selectTab(const QString& caption);
-    void standIn(const QString& panel);
     QString nick() const;
     QVariant cellRule(int row, int column, int role) const;
     // Entering a classification field opens its drop-down list.
