@@ -174,6 +174,8 @@ void TEstoqueSaida::ConverteFaixa()
     if (CbConverter->currentIndex() < 0 && CbConverter->count() > 0)
         CbConverter->setCurrentIndex(0);
     const QString chosen = CbConverter->currentText();
+    if (runConsignmentConversion(chosen))
+        return;
     for (const auto& [text, key] : kOtherConversions) {
         if (chosen == QString::fromUtf16(text)) {
             standIn(QString::fromUtf16(key), chosen);

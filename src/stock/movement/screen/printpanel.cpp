@@ -171,6 +171,14 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         NotaA5();
         return;
     }
+    if (layout == u"Fatura Completa"_s) {
+        FaturaCompleta();
+        return;
+    }
+    if (layout == u"Fatura Pré Impressa"_s) {
+        BtFaturaClick();
+        return;
+    }
     for (const auto& [name, key] : kOtherLayouts) {
         if (layout == QString::fromUtf16(name)) {
             standIn(QString::fromUtf16(key), layout);
