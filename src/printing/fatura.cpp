@@ -12,16 +12,25 @@ namespace {
 
 constexpr int kPerPage = 3;  // duplicates on a sheet
 
+// Text in a box given in millimetres, its height in millimetres: painted in
+// tenths of a millimetre so that the font keeps its metrics.
+void text(QPainter& p, const QRectF& r, int flags, const QString& value, double size, bool bold = false)
+{
+    p.save();
+    p.scale(0.1, 0.1);
+    QFont f(u"DejaVu Sans"_s);
+    f.setPixelSize(std::max(1, int(size * 10)));
+    f.setBold(bold);
+    p.setFont(f);
+    p.drawText(QRectF(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10), flags, value);
+    p.restore();
+}
+
 void caption(QPainter& p, const QRectF& r, const QString& title, const QString& value)
 {
     p.drawRect(r);
-    QFont f(u"DejaVu Sans"_s);
-    f.setPointSizeF(6);
-    p.setFont(f);
-    p.drawText(r.adjusted(1, 0.5, -1, 0), Qt::AlignLeft | Qt::AlignTop, title);
-    f.setPointSizeF(9);
-    p.setFont(f);
-    p.drawText(r.adjusted(1, 3, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, value);
+    text(p, r.adjusted(1, 0.5, -1, 0), Qt::AlignLeft | Qt::AlignTop, title, 2.2);
+    text(p, r.adjusted(1, 3.5, -1, -0.5), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, value, 3.2);
 }
 
 } // namespace
@@ -38,17 +47,11 @@ void TFaturaEspecial::paintPage(int, QPainter& p, const QRectF& area)
         const double h = 22, iw = std::min(60.0, h * Imagem.width() / std::max(1, Imagem.height()));
         p.drawImage(QRectF(0, 0, iw, h), Imagem);
     }
-    QFont f(u"DejaVu Sans"_s);
-    f.setPointSizeF(9);
-    p.setFont(f);
-    p.drawText(QRectF(65, 0, w - 65, 8), Qt::AlignLeft | Qt::AlignVCenter, QrMensagem);
-    p.drawText(QRectF(65, 8, w - 65, 8), Qt::AlignLeft | Qt::AlignVCenter, QrDados);
-    p.drawText(QRectF(65, 16, w - 65, 8), Qt::AlignLeft | Qt::AlignVCenter, u"CNPJ: "_s + QrCNPJ);
+    text(p, QRectF(65, 0, w - 65, 7), Qt::AlignLeft | Qt::AlignVCenter, QrMensagem, 3.5);
+    text(p, QRectF(65, 7, w - 65, 7), Qt::AlignLeft | Qt::AlignVCenter, QrDados, 3.5);
+    text(p, QRectF(65, 14, w - 65, 7), Qt::AlignLeft | Qt::AlignVCenter, u"CNPJ: "_s + QrCNPJ, 3.5);
     y = 28;
-    f.setPointSizeF(14);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(0, y, w, 10), Qt::AlignCenter, u"FATURA"_s);
+    text(p, QRectF(0, y, w, 10), Qt::AlignCenter, u"FATURA"_s, 6, true);
     y += 12;
     const double c = w / 4;
     caption(p, QRectF(0, y, c, 12), u"Fatura"_s, QrFatura);
@@ -59,7 +62,7 @@ void TFaturaEspecial::paintPage(int, QPainter& p, const QRectF& area)
     caption(p, QRectF(0, y, w / 2, 12), u"CPF/CNPJ do Cliente"_s, CpfCnpj);
     caption(p, QRectF(w / 2, y, w / 2, 12), u"Natureza da Operação"_s, QrNatureza);
     y += 12;
-    const double h = 6 + 5 * std::max<qsizetype>(1, QrExtenso.size());
+    const double h = 6 + 4 * std::max<qsizetype>(1, QrExtenso.size());
     caption(p, QRectF(0, y, w, h), u"Valor por Extenso"_s, QrExtenso.join(u'\n'));
     y += h;
     const double t = w / 6;
