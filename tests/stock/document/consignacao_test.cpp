@@ -322,6 +322,29 @@ TEST_F(ConsignmentReturn, AReturnWithoutItsConsignmentIsRefused)
     EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
 }
 
+TEST_F(ConsignmentReturn, F3OnTheObjectChoosesTheConsignment)
+{
+    consignmentWithReturn(2);
+    document(u"CD-2"_s, u"B"_s, u"2026-12-14"_s);
+    TEstoqueSaida& s = open();
+    choose(Kind::DevolucaoConsignada);
+    goTo(u"CD-2"_s);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    selectListColumn(u"PLACA"_s);
+    QTest::keyClick(s.DbgVenda, Qt::Key_F3);
+    EXPECT_EQ(value(u"select placa from venda where numero='CD-2'"_s), u"VC-1"_s) << qPrintable(lastMessage());
+    EXPECT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"CD-2"_s);
+}
+
 TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
 {
     consignmentWithReturn(2);

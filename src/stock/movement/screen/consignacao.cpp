@@ -696,7 +696,7 @@ bool TEstoqueSaida::consignmentLookup(bool list, const QString& column)
         if (!editing(v))
             v.edit();
         shell::OpenF3Lookup(hub_, u"venda"_s, u"Rede"_s, u"Numero"_s, u"Empresa"_s, u"Cliente"_s, u"Vendas Consignadas"_s, 140, 100,
-                            160, 420, shell::FieldTarget{&v, u"PLACA"_s}, u"Numero"_s, u"Tipo='A'"_s, nullptr, QString(), true);
+                            160, 420, shell::FieldTarget{&v, u"PLACA"_s}, u"Numero"_s, u"where Tipo='A'"_s, nullptr, QString(), true);
         vendaModel->refreshCurrent();
         const QString chosen = v.textOf(u"PLACA"_s).trimmed();
         if (chosen.isEmpty())
