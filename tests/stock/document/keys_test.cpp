@@ -286,7 +286,11 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
 {
     document(u"VC-1"_s, u"A"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s), {u"total=50"_s});
     line(u"VC-1"_s, u"P1"_s);
-    exec(u"update vendadet set qtde=5, reducaobase=2, precovenda=10, desconto=10, total=45"_s);
+    exec(u"update vendadet set qtde=5, precovenda=10, desconto=10, total=45"_s);
+    // Three of them came back.
+    document(u"CD-1"_s, u"B"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s), {u"placa='VC-1'"_s});
+    line(u"CD-1"_s, u"P1"_s, {u"tipo='B'"_s, u"classificacaofiscal="_s + value(u"select recno from vendadet where numero='VC-1'"_s)});
+    exec(u"update vendadet set qtde=3 where numero='CD-1'"_s);
     hub().ListaDireitos << u"consignacaover"_s << u"consignacaoincluir"_s << u"consignacaoalterar"_s << u"consignacaoalteravalor"_s;
     TEstoqueSaida& s = open();
     choose(Kind::VendaConsignada);

@@ -55,19 +55,6 @@ const Conversion kConversions[] = {
     {u"Pedido Fornecedor -> Entrada Interna", u"4", u"EI", false},
 };
 
-// The conversions of consignments, their returns and remittances open
-// their own operations.
-const std::pair<const char16_t*, const char16_t*> kOtherConversions[] = {
-    {u"Consignação -> Venda", u"TEstoqueSaida.SigaConverterConsignacaoVendaDireta"},
-    {u"Pedido Cliente -> Simples Remessa", u"TEstoqueSaida.SigaConverterVendaSimplesRemessa"},
-    {u"Venda -> Simples Remessa", u"TEstoqueSaida.SigaConverterVendaSimplesRemessa"},
-    {u"Venda Consignada -> Venda", u"TEstoqueSaida.SigaConverterConsignacaoVenda"},
-    {u"Venda Consignada -> Pedido", u"TEstoqueSaida.SigaConverterConsignacaoVenda"},
-    {u"Venda Consignada -> Venda e Entrada Interna", u"TEstoqueSaida.SigaConverterConsignacaoVendaInterna"},
-    {u"Devolução de Venda Consignada -> Venda", u"TEstoqueSaida.SigaConverterDevolucaoConsignada"},
-    {u"Devolução de Venda Consignada -> Saída Interna", u"TEstoqueSaida.SigaConverterDevolucaoSaidaInterna"},
-};
-
 // The line columns a converted line carries over.
 const char* const kCopiedLineColumns[] = {
     "ICMS", "CODIGO", "SITTRIB", "NATUREZA", "CLASSIFICACAOFISCAL", "EMPRESA", "IPI", "PRECOVENDA", "VLIPI",
@@ -177,14 +164,11 @@ void TEstoqueSaida::ConverteFaixa()
     if (CbConverter->currentIndex() < 0 && CbConverter->count() > 0)
         CbConverter->setCurrentIndex(0);
     const QString chosen = CbConverter->currentText();
-    for (const auto& [text, key] : kOtherConversions) {
-        if (chosen == QString::fromUtf16(text)) {
-            if (QStringView(key) == u"TEstoqueSaida.SigaConverterVendaSimplesRemessa")
-                SigaConverterVendaSimplesRemessa();
-            else
-                standIn(QString::fromUtf16(key), chosen);
-            return;
-        }
+    if (runConsignmentConversion(chosen))
+        return;
+    if (chosen == u"Pedido Cliente -> Simples Remessa"_s || chosen == u"Venda -> Simples Remessa"_s) {
+        SigaConverterVendaSimplesRemessa();
+        return;
     }
     const auto whole = [](QLineEdit* e) {
         bool ok = false;

@@ -572,6 +572,7 @@ void TEstoqueSaida::buildHiddenPanels()
     buildFreightPanel();
     buildCancelPanel();
     buildErrataPanel();
+    buildInvoicingPanel();
 }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
@@ -1874,6 +1875,8 @@ void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
                u"VENDEDOR"_s);
         return;
     }
+    if (key == Qt::Key_F3 && consignmentLookup(list, column))
+        return;
     if (list && key == Qt::Key_F3) {
         if (column == u"NATUREZA"_s) {
             lookup(v, u"natureza"_s, u"Codigo"_s, QString(), u"Natureza da Operação"_s, u"Descricao"_s, u"NATUREZA"_s);

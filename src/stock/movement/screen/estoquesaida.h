@@ -34,6 +34,9 @@ class TOrcamentoA4;
 namespace report {
 class BandedReport;
 }
+namespace print {
+class PageReport;
+}
 namespace ui {
 class QueryGridModel;
 struct GridColumn;
@@ -129,6 +132,7 @@ public:
     QString conversionChoice() const override;
     bool notesFocused() const override;
     void FretePagar(double amount, const QString& history) override;
+    bool CriaRelacaoDevolucaoConsignacao(const QString& company, const QString& number, const QString& mode) override;
 
     // The price choice: applies the price of a key ('1' sale ... '6'
     // purchase) to the current line; `typed` when the user pressed it in
@@ -151,6 +155,24 @@ public:
     void SaidaConverterClick();
     void ConverteFaixa();
     void SigaConverterClick(bool range);
+    // Consignments: the sale filled from the customer's consignments (the
+    // invoicing panel), a consignment into a sale, order or sale and
+    // internal entry, and a return into a sale or an internal exit.
+    void SigaConverterConsignacaoVendaDireta();
+    void SigaConverterConsignacaoVenda();
+    void SigaConverterConsignacaoVendaInterna();
+    void SigaConverterDevolucaoConsignada();
+    void SigaConverterDevolucaoSaidaInterna();
+    void FaturamentoSigaClick();
+    void FaturamentoSaidaClick();
+    // The F3 look-ups of a consignment return (the consignment in the
+    // list's PLACA, its items in the lines' CODIGO); false when the key is
+    // not theirs.
+    bool consignmentLookup(bool list, const QString& column);
+    // The bills of the document's ledger rows.
+    void FaturaCompleta();
+    void BtFaturaClick();
+    void MontaDuplicata(db::Query& impDup);
     // The print panel and its layouts; `toPrinter` prints at once, else
     // the preview shows.
     void PreviewGeralClick();
@@ -293,6 +315,13 @@ public:
     QFrame* PnEscolherPreco = nullptr;
     QLineEdit* PrecoEscolhido = nullptr;
     QLabel* PriceLabels[6] = {};
+    QFrame* PnFaturamento = nullptr;
+    QTableView* DbgFaturamento = nullptr;
+    ui::QueryGridModel* invoicingModel = nullptr;
+    QLineEdit* BuscaDescricao = nullptr;
+    QLineEdit* BuscaCodigo = nullptr;
+    // The last bill built (what was printed or previewed).
+    std::shared_ptr<print::PageReport> lastBill;
 
     // The state every handler shares.
     QString TabelaMovimento = QStringLiteral("venda");
@@ -358,6 +387,9 @@ private:
     // of the note number: the document is cancelled on its own screen.
     bool electronicInvoiceBlocks(const QString& nf) const;
     [[noreturn]] void refuseElectronicInvoice();
+    void buildInvoicingPanel();
+    // Whether a conversion of consignments or their returns is chosen; runs it.
+    bool runConsignmentConversion(const QString& chosen);
     void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
     void buildTransferPanel();

@@ -60,12 +60,6 @@ const QStringList& scratchLayouts()
     return names;
 }
 
-// The layouts printed by operations of their own, by the operation.
-const std::pair<const char16_t*, const char16_t*> kOtherLayouts[] = {
-    {u"Fatura Pré Impressa", u"TQrNotaFatura.Mostrar"},
-    {u"Fatura Completa", u"TFaturaEspecial.Mostrar"},
-};
-
 QString money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
 
 } // namespace
@@ -170,16 +164,12 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
         {u"Carta de Correção de Nota Fiscal ( Errata )", &TEstoqueSaida::ErrataClick},
         {u"Etiqueta", &TEstoqueSaida::MontaEtiqueta},
         {u"Recibo", &TEstoqueSaida::ReciboSigaClick},
+        {u"Fatura Completa", &TEstoqueSaida::FaturaCompleta},
+        {u"Fatura Pré Impressa", &TEstoqueSaida::BtFaturaClick},
     };
     for (const auto& [name, run] : ownRoutines) {
         if (layout == QString::fromUtf16(name)) {
             (this->*run)();
-            return;
-        }
-    }
-    for (const auto& [name, key] : kOtherLayouts) {
-        if (layout == QString::fromUtf16(name)) {
-            standIn(QString::fromUtf16(key), layout);
             return;
         }
     }

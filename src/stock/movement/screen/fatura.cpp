@@ -1,0 +1,180 @@
+// The bills of a document, printed from its ledger rows: the full bill and
+// the bill with its duplicates on pre-printed paper.
+#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/internal.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/print/pages.h"
+#include "platform/ui/quietabort.h"
+#include "printing/api/fatura.h"
+#include "printing/printing_api.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <cmath>
+
+namespace stock::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The invoice number of a ledger document: the part before "-F" (the
+// instalment mark), or the whole.
+QString invoiceOf(const QString& document)
+{
+    const qsizetype at = document.indexOf(u"-F"_s);
+    return at < 0 ? document : document.left(at);
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void TEstoqueSaida::FaturaCompleta()
+{
+    db::Query& ledger = module->dataset(u"RecPag"_s);
+    if (!ledger.isOpen() || ledger.isEmpty())
+        refuse(nick() + u", Não existe Pagamentos Associados Impossível Imprimir Fatura."_s, u"Atenção"_s, ui::clRed, u"Erro"_s);
+    db::Query& v = module->Venda();
+    const int decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
+    const auto money = [decimals](double value) { return shell::FormatNumberText(value, decimals); };
+    auto form = std::make_shared<printing::TFaturaEspecial>();
+    {
+        WaitCursor wait;
+        if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
+            form->Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
+        db::Query rows(&hub_.ZivaraRede);
+        hub_.OpenQueryRetrying(rows, hub_.ZivaraRede, ledger.sql, true);
+        const bool serviceOrder = kind_ == Kind::OS;
+        for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+            const double value = num(rows, u"VALORPREVISTO"_s);
+            const QString document = rows.textOf(u"DOCUMENTO"_s);
+            form->QrValorFatura = money(value);
+            form->QrVencimento = rows.textOf(u"DATAVENCIMENTO"_s);
+            form->QrExtenso << shell::SpellAmount(value).toUpper();
+            const bool instalment = document.contains(u"-F"_s);
+            if (serviceOrder) {
+                form->QrNumeroFatura = document.mid(3, 17);
+                form->QrFatura = instalment ? document.mid(3, 8) : document;
+            } else {
+                form->QrNumeroFatura = document;
+                form->QrFatura = invoiceOf(document);
+            }
+        }
+        form->QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
+        form->QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+        db::Query config(&hub_.ZivaraRede);
+        if (firstRow(hub_, config, u"select CnpjEmpresa,OrcamentoMemo,VendaMemo from configgr limit 0,1"_s)) {
+            form->QrCNPJ = config.field(0).asString();
+            form->QRMemo1 = (serviceOrder ? config.field(1) : config.field(2)).asString().split(u'\n');
+        }
+        form->QRMemo1 += MemoVenda->toPlainText().split(u'\n');
+        db::Query customer(&hub_.ZivaraRede);
+        if (firstRow(hub_, customer, u"select cpf,cgc from cliente where fantasia="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s)) {
+            QString digits = customer.field(0).asString();
+            digits.remove(QRegularExpression(u"[^0-9]"_s));
+            form->CpfCnpj = digits.toDouble() > 0 ? customer.field(0).asString() : customer.field(1).asString();
+        }
+        const double total = num(v, u"TOTAL"_s), withheld = num(v, u"ICMSFRETE"_s);
+        const double scale = std::pow(10.0, decimals);
+        const auto rounded = [scale](double x) { return std::round(x * scale) / scale; };
+        const auto tax = [&](QLineEdit* rate) { return rounded(total * shell::ParseFloatText(rate->text()) / 100); };
+        const double csll = tax(EdCsll), pis = tax(EdPis), cofins = tax(EdCofins);
+        form->QrImposto = money(withheld);
+        form->QrNatureza = v.textOf(u"NATUREZA"_s);
+        form->QrCSLL = money(csll);
+        form->QrPIS = money(pis);
+        form->QrCOFINS = money(cofins);
+        form->QrLiquido = money(total - rounded(withheld) - csll - pis - cofins);
+    }
+    lastBill = form;
+    printing::PreVisualizaNovo(this, form, ModoImpressao);
+    if (!ledger.isEmpty())
+        ledger.first();
+    SaidaImprimirClick();
+}
+
+void TEstoqueSaida::BtFaturaClick()
+{
+    db::Query& ledger = module->dataset(u"RecPag"_s);
+    if (!ledger.isOpen() || ledger.isEmpty())
+        refuse(nick() + u", Não existe Pagamentos Associados Impossível Imprimir Fatura."_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    auto form = std::make_shared<printing::TQrNotaFatura>();
+    {
+        WaitCursor wait;
+        form->decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
+        db::Query impDup(&hub_.ZivaraLocal);
+        MontaDuplicata(impDup);
+        hub_.OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup"_s, true);
+        form->load(impDup);
+        impDup.close();
+    }
+    lastBill = form;
+    printing::PreVisualizaNovo(this, form, u"VNF"_s);
+    if (!ledger.isEmpty())
+        ledger.first();
+    SaidaImprimirClick();
+}
+
+void TEstoqueSaida::MontaDuplicata(db::Query& impDup)
+{
+    // Opened first: a workstation without the table gets it.
+    hub_.OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup limit 0"_s, true);
+    hub_.ZivaraLocal.execute(u"delete from impdup"_s);
+    db::Query rows(&hub_.ZivaraRede);
+    hub_.OpenQueryRetrying(rows, hub_.ZivaraRede, module->dataset(u"RecPag"_s).sql, true);
+    QStringList inserts;
+    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+        const QString name = rows.textOf(u"CLIENTE"_s);
+        QString cliente = name, state, document, address, district, zip, city, uf, phone;
+        db::Query c(&hub_.ZivaraRede);
+        if (firstRow(hub_, c, u"select * from cliente where fantasia="_s + db::quote(name) + u" limit 1"_s)) {
+            cliente = c.textOf(u"NOME"_s);
+            state = c.textOf(u"INSCRICAOESTADUAL"_s);
+            document = c.textOf(u"CGC"_s).trimmed().isEmpty() ? c.textOf(u"CPF"_s) : c.textOf(u"CGC"_s);
+            if (!c.textOf(u"ENDERECOCOB"_s).trimmed().isEmpty()) {
+                address = c.textOf(u"ENDERECOCOB"_s);
+                district = c.textOf(u"BAIRROCOB"_s);
+                zip = c.textOf(u"CEPCOB"_s);
+                city = c.textOf(u"CIDADECOB"_s);
+                uf = c.textOf(u"UFCOB"_s);
+            } else {
+                address = (c.textOf(u"LOGRADOURO"_s).trimmed() + u' ' + c.textOf(u"ENDERECO"_s).trimmed() + u' '
+                           + c.textOf(u"NUMERO"_s).trimmed())
+                              .simplified();
+                district = c.textOf(u"BAIRRO"_s);
+                zip = c.textOf(u"CEP"_s);
+                city = c.textOf(u"CIDADE"_s);
+                uf = c.textOf(u"UF"_s);
+            }
+            phone = c.textOf(u"FONECOMERCIAL"_s).trimmed().isEmpty() ? c.textOf(u"FONERESIDENCIAL"_s) : c.textOf(u"FONECOMERCIAL"_s);
+        }
+        const double value = num(rows, u"VALORPREVISTO"_s);
+        const QString dupl = rows.textOf(u"DOCUMENTO"_s);
+        const auto date = [&](const QString& f) {
+            const QDate d = rows.fieldByName(f).asDate();
+            return d.isValid() ? db::sqlDate(d) : u"null"_s;
+        };
+        inserts << u"insert into impdup (Cliente,InscricaoEstadual,CPFCGC,Endereco,Bairro,CEP,Municipio,UF,FoneFax,Emissao,"
+                   "ValorFatura,ValorDuplicata,Duplicata,Fatura,VencimentoFatura,Extenso) values ("_s
+                       + QStringList{db::quote(cliente), db::quote(state), db::quote(document), db::quote(address),
+                                     db::quote(district), db::quote(zip), db::quote(city), db::quote(uf), db::quote(phone),
+                                     date(u"DATADOCUMENTO"_s), db::sqlNumber(value), db::sqlNumber(value), db::quote(dupl),
+                                     db::quote(invoiceOf(dupl)), date(u"DATAVENCIMENTO"_s),
+                                     db::quote(shell::SpellAmount(value).toUpper())}
+                             .join(u',')
+                       + u')';
+    }
+    for (const QString& sql : std::as_const(inserts))
+        hub_.ZivaraLocal.execute(sql);
+}
+
+} // namespace stock::internal
