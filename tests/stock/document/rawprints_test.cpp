@@ -24,7 +24,7 @@ protected:
         exec(u"delete from empresa"_s);
         exec(u"delete from formapag"_s);
         for (const auto& [k, v] : {std::pair{"NomeEmpresa", "LOJA MODELO LTDA"}, {"EnderecoEmpresa1", "RUA DA PRAÇA, 10"},
-                                   {"EnderecoEmpresa2", "CENTRO - SÃO PAULO"}, {"TituloNotaA4", "NOTA DE VENDA"}})
+                                   {"EnderecoEmpresa2", "CENTRO - SÃO PAULO"}, {"TituloVenda", "NOTA DE VENDA"}})
             hub().setSetting(QLatin1String(k), QString::fromUtf8(v));
         hub().ListaDireitos << u"vendaimprimir"_s << u"orcamentoimprimir"_s << u"devclientever"_s << u"devclienteimprimir"_s;
         ASSERT_TRUE(folder.isValid());
@@ -156,7 +156,7 @@ TEST_F(DocumentRawPrints, TheTenCentimetreReceiptLeavesOutWhatIsEmpty)
     exec(u"update venda set descontototal=10, total=1252"_s);
     exec(u"update cliente set nome='CLIENTE A', cgc='', cpf='123.456.789-09', fonecomercial='', bairro='', referencia='',"
          " cidade=''"_s);
-    hub().setSetting(u"TituloNotaA4"_s, u"VENDA DE PRODUTOS COM ENTREGA PROGRAMADA PARA A PROXIMA SEMANA"_s.left(60));
+    hub().setSetting(u"TituloVenda"_s, u"VENDA DE PRODUTOS COM ENTREGA PROGRAMADA PARA A PROXIMA SEMANA"_s.left(60));
     hub().setSetting(u"NomeEmpresa"_s, QString(70, u'X'));
     open();
     // The preview button prints too: the receipt has no page to show.
