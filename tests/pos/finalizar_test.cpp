@@ -456,29 +456,6 @@ TEST(PostingChild, Run)
 
 class PostingKilled : public PostingSale {
 protected:
-    // Answers every release dialog with the supervisor's password until the
-    // returned poll is deleted; counts the dialogs in `answered`.
-    static QTimer* answerEveryRelease(int* answered)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [answered] {
-            auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            ++*answered;
-            ui::runGuarded([&] {
-                d->ApelidoAutorizacaoSenha->setCurrentText(QStringLiteral("CHEFE"));
-                QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
-                QTest::keyClicks(d->SenhaAutorizacaoSenha, QStringLiteral("4321"));
-                QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
-            });
-            if (d->isVisible())
-                d->reject();
-        });
-        poll->start();
-        return poll;
-    }
     QProcess* child(const QString& mode, const QString& crashAt = {})
     {
         QProcessEnvironment env;

@@ -13,6 +13,31 @@
 
 namespace pos_testing {
 
+// Answers every release dialog with the supervisor's password (CHEFE, 4321)
+// until the returned poll is deleted; counts the dialogs in `answered`.
+inline QTimer* answerEveryRelease(int* answered = nullptr)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [answered] {
+        auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (answered)
+            ++*answered;
+        ui::runGuarded([&] {
+            d->ApelidoAutorizacaoSenha->setCurrentText(QStringLiteral("CHEFE"));
+            QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
+            QTest::keyClicks(d->SenhaAutorizacaoSenha, QStringLiteral("4321"));
+            QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
+        });
+        if (d->isVisible())
+            d->reject();
+    });
+    poll->start();
+    return poll;
+}
+
 class SaleTest : public CounterTest {
 protected:
     static void SetUpTestSuite()

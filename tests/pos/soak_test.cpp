@@ -64,28 +64,6 @@ void appendLine(const QString& path, const QByteArray& line)
         f.write(line + '\n');
 }
 
-// Answers every release dialog with the supervisor's password while it lives.
-QTimer* answerEveryRelease()
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [] {
-        auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        ui::runGuarded([&] {
-            d->ApelidoAutorizacaoSenha->setCurrentText(QStringLiteral("CHEFE"));
-            QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
-            QTest::keyClicks(d->SenhaAutorizacaoSenha, QStringLiteral("4321"));
-            QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
-        });
-        if (d->isVisible())
-            d->reject();
-    });
-    poll->start();
-    return poll;
-}
-
 int envInt(const char* name) { return qEnvironmentVariableIntValue(name); }
 
 } // namespace

@@ -180,6 +180,9 @@ public:
     void SigaImprimirClick(bool toPrinter);
     // The simple A4 note of the current document in the chosen layout.
     void NotaA4();
+    // A document is current to print a note of; a sale or order without
+    // ledger rows asks the question first (a "no" ends quietly).
+    bool readyToPrintNote(const QString& question = QStringLiteral(", Não existe Pagamentos Associados Deseja Imprimir mesmo assim ?"));
     void ColocaDadosA4(printing::TNotaSimplesA4& note);
     // The simple A5 note (also without prices) and the A5 letter note of
     // the current document, filled by one routine.

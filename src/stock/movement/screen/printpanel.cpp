@@ -188,16 +188,24 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
     NotaA4();
 }
 
-void TEstoqueSaida::NotaA4()
+bool TEstoqueSaida::readyToPrintNote(const QString& question)
 {
-    db::Query& v = module->Venda();
+    const db::Query& v = module->Venda();
     if (!v.isOpen() || v.isEmpty())
-        return;
-    const int at = v.recNo();
+        return false;
     const db::Query& ledger = module->dataset(u"RecPag"_s);
     if ((!ledger.isOpen() || ledger.isEmpty()) && (kind_ == Kind::Venda || kind_ == Kind::Pedido)
-        && !ask(nick() + u", Não existe Pagamentos Associados Deseja Imprimir mesmo assim ?"_s, u"Responda-me"_s, ui::clYellow))
+        && !ask(nick() + question, u"Responda-me"_s, ui::clYellow))
         ui::quietAbort();
+    return true;
+}
+
+void TEstoqueSaida::NotaA4()
+{
+    if (!readyToPrintNote())
+        return;
+    db::Query& v = module->Venda();
+    const int at = v.recNo();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::shared_ptr<report::BandedReport> report;
     {

@@ -97,14 +97,10 @@ void TEstoqueSaida::NotaA5Letter()
 
 void TEstoqueSaida::imprimeA5(printing::TNotaSimplesA5& note, const QString& question)
 {
-    db::Query& v = module->Venda();
-    if (!v.isOpen() || v.isEmpty())
+    if (!readyToPrintNote(question))
         return;
+    db::Query& v = module->Venda();
     const int at = v.recNo();
-    const db::Query& ledger = module->dataset(u"RecPag"_s);
-    if ((!ledger.isOpen() || ledger.isEmpty()) && (kind_ == Kind::Venda || kind_ == Kind::Pedido)
-        && !ask(nick() + question, u"Responda-me"_s, ui::clYellow))
-        ui::quietAbort();
     db::Query& lines = module->Detalhe();
     {
         const WaitCursor wait;
@@ -261,14 +257,10 @@ QStringList TEstoqueSaida::paymentLinesA5()
 
 void TEstoqueSaida::NotaOrcamentoModelo()
 {
-    db::Query& v = module->Venda();
-    if (!v.isOpen() || v.isEmpty())
+    if (!readyToPrintNote())
         return;
+    db::Query& v = module->Venda();
     const int at = v.recNo();
-    const db::Query& ledger = module->dataset(u"RecPag"_s);
-    if ((!ledger.isOpen() || ledger.isEmpty()) && (kind_ == Kind::Venda || kind_ == Kind::Pedido)
-        && !ask(nick() + u", Não existe Pagamentos Associados Deseja Imprimir mesmo assim ?"_s, u"Responda-me"_s, ui::clYellow))
-        ui::quietAbort();
     std::shared_ptr<report::BandedReport> report;
     db::Query& lines = module->Detalhe();
     {
