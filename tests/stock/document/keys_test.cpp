@@ -1,9 +1,12 @@
 // The document screen's keys, look-ups, leaving questions and the buttons
 // that open other screens.
 #include "document_fixture.h"
+#include "platform/ui/quietabort.h"
+#include "shell/dialogs/f3sql.h"
 #include "stock/stock_api.h"
 #include <QContextMenuEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace document_test {
 
@@ -83,6 +86,42 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
     QTest::keyClick(m.DbgVenda, Qt::Key_F3);
     EXPECT_EQ(lastMessage(), u"JOAO defina primeiro a Empresa !!!"_s);
     EXPECT_EQ(m.module->Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
+}
+
+// The staff and batch look-ups list only what their conditions allow, and the
+// row chosen lands in the line.
+TEST_F(DocumentTest, StaffAndBatchLookupsFilterTheirLists)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    line(u"VN-1"_s, u"P1"_s);
+    exec(u"insert into vendedor (nome,tipo,demissao) values ('ATIVO','VENDEDOR',null),('SAIU','VENDEDOR','2020-01-01')"_s);
+    exec(u"insert into validade (codigo,empresa,lote,saldo) values ('P1','LOJA','L-1',5),('P2','LOJA','L-2',5)"_s);
+    TEstoqueSaida& s = open();
+    const ui::QueryGridModel* items = s.itemModel;
+    const auto lookUp = [&](const QString& column) {
+        QStringList listed;
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, &listed] {
+            if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const ui::QueryGridModel* m = shell::F3AjudaSql->DsQuery;
+            for (int r = 0; r < m->rowCount(); ++r)
+                listed << m->data(m->index(r, 0), Qt::DisplayRole).toString();
+            ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+        });
+        poll->start();
+        s.DbgVendaDetalhe->setFocus();
+        s.DbgVendaDetalhe->setCurrentIndex(items->index(0, items->columnOf(column)));
+        QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_F3);
+        return listed;
+    };
+    EXPECT_EQ(lookUp(u"VENDEDOR"_s), QStringList{u"ATIVO"_s}) << qPrintable(lastMessage());
+    EXPECT_EQ(s.module->Detalhe().textOf(u"VENDEDOR"_s), u"ATIVO"_s);
+    EXPECT_EQ(lookUp(u"LOTE"_s), QStringList{u"L-1"_s}) << qPrintable(lastMessage());
+    EXPECT_EQ(s.module->Detalhe().textOf(u"LOTE"_s), u"L-1"_s);
 }
 
 TEST_F(DocumentTest, F11OnTheDiscountWorksOutTheMargins)

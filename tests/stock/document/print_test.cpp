@@ -151,9 +151,14 @@ TEST_F(DocumentPrint, TheA4NotePrintsWhatItCounts)
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,valorreal,datavencimento,datapagamento,"
          "formapagamento) values (1,'VN-1-F01','CLIENTE A','LOJA','4',10,10,'2026-12-14','2026-12-14','DINHEIRO'),"
          "(2,'VN-1-F02','CLIENTE A','LOJA','2',10,0,'2027-01-14',null,'BOLETO')"_s);
+    exec(u"delete from cliente where fantasia='CLIENTE A'"_s);
+    exec(u"insert into cliente (fantasia,nome,empresa,fonecomercial,foneresidencial) values "
+         "('CLIENTE A','CLIENTE A LTDA','LOJA','3333-1111','9999-2222')"_s);
     TEstoqueSaida& s = open();
     print(u"Nota Simples A4"_s);
     ASSERT_TRUE(s.lastNote);
+    // The customer's phones, from the register's phone columns.
+    EXPECT_TRUE(note().contains(u"Fone: 3333-1111 9999-2222"_s)) << qPrintable(note());
     EXPECT_EQ(printing::openPreviews().size(), 1);
     QString text = note();
     EXPECT_TRUE(text.contains(u"PARAFUSO"_s)) << qPrintable(text);

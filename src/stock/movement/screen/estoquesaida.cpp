@@ -1858,8 +1858,10 @@ void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
                             const QString& title, const QString& extra, const QString& into, const QString& database = u"Rede"_s) {
         if (!editing(target))
             target.edit();
+        // The look-up takes a whole clause after its table name.
+        const QString clause = condition.isEmpty() ? QString() : u"where "_s + condition;
         shell::OpenF3Lookup(hub_, table, database, field, extra, QString(), title, 200, extra.isEmpty() ? 0 : 120, 0, 420,
-                            shell::FieldTarget{&target, into}, field, condition, nullptr, QString(), true);
+                            shell::FieldTarget{&target, into}, field, clause, nullptr, QString(), true);
         (list ? vendaModel : itemModel)->refreshCurrent();
     };
     const auto companyFirst = [&] {

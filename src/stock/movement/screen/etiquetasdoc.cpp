@@ -108,7 +108,7 @@ void TEstoqueSaida::ReciboSigaClick()
     note.Fantasia = field(u"FANTASIA"_s);
     note.Nome = field(u"NOME"_s);
     note.QrInscricaoEstadual = field(u"INSCRICAOESTADUAL"_s);
-    note.FoneCom = field(u"FONECOM"_s);
+    note.FoneCom = field(u"FONECOMERCIAL"_s);
     note.Fax = field(u"FAX"_s);
     note.Bairro = field(u"BAIRRO"_s);
     note.Cidade = field(u"CIDADE"_s);

@@ -423,8 +423,8 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
         note.Nome = txt(p, u"NOME"_s);
         note.Fantasia = txt(p, u"FANTASIA"_s);
         note.QrInscricaoEstadual = txt(p, u"INSCRICAOESTADUAL"_s);
-        note.FoneCom = txt(p, u"FONECOM"_s);
-        note.FoneRes = txt(p, u"FONERES"_s);
+        note.FoneCom = txt(p, u"FONECOMERCIAL"_s);
+        note.FoneRes = txt(p, u"FONERESIDENCIAL"_s);
         note.Fax = txt(p, u"FAX"_s);
         note.Cidade = txt(p, u"CIDADE"_s);
         note.Bairro = txt(p, u"BAIRRO"_s);
