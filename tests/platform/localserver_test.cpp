@@ -4,7 +4,9 @@
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
+#include <QDir>
 #include <QHostAddress>
+#include <QProcess>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -119,4 +121,30 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     ASSERT_TRUE(shop.ensureRunning());
     ASSERT_TRUE(shop.secureAccounts(QStringLiteral("s3nha")));
     EXPECT_EQ(openAccounts(QStringLiteral("s3nha")), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost", "zivara@%"}));
+}
+
+// A pid file left by a server that died may name an id the system has given
+// to another program since: stopping leaves that program alone.
+TEST(LocalServerStop, AStalePidFileNeverStopsAnotherProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    db::LocalServer server(folder.path(), testing_support::freePort());
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(server.pidFile()).path()));
+    QFile pidFile(server.pidFile());
+    ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write(QByteArray::number(other.processId()) + '\n');
+    pidFile.close();
+    EXPECT_TRUE(server.stop(1));
+    // Still alive: not signalled to its end (a zombie's state is "Z").
+    QFile stat(QStringLiteral("/proc/") + QString::number(other.processId()) + QStringLiteral("/stat"));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QByteArray fields = stat.readAll();
+    EXPECT_NE(fields.mid(fields.lastIndexOf(')') + 2, 1), QByteArray("Z"));
+    EXPECT_FALSE(QFileInfo::exists(server.pidFile()));
+    other.kill();
+    other.waitForFinished();
 }

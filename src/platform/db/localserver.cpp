@@ -199,9 +199,32 @@ bool LocalServer::ensureRunning()
     return false;
 }
 
+namespace {
+
+// Whether process `id` is the server this folder started: its command line
+// names this folder's pid file. A pid file left behind by a server that died
+// may name an id the system has since given to another program, which must
+// never be signalled. Where processes cannot be looked at, the id is trusted.
+bool startedWithPidFile(qint64 id, const QString& pidFile)
+{
+    QFile cmdline(QStringLiteral("/proc/") + QString::number(id) + QStringLiteral("/cmdline"));
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/cmdline")))
+        return true;
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> args = cmdline.readAll().split('\0');
+    return args.contains((QStringLiteral("--pid-file=") + pidFile).toLocal8Bit());
+}
+
+} // namespace
+
 bool LocalServer::stop(int waitSeconds)
 {
     const qint64 id = pid();
+    if (id > 0 && !startedWithPidFile(id, pidFile())) {
+        QFile::remove(pidFile());
+        return !answers();
+    }
     if (id <= 0)
         return !answers();
     ::kill(pid_t(id), SIGTERM);
