@@ -232,7 +232,7 @@ TEST_F(DocumentTest, LinesAndLedgerRowsTakeTheirColours)
     s.DbgRecPagDblClick();
     EXPECT_EQ(colour(l, 1, 0, Qt::BackgroundRole), QColor(255, 255, 0));
     db::Query marks(&hub().Tmp);
-    ASSERT_TRUE(marks.open(u"select recno from marca"_s));
+    ASSERT_TRUE(marks.open(u"select marca from marca"_s));
     EXPECT_EQ(marks.recordCount(), 1);
     EXPECT_EQ(marks.field(0).asString(), u"2"_s);
 }
@@ -244,6 +244,9 @@ TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndAPayableRowIsNeverMarked
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
          "(1,'CP-1-F1','CLIENTE A','LOJA','1','2026-12-30',10),(2,'CP-1-F2','CLIENTE A','LOJA','2','2026-12-30',10),"
          "(3,'OR-1-F1','CLIENTE A','LOJA','1','2026-12-30',10),(4,'OR-1-F2','CLIENTE A','LOJA','2','2026-12-30',10)"_s);
+    // A scratch marks table of an older shape is built again by the screen.
+    ASSERT_TRUE(hub().Tmp.execute(u"drop table if exists marca"_s).ok);
+    ASSERT_TRUE(hub().Tmp.execute(u"create table marca (recno int)"_s).ok);
     TEstoqueSaida& s = open();
     choose(Kind::Compra);
     ASSERT_EQ(s.ledgerModel->rowCount(), 1);
@@ -257,7 +260,7 @@ TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndAPayableRowIsNeverMarked
         s.DbgRecPagDblClick();
     }
     db::Query marks(&hub().Tmp);
-    ASSERT_TRUE(marks.open(u"select recno from marca"_s));
+    ASSERT_TRUE(marks.open(u"select marca from marca"_s));
     ASSERT_EQ(marks.recordCount(), 1);
     EXPECT_EQ(marks.field(0).asString(), u"4"_s);
 }

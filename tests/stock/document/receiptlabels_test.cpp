@@ -41,7 +41,7 @@ TEST_F(DocumentLabels, AReceiptNeedsOneMarkedLedgerRow)
     EXPECT_EQ(lastMessage(), u"JOAO, você tem que dar duplo click sobre o Recebimento que quer emitir Recibo !!!, só é possível "
                              "emitir um recibo por vez !!!"_s);
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
-    ASSERT_TRUE(hub().Tmp.execute(u"insert into marca (recno) values (1)"_s).ok);
+    ASSERT_TRUE(hub().Tmp.execute(u"insert into marca (marca) values ('1')"_s).ok);
     ui::runGuarded([&] { s.BtReciboClick(); });
     EXPECT_EQ(shell::Screens::standInsShown(), QStringList{u"TReciboNovo.MontaRecibo"_s});
 }

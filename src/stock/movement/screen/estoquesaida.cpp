@@ -98,7 +98,11 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
     setWindowTitle(u"Compra e Venda de Produtos"_s);
     setEnterAsTab(false);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    hub_.ExecTmpSqlQuietly(u"create table if not exists marca (recno int)"_s);
+    // The marked ledger rows go to the scratch table `marca` that the bank
+    // slips and the customer account share: a table of an older shape is
+    // built again.
+    if (db::Query shape(&hub_.Tmp); !shape.open(u"select marca from marca limit 0,0"_s))
+        hub_.ExecTmpSqlQuietly(u"drop table if exists marca"_s);
     hub_.ClearWorkTable(u"marca"_s, u"Tmp"_s);
     where.fiscalWorkstation = !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
     where.fiscalEdition = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
@@ -1340,7 +1344,7 @@ void TEstoqueSaida::DbgRecPagDblClick()
     if (tipo != u"2"_s && tipo != u"4"_s)
         return;
     const QString recno = r.textOf(u"RECNO"_s);
-    hub_.ExecTmpSqlQuietly(u"insert into marca (recno) values ("_s + db::quote(recno) + u")"_s);
+    hub_.ExecTmpSqlQuietly(u"insert into marca (marca) values ("_s + db::quote(recno) + u")"_s);
     marked_.insert(recno);
     ledgerModel->refresh();
     DbgRecPag->viewport()->update();

@@ -26,7 +26,7 @@ namespace stock::internal {
 void TEstoqueSaida::BtReciboClick()
 {
     db::Query marca(&hub_.Tmp);
-    if (!hub_.OpenQueryRetrying(marca, hub_.Tmp, u"select recno from marca limit 1"_s, false) || marca.isEmpty()) {
+    if (!hub_.OpenQueryRetrying(marca, hub_.Tmp, u"select marca from marca limit 1"_s, false) || marca.isEmpty()) {
         ui::ShowMessageBox(nick() + u", você tem que dar duplo click sobre o Recebimento que quer emitir Recibo !!!, só é possível "
                                     "emitir um recibo por vez !!!"_s,
                            u"Atenção"_s, u"ERRO"_s);
