@@ -47,6 +47,7 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
     QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-lost-XXXXXX"));
     db::LocalServer server(serverFolder.path(), freePort());
     server.extraServerArguments = fastServerArguments();
+    seedDataFolder(server);
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
     PortOverride port(server.port());
     ui::MessageBoxScript::clear();
@@ -131,6 +132,7 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
     QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-dies-XXXXXX"));
     db::LocalServer server(serverFolder.path(), freePort());
     server.extraServerArguments = fastServerArguments();
+    seedDataFolder(server);
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
     PortOverride port(server.port());
     ui::MessageBoxScript::clear();

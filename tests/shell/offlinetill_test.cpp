@@ -25,6 +25,7 @@ protected:
         serverFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zivara-server2-XXXXXX"));
         server_ = std::make_unique<db::LocalServer>(serverFolder_->path(), freePort());
         server_->extraServerArguments = fastServerArguments();
+        seedDataFolder(*server_);
         ASSERT_TRUE(server_->ensureRunning()) << qPrintable(server_->lastError());
 
         folder_ = std::make_unique<TestProgramFolder>(QStringLiteral("cx"));

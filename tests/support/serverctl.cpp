@@ -1,5 +1,7 @@
 // Starts and stops the private database server shared by a whole test run
-// (the CTest fixture): serverctl start|stop <folder> <port>
+// (the CTest fixture): serverctl start|stop <folder> <port>. The server's
+// data folder is a copy of the fresh one that `serverctl template <folder>`
+// made at build time (ZIVARA_TEST_DB_TEMPLATE names it).
 //
 // The run that started the server is written beside it (the process that
 // ran the start, CTest, with its start time). A second run on the same
@@ -11,7 +13,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -54,17 +60,32 @@ bool serverOfFolder(const db::LocalServer& server)
     return cmdline.readAll().split('\0').contains(("--datadir=" + server.dataFolder()).toLocal8Bit());
 }
 
+// Ends the server at once: its data is thrown away with the folder, so
+// nothing is worth flushing. Returns when the process is gone.
+void killServer(qint64 pid)
+{
+    const int handle = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    ::kill(pid_t(pid), SIGKILL);
+    if (handle >= 0) {
+        pollfd exited{handle, POLLIN, 0};
+        ::poll(&exited, 1, 30000);
+        ::close(handle);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("template"))
+        return testing_support::makeDataTemplate(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc < 4) {
-        std::fprintf(stderr, "usage: serverctl start|stop <folder> <port>\n");
+        std::fprintf(stderr, "usage: serverctl start|stop <folder> <port> | template <folder>\n");
         return 2;
     }
     const QString action = QString::fromLocal8Bit(argv[1]);
-    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const unsigned port = QString::fromLocal8Bit(argv[3]).toUInt();
     db::LocalServer server(folder, port);
     const QByteArray thisRun = runOf(qint64(getppid()));
@@ -86,6 +107,7 @@ int main(int argc, char** argv)
         QDir(server.dataFolder()).removeRecursively();
         QDir().mkpath(folder);
         server.extraServerArguments = testing_support::fastServerArguments();
+        testing_support::seedDataFolder(server);
         if (!server.ensureRunning()) {
             std::fprintf(stderr, "%s\n", qPrintable(server.lastError()));
             return 1;
@@ -105,7 +127,7 @@ int main(int argc, char** argv)
     // stop fails so that the run shows it.
     const bool crashed = !server.answers();
     if (serverOfFolder(server))
-        server.stop();
+        killServer(server.pid());
     if (crashed) {
         QFile log(server.errorLog());
         if (log.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,9 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -22,8 +25,48 @@ QStringList fastServerArguments()
 {
     return {QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--innodb-log-file-size=16M"),
             QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--innodb-doublewrite=0"),
-            QStringLiteral("--performance-schema=OFF"), QStringLiteral("--skip-log-bin"),
-            QStringLiteral("--bind-address=127.0.0.1")};
+            QStringLiteral("--performance-schema=OFF"), QStringLiteral("--skip-log-bin"), QStringLiteral("--debug-no-sync"),
+            QStringLiteral("--bind-address=127.0.0.1"),
+            // A throw-away server needs no durable writes: the tables the
+            // tests make and drop cost no disk flushes.
+            QStringLiteral("--debug-no-sync"), QStringLiteral("--skip-innodb-buffer-pool-dump-at-shutdown"),
+            QStringLiteral("--skip-innodb-buffer-pool-load-at-startup")};
+}
+
+bool seedDataFolder(const db::LocalServer& server)
+{
+    const QString from = qEnvironmentVariable("ZIVARA_TEST_DB_TEMPLATE") + QStringLiteral("/mysql/data");
+    if (!qEnvironmentVariableIsSet("ZIVARA_TEST_DB_TEMPLATE") || !QFileInfo::exists(from + QStringLiteral("/mysql")))
+        return false;
+    const QString to = server.dataFolder();
+    if (QFileInfo::exists(to + QStringLiteral("/mysql")))
+        return true;
+    QDir().mkpath(to);
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(entry.filePath());
+        if (entry.isDir() ? !QDir().mkpath(target) : !QFile::copy(entry.filePath(), target)) {
+            QDir(to).removeRecursively();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool makeDataTemplate(const QString& folder)
+{
+    db::LocalServer server(folder, 0);
+    QDir(server.mysqlFolder()).removeRecursively();
+    QDir().mkpath(server.mysqlFolder());
+    server.extraServerArguments = fastServerArguments();
+    if (!server.createDataFolder()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.lastError()));
+        return false;
+    }
+    QDir(server.mysqlFolder() + QStringLiteral("/install-tmp")).removeRecursively();
+    return true;
 }
 
 unsigned freePort()
@@ -95,6 +138,7 @@ bool startTestServer()
     port = freePort();
     ownServer = std::make_unique<db::LocalServer>(ownFolder->path(), port);
     ownServer->extraServerArguments = fastServerArguments();
+    seedDataFolder(*ownServer);
     if (!ownServer->ensureRunning()) {
         std::fprintf(stderr, "test server: %s\n", qPrintable(ownServer->lastError()));
         return false;

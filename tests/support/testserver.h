@@ -2,6 +2,7 @@
 #include <QString>
 
 struct st_mysql;
+namespace db { class LocalServer; }
 
 namespace testing_support {
 
@@ -28,5 +29,13 @@ void rawQuery(st_mysql* connection, const QByteArray& sql);
 
 // Options that make a throw-away server start and work faster.
 QStringList fastServerArguments();
+
+// A throw-away server's data folder, filled with a copy of the fresh data
+// folder the build made once (ZIVARA_TEST_DB_TEMPLATE) instead of running the
+// installer again; false (and nothing copied) when there is none, and the
+// server's first start installs as usual.
+bool seedDataFolder(const db::LocalServer& server);
+// Makes the fresh data folder under `folder` (the build's step).
+bool makeDataTemplate(const QString& folder);
 
 } // namespace testing_support

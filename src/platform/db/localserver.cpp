@@ -105,7 +105,7 @@ bool LocalServer::createDataFolder()
                      QStringLiteral("--skip-test-db")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << serverSettings() << QStringLiteral("--tmpdir=") + scratch;
+    args << serverSettings() << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(mysqlFolder());

@@ -46,6 +46,8 @@ public:
     // server this folder started listening otherwise than its role asks is
     // stopped and started again.
     bool ensureRunning();
+    // Makes the data folder as a first start would (the installer's run).
+    bool createDataFolder();
     // A port whose server another process keeps (a shared server of the
     // run, such as the tests' own): ensureRunning never starts a second one
     // there, it only reports that the server does not answer.
@@ -78,7 +80,6 @@ public:
     const QString& lastError() const { return lastError_; }
 
 private:
-    bool createDataFolder();
     bool startDetached();
     QString bindFile() const;
 
