@@ -10,7 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "pos/balcao.h"
+#include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"

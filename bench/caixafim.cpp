@@ -12,7 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "pos/balcao.h"
+#include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
 #include "pos/reports/tillreports.h"
 #include "shell/hub/dazivid.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "pos/lancamento.h"
+#include "pos/posting/lancamento.h"
 #include "shell/hub/dazivid.h"
 #include "testserver.h"
 #include <QDate>

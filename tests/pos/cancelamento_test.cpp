@@ -2,8 +2,8 @@
 // cancellation trail, a customer return deleted, the raw materials of a sale
 // issued and the returned goods of an exchange posted.
 #include "counter_fixture.h"
-#include "pos/caixadb.h"
-#include "pos/cancelamento.h"
+#include "pos/counter/caixadb.h"
+#include "pos/posting/cancelamentovenda.h"
 
 using namespace pos_testing;
 

@@ -2,8 +2,8 @@
 // as it was, and a sale cancelled whole keeps the cents of its trail and
 // leaves nothing behind (its raw-material issues, its fiscal cash records).
 #include "sale_fixture.h"
-#include "pos/cancelamento.h"
-#include "pos/pagamento.h"
+#include "pos/posting/cancelamentovenda.h"
+#include "pos/payment/pagamento.h"
 
 using namespace pos_testing;
 

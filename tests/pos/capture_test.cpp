@@ -1,8 +1,8 @@
 // Pulling waiting documents into the sale at the counter, driven by keys as
 // the cashier does: counter notes, quotes and service orders.
 #include "counter_fixture.h"
-#include "pos/capturar.h"
-#include "pos/troca.h"
+#include "pos/capture/capturar.h"
+#include "pos/items/troca.h"
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>

@@ -11,7 +11,7 @@
 #include "data/genericodb.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
-#include "pos/pagamento.h"
+#include "pos/payment/pagamento.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,9 +4,9 @@
 // the serial numbers gathered on the serial panel or typed as a range.
 #include "../platform/serialsim.h"
 #include "counter_fixture.h"
-#include "pos/balanca.h"
-#include "pos/leitor.h"
-#include "pos/serie.h"
+#include "pos/devices/balanca.h"
+#include "pos/devices/leitor.h"
+#include "pos/items/seriebalcao.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>

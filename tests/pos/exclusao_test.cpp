@@ -1,7 +1,7 @@
 // F4 at the counter: a printed item is cancelled on the fiscal printer and
 // kept marked, other rows are deleted; and the release panel of the payment.
 #include "sale_fixture.h"
-#include "pos/exclusao.h"
+#include "pos/items/exclusaoitem.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 // The dispatch counter driven by keys as the clerk does: a paid sale taken
 // from the till's list, its goods checked against what is due.
 #include "counter_fixture.h"
-#include "pos/capturar.h"
-#include "pos/expedicao.h"
+#include "pos/capture/capturar.h"
+#include "pos/dispatch/expedicaobalcao.h"
 #include <QTableView>
 #include <QTimer>
 

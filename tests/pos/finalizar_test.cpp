@@ -4,9 +4,9 @@
 #include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
-#include "pos/finalizar.h"
-#include "pos/lancamento.h"
-#include "pos/pagamento.h"
+#include "pos/posting/finalizar.h"
+#include "pos/posting/lancamento.h"
+#include "pos/payment/pagamento.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

@@ -6,10 +6,10 @@
 #include "platform/devices/ecf/daruma32.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
-#include "pos/comprovantes.h"
-#include "pos/exclusao.h"
-#include "pos/finalizar.h"
-#include "pos/pagamento.h"
+#include "pos/posting/comprovantes.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/posting/finalizar.h"
+#include "pos/payment/pagamento.h"
 #include "tef/tef_api.h"
 #include <QElapsedTimer>
 #include <QJsonArray>

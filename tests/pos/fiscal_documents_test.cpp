@@ -4,9 +4,9 @@
 // exchange code and the Epson port that does not open.
 #include "sale_fixture.h"
 #include "platform/devices/ecf/daruma32.h"
-#include "pos/finalizar.h"
-#include "pos/notaexpedicao.h"
-#include "pos/pagamento.h"
+#include "pos/posting/finalizar.h"
+#include "pos/posting/notaexpedicao.h"
+#include "pos/payment/pagamento.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 // The counter's fiscal button reaches the fiscal screens: the fiscal menu in
 // the fiscal edition, the printer's fiscal functions otherwise.
 #include "counter_fixture.h"
-#include "pos/banese.h"
+#include "pos/utilities/cartaobanese.h"
 #include "shell/menu/screens.h"
 
 using namespace pos_testing;

@@ -6,10 +6,10 @@
 #include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
-#include "pos/bicos.h"
-#include "pos/capturar.h"
-#include "pos/finalizar.h"
-#include "pos/pagamento.h"
+#include "pos/fuel/bicos.h"
+#include "pos/capture/capturar.h"
+#include "pos/posting/finalizar.h"
+#include "pos/payment/pagamento.h"
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>

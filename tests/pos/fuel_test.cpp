@@ -2,7 +2,7 @@
 // sale, the nozzle's meters, the refusals, and the nozzle freed after the
 // payment.
 #include "sale_fixture.h"
-#include "pos/bicos.h"
+#include "pos/fuel/bicos.h"
 #include <QListWidget>
 
 using namespace pos_testing;

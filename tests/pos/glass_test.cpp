@@ -3,7 +3,7 @@
 // measures on the roll printer and the pieces transferred into the sale.
 #include "sale_fixture.h"
 #include "platform/print/printers.h"
-#include "pos/vidro.h"
+#include "pos/glass/vidro.h"
 #include <QPushButton>
 #include <QTableView>
 

@@ -1,7 +1,7 @@
 // The instalment table of a counter payment, worked out from the split of
 // the payment, the forms and the settings: due dates, values, document
 // suffixes, cheque numbers, card fees and the change.
-#include "pos/pagamento.h"
+#include "pos/payment/pagamento.h"
 #include "shell/routines/conversions.h"
 #include "shell/settings.h"
 #include <QDate>

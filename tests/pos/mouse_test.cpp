@@ -3,7 +3,7 @@
 // and the clock, the window minimised without a fiscal printer, and the
 // price columns that follow the price type.
 #include "sale_fixture.h"
-#include "pos/cliente.h"
+#include "pos/counter/cliente.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/cursomenu.h"
 #include "shell/hub/clock.h"

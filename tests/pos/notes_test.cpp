@@ -5,8 +5,8 @@
 #include "platform/devices/pole/poledisplay.h"
 #include <QSerialPort>
 #include "platform/db/query.h"
-#include "pos/confirmaproduto.h"
-#include "pos/nsimplesa5.h"
+#include "pos/counter/confirmaproduto.h"
+#include "pos/receipts/nsimplesa5.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>

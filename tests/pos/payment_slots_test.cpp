@@ -1,7 +1,7 @@
 // The payment slots 2 to 4 of the till: how many instalments a slot takes,
 // and the forms the forecourt's slots start with.
 #include "sale_fixture.h"
-#include "pos/pagamento.h"
+#include "pos/payment/pagamento.h"
 
 using namespace pos_testing;
 using pos::internal::InstalmentInput;

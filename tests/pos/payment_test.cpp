@@ -4,7 +4,7 @@
 #include "counter_fixture.h"
 #include "data/posting.h"
 #include "platform/ui/quietabort.h"
-#include "pos/pagamento.h"
+#include "pos/payment/pagamento.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // statements may change, the rows may not.
 #include "sale_fixture.h"
 #include "data/genericodb.h"
-#include "pos/lancamento.h"
+#include "pos/posting/lancamento.h"
 #include <QDir>
 #include <QFile>
 

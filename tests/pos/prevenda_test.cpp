@@ -1,9 +1,9 @@
 // The budget and the pre-sale stored from the counter, each with its lines,
 // the envelope it claims and the note that goes with it.
 #include "sale_fixture.h"
-#include "pos/capturar.h"
-#include "pos/pagamento.h"
-#include "pos/previa.h"
+#include "pos/capture/capturar.h"
+#include "pos/payment/pagamento.h"
+#include "pos/payment/previa.h"
 #include "pos/receipts/pageforms.h"
 #include "pos/receipts/receiptdocument.h"
 #include "platform/print/printers.h"

@@ -4,7 +4,7 @@
 #include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
-#include "pos/prevendapendente.h"
+#include "pos/presale/prevendapendente.h"
 #include "fixtures.h"
 #include <QProcess>
 

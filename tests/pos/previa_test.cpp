@@ -1,7 +1,7 @@
 // The counter's preview of the payment: the plan worked out from the slots,
 // and the panel worked by keys as the salesperson works it.
 #include "sale_fixture.h"
-#include "pos/previa.h"
+#include "pos/payment/previa.h"
 #include "fixtures.h"
 #include "shell/routines/conversions.h"
 #include <QPlainTextEdit>

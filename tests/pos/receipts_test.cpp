@@ -2,13 +2,13 @@
 // raw bytes each layout puts on a file printer, compared with golden files
 // written from the layouts.
 #include "sale_fixture.h"
-#include "pos/finalizar.h"
-#include "pos/notaexpedicao.h"
+#include "pos/posting/finalizar.h"
+#include "pos/posting/notaexpedicao.h"
 #include "pos/receipts/rolls.h"
 #include "shell/menu/screens.h"
 #include <QLineEdit>
 #include "platform/print/printers.h"
-#include "pos/receipts/notafiscal.h"
+#include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/pageforms.h"
 #include "pos/receipts/receiptdocument.h"
 #include "printing/printing_api.h"

@@ -1,7 +1,7 @@
 // Deleting, reversing and reprinting a posted sale from the utilities
 // panel: a sale is made through the counter first, then taken back.
 #include "sale_fixture.h"
-#include "pos/balcao.h"
+#include "pos/counter/balcao.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // The note of a pre-sale sent from the counter to the cashier, in the
 // counter's paper type: a page form printed at once, or a raw roll or
 // letter layout with the counter's markers.
-#include "pos/prevenda.h"
+#include "pos/presale/prevenda.h"
 #include "platform/ui/quietabort.h"
-#include "pos/balcao.h"
-#include "pos/nsimplesa5.h"
+#include "pos/counter/balcao.h"
+#include "pos/receipts/nsimplesa5.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/pageforms.h"
 #include "pos/receipts/rawreceipt.h"

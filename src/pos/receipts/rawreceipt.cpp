@@ -2,7 +2,7 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "pos/comprovantes.h"
+#include "pos/posting/comprovantes.h"
 #include "pos/receipts/receiptdocument.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/dazivid.h"

@@ -1,7 +1,7 @@
 #include "pos/receipts/receiptdocument.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/balcao.h"
+#include "pos/counter/balcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>

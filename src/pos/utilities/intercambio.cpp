@@ -2,8 +2,8 @@
 // utilities panel through the exchange program of the installation.
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/balcao.h"
-#include "pos/teclas.h"
+#include "pos/counter/balcao.h"
+#include "pos/counter/teclas.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"

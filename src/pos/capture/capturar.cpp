@@ -1,0 +1,1057 @@
+// The capture screen and the pulls of waiting documents into the sale in
+// progress: counter notes sent to the till, quotes, pre-orders and service
+// orders. Every pulled item goes through the counter's item posting, so a
+// fiscal cashier prints it as it comes.
+#include "pos/capture/capturar.h"
+#include "pos/posting/cancelamentovenda.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+CaptureValues& captureValues()
+{
+    static CaptureValues values;
+    return values;
+}
+
+QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, const QDate& today)
+{
+    const QString text = typed.trimmed();
+    if (text.contains(kind, Qt::CaseInsensitive))
+        return text;
+    const QString suffix = till.trimmed().isEmpty() ? QString::number(today.year()).mid(2, 2) : till.trimmed();
+    const int slash = int(text.indexOf(u'/'));
+    QString prefix = kind + u"-"_s;
+    if (kind == u"OS"_s && slash < 0)
+        prefix = u"Os-"_s;
+    if (slash >= 0)
+        return prefix + shell::FormatZeroPadded(shell::ParseIntegerText(text.left(slash)), 8) + text.mid(slash, 3);
+    return prefix + shell::FormatZeroPadded(shell::ParseIntegerText(text), 8) + u"/"_s + suffix;
+}
+
+namespace {
+
+QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+
+QString money(shell::TFormDazivid& hub, double value)
+{
+    return shell::FormatNumberText(value, std::max(0, hub.settings.integer(u"Decimais"_s)));
+}
+
+bool workstationHasItems(shell::TFormDazivid& hub)
+{
+    db::Query q(&hub.ZivaraLocal);
+    return q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
+}
+
+// The memo panel of the counter that shows what a capture brought along.
+QPlainTextEdit* memoPanel(TBalcao& counter)
+{
+    auto* memo = counter.findChild<QPlainTextEdit*>(u"PnMemoBalcao"_s);
+    if (!memo) {
+        memo = new QPlainTextEdit(&counter);
+        memo->setObjectName(u"PnMemoBalcao"_s);
+        memo->setReadOnly(true);
+        memo->setGeometry(counter.width() / 2 - 220, counter.height() / 2 - 90, 440, 180);
+        memo->hide();
+    }
+    return memo;
+}
+
+// One line of a service order's ledger row in the memo.
+QString ledgerLine(shell::TFormDazivid& hub, const QString& form, double paid, double due, const QString& dueDate)
+{
+    const QString name = form.trimmed().left(20);
+    const QString dots = QString(std::max<qsizetype>(0, 20 - form.left(20).size()), u'.');
+    const QString amount = money(hub, paid > 0 ? paid : due);
+    const QString blanks = QString(std::max<qsizetype>(0, 15 - amount.size()), u' ');
+    if (paid > 0)
+        return u" A Vista => "_s + name + dots + u" "_s + blanks + amount;
+    return u" A Prazo => "_s + name + dots + u" "_s + blanks + amount + u"   Data = "_s + dueDate;
+}
+
+void set(db::Query& q, const char* name, const QString& value)
+{
+    const QString n = QString::fromLatin1(name);
+    if (q.hasField(n))
+        q.fieldByName(n).setAsString(value);
+}
+void setF(db::Query& q, const char* name, double value)
+{
+    const QString n = QString::fromLatin1(name);
+    if (q.hasField(n))
+        q.fieldByName(n).setAsFloat(value);
+}
+double cut2(double value) { return shell::CutMoneyDecimals(2, value); }
+
+} // namespace
+
+// ---------------------------------------------------------------- the window
+
+TCapturar::TCapturar(TBalcao& counter, QWidget* parent) : ui::Screen(parent), counter_(counter)
+{
+    setObjectName(u"TCapturar"_s);
+    setEnterAsTab(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PnCapturarBalcao = panel(u"PnCapturarBalcao"_s, u"Escolha a Venda de Balcão a Capturar e Tecle ( Enter )"_s,
+                             DbgCapturarBalcao, BalcaoNumero, CapturarBalcaoSiga, CapturarBalcaoSaida,
+                             u"CapturarBalcaoSiga"_s, u"CapturarBalcaoSaida"_s);
+    PnCapturarOrcamento = panel(u"PnCapturarOrcamento"_s, QString(), DbgCapturarOrcamento, OrcamentoNumero,
+                                CapturarOrcamentoSiga, CapturarOrcamentoSaida, u"CapturarOrcamentoSiga"_s,
+                                u"CapturarOrcamentoSaida"_s);
+    LbOrcamento = PnCapturarOrcamento->findChild<QLabel*>(u"LbTitulo"_s);
+    LbOrcamento->setObjectName(u"LbOrcamento"_s);
+    PnCapturarOrdemServico = panel(u"PnCapturarOrdemServico"_s, u"Escolha a Ordem de Serviço e Tecle ( Enter )"_s,
+                                   DbgCapturarOrdemServico, OrdemServicoNumero, CapturarOS, CapturarOSSaida,
+                                   u"CapturarOS"_s, u"CapturarOSSaida"_s);
+    BalcaoNumero->setObjectName(u"BalcaoNumero"_s);
+    OrcamentoNumero->setObjectName(u"OrcamentoNumero"_s);
+    OrdemServicoNumero->setObjectName(u"OrdemServicoNumero"_s);
+    DbgCapturarBalcao->setObjectName(u"DbgCapturarBalcao"_s);
+    DbgCapturarOrcamento->setObjectName(u"DbgCapturarOrcamento"_s);
+    DbgCapturarOrdemServico->setObjectName(u"DbgCapturarOrdemServico"_s);
+    {
+        // The service-order filter: customer and period.
+        auto* row = new QHBoxLayout;
+        auto field = [&](const QString& name, const QString& caption, int width) {
+            QLineEdit* e = ui::addCaptionedField(row, name, caption, width);
+            e->installEventFilter(this);
+            return e;
+        };
+        OrdemServicoCliente = field(u"OrdemServicoCliente"_s, u"Cliente"_s, 260);
+        OrdemServicoInicio = field(u"OrdemServicoInicio"_s, u"Data Início"_s, 90);
+        OrdemServicoFim = field(u"OrdemServicoFim"_s, u"Data Fim"_s, 90);
+        for (QLineEdit* e : {OrdemServicoInicio, OrdemServicoFim})
+            e->setInputMask(u"99/99/9999;_"_s);
+        row->addStretch();
+        static_cast<QVBoxLayout*>(PnCapturarOrdemServico->layout())->insertLayout(2, row);
+    }
+    buildDispatchPanel();
+    for (QFrame* p : {PnCapturarBalcao, PnCapturarOrcamento, PnCapturarOrdemServico, PnCapturarCaixa}) {
+        layout->addWidget(p);
+        p->hide();
+    }
+    // Column titles of the grids.
+    struct Look {
+        QTableView* grid;
+        const char* style;
+    };
+    for (const Look& l : {Look{DbgCapturarBalcao, "background:#008000;color:white"},
+                          Look{DbgCapturarOrcamento, "background:#FF8040;color:black"},
+                          Look{DbgCapturarOrdemServico, "background:#800040;color:white"}})
+        l.grid->horizontalHeader()->setStyleSheet(u"QHeaderView::section{"_s + QString::fromLatin1(l.style) + u"}"_s);
+
+    auto close = [this] { reject(); };
+    for (QPushButton* b : {CapturarBalcaoSaida, CapturarOrcamentoSaida, CapturarOSSaida})
+        connect(b, &QPushButton::clicked, this, close);
+    connect(CapturarBalcaoSiga, &QPushButton::clicked, this, ui::guarded([this] { CapturarBalcaoSigaClick(); }));
+    connect(CapturarOrcamentoSiga, &QPushButton::clicked, this,
+            ui::guarded([this] { CapturarOrcamentoSigaClick(); }));
+    connect(CapturarOS, &QPushButton::clicked, this, ui::guarded([this] {
+                ui::ShowMessageBox(nick(counter_.hub(), u", Tecle Enter até o último campo Data Fim !!!"_s),
+                                   u"Atenção"_s);
+                OrdemServicoNumero->setFocus();
+            }));
+    connect(DbgCapturarOrdemServico, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        auto* model = static_cast<ui::QueryGridModel*>(DbgCapturarOrdemServico->model());
+        OrdemServicoNumero->setText(model->text(index.row(), model->columnOf(u"NUMERO"_s)));
+    });
+}
+
+QFrame* TCapturar::panel(const QString& name, const QString& label, QTableView*& grid, QLineEdit*& number,
+                         QPushButton*& go, QPushButton*& out, const QString& goName, const QString& outName)
+{
+    auto* p = new QFrame(this);
+    p->setObjectName(name);
+    p->resize(640, 380);
+    auto* box = new QVBoxLayout(p);
+    auto* title = new QLabel(label);
+    title->setObjectName(u"LbTitulo"_s);
+    title->setStyleSheet(u"font-weight:bold"_s);
+    box->addWidget(title);
+    grid = new QTableView;
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setModel(new ui::QueryGridModel(grid));
+    grid->installEventFilter(this);
+    box->addWidget(grid, 1);
+    auto* bottom = new QHBoxLayout;
+    auto* numberBox = new QVBoxLayout;
+    numberBox->addWidget(new QLabel(u"Escolha o Número"_s));
+    number = new QLineEdit;
+    number->setFixedWidth(160);
+    number->installEventFilter(this);
+    numberBox->addWidget(number);
+    bottom->addLayout(numberBox);
+    bottom->addStretch();
+    go = new QPushButton(u"Enter"_s);
+    go->setObjectName(goName);
+    go->setToolTip(u"Capturar Agora"_s);
+    go->setAutoDefault(false);
+    out = new QPushButton(u"Esc"_s);
+    out->setObjectName(outName);
+    out->setToolTip(u"Saída "_s);
+    out->setAutoDefault(false);
+    bottom->addWidget(go);
+    bottom->addWidget(out);
+    box->addLayout(bottom);
+    return p;
+}
+
+void TCapturar::loadGrid(QTableView* grid, db::Query& data)
+{
+    auto* model = static_cast<ui::QueryGridModel*>(grid->model());
+    const int row = data.recNo();
+    model->load(data);
+    if (row > 0)
+        data.moveTo(row);
+    struct Col {
+        const char* field;
+        int width;
+        const char* title;
+    };
+    std::vector<Col> cols;
+    if (grid == DbgCapturarBalcao)
+        cols = {{"NUMERO", 110, "NUMERO"}, {"DATA", 70, "DATA"}, {"CLIENTE", 244, "CLIENTE"}, {"VENDEDOR", 73, "VENDEDOR"},
+                {"TOTAL", 70, "TOTAL"}};
+    else
+        cols = {{"NUMERO", grid == DbgCapturarOrcamento ? 104 : 113, "NUMERO"}, {"DATA", 67, "DATA"},
+                {"CLIENTE", 194, "Nome do Cliente"}, {"VENDEDOR", grid == DbgCapturarOrcamento ? 129 : 126, "Vendedor"},
+                {"TOTAL", 79, "TOTAL"}};
+    for (int c = 0; c < model->columnCount(); ++c)
+        grid->setColumnHidden(c, true);
+    for (const Col& c : cols) {
+        const int index = model->columnOf(QString::fromLatin1(c.field));
+        if (index < 0)
+            continue;
+        grid->setColumnHidden(index, false);
+        grid->setColumnWidth(index, c.width);
+        model->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(c.title), Qt::DisplayRole);
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(index), int(&c - cols.data()));
+    }
+}
+
+void TCapturar::showPanel(QFrame* shown, QTableView* grid, db::Query& data, bool showList, const QString& caption)
+{
+    shown_ = shown;
+    shownGrid_ = grid;
+    loadGrid(grid, data);
+    grid->setVisible(showList);
+    if (!data.isEmpty()) {
+        grid->selectRow(std::max(0, data.recNo() - 1));
+        grid->setCurrentIndex(grid->model()->index(std::max(0, data.recNo() - 1), 0));
+    }
+    const int height = showList ? shown->height() : 155;
+    setFixedSize(shown->width(), height + 20);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move((screen->size().width() - width()) / 2, (screen->size().height() - height - 20) / 2);
+    shown->show();
+    setWindowTitle(caption);
+    for (QLineEdit* e : {BalcaoNumero, OrcamentoNumero, OrdemServicoNumero, CaixaNumero})
+        if (e->parentWidget() == shown || shown->isAncestorOf(e))
+            e->setFocus();
+    exec();
+}
+
+void TCapturar::CapturarBalcao(bool showList)
+{
+    db::Query& data = counter_.CaixaDb()->dataset(u"Transito"_s);
+    data.last();
+    data.first();
+    showPanel(PnCapturarBalcao, DbgCapturarBalcao, data, showList, u"Capturar Balcão"_s);
+}
+
+void TCapturar::CapturarOrcamento(const QString& kind, bool showList)
+{
+    kind_ = kind;
+    db::Query& data = counter_.CaixaDb()->VendaX;
+    data.last();
+    showPanel(PnCapturarOrcamento, DbgCapturarOrcamento, data, showList, u"Capturar "_s + kind);
+}
+
+void TCapturar::CapturarOrdemServico()
+{
+    db::Query& data = counter_.CaixaDb()->VendaX;
+    data.last();
+    showPanel(PnCapturarOrdemServico, DbgCapturarOrdemServico, data, true, u"Capturar Ordem de Serviço"_s);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TCapturar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        counter_.hub().restartIdleTimer();
+        bool taken = false;
+        ui::runGuarded([&] { taken = keyPress(watched, k->key()); });
+        if (taken)
+            return true;
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+bool TCapturar::keyPress(QObject* watched, int key)
+{
+    auto* grid = qobject_cast<QTableView*>(watched);
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (key == Qt::Key_Control || key == Qt::Key_Delete)
+        return true;
+    if (grid) {
+        const int row = grid->currentIndex().row();
+        QLineEdit* number = grid == DbgCapturarBalcao ? BalcaoNumero
+                            : grid == DbgCapturarOrcamento ? OrcamentoNumero
+                            : grid == DbgCapturarCaixa     ? CaixaNumero
+                                                            : OrdemServicoNumero;
+        if (key == Qt::Key_Up && row <= 0) {
+            number->setFocus();
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        db::Query& data = grid == DbgCapturarBalcao ? counter_.CaixaDb()->dataset(u"Transito"_s) : counter_.CaixaDb()->VendaX;
+        if (row >= 0)
+            data.moveTo(row + 1);
+        if (grid == DbgCapturarBalcao)
+            CapturarBalcaoSigaClick();
+        else if (grid == DbgCapturarCaixa)
+            CapturarCaixaSigaClick();
+        else if (grid == DbgCapturarOrcamento)
+            CapturarOrcamentoSigaClick();
+        else {
+            auto* model = static_cast<ui::QueryGridModel*>(grid->model());
+            OrdemServicoNumero->setText(model->text(row, model->columnOf(u"NUMERO"_s)));
+            OrdemServicoNumero->setFocus();
+        }
+        return true;
+    }
+    if (!field)
+        return false;
+    if (key == Qt::Key_Down
+        && (field == BalcaoNumero || field == OrcamentoNumero || field == OrdemServicoNumero || field == CaixaNumero)) {
+        QTableView* g = field == BalcaoNumero      ? DbgCapturarBalcao
+                        : field == OrcamentoNumero ? DbgCapturarOrcamento
+                        : field == CaixaNumero     ? DbgCapturarCaixa
+                                                   : DbgCapturarOrdemServico;
+        if (g->isVisible())
+            g->setFocus();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (field == OrdemServicoCliente)
+        OrdemServicoInicio->setFocus();
+    else if (field == OrdemServicoInicio)
+        OrdemServicoFim->setFocus();
+    else if (field == OrdemServicoFim)
+        filterServiceOrders();
+    else if (field == OrdemServicoNumero && field->text().trimmed().isEmpty())
+        OrdemServicoCliente->setFocus();
+    else if (field == CaixaNumero)
+        enterDispatchNumber();
+    else
+        enterNumber(field);
+    return true;
+}
+
+void TCapturar::enterNumber(QLineEdit* field)
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const bool serviceOrder = field == OrdemServicoNumero;
+    const QString number =
+        completeDocumentNumber(field->text(), serviceOrder ? u"OS"_s : u"OR"_s, counter_.NumCaixa->text(), QDate::currentDate());
+    field->setText(number);
+    TCaixaDb& d = *counter_.CaixaDb();
+    if (field == BalcaoNumero) {
+        db::Query& tr = d.dataset(u"Transito"_s);
+        if (!hub.LocateRow(tr, u"Transito"_s, u"Empresa;Numero"_s, company + u";"_s + number)) {
+            ui::ShowMessageBox(nick(hub, u", Número: "_s + number + u" não foi Encontrado !!!"_s), u"Atenção"_s, u"OK"_s,
+                               0, ui::clRed);
+            hub.OpenQueryRetrying(tr, hub.ZivaraRede,
+                                  u"select * from transito where Origem='B' and empresa="_s + db::quote(company)
+                                      + u" order by numero"_s,
+                                  false);
+            loadGrid(DbgCapturarBalcao, tr);
+            field->setFocus();
+            return;
+        }
+        if (ui::ShowMessageBox(nick(hub, u", a Nota de Balcão a ser capturada Pertence a ["_s + fieldText(tr, "CLIENTE")
+                                             + u"] no valor de ["_s + money(hub, fieldNumber(tr, "TOTAL")) + u"] ?"_s),
+                               u"Responda-me"_s, u"?"_s)
+            != u"SIM"_s) {
+            field->setFocus();
+            reject();
+            return;
+        }
+        CapturarBalcaoSigaClick();
+        return;
+    }
+    // A pre-order is looked up where pre-orders are kept.
+    const QString table = (serviceOrder || kind_ != u"Pré-Pedido"_s) ? u"Os"_s : u"Venda"_s;
+    db::Query& vx = d.VendaX;
+    const QString kindCondition = serviceOrder ? u"0"_s : (kind_ == u"Pré-Pedido"_s ? u"D"_s : u"3"_s);
+    if (!hub.OpenQueryRetrying(vx, hub.ZivaraRede,
+                               u"select * from "_s + table.toLower() + u" where Empresa="_s + db::quote(company)
+                                   + u" and Numero="_s + db::quote(number) + u" and Tipo="_s + db::quote(kindCondition),
+                               false)
+        || vx.isEmpty()) {
+        ui::ShowMessageBox(nick(hub, u", Número: "_s + company + u" "_s + number + u" não foi Encontrado !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        field->clear();
+        field->setFocus();
+        return;
+    }
+    const QString question = serviceOrder ? u", a Ordem de Serviço a ser capturada Pertence a ["_s
+                                          : u", a Nota de Balcão a ser capturada Pertence a ["_s;
+    if (ui::ShowMessageBox(nick(hub, question + fieldText(vx, "CLIENTE") + u"] no valor de ["_s + money(hub, fieldNumber(vx, "TOTAL"))
+                                         + u"] ?"_s),
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        field->setFocus();
+        reject();
+        return;
+    }
+    if (serviceOrder)
+        CapturarOrdemServicoClick();
+    else
+        CapturarOrcamentoSigaClick();
+}
+
+void TCapturar::filterServiceOrders()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    const QString number = OrdemServicoNumero->text().trimmed();
+    const QString client = OrdemServicoCliente->text().trimmed();
+    if (number.isEmpty() && client.isEmpty()) {
+        ui::ShowMessageBox(nick(hub, u", é necessário definir um Número ou o Nome do Cliente !!!"_s), u"Atenção"_s,
+                           u"OK"_s, 0, ui::clRed);
+        OrdemServicoNumero->setFocus();
+        return;
+    }
+    QString filter;
+    if (!client.isEmpty())
+        filter = u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and cliente like '"_s + db::likeEscape(client)
+                 + u"%'"_s;
+    else
+        // A number without a customer selects that order.
+        filter = u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and Numero="_s
+                 + db::quote(completeDocumentNumber(number, u"OS"_s, counter_.NumCaixa->text(), QDate::currentDate()));
+    for (auto [edit, label, op] : {std::tuple{OrdemServicoInicio, u"a data Início"_s, u" data>="_s},
+                                   std::tuple{OrdemServicoFim, u"a data Fim"_s, u" data<="_s}}) {
+        const QString text = edit->text();
+        if (shell::ParseIntegerText(text.left(2)) <= 0)
+            continue;
+        shell::ValidateDateText(text, label, edit);
+        filter += u" and"_s + op + shell::FormatSqlDate(text);
+    }
+    const QString sql = u"select * from os where "_s + filter + u" order by numero"_s;
+    db::Query& vx = counter_.CaixaDb()->VendaX;
+    hub.OpenQueryRetrying(vx, hub.ZivaraRede, sql, false);
+    hub.setSetting(u"Filtro"_s, sql);
+    loadGrid(DbgCapturarOrdemServico, vx);
+    if (!vx.isOpen() || vx.isEmpty())
+        return;
+    vx.first();
+    CapturarOrdemServicoClick();
+}
+
+// ---------------------------------------------------------------- pulling
+
+bool TCapturar::postItem(const std::function<void(db::Query&)>& fill)
+{
+    db::Query& it = counter_.CaixaDb()->ItBalcao;
+    try {
+        it.append();
+        fill(it);
+        it.post();
+        return true;
+    } catch (const ui::QuietAbort&) {
+        if (it.state() != db::DatasetState::Browse)
+            it.cancel();
+        return false;
+    }
+}
+
+void TCapturar::stockRefused(const QString& description, const QString& number, const QString& operation)
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    ui::ShowMessageBox(nick(hub, u", Saldo insuficiente no Produto ["_s + description + u"] não será lançado na Venda !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    hub.WriteAuditLog(operation, u"Informado ao Operador que Produto ["_s + description
+                                     + u"] não foi lançado na venda por motivo de saldo insuficiente documento número ["_s
+                                     + number + u"]!!!"_s);
+}
+
+void TCapturar::reopenItems(const QString& condition)
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    hub.OpenQueryRetrying(counter_.CaixaDb()->ItBalcao, hub.ZivaraLocal,
+                          u"select * from itbalcao where "_s + condition + u" order by recno"_s, false);
+}
+
+void TCapturar::pauseForPrinter(int ms)
+{
+    if (!counter_.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+        ui::pause(ms);
+}
+
+void TCapturar::showCustomer(const QString& customer, const QString& seller)
+{
+    counter_.NomeCliente->setText(u" "_s + customer);
+    counter_.NomeVendedor->setText(u" "_s + seller);
+}
+
+namespace {
+
+// The payment block of the sale in progress, in edit.
+db::Query& editPaymentBlock(shell::TFormDazivid& hub, TCaixaDb& d)
+{
+    db::Query& cf = d.CfBalcao;
+    hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    if (cf.isEmpty())
+        cf.append();
+    else
+        cf.edit();
+    return cf;
+}
+
+struct ProductCheck {
+    bool found = false;
+    QString kind;
+    double balance = 0;
+};
+ProductCheck product(shell::TFormDazivid& hub, const QString& code, const QString& company)
+{
+    db::Query q(&hub.ZivaraRede);
+    ProductCheck p;
+    if (q.open(u"select tipoproduto,saldo from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
+               + db::quote(company) + u" limit 1"_s)
+        && !q.isEmpty()) {
+        p.found = true;
+        p.kind = q.field(0).asString();
+        p.balance = q.field(1).asFloat();
+    }
+    return p;
+}
+
+bool serialControlled(shell::TFormDazivid& hub, const QString& code)
+{
+    db::Query q(&hub.ZivaraRede);
+    return q.open(u"select recno from serie where Codigo="_s + db::quote(code) + u" and Empresa="_s
+                  + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s)
+           && !q.isEmpty();
+}
+
+bool pafMode(shell::TFormDazivid& hub) { return hub.setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+
+} // namespace
+
+void TCapturar::CapturarBalcaoSigaClick()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    TCaixaDb& d = *counter_.CaixaDb();
+    db::Query& tr = d.dataset(u"Transito"_s);
+    if (!tr.isOpen() || tr.isEmpty())
+        return;
+    const QString customer = fieldText(tr, "CLIENTE");
+    const QString shown = counter_.NomeCliente->text().trimmed();
+    if (!shown.isEmpty() && shown != customer.trimmed() && workstationHasItems(hub)) {
+        ui::ShowMessageBox(
+            nick(hub, u", não é possivel capturar este balcão pois existem Itens Pendentes no seu Caixa e estes são para "
+                      u"outro Cliente. Conclua primeiro a venda em seu caixa e então volte a capturar o Balcão."_s),
+            u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    move(x(), 30000);
+    const QString number = fieldText(tr, "NUMERO");
+    const QString recno = fieldText(tr, "RECNO");
+    captureValues().NumeroPreVenda = number;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroPreVendaCapturada = number;
+    hub.WriteAuditLog(u"Capturar Balcão"_s, u"ORÇAMENTO NÚMERO = "_s + number);
+
+    db::Query& cf = editPaymentBlock(hub, d);
+    for (const char* name : {"TIPOVENDA", "OBSERVACOES", "DESCONTO", "FORMA2", "FORMA3", "FORMA4", "PAGAMENTO1",
+                             "PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4", "Q2", "Q3", "Q4", "DATA2", "DATA3", "DATA4",
+                             "BANCO", "AGENCIA", "NUMEROCHEQUE", "NUMEROCARTAO", "P1", "P2", "P3", "P4", "P5", "P6",
+                             "P7", "P8", "P9", "P10"})
+        if (tr.hasField(QString::fromLatin1(name)))
+            set(cf, name, fieldText(tr, name));
+    cf.post();
+    showCustomer(customer, fieldText(tr, "VENDEDOR"));
+    QPlainTextEdit* memo = memoPanel(counter_);
+    memo->setPlainText(fieldText(tr, "FORMAPAGAMENTO"));
+
+    db::Query items(&hub.ZivaraRede);
+    hub.OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false);
+    const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    for (items.first(); items.isOpen() && !items.eof(); items.next()) {
+        const QString code = fieldText(items, "CODIGO");
+        if (!negativeStock) {
+            const ProductCheck p = product(hub, code, company);
+            if (p.found && p.balance < fieldNumber(items, "QTDE")) {
+                stockRefused(fieldText(items, "DESCRICAO"), fieldText(items, "NUMERO"), u"CAPTURA BALCÃO"_s);
+                continue;
+            }
+        }
+        postItem([&](db::Query& it) {
+            set(it, "CODIGO", code);
+            set(it, "CODIGOFORNECEDOR", fieldText(items, "CODIGOFORNECEDOR"));
+            set(it, "DESCRICAO", fieldText(items, "DESCRICAO").remove(u'"'));
+            set(it, "detalhada", fieldText(items, "detalhada").remove(u'"'));
+            set(it, "UNIDADE", fieldText(items, "UNIDADE"));
+            setF(it, "ICMS", fieldNumber(items, "ICMS"));
+            setF(it, "reducaobase", fieldNumber(items, "basereducao"));
+            setF(it, "PRECOVENDA", fieldNumber(items, "PRECOVENDA"));
+            setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VLDESCONTO")));
+            setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
+            set(it, "classificacaofiscal", fieldText(items, "classificacaofiscal"));
+            setF(it, "QTDE", fieldNumber(items, "QTDE"));
+            set(it, "SITTRIB", fieldText(items, "SITTRIB"));
+            set(it, "TIPO", u"C"_s);
+            setF(it, "DESCONTO", cut2(fieldNumber(items, "DESCONTO")));
+            for (const char* n : {"ACRESCIMO", "COMISSAO", "VLCOMISSAO"})
+                setF(it, n, fieldNumber(items, n));
+            for (const char* n : {"VENDEDOR", "NUMERO", "EMPRESABAIXA", "TIPOPRODUTO", "FORMAPAGAMENTO", "EMPRESA"})
+                set(it, n, fieldText(items, n));
+            set(it, "IMPRIMIU", u"N"_s);
+            setF(it, "TOTAL", fieldNumber(items, "TOTAL"));
+        });
+        pauseForPrinter(1000);
+    }
+
+    if (pafMode(hub) && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()) {
+        const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
+        hub.ExecNetworkSql(u"insert into pv (Numero,Data,Empresa,Cliente,total,Vendedor,FormaPagamento,CupomFiscal)  VALUES ("_s
+                           + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(tr, "DATA")), db::quote(fieldText(tr, "EMPRESA")),
+                                         db::quote(customer), db::quote(shell::FormatSqlFloat(fieldNumber(tr, "TOTAL"))),
+                                         db::quote(fieldText(tr, "VENDEDOR")), db::quote(fieldText(tr, "FORMAPAGAMENTO")), db::quote(coo)}
+                                 .join(u',')
+                           + u")"_s);
+        for (items.first(); items.isOpen() && !items.eof(); items.next()) {
+            QStringList v;
+            for (const char* n : {"NUMERO", "CODIGO", "DESCRICAO"})
+                v << db::quote(fieldText(items, n));
+            v << db::quote(shell::FormatSqlFloat(fieldNumber(items, "PRECOVENDA"))) << db::quote(fieldText(items, "CODIGOFORNECEDOR"));
+            for (const char* n : {"ICMS", "QTDE", "TOTAL", "VLACRESCIMO", "VLDESCONTO"})
+                v << db::quote(shell::FormatSqlFloat(fieldNumber(items, n)));
+            for (const char* n : {"UNIDADE", "SITTRIB", "VENDEDOR", "EMPRESA", "classificacaofiscal"})
+                v << db::quote(fieldText(items, n));
+            v << db::quote(shell::FormatSqlFloat(fieldNumber(items, "basereducao")));
+            hub.ExecNetworkSql(u"insert into pvdet (Numero,codigo,Descricao,precovenda,codigofornecedor,icms,qtde,total,"
+                               u"vlacrescimo,vldesconto,unidade,sittrib,Vendedor,Empresa,ClassificacaoFiscal,BaseReducao)  VALUES ("_s
+                               + v.join(u',') + u")"_s);
+        }
+    }
+
+    hub.ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
+    hub.ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
+    reopenItems(u"Tipo='C' or Tipo='D'"_s);
+    counter_.refreshGrid();
+    counter_.SomaTotal();
+    accept();
+}
+
+void TCapturar::CapturarOrcamentoSigaClick()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    TCaixaDb& d = *counter_.CaixaDb();
+    db::Query& vx = d.VendaX;
+    if (!vx.isOpen() || vx.isEmpty())
+        return;
+    const bool quote = windowTitle().contains(u"Orçamento"_s);
+    const QString kind = quote ? u"Orçamento"_s : u"Pré-Pedido"_s;
+    const QString itemTable = quote ? u"osdet"_s : u"vendadet"_s;
+    const QString number = fieldText(vx, "NUMERO");
+    const QString company = fieldText(vx, "EMPRESA");
+    hub.setSetting(u"NumeroOrcamento"_s, number);
+    captureValues().DocumentoCapturado = number;
+    captureValues().DataCapturada = fieldText(vx, "DATA");
+    if (workstationHasItems(hub)) {
+        ui::ShowMessageBox(nick(hub, u", não é possivel capturar este "_s + kind
+                                         + u" pois existem Itens Pendentes na Tela. Conclua primeiro a venda ou exclua os "
+                                           u"itens pendentes e então volte a capturar o Orçamento."_s),
+                           u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clYellow);
+        return;
+    }
+    move(x(), 30000);
+    showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
+    captureValues().CupomCapturado = fieldText(vx, "CUPOMFISCAL");
+    captureValues().PlacaCapturada = fieldText(vx, "PLACA");
+    captureValues().NumeroDav = number;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroDavCapturado = number;
+    hub.WriteAuditLog(u"Captura "_s + kind, kind + u" Número = "_s + number);
+
+    db::Query& cf = editPaymentBlock(hub, d);
+    setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
+    set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
+    cf.post();
+    const QString mode = counter_.TipoAtendimento->text();
+    if (mode.startsWith(u'B'))
+        reopenItems(u"Tipo='B'"_s);
+    else if (mode.startsWith(u'C'))
+        reopenItems(u"Tipo='C'"_s);
+
+    const CounterSettings& c = counterModule().config;
+    const bool cashier = mode.toUpper() == u"CAIXA"_s;
+    const bool fullPath = (!hub.HasNetworkOption(u"EstoqueNegativo"_s) && cashier)
+                          || (!c.EstoqueNegativoOrcamento && mode == u"Balcão"_s);
+    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool deleteItems = (quote && !c.convorcsemapagar) || pafMode(hub);
+
+    db::Query items(&hub.ZivaraRede);
+    hub.OpenQueryRetrying(items, hub.ZivaraRede,
+                          u"select * from "_s + itemTable + u" where Numero="_s + db::quote(number) + u" and Empresa="_s
+                              + db::quote(company) + u" order by recno"_s,
+                          true);
+    bool firstRead = true;
+    for (items.first(); items.isOpen() && !items.eof(); items.next()) {
+        double quantity = shell::ParseFloatText(fieldText(items, "Qtde"));
+        if (fiscalPrinter && hub.setting(u"metodoaproximacao"_s) != u"A"_s)
+            quantity = shell::RoundByPrecision(3, quantity);
+        const double total = (fieldNumber(items, "PrecoVenda") - fieldNumber(items, "VlDesconto") + fieldNumber(items, "VlAcrescimo")) * quantity;
+        QString letter = u"P"_s;
+        const QString code = fieldText(items, "Codigo");
+        bool skip = false;
+        const ProductCheck p = product(hub, code, fieldText(items, "Empresa"));
+        if (p.found)
+            letter = p.kind.left(1);
+        auto serialCheck = [&] {
+            if (!serialControlled(hub, code))
+                return;
+            ui::ShowMessageBox(nick(hub, u", Este produto só pode ser lançado pelo código de Serial, não será lançado "
+                                         u"automáticamente, faça o lançamento pelo Número de Série pela tela do caixa !!!"_s),
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            skip = true;
+        };
+        if (fullPath) {
+            if (p.found) {
+                if (cashier && !c.caixavendasemserial)
+                    serialCheck();
+                else if (p.balance < quantity) {
+                    stockRefused(fieldText(items, "Descricao"), fieldText(items, "Numero"), u"Captura "_s + kind);
+                    skip = true;
+                }
+            }
+        } else if (!c.caixavendasemserial) {
+            serialCheck();
+        }
+        if (!skip)
+            postItem([&](db::Query& it) {
+                set(it, "CODIGO", code);
+                for (const char* n : {"CodigoFornecedor", "Descricao", "Detalhada", "Unidade", "ClassificacaoFiscal",
+                                      "SitTrib", "Vendedor", "Numero", "EmpresaBaixa"})
+                    set(it, n, fieldText(items, n));
+                for (const char* n : {"Icms", "ReducaoBase", "Desconto", "Acrescimo", "Comissao", "VlComissao"})
+                    setF(it, n, fieldNumber(items, n));
+                const bool squareMetres = quote && fieldNumber(items, "MetroQuadrado") > 0;
+                setF(it, "PRECOVENDA", squareMetres ? fieldNumber(items, "PrecoUnitario") : fieldNumber(items, "PrecoVenda"));
+                if (quote) {
+                    setF(it, "PRECOUNITARIO", squareMetres ? fieldNumber(items, "PrecoVenda") : fieldNumber(items, "PrecoUnitario"));
+                    for (const char* n : {"Altura", "Largura", "MetroQuadrado"})
+                        setF(it, n, fieldNumber(items, n));
+                }
+                setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VlDesconto")));
+                setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VlAcrescimo")));
+                setF(it, "QTDE", quantity);
+                set(it, "TIPO", mode.left(1));
+                set(it, "TIPOPRODUTO", letter);
+                set(it, "IMPRIMIU", u"N"_s);
+                setF(it, "TOTAL", total);
+            });
+        pauseForPrinter(firstRead ? 4000 : 1000);
+        firstRead = false;
+        if (deleteItems)
+            hub.ExecNetworkSql(u"delete from "_s + itemTable + u" where recno="_s + db::quote(fieldText(items, "recno")));
+    }
+
+    const QString headerTable = quote ? u"os"_s : u"venda"_s;
+    const QString deleteHeader = u"delete from "_s + headerTable + u" where recno="_s + db::quote(fieldText(vx, "recno"));
+    if (!quote) {
+        if (!c.convorcsemapagarprepedido)
+            deleteHeaderWithTrail(hub, vx, headerTable, counter_.tillNumber());
+    } else if (pafMode(hub) && mode == u"Caixa"_s) {
+        const QString ccf = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
+        const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
+        hub.ExecNetworkSql(
+            u"insert into dav (Numero,data,tipo,total,NumeroFabricacao,Numero_Usuario,mf_adicional,ccf_cvc_cbp,coo,"
+            u"Modelo_ecf,cupomfiscal)  VALUES ("_s
+            + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(vx, "DATA")), db::quote(fieldText(vx, "TIPO")),
+                          db::quote(shell::FormatSqlFloat(fieldNumber(vx, "TOTAL"))),
+                          db::quote(fiscal::LeInformacaoFiscal(hub, u"numeroserie"_s)),
+                          db::quote(fiscal::LeInformacaoFiscal(hub, u"numerousuario"_s)),
+                          db::quote(fiscal::LeInformacaoFiscal(hub, u"mfadicional"_s)), db::quote(ccf), db::quote(coo),
+                          db::quote(fiscal::LeInformacaoFiscal(hub, u"modelo"_s)), db::quote(coo)}
+                  .join(u',')
+            + u")"_s);
+        hub.ExecNetworkSql(deleteHeader);
+    } else if (!c.convorcsemapagar) {
+        hub.ExecNetworkSql(deleteHeader);
+    }
+    vx.close();
+    reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
+    counter_.refreshGrid();
+    counter_.SomaTotal();
+    accept();
+}
+
+void TCapturar::CapturarOrdemServicoClick()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    TCaixaDb& d = *counter_.CaixaDb();
+    db::Query& vx = d.VendaX;
+    if (!vx.isOpen() || vx.isEmpty())
+        return;
+    const QString mode = counter_.TipoAtendimento->text();
+    const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
+    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    struct Order {
+        QString empresa, cliente, numero, nf;
+    };
+    QList<Order> pulled;
+    bool firstRead = true;
+    move(x(), 30000);
+    for (; !vx.eof(); vx.next()) {
+        const QString number = fieldText(vx, "NUMERO");
+        const QString company = fieldText(vx, "EMPRESA");
+        db::Query items(&hub.ZivaraRede);
+        hub.OpenQueryRetrying(items, hub.ZivaraRede,
+                              u"select * from osdet where Numero="_s + db::quote(number) + u" and Empresa="_s
+                                  + db::quote(company) + u" order by recno"_s,
+                              false);
+        if (!items.isOpen() || items.isEmpty()) {
+            ui::ShowMessageBox(nick(hub, u", não existem itens na Ordem de Serviço Número = ["_s + number + u"] !!!"_s),
+                               u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+            break;
+        }
+        hub.setSetting(u"NumeroOrcamento"_s, number);
+        captureValues().DocumentoCapturado = number;
+        captureValues().DataCapturada = fieldText(vx, "DATA");
+        if (OrdemServicoCliente->text().trimmed().isEmpty() && workstationHasItems(hub)) {
+            ui::ShowMessageBox(nick(hub, u", não é possivel capturar esta ordem de Serviço pois existem Itens Pendentes na "
+                                         u"Tela. Conclua primeiro a venda ou exclua os itens pendentes e então volte a "
+                                         u"capturar a Ordem de Serviço."_s),
+                               u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
+            break;
+        }
+        showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
+        hub.WriteAuditLog(u"CAPTURA OS"_s, u"ORDEM DE SERVIÇO NÚMERO = "_s + number);
+        db::Query& cf = editPaymentBlock(hub, d);
+        setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
+        set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
+        cf.post();
+        if (mode.startsWith(u'C'))
+            reopenItems(u"Tipo='C'"_s);
+        for (items.first(); !items.eof(); items.next()) {
+            QString letter = u"P"_s;
+            const ProductCheck p = product(hub, fieldText(items, "CODIGO"), fieldText(items, "EMPRESA"));
+            if (p.found)
+                letter = p.kind.left(1);
+            const bool refused = !negativeStock && p.found && p.balance < fieldNumber(items, "QTDE")
+                                 && fieldText(items, "NUMERO").startsWith(u"OR"_s) && letter != u"S"_s;
+            if (refused)
+                stockRefused(fieldText(items, "DESCRICAO"), fieldText(items, "NUMERO"), u"Captura Ordem Serviço"_s);
+            else
+                postItem([&](db::Query& it) {
+                    for (const char* n : {"CODIGO", "CODIGOFORNECEDOR", "DESCRICAO", "DETALHADA", "UNIDADE",
+                                          "CLASSIFICACAOFISCAL", "SITTRIB", "VENDEDOR", "NUMERO", "EMPRESABAIXA"})
+                        set(it, n, fieldText(items, n));
+                    for (const char* n : {"ICMS", "ALTURA", "LARGURA", "METROQUADRADO", "QTDE", "DESCONTO", "ACRESCIMO",
+                                          "COMISSAO", "VLCOMISSAO"})
+                        setF(it, n, fieldNumber(items, n));
+                    const bool squareMetres = fieldNumber(items, "METROQUADRADO") != 0;
+                    setF(it, "PRECOVENDA", squareMetres ? fieldNumber(items, "PRECOUNITARIO") : fieldNumber(items, "PRECOVENDA"));
+                    setF(it, "PRECOUNITARIO", squareMetres ? fieldNumber(items, "PRECOVENDA") : fieldNumber(items, "PRECOUNITARIO"));
+                    setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VLDESCONTO")));
+                    setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
+                    set(it, "TIPO", mode.left(1));
+                    set(it, "TIPOPRODUTO", letter);
+                    set(it, "IMPRIMIU", u"N"_s);
+                    setF(it, "TOTAL", fieldNumber(items, "TOTAL") * fieldNumber(items, "QTDE"));
+                });
+            if (fiscalPrinter)
+                pauseForPrinter(firstRead ? 4000 : 1000);
+            firstRead = false;
+        }
+        hub.ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
+        pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
+    }
+    counter_.BtCapturarOrdemServico->setToolTip(u"Capturando OS"_s);
+    reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
+    counter_.refreshGrid();
+    counter_.SomaTotal();
+
+    // The ledger rows of every pulled order: shown in the memo and removed,
+    // so the customer does not owe them a second time.
+    QPlainTextEdit* memo = memoPanel(counter_);
+    memo->clear();
+    QStringList lines;
+    for (const Order& o : pulled) {
+        QString documents = u"Documento like '"_s + db::likeEscape(o.numero) + u"%'"_s;
+        if (!o.nf.isEmpty())
+            documents = u"( "_s + documents + u" or Documento like '"_s + db::likeEscape(o.nf) + u"%')"_s;
+        db::Query ledger(&hub.ZivaraRede);
+        hub.OpenQueryRetrying(ledger, hub.ZivaraRede,
+                              u"Select * from recpag where Empresa="_s + db::quote(o.empresa) + u" and Cliente="_s
+                                  + db::quote(o.cliente) + u" and "_s + documents + u" Order by Documento"_s,
+                              false);
+        for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+            lines << ledgerLine(hub, fieldText(ledger, "FORMAPAGAMENTO"), fieldNumber(ledger, "VALORREAL"), fieldNumber(ledger, "VALORPREVISTO"),
+                                fieldText(ledger, "DATAVENCIMENTO"));
+            hub.ExecNetworkSql(u"delete from recpag where recno="_s + db::quote(fieldText(ledger, "recno")));
+        }
+    }
+    memo->setPlainText(lines.join(u'\n'));
+    memo->setVisible(!lines.isEmpty());
+    vx.close();
+    accept();
+}
+
+// ---------------------------------------------------------------- the counter's buttons
+
+namespace {
+
+// Reads a capture list; false (after its message) when it is empty.
+bool readList(TBalcao& counter, db::Query& data, const QString& sql, const QString& emptyText, ui::TColor colour)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    hub.OpenQueryRetrying(data, hub.ZivaraRede, sql, true);
+    if (data.isOpen() && !data.isEmpty())
+        return true;
+    ui::ShowMessageBox(nick(hub, emptyText), u"Atenção"_s, u"OK"_s, 0, colour);
+    data.close();
+    return false;
+}
+
+void focusEntry(TBalcao& counter)
+{
+    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s)
+        counter.EdBico->setFocus();
+    else
+        counter.DEntrada->setFocus();
+}
+
+void closeCapture(TBalcao& counter)
+{
+    TCaixaDb& d = *counter.CaixaDb();
+    for (const char* n : {"VendaX", "Transito", "ItTrans", "OrDet"})
+        d.dataset(QString::fromLatin1(n)).close();
+    db::Query& it = d.ItBalcao;
+    if (it.isOpen())
+        it.first();
+}
+
+void captureBalcao(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    if (readList(counter, counter.CaixaDb()->dataset(u"Transito"_s),
+                 u"select * from transito where Origem='B' and empresa="_s + db::quote(company) + u" order by numero"_s,
+                 u", Não existe Nenhuma Nota de Balcão Pendente para Capturar !!!"_s, ui::clRed)) {
+        TCapturar w(counter, &counter);
+        w.CapturarBalcao(counterModule().config.BalcaoVerOrcamentoCapturar);
+        closeCapture(counter);
+    }
+    focusEntry(counter);
+}
+
+void captureQuote(TBalcao& counter, bool preOrder)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    if (!preOrder && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
+        return;
+    const QString sql = preOrder ? u"select * from venda where Empresa="_s + db::quote(company)
+                                       + u" and Tipo='D' order by recno"_s
+                                 : u"select * from os where Empresa="_s + db::quote(company)
+                                       + u" and Tipo='3' order by recno"_s;
+    const QString empty = preOrder ? u", Não existe Nenhum Pré-Pedido Pendente para Capturar !!!"_s
+                                   : u", Não existe Nenhum Orçamento Pendente para Capturar !!!"_s;
+    if (readList(counter, counter.CaixaDb()->VendaX, sql, empty, ui::clYellow)) {
+        TCapturar w(counter, &counter);
+        w.LbOrcamento->setText(preOrder ? u"Escolha o Pré-Pedido a Capturar e Tecle ( Enter )"_s
+                                        : u"Escolha o Orçamento a Capturar e Tecle ( Enter )"_s);
+        w.CapturarOrcamento(preOrder ? u"Pré-Pedido"_s : u"Orçamento"_s,
+                            preOrder || counterModule().config.BalcaoVerOrcamentoCapturar);
+        closeCapture(counter);
+        if (!preOrder && hub.setting(u"VersaoEspecial"_s) == u"PAF"_s
+            && hub.setting(u"SistemaAtivo"_s) == u"Rezoru ro Zoved"_s)
+            counter.DEntrada->setEnabled(false);
+    }
+    focusEntry(counter);
+}
+
+void captureServiceOrders(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (readList(counter, counter.CaixaDb()->VendaX,
+                 u"select * from os where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                     + u" and Tipo='0' and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,
+                 u", Não existe Nenhum Ordem de Serviço Pendente de Impressão de Cupom Fiscal para Capturar !!!"_s,
+                 ui::clRed)) {
+        TCapturar w(counter, &counter);
+        w.CapturarOrdemServico();
+        closeCapture(counter);
+    }
+    focusEntry(counter);
+}
+
+} // namespace
+
+void wireCaptureButtons(TBalcao& counter)
+{
+    if (!counter.CaixaDb())
+        return;
+    QObject::connect(counter.CapturarBalcao, &QPushButton::clicked, &counter,
+                     ui::guarded([&counter] { captureBalcao(counter); }));
+    QObject::connect(counter.BtCaixaCapturarOrcamento, &QPushButton::clicked, &counter,
+                     ui::guarded([&counter] { captureQuote(counter, false); }));
+    QObject::connect(counter.BtCapturarPrePedido, &QPushButton::clicked, &counter,
+                     ui::guarded([&counter] { captureQuote(counter, true); }));
+    QObject::connect(counter.BtCapturarOrdemServico, &QPushButton::clicked, &counter,
+                     ui::guarded([&counter] { captureServiceOrders(counter); }));
+}
+
+QString fieldText(const db::Query& q, const char* name) { return q.textOf(QString::fromLatin1(name)); }
+
+double fieldNumber(const db::Query& q, const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    return q.hasField(n) ? q.fieldByName(n).asFloat() : 0;
+}
+
+} // namespace pos::internal

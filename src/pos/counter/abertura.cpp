@@ -1,0 +1,615 @@
+// The counter's opening: the modes, the checks, the recovery of what an
+// abnormal end left behind, and the till's opening amount.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/drive.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/cash/cash.h"
+#include "pos/utilities/pnutil.h"
+#include "pos/fuel/bicos.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/devices/tefhooks.h"
+#include "pos/posting/lancamento.h"
+#include "pos/payment/tabelaformas.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+void TBalcao::openItems(const QString& condition)
+{
+    itemCondition_ = condition;
+    if (!caixaDb_)
+        return;
+    hub_.OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal,
+                           u"select * from itbalcao where "_s + condition + u" order by "_s
+                               + counterModule().config.OrdemProdutos,
+                           true);
+    refreshGrid();
+}
+
+bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
+{
+    CounterModule& m = counterModule();
+    openingFailed_ = false;
+
+    // 1.
+    PnEmpresaExpedicao->hide();
+    PnNumeroVenda->hide();
+    TipoAtendimento->setText(titleText);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    m.ModoAtendimento = modeCode;
+
+    // The data module's creation failed: the counter cannot work.
+    if (!caixaDb_) {
+        failOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser "
+                         u"aberto. Verifique a conexão com o banco de dados !!!"_s),
+                    u"ERRO"_s);
+        closingAfterFailure_ = true;
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        return false;
+    }
+    const bool fiscalPrinter = hasFiscalPrinter();
+    const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    const bool paf = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+
+    // 2. The two tables are rebuilt here when they are missing.
+    {
+        db::Query probe;
+        hub_.OpenQueryRetrying(probe, hub_.ZivaraRede, u"select fantasia from cliente limit 0,1"_s, false);
+        hub_.OpenQueryRetrying(probe, hub_.ZivaraRede, u"select descricao from estado limit 0,1"_s, false);
+    }
+    fillOpeningCombos();
+    readOpeningState(modeCode);
+
+    // 6.
+    for (QWidget* w : {static_cast<QWidget*>(BtCaixaCapturarOrcamento), static_cast<QWidget*>(CapturarBalcao),
+                       static_cast<QWidget*>(CapturarCaixa), static_cast<QWidget*>(Check)})
+        w->hide();
+    PnFigura->show();
+
+    // 7. A new sale, unless the till works offline or the last run ended
+    // abnormally: then the sale in progress goes on.
+    if (!hub_.HasLocalOption(u"caixaoff"_s) && hub_.setting(u"DesligadoAnormal"_s) != u"S"_s)
+        LimparDados();
+
+    // 8.
+    AssimilaConfiguracao();
+    armFiscalKeys(fiscalPrinter, paf);
+
+    // 10. to 13. The mode's own steps.
+    if (modeCode == u"BALCAO"_s)
+        openCounterMode();
+    if (modeCode == u"CAIXA"_s)
+        openCashierMode(fiscalPrinter, paf);
+    if (modeCode == u"EXPEDICAO"_s)
+        openDispatchMode();
+    showItemsOrNozzles(fuel);
+
+    // 15.
+    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s) {
+        LbRelatorioEmpresa->hide();
+        CbEmpresa->hide();
+    }
+
+    // 16. The tax column.
+    setColumn(u"SITTRIB"_s, modeCode == u"CAIXA"_s && fiscalPrinter && !m.options.SitTribVisivel, u"ST"_s);
+    checkCompanyAndTill();
+
+    // 19. The printer's serial when none is stored.
+    if (modeCode == u"CAIXA"_s && fiscalPrinter && !openingFailed_
+        && hub_.setting(u"identificacaofiscal"_s).trimmed().isEmpty())
+        ui::runGuarded([&] { fiscal::CapturaSerial(hub_); });
+
+    if (openingFailed_) {
+        // FormCloseErro: a normal end, and the form is freed unseen.
+        closingAfterFailure_ = true;
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        return false;
+    }
+
+    // 21.
+    applyRights();
+    DbgVenda->setEnabled(true);
+    MontaTela();
+    SomaTotal();
+    QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    FormShow();
+    if (!isVisible())
+        showMaximized();
+    FormActivate();
+    // 23.
+    if (fuel)
+        MontaVendaPetrax(*this, EdBico->text());
+    return true;
+}
+
+// The opening stops: the message (if any), and the tables close.
+void TBalcao::failOpening(const QString& text, const QString& caption)
+{
+    if (!text.isEmpty())
+        ui::ShowMessageBox(text, caption, u"OK"_s);
+    openingFailed_ = true;
+    FecharArquivos(QString());
+}
+
+void TBalcao::fillOpeningCombos()
+{
+    // 3. The combos.
+    hub_.FillComboFromTable(CbEmpresaExpedicao, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false, true);
+    hub_.FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
+    hub_.FillComboFromTable(FechamentoOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
+    hub_.FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
+    hub_.FillComboFromTable(FormaRetirada, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
+    hub_.FillComboFromTable(FormaReceber, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
+    for (QComboBox* c : {Forma2, Forma3, Forma4})
+        fillPaymentFormCombo(hub_, c);
+    FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
+    FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
+}
+
+// The user, the payment block's one row, the option flags and pictures.
+void TBalcao::readOpeningState(const QString& modeCode)
+{
+    CounterModule& m = counterModule();
+    TCaixaDb& d = *caixaDb_;
+    // 4. The user and the payment block's one row.
+    NomeUsuario->setText(hub_.setting(u"ApelidoUsuario"_s));
+    hub_.OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
+    if (d.CfBalcao.isOpen() && d.CfBalcao.isEmpty()) {
+        d.CfBalcao.append();
+        d.CfBalcao.fieldByName(u"Cliente"_s).setAsString(QString());
+        d.CfBalcao.fieldByName(u"Vendedor"_s).setAsString(QString());
+        d.CfBalcao.post();
+    }
+
+    // 5. Pictures, option flags, the next item's quantity.
+    auto hasPicture = [this](const QString& table) {
+        db::Query q;
+        return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select * from "_s + table + u" where jpeg<>'' and jpeg is not null limit 1"_s, false)
+               && !q.isEmpty();
+    };
+    CounterOptions& o = m.options;
+    auto local = [this](const char* key) { return hub_.HasLocalOption(QString::fromLatin1(key)); };
+    o.caixaexpedicaofiscal = local("caixaexpedicaofiscal");
+    o.caixaexigeconfirmacao = local("caixaexigeconfirmacao");
+    o.caixaimprimetroco = local("caixaimprimetroco");
+    o.caixabaixamateriaprima = local("caixabaixamateriaprima");
+    o.imprimeassinaturaclientecaixa = local("imprimeassinaturaclientecaixa");
+    o.ExpedicaoImprimeNota = modeCode == u"EXPEDICAO"_s && local("ExpedicaoImprimeNota");
+    o.mostrefotoproduto = local("mostrefotoproduto");
+    o.SitTribVisivel = local("SitTribVisivel");
+    o.BalcaoVerDesconto = modeCode == u"BALCAO"_s && local("BalcaoVerDesconto");
+    m.ExibeFiguras = hasPicture(u"grupo"_s) || o.mostrefotoproduto || hasPicture(u"subgrupo"_s);
+    m.QuantidadeProximoItem = 1;
+}
+
+void TBalcao::armFiscalKeys(bool fiscalPrinter, bool paf)
+{
+    // 9. Fiscal printer.
+    for (QLineEdit* e : {AcrescimoP, AcrescimoR, AcrescimoTotal}) {
+        e->setReadOnly(fiscalPrinter);
+        e->setStyleSheet(fiscalPrinter ? u"background:silver"_s : QString());
+    }
+    BtPaf->disconnect();
+    BtPaf->setEnabled(fiscalPrinter);
+    connect(BtPaf, &QPushButton::clicked, this, ui::guarded([this, paf, fiscalPrinter] {
+                standIn(fiscalPrinter && paf ? u"TBalcao.BtPafClick"_s : u"TBalcao.BtFuncoesImpressoraFiscalClick"_s);
+            }));
+}
+
+// What each mode shows: its keys, its grid's columns and its banner.
+void TBalcao::showMode(const QString& modeCode)
+{
+    const bool dispatch = modeCode == u"EXPEDICAO"_s;
+    ComoPagar->setVisible(!dispatch);
+    BtImprime->setVisible(dispatch);
+    Excluir->setVisible(!dispatch);
+    Desconto->setVisible(!dispatch);
+    DescontoItemImp->setVisible(!dispatch);
+    BtCaixaTroca->setEnabled(modeCode == u"CAIXA"_s);
+    CapturarBalcao->setVisible(!dispatch && CapturarBalcao->isEnabled());
+    CapturarCaixa->setVisible(dispatch);
+    BtCaixaCapturarOrcamento->setVisible(modeCode == u"BALCAO"_s
+                                         || (modeCode == u"CAIXA"_s && BtCaixaCapturarOrcamento->isEnabled()));
+    BtCaixaRetirada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasangria"_s));
+    BtCaixaEntrada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasuprimento"_s));
+    setColumn(u"CODIGO"_s, true, u"Código"_s);
+    setColumn(u"DESCRICAO"_s, true, u"Descrição do Produto"_s);
+    setColumn(u"UNIDADE"_s, true, u"Und"_s);
+    setColumn(u"QTDE"_s, true, u"Qtde"_s);
+    setColumn(u"PRECOVENDA"_s, !dispatch, u"Preço"_s);
+    setColumn(u"VLDESCONTO"_s, !dispatch, u"Desc"_s);
+    setColumn(u"VLACRESCIMO"_s, !dispatch, u"Acrés"_s);
+    setColumn(u"TOTAL"_s, !dispatch, u"Total"_s);
+    setColumn(u"ALTURA"_s, dispatch, u"Qtde Entregue"_s);
+    if (dispatch)
+        DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The banner of a screen with no sale cleared yet (a sale recovered
+    // after an abnormal end).
+    if (PnProduto->text().isEmpty())
+        PnProduto->setText(modeCode == u"BALCAO"_s ? u"  Balcão Livre"_s
+                           : dispatch              ? u"  Expedição Livre"_s
+                                                   : u"  Caixa Livre"_s);
+}
+
+// 10. Counter.
+void TBalcao::openCounterMode()
+{
+    showMode(u"BALCAO"_s);
+    openItems(u"Tipo='B'"_s);
+    for (QComboBox* c : {PreviaForma2, PreviaForma3, PreviaForma4})
+        fillPaymentFormCombo(hub_, c);
+}
+
+// 11. 12. Cashier.
+void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
+{
+    TCaixaDb& d = *caixaDb_;
+    if (fiscalPrinter) {
+        db::Query taxes;
+        if (!hub_.OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
+                                    false)
+            || taxes.isEmpty())
+            failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + hub_.setting(u"ImpressoraFiscal"_s)
+                             + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
+                             + u"entre na aba ESTOQUE e depois TRIBUTO e defina as tributações de acordo com sua Leitura X."_s),
+                        u"Tributação Incorreta"_s);
+    }
+    showMode(u"CAIXA"_s);
+    openItems(u"Tipo='C' or Tipo='D'"_s);
+    if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
+        d.CfBalcao.edit();
+        for (int i = 1; i <= 6; ++i)
+            d.CfBalcao.fieldByName(u"P"_s + QString::number(i))
+                .setAsString(hub_.setting(u"Parcela"_s + QString::number(i)));
+        d.CfBalcao.post();
+        d.CfBalcao.edit();
+    }
+    PnProduto->setText(u"  Caixa Livre"_s);
+    if (fiscalPrinter && !openingFailed_) {
+        if (paf) {
+            bool checked = false;
+            ui::runGuarded([&] { checked = fiscal::VerificaImpressoraFiscal(hub_); });
+            if (checked) {
+                const QString serial = hub_.setting(u"identificacaofiscal"_s).trimmed();
+                db::Query gt;
+                const bool known = hub_.OpenQueryRetrying(gt, hub_.ZivaraRede,
+                                                          u"select GT from impfiscal where NumeroSerie="_s
+                                                              + db::quote(serial) + u" and GT<>''"_s,
+                                                          false)
+                                   && !gt.isEmpty();
+                fiscal::FiscalSession* session = fiscal::currentSession();
+                if (!known && session && session->driver())
+                    ui::runGuarded([&] { session->driver()->storeSerial(); });
+            } else if (hub_.setting(u"PafVendaPad"_s) == u"N"_s) {
+                failOpening(QString(), QString());
+            } else {
+                const QString answer = ui::ShowMessageBox(
+                    nick(u", Detectado que o ECF esta sem condicoes de imprimir "_s
+                         + u"documento fiscal por motivo de falta de comunicacao com o sistema. Click em (Sim) se desejar "_s
+                         + u"registrar suas vendas com outro documento fiscal ou click em (Nao) e verifique os cabos de "_s
+                         + u"comunicacao do ECF !!!"_s),
+                    u"Responda-me"_s, u"?"_s);
+                if (answer == u"SIM"_s) {
+                    hub_.setSetting(u"SistemaStatus"_s, u"PAD"_s);
+                    shell::Screens::open(hub_, u"TEstoqueSaida"_s, {u"PAD"_s}, this);
+                }
+                failOpening(QString(), QString());
+            }
+        } else {
+            ui::runGuarded([&] { fiscal::VerificaImpressoraFiscal(hub_); });
+        }
+    }
+}
+
+// 13. Dispatch.
+void TBalcao::openDispatchMode()
+{
+    TCaixaDb& d = *caixaDb_;
+    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
+        PnEmpresaExpedicao->show();
+        CbEmpresaExpedicao->setCurrentText(hub_.setting(u"EmpresaPadrao"_s));
+    }
+    showMode(u"EXPEDICAO"_s);
+    openItems(u"Tipo='E'"_s);
+    Check->setVisible(!d.ItBalcao.isEmpty());
+    Sangria->setText(u"F2 - Gerar Relatório de Movimento de Expedição em Tela       "_s);
+    LbRelatorio->setText(u"Relatório de Produtos Expedidos"_s);
+    CkVendas->setText(u"Mostre todas as Expedições"_s);
+    CkVendas->hide();
+}
+
+// 14. The kind of screen: the sale grid, or the nozzles at a forecourt.
+void TBalcao::showItemsOrNozzles(bool fuel)
+{
+    CounterModule& m = counterModule();
+    TCaixaDb& d = *caixaDb_;
+    if (!fuel) {
+        PnTelaPetrax->hide();
+        PnProdutos->show();
+    } else {
+        if (!hub_.setting(u"ConcentradorModelo"_s).isEmpty()) {
+            // No concentrator dialogue is built: the litres and amount
+            // fields stay for the cashier to type.
+            for (QWidget* w : {static_cast<QWidget*>(Excluir), static_cast<QWidget*>(Kit),
+                               static_cast<QWidget*>(BtCaixaTroca), static_cast<QWidget*>(PnCodigo),
+                               static_cast<QWidget*>(PnCaixa)})
+                w->hide();
+            m.concentratorCodes = {u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s, u"$06"_s,
+                                   u"$07"_s, u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s,
+                                   u"$06"_s, u"$07"_s, u"$08"_s, u"$00"_s, u"$01"_s, QString()};
+            m.concentratorCommands = {u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s, u"L2E"_s,
+                                      u"L2F"_s, u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s,
+                                      u"L2E"_s, u"L2F"_s, u"L30"_s, u"L28"_s, u"L29"_s, QString()};
+        }
+        db::Query& bomba = d.dataset(u"Bomba"_s);
+        hub_.OpenQueryRetrying(bomba, hub_.ZivaraRede, u"select * from bomba limit 0"_s, false);
+        hub_.ExecNetworkSql(u"update bomba set marcalitros=0 where marcalitros is null"_s);
+        hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=0 where EncerranteInicial is null"_s);
+        hub_.ExecNetworkSql(u"update bomba set EncerranteFinal=0 where EncerranteFinal is null"_s);
+        PnProduto->hide();
+        BtEmitirOrcamento->hide();
+        PnNumeroVenda->show();
+        ListaBicos->clear();
+        if (hub_.OpenQueryRetrying(bomba, hub_.ZivaraRede, u"select * from bomba order by nome"_s, false))
+            for (bomba.first(); !bomba.eof(); bomba.next())
+                ListaBicos->addItem(bomba.fieldByName(u"nome"_s).asString());
+        EdBico->setText(u"01"_s);
+        PnTelaPetrax->show();
+        PnProdutos->hide();
+    }
+}
+
+// 17. 18. The company the sales go to, and an offline till's number.
+void TBalcao::checkCompanyAndTill()
+{
+    CounterModule& m = counterModule();
+    TCaixaDb& d = *caixaDb_;
+    // 17. The company.
+    hub_.OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
+    if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
+        const QString company = hub_.setting(u"EmpresaPadrao"_s);
+        if (company.isEmpty())
+            failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
+                             + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s),
+                        u"Configuração Incompleta"_s);
+        else if (!d.Empresa.locate(u"descricao"_s, {company}))
+            failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
+                             + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
+                             + u"Entre na Configuração para solucionar o problema."_s),
+                        u"Configuração Incompleta"_s);
+    }
+
+    // 18. An offline till needs its number.
+    if (m.config.caixaoff && NumCaixa->text().isEmpty())
+        failOpening(nick(u", Você está utilizando o Rezoru ro Zoved com Opção de Carga de Arquivos pelo Servidor, portanto é necessário definir o Número do Caixa. "_s
+                         + u"Entre na Configuracao para solucionar o problema."_s),
+                    u"Configuração Incompleta"_s);
+}
+
+void TBalcao::applyRights()
+{
+    CounterRights& r = counterModule().rights;
+    const QString mode = counterModule().ModoAtendimento;
+    const bool cashier = mode == u"CAIXA"_s;
+    auto has = [this](const char* key) { return hub_.UserHasRight(QString::fromLatin1(key)); };
+    r.BalcaoAlterarQtde = has("BalcaoAlterarQtde");
+    r.MovimentoVer = has("MovimentoVer");
+    BtCaixaNotaFiscal->setEnabled(r.MovimentoVer);
+    r.CaixaTrocaProduto = has("CaixaTrocaProduto");
+    r.caixaeditacaixa = has("caixaeditacaixa");
+    BtCaixaEditarCaixa->setEnabled(r.caixaeditacaixa);
+    r.RelatorioCaixaTela = has("RelatorioCaixaTela");
+    r.CaixaLiberaReimpressao = has("CaixaLiberaReimpressao");
+    r.AutorizaPagamentoPessoaFisica = has("AutorizaPagamentoPessoaFisica");
+    paymentReleaseFlags().PagamentoPessoaFisicaLiberado = r.AutorizaPagamentoPessoaFisica;
+    r.CaixaAdministrativaTef = has("CaixaAdministrativaTef");
+    AdminCancHiperTEF->setEnabled(!hub_.setting(u"TipoTef"_s).trimmed().isEmpty() && r.CaixaAdministrativaTef);
+    r.BaixaPagamento = has("BaixaPagamento");
+    r.CaixaEstornar = has("CaixaEstornar");
+    Estorno->setEnabled(r.CaixaEstornar);
+    r.ExcluirVenda = cashier ? has("CaixaExcluir") : mode == u"BALCAO"_s && has("BalcaoExcluir");
+    BtCaixaExcluirVenda->setEnabled(r.ExcluirVenda);
+    r.CaixaAbortarVenda = !cashier || has("CaixaAbortarVenda");
+    r.ExcluirItem = cashier ? has("CaixaExcluirItem") : mode == u"BALCAO"_s && has("BalcaoExcluirItem");
+    r.AlterarPreco = cashier ? has("CaixaAlterarPreco") && hub_.setting(u"VersaoEspecial"_s) != u"PAF"_s
+                             : mode == u"BALCAO"_s && has("BalcaoAlterarPreco");
+    if (cashier) {
+        DbDescontoUnitario->setReadOnly(!r.AlterarPreco);
+        DbDescontoUnitario->setStyleSheet(r.AlterarPreco ? QString() : u"background:silver"_s);
+    }
+    r.Supervisor = hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s;
+    BtFechamentoSupervisor->setEnabled(cashier && r.Supervisor);
+    BtFechamentoOperadora->setEnabled(cashier);
+    BtCaixaReimprimirVenda->setEnabled(!hasFiscalPrinter());
+    BtCaixaPapeImpressao->setEnabled(!hasFiscalPrinter());
+    applyUtilRights(*this);
+}
+
+void TBalcao::fitColumns()
+{
+    const bool companyColumn = columnShown(u"EMPRESABAIXA"_s);
+    const bool dispatch = counterModule().ModoAtendimento == u"EXPEDICAO"_s;
+    const int width = std::max(PnProdutos->width(), 600);
+    const std::vector<int> widths = companyColumn ? std::vector<int>{9, 35, 5, 9, 5, 5, 7, 10, 11}
+                                    : dispatch    ? std::vector<int>{10, 40, 6, 9, 20}
+                                                  : std::vector<int>{10, 40, 6, 9, 6, 6, 7, 12};
+    int position = 0;
+    for (int v = 0; v < gridModel_->columnCount(); ++v) {
+        const int c = DbgVenda->horizontalHeader()->logicalIndex(v);
+        if (DbgVenda->isColumnHidden(c))
+            continue;
+        if (position < int(widths.size()))
+            DbgVenda->setColumnWidth(c, width * widths[size_t(position)] / 100);
+        ++position;
+    }
+}
+
+void TBalcao::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    fitColumns();
+}
+
+void TBalcao::MontaTela()
+{
+    // 1.
+    fitColumns();
+    // 2. The title of the ordering column in green.
+    const QString order = counterModule().config.OrdemProdutos;
+    for (int c = 0; c < gridModel_->columnCount(); ++c) {
+        const QString key = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        const bool marked = (order == u"codigo"_s && key == u"CODIGO"_s)
+                            || (order == u"descricao"_s && key == u"DESCRICAO"_s);
+        gridModel_->setHeaderData(c, Qt::Horizontal, marked ? QColor(Qt::darkGreen) : QColor(0x1f, 0x4e, 0x8c),
+                                  Qt::BackgroundRole);
+        gridModel_->setHeaderData(c, Qt::Horizontal, QColor(Qt::white), Qt::ForegroundRole);
+        gridModel_->setHeaderData(c, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    }
+    LbCodFab->setStyleSheet(order == u"codigofornecedor"_s
+                                ? u"background:green;color:white;font-weight:bold;padding:2px 6px"_s
+                                : u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
+    // 3.
+    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
+        EdBico->setFocus();
+    else
+        DEntrada->setFocus();
+}
+
+void TBalcao::FormShow()
+{
+    CounterModule& m = counterModule();
+    // 3. Payment forms with a restriction.
+    {
+        db::Query q;
+        m.FormasRestritas =
+            hub_.OpenQueryRetrying(q, *caixaDb_->FormaPag.connection(),
+                                   u"select descricao from formapag where Avista='S' or Avista='N' or Promocao='N' or "
+                                   u"Revenda='N' or PromocaoRevenda='N' limit 1"_s,
+                                   false)
+            && !q.isEmpty();
+    }
+    // 4.
+    if (PnPetrax->isVisible() || hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        CapturarCaixa->hide();
+        CapturarBalcao->hide();
+    }
+    // 5.
+    PnVenda->show();
+    m.DocumentoCapturado.clear();
+    caixaDb_->MostraZiviredi();
+    ImLogo->hide();
+    Figura->show();
+
+    // 6. A card transaction left pending; a card its manager cannot settle
+    // yet holds the rest of the recovery back.
+    if (!recoverTefTransaction(*this))
+        return;
+
+    // 7. A coupon left open on the printer. The coupon of a pending mark is
+    // never cancelled here: the mark's retry asks the printer whether a
+    // closing coupon closed, posts it when it did and cancels it when not.
+    if (hasFiscalPrinter() && QFile::exists(openCouponMarkerPath(hub_)) && !QFile::exists(postingPendingMarkPath(hub_))) {
+        if (ui::runGuarded([this] { CancelaCupomAbertoClick(); }))
+            QFile::remove(openCouponMarkerPath(hub_));
+    }
+    // A coupon closed or closing whose sale is not written yet: settled now.
+    ui::runGuarded([this] { finishPendingSale(*this, true); });
+}
+
+void TBalcao::changeEvent(QEvent* event)
+{
+    ui::Screen::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        wasDeactivated_ = true;
+        return;
+    }
+    if (wasDeactivated_) {
+        wasDeactivated_ = false;
+        ui::runGuarded([this] { FormActivate(); });
+    }
+}
+
+void TBalcao::FormActivate()
+{
+    PnVenda->show();
+    if (PnReceber->isVisible())
+        return;  // the opening amount is being typed
+    const int hour = workstationClock()().hour();
+    const QString greeting = hour < 6 ? u"Boa Noite"_s : hour < 12 ? u"Bom Dia"_s : hour < 18 ? u"Boa Tarde"_s : u"Boa Noite"_s;
+    if (counterModule().ModoAtendimento != u"CAIXA"_s)
+        return;
+    retryCashMovement(hub_);
+    const QDate today = serverDate(hub_);
+    db::Query q;
+    const bool found =
+        hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                               u"select recno from caixa where Empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                   + u" and (NumeroCaixa="_s + db::quote(NumCaixa->text())
+                                   + u" or NumeroCaixa is null) and Operador="_s
+                                   + db::quote(hub_.setting(u"ApelidoUsuario"_s)) + u" and DataEmissao="_s
+                                   + db::quote(today.toString(u"yyyy-MM-dd"_s))
+                                   + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                               false)
+        && !q.isEmpty();
+    if (found)
+        return;
+    const QString answer = ui::ShowMessageBox(
+        nick(u", "_s + greeting + u", você está abrindo o Caixa "_s + NumCaixa->text() + u" pela Primeira vez hoje e "_s
+             + u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
+             + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s + u"Informar esse valor?"_s),
+        u"Saldo Inicial do Caixa"_s, u"?"_s, 0, ui::clYellow);
+    if (answer == u"SIM"_s) {
+        PnLbRecebimento->setText(u"Saldo Inicial Caixa"_s);
+        LbFinalidadeRecebimento->hide();
+        FinalidadeReceber->hide();
+        FinalidadeReceber->setText(u"CAIXA INICIAL"_s);
+        FormaReceber->setCurrentIndex(-1);
+        receivingOpening_ = true;
+        PnReceber->adjustSize();
+        PnReceber->move((width() - PnReceber->width()) / 2, (height() - PnReceber->height()) / 2);
+        PnReceber->show();
+        PnReceber->raise();
+        ValorReceber->clear();
+        ValorReceber->setFocus();
+        return;
+    }
+    ReceberSigaClick(true);
+}
+
+// The entry panel's Enter, and the opening balance the cashier declined to
+// type (its row written with the panel's value, nothing asked).
+void TBalcao::ReceberSigaClick(bool opening)
+{
+    pos::internal::ReceberSigaClick(*this, opening);
+    if (!PnReceber->isVisible())
+        receivingOpening_ = false;
+}
+
+} // namespace pos::internal

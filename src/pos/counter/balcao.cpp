@@ -1,0 +1,880 @@
+// The counter screen: its controls, creation and destruction.
+#include "pos/counter/balcao.h"
+#include "platform/ui/form.h"
+#include "tef/tef_api.h"
+#include "pos/dispatch/expedicaobalcao.h"
+#include "pos/devices/fiscalhooks.h"
+#include "pos/devices/balanca.h"
+#include "pos/capture/capturar.h"
+#include "pos/counter/teclas.h"
+#include "pos/payment/pagamento.h"
+#include "pos/payment/previa.h"
+#include "pos/presale/prevendapendente.h"
+#include "pos/items/troca.h"
+#include "pos/utilities/cartaobanese.h"
+#include "pos/utilities/pnutil.h"
+#include "pos/fuel/bicos.h"
+#include "pos/glass/vidro.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QKeyEvent>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+TBalcao* theCounter = nullptr;
+
+// A request file that confirms or undoes a card ("000-000 = CNF" or NCN).
+bool settlementWaiting(const QString& requestPath)
+{
+    const QStringList lines = os::readLines(requestPath);
+    if (lines.isEmpty())
+        return false;
+    const QString kind = lines.first().mid(10).trimmed();
+    return lines.first().startsWith(u"000-000"_s) && (kind == u"CNF"_s || kind == u"NCN"_s);
+}
+
+// A title label of the header: white letters on the theme's blue.
+QLabel* title(QWidget* parent, const QString& name, const QString& text)
+{
+    QLabel* l = ui::label(parent, name, text);
+    l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
+    return l;
+}
+
+QLabel* value(QWidget* parent, const QString& name, const QString& text = {})
+{
+    QLabel* l = ui::label(parent, name, text);
+    l->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 6px;font-weight:bold"_s);
+    return l;
+}
+
+// The money and quantity columns of the sale grid in the program's formats.
+class ItemFormats : public QStyledItemDelegate {
+public:
+    ItemFormats(ui::QueryGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row();
+        auto cell = [&](const char* field) {
+            const int c = model_->columnOf(QLatin1String(field));
+            return c < 0 ? QString() : model_->text(row, c);
+        };
+        const bool focusedCell = (option->state & QStyle::State_Selected) && (option->state & QStyle::State_HasFocus);
+        const CellLook look = itemCellLook(cell("IMPRIMIU"), cell("CHECADO"), cell("TIPOPRODUTO"), cell("TIPO"), focusedCell);
+        option->palette.setColor(QPalette::Text, look.text);
+        option->palette.setColor(QPalette::HighlightedText, look.text);
+        option->backgroundBrush = look.back;
+        option->font.setBold(look.bold);
+        option->font.setItalic(look.italic);
+        option->font.setStrikeOut(look.strikeOut);
+        const QString key = model_->headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
+        static const QStringList money = {u"PRECOVENDA"_s, u"TOTAL"_s, u"VLDESCONTO"_s, u"VLACRESCIMO"_s};
+        if (money.contains(key) || key == u"QTDE"_s || key == u"ALTURA"_s) {
+            const double v = shell::ParseFloatText(option->text);
+            option->text = money.contains(key) ? shell::FormatNumberText(v, 2) : shell::FormatGeneral(v);
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    }
+
+private:
+    ui::QueryGridModel* model_;
+};
+
+// The sale grid: the editable item cells go through the counter's rules.
+class ItemGridModel : public ui::QueryGridModel {
+public:
+    ItemGridModel(TBalcao* counter, QObject* parent) : ui::QueryGridModel(parent), counter_(counter) {}
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        static const QStringList editable = {u"QTDE"_s, u"PRECOVENDA"_s, u"TOTAL"_s, u"UNIDADE"_s, u"DESCONTO"_s,
+                                             u"ACRESCIMO"_s, u"VLACRESCIMO"_s, u"SITTRIB"_s};
+        Qt::ItemFlags f = ui::QueryGridModel::flags(index);
+        if (index.isValid() && editable.contains(headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        const QString field = headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
+        const int row = index.row();
+        const QString text = value.toString();
+        // Later: the grid is reloaded by the post, which the editor's commit
+        // must not see half-way.
+        QMetaObject::invokeMethod(
+            counter_, [c = counter_, row, field, text] { ui::runGuarded([&] { c->editCell(row, field, text); }); },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    TBalcao* counter_;
+};
+
+} // namespace
+
+CounterModule& counterModule()
+{
+    static CounterModule module;
+    return module;
+}
+
+std::function<QTime()>& workstationClock()
+{
+    static std::function<QTime()> clock = [] { return QTime::currentTime(); };
+    return clock;
+}
+
+QString postingPendingMarkPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/vendapendente.txt"_s); }
+QString openCouponMarkerPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+
+int typedKeyCode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
+    }
+}
+
+TBalcao* Balcao() { return theCounter; }
+
+QDate serverDate(const shell::TFormDazivid& hub)
+{
+    const QString text = hub.setting(u"DataDisplay"_s).trimmed();
+    return text.isEmpty() ? QDate::currentDate() : shell::ParseDateText(text);
+}
+
+void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
+                 QWidget* parent)
+{
+    TBalcao* counter = theCounter ? theCounter : new TBalcao(hub, parent);
+    if (!caption.isEmpty())
+        counter->setWindowTitle(caption);
+    if (!counter->FormaAtende(mode, title))
+        delete counter;
+    else
+        counter->activateWindow();
+}
+
+// ============================================================ creation
+
+TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+{
+    theCounter = this;
+    setObjectName(u"Balcao"_s);
+    setWindowTitle(u" Rezoru ro Zoved + Petrax"_s);
+    setEnterAsTab(false);
+    buildScreen();
+
+    // 1. 2. The status text; the thread barcode reader is not started here.
+    hub_.setSetting(u"SistemaStatus"_s, QString());
+
+    // 3. The data module. A creation that fails is remembered: the opening
+    // then fails with a message instead of running without its data.
+    try {
+        caixaDb_ = std::make_unique<TCaixaDb>(hub_, this);
+    } catch (const std::exception& e) {
+        caixaDb_.reset();
+        caixaDbError_ = QString::fromUtf8(e.what());
+    }
+
+    wireItemEvents();
+    wireCaptureButtons(*this);
+    wireExchange(*this);
+    installFiscalHooks(*this);
+    wireDispatch(*this);
+    wireDevices(*this);
+    wireBanese(*this);
+    buildUtilPanel(*this);
+    installCounterKeys(*this);
+    wirePayment(*this);
+    wirePreview(*this);
+    wireTimerCupom(*this);
+    wireFuel(*this);
+    wireGlass(*this);
+
+    // 4. 5.
+    hub_.TipoVideo(this);
+    counterModule().EmpresaAnterior = hub_.setting(u"EmpresaPadrao"_s);
+
+    // 6. The logo by the width of the screen.
+    const int width = screen() ? screen()->geometry().width() : 1024;
+    const QString logoFile = width <= 1024 ? u"bmp/verticalpeq.bmp"_s : u"bmp/lgreg.bmp"_s;
+    Logo->setProperty("logoFile", logoFile);
+    Logo->setScaledContents(width <= 1024);
+    if (QFile::exists(hub_.inProgramFolder(logoFile)))
+        Logo->setPixmap(QPixmap(hub_.inProgramFolder(logoFile)));
+
+    // 7. The clock at once.
+    RelogioTimer();
+
+    // 8. 9. The pictures of the buttons (a missing file leaves the button
+    // without one).
+    const struct {
+        const char* file;
+        const char* controls;
+    } glyphs[] = {{"impfiscal.bmp", "BtPaf"},
+                  {"modulo.bmp", "Kit,Sintegra60"},
+                  {"fatura.bmp", "BtCaixaNotaFiscal"},
+                  {"captura.bmp", "BtCapturarOrdemServico,BtCapturarPrePedido"},
+                  {"siga.bmp", "ReceberSiga,ExecutarPagamentoNormal,BtEmitirOrcamento"},
+                  {"print.bmp", "BtCaixaPapeImpressao"},
+                  {"excluir.bmp", "BtCaixaExcluirVenda,Excluir"},
+                  {"saida.bmp", "SaidaGeral"},
+                  {"barra.bmp", "BtSerie"},
+                  {"vidro.bmp", "BtVidro"},
+                  {"desconto.bmp", "Desconto,DescontoItemImp,DescontoEspecial,DescontoEspecialCaixa"},
+                  {"setup.bmp", "BtCaixaReimprimirVenda"},
+                  {"util.bmp", "Util"},
+                  {"converte.bmp", "BtCaixaTroca"},
+                  {"help.bmp", "MouseHelp"},
+                  {"cancelar.bmp", "Estorno"},
+                  {"pagar.bmp", "ComoPagar"},
+                  {"maquina.bmp", "Calcular,Maquina"}};
+    for (const auto& g : glyphs) {
+        const QString file = hub_.inProgramFolder(u"bmp/"_s + QLatin1String(g.file));
+        if (!QFile::exists(file))
+            continue;
+        const QIcon icon{QPixmap(file)};
+        for (const QString& name : QString::fromLatin1(g.controls).split(QLatin1Char(',')))
+            if (auto* b = findChild<QPushButton*>(name))
+                b->setIcon(icon);
+    }
+
+    // 10. The currency symbol in the captions.
+    const QString currency = hub_.setting(u"GlobalMoeda"_s);
+    LbUsar->setText(u"&Usar "_s + currency);
+
+    // 11. The title labels in the theme's colours.
+    const QColor back = ui::toQColor(hub_.panels().CorSolidaColor);
+    const QColor fore = ui::toQColor(hub_.panels().CorSolidaFontColor);
+    for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, LbUsar, LbItens, LbCodFab, LbProduto,
+                      LbQtde, QtdeDisplay, TipoAtendimento, PnLbRecebimento, LbValorRecebimento, LbFormaRecebimento,
+                      LbFinalidadeRecebimento, LbRelatorio, LbRelatorioEmpresa, LbEmpresaExpedicao})
+        l->setStyleSheet(l->styleSheet() + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
+}
+
+void TBalcao::buildScreen()
+{
+    using namespace ui::layout;
+    PnVenda = ui::panel(this, u"PnVenda"_s);
+    PnVenda->setStyleSheet(u"QFrame#PnVenda{background:#dfe7f1}"_s);
+    PnVenda->hide();
+    Column{Margins{}, PnVenda}.attachTo(this);
+
+    buildHeader();
+    buildBanner();
+    QWidget* entryColumn = buildEntryColumn();
+    buildItemsArea();
+    buildKeyBar();
+    Column{Margins{4, 4, 4, 4}, Spacing{4},
+           PnCabecalho,
+           Row{with(PnProduto).stretch(1), TotalDisplay},
+           Item(Row{entryColumn, with(PnMix).stretch(1)}).stretch(1),
+           PnTipoAtendimento}
+        .attachTo(PnVenda);
+
+    buildPopUps();
+    buildTimers();
+}
+
+// The header band: the mode of service at the left, who, when and where
+// beside it, the salesperson, the customer and the price in use below.
+void TBalcao::buildHeader()
+{
+    PnCabecalho = ui::panel(PnVenda, u"PnCabecalho"_s);
+    TipoAtendimento = ui::label(PnCabecalho, u"TipoAtendimento"_s, QString());
+    TipoAtendimento->setAlignment(Qt::AlignCenter);
+    TipoAtendimento->setStyleSheet(u"background:#1f4e8c;color:white;font-size:20px;font-weight:bold;padding:4px"_s);
+    TipoAtendimento->setMinimumWidth(180);
+    LbOperador = title(PnCabecalho, u"LbOperador"_s, u"Usuário"_s);
+    NomeUsuario = value(PnCabecalho, u"NomeUsuario"_s);
+    LbDatax = title(PnCabecalho, u"LbDatax"_s, u"Data"_s);
+    DataNow = value(PnCabecalho, u"DataNow"_s);
+    LbHorax = title(PnCabecalho, u"LbHorax"_s, u"Hora"_s);
+    HoraNow = value(PnCabecalho, u"HoraNow"_s);
+    LbCaixa = title(PnCabecalho, u"LbCaixa"_s, u"Cx"_s);
+    NumCaixa = value(PnCabecalho, u"NumCaixa"_s);
+    LbVendedor = title(PnCabecalho, u"LbVendedor"_s, u"F8 =Vendedor"_s);
+    NomeVendedor = value(PnCabecalho, u"NomeVendedor"_s);
+    LbCliente = title(PnCabecalho, u"LbCliente"_s, u"F3 = Cliente"_s);
+    NomeCliente = value(PnCabecalho, u"NomeCliente"_s);
+    LbUsar = title(PnCabecalho, u"LbUsar"_s, u"&Usar "_s);
+    LbTipoPreco = ui::label(PnCabecalho, u"LbTipoPreco"_s, QString());
+    CbTipoPreco = ui::combo(PnCabecalho, u"CbTipoPreco"_s);
+    // Alt+U chooses the price; the label shows its letter underlined.
+    LbUsar->setBuddy(CbTipoPreco);
+    PnCarga = ui::label(PnCabecalho, u"PnCarga"_s, QString());
+    PnCarga->hide();
+
+    using namespace ui::layout;
+    Grid{Margins{}, Spacing{4, 3}, ColumnStretch{2, 2}, ColumnStretch{5, 2},
+         with(TipoAtendimento).span(1, 2), LbOperador, NomeUsuario, LbDatax, DataNow, LbHorax, HoraNow, LbCaixa,
+         NumCaixa, PnCarga, br,
+         Space{}, LbVendedor, with(NomeVendedor).span(2), LbCliente, with(NomeCliente).span(2), LbUsar, CbTipoPreco}
+        .attachTo(PnCabecalho);
+}
+
+// The product banner and the sale's total.
+void TBalcao::buildBanner()
+{
+    PnProduto = ui::label(PnVenda, u"PnProduto"_s, QString());
+    PnProduto->setStyleSheet(u"background:#0b2545;color:#f5d547;font-size:22px;font-weight:bold;padding:6px"_s);
+    TotalDisplay = ui::label(PnVenda, u"TotalDisplay"_s, u"0,00"_s);
+    TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TotalDisplay->setMinimumWidth(260);
+    TotalDisplay->setStyleSheet(u"background:black;color:#37e24d;font-size:30px;font-weight:bold;padding:4px 10px"_s);
+}
+
+// The entry column at the left: the code, the quantity (or the nozzle's
+// litres and money), the sale's facts, the picture and the feature buttons.
+QWidget* TBalcao::buildEntryColumn()
+{
+    using namespace ui::layout;
+    PnCodigo = ui::panel(PnVenda, u"PnCodigo"_s);
+    LbProduto = title(PnCodigo, u"LbProduto"_s, u"F2 = Produto"_s);
+    DEntrada = ui::edit(PnCodigo, u"DEntrada"_s);
+    DEntrada->setStyleSheet(u"font-size:18px;padding:4px"_s);
+    Column{Margins{}, LbProduto, DEntrada}.attachTo(PnCodigo);
+
+    Esq2 = ui::panel(PnVenda, u"Esq2"_s);
+    PnPetrax = ui::panel(Esq2, u"PnPetrax"_s);
+    LbQtdePetrax = title(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
+    EdBico = ui::edit(PnPetrax, u"EdBico"_s);
+    EdBico->setPlaceholderText(u"Bico"_s);
+    EdQtde = ui::edit(PnPetrax, u"EdQtde"_s);
+    PnCifrao = ui::label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
+    EdValor = ui::edit(PnPetrax, u"EdValor"_s);
+    Row{Margins{}, EdBico, LbQtdePetrax, EdQtde, PnCifrao, EdValor}.attachTo(PnPetrax);
+    PnPetrax->hide();
+    PnCaixa = ui::panel(Esq2, u"PnCaixa"_s);
+    DescontoItemImp = ui::button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
+    LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
+    QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
+    Row{Margins{}, DescontoItemImp, LbQtde, with(QtdeDisplay).stretch(1)}.attachTo(PnCaixa);
+    Column{Margins{}, PnPetrax, PnCaixa}.attachTo(Esq2);
+
+    LbItens = title(PnVenda, u"LbItens"_s, u"Itens"_s);
+    TotalItens = value(PnVenda, u"TotalItens"_s, u"0"_s);
+    LbCodFab = title(PnVenda, u"LbCodFab"_s, u"Cód Fáb."_s);
+    PnCod = value(PnVenda, u"PnCod"_s);
+    PnSaldo = value(PnVenda, u"PnSaldo"_s, u"Saldo = 0,00"_s);
+    PnSaldo->hide();
+
+    PnFigura = ui::panel(PnVenda, u"PnFigura"_s);
+    Figura = ui::label(PnFigura, u"Figura"_s, QString());
+    Figura->setAlignment(Qt::AlignCenter);
+    Figura->setMinimumSize(220, 160);
+    Figura->setStyleSheet(u"background:white;border:1px solid #8a9bb0"_s);
+    ImLogo = ui::label(PnFigura, u"ImLogo"_s, QString());
+    ImLogo->hide();
+    Logo = ui::label(PnFigura, u"Logo"_s, QString());
+    Logo->hide();
+    Column{Margins{}, with(Figura).stretch(1), ImLogo}.attachTo(PnFigura);
+
+    PnEmpresaExpedicao = ui::panel(PnVenda, u"PnEmpresaExpedicao"_s);
+    LbEmpresaExpedicao = title(PnEmpresaExpedicao, u"LbEmpresaExpedicao"_s, u"Empresa"_s);
+    CbEmpresaExpedicao = ui::combo(PnEmpresaExpedicao, u"CbEmpresaExpedicao"_s);
+    Row{Margins{}, LbEmpresaExpedicao, with(CbEmpresaExpedicao).stretch(1)}.attachTo(PnEmpresaExpedicao);
+
+    // A feature's button, alone in its panel (the panel is what a mode shows).
+    const auto buttonPanel = [this](QFrame*& panel, QPushButton*& b, const QString& pn, const QString& bn,
+                                    const QString& caption) {
+        panel = ui::panel(PnVenda, pn);
+        b = ui::button(panel, bn, caption, Qt::NoFocus);
+        Row{Margins{}, b}.attachTo(panel);
+    };
+    buttonPanel(PnExibirVidro, BtVidro, u"PnExibirVidro"_s, u"BtVidro"_s, u"Lançar &Corte de Vidro"_s);
+    buttonPanel(PnCapturarOrdemServico, BtCapturarOrdemServico, u"PnCapturarOrdemServico"_s,
+                u"BtCapturarOrdemServico"_s, u"Capturar Ordem de Serviço"_s);
+    buttonPanel(PnCapturarPrePedido, BtCapturarPrePedido, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
+                u"Capturar Pré-Pedido"_s);
+    buttonPanel(PnExibirSerie, BtSerie, u"PnExibirSerie"_s, u"BtSerie"_s, u"Lançar Número de Série"_s);
+    PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
+
+    auto* column = new QWidget(PnVenda);
+    column->setFixedWidth(280);
+    Column{PnCodigo,
+           Esq2,
+           Grid{LbItens, TotalItens, br, LbCodFab, PnCod},
+           PnSaldo,
+           with(PnFigura).stretch(1),
+           PnEmpresaExpedicao,
+           PnExibirVidro,
+           PnCapturarOrdemServico,
+           PnCapturarPrePedido,
+           PnExibirSerie,
+           PnNumeroVenda}
+        .attachTo(column);
+    return column;
+}
+
+// The items at the right: the sale grid (with the scale's weight above it)
+// or, at a forecourt, the nozzles and their sales.
+void TBalcao::buildItemsArea()
+{
+    using namespace ui::layout;
+    PnMix = ui::panel(PnVenda, u"PnMix"_s);
+    PnProdutos = ui::panel(PnMix, u"PnProdutos"_s);
+    PnPeso = ui::panel(PnProdutos, u"PnPeso"_s);
+    QLabel* weightCaption = ui::label(PnPeso, u"LbPeso"_s, u"Peso:"_s);
+    PesoLiquido = value(PnPeso, u"PesoLiquido"_s, u"0,000"_s);
+    Row{Margins{}, weightCaption, with(PesoLiquido).stretch(1)}.attachTo(PnPeso);
+    PnPeso->hide();
+    DbgVenda = new QTableView(PnProdutos);
+    DbgVenda->setObjectName(u"DbgVenda"_s);
+    gridModel_ = new ItemGridModel(this, DbgVenda);
+    DbgVenda->setModel(gridModel_);
+    DbgVenda->setItemDelegate(new ItemFormats(gridModel_, DbgVenda));
+    DbgVenda->verticalHeader()->hide();
+    DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgVenda->horizontalHeader()->setStretchLastSection(true);
+    Column{Margins{}, PnPeso, with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
+    PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
+    ListaBicos = new QListWidget(PnTelaPetrax);
+    ListaBicos->setObjectName(u"ListaBicos"_s);
+    ListaBicos->setViewMode(QListView::IconMode);
+    ListaBicos->setMaximumHeight(110);
+    DbgPetrax = new QTableView(PnTelaPetrax);
+    DbgPetrax->setObjectName(u"DbgPetrax"_s);
+    Column{Margins{}, ListaBicos, with(DbgPetrax).stretch(1)}.attachTo(PnTelaPetrax);
+    PnTelaPetrax->hide();
+    Column{Margins{}, with(PnProdutos).stretch(1), with(PnTelaPetrax).stretch(1)}.attachTo(PnMix);
+}
+
+// The function-key bar.
+void TBalcao::buildKeyBar()
+{
+    PnTipoAtendimento = ui::panel(PnVenda, u"PnTipoAtendimento"_s);
+    PnTipoAtendimento->setStyleSheet(u"QFrame#PnTipoAtendimento{background:#1f4e8c}"_s);
+    ImBotao = ui::label(PnTipoAtendimento, u"ImBotao"_s, QString());
+    ImBotao->hide();
+    struct Key {
+        QPushButton** target;
+        const char* name;
+        const char* caption;
+    };
+    const Key bar[] = {{&MouseHelp, "MouseHelp", "F1 Help"},
+                       {&Excluir, "Excluir", "F4 Excluir"},
+                       {&BtImprime, "BtImprime", "F5 Imprimir"},
+                       {&ComoPagar, "ComoPagar", "F5 Pagamento"},
+                       {&Calcular, "Calcular", "F6 Cálculo"},
+                       {&BtCaixaCapturarOrcamento, "BtCaixaCapturarOrcamento", "F7 Cap Orçamento"},
+                       {&CapturarCaixa, "CapturarCaixa", "F9 Capturar Caixa"},
+                       {&CapturarBalcao, "CapturarBalcao", "F9 Capturar Balcão"},
+                       {&Desconto, "Desconto", "F10 Desconto"},
+                       {&Check, "Check", "F10 Check Produto"},
+                       {&Util, "Util", "F11 Util"},
+                       {&BtPaf, "BtPaf", "F12 Menu Fiscal"},
+                       {&Kit, "Kit", "&Kit"},
+                       {&BtCaixaTroca, "BtCaixaTroca", "&Troca"},
+                       {&SaidaGeral, "SaidaGeral", "Esc"}};
+    auto* keys = ui::layout::Row{ui::layout::Margins{3, 3, 3, 3}, ui::layout::Spacing{3}}.create();
+    for (const Key& k : bar) {
+        *k.target = ui::button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption), Qt::NoFocus);
+        (*k.target)->setMinimumHeight(34);
+        (*k.target)->setStyleSheet(u"font-size:11px;padding:0 4px"_s);
+        keys->addWidget(*k.target);
+    }
+    PnTipoAtendimento->setLayout(keys);
+    BtImprime->hide();
+    Check->hide();
+    CapturarCaixa->hide();
+    setEscapeButton(SaidaGeral);
+    connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
+    connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] {
+                standIn(counterModule().ModoAtendimento == u"BALCAO"_s ? u"TBalcao.PreviaClick"_s
+                        : hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s ? u"TBalcao.ComoPagarPetrax"_s
+                                                                         : u"TBalcao.ComoPagarClick"_s);
+            }));
+    connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(*this); }));
+}
+
+// The pop-up panels, hidden until the features that show them, and the
+// controls of theirs that the opening sets.
+void TBalcao::buildPopUps()
+{
+    using namespace ui::layout;
+    PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
+    PnForma = popUp(u"PnForma"_s, u"  Pagamento"_s);
+    PnPagPetrax = popUp(u"PnPagPetrax"_s, u"  Pagamento"_s);
+    PnTroco = popUp(u"PnTroco"_s, u"Troco"_s);
+    PnDesconto = popUp(u"PnDesconto"_s, u"Desconto / Acréscimo por ítem"_s);
+    PnSangria = popUp(u"PnSangria"_s, u"Relatório de Movimento de Caixa"_s);
+    PnUtil = popUp(u"PnUtil"_s, u"Ferramentas Uteis"_s);
+    PnRetirada = popUp(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s);
+    PnReceber = popUp(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s);
+    PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
+    PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Venda"_s);
+    PnTroca = popUp(u"PnTroca"_s, u"Devolução"_s);
+    PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
+    PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
+    PnExcluir = popUp(u"PnExcluir"_s, QString());
+    PnCancelaBanese = popUp(u"PnCancelaBanese"_s, u"Cancelar Cartão Banese"_s);
+    PnVidro = popUp(u"PnVidro"_s, u"Corte de Vidros"_s);
+    PnFechamento = popUp(u"PnFechamento"_s, u"Fechamento de Caixa"_s);
+    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"   Movimentação de Combustivel"_s);
+    PnSerie = popUp(u"PnSerie"_s, u" Lançamento de Serial"_s);
+    PnImpressao = popUp(u"PnImpressao"_s, u"Tipo de Papel"_s);
+    pnCat52 = popUp(u"pnCat52"_s, u"Arquivo CAT-52"_s);
+    PnAdmTEF = popUp(u"PnAdmTEF"_s, u"Administração TEF"_s);
+    PnAdmTefSotech = popUp(u"PnAdmTefSotech"_s, u"Administração TEF"_s);
+
+    // The cash entry panel: also the till's opening amount.
+    PnLbRecebimento = PnReceber->findChild<QLabel*>(u"PnReceberTitulo"_s);
+    PnLbRecebimento->setObjectName(u"PnLbRecebimento"_s);
+    LbValorRecebimento = title(PnReceber, u"LbValorRecebimento"_s, u"Valor"_s);
+    ValorReceber = ui::edit(PnReceber, u"ValorReceber"_s);
+    LbFormaRecebimento = title(PnReceber, u"LbFormaRecebimento"_s, u"Forma"_s);
+    FormaReceber = ui::combo(PnReceber, u"FormaReceber"_s);
+    LbFinalidadeRecebimento = title(PnReceber, u"LbFinalidadeRecebimento"_s, u"Finalidade"_s);
+    FinalidadeReceber = ui::edit(PnReceber, u"FinalidadeReceber"_s);
+    ReceberSiga = ui::button(PnReceber, u"ReceberSiga"_s, u"Siga"_s, Qt::NoFocus);
+    auto* receive = qobject_cast<QVBoxLayout*>(PnReceber->layout());
+    receive->addLayout(Grid{LbValorRecebimento, ValorReceber, br,
+                            LbFormaRecebimento, FormaReceber, br,
+                            LbFinalidadeRecebimento, FinalidadeReceber}.create());
+    receive->addWidget(ReceberSiga);
+    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { ReceberSigaClick(false); }));
+    connect(ValorReceber, &QLineEdit::returnPressed, this, ui::guarded([this] { ReceberSigaClick(false); }));
+
+    // The other panels.
+    FormaRetirada = ui::combo(PnRetirada, u"FormaRetirada"_s);
+    Forma2 = ui::combo(PnForma, u"Forma2"_s);
+    Forma3 = ui::combo(PnForma, u"Forma3"_s);
+    Forma4 = ui::combo(PnForma, u"Forma4"_s);
+    ExecutarPagamentoNormal = ui::button(PnForma, u"ExecutarPagamentoNormal"_s, u"Executar Pagamento"_s, Qt::NoFocus);
+    BtEmitirOrcamento = ui::button(PnForma, u"BtEmitirOrcamento"_s, u"F3 - Emitir Orçamento"_s, Qt::NoFocus);
+    DescontoEspecialCaixa = ui::button(PnForma, u"DescontoEspecialCaixa"_s, u"Desconto Especial"_s, Qt::NoFocus);
+    LbObservacao = ui::label(PnForma, u"LbObservacao"_s, u"Observação:"_s);
+    ObservacaoCupom = ui::edit(PnForma, u"ObservacaoCupom"_s);
+    DescontoConcedido = ui::label(PnForma, u"DescontoConcedido"_s, QString());
+    PreviaForma2 = ui::combo(PnPrevia, u"PreviaForma2"_s);
+    PreviaForma3 = ui::combo(PnPrevia, u"PreviaForma3"_s);
+    PreviaForma4 = ui::combo(PnPrevia, u"PreviaForma4"_s);
+    DescontoEspecial = ui::button(PnPrevia, u"DescontoEspecial"_s, u"Desconto Especial"_s, Qt::NoFocus);
+    LbObsBalcao = ui::label(PnPrevia, u"LbObsBalcao"_s, u"Observação:"_s);
+    EdObsBalcao = ui::edit(PnPrevia, u"EdObsBalcao"_s);
+    DescontoBalcaoConcedido = ui::label(PnPrevia, u"DescontoBalcaoConcedido"_s, QString());
+    CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
+    CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
+    LbRelatorioEmpresa = ui::label(PnSangria, u"LbRelatorioEmpresa"_s, u"Empresa"_s);
+    LbRelatorio = ui::label(PnSangria, u"LbRelatorio"_s, u"Relatório de Movimento de Caixa"_s);
+    Sangria = ui::button(PnSangria, u"Sangria"_s, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s, Qt::NoFocus);
+    CkVendas = ui::button(PnSangria, u"CkVendas"_s, u"Mostre todas as Vendas"_s, Qt::NoFocus);
+    FechamentoOperador = ui::combo(PnFechamento, u"FechamentoOperador"_s);
+    BtFechamentoSupervisor = ui::button(PnFechamento, u"BtFechamentoSupervisor"_s, u"Fechamento Supervisor"_s, Qt::NoFocus);
+    BtFechamentoOperadora = ui::button(PnFechamento, u"BtFechamentoOperadora"_s, u"Fechamento Operadora"_s, Qt::NoFocus);
+    AcrescimoP = ui::edit(PnDesconto, u"AcrescimoP"_s);
+    AcrescimoR = ui::edit(PnDesconto, u"AcrescimoR"_s);
+    AcrescimoTotal = ui::edit(PnDesconto, u"AcrescimoTotal"_s);
+    DbDescontoUnitario = ui::edit(PnDesconto, u"DbDescontoUnitario"_s);
+    DbCodigo = ui::edit(PnDesconto, u"DbCodigo"_s);
+    DbProduto = ui::edit(PnDesconto, u"DbProduto"_s);
+    DbQuantidade = ui::edit(PnDesconto, u"DbQuantidade"_s);
+    DbValorTotal = ui::edit(PnDesconto, u"DbValorTotal"_s);
+    DescontoP = ui::edit(PnDesconto, u"DescontoP"_s);
+    DescontoR = ui::edit(PnDesconto, u"DescontoR"_s);
+    const auto caption = [this](const char* text) { return new QLabel(QString::fromUtf8(text), PnDesconto); };
+    qobject_cast<QVBoxLayout*>(PnDesconto->layout())
+        ->addLayout(Grid{caption("F2 Código"), DbCodigo, br,
+                         caption("Produto"), DbProduto, br,
+                         caption("Quantidade"), DbQuantidade, br,
+                         caption("Preço Unitário"), DbDescontoUnitario, br,
+                         caption("Valor Total"), DbValorTotal, br,
+                         caption("Desconto %"), DescontoP, br,
+                         caption("Desconto R$"), DescontoR, br,
+                         caption("Acréscimo %"), AcrescimoP, br,
+                         caption("Acréscimo R$"), AcrescimoR, br,
+                         caption(" Acréscimo Total "), AcrescimoTotal}
+                        .create());
+    for (QLineEdit* e : {DbValorTotal, DbQuantidade})
+        e->setReadOnly(true);
+    EdCodigoFabrica = ui::edit(PnCodigoFabrica, u"EdCodigoFabrica"_s);
+    SigaCodigoFabrica = ui::button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s, Qt::NoFocus);
+    qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(EdCodigoFabrica);
+    qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(SigaCodigoFabrica);
+    Valor1 = ui::edit(PnForma, u"Valor1"_s);
+    Valor2 = ui::edit(PnForma, u"Valor2"_s);
+    Valor3 = ui::edit(PnForma, u"Valor3"_s);
+    PreviaValor1 = ui::edit(PnPrevia, u"PreviaValor1"_s);
+    PreviaValor2 = ui::edit(PnPrevia, u"PreviaValor2"_s);
+    PreviaValor3 = ui::edit(PnPrevia, u"PreviaValor3"_s);
+    BtCaixaRetirada = ui::button(PnUtil, u"BtCaixaRetirada"_s, u"Retirada"_s, Qt::NoFocus);
+    BtCaixaEntrada = ui::button(PnUtil, u"BtCaixaEntrada"_s, u"Entrada"_s, Qt::NoFocus);
+    BtCaixaNotaFiscal = ui::button(PnUtil, u"BtCaixaNotaFiscal"_s, u"Nota Fiscal"_s, Qt::NoFocus);
+    BtCaixaEditarCaixa = ui::button(PnUtil, u"BtCaixaEditarCaixa"_s, u"Editar Caixa"_s, Qt::NoFocus);
+    AdminCancHiperTEF = ui::button(PnUtil, u"AdminCancHiperTEF"_s, u"Administrativo TEF"_s, Qt::NoFocus);
+    Estorno = ui::button(PnUtil, u"Estorno"_s, u"Estornar"_s, Qt::NoFocus);
+    BtCaixaExcluirVenda = ui::button(PnUtil, u"BtCaixaExcluirVenda"_s, u"Excluir Venda"_s, Qt::NoFocus);
+    BtCaixaReimprimirVenda = ui::button(PnUtil, u"BtCaixaReimprimirVenda"_s, u"Reimprimir Venda"_s, Qt::NoFocus);
+    BtCaixaPapeImpressao = ui::button(PnUtil, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s, Qt::NoFocus);
+    Sintegra60 = ui::button(PnUtil, u"Sintegra60"_s, u"Sintegra 60"_s, Qt::NoFocus);
+    Maquina = ui::button(PnUtil, u"Maquina"_s, u"Calculadora"_s, Qt::NoFocus);
+}
+
+void TBalcao::buildTimers()
+{
+    Relogio = new QTimer(this);
+    Relogio->setObjectName(u"Relogio"_s);
+    Relogio->setInterval(60000);
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    Relogio->start();
+    TimerCupom = new QTimer(this);
+    TimerCupom->setObjectName(u"TimerCupom"_s);
+    TimerCupom->setInterval(10000);
+    TempoBalanca = new QTimer(this);
+    TempoBalanca->setObjectName(u"TempoBalanca"_s);
+    TempoBalanca->setInterval(3000);
+    CapturaBico = new QTimer(this);
+    CapturaBico->setObjectName(u"CapturaBico"_s);
+    CapturaBico->setInterval(5000);
+}
+
+QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
+{
+    QFrame* panel = ui::panel(this, name);
+    panel->setFrameShape(QFrame::Box);
+    panel->setStyleSheet(u"QFrame#"_s + name + u"{background:#eef2f7;border:2px solid #1f4e8c}"_s);
+    auto* l = new QVBoxLayout(panel);
+    QLabel* t = title(panel, name + u"Titulo"_s, titleText);
+    l->addWidget(t);
+    panel->hide();
+    return panel;
+}
+
+// ============================================================ destruction
+
+TBalcao::~TBalcao()
+{
+    // 1.
+    CapturaBico->stop();
+    hub_.setSetting(u"SistemaAtivo"_s, QString());
+
+    // 2. The open-coupon marker goes only when no coupon is open: a close
+    // that bypassed the leaving questions leaves the coupon to the next
+    // opening, which cancels it.
+    if (caixaDb_ && counterModule().ModoAtendimento == u"CAIXA"_s) {
+        bool couponOpen = CupomAberto;
+        if (!couponOpen) {
+            db::Query printed(&hub_.ZivaraLocal);
+            couponOpen = printed.open(u"select recno from itbalcao where imprimiu='*' and (tipo='C' or tipo='D') limit 1"_s)
+                         && !printed.isEmpty();
+        }
+        if (!couponOpen)
+            QFile::remove(openCouponMarkerPath(hub_));
+    }
+
+    // 3. 4.
+    if (caixaDb_)
+        hub_.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
+    CloseArquivos();
+    TempoBalanca->stop();
+    Relogio->stop();
+    TimerCupom->stop();
+
+    // 5. The mouse pointer again.
+    unsetCursor();
+
+    // 6. The company of the creation back.
+    hub_.setSetting(u"EmpresaPadrao"_s, counterModule().EmpresaAnterior);
+
+    // 7. The TEF leftovers, unless a card still waits on its manager's answer.
+    // A confirmation or undoing the manager has not taken yet stays for it:
+    // removed, the card it settles would be settled the other way.
+    QFile::remove(hub_.inProgramFolder(u"result.001"_s));
+    const bool cardsPending = tef::CardsPending(hub_);
+    if (!cardsPending) {
+        for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\resp\\Ativo.001", "\\tef_dial\\resp\\intpos.001"})
+            QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
+        const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
+        if (!settlementWaiting(request))
+            QFile::remove(request);
+    }
+
+    // 9. 10. Every row of the sale in progress goes.
+    if (caixaDb_)
+        hub_.ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+    CloseArquivos();
+    caixaDb_.reset();
+    if (theCounter == this)
+        theCounter = nullptr;
+}
+
+void TBalcao::CloseArquivos()
+{
+    if (!caixaDb_)
+        return;
+    for (const char* name : {"EstoqueImagem", "CfBalcao", "Cliente", "Contador", "Dolar", "Empresa", "Estoque",
+                             "FormaPag", "Grupo", "Kit", "Unidade", "Transito", "ItTrans", "Tributo", "RecPag",
+                             "SubGrupo", "Serie", "ItBalcao", "VendaX", "VendaDetX", "Vendedor"}) {
+        db::Query& q = caixaDb_->dataset(QString::fromLatin1(name));
+        if (q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert)
+            q.cancel();
+        q.close();
+    }
+}
+
+// ============================================================ leaving
+
+void TBalcao::closeEvent(QCloseEvent* event)
+{
+    if (!closingAfterFailure_) {
+        // FormClose: a normal end of the counter.
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        bool left = false;
+        ui::runGuarded([&] {
+            FecharArquivos(u"?"_s);
+            left = true;
+        });
+        if (!left) {
+            event->ignore();
+            return;
+        }
+    } else {
+        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+    }
+    event->accept();
+    deleteLater();
+}
+
+void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, question); }
+
+void TBalcao::SomePanel()
+{
+    DEntrada->setEnabled(true);
+    for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnTroca, PnUtil, PnPrevia, PnSangria, PnDesconto,
+                      PnForma, PnExcluir})
+        p->hide();
+}
+
+void TBalcao::RelogioTimer()
+{
+    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(serverDate(hub_)));
+    const QString stamp = hub_.setting(u"DataHoraDisplay"_s);
+    const int blank = stamp.indexOf(QLatin1Char(' '));
+    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+}
+
+// ============================================================ CounterView
+
+QString TBalcao::tillNumber() const { return NumCaixa->text(); }
+QString TBalcao::modeTitle() const { return TipoAtendimento->text(); }
+bool TBalcao::previewPanelVisible() const { return PnPrevia->isVisible(); }
+
+void TBalcao::showBalance(const QString& text) { PnSaldo->setText(text); }
+
+void TBalcao::showPlainPicture(const QPixmap& picture)
+{
+    ImLogo->hide();
+    Figura->setPixmap(picture.isNull() ? QPixmap()
+                                       : picture.scaled(Figura->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Figura->show();
+}
+
+// ============================================================ helpers
+
+QString TBalcao::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+bool TBalcao::hasFiscalPrinter() const { return !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty(); }
+bool TBalcao::cashierMode() const { return counterModule().ModoAtendimento == u"CAIXA"_s; }
+
+void TBalcao::standIn(const QString& key)
+{
+    shell::ScreenRequest request{hub_, key, {}, this};
+    request.modeless = true;
+    shell::Screens::open(request);
+}
+
+void TBalcao::setColumn(const QString& field, bool shown, const QString& titleText)
+{
+    const QString key = field.toUpper();
+    setProperty(("col_" + key).toUtf8().constData(), shown);
+    if (!titleText.isEmpty())
+        setProperty(("title_" + key).toUtf8().constData(), titleText);
+}
+
+bool TBalcao::columnShown(const QString& field) const
+{
+    return property(("col_" + field.toUpper()).toUtf8().constData()).toBool();
+}
+
+QString TBalcao::columnTitle(const QString& field) const
+{
+    return property(("title_" + field.toUpper()).toUtf8().constData()).toString();
+}
+
+bool TBalcao::columnMarked(const QString& field) const
+{
+    const int c = gridModel_->columnOf(field);
+    return c >= 0 && gridModel_->headerData(c, Qt::Horizontal, Qt::BackgroundRole).value<QColor>() == QColor(Qt::darkGreen);
+}
+
+void TBalcao::refreshGrid()
+{
+    if (!caixaDb_)
+        return;
+    db::Query& items = caixaDb_->ItBalcao;
+    const int current = items.recNo();
+    if (items.state() == db::DatasetState::Edit || items.state() == db::DatasetState::Insert)
+        return;
+    gridModel_->load(items);
+    if (current > 1)
+        items.moveTo(current);
+    for (int c = 0; c < gridModel_->columnCount(); ++c) {
+        const QString field = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        const QString name = field.isEmpty() ? gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()
+                                             : field;
+        const QString key = name.toUpper();
+        DbgVenda->setColumnHidden(c, !columnShown(key));
+        if (!columnTitle(key).isEmpty())
+            gridModel_->setHeaderData(c, Qt::Horizontal, columnTitle(key), Qt::DisplayRole);
+        gridModel_->setHeaderData(c, Qt::Horizontal, key, Qt::UserRole);
+    }
+    // The grid's order of the columns.
+    static const char* const order[] = {"EMPRESABAIXA", "CODIGO", "DESCRICAO", "UNIDADE", "SITTRIB", "PRECOVENDA",
+                                        "VLDESCONTO", "VLACRESCIMO", "QTDE", "ALTURA", "TOTAL"};
+    int visual = 0;
+    for (const char* name : order) {
+        const int c = gridModel_->columnOf(QLatin1String(name));
+        if (c < 0)
+            continue;
+        DbgVenda->horizontalHeader()->moveSection(DbgVenda->horizontalHeader()->visualIndex(c), visual++);
+    }
+}
+
+} // namespace pos::internal

@@ -1,0 +1,407 @@
+#pragma once
+// The counter screen TBalcao: the one window of the point of sale, in its
+// four ways of working (counter, cashier, dispatch, fuel forecourt).
+#include "platform/ui/screen.h"
+#include "pos/counter/caixadb.h"
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QKeyEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace ui {
+class QueryGridModel;
+}
+
+namespace pos::internal {
+
+// The counter's settings read at each opening (AssimilaConfiguracao), kept
+// for the Parts that read them.
+struct CounterSettings {
+    bool SerieEmUso = false;
+    bool caixanumeroenvelopeobriga = false, caixavendasemserial = true;
+    QString codigosangria = QStringLiteral("01"), codigosuprimento = QStringLiteral("00");
+    QString codigopesagemautomatico;
+    int caixaviasvenda = 1;
+    QString caixapapel, balcaopapel, expedicaopapel;
+    QString OrdemImpressao = QStringLiteral("recno"), OrdemProdutos = QStringLiteral("recno");
+    QString LeitorPorta, LeitorBaudrate, LeitorDataBits, LeitorStopBits, LeitorSerial;
+    QString TipoPrecoAplicar;
+    int TipoPrecoEscolhido = 0;  // index of CbTipoPreco: the price choice of item entry
+    QString PagamentoExcessao, ContaSangria, FormaPagamentoComprovante, FormaPagamentoDias, FormaPagamentoSenha,
+        FormaPagamentoPessoaFisica;
+    double PerLiberacaoLimiteCredito = 0;
+    bool CaixaOperadorVendedor = false;
+    bool caixaoff = false;
+    QString ultimacarga;
+    bool PromocaoDesconto = true, CaixaPedeCodFab = false, ExpedicaoPedeCodFab = false,
+         ExpedicaoVerVendasCapturar = true, BalcaoVerOrcamentoCapturar = true, convorcsemapagar = true,
+         convorcsemapagarprepedido = true, enviarcaixa = false, MostraValorRetirada = false,
+         PagamentoPrecoPercentual = false, ExibirLimite = false, escrevaobs = false, EstoqueNegativoOrcamento = true,
+         ImprimirNotaRetiradaCaixa = false, FormaPagamentoObrigatorio = false, BalcaoAlternaPreco = false,
+         LancarAutomatico = true, ImprimeDadosClienteMI = true, UsarMetroCubico = false,
+         caixavendaexibirempresa = false, BalcaoVerF7 = false, CorteVisivel = false, PagamentoDesconto = true,
+         ImprimirDelivery = false, GerarRelatorio = true, CapturarOrdemServicoVisivel = false,
+         CapturarPrePedidoVisivel = false, capturarorcamento = false, Delivery = true,
+         EnviarPagamentosAvista = true, MouseVisivel = true, CalculadoraVisivel = true, ConverterUnidade = false,
+         CaixaEmitirOrcamento = true, PerguntaImprimeSimples = true, CaixaAlternaPreco = false,
+         FiguraRandomica = false, BalcaoImprimeNota = false, AlertaSaldoNegativo = true,
+         ImprimeRazaoSocial = true, integrarcupomtxt = false;
+    QString titulobalcao, titulocaixa, tituloexpedicao, ObsOrcamento;
+    QString CodigoFilizola, CodigoToledo;
+    QString caixacliente, caixavendedor, balcaocliente, BalcaoVendedor;
+    bool ImprimeNota = false;
+    QString PortaDaruma;            // "COM" + port + ":9600,n,8,1"
+    QString FormasComDias;          // "(" + name + ")" for each form with instalment days
+    QString NomePrecoVenda, NomePrecoPromocao;  // labels of the product dataset's prices
+    // The defaults of the last counter or cashier opening of the run (the
+    // dispatch mode has none of its own).
+    QString defaultCustomer, defaultSeller;
+};
+
+// The flags FormaAtende takes from the workstation's options.
+struct CounterOptions {
+    bool caixaexpedicaofiscal = false, caixaexigeconfirmacao = false, caixaimprimetroco = false,
+         caixabaixamateriaprima = false, imprimeassinaturaclientecaixa = false, ExpedicaoImprimeNota = false,
+         mostrefotoproduto = false, SitTribVisivel = false, BalcaoVerDesconto = false;
+};
+
+// The rights taken at the opening.
+struct CounterRights {
+    bool BalcaoAlterarQtde = false, MovimentoVer = false, CaixaTrocaProduto = false, caixaeditacaixa = false,
+         RelatorioCaixaTela = false, CaixaLiberaReimpressao = false, AutorizaPagamentoPessoaFisica = false,
+         CaixaAdministrativaTef = false, BaixaPagamento = false, CaixaEstornar = false, ExcluirVenda = false,
+         CaixaAbortarVenda = false, ExcluirItem = false, AlterarPreco = false, Supervisor = false;
+};
+
+// The counter's module state: one copy for the program, set again at each
+// opening.
+struct CounterModule {
+    QString ModoAtendimento;
+    QString EmpresaAnterior;
+    bool ExibeFiguras = false;
+    bool FormasRestritas = false;
+    QString DocumentoCapturado;
+    double QuantidadeProximoItem = 1;
+    CounterSettings config;
+    CounterOptions options;
+    CounterRights rights;
+    // The concentrator's code tables of the fuel forecourt (22 entries).
+    QStringList concentratorCodes, concentratorCommands;
+};
+CounterModule& counterModule();
+
+// The clock of this workstation (the greeting reads it); tests set it.
+std::function<QTime()>& workstationClock();
+
+// The file that marks a coupon closed on the printer whose sale is not
+// posted yet: the next opening leaves that coupon to the posting's retry.
+QString postingPendingMarkPath(const shell::TFormDazivid& hub);
+// The open-coupon marker.
+QString openCouponMarkerPath(const shell::TFormDazivid& hub);
+
+// The character code a key press gives the counter's key handlers (13 Enter,
+// 27 Esc, 8 Backspace, else the character typed); 0 for a key that types
+// nothing.
+int typedKeyCode(const QKeyEvent& key);
+
+// The working date: the database server's, as the hub holds it.
+QDate serverDate(const shell::TFormDazivid& hub);
+
+// How a cell of the sale grid is drawn, by the state of its row.
+struct CellLook {
+    QColor text = Qt::black;
+    QColor back = Qt::white;
+    bool bold = true, italic = false, strikeOut = false;
+};
+CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QString& tipoProduto, const QString& tipo,
+                      bool selectedAndFocused);
+
+class TBalcao;
+// The counter of the run, or null.
+TBalcao* Balcao();
+// Creates the counter (or takes the open one) and opens it in the mode.
+void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
+                 QWidget* parent);
+
+class TBalcao : public ui::Screen, public CounterView {
+    Q_OBJECT
+public:
+    explicit TBalcao(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    ~TBalcao() override;
+
+    // The data module (null when its creation failed).
+    TCaixaDb* CaixaDb() const { return caixaDb_.get(); }
+    shell::TFormDazivid& hub() const { return hub_; }
+
+    // ------------------------------------------------ opening
+    // Sets the screen up for the mode and shows it; false when the opening
+    // failed (the screen is then to be freed, never shown).
+    bool FormaAtende(const QString& modeCode, const QString& title);
+    void MontaTela();
+    void FormShow();
+    void FormActivate();
+    void AssimilaConfiguracao();
+    bool openingFailed() const { return openingFailed_; }
+
+    // ------------------------------------------------ sale
+    void LimparDados();
+    void SomaTotal();
+    // The cash entry's Enter; `opening` posts the till's opening row without
+    // questions.
+    void ReceberSigaClick(bool opening = false);
+    // Cancels the coupon open on the printer and clears the sale.
+    void CancelaCupomAbertoClick();
+
+    // ------------------------------------------------ item entry
+    // The entry line's key press. `key` is the character code (13 Enter,
+    // 27 Esc, 8 backspace, 10 line feed); 0 afterwards when the key was
+    // taken. Callers that enter a code put it into DEntrada and pass 13.
+    void DEntradaKeyPress(QObject* sender, int& key);
+    // Whether `quantidade` more of the product fits its stock balance after
+    // what the sale already holds; `recno` names a row left out (0 none).
+    bool SaldoDisponivel(const QString& codigo, int recno, double quantidade);
+    // Prints the current item on the fiscal coupon; the first item of a sale
+    // opens the coupon. A refusal shows its message, takes the row out and
+    // aborts quietly; false when there is no driver to print with.
+    bool ImpressaoConcumitante();
+    // The position of a row on the fiscal coupon, zero-padded to `largura`.
+    QString PosicaoReferente(int recno, int largura);
+
+    // Row events of ItBalcao.
+    void ItBalcaoAfterInsert();
+    void ItBalcaoBeforePost();
+    void ItBalcaoAfterPost();
+    void ItBalcaoBeforeDelete();
+    void AntesScroll();
+    void DepoisScroll();
+    void MostraFigura();
+
+    // Typed values of the item fields (grid cells and bound fields).
+    // A cell of the sale grid typed into: the field's rule, then the post.
+    void editCell(int row, const QString& field, const QString& text);
+    void LiberaAlteracao(const QString& field, const QString& text);
+    void ItBalcaoQTDEValidate();
+    void ItBalcaoDescontoAcrescimoSetText(const QString& field, const QString& text);
+    void ItBalcaoVLACRESCIMOValidate();
+    void ItBalcaoUnidadeSetText(const QString& text);
+    void ItBalcaoSITTRIBValidate();
+
+    // Leaving a field: the grid's totals and the payment slots.
+    void CorSaida(QWidget* sender);
+    // Slot `slot` (1 to 3) left: slot + 1 gets what remains of the sale.
+    void CascataPagamento(int slot);
+
+    // The item edit panel (F10), the manufacturer-code panel and the
+    // product list.
+    void DescontoClick();
+    void DescontoSaidaClick(bool confirmed);
+    // Enter or Esc in a field of the item panel.
+    void DbCodigoKeyPress(QWidget* field, bool escape);
+    void SigaCodigoFabricaClick();
+    void EdCodigoFabricaKeyPress(int& key);
+    void EstokClick();
+    void DbgVendaKeyPress(int& key);
+
+    // Working values of the item being entered.
+    double PrecoItem = 0;
+    double ComissaoItem = 0;
+    double IcmsItem = 0;
+    double ReducaoItem = 0;
+    double CotacaoDolar = 1;
+    // Set while kits and serial lines are entered through the entry line:
+    // posting then skips the price, total and commission rules.
+    bool LancamentoInterno = false;
+
+    // ------------------------------------------------ leaving
+    void FecharArquivos(const QString& question);
+    void CloseArquivos();
+    void RelogioTimer();
+    void SomePanel();
+
+    // ------------------------------------------------ CounterView
+    QString tillNumber() const override;
+    QString modeTitle() const override;
+    bool previewPanelVisible() const override;
+    void TotalSerial() override;
+    void showBalance(const QString& text) override;
+    void showPlainPicture(const QPixmap& picture) override;
+
+    // Counter values of the sale.
+    double SaleRunningTotal = 0;
+    double ExchangeRunningTotal = 0;
+    double DescontoItens = 0;
+    bool CupomAberto = false;
+    double IcmsVendaCliente = 0;
+    double SavedSaleTotal = 0;
+    double ExchangeVoucherAmount = 0;
+
+    // ------------------------------------------------ controls
+    QFrame* PnVenda;
+    QFrame* PnCabecalho;
+    QLabel* LbVendedor; QLabel* NomeVendedor;
+    QLabel* LbDatax; QLabel* DataNow; QLabel* LbHorax; QLabel* HoraNow;
+    QLabel* LbOperador; QLabel* NomeUsuario;
+    QLabel* TipoAtendimento;
+    QLabel* PnCarga;
+    QLabel* LbCaixa; QLabel* NumCaixa;
+    QLabel* LbCliente; QLabel* NomeCliente;
+    QLabel* LbUsar; QLabel* LbTipoPreco; QComboBox* CbTipoPreco;
+    QLabel* TotalDisplay;
+    QLabel* Logo;
+    QLabel* PnProduto;
+    QLabel* LbCodFab; QLabel* PnCod;
+    QLabel* LbItens; QLabel* TotalItens;
+    QLabel* PnSaldo;
+    QFrame* PnCodigo; QLabel* LbProduto; QLineEdit* DEntrada;
+    QFrame* Esq2;
+    QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
+    QFrame* PnCaixa; QPushButton* DescontoItemImp; QLabel* LbQtde; QLabel* QtdeDisplay;
+    QFrame* PnFigura; QLabel* Figura; QLabel* ImLogo;
+    QFrame* PnEmpresaExpedicao; QLabel* LbEmpresaExpedicao; QComboBox* CbEmpresaExpedicao;
+    QFrame* PnExibirVidro; QPushButton* BtVidro;
+    QFrame* PnCapturarOrdemServico; QPushButton* BtCapturarOrdemServico;
+    QFrame* PnCapturarPrePedido; QPushButton* BtCapturarPrePedido;
+    QFrame* PnExibirSerie; QPushButton* BtSerie;
+    QLabel* PnNumeroVenda;
+    QFrame* PnMix; QFrame* PnProdutos; QFrame* PnPeso; QLabel* PesoLiquido; QTableView* DbgVenda;
+    QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
+    QFrame* PnTipoAtendimento;
+    QPushButton* MouseHelp; QPushButton* Excluir; QPushButton* BtImprime; QPushButton* ComoPagar;
+    QPushButton* Calcular; QPushButton* Desconto; QPushButton* Util; QPushButton* Kit; QPushButton* BtCaixaTroca;
+    QPushButton* SaidaGeral; QPushButton* Check; QPushButton* BtCaixaCapturarOrcamento; QPushButton* CapturarCaixa;
+    QPushButton* CapturarBalcao; QPushButton* BtPaf;
+
+    // Pop-up panels (hidden until the Parts that show them).
+    QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
+    QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar; QFrame* PnTroca;
+    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnExcluir; QFrame* PnCancelaBanese; QFrame* PnVidro;
+    QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnSerie; QFrame* PnImpressao; QFrame* pnCat52;
+    QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
+
+    // Controls of the panels that the opening sets.
+    QLabel* PnLbRecebimento; QLabel* LbValorRecebimento; QLineEdit* ValorReceber; QLabel* LbFormaRecebimento;
+    QComboBox* FormaReceber; QLabel* LbFinalidadeRecebimento; QLineEdit* FinalidadeReceber; QPushButton* ReceberSiga;
+    QComboBox* FormaRetirada; QComboBox* Forma2; QComboBox* Forma3; QComboBox* Forma4;
+    QComboBox* PreviaForma2; QComboBox* PreviaForma3; QComboBox* PreviaForma4;
+    QComboBox* CbOperador; QComboBox* FechamentoOperador; QComboBox* CbEmpresa; QLabel* LbRelatorioEmpresa;
+    QLineEdit* AcrescimoP; QLineEdit* AcrescimoR; QLineEdit* AcrescimoTotal; QLineEdit* DbDescontoUnitario;
+    QPushButton* BtCaixaRetirada; QPushButton* BtCaixaEntrada; QPushButton* BtCaixaNotaFiscal;
+    QPushButton* BtCaixaEditarCaixa; QPushButton* AdminCancHiperTEF; QPushButton* Estorno;
+    QPushButton* BtCaixaExcluirVenda; QPushButton* BtFechamentoSupervisor; QPushButton* BtFechamentoOperadora;
+    QPushButton* BtCaixaReimprimirVenda; QPushButton* BtCaixaPapeImpressao; QPushButton* Sintegra60;
+    QPushButton* Sangria; QPushButton* BtEmitirOrcamento; QPushButton* ExecutarPagamentoNormal;
+    QPushButton* DescontoEspecial; QPushButton* DescontoEspecialCaixa; QPushButton* Maquina;
+    QLabel* LbRelatorio; QPushButton* CkVendas;
+    QLabel* LbObservacao; QLineEdit* ObservacaoCupom; QLabel* LbObsBalcao; QLineEdit* EdObsBalcao;
+    QLabel* DescontoConcedido; QLabel* DescontoBalcaoConcedido;
+    QLabel* ImBotao;
+    QLineEdit* EdCodigoFabrica; QPushButton* SigaCodigoFabrica;
+    QLineEdit* DbCodigo; QLineEdit* DbProduto; QLineEdit* DbQuantidade; QLineEdit* DbValorTotal;
+    QLineEdit* DescontoP; QLineEdit* DescontoR;
+    QLineEdit* Valor1; QLineEdit* Valor2; QLineEdit* Valor3;
+    QLineEdit* PreviaValor1; QLineEdit* PreviaValor2; QLineEdit* PreviaValor3;
+
+    // Timers.
+    QTimer* Relogio; QTimer* TimerCupom; QTimer* TempoBalanca; QTimer* CapturaBico;
+
+    // The sale grid's model on ItBalcao.
+    ui::QueryGridModel* gridModel() const { return gridModel_; }
+    // Reloads the sale grid from ItBalcao.
+    void refreshGrid();
+    // The item columns shown and their titles ("CODIGO" -> "Código").
+    bool columnShown(const QString& field) const;
+    QString columnTitle(const QString& field) const;
+    // The field by which the rows are ordered is marked green.
+    bool columnMarked(const QString& field) const;
+    // Whether the seller register holds `seller` for `company` (or for every
+    // company), with his commission; asked once per seller and coupon.
+    bool registeredSeller(const QString& seller, const QString& company, double& percent) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The screen, part by part; the entry column is returned for the body's row.
+    void buildScreen();
+    void buildHeader();
+    void buildBanner();
+    QWidget* buildEntryColumn();
+    void buildItemsArea();
+    void buildKeyBar();
+    void buildPopUps();
+    void buildTimers();
+    // The opening in a mode, step by step.
+    void failOpening(const QString& text, const QString& caption);
+    void fillOpeningCombos();
+    void readOpeningState(const QString& modeCode);
+    void armFiscalKeys(bool fiscalPrinter, bool paf);
+    void showMode(const QString& modeCode);
+    void openCounterMode();
+    void openCashierMode(bool fiscalPrinter, bool paf);
+    void openDispatchMode();
+    void showItemsOrNozzles(bool fuel);
+    void checkCompanyAndTill();
+    // The widths of the sale grid's columns, in per cent of its panel.
+    void fitColumns();
+    QFrame* popUp(const QString& name, const QString& title);
+    void setColumn(const QString& field, bool shown, const QString& title = {});
+    void openItems(const QString& condition);
+    void applyRights();
+    void defaultCustomerAndSeller();
+    QString nick(const QString& text) const;
+    bool hasFiscalPrinter() const;
+    bool cashierMode() const;
+    void standIn(const QString& key);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Steps of the entry line's Enter: false when the handler stops.
+    bool enterItem(QObject* sender, const QString& empresaItem, int& key);
+    bool printerReady();
+    // Takes the item being printed out of the sale after a refusal.
+    void discardItem();
+    void wireItemEvents();
+    // A column of the workstation row as the coupon in progress reads it.
+    QString configgrl(const QString& column) const;
+    void showItemPanels();
+    // The workstation row (`configgrl`), the tax table (`tributo`) and the
+    // registered sellers as the coupon in progress reads them: taken at its first item and again after
+    // the configuration is assimilated, never once per item.
+    struct CouponTables {
+        bool loaded = false;
+        QHash<QString, QString> workstation;                 // lower-cased column -> value
+        QHash<QString, std::pair<double, double>> taxes;     // tax code -> ICMS, REDUCAO
+        QHash<QString, double> sellers;                      // registered seller|company -> PERCENTUAL
+    };
+    mutable CouponTables couponTables_;
+    const CouponTables& couponTables() const;
+
+    shell::TFormDazivid& hub_;
+    std::unique_ptr<TCaixaDb> caixaDb_;
+    QString caixaDbError_;
+    ui::QueryGridModel* gridModel_;
+    QString itemCondition_;
+    bool openingFailed_ = false;
+    bool closingAfterFailure_ = false;
+    bool wasDeactivated_ = false;
+    bool receivingOpening_ = false;
+    bool shownOnce_ = false;
+};
+
+} // namespace pos::internal

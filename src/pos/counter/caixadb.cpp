@@ -1,0 +1,349 @@
+#include "pos/counter/caixadb.h"
+#include "pos/posting/cancelamentovenda.h"
+#include "data/genericodb.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/drive.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/hub/panels.h"
+#include "shell/routines/conversions.h"
+#include <QDate>
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+QString TCaixaDb::LastGlassCode;
+QString TCaixaDb::LastGlassDescription;
+QString TCaixaDb::PendingCancelNumber;
+
+namespace {
+
+QString withNickname(const shell::TFormDazivid& hub, const QString& text)
+{
+    return hub.setting(u"ApelidoUsuario"_s) + text;
+}
+
+} // namespace
+
+db::Query& TCaixaDb::add(const QString& name, const QString& table, db::Connection& connection, const QString& order)
+{
+    auto q = std::make_unique<db::Query>(&connection);
+    q->sql = u"select * from "_s + table + (order.isEmpty() ? QString() : u" order by "_s + order);
+    db::Query& ref = *q;
+    datasets_[name.toLower()] = std::move(q);
+    databases_[name.toLower()] = &connection == &hub_.ZivaraRede ? u"network"_s
+                                 : &connection == &hub_.ZivaraLocal ? u"workstation"_s
+                                                                    : u"scratch"_s;
+    return ref;
+}
+
+TCaixaDb::TCaixaDb(shell::TFormDazivid& hub, CounterView* view)
+    : hub_(hub),
+      view_(view),
+      ItBalcao(add(u"ItBalcao"_s, u"itbalcao"_s, hub.ZivaraLocal)),
+      CfBalcao(add(u"CfBalcao"_s, u"cfbalcao"_s, hub.ZivaraLocal)),
+      PagarTmp(add(u"PagarTmp"_s, u"pagartmp"_s, hub.Tmp)),
+      SerialTmp(add(u"SerialTmp"_s, u"serialtmp"_s, hub.Tmp)),
+      VendaX(add(u"VendaX"_s, u"venda"_s, hub.ZivaraRede)),
+      // The payment forms and tax codes: the workstation's own copies when
+      // a fiscal printer is configured here, else the shop's forms.
+      FormaPag(add(u"FormaPag"_s, u"formapag"_s,
+                   hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal, u"descricao"_s)),
+      Tributo(add(u"Tributo"_s, u"tributo"_s, hub.ZivaraLocal)),
+      Empresa(add(u"Empresa"_s, u"empresa"_s, hub.ZivaraRede, u"descricao"_s))
+{
+    // The sale in progress lives in the workstation's own tables: without
+    // them the counter has nothing to work on.
+    if (!hub.ZivaraLocal.connected() || !hub.Tmp.connected())
+        throw CaixaDbError("the workstation database is not connected");
+    for (const QString& table : {u"itbalcao"_s, u"cfbalcao"_s}) {
+        db::Query probe;
+        if (!hub.OpenQueryRetrying(probe, hub.ZivaraLocal, u"select * from "_s + table + u" limit 0"_s, false))
+            throw CaixaDbError(("the table " + table + " cannot be opened").toStdString());
+    }
+
+    add(u"Vidro"_s, u"vidro"_s, hub.Tmp);
+    add(u"Estoque"_s, u"estoque"_s, hub.ZivaraRede);
+    add(u"EstoqueImagem"_s, u"estoque"_s, hub.ZivaraRede);
+    add(u"Unidade"_s, u"unidade"_s, hub.ZivaraRede);
+    add(u"Kit"_s, u"kit"_s, hub.ZivaraRede);
+    add(u"Serie"_s, u"serie"_s, hub.ZivaraRede);
+    add(u"Dolar"_s, u"dolar"_s, hub.ZivaraRede);
+    add(u"Grupo"_s, u"grupo"_s, hub.ZivaraRede);
+    add(u"SubGrupo"_s, u"subgrupo"_s, hub.ZivaraRede);
+    add(u"Cliente"_s, u"cliente"_s, hub.ZivaraRede, u"fantasia"_s);
+    add(u"Vendedor"_s, u"vendedor"_s, hub.ZivaraRede, u"Nome"_s);
+    add(u"Estado"_s, u"estado"_s, hub.ZivaraRede);
+    add(u"Contador"_s, u"contador"_s, hub.ZivaraRede);
+    add(u"VendaDetX"_s, u"vendadet"_s, hub.ZivaraRede);
+    add(u"Detalhe"_s, u"vendadet"_s, hub.ZivaraRede);
+    add(u"OrDet"_s, u"vendadet"_s, hub.ZivaraRede);
+    add(u"Transito"_s, u"transito"_s, hub.ZivaraRede);
+    add(u"ItTrans"_s, u"ittrans"_s, hub.ZivaraRede);
+    add(u"RecPag"_s, u"recpag"_s, hub.ZivaraRede, u"documento"_s);
+    add(u"Caixa"_s, u"caixa"_s, hub.ZivaraRede);
+    add(u"Apurado"_s, u"apurado"_s, hub.ZivaraRede);
+    add(u"ApuradoDet"_s, u"apuradodet"_s, hub.ZivaraRede);
+    add(u"VendaPetrax"_s, u"moviment"_s, hub.ZivaraRede);
+    add(u"Tanque"_s, u"tanque"_s, hub.ZivaraRede);
+    add(u"Bomba"_s, u"bomba"_s, hub.ZivaraRede);
+    add(u"FimDia"_s, u"fimdia"_s, hub.Tmp);
+    add(u"Sangria"_s, u"sangria"_s, hub.Tmp);
+    add(u"ReceTmp"_s, u"recetmp"_s, hub.Tmp);
+    add(u"Moviment"_s, u"moviment"_s, hub.Tmp);
+    add(u"MoviTot"_s, u"movitot"_s, hub.Tmp);
+    add(u"TotPri"_s, u"totpri"_s, hub.Tmp, u"custoprincipal"_s);
+    add(u"DetTmp"_s, u"detalhe"_s, hub.Tmp);
+    add(u"DetalheTmp"_s, u"detalhe"_s, hub.Tmp);
+    add(u"ServicoTmp"_s, u"servico"_s, hub.Tmp);
+
+    for (const char* name : {"ItBalcao", "CfBalcao", "PagarTmp", "SerialTmp", "Vidro", "Estoque", "Cliente", "Vendedor",
+                             "Empresa", "FormaPag", "Transito", "ItTrans", "VendaX", "VendaDetX", "DetTmp"}) {
+        const QString n = QString::fromLatin1(name);
+        sources_[u"Ds"_s + n] = DataSource{u"Ds"_s + n, &dataset(n)};
+    }
+    sources_[u"DsImagem"_s] = DataSource{u"DsImagem"_s, &dataset(u"Grupo"_s)};
+
+    // 1. The exchange folders of the TEF managers (errors ignored).
+    for (const char* folder : {"\\disktef", "\\disktef\\dir_soli", "\\disktef\\dir_resp", "\\bcard", "\\bcard\\req",
+                               "\\bcard\\resp"})
+        QDir().mkpath(os::mapWindowsPath(QString::fromLatin1(folder)));
+
+    // 2. Money fields in the hub's money mask.
+    const QString money = hub.setting(u"DisplayFinanceiro"_s);
+    for (const char* f : {"Estoque.PRECOVENDA", "Estoque.PRECOPROMOCAO", "Estoque.PRECOREVENDA",
+                          "Estoque.PRECOPROMOCAOREVENDA", "ItBalcao.PRECOVENDA", "ItBalcao.TOTAL", "CfBalcao.DESCONTO",
+                          "CfBalcao.PAGAMENTO1", "CfBalcao.PAGAMENTO2", "CfBalcao.PAGAMENTO3", "CfBalcao.PAGAMENTO4"})
+        displayFormats_[QString::fromLatin1(f).toLower()] = money;
+    for (const char* f : {"CfBalcao.PAGAMENTO1", "CfBalcao.PAGAMENTO2", "CfBalcao.PAGAMENTO3", "CfBalcao.PAGAMENTO4",
+                          "CfBalcao.DESCONTO"})
+        editFormats_[QString::fromLatin1(f).toLower()] = money;
+    for (const char* f : {"ItBalcao.VLDESCONTO", "ItBalcao.VLACRESCIMO"})
+        displayFormats_[QString::fromLatin1(f).toLower()] = u"#,##0.00"_s;
+    for (const char* f : {"ItBalcao.DESCONTO", "ItBalcao.ACRESCIMO"})
+        displayFormats_[QString::fromLatin1(f).toLower()] = u"0.00"_s;
+    if (hub.setting(u"Decimais"_s) == u"4"_s)
+        displayFormats_[u"itbalcao.qtde"_s] = u"0.0000"_s;
+
+    // Every rule of the datasets' events.
+    PagarTmp.events.beforePost = [this](db::Query&) { PagarTmpBeforePost(); };
+    SerialTmp.events.afterPost = [this](db::Query&) { RecalculaSerial(); };
+    SerialTmp.events.afterDelete = [this](db::Query&) { RecalculaSerial(); };
+    SerialTmp.events.beforeDelete = [this](db::Query&) { SerialTmpBeforeDelete(); };
+    VendaX.events.beforePost = [this](db::Query&) { VendaBalcaoBeforePost(); };
+    installSaleDeleteRules(*this, hub, view);
+    dataset(u"Sangria"_s).events.beforeScroll = [this](db::Query&) { SangriaBeforeScroll(); };
+    dataset(u"Sangria"_s).events.afterScroll = [this](db::Query&) { SangriaBeforeScroll(); };
+    dataset(u"MoviTot"_s).events.afterScroll = [this](db::Query&) { MoviTotScroll(); };
+}
+
+TCaixaDb::~TCaixaDb()
+{
+    for (auto& [name, q] : datasets_)
+        q->events = {};
+}
+
+db::Query& TCaixaDb::dataset(const QString& name) const
+{
+    const auto it = datasets_.find(name.toLower());
+    if (it == datasets_.end())
+        throw db::Error(("TCaixaDb has no dataset " + name).toStdString());
+    return *it->second;
+}
+
+QStringList TCaixaDb::datasetNames() const
+{
+    QStringList names;
+    for (const auto& [name, q] : datasets_)
+        names << name;
+    return names;
+}
+
+QString TCaixaDb::databaseOf(const QString& name) const { return databases_.value(name.toLower()); }
+
+DataSource& TCaixaDb::source(const QString& name)
+{
+    const auto it = sources_.find(name);
+    if (it == sources_.end())
+        throw db::Error(("TCaixaDb has no data source " + name).toStdString());
+    return it->second;
+}
+
+QString TCaixaDb::displayFormat(const QString& f) const { return displayFormats_.value(f.toLower()); }
+QString TCaixaDb::editFormat(const QString& f) const { return editFormats_.value(f.toLower()); }
+
+void TCaixaDb::NaoAltera() { ui::quietAbort(); }
+void TCaixaDb::AborteInclusao() { ui::quietAbort(); }
+
+void TCaixaDb::PagamentoVindoBalcao(const QString& field, const QString& text)
+{
+    const double value = shell::ParseFloatText(text);
+    if (value < 0) {
+        ui::ShowMessageBox(withNickname(hub_, u", não são permitidos valores negativos !!!"_s), u"Alerta"_s,
+                           u"ERRO"_s, 0, ui::clRed);
+        CfBalcao.cancel();
+        ui::quietAbort();
+    }
+    const QString stored = text.trimmed().isEmpty() ? u"0,00"_s : text;
+    if (CfBalcao.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !(view_ && view_->previewPanelVisible())) {
+        const QString answer =
+            ui::ShowMessageBox(u"Se vc alterar este campo o sistema recalculará todos os dados do Pagamento vindas do "
+                               u"Balcão. Confirma ?"_s,
+                               u"Atenção !!!"_s, u"?"_s, 0, ui::clYellow);
+        if (answer != u"SIM"_s)
+            return;  // the typed value is dropped
+        CfBalcao.fieldByName(u"TipoVenda"_s).setAsString(QString());
+        CfBalcao.post();
+        CfBalcao.edit();
+    }
+    CfBalcao.fieldByName(field).setAsString(stored);
+}
+
+void TCaixaDb::PagarBalcaoDataPagamentoSetText(const QString& text)
+{
+    if (text == u"  /  /  "_s || text.trimmed().isEmpty()) {
+        PagarTmp.fieldByName(u"DataPagamento"_s).setNull();
+        PagarTmp.fieldByName(u"ValorReal"_s).setAsFloat(0);
+        return;
+    }
+    PagarTmp.fieldByName(u"DataPagamento"_s).setAsString(text);
+}
+
+void TCaixaDb::PagarTmpBeforePost()
+{
+    const QString form = PagarTmp.fieldByName(u"FormaPagamento"_s).asString();
+    if (form == u"DINHEIRO"_s)
+        return;
+    db::Query q;
+    if (!hub_.OpenQueryRetrying(q, *FormaPag.connection(),
+                                u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+        || q.isEmpty())
+        return;
+    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
+    const QDate due = PagarTmp.fieldByName(u"DataVencimento"_s).asDate();
+    if (maxDias > 0 && due.isValid() && QDate::currentDate().daysTo(due) > maxDias) {
+        ui::ShowMessageBox(u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
+                               + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
+                               + u" dia(s) ] Impossível Continuar !!!"_s,
+                           u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+}
+
+void TCaixaDb::RecalculaSerial()
+{
+    if (view_)
+        view_->TotalSerial();
+}
+
+void TCaixaDb::SerialTmpBeforeDelete()
+{
+    if (view_ && view_->modeTitle() == u"Expedição"_s)
+        return;
+    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString serial = SerialTmp.fieldByName(u"CodigoFornecedor"_s).asString();
+    db::Query inStock;
+    if (!hub_.OpenQueryRetrying(inStock, hub_.ZivaraRede,
+                                u"select recno from serie where codigobarra="_s + db::quote(serial)
+                                    + u" and empresa="_s + db::quote(company),
+                                false)
+        || !inStock.isEmpty())
+        return;
+    db::Query bought;
+    if (!hub_.OpenQueryRetrying(bought, hub_.ZivaraRede,
+                                u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
+                                    + u" and empresa="_s + db::quote(company),
+                                false)
+        || bought.isEmpty())
+        return;
+    hub_.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s
+                        + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s + db::quote(serial) + u","_s
+                        + db::quote(SerialTmp.fieldByName(u"Codigo"_s).asString()) + u","_s
+                        + db::quote(bought.fieldByName(u"numero"_s).asString()) + u")"_s);
+}
+
+void TCaixaDb::VendaBalcaoBeforePost()
+{
+    if (VendaX.fieldByName(u"Numero"_s).asString().trimmed().isEmpty()) {
+        struct Kind {
+            const char* tipo;
+            const char* kind;
+            const char* table;
+            bool lastBuy;
+        };
+        static const Kind kinds[] = {{"7", "DV", "Venda", false},
+                                     {"E", "EX", "Venda", false},
+                                     {"1", "VN", "Venda", true},
+                                     {"0", "OS", "Os", true},
+                                     {"3", "DAV", "Os", true}};
+        const QString tipo = VendaX.fieldByName(u"Tipo"_s).asString();
+        for (const Kind& k : kinds) {
+            if (tipo != QLatin1String(k.tipo))
+                continue;
+            const QString number = data::moduleOf(hub_).GeraNumero(VendaX.fieldByName(u"Empresa"_s).asString(),
+                                                                 QLatin1String(k.kind), QLatin1String(k.table),
+                                                                 view_ ? view_->tillNumber() : QString());
+            VendaX.fieldByName(u"Numero"_s).setAsString(number);
+            if (k.lastBuy)
+                hub_.setSetting(u"LastBuy"_s, number);
+            break;
+        }
+    }
+    if (VendaX.hasField(u"Placa"_s) && VendaX.fieldByName(u"Placa"_s).asString().isEmpty()) {
+        const QString number = VendaX.fieldByName(u"Numero"_s).asString();
+        if (hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(u"OR"_s))
+            VendaX.fieldByName(u"Placa"_s).setAsString(u"OR-"_s + QString(number).remove(u"OR-0"_s));
+        else
+            VendaX.fieldByName(u"Placa"_s).setAsString(number);
+    }
+}
+
+void TCaixaDb::SangriaBeforeScroll()
+{
+    db::Query& sangria = dataset(u"Sangria"_s);
+    if (!sangria.isOpen() || sangria.isEmpty())
+        return;
+    const QString document = db::quote(sangria.fieldByName(u"DOCUMENTO"_s).asString());
+    hub_.OpenQueryRetrying(dataset(u"Moviment"_s), hub_.Tmp, u"Select * from moviment Where Documento="_s + document,
+                           false);
+    hub_.OpenQueryRetrying(dataset(u"ReceTmp"_s), hub_.Tmp,
+                           u"Select * from recetmp Where CustoPrincipal="_s + document, false);
+}
+
+void TCaixaDb::MoviTotScroll()
+{
+    db::Query& total = dataset(u"MoviTot"_s);
+    if (!total.isOpen() || total.isEmpty())
+        return;
+    hub_.OpenQueryRetrying(dataset(u"Moviment"_s), hub_.Tmp,
+                           u"select * from moviment where Descricao="_s
+                               + db::quote(total.fieldByName(u"DESCRICAO"_s).asString()) + u" order by Grupo"_s,
+                           false);
+}
+
+void TCaixaDb::MostraLimite(double amount)
+{
+    double remaining = shell::ParseFloatText(hub_.setting(u"LimiteRestante"_s));
+    if (remaining != 0) {
+        remaining += amount;
+        hub_.setSetting(u"LimiteRestante"_s,
+                        shell::FormatNumberText(remaining, std::max(0, hub_.settings.integer(u"Decimais"_s))));
+    }
+    if (view_)
+        view_->showBalance(u"Saldo = "_s + hub_.setting(u"LimiteRestante"_s));
+}
+
+void TCaixaDb::MostraZiviredi()
+{
+    if (!view_)
+        return;
+    // The hub's picture of the program (errors leave the picture empty).
+    view_->showPlainPicture(hub_.panels().titlePicture());
+}
+
+} // namespace pos::internal

@@ -1,0 +1,244 @@
+// The customer, seller and price type of the sale in progress.
+#include "pos/counter/cliente.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "pos/counter/balcao.h"
+#include "pos/counter/teclas.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/payment/pagamento.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+
+QString defaultCustomer()
+{
+    const CounterModule& m = counterModule();
+    return m.ModoAtendimento == u"BALCAO"_s ? m.config.balcaocliente
+           : m.ModoAtendimento == u"CAIXA"_s ? m.config.caixacliente
+                                             : m.config.defaultCustomer;
+}
+
+// What the account window leaves for the sale when it takes a customer:
+// the code, the activity and the credit, from the customer register. A
+// name not registered leaves no credit.
+void takeCustomerValues(shell::TFormDazivid& hub, const QString& name)
+{
+    db::Query q;
+    const bool found = hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                             u"select Codigo,Atividade from cliente where Fantasia="_s
+                                                 + db::quote(name) + u" limit 1"_s,
+                                             false)
+                       && !q.isEmpty();
+    hub.setSetting(u"ClienteCodigo"_s, found ? q.field(0).asString().trimmed() : QString());
+    hub.setSetting(u"AtividadeCliente"_s, found ? q.field(1).asString().trimmed() : QString());
+    if (!found) {
+        for (const char* key : {"LimiteCredito", "LimiteDisponivel", "LimiteRestante", "VencimentoFidelidade"})
+            hub.setSetting(QLatin1String(key), QString());
+        return;
+    }
+    creditoCliente(hub, name);
+    hub.setSetting(u"LimiteRestante"_s, hub.setting(u"LimiteDisponivel"_s));
+}
+
+// The customer account window of the finance area when the program has it;
+// until then a pick from the customer list, which tells no credit.
+void chooseCustomer(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    hub.setSetting(u"VidaCliente"_s, QString());
+    const QStringList args = {counter.NomeCliente->text().trimmed(), hub.setting(u"EmpresaPadrao"_s),
+                              hub.setting(u"VendaContaCliente"_s), defaultCustomer(), u"Caixa"_s, u"NAO"_s};
+    if (shell::Screens::openIfPublished(hub, u"TVidaCliente.VidaMostrar"_s, args, &counter))
+        return;
+    QLineEdit chosen;
+    shell::OpenF3Lookup(hub, u"cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, QString(), QString(),
+                        u"Vida do Cliente com a Empresa"_s, 300, 0, 0, 450, {}, u"Fantasia"_s,
+                        u" order by Fantasia"_s, &chosen, QString(), true);
+    const QString name = chosen.text().trimmed();
+    hub.setSetting(u"VidaCliente"_s, name);
+    if (!name.isEmpty())
+        takeCustomerValues(hub, name);
+}
+
+void postBlock(TBalcao& counter, const char* column, const QString& text)
+{
+    db::Query& cf = counter.CaixaDb()->CfBalcao;
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    if (cf.state() == db::DatasetState::Browse)
+        cf.edit();
+    cf.fieldByName(QString::fromLatin1(column)).setAsString(text);
+    cf.post();
+}
+
+} // namespace
+
+void VerClienteClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (!counter.CaixaDb())
+        return;
+    counter.setCursor(Qt::WaitCursor);
+    chooseCustomer(counter);
+    counter.unsetCursor();
+
+    // 2.
+    const QString chosen = hub.setting(u"VidaCliente"_s).trimmed();
+    if (!chosen.isEmpty()) {
+        postBlock(counter, "cliente", chosen);
+        // The name as the block keeps it: a longer one is cut to its column.
+        const db::Query& cf = counter.CaixaDb()->CfBalcao;
+        counter.NomeCliente->setText(u" "_s + (cf.isOpen() && !cf.isEmpty() ? cf.textOf(u"cliente"_s) : chosen));
+    }
+
+    // 3.
+    counter.IcmsVendaCliente = 0;
+    const CounterSettings& config = counterModule().config;
+    db::Query customer;
+    if (hub.OpenQueryRetrying(customer, hub.ZivaraRede,
+                              u"select preco,CGC,INSCRICAOESTADUAL,UF from cliente where Fantasia="_s
+                                  + db::quote(counter.NomeCliente->text().trimmed()) + u" limit 1"_s,
+                              false)
+        && !customer.isEmpty()) {
+        bool number = false;
+        const int priceType = customer.field(0).asString().trimmed().toInt(&number);
+        if (number && priceType >= 0 && priceType < counter.CbTipoPreco->count())
+            counter.CbTipoPreco->setCurrentIndex(priceType);
+        const QString cgc = customer.field(1).asString().trimmed();
+        if (!config.FormaPagamentoPessoaFisica.trimmed().isEmpty()) {
+            PaymentReleaseFlags& flags = paymentReleaseFlags();
+            flags.PagamentoPessoaFisicaLiberado = false;
+            bool whole = false;
+            const int head = cgc.left(3).toInt(&whole);
+            flags.ClientePessoaFisica = whole && head == 0;
+        }
+        const QString uf = customer.field(3).asString().trimmed();
+        db::Query state;
+        if (!uf.isEmpty() && !cgc.isEmpty() && !customer.field(2).asString().trimmed().isEmpty()
+            && hub.OpenQueryRetrying(state, hub.ZivaraRede,
+                                     u"select ICMSVENDA from estado where codigo="_s + db::quote(uf) + u" limit 1"_s,
+                                     false)
+            && !state.isEmpty())
+            counter.IcmsVendaCliente = state.field(0).asFloat();
+    }
+
+    // 4. The credit left after this sale.
+    if (!chosen.isEmpty()) {
+        if (shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s)) > 0 && config.ExibirLimite) {
+            const double left = shell::ParseFloatText(hub.setting(u"LimiteRestante"_s))
+                                - shell::ParseFloatText(counter.TotalDisplay->text());
+            const QString text = shell::FormatNumberText(left, 2);
+            counter.PnSaldo->setText(u"Saldo = "_s + text);
+            counter.PnSaldo->show();
+            hub.setSetting(u"LimiteRestante"_s, text);
+        } else {
+            counter.PnSaldo->hide();
+        }
+    }
+
+    // 5.
+    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        db::Query& sale = counter.CaixaDb()->VendaX;
+        if (sale.isOpen() && !sale.isEmpty() && sale.hasField(u"CLIENTE"_s)) {
+            sale.edit();
+            sale.fieldByName(u"CLIENTE"_s).setAsString(counter.NomeCliente->text().trimmed());
+            sale.post();
+        }
+    }
+    focusEntry(counter);
+}
+
+void VendedorClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (!counter.CaixaDb())
+        return;
+    db::Query& cf = counter.CaixaDb()->CfBalcao;
+    if (cf.isOpen() && !cf.isEmpty()) {
+        // The list writes the name chosen into the block; a list left
+        // without a choice leaves it empty and the block as it was.
+        cf.edit();
+        cf.fieldByName(u"vendedor"_s).setAsString(QString());
+        const QString where = u" where (Demissao='' or Demissao is null) and (tipo='vendedor' or tipo='' or tipo is null)"
+                              u" and (Empresa="_s
+                              + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" or empresa is null or empresa='')"
+                              u" order by Nome"_s;
+        shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(),
+                            u"Definição do Vendedor"_s, 400, 0, 0, 450, shell::FieldTarget{&cf, u"vendedor"_s},
+                            u"nome"_s, where, nullptr, QString(), true);
+        const QString after = cf.fieldByName(u"vendedor"_s).asString();
+        if (!after.trimmed().isEmpty()) {
+            cf.post();
+            counter.NomeVendedor->setText(u" "_s + after.trimmed());
+        } else {
+            cf.cancel();
+        }
+    }
+    focusEntry(counter);
+}
+
+bool salePartiesChosen(TBalcao& counter)
+{
+    const auto blank = [](const QLabel* caption) { return caption->text().trimmed().isEmpty(); };
+    if (blank(counter.NomeCliente))
+        VerClienteClick(counter);
+    if (blank(counter.NomeCliente))
+        return false;
+    if (blank(counter.NomeVendedor))
+        VendedorClick(counter);
+    return !blank(counter.NomeVendedor);
+}
+
+bool sellerRegistered(TBalcao& counter, double* percent)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString seller = counter.NomeVendedor->text().trimmed();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    double found = 0;
+    if (counter.registeredSeller(seller, company, found)) {
+        if (percent)
+            *percent = found;
+        return true;
+    }
+    ui::ShowMessageBox(company.isEmpty()
+                           ? u"Vendedor ["_s + seller + u"] não Encontrado !!! Cadestre na Tabela de Vendedores !!!"_s
+                           : u"Vendedor ["_s + seller + u"] Empresa ["_s + company
+                                 + u"] não Encontrado !!! Cadestre na Tabela de Vendedores !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return false;
+}
+
+QStringList& shownPriceColumns()
+{
+    static QStringList columns{u"PRECOVENDA"_s, u"PRECOPROMOCAO"_s};
+    return columns;
+}
+
+void CbTipoPrecoChange(TBalcao& counter)
+{
+    static const char* const byType[][2] = {{"PRECOVENDA", "PRECOPROMOCAO"}, {"PRECOVENDA", nullptr},
+                                            {"PRECOPROMOCAO", nullptr},      {"PRECOREVENDA", nullptr},
+                                            {"PRECOPROMOCAOREVENDA", nullptr}};
+    const int index = std::clamp(counter.CbTipoPreco->currentIndex(), 0, 4);
+    QStringList& shown = shownPriceColumns();
+    shown.clear();
+    for (const char* column : byType[index])
+        if (column)
+            shown << QLatin1String(column);
+    counterModule().config.TipoPrecoEscolhido = index;
+    focusEntry(counter);
+}
+
+} // namespace pos::internal

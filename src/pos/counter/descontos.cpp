@@ -1,0 +1,250 @@
+// Item discounts and surcharges of the item edit panel.
+#include "pos/counter/descontos.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QEvent>
+#include <QFrame>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+constexpr ui::TColor kTeal = 8421376;
+
+db::Query& items(TBalcao& counter) { return counter.CaixaDb()->ItBalcao; }
+
+double value(TBalcao& counter, const char* field)
+{
+    return items(counter).fieldByName(QString::fromLatin1(field)).asFloat();
+}
+
+void setValue(TBalcao& counter, const char* field, double v)
+{
+    db::Query& it = items(counter);
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    it.fieldByName(QString::fromLatin1(field)).setAsFloat(v);
+}
+
+QString money(double v) { return shell::FormatNumberText(v, 2); }
+
+int decimals(const TBalcao& counter) { return std::max(0, counter.hub().settings.integer(u"Decimais"_s)); }
+
+// The company's maximum discount in per cent; 0 or less: none.
+double maximumDiscount(const TBalcao& counter) { return shell::ParseFloatText(counter.hub().setting(u"DescontoMaximo"_s)); }
+
+// The typed text of a field goes through the item's field rules first.
+void takeTyped(TBalcao& counter, QLineEdit* field, const char* column)
+{
+    if (field->isReadOnly())
+        return;
+    const QString text = field->text().trimmed().isEmpty() ? u"0"_s : field->text();
+    counter.ItBalcaoDescontoAcrescimoSetText(QString::fromLatin1(column), text);
+}
+
+// A discount above the maximum, released by a supervisor; `discount` is how
+// the release's text names it.
+bool released(TBalcao& counter, const QString& discount, double percent)
+{
+    const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
+                           + counter.NomeCliente->text().trimmed() + u" Produto:"_s
+                           + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
+                           + u" sobre Preço Venda:"_s
+                           + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
+    return counter.hub().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
+                                               percent);
+}
+
+void refuse(TBalcao& counter, const QString& text)
+{
+    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
+}
+
+bool itemOpen(TBalcao& counter)
+{
+    return counter.CaixaDb() && items(counter).isOpen()
+           && (!items(counter).isEmpty() || items(counter).state() == db::DatasetState::Insert);
+}
+
+// The exits of the panel's fields, run when a field is left with a text it
+// was not yet checked with.
+class DiscountFields : public QObject {
+public:
+    explicit DiscountFields(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == counter_.PnDesconto) {
+            if (event->type() == QEvent::Show)
+                ui::runGuarded([this] { panelShown(); });
+            return false;
+        }
+        auto* field = static_cast<QLineEdit*>(watched);
+        // A field the cashier comes to shows its amount selected: what is
+        // typed replaces the "0,00".
+        if (event->type() == QEvent::FocusIn) {
+            field->selectAll();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            if (field == counter_.AcrescimoTotal) {
+                ui::runGuarded([this] { AcrescimoTotalEnter(counter_); });
+                return true;
+            }
+            if (!leave(field))
+                return true;  // refused: the field keeps the focus
+            if (field == counter_.AcrescimoP) {
+                counter_.AcrescimoTotal->setFocus();
+                return true;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut && counter_.PnDesconto->isVisible() && checked_.value(field) != field->text())
+            leave(field);
+        return false;
+    }
+
+private:
+    bool leave(QLineEdit* field)
+    {
+        if (busy_)
+            return true;
+        busy_ = true;
+        const bool ok = ui::runGuarded([&] {
+            if (field == counter_.DescontoP)
+                DescontoPExit(counter_);
+            else if (field == counter_.DescontoR)
+                DescontoRExit(counter_);
+            else if (field == counter_.AcrescimoP)
+                AcrescimoPExit(counter_);
+        });
+        busy_ = false;
+        for (QLineEdit* f : {counter_.DescontoP, counter_.DescontoR, counter_.AcrescimoP, counter_.AcrescimoR})
+            checked_[f] = f->text();
+        if (!ok)
+            checked_[field] = QString();  // checked again when left again
+        return ok;
+    }
+    void panelShown()
+    {
+        if (!itemOpen(counter_))
+            return;
+        counter_.AcrescimoP->setText(money(value(counter_, "ACRESCIMO")));
+        counter_.AcrescimoR->setText(money(value(counter_, "VLACRESCIMO")));
+        for (QLineEdit* f : {counter_.DescontoP, counter_.DescontoR, counter_.AcrescimoP, counter_.AcrescimoR})
+            checked_[f] = f->text();
+    }
+
+    TBalcao& counter_;
+    QHash<QLineEdit*, QString> checked_;
+    bool busy_ = false;
+};
+
+} // namespace
+
+void installDiscountRules(TBalcao& counter)
+{
+    auto* rules = new DiscountFields(counter);
+    for (QWidget* w : std::initializer_list<QWidget*>{counter.DescontoP, counter.DescontoR, counter.AcrescimoP,
+                                                      counter.AcrescimoTotal, counter.PnDesconto})
+        w->installEventFilter(rules);
+}
+
+void DescontoPExit(TBalcao& counter)
+{
+    if (!itemOpen(counter))
+        return;
+    takeTyped(counter, counter.DescontoP, "DESCONTO");
+    const double percent = value(counter, "DESCONTO");
+    const double maximum = maximumDiscount(counter);
+    if (maximum > 0 && percent > maximum) {
+        if (!released(counter, money(percent) + u"%"_s, percent)) {
+            setValue(counter, "DESCONTO", 0);
+            counter.DescontoP->setText(money(0));
+            ui::quietAbort();
+        }
+    }
+    const double total = value(counter, "TOTAL");
+    if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
+        refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
+        counter.DescontoP->setFocus();
+        ui::quietAbort();
+    }
+    // The value follows the percent (a field left as it was keeps its text).
+    const double perUnit = shell::CutMoneyDecimals(2, value(counter, "PRECOVENDA") * percent / 100);
+    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != value(counter, "VLDESCONTO")) {
+        setValue(counter, "VLDESCONTO", perUnit);
+        counter.DescontoR->setText(money(perUnit));
+    }
+}
+
+void DescontoRExit(TBalcao& counter)
+{
+    if (!itemOpen(counter))
+        return;
+    takeTyped(counter, counter.DescontoR, "VLDESCONTO");
+    // The value is a discount on each unit: it is weighed against the unit
+    // price, whatever the quantity.
+    const double discount = value(counter, "VLDESCONTO");
+    const double price = value(counter, "PRECOVENDA");
+    const double percent = price > 0 ? discount * 100 / price : 0;
+    const double maximum = maximumDiscount(counter);
+    if (maximum > 0 && percent > maximum) {
+        if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + money(discount), percent)) {
+            setValue(counter, "VLDESCONTO", 0);
+            counter.DescontoR->setText(money(0));
+            ui::quietAbort();
+        }
+    }
+    if (discount > 0 && price <= discount) {
+        counter.DescontoR->setText(money(0));
+        setValue(counter, "VLDESCONTO", 0);
+        setValue(counter, "DESCONTO", 0);
+        counter.DescontoP->setText(money(0));
+        refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
+        ui::quietAbort();
+    }
+    if (price > 0) {
+        const double asPercent = shell::CutMoneyDecimals(2, discount / price) * 100;
+        setValue(counter, "DESCONTO", asPercent);
+        counter.DescontoP->setText(money(asPercent));
+    }
+}
+
+void AcrescimoPExit(TBalcao& counter)
+{
+    if (!itemOpen(counter))
+        return;
+    takeTyped(counter, counter.AcrescimoP, "ACRESCIMO");
+    const double perUnit = shell::TruncateToDecimals(value(counter, "PRECOVENDA") * value(counter, "ACRESCIMO") / 100);
+    setValue(counter, "VLACRESCIMO", perUnit);
+    counter.AcrescimoR->setText(money(perUnit));
+}
+
+void AcrescimoTotalEnter(TBalcao& counter)
+{
+    if (!itemOpen(counter))
+        return;
+    const double surcharge = shell::ParseFloatText(counter.AcrescimoTotal->text());
+    const double quantity = value(counter, "QTDE");
+    if (surcharge > 0 && quantity != 0) {
+        const double total = value(counter, "TOTAL") + surcharge;
+        setValue(counter, "TOTAL", total);
+        setValue(counter, "PRECOVENDA", shell::RoundByPrecision(2, total / quantity));
+    }
+    counter.DescontoSaidaClick(true);
+}
+
+} // namespace pos::internal

@@ -1,0 +1,551 @@
+// Changing the items of the sale: the values typed into the sale grid, the
+// item edit panel (F10), the manufacturer-code panel, the product list and
+// the payment slots that follow the sale's total.
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/counter/cliente.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+double round3(double value) { return std::round(value * 1000) / 1000; }
+
+} // namespace
+
+// ------------------------------------------------------------ typed values
+
+void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    auto refuse = [&](const QString& message, ui::TColor colour = ui::clRed) {
+        ui::ShowMessageBox(nick(message), u"Alerta"_s, colour == ui::clRed ? u"ERRO"_s : u"OK"_s, 0, colour);
+        it.cancel();
+        ui::quietAbort();
+    };
+    const QString field = fieldName.toUpper();
+    const double typed = shell::ParseFloatText(text);
+    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    // 1. 2. 3.
+    if (hasFiscalPrinter() && qint64(typed) > 99999)
+        refuse(u", Esta impressora Fiscal só está preparada para emitir até 99999 ítens, texte quebrar a venda !!!"_s);
+    if (f("Imprimiu").asString() == u"*"_s)
+        refuse(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será necessário excluir e "
+               u"incluir outra vez."_s);
+    if (typed < 0)
+        refuse(u", não são permitidos valores negativos !!!"_s);
+
+    // The registered product of the item.
+    const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
+                                                                           : f("Empresa").asString();
+    db::Query product;
+    hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
+                           u"select * from estoque where codigo="_s + db::quote(f("Codigo").asString())
+                               + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                           false);
+    const bool found = product.isOpen() && !product.isEmpty();
+    const double registered = found ? product.fieldByName(u"PRECOVENDA"_s).asFloat() : 0;
+    const double minimum = found && product.hasField(u"precominimo"_s) ? product.fieldByName(u"precominimo"_s).asFloat()
+                                                                        : 0;
+    auto lineTotal = [&] {
+        return shell::RoundByPrecision(2, f("QTDE").asFloat()
+                                              * (f("PRECOVENDA").asFloat() - f("VLDESCONTO").asFloat()
+                                                 + f("VLACRESCIMO").asFloat()));
+    };
+    const bool converter = counterModule().config.ConverterUnidade;
+
+    if (field == u"QTDE"_s) {
+        // 4.
+        bool accepted = false;
+        ui::runGuarded([&] { accepted = SaldoDisponivel(f("Codigo").asString(), int(f("Recno").asInteger()), typed); });
+        DbgVenda->setEnabled(true);
+        if (accepted)
+            f("QTDE").setAsFloat(typed);
+        else if (PnDesconto->isVisible())
+            DbQuantidade->setFocus();
+        else
+            DbgVenda->setFocus();
+        // 7.2
+        f("TOTAL").setAsFloat(lineTotal());
+    } else if (field == u"TOTAL"_s) {
+        // 5. Sale by amount.
+        f("TOTAL").setAsFloat(typed);
+        if (f("PRECOVENDA").asFloat() > 0)
+            f("QTDE").setAsFloat(round3(typed / f("PRECOVENDA").asFloat()));
+        f("PRECOVENDA").setAsFloat(shell::RoundByPrecision(2, registered));
+    } else if (field == u"PRECOVENDA"_s && converter) {
+        // 6. The typed price is an amount.
+        if (typed < minimum)
+            refuse(u", Valor não pode ser menor que o Mínimo definido no cadastro do Produto !!"_s, ui::clYellow);
+        f("TOTAL").setAsFloat(typed);
+        if (f("PRECOVENDA").asFloat() > 0)
+            f("QTDE").setAsFloat(round3(typed / f("PRECOVENDA").asFloat()));
+        f("PRECOVENDA").setAsFloat(shell::RoundByPrecision(2, registered));
+        f("TOTAL").setAsFloat(lineTotal());
+        const double wanted = shell::TruncateToDecimals(typed);
+        if (registered > 0 && f("TOTAL").asFloat() != wanted) {
+            double quantity = f("QTDE").asFloat() - 0.006;
+            double total = f("TOTAL").asFloat();
+            double step = 0.002;
+            for (int guard = 0; wanted > shell::TruncateToDecimals(total) && guard < 100000; ++guard) {
+                quantity = round3(quantity + step);
+                step += 0.001;
+                total = shell::TruncateToDecimals(f("PRECOVENDA").asFloat() * quantity);
+            }
+            f("QTDE").setAsFloat(quantity);
+            f("TOTAL").setAsFloat(lineTotal());
+        }
+    } else if (field == u"PRECOVENDA"_s) {
+        // 7.1
+        if (typed < minimum)
+            refuse(u", Valor não pode ser menor que o Mínimo definido no cadastro do Produto !!"_s, ui::clYellow);
+        f("TOTAL").setAsFloat(shell::RoundByPrecision(
+            2, f("QTDE").asFloat() * (typed - f("VLDESCONTO").asFloat() + f("VLACRESCIMO").asFloat())));
+        const double maximum = shell::ParseFloatText(hub_.setting(u"DescontoMaximo"_s));
+        if (maximum > 0 && registered > 0 && (registered - typed) * 100 / registered > maximum)
+            ui::ShowMessageBox(nick(u", Não é possível dar um desconto acima do Permitido !!!"_s), u"Alerta"_s,
+                               u"ERRO"_s, 0, ui::clRed);
+        else
+            f("PRECOVENDA").setAsFloat(typed);
+    }
+    Q_UNUSED(decimals);
+}
+
+void TBalcao::ItBalcaoQTDEValidate()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (it.fieldByName(u"QTDE"_s).asFloat() < 0) {
+        ui::ShowMessageBox(u"Não são permitidos valores negativos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        it.cancel();
+        refreshGrid();
+        ui::quietAbort();
+    }
+}
+
+void TBalcao::ItBalcaoDescontoAcrescimoSetText(const QString& fieldName, const QString& text)
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    auto refuse = [&](const QString& message) {
+        ui::ShowMessageBox(nick(message), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        it.cancel();
+        ui::quietAbort();
+    };
+    // A row on the coupon keeps the values it was printed with.
+    if (it.fieldByName(u"Imprimiu"_s).asString() == u"*"_s)
+        refuse(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será necessário excluir e "
+               u"incluir outra vez."_s);
+    const double value = shell::ParseFloatText(text);
+    if (value < 0)
+        refuse(u", não são permitidos valores negativos !!!"_s);
+    const QString field = fieldName.toUpper();
+    if ((field == u"DESCONTO"_s || field == u"VLDESCONTO"_s) && counterModule().config.PromocaoDesconto
+        && hub_.HasLocalOption(u"promocaodesconto"_s)) {
+        const QString kind = it.fieldByName(u"TipoPreco"_s).asString();
+        if (kind == u"R"_s || kind == u"P"_s)
+            refuse(u", não é permitido dar desconto, nesse Item, pois o valor é de Revenda ou de Promoção !!!"_s);
+    }
+    it.fieldByName(field).setAsFloat(value);
+    if (field == u"VLACRESCIMO"_s)
+        ItBalcaoVLACRESCIMOValidate();
+}
+
+void TBalcao::ItBalcaoVLACRESCIMOValidate()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    const double price = it.fieldByName(u"PRECOVENDA"_s).asFloat();
+    if (price != 0)
+        it.fieldByName(u"ACRESCIMO"_s).setAsFloat(it.fieldByName(u"VLACRESCIMO"_s).asFloat() * 100 / price);
+}
+
+void TBalcao::ItBalcaoUnidadeSetText(const QString& text)
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    if (it.fieldByName(u"Imprimiu"_s).asString() == u"*"_s) {
+        ui::ShowMessageBox(nick(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será "
+                                u"necessário excluir e incluir outra vez."_s),
+                           u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        it.cancel();
+        ui::quietAbort();
+    }
+    const QString unit = shell::UpperCaseNoQuotes(text).trimmed();
+    db::Query u;
+    if (!hub_.OpenQueryRetrying(u, hub_.ZivaraRede,
+                                u"select Relacao,Unidade from unidade where descricao="_s + db::quote(unit)
+                                    + u" limit 1"_s,
+                                false)
+        || u.isEmpty()) {
+        ui::ShowMessageBox(u"Unidade não Cadastrada na Tabela de Unidades !!!"_s, u"Dados Incorretos !!!"_s, u"OK"_s, 0,
+                           ui::clRed);
+        return;
+    }
+    const QString company = it.fieldByName(u"Empresa"_s).asString().trimmed().isEmpty()
+                                ? hub_.setting(u"EmpresaPadrao"_s)
+                                : it.fieldByName(u"Empresa"_s).asString();
+    db::Query product;
+    QString own;
+    if (hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
+                               u"select UNIDADE from estoque where codigo="_s
+                                   + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and empresa="_s
+                                   + db::quote(company) + u" limit 1"_s,
+                               false)
+        && !product.isEmpty())
+        own = product.field(0).asString().trimmed();
+    else
+        ui::ShowMessageBox(u"Produto não Encontrado na Arquivo de Estoque !!!"_s, u"Dados Incorretos !!!"_s, u"OK"_s, 0,
+                           ui::clRed);
+    const QString related = u.fieldByName(u"Unidade"_s).asString().trimmed();
+    if (unit != own && related != own) {
+        ui::ShowMessageBox(u"A Unidade Relacionada na Tabela de Unidade é ["_s + related + u"] e "_s
+                               + u"está diferente da Unidade Padrão do Arquivo de Estoque que "_s + u"é ["_s + own
+                               + u"] "_s + u"Corrija este Conflito !!!"_s,
+                           u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    it.fieldByName(u"UNIDADE"_s).setAsString(unit);
+    it.fieldByName(u"PRECOVENDA"_s)
+        .setAsFloat(it.fieldByName(u"PRECOVENDA"_s).asFloat() * u.fieldByName(u"Relacao"_s).asFloat());
+}
+
+void TBalcao::ItBalcaoSITTRIBValidate()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    const QString code = it.fieldByName(u"SITTRIB"_s).asString().trimmed();
+    if (code.isEmpty())
+        return;
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
+                               u"select recno from tributo where Codigo="_s + db::quote(code) + u" limit 1"_s, false)
+        && !q.isEmpty())
+        return;
+    ui::ShowMessageBox(u"Situação Tributária do Produto não existe na tabela de Tributos, Verifique !!!"_s,
+                       u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+    it.fieldByName(u"SITTRIB"_s).setAsString(QString());
+    if (hasFiscalPrinter())
+        ui::quietAbort();
+}
+
+// ------------------------------------------------------------ leaving fields
+
+void TBalcao::CorSaida(QWidget* sender)
+{
+    if (sender == DbgVenda && !PnDesconto->isVisible()) {
+        if (caixaDb_ && caixaDb_->ItBalcao.isOpen()) {
+            SomaTotal();
+            if (TipoAtendimento->text() != u"Expedição"_s)
+                caixaDb_->ItBalcao.last();
+        }
+        return;
+    }
+    const QLineEdit* amounts[] = {Valor1, Valor2, Valor3};
+    const QLineEdit* preview[] = {PreviaValor1, PreviaValor2, PreviaValor3};
+    for (int n = 0; n < 3; ++n)
+        if (sender == amounts[n] || sender == preview[n]) {
+            CascataPagamento(n + 1);
+            return;
+        }
+}
+
+void TBalcao::CascataPagamento(int slot)
+{
+    if (!caixaDb_ || slot < 1 || slot > 3)
+        return;
+    db::Query& cf = caixaDb_->CfBalcao;
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    if (cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !PnPrevia->isVisible())
+        return;
+    if (slot == 1) {
+        cf.post();
+    } else {
+        cf.cancel();
+        hub_.OpenQueryRetrying(cf, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        if (cf.isEmpty())
+            return;
+    }
+    cf.edit();
+    const double total = shell::RoundByPrecision(2, SaleRunningTotal);
+    double paid = 0;
+    for (int n = 1; n <= slot; ++n)
+        paid += cf.fieldByName(u"Pagamento"_s + QString::number(n)).asFloat();
+    const QString next = u"Pagamento"_s + QString::number(slot + 1);
+    cf.fieldByName(next).setAsFloat(
+        std::max(0.0, total - cf.fieldByName(u"Desconto"_s).asFloat() - ExchangeRunningTotal - paid));
+    cf.post();
+    if (cf.fieldByName(next).asFloat() < 0.001) {
+        cf.edit();
+        cf.fieldByName(next).setAsFloat(0);
+        cf.post();
+    }
+}
+
+// ------------------------------------------------------------ panels
+
+void TBalcao::DescontoClick()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    it.cancel();
+    AcrescimoTotal->setText(u"0,00"_s);
+    auto centre = [this] {
+        PnDesconto->adjustSize();
+        PnDesconto->move((width() - PnDesconto->width()) / 2, (height() - PnDesconto->height()) / 2);
+        PnDesconto->show();
+        PnDesconto->raise();
+    };
+    // The item on screen takes the discount while it can still change; a
+    // new item is entered here with its discount only when the printer
+    // holds the item on screen already (or the sale has none).
+    const QString state = it.isEmpty() ? QString() : it.fieldByName(u"Imprimiu"_s).asString();
+    const bool onCoupon = state == u"*"_s || state == u"E"_s || state == u"T"_s;
+    if (hasFiscalPrinter() && (it.isEmpty() || onCoupon)) {
+        it.append();
+        DbCodigo->clear();
+        DbCodigo->setReadOnly(false);
+        DbQuantidade->setReadOnly(false);
+        centre();
+        DbCodigo->setFocus();
+        return;
+    }
+    if (it.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Não Existem Itens Lançados para dar Desconto/Acréscimo !!!"_s),
+                           u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    DbCodigo->setReadOnly(true);
+    DbCodigo->setText(it.fieldByName(u"CODIGO"_s).asString());
+    SaleRunningTotal -= it.fieldByName(u"TOTAL"_s).asFloat();
+    DbProduto->setText(it.fieldByName(u"DESCRICAO"_s).asString());
+    DbQuantidade->setText(shell::FormatGeneral(it.fieldByName(u"QTDE"_s).asFloat()));
+    DbValorTotal->setText(shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), 2));
+    DescontoP->setText(shell::FormatNumberText(it.fieldByName(u"DESCONTO"_s).asFloat(), 2));
+    DescontoR->setText(shell::FormatNumberText(it.fieldByName(u"VLDESCONTO"_s).asFloat(), 2));
+    centre();
+    DescontoP->setFocus();
+}
+
+void TBalcao::DescontoSaidaClick(bool confirmed)
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (confirmed) {
+        if (it.state() == db::DatasetState::Browse && !it.isEmpty())
+            it.edit();
+        it.post();
+    } else if (!hasFiscalPrinter() || it.state() != db::DatasetState::Insert) {
+        // The item on screen keeps what it had.
+        it.cancel();
+    } else {
+        // The new item of the panel never reached the printer: it goes.
+        discardItem();
+        PnDesconto->hide();
+        SomePanel();
+        DEntrada->setFocus();
+        return;
+    }
+    PnDesconto->hide();
+    SomaTotal();
+    DEntrada->setFocus();
+}
+
+void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (escape) {
+        DescontoSaidaClick(false);
+        return;
+    }
+    if (field == DbQuantidade) {
+        if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
+            it.fieldByName(u"QTDE"_s).setAsFloat(shell::ParseFloatText(DbQuantidade->text()));
+        DescontoP->setFocus();
+        return;
+    }
+    if (field == DescontoP || field == DescontoR) {
+        if (field == DescontoP) {
+            DescontoR->setFocus();
+            return;
+        }
+        if (!DescontoR->text().trimmed().isEmpty())
+            ItBalcaoDescontoAcrescimoSetText(u"VLDESCONTO"_s, DescontoR->text());
+        DescontoSaidaClick(true);
+        return;
+    }
+    // The product of a new row.
+    const QString code = DbCodigo->text().trimmed();
+    if (code.isEmpty() || DbCodigo->isReadOnly()) {
+        DbQuantidade->setFocus();
+        return;
+    }
+    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    db::Query& est = caixaDb_->dataset(u"Estoque"_s);
+    auto find = [&](const QString& column, const QString& value) {
+        return hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
+                                      u"select * from estoque where empresa="_s + db::quote(company) + u" and "_s
+                                          + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                      false)
+               && !est.isEmpty();
+    };
+    bool found = false;
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        if (find(u"CODIGO"_s, pad + code)) {
+            found = true;
+            if (!pad.isEmpty())
+                DbCodigo->setText(pad + code);
+            break;
+        }
+    if (!found && !counterModule().config.SerieEmUso)
+        found = find(u"CODIGOFORNECEDOR"_s, code);
+    auto field_ = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+    if (!found) {
+        ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        DbCodigo->setFocus();
+        return;
+    }
+    if (field_("ATIVO").asString() == u"N"_s) {
+        ui::ShowMessageBox(nick(u", Produto Inativo. Verifique no Cadastro de Estoque !!!"_s), u"Atenção"_s, u"OK"_s,
+                           0, ui::clRed);
+        DbCodigo->setFocus();
+        return;
+    }
+    if (!SaldoDisponivel(field_("CODIGO").asString(), 0, counterModule().QuantidadeProximoItem)) {
+        DbCodigo->setFocus();
+        return;
+    }
+    // A seller the register does not hold sells nothing.
+    if (!sellerRegistered(*this)) {
+        DbCodigo->setFocus();
+        return;
+    }
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    const double price = shell::RoundByPrecision(2, field_("PRECOVENDA").asFloat());
+    it.fieldByName(u"CODIGO"_s).setAsString(field_("CODIGO").asString());
+    it.fieldByName(u"DESCRICAO"_s).setAsString(field_("DESCRICAO").asString());
+    it.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(field_("CODIGOFORNECEDOR").asString());
+    DbProduto->setText(field_("DESCRICAO").asString());
+    it.fieldByName(u"PRECOVENDA"_s).setAsFloat(price);
+    it.fieldByName(u"QTDE"_s).setAsFloat(shell::ParseFloatText(QtdeDisplay->text()));
+    it.fieldByName(u"TOTAL"_s).setAsFloat(price);
+    it.fieldByName(u"SITTRIB"_s).setAsString(field_("TRIBUTARIA").asString());
+    it.fieldByName(u"UNIDADE"_s).setAsString(field_("UNIDADE").asString());
+    it.fieldByName(u"TIPO"_s).setAsString(u"C"_s);
+    it.fieldByName(u"COMISSAO"_s).setAsFloat(0);
+    it.fieldByName(u"VLCOMISSAO"_s).setAsFloat(0);
+    it.fieldByName(u"VENDEDOR"_s).setAsString(NomeVendedor->text().trimmed());
+    if (field_("icms").asFloat() > 0)
+        it.fieldByName(u"ICMS"_s).setAsFloat(field_("icms").asFloat());
+    DbQuantidade->setText(QtdeDisplay->text());
+    DbValorTotal->setText(shell::FormatNumberText(price, 2));
+    DbQuantidade->setFocus();
+}
+
+void TBalcao::EdCodigoFabricaKeyPress(int& key)
+{
+    if (key == 13) {
+        key = 0;
+        SigaCodigoFabricaClick();
+    } else if (key == 27) {
+        key = 0;
+        PnCodigoFabrica->hide();
+        DEntrada->setFocus();
+    } else if (key != 8) {
+        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
+        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
+    }
+}
+
+void TBalcao::SigaCodigoFabricaClick()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    const QString code = EdCodigoFabrica->text().trimmed();
+    if (!code.isEmpty()) {
+        if (it.state() == db::DatasetState::Browse && !it.isEmpty())
+            it.edit();
+        it.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(code);
+    }
+    PnCodigoFabrica->hide();
+    DEntrada->setFocus();
+    it.post();
+}
+
+void TBalcao::EstokClick()
+{
+    hub_.setSetting(u"Produto"_s, QString());
+    shell::ScreenRequest request{hub_, u"TListaProdutosCaixa"_s,
+                                 {hub_.setting(u"EmpresaPadrao"_s), hub_.setting(u"NomeModulo"_s),
+                                  u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
+                                  counterModule().config.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
+                                 this};
+    request.modeless = true;
+    shell::Screens::open(request);
+    const QString code = hub_.setting(u"Produto"_s);
+    if (PnDesconto->isVisible()) {
+        if (!code.isEmpty())
+            DbCodigo->setText(code);
+        DbCodigo->setFocus();
+        return;
+    }
+    if (!code.isEmpty()) {
+        DEntrada->setText(code);
+        int key = 13;
+        DEntradaKeyPress(DEntrada, key);
+    }
+    DEntrada->setFocus();
+}
+
+void TBalcao::DbgVendaKeyPress(int& key)
+{
+    if (key == 27) {
+        key = 0;
+        close();
+        return;
+    }
+    db::Query& it = caixaDb_->ItBalcao;
+    const QString column =
+        gridModel_->headerData(DbgVenda->currentIndex().column(), Qt::Horizontal, Qt::UserRole).toString();
+    if (key == 13) {
+        key = 0;
+        if ((it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+            && TipoAtendimento->text() != u"Expedição"_s) {
+            it.post();
+            SomaTotal();
+        }
+        // The next shown column, or the entry line after the last.
+        const int visual = DbgVenda->horizontalHeader()->visualIndex(DbgVenda->currentIndex().column());
+        for (int v = visual + 1; v < gridModel_->columnCount(); ++v) {
+            const int logical = DbgVenda->horizontalHeader()->logicalIndex(v);
+            if (!DbgVenda->isColumnHidden(logical)) {
+                DbgVenda->setCurrentIndex(gridModel_->index(DbgVenda->currentIndex().row(), logical));
+                return;
+            }
+        }
+        DEntrada->setFocus();
+        return;
+    }
+    if (column == u"VLDESCONTO"_s)
+        key = 0;
+    else if (key == '.' && (column == u"PRECOVENDA"_s || column == u"QTDE"_s))
+        key = ',';
+}
+
+} // namespace pos::internal

@@ -1,0 +1,661 @@
+// The entry line of the counter: a typed or read code becomes one row of
+// the sale in progress, after the checks of the product, the printer and
+// the stock.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/devices/balanca.h"
+#include "pos/counter/balcao.h"
+#include "pos/counter/cliente.h"
+#include "pos/dispatch/expedicaobalcao.h"
+#include "pos/items/kit.h"
+#include "pos/items/seriebalcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QDate>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+const QString kAttention = u"Atenção"_s;
+
+bool allDigits(const QString& text)
+{
+    static const QRegularExpression digits(u"^[0-9]+$"_s);
+    return digits.match(text).hasMatch();
+}
+
+// A code as the tables' collation compares it: any case, trailing
+// blanks ignored.
+QString compared(const QString& code)
+{
+    QString key = code.toUpper();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
+} // namespace
+
+const TBalcao::CouponTables& TBalcao::couponTables() const
+{
+    CouponTables& t = couponTables_;
+    if (t.loaded)
+        return t;
+    t = CouponTables();
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
+        const QStringList names = q.fieldNames();
+        for (int i = 0; i < names.size(); ++i)
+            t.workstation.insert(names.at(i).toLower(), q.field(i).asString());
+    }
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select codigo,ICMS,REDUCAO from tributo"_s, false))
+        for (q.first(); !q.eof(); q.next()) {
+            const QString key = compared(q.field(0).asString());
+            if (!t.taxes.contains(key))
+                t.taxes.insert(key, {q.field(1).asFloat(), q.field(2).asFloat()});
+        }
+    t.loaded = true;
+    return t;
+}
+
+bool TBalcao::registeredSeller(const QString& seller, const QString& company, double& percent) const
+{
+    const CouponTables& t = couponTables();
+    const QString key = seller + u'|' + company;
+    if (const auto known = t.sellers.constFind(key); known != t.sellers.constEnd()) {
+        percent = *known;
+        return true;
+    }
+    db::Query v;
+    if (!hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
+                                u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
+                                    + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
+                                    + db::quote(company) + u" desc limit 1"_s,
+                                false)
+        || v.isEmpty())
+        return false;
+    percent = v.field(0).asFloat();
+    couponTables_.sellers.insert(key, percent);
+    return true;
+}
+
+QString TBalcao::configgrl(const QString& column) const
+{
+    return couponTables().workstation.value(column.toLower());
+}
+
+bool TBalcao::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        ui::runGuarded([&] { CorSaida(w); });
+        return ui::Screen::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return ui::Screen::eventFilter(watched, event);
+    // F2 and F10 of the entry line and the item panel.
+    if (k->key() == Qt::Key_F2 && (watched == DEntrada || watched == DbCodigo)) {
+        ui::runGuarded([this] { EstokClick(); });
+        return true;
+    }
+    if (k->key() == Qt::Key_F10 && watched == DEntrada) {
+        ui::runGuarded([this] { DescontoClick(); });
+        return true;
+    }
+    if (watched == DbCodigo || watched == DbQuantidade || watched == DescontoP || watched == DescontoR) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Escape)
+            return ui::Screen::eventFilter(watched, event);
+        const bool escape = k->key() == Qt::Key_Escape;
+        ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched), escape); });
+        return true;
+    }
+    int key = typedKeyCode(*k);
+    if (key == 0)
+        return ui::Screen::eventFilter(watched, event);
+    const int typed = key;
+    bool done = true;
+    if (watched == DEntrada)
+        done = ui::runGuarded([&] { DEntradaKeyPress(watched, key); });
+    else if (watched == EdCodigoFabrica)
+        ui::runGuarded([&] { EdCodigoFabricaKeyPress(key); });
+    else if (watched == DbgVenda)
+        ui::runGuarded([&] { DbgVendaKeyPress(key); });
+    else
+        return ui::Screen::eventFilter(watched, event);
+    if (!done || key == 0 || typed == 13 || typed == 27)
+        return true;  // taken
+    if (key == typed)
+        return false;  // the field types it as it came
+    // A key the handler changed ("." into ",", lower into upper case).
+    if (auto* line = qobject_cast<QLineEdit*>(watched))
+        line->insert(QString(QChar(key)));
+    return true;
+}
+
+bool TBalcao::printerReady()
+{
+    if (!hasFiscalPrinter() || hub_.HasNetworkOption(u"agilizaimpressaoecf"_s))
+        return true;
+    if (fiscal::CheckFiscalPrinterStatus(hub_) == 0) {
+        ui::ShowMessageBox(u"A impressora fiscal está em erro, favor verificar os cabos e tentar novamente"_s,
+                           u"Impressora Fiscal"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    return fiscal::VerificaImpressoraFiscal(hub_);
+}
+
+void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
+{
+    CounterModule& m = counterModule();
+    // 1. Every key.
+    if (key == 10 && m.config.LeitorSerial.isEmpty())
+        return;
+    QString empresaItem = hub_.setting(u"EmpresaPadrao"_s);
+    if (!hub_.setting(u"EmpresaCaptura"_s).isEmpty()) {
+        empresaItem = hub_.setting(u"EmpresaCaptura"_s);
+        hub_.setSetting(u"EmpresaBaixa"_s, QString());
+    }
+    DbgVenda->setEnabled(true);
+    ComissaoItem = 0;
+    PrecoItem = 0;
+    if (key == 27) {
+        close();
+        return;
+    }
+    const QString mode = TipoAtendimento->text();
+    if (mode == u"Expedição"_s && caixaDb_->ItBalcao.isOpen() && !caixaDb_->ItBalcao.isEmpty()) {
+        ExpedicaoKeyPress(*this, key);
+        return;
+    }
+    if (mode != u"Expedição"_s) {
+        // A sale without its customer or seller asks for them when a code is
+        // sent: what was typed or scanned stays in the entry line and goes in
+        // once they are chosen.
+        if (key == 13 && !salePartiesChosen(*this)) {
+            key = 0;
+            DEntrada->selectAll();
+            return;
+        }
+    } else if (NomeCliente->text().trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick(u", é necessário Capturar o Caixa para usar a Expedição !!!"_s), kAttention, u"OK"_s,
+                           0, ui::clRed);
+        key = 0;
+        return;
+    }
+    if (key == '.' && DEntrada->text().startsWith(QLatin1Char('*')))
+        key = ',';
+    else if (key == ' ')
+        key = 0;
+
+    if (key == 13) {
+        // A refused code stays selected, also after a silent stop: the next
+        // scan replaces it.
+        const QScopeGuard selectRefused([this] {
+            if (!DEntrada->text().isEmpty())
+                DEntrada->selectAll();
+        });
+        if (!enterItem(sender, empresaItem, key))
+            return;
+    } else if (key != 8 && key != 0 && key != '*') {
+        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
+        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
+    }
+
+    // 1.9
+    if (hasFiscalPrinter() && configgrl(u"metodoaproximacao"_s) != u"A"_s)
+        m.QuantidadeProximoItem = shell::RoundByPrecision(3, m.QuantidadeProximoItem);
+    QtdeDisplay->setText(shell::FormatGeneral(m.QuantidadeProximoItem));
+    hub_.setSetting(u"EmpresaCaptura"_s, QString());
+}
+
+bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
+{
+    CounterModule& m = counterModule();
+    const CounterSettings& c = m.config;
+    TCaixaDb& d = *caixaDb_;
+    db::Query& est = d.dataset(u"Estoque"_s);
+    const QString mode = TipoAtendimento->text();
+    auto attention = [this](const QString& text, ui::TColor colour) {
+        ui::ShowMessageBox(nick(text), kAttention, u"OK"_s, 0, colour);
+    };
+
+    // 2. Preliminaries.
+    QString entry = DEntrada->text();
+    if (entry.trimmed().isEmpty()) {
+        if (hub_.setting(u"SistemaAtivo"_s) != u"Petrax"_s || !printerReady())
+            return false;
+        EdBico->setFocus();
+        key = 0;
+        return true;
+    }
+    if (!printerReady())
+        return false;
+
+    // 3. The quantity multiplier.
+    if (entry.contains(QLatin1Char('*'))) {
+        const double v = shell::ParseFloatText(entry.mid(1, 10));
+        if (v > 0) {
+            m.QuantidadeProximoItem = v;
+            DEntrada->clear();
+        } else if (v == 0) {
+            attention(u", Informe a Quantidade a multiplicar !!!"_s, ui::clRed);
+        } else {
+            attention(u", a Quantidade a multiplicar não pode ser negativa !!!"_s, ui::clRed);
+        }
+        return true;
+    }
+
+    // 4. The code.
+    auto find = [&](const QString& column, const QString& value) {
+        return hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
+                                      u"select * from estoque where empresa="_s + db::quote(empresaItem) + u" and "_s
+                                          + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                      false)
+               && !est.isEmpty();
+    };
+    auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+    const QString filizola = c.CodigoFilizola, toledo = c.CodigoToledo;
+    bool labelPath = false;
+    bool serialBarcode = false;
+    qint64 serialRow = 0;
+    if ((c.codigopesagemautomatico.isEmpty() && !filizola.isEmpty() && entry.startsWith(filizola))
+        || (!toledo.isEmpty() && entry.startsWith(toledo))) {
+        if (!filizola.isEmpty()) {
+            const QString code = entry.left(5);
+            if (!find(u"CODIGO"_s, code) && !find(u"CODIGOFORNECEDOR"_s, code)) {
+                attention(u", Código do produto Filizola não Existe."_s, ui::clYellow);
+                DEntrada->setFocus();
+                return false;
+            }
+        } else if (c.codigopesagemautomatico.isEmpty()) {
+            const QString code = entry.left(7);
+            if (!find(u"CODIGO"_s, code) && !find(u"CODIGOFORNECEDOR"_s, code)) {
+                attention(u", Código do produto Toledo não Existe."_s, ui::clRed);
+                DEntrada->setFocus();
+                return false;
+            }
+        } else {
+            return true;
+        }
+        labelPath = true;
+    } else {
+        // The code as typed, else with up to four zeros in front: one
+        // statement, the shortest variant first.
+        QStringList variants;
+        for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+            variants << db::quote(pad + entry);
+        const QString list = variants.join(u',');
+        QString hit;
+        if (hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
+                                   u"select * from estoque where empresa="_s + db::quote(empresaItem)
+                                       + u" and CODIGO in ("_s + list + u") order by field(CODIGO,"_s + list
+                                       + u") limit 1"_s,
+                                   false)
+            && !est.isEmpty()) {
+            const QString stored = compared(field("CODIGO").asString());
+            hit = entry;
+            for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+                if (compared(pad + entry) == stored) {
+                    hit = pad + entry;
+                    break;
+                }
+        }
+        if (!hit.isEmpty()) {
+            if (hit != entry) {
+                entry = hit;
+                DEntrada->setText(hit);
+            }
+            if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
+                && !hub_.HasNetworkOption(u"caixavendasemserial"_s)) {
+                db::Query serie;
+                if (hub_.OpenQueryRetrying(serie, hub_.ZivaraRede,
+                                           u"select recno from serie where codigo="_s + db::quote(hit)
+                                               + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                               + u" limit 1"_s,
+                                           false)
+                    && !serie.isEmpty()) {
+                    attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
+                    return false;
+                }
+            }
+            if (field("CODIGO").asString().size() != entry.size())
+                return true;
+        } else if (find(u"CODIGOFORNECEDOR"_s, entry)) {
+            if (field("CODIGOFORNECEDOR").asString().size() != entry.size())
+                return true;
+        } else {
+            db::Query q;
+            if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                       u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
+                                       false)
+                && !q.isEmpty()) {
+                LancarKit(*this);
+                return true;
+            }
+            if (c.SerieEmUso && entry.contains(QLatin1Char('-'))) {
+                LancarSerial(*this, entry.section(u'-', 0, 0), entry.section(u'-', 1).left(20));
+                return true;
+            }
+            if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                       u"select recno,Codigo from serie where Empresa="_s + db::quote(empresaItem)
+                                           + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
+                                       false)
+                && !q.isEmpty()) {
+                const QString code = q.fieldByName(u"Codigo"_s).asString();
+                if (!find(u"CODIGO"_s, code))
+                    return true;
+                serialRow = q.fieldByName(u"recno"_s).asInteger();
+                serialBarcode = true;
+                DEntrada->setText(code);
+            } else {
+                attention(u", Código do produto não Existe, Verifique !!!"_s, ui::clYellow);
+                return true;
+            }
+        }
+    }
+
+    // 5. The product's checks.
+    const QString tributaria = field("TRIBUTARIA").asString();
+    if (hasFiscalPrinter() && !fiscal::ItemTaxHeld(hub_, tributaria, field("DESCRICAO").asString())) {
+        DEntrada->clear();
+        DEntrada->setFocus();
+        return false;
+    }
+    if (field("ATIVO").asString() == u"N"_s) {
+        attention(u", Produto Inativo. Verifique no Cadastro de Estoque !!!"_s, ui::clRed);
+        return false;
+    }
+    if (!field("OBSERVACAO").asString().trimmed().isEmpty())
+        ui::ShowMessageBox(field("OBSERVACAO").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    if (mode == u"Expedição"_s)
+        return true;
+    const bool labelPrefix =
+        (!filizola.isEmpty() && entry.startsWith(filizola)) || (!toledo.isEmpty() && entry.startsWith(toledo));
+    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem)) {
+        DEntrada->setFocus();
+        return false;
+    }
+    const QString tipoProduto = field("TIPOPRODUTO").asString();
+    if (field("MINIMO").asFloat() > 0 && !hub_.HasLocalOption(u"alertasaldonegativo"_s)
+        && (tipoProduto == u"Produto"_s || tipoProduto == u"Matéria Prima"_s)
+        && field("MINIMO").asFloat() > field("SALDO").asFloat())
+        attention(u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(field("SALDO").asFloat())
+                      + u" ] Estoque Mínimo [ "_s + shell::FormatGeneral(field("MINIMO").asFloat()) + u" ] !!!"_s,
+                  ui::clRed);
+
+    // 6. Tax values.
+    ReducaoItem = field("reducaobase").asFloat();
+    if (field("COBRARICMS").asString() != u"T"_s) {
+        IcmsItem = 0;
+    } else if (field("icms").asFloat() > 0) {
+        IcmsItem = field("icms").asFloat();
+    } else {
+        const auto& taxes = couponTables().taxes;
+        const auto tax = taxes.constFind(compared(tributaria));
+        const bool found = tax != taxes.constEnd();
+        if (found && ReducaoItem == 0)
+            ReducaoItem = tax->second;
+        IcmsItem = IcmsVendaCliente != 0 ? IcmsVendaCliente : found ? tax->first : 0;
+    }
+
+    // 7. Commission. A seller the register does not hold stops the item:
+    // no row carries him.
+    double comissaoValorItem = 0;
+    {
+        double percent = 0;
+        if (!sellerRegistered(*this, &percent)) {
+            DEntrada->setFocus();
+            return false;
+        }
+        const double perProduct = field("COMISSAOPRODUTO").asFloat();
+        const double perUnit = field("COMISSAOVALORPRODUTO").asFloat();
+        if ((percent > 0 && perProduct >= 0) || perUnit != 0) {
+            ComissaoItem = perProduct > 0 ? perProduct : percent;
+            if (perUnit > 0) {
+                comissaoValorItem = perUnit;
+                ComissaoItem = 0;
+            }
+        }
+    }
+
+    // 8. Price.
+    const bool converterDolar = hub_.HasNetworkOption(u"converterdolar"_s);
+    double dollar = 0;
+    if (!converterDolar) {
+        db::Query q;
+        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                   u"select VALOR from dolar where Data="_s
+                                       + db::quote(serverDate(hub_).toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s,
+                                   false)
+            && !q.isEmpty())
+            dollar = q.field(0).asFloat();
+    }
+    if (converterDolar)
+        PrecoItem = shell::ParseFloatText(field("PRECOVENDA").asString());
+    else
+        PrecoItem = shell::TruncateToDecimals(field("PRECOVENDA").asFloat() * (dollar != 0 ? dollar : 1));
+    const bool priceByForm = hub_.HasLocalOption(u"pagamentoprecopercentual"_s);
+    if (priceByForm && !hub_.setting(u"PrecoVenda"_s).trimmed().isEmpty())
+        PrecoItem = shell::ParseFloatText(hub_.setting(u"PrecoVenda"_s));
+    if (hub_.HasLocalOption(u"caixaexigeconfirmacao"_s)
+        && hub_.ConfirmProduct(field("CODIGO").asString(), field("DESCRICAO").asString(),
+                               field("CODIGOFORNECEDOR").asString(), shell::FormatNumberText(PrecoItem, 2),
+                               hub_.setting(u"EmpresaCaptura"_s))
+               != 1) {
+        DEntrada->setFocus();
+        return false;
+    }
+
+    // 9. The row.
+    db::Query& it = d.ItBalcao;
+    it.append();
+    // The sale's kind is cleared by its first item; the next ones find it so.
+    if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()
+        && (d.CfBalcao.fieldByName(u"TipoVenda"_s).isNull() || !d.CfBalcao.fieldByName(u"TipoVenda"_s).asString().isEmpty())) {
+        d.CfBalcao.edit();
+        d.CfBalcao.fieldByName(u"TipoVenda"_s).setAsString(QString());
+        d.CfBalcao.post();
+    }
+    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
+    auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
+    const QString capture = hub_.setting(u"EmpresaCaptura"_s);
+    set("CODIGO", field("CODIGO").asString());
+    set("CODIGOFORNECEDOR", serialBarcode ? entry : field("CODIGOFORNECEDOR").asString());
+    set("EMPRESA", capture);
+    set("EMPRESABAIXA", capture);
+    set("classificacaofiscal", field("CLASSIFICACAOFISCAL").asString());
+    set("indic_arrend_truc", field("indic_arredondamento").asString());
+    set("indic_producao", field("indic_producao").asString());
+    set("DESCRICAO", field("DESCRICAO").asString());
+    it.fieldByName(u"detalhada"_s).setAsBytes(field("DETALHADA").asBytes());
+    setF("IPI", field("IPI").asFloat());
+    setF("ICMS", IcmsItem);
+    setF("reducaobase", ReducaoItem);
+    if (serialBarcode)
+        hub_.ExecNetworkSql(u"delete from serie where recno="_s + QString::number(serialRow));
+
+    // 10. Quantity and total.
+    setF("PRECOVENDA", PrecoItem);
+    if (labelPath) {
+        double labelTotal = 0;
+        if (!filizola.isEmpty()) {
+            const QString whole = entry.mid(7, 3), cents = entry.mid(10, 2);
+            if (whole.size() != 3 || cents.size() != 2 || !allDigits(whole) || !allDigits(cents)) {
+                // A label whose total is no number never leaves a half-filled row.
+                it.cancel();
+                attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s, ui::clRed);
+                DEntrada->setFocus();
+                return false;
+            }
+            labelTotal = shell::ParseFloatText(whole + u","_s + cents);
+        } else {
+            bool ok = false;
+            const double cents = entry.mid(7, 5).toDouble(&ok);
+            if (ok)
+                labelTotal = cents / 100;
+        }
+        setF("TOTAL", labelTotal);
+        const double quantity = QtdeDisplay->text() != u"1"_s ? shell::ParseFloatText(QtdeDisplay->text())
+                                                               : shell::DivideRoundUp3(labelTotal, PrecoItem);
+        setF("QTDE", quantity);
+        m.QuantidadeProximoItem = quantity;
+        if (!filizola.isEmpty() && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem)) {
+            it.cancel();
+            DEntrada->setFocus();
+            return false;
+        }
+        setF("TOTAL", shell::TruncateToDecimals(m.QuantidadeProximoItem * PrecoItem));
+        if (it.fieldByName(u"TOTAL"_s).asFloat() == 0) {
+            m.QuantidadeProximoItem = shell::ParseFloatText(QtdeDisplay->text());
+            setF("QTDE", m.QuantidadeProximoItem);
+            setF("TOTAL", PrecoItem);
+        }
+    } else {
+        if (field("PESAVEL").asString() == u"S"_s)
+            if (CounterScale* scale = counterScale(*this))
+                scale->itemEntryStep();
+        setF("QTDE", m.QuantidadeProximoItem);
+        setF("TOTAL", shell::TruncateToDecimals(m.QuantidadeProximoItem * PrecoItem));
+    }
+
+    // 11. The remaining columns.
+    auto fixedCommission = [&] {
+        const double value = shell::RoundByPrecision(2, it.fieldByName(u"QTDE"_s).asFloat() * comissaoValorItem);
+        setF("VLCOMISSAO", value);
+        const double total = it.fieldByName(u"TOTAL"_s).asFloat();
+        setF("COMISSAO", total != 0 ? value * 100 / total : 0);
+    };
+    set("SITTRIB", tributaria);
+    set("UNIDADE", field("UNIDADE").asString());
+    set("TIPO", mode.left(1));
+    setF("COMISSAO", ComissaoItem);
+    if (comissaoValorItem > 0)
+        fixedCommission();
+    set("VENDEDOR", NomeVendedor->text().trimmed());
+    set("TIPOPRODUTO", tipoProduto.left(1));
+    set("FORMAPAGAMENTO", hub_.setting(u"FormaPagamento"_s));
+
+    // 12. The price list.
+    CotacaoDolar = 1;
+    if (!converterDolar) {
+        if (dollar != 0)
+            CotacaoDolar = dollar;
+        else
+            ui::ShowMessageBox(u"Data sem Valor do Dolar não Cadastrada !!!"_s, kAttention, u"ERRO"_s, 0, ui::clRed);
+    }
+    if (!LancamentoInterno && !priceByForm
+        && (field("PRECOPROMOCAO").asFloat() > 0 || field("PRECOREVENDA").asFloat() > 0
+            || field("PRECOPROMOCAOREVENDA").asFloat() > 0)) {
+        hub_.ChoosePrice(est, CbTipoPreco->currentText());
+        setF("PRECOVENDA", shell::ParseFloatText(hub_.setting(u"PrecoEscolhido"_s)) * CotacaoDolar);
+    }
+
+    // 13. Commission values.
+    if (it.fieldByName(u"COMISSAO"_s).asFloat() > 0) {
+        if (ComissaoItem > 0)
+            setF("VLCOMISSAO",
+                 shell::RoundByPrecision(2, it.fieldByName(u"TOTAL"_s).asFloat() * ComissaoItem / 100));
+        if (comissaoValorItem > 0)
+            fixedCommission();
+    }
+
+    // 14. Finish.
+    DEntrada->clear();
+    PnProduto->setText(u"  "_s + field("DESCRICAO").asString() + u" x "_s
+                       + shell::FormatGeneral(m.QuantidadeProximoItem) + u" = "_s
+                       + shell::FormatNumberText(field("PRECOVENDA").asFloat() * m.QuantidadeProximoItem,
+                                                 std::max(0, hub_.settings.integer(u"Decimais"_s))));
+    m.QuantidadeProximoItem = 1;
+    if (hub_.HasLocalOption(u"caixapedecodfab"_s)) {
+        EdCodigoFabrica->clear();
+        PnCodigoFabrica->adjustSize();
+        PnCodigoFabrica->move((width() - PnCodigoFabrica->width()) / 2, (height() - PnCodigoFabrica->height()) / 2);
+        PnCodigoFabrica->show();
+        PnCodigoFabrica->raise();
+        EdCodigoFabrica->setFocus();
+        return false;
+    }
+    if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
+        it.post();
+    key = 0;
+    return true;
+}
+
+bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade)
+{
+    db::Query q;
+    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
+                                    + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                    + u" limit 1"_s,
+                                false)
+        || q.isEmpty())
+        return true;
+    // A return row being changed is never short of stock.
+    if (caixaDb_) {
+        db::Query& it = caixaDb_->ItBalcao;
+        if (recno != 0) {
+            db::Query row;
+            if (hub_.OpenQueryRetrying(row, hub_.ZivaraLocal,
+                                       u"select tipo from itbalcao where recno="_s + db::quote(QString::number(recno)),
+                                       false)
+                && !row.isEmpty() && row.field(0).asString() == u"D"_s)
+                return true;
+        } else if (it.isOpen() && it.state() == db::DatasetState::Insert
+                   && it.fieldByName(u"TIPO"_s).asString() == u"D"_s) {
+            return true;
+        }
+    }
+    const QString type = q.fieldByName(u"tipoproduto"_s).asString();
+    if (type != u"Produto"_s && type != u"Matéria Prima"_s)
+        return true;
+    const QString mode = TipoAtendimento->text();
+    const bool checked = (mode == u"Balcão"_s && !hub_.HasNetworkOption(u"estoquenegativoorcamento"_s))
+                         || (mode == u"Caixa"_s && !hub_.HasNetworkOption(u"estoquenegativo"_s));
+    if (!checked)
+        return true;
+    // What the sale already holds of the product: sold less returned, one
+    // read of the workstation's items.
+    double sold = 0, returned = 0;
+    {
+        db::Query items(&hub_.ZivaraLocal);
+        const QString other = recno != 0 ? u" and recno<>"_s + db::quote(QString::number(recno)) : QString();
+        if (!items.open(u"select sum(case when imprimiu<>'E' and tipo<>'D'"_s + other
+                        + u" then qtde else 0 end),sum(case when tipo='D' then qtde else 0 end) from itbalcao where Codigo="_s
+                        + db::quote(codigo)))
+            throw db::Error(items.lastErrorText().toStdString());
+        if (!items.isEmpty()) {
+            sold = items.field(0).isNull() ? 0 : items.field(0).asFloat();
+            returned = items.field(1).isNull() ? 0 : items.field(1).asFloat();
+        }
+    }
+    const double inSale = sold - returned;
+    const double balance = q.fieldByName(u"saldo"_s).asFloat();
+    if (quantidade + inSale > balance) {
+        ui::ShowMessageBox(nick(u", Solicitado [ "_s + shell::FormatGeneral(quantidade) + u" ] Disponível [ "_s
+                                + shell::FormatGeneral(balance - inSale) + u" ] !!!"_s),
+                           u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace pos::internal

@@ -1,0 +1,610 @@
+// The rules that run when an item of the sale is posted or removed: the
+// line total, the refusals, the printing on the fiscal coupon, the running
+// totals and the item panels.
+#include "data/genericodb.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "tef/tef_api.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTimer>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+// The printer's item number of the last item sold, for the models that
+// report it; the posting takes it for the row's numero_item.
+QString& ultimoItemVendido()
+{
+    static QString number;
+    return number;
+}
+
+} // namespace
+
+CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QString& tipoProduto, const QString& tipo,
+                      bool selectedAndFocused)
+{
+    CellLook look;
+    const auto struckOut = [&look] {
+        look.text = Qt::red;
+        look.back = Qt::white;
+        look.bold = look.italic = look.strikeOut = true;
+    };
+    if (imprimiu == u"E"_s)
+        struckOut();
+    if (checado == u"OK"_s) {
+        look.text = Qt::white;
+        look.back = QColor(0, 128, 0);
+    }
+    if (imprimiu != u"*"_s && tipoProduto == u"S"_s) {
+        look.text = Qt::white;
+        look.back = QColor(138, 138, 255);
+    } else if (imprimiu == u"*"_s) {
+        look.text = Qt::blue;
+        look.back = Qt::white;
+        look.bold = false;
+        look.italic = true;
+        look.strikeOut = false;
+    }
+    if (imprimiu == u"E"_s)
+        struckOut();
+    if (tipo == u"D"_s) {
+        look.text = Qt::black;
+        look.back = QColor(0, 255, 255);
+    }
+    if (selectedAndFocused) {
+        look.text = Qt::black;
+        look.back = QColor(255, 255, 0);
+    }
+    return look;
+}
+
+void TBalcao::wireItemEvents()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, EdCodigoFabrica, DbgVenda, Valor1, Valor2, Valor3,
+                                                      PreviaValor1, PreviaValor2, PreviaValor3, DbCodigo, DbQuantidade,
+                                                      DescontoP, DescontoR})
+        w->installEventFilter(this);
+    for (QPushButton* b : {Desconto, DescontoItemImp})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
+    connect(SigaCodigoFabrica, &QPushButton::clicked, this, ui::guarded([this] { SigaCodigoFabricaClick(); }));
+    if (!caixaDb_)
+        return;
+    db::QueryEvents& e = caixaDb_->ItBalcao.events;
+    e.afterInsert = [this](db::Query&) { ItBalcaoAfterInsert(); };
+    e.beforePost = [this](db::Query&) { ItBalcaoBeforePost(); };
+    e.afterPost = [this](db::Query&) { ItBalcaoAfterPost(); };
+    e.beforeDelete = [this](db::Query&) { ItBalcaoBeforeDelete(); };
+    // The panels follow the row the cashier moves to in the grid.
+    connect(DbgVenda->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            ui::guarded([this](const QModelIndex& current, const QModelIndex&) {
+                db::Query& items = caixaDb_->ItBalcao;
+                if (!current.isValid() || items.state() != db::DatasetState::Browse
+                    || !items.moveTo(current.row() + 1))
+                    return;
+                DepoisScroll();
+            }));
+}
+
+void TBalcao::editCell(int row, const QString& fieldName, const QString& text)
+{
+    if (!caixaDb_)
+        return;
+    db::Query& it = caixaDb_->ItBalcao;
+    if (!it.moveTo(row + 1))
+        return;
+    const QString field = fieldName.toUpper();
+    const QString mode = TipoAtendimento->text();
+    const CounterRights& r = counterModule().rights;
+    if (field == u"QTDE"_s) {
+        if (mode == u"Expedição"_s || (mode == u"Balcão"_s && !r.BalcaoAlterarQtde))
+            return;  // read-only
+        LiberaAlteracao(field, text);
+        ItBalcaoQTDEValidate();
+    } else if (field == u"PRECOVENDA"_s || field == u"TOTAL"_s) {
+        if (!(mode == u"Balcão"_s && r.AlterarPreco))
+            TCaixaDb::NaoAltera();
+        LiberaAlteracao(field, text);
+    } else if (field == u"UNIDADE"_s) {
+        ItBalcaoUnidadeSetText(text);
+    } else if (field == u"DESCONTO"_s || field == u"ACRESCIMO"_s || field == u"VLACRESCIMO"_s) {
+        ItBalcaoDescontoAcrescimoSetText(field, text);
+    } else if (field == u"SITTRIB"_s) {
+        if (it.state() == db::DatasetState::Browse)
+            it.edit();
+        it.fieldByName(field).setAsString(text.trimmed());
+        ItBalcaoSITTRIBValidate();
+    } else {
+        return;
+    }
+    if (it.state() == db::DatasetState::Edit && mode != u"Expedição"_s) {
+        it.post();
+        SomaTotal();
+    }
+}
+
+void TBalcao::ItBalcaoAfterInsert() { caixaDb_->ItBalcao.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s); }
+
+void TBalcao::ItBalcaoBeforePost()
+{
+    TCaixaDb& d = *caixaDb_;
+    db::Query& it = d.ItBalcao;
+    const CounterSettings& c = counterModule().config;
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    const QString code = f("Codigo").asString();
+    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    auto refuse = [&](const QString& text, const QString& caption) {
+        ui::ShowMessageBox(text, caption, u"ERRO"_s, 0, ui::clRed);
+        it.cancel();
+        ui::quietAbort();
+    };
+
+    if (!LancamentoInterno) {
+        // 1. The product of the item.
+        db::Query& est = d.dataset(u"Estoque"_s);
+        if (!est.isOpen() || est.isEmpty() || est.fieldByName(u"CODIGO"_s).asString() != code) {
+            const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
+                                                                                   : f("Empresa").asString();
+            hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
+                                   u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
+                                       + db::quote(company) + u" limit 1"_s,
+                                   false);
+        }
+        const bool product = est.isOpen() && !est.isEmpty();
+        // 2. The minimum price.
+        const double price = f("PrecoVenda").asFloat(), discount = f("VlDesconto").asFloat();
+        const double minimum = product && est.hasField(u"precominimo"_s) ? est.fieldByName(u"precominimo"_s).asFloat() : 0;
+        if (minimum > 0 && (minimum > price || minimum > price - discount)) {
+            const QString detail = u"Preço de Venda do Produto ["_s + code + u" "_s + f("Descricao").asString()
+                                   + u"] Menor Preço ["_s + shell::FormatNumberText(minimum, 2) + u"] Preço de Venda ["_s
+                                   + shell::FormatNumberText(std::min(price - discount, price), decimals) + u"]"_s;
+            if (!hub_.AuthorizeBySupervisor(u"Preço abaixo do Mínimo"_s, u"CaixaLiberaPrecoMenorMinimo"_s, detail, false,
+                                            ui::clRed, 0)) {
+                it.cancel();
+                ui::quietAbort();
+            }
+        }
+        // 3. Whole quantities.
+        const QString wholeUnits = hub_.setting(u"UnidadeInteira"_s).trimmed();
+        const double quantity = f("Qtde").asFloat();
+        if (!wholeUnits.isEmpty() && !f("Unidade").asString().trimmed().isEmpty()
+            && wholeUnits.contains(f("Unidade").asString().trimmed()) && quantity != std::floor(quantity))
+            refuse(u"Produto só pode ter Quantidade Inteira !!!"_s, u"Dados Incorretos !!!"_s);
+        // 4. The line total (a scale label keeps the total it carries).
+        const bool label = (!c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
+                           || (!c.CodigoToledo.isEmpty() && code.startsWith(c.CodigoToledo));
+        if (!label) {
+            const double surcharge = f("VlAcrescimo").asFloat();
+            const double unit = price - discount + surcharge;
+            const QString model = hub_.setting(u"ImpressoraFiscal"_s);
+            if (c.ConverterUnidade || hub_.HasLocalOption(u"converterunidade"_s)) {
+                const bool fuel = hub_.setting(u"NomeModulo"_s).toUpper() == u"PETRAX"_s;
+                f("Total").setAsFloat(fuel ? shell::TruncateToDecimals(quantity * unit)
+                                           : shell::RoundByPrecision(2, quantity * unit));
+            } else if (EdValor->text().trimmed().isEmpty()) {
+                const double price2 = shell::CutMoneyDecimals(2, price);
+                if (!fiscal::printerTraits(model).lines.ownItemRounding)
+                    f("Total").setAsFloat(shell::RoundByPrecision(2, quantity * (price2 - discount + surcharge)));
+                else {
+                    const double sum = quantity * surcharge + (quantity * price2 - quantity * discount);
+                    f("Total").setAsFloat(configgrl(u"metodoaproximacao"_s) != u"T"_s
+                                              ? shell::RoundByPrecision(2, sum)
+                                              : shell::TruncateToPlaces(2, sum));
+                }
+            }
+        }
+        // 5. Commission.
+        f("VlComissao").setAsFloat(shell::RoundByPrecision(2, f("Comissao").asFloat() * f("Total").asFloat() / 100));
+        AntesScroll();
+    }
+
+    const QString zeroTotal = nick(u", não é possível Total Zerado !!!"_s);
+    if (!hasFiscalPrinter()) {
+        if (f("Total").asFloat() == 0 && !LancamentoInterno)
+            refuse(zeroTotal, u"Alerta"_s);
+    } else {
+        // Only an item that never reached the printer is printed: a row on
+        // the coupon ("*"), cancelled there ("E") or returned ("T") is not.
+        const QString printed = f("Imprimiu").asString();
+        if (printed != u"E"_s && printed != u"T"_s && printed != u"*"_s && TipoAtendimento->text() != u"Balcão"_s) {
+            if (f("Total").asFloat() == 0)
+                refuse(zeroTotal, u"Alerta"_s);
+            if (!ImpressaoConcumitante()) {
+                it.cancel();
+                ui::ShowMessageBox(nick(u", não foi possível Imprimir Item, erro de comunicação com a Impressora  !!!"_s),
+                                   u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+                ui::quietAbort();
+            }
+            f("Imprimiu").setAsString(u"*"_s);
+            if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+                f("numero_item").setAsString(ultimoItemVendido().isEmpty() ? PosicaoReferente(0, 3) : ultimoItemVendido());
+                ultimoItemVendido().clear();
+            }
+        }
+    }
+}
+
+void TBalcao::ItBalcaoAfterPost()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    const double total = f("Total").asFloat(), quantity = f("Qtde").asFloat();
+    fiscal::MostraTorreSeLigada(hub_, f("Descricao").asString().left(18).leftJustified(20) + u"R$ "_s +
+                                          shell::FormatNumberText(f("PrecoVenda").asFloat(), 2) + u"x"_s +
+                                          shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
+    if (hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && quantity != 0)
+        data::moduleOf(hub_).ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
+    bool whole = false;
+    const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
+    const double items = whole ? double(count) : 0;
+    if (f("Imprimiu").asString() == u"T"_s) {
+        SaleRunningTotal -= total;
+        TotalItens->setText(shell::FormatGeneral(items - quantity));
+        ExchangeRunningTotal += total;
+    } else {
+        SaleRunningTotal += total;
+        TotalItens->setText(shell::FormatGeneral(items + quantity));
+    }
+    SomaTotal();
+    QtdeDisplay->setText(u"1"_s);
+    if (PnSaldo->isVisible())
+        caixaDb_->MostraLimite(-total);
+    const int row = it.recNo();
+    refreshGrid();
+    if (row > 0)
+        DbgVenda->selectRow(row - 1);
+    if (counterModule().options.mostrefotoproduto || counterModule().ExibeFiguras)
+        MostraFigura();
+}
+
+void TBalcao::ItBalcaoBeforeDelete()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    const QString code = it.fieldByName(u"Codigo"_s).asString();
+    const QString serial = it.fieldByName(u"CodigoFornecedor"_s).asString();
+    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    // 1. A serial that left the stock goes back with its purchase document.
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from serie limit 1"_s, false) && !q.isEmpty()) {
+        db::Query inStock;
+        const bool there = hub_.OpenQueryRetrying(inStock, hub_.ZivaraRede,
+                                                  u"select recno from serie where empresa="_s + db::quote(company)
+                                                      + u" and codigo="_s + db::quote(code) + u" and codigobarra="_s
+                                                      + db::quote(serial) + u" limit 1"_s,
+                                                  false)
+                           && !inStock.isEmpty();
+        db::Query bought;
+        if (!there
+            && hub_.OpenQueryRetrying(bought, hub_.ZivaraRede,
+                                      u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
+                                          + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                      false)
+            && !bought.isEmpty())
+            hub_.ExecNetworkSql(u"insert into serie (empresa,numero,codigobarra,codigo) values ("_s
+                                + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s
+                                + db::quote(bought.fieldByName(u"numero"_s).asString()) + u","_s + db::quote(serial)
+                                + u","_s + db::quote(code) + u")"_s);
+    }
+    // 2. Its serial lines.
+    const QString recno = it.fieldByName(u"Recno"_s).asString();
+    hub_.ExecTmpSqlQuietly(u"delete from serialtmp where codigo="_s + db::quote(code) + u" and registro="_s
+                           + db::quote(recno));
+    caixaDb_->SerialTmp.close();
+    // 3. 4.
+    if (PnSaldo->isVisible())
+        caixaDb_->MostraLimite(it.fieldByName(u"Total"_s).asFloat());
+    hub_.WriteAuditLog(u"Excluir Ítem"_s,
+                       u"Códido:"_s + code + u"\r\n"_s + u"Descrição:"_s + it.fieldByName(u"Descricao"_s).asString());
+}
+
+void TBalcao::AntesScroll()
+{
+    if (!caixaDb_)
+        return;
+    db::Query& it = caixaDb_->ItBalcao;
+    if (!it.isOpen())
+        return;
+    if (it.isEmpty() && it.state() != db::DatasetState::Insert)
+        return;
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    // The serials of the item, or its manufacturer code.
+    QString serials;
+    {
+        db::Query q;
+        if (hub_.OpenQueryRetrying(q, hub_.Tmp,
+                                   u"select codigofornecedor from serialtmp where codigo="_s
+                                       + db::quote(f("Codigo").asString()) + u" and registro="_s
+                                       + db::quote(f("Recno").asString()),
+                                   false))
+            for (q.first(); !q.eof(); q.next())
+                serials += u"("_s + q.field(0).asString() + u")"_s;
+    }
+    QFont font = PnCod->font();
+    font.setPointSize(serials.isEmpty() ? 12 : 6);
+    PnCod->setFont(font);
+    PnCod->setText(serials.isEmpty() ? f("CodigoFornecedor").asString() : serials);
+    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    if (f("Total").asFloat() > 0) {
+        PnProduto->setText(u"  "_s + f("Descricao").asString() + u" x "_s + shell::FormatGeneral(f("Qtde").asFloat())
+                           + u" = "_s + shell::FormatNumberText(f("Total").asFloat(), decimals));
+    } else {
+        db::Query& est = caixaDb_->dataset(u"Estoque"_s);
+        const QString name = est.isOpen() && !est.isEmpty() ? est.fieldByName(u"DESCRICAO"_s).asString() : QString();
+        PnProduto->setText(u"  "_s + name + u" x "_s + shell::FormatGeneral(f("Qtde").asFloat()) + u" = 0,00"_s);
+    }
+}
+
+void TBalcao::DepoisScroll()
+{
+    AntesScroll();
+    if (counterModule().options.mostrefotoproduto)
+        MostraFigura();
+}
+
+void TBalcao::MostraFigura()
+{
+    QPixmap picture(hub_.inProgramFolder(u"bmp/vertical.bmp"_s));
+    if (counterModule().options.mostrefotoproduto && caixaDb_ && caixaDb_->ItBalcao.isOpen()
+        && !caixaDb_->ItBalcao.isEmpty()) {
+        const QString code = caixaDb_->ItBalcao.fieldByName(u"Codigo"_s).asString();
+        db::Query q;
+        if (!code.trimmed().isEmpty()
+            && hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select fotoproduto,LocalFotoProduto from estoque where codigo="_s
+                                          + db::quote(code) + u" and empresa="_s
+                                          + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                      false)
+            && !q.isEmpty()) {
+            QPixmap stored;
+            if (!q.field(0).asBytes().isEmpty() && stored.loadFromData(q.field(0).asBytes()))
+                picture = stored;
+            else if (!q.field(1).asString().trimmed().isEmpty() && stored.load(q.field(1).asString().trimmed()))
+                picture = stored;
+        }
+    }
+    showPlainPicture(picture);
+}
+
+void TBalcao::discardItem()
+{
+    db::Query& it = caixaDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Insert) {
+        it.cancel();
+        return;
+    }
+    it.cancel();
+    if (it.isEmpty())
+        return;
+    // A stored row goes without the posting and deleting rules.
+    const db::QueryEvents kept = it.events;
+    it.events.beforeDelete = nullptr;
+    it.events.afterDelete = nullptr;
+    it.events.afterScroll = nullptr;
+    try {
+        it.remove();
+    } catch (...) {
+        it.events = kept;
+        throw;
+    }
+    it.events = kept;
+    refreshGrid();
+}
+
+namespace {
+
+// How a model opens its coupon and sells an item; none for a model the
+// counter does not sell on.
+using ItemModel = fiscal::ItemRules;
+std::optional<ItemModel> itemModel(const QString& model)
+{
+    const fiscal::PrinterTraits& t = fiscal::printerTraits(model);
+    if (!t.counterSale)
+        return std::nullopt;
+    return t.items;
+}
+
+// The printer's grand total is kept as text with every thousands mark
+// ("1.234.567,89"); a plain number is read as it stands.
+double grandTotalValue(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.contains(u','))
+        t = t.remove(u'.').replace(u',', u'.');
+    else if (t.count(u'.') > 1)
+        t.remove(u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+bool TBalcao::ImpressaoConcumitante()
+{
+    const std::optional<ItemModel> m = itemModel(hub_.setting(u"ImpressoraFiscal"_s));
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (m && (!driver || !caixaDb_))
+        return false;
+    const QString marker = openCouponMarkerPath(hub_);
+    if (!CupomAberto) {
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        os::writeLines(marker, {u"abriu"_s});
+    }
+    // A model without a routine of its own prints nothing.
+    if (!m) {
+        CupomAberto = true;
+        return true;
+    }
+    db::Query& it = caixaDb_->ItBalcao;
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    auto refuse = [&](const QString& text, bool couponOpen, bool keepRow = false) {
+        if (!text.isEmpty())
+            ui::ShowMessageBox(nick(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        if (!keepRow)
+            discardItem();
+        PnProduto->clear();
+        // The marker stays while a coupon is open on the printer: the next
+        // opening cancels that coupon.
+        if (!couponOpen)
+            QFile::remove(marker);
+        DEntrada->setFocus();
+        ui::quietAbort();
+    };
+
+    if (!CupomAberto) {
+        QString document, name = NomeCliente->text(), address = u"  "_s;
+        if (m->customer != fiscal::CustomerKind::None) {
+            const QString fields = m->customer == fiscal::CustomerKind::WithFantasia
+                                       ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
+                                       : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
+            db::Query q;
+            const bool found = hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                      u"select "_s + fields + u" from cliente where fantasia="_s
+                                                          + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                                      false)
+                               && !q.isEmpty();
+            auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
+            if (found) {
+                document = c("cgc").trimmed() + c("cpf").trimmed();
+                address = c("endereco").left(48) + u" "_s + c("bairro") + u" "_s + c("cidade");
+            }
+            if (m->fantasiaAsName)
+                name = found ? c("fantasia") : QString();
+        }
+        if (m->portBeforeOpening && !fiscal::AbrePortaFiscal(hub_, u"Abrir Cupom"_s)) {
+            ui::ShowMessageBox(nick(u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, 0);
+            unsetCursor();
+            ui::quietAbort();
+        }
+        if (m->closesOpenDocuments) {
+            if (tef::IsLinkedVoucherOpen(hub_) == 1)
+                tef::FechaVinculado(hub_);
+            if (tef::IsManagementReportOpen(hub_) == 1)
+                tef::FechaGerencial(hub_);
+        }
+        bool opened = false;
+        try {
+            opened = driver->openCoupon(document, name, address);
+        } catch (const ui::QuietAbort&) {
+            if (!m->openingChecked)
+                throw;
+            refuse({}, false, m->keepsRowOnOpening);
+        }
+        if (!opened && m->openingChecked)
+            refuse(u", não foi possível Abrir Cupom !!!"_s, false, m->keepsRowOnOpening);
+        if (!m->keepsClock)
+            if (QTimer* clock = hub_.clock().Relogio)
+                clock->stop();
+        CupomAberto = true;
+    }
+
+    fiscal::SaleItem item;
+    item.code = f("Codigo").asString();
+    item.manufacturerCode = f("CodigoFornecedor").asString();
+    item.unit = f("Unidade").asString();
+    const db::Field surcharge = m->surchargeColumn ? f("Acrescimo") : f("VlAcrescimo");
+    item.surchargePerUnit = surcharge.asFloat();
+    item.discountPerUnit = f("VlDesconto").asFloat();
+    item.unitPrice = f("PrecoVenda").asFloat();
+    item.quantity = f("Qtde").asFloat();
+    item.surchargeText = surcharge.asString();
+    item.discountText = f("VlDesconto").asString();
+    item.unitPriceText = f("PrecoVenda").asString();
+    item.quantityText = f("Qtde").asString();
+    item.taxCode = f("SitTrib").asString();
+    item.description = f("Descricao").asString();
+    {
+        const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
+                                                                               : f("Empresa").asString();
+        // The product the entry line has just read, else its row.
+        const db::Query& est = caixaDb_->dataset(u"Estoque"_s);
+        db::Query q;
+        if (est.isOpen() && !est.isEmpty() && est.hasField(u"codigoimpfiscal"_s)
+            && est.fieldByName(u"CODIGO"_s).asString() == item.code && est.fieldByName(u"EMPRESA"_s).asString() == company)
+            item.forcedRegister = est.fieldByName(u"codigoimpfiscal"_s).asString().trimmed();
+        else if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                   u"select codigoimpfiscal from estoque where codigo="_s + db::quote(item.code)
+                                       + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                   false)
+            && !q.isEmpty())
+            item.forcedRegister = q.field(0).asString().trimmed();
+    }
+    bool sold = false;
+    try {
+        if (m->portAroundItem)
+            fiscal::AbrePortaFiscal(hub_, {});
+        sold = driver->sellItem(item);
+        if (m->portAroundItem)
+            fiscal::FechaPortaFiscal(hub_);
+    } catch (const ui::QuietAbort&) {
+        refuse({}, true);
+    }
+    if (!sold)
+        refuse(u", não foi possível Lançar o item !!!"_s, true);
+    if (m->closesOpenDocuments) {
+        ultimoItemVendido().clear();
+        ultimoItemVendido() = driver->lastItemNumber();
+    }
+
+    // The printer's grand total, in the text form it is kept in.
+    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s && cashierMode()) {
+        const QString serial = session->state.SerieFiscal;
+        const double sum = grandTotalValue(hub_.LookupFieldValue(u"impfiscal"_s, hub_.ZivaraRede, u"numeroserie"_s,
+                                                                 serial, u"GT"_s))
+                           + f("Total").asFloat();
+        hub_.ExecNetworkSql(u"update impfiscal set gt="_s + db::quote(shell::FormatNumberText(sum, 2))
+                            + u" where numeroserie="_s + db::quote(serial));
+    }
+    DbgVenda->viewport()->update();
+    return true;
+}
+
+QString TBalcao::PosicaoReferente(int recno, int largura)
+{
+    // The position on the coupon counts the rows that reached the printer,
+    // in the order they were entered; the number the printer gave wins.
+    if (!caixaDb_)
+        return {};
+    db::Query q;
+    if (recno != 0 && hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                             u"select numero_item from itbalcao where recno="_s
+                                                 + db::quote(QString::number(recno)),
+                                             false)
+        && !q.isEmpty() && !q.field(0).asString().trimmed().isEmpty())
+        return shell::FormatZeroPadded(q.field(0).asString().trimmed().toLongLong(), largura);
+    const QString upTo = recno != 0 ? u" and recno<="_s + db::quote(QString::number(recno)) : QString();
+    qint64 count = 0;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
+                               u"select count(*) from itbalcao where (imprimiu='*' or imprimiu='E')"_s + upTo, false)
+        && !q.isEmpty())
+        count = q.field(0).asInteger();
+    // recno 0: the row being printed now, after those already on the coupon.
+    if (recno == 0)
+        ++count;
+    else
+        caixaDb_->ItBalcao.locate(u"recno"_s, {QString::number(recno)});
+    return shell::FormatZeroPadded(count, largura);
+}
+
+} // namespace pos::internal

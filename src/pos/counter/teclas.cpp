@@ -1,0 +1,413 @@
+// The counter's keys and window commands, and the rules for leaving it.
+#include "pos/counter/teclas.h"
+#include "pos/counter/balcao.h"
+#include "pos/capture/capturar.h"
+#include "pos/counter/cliente.h"
+#include "pos/counter/descontos.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/items/kit.h"
+#include "pos/devices/mouse.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/calculadora.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QWindowStateChangeEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+bool shown(const TBalcao& counter, const QWidget* w) { return w->isVisibleTo(&counter); }
+
+QString nick(const TBalcao& counter, const QString& text)
+{
+    return counter.hub().setting(u"ApelidoUsuario"_s) + text;
+}
+
+bool hasFiscalPrinter(const TBalcao& counter)
+{
+    return !counter.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+}
+
+} // namespace
+
+void openOperation(TBalcao& counter, const QString& key)
+{
+    shell::ScreenRequest request{counter.hub(), key, {}, &counter};
+    request.modeless = true;
+    shell::Screens::open(request);
+}
+
+namespace {
+
+// The key map on the entry field, the grids and the fuel fields.
+class KeyMap : public QObject {
+public:
+    explicit KeyMap(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        bool taken = true;
+        if (!ui::runGuarded([&] { taken = DEntradaKeyDown(counter_, watched, k->key(), k->modifiers()); }))
+            taken = true;  // a refusal ended the key's handler
+        return taken;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+// The form's own keys, and the window commands of its title bar.
+class FormKeys : public QObject {
+public:
+    explicit FormKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &counter_)
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            ui::runGuarded([this] { shell::ShowHelpTopic(counter_.hub(), u"COMOUSAR"_s); });
+            return true;
+        }
+        if (event->type() == QEvent::WindowStateChange && !adjusting_ && counter_.isVisible())
+            ui::runGuarded([&] {
+                windowCommand(static_cast<QWindowStateChangeEvent*>(event)->oldState(), event->spontaneous());
+            });
+        return false;
+    }
+
+private:
+    // Minimise is refused with a fiscal printer; the window is never
+    // maximised by its button (the opening maximises it itself): a maximise
+    // gives the normal size.
+    void windowCommand(Qt::WindowStates before, bool byWindowButton)
+    {
+        const Qt::WindowStates now = counter_.windowState();
+        if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
+            // Without a printer the minimised counter stays above the other
+            // windows; it comes back to the normal style on restore.
+            if (!hasFiscalPrinter(counter_)) {
+                setStaysOnTop(true, now);
+                return;
+            }
+            setState(before);
+            ui::ShowMessageBox(nick(counter_, u" não é possível minimizar a tela com impressora fiscal ativada !!!"_s),
+                               u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+            return;
+        }
+        if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized))
+            setStaysOnTop(false, now);
+        if (byWindowButton && (now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized))
+            setState(Qt::WindowNoState);
+    }
+    // Changing the style re-creates the window: it is shown again in `state`.
+    void setStaysOnTop(bool on, Qt::WindowStates state)
+    {
+        if (bool(counter_.windowFlags() & Qt::WindowStaysOnTopHint) == on)
+            return;
+        adjusting_ = true;
+        counter_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        counter_.setWindowState(state);
+        counter_.show();
+        adjusting_ = false;
+    }
+    void setState(Qt::WindowStates state)
+    {
+        adjusting_ = true;
+        counter_.setWindowState(state);
+        adjusting_ = false;
+    }
+
+    TBalcao& counter_;
+    bool adjusting_ = false;
+};
+
+// While a counter exists and TEF is configured, Alt+F4 reaches no window of
+// the program: a card transaction must never be left by closing a window.
+class AltF4Hook : public QObject {
+public:
+    explicit AltF4Hook(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        return k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier)
+               && !counter_.hub().setting(u"TipoTef"_s).trimmed().isEmpty();
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+} // namespace
+
+void focusEntry(TBalcao& counter)
+{
+    const bool fuel = counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    QWidget* entry = fuel ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
+    if (entry->isEnabled())
+        entry->setFocus();
+}
+
+bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & Qt::AltModifier) && key == Qt::Key_F4)
+        return true;
+    if ((modifiers & Qt::AltModifier) && key == Qt::Key_U) {
+        counter.CbTipoPreco->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Control || key == Qt::Key_Delete || key == Qt::Key_Insert)
+        return true;
+    if (key == Qt::Key_Tab) {
+        counter.DEntrada->setFocus();
+        return true;
+    }
+    // The action shortcuts (Ctrl+F1 ...) and the window keys keep their own.
+    if (key < Qt::Key_F1 || key > Qt::Key_F12 || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+
+    auto press = [&](QPushButton* b, bool condition) {
+        if (condition && b->isEnabled())
+            b->click();
+    };
+    switch (key) {
+    case Qt::Key_F1:
+        shell::ShowHelpTopic(counter.hub(), sender->objectName());
+        break;
+    case Qt::Key_F2:
+        if (shown(counter, counter.PnUtil))
+            openOperation(counter, u"TBalcao.SangriaAcessoClick"_s);
+        else if (sender != counter.DbgVenda)
+            counter.EstokClick();
+        break;
+    case Qt::Key_F3: VerClienteClick(counter); break;
+    case Qt::Key_F4: press(counter.Excluir, shown(counter, counter.Excluir)); break;
+    case Qt::Key_F5:
+        press(counter.BtImprime, shown(counter, counter.BtImprime));
+        press(counter.ComoPagar, shown(counter, counter.ComoPagar));
+        break;
+    case Qt::Key_F6: press(counter.Calcular, true); break;
+    case Qt::Key_F7: press(counter.BtCaixaCapturarOrcamento, shown(counter, counter.BtCaixaCapturarOrcamento)); break;
+    case Qt::Key_F8: VendedorClick(counter); break;
+    case Qt::Key_F9:
+        press(counter.CapturarBalcao, shown(counter, counter.CapturarBalcao));
+        press(counter.CapturarCaixa, shown(counter, counter.CapturarCaixa));
+        break;
+    case Qt::Key_F10:
+        press(counter.Check, shown(counter, counter.Check));
+        press(counter.Desconto, shown(counter, counter.Desconto));
+        break;
+    case Qt::Key_F11: press(counter.Util, true); break;
+    case Qt::Key_F12: {
+        // The printer's fiscal functions, then the fiscal menu. The fiscal
+        // button itself opens the menu in the fiscal edition and the
+        // functions otherwise, so the functions are opened here only when
+        // the button will not.
+        const bool functions = counter.BtPaf->isEnabled() && shown(counter, counter.BtPaf)
+                               && (shown(counter, counter.Desconto) || counter.TipoAtendimento->text() == u"Expedição"_s);
+        const bool menu = counter.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s;
+        if (functions && menu)
+            openOperation(counter, u"TBalcao.BtFuncoesImpressoraFiscalClick"_s);
+        press(counter.BtPaf, shown(counter, counter.BtPaf));
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+void installCounterKeys(TBalcao& counter)
+{
+    auto* keys = new KeyMap(counter);
+    for (QWidget* w : std::initializer_list<QWidget*>{counter.DEntrada, counter.DbgVenda, counter.DbgPetrax,
+                                                      counter.ListaBicos, counter.EdBico, counter.EdQtde,
+                                                      counter.EdValor})
+        w->installEventFilter(keys);
+    counter.installEventFilter(new FormKeys(counter));
+    qApp->installEventFilter(new AltF4Hook(counter));
+
+    TBalcao* c = &counter;
+    QObject::connect(counter.MouseHelp, &QPushButton::clicked, c,
+                     ui::guarded([c] { shell::ShowHelpTopic(c->hub(), u"COMOUSAR"_s); }));
+    for (QPushButton* b : {counter.Calcular, counter.Maquina})
+        QObject::connect(b, &QPushButton::clicked, c, ui::guarded([c] { shell::ShowCalculator(c->hub(), u"M"_s); }));
+    QObject::connect(counter.Excluir, &QPushButton::clicked, c, ui::guarded([c] { ExcluirClick(*c); }));
+    QObject::connect(counter.Kit, &QPushButton::clicked, c, ui::guarded([c] { KitClick(*c); }));
+    QObject::connect(counter.CbTipoPreco, qOverload<int>(&QComboBox::activated), c,
+                     ui::guarded([c](int) { CbTipoPrecoChange(*c); }));
+    buildReleasePanel(counter);
+    installDiscountRules(counter);
+    installCounterMouse(counter);
+}
+
+void registerCounterOperations()
+{
+    const std::pair<const char*, void (*)(TBalcao&)> operations[] = {
+        {"TBalcao.VerClienteClick", VerClienteClick}, {"TBalcao.VendedorClick", VendedorClick},
+        {"TBalcao.LancarKit", LancarKit},             {"TBalcao.KitClick", KitClick},
+        {"TBalcao.ExcluirClick", ExcluirClick},
+    };
+    for (const auto& [key, run] : operations)
+        shell::Screens::registerOpener(QLatin1String(key), [run](const shell::ScreenRequest&) {
+            if (TBalcao* counter = Balcao())
+                run(*counter);
+        });
+}
+
+// ------------------------------------------------------------ leaving
+
+bool putSerialBack(TBalcao& counter, const QString& serial, const QString& company)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select recno from serie where codigobarra="_s + db::quote(serial) + u" and empresa="_s
+                                   + db::quote(company) + u" limit 1"_s,
+                               false))
+        return false;
+    if (!q.isEmpty())
+        return true;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select codigo,numero from seriecp where codigobarra="_s + db::quote(serial)
+                                   + u" and empresa="_s + db::quote(company) + u" order by recno limit 1"_s,
+                               false))
+        return false;
+    if (q.isEmpty())
+        return true;
+    return hub.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company)
+                              + u","_s + db::quote(serial) + u","_s + db::quote(q.field(0).asString()) + u","_s
+                              + db::quote(q.field(1).asString()) + u")"_s);
+}
+
+namespace {
+
+void askOrStay(TBalcao& counter, const QString& text, ui::TColor colour)
+{
+    if (ui::ShowMessageBox(nick(counter, text), u"Responda-me"_s, u"?"_s, 0, colour) != u"SIM"_s)
+        ui::quietAbort();
+}
+
+// The serials of the sale go back: a sold one to `serie`, a returned one
+// out of it again.
+void giveSerialsBack(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query rows;
+    if (!hub.OpenQueryRetrying(rows, hub.ZivaraLocal,
+                               u"select tipo,codigofornecedor from itbalcao where codigofornecedor<>''"_s, false))
+        return;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString serial = rows.field(1).asString().trimmed();
+        if (serial.isEmpty())
+            continue;
+        if (rows.field(0).asString() != u"D"_s)
+            putSerialBack(counter, serial, company);
+        else
+            hub.ExecNetworkSql(u"delete from Serie where CodigoBarra="_s + db::quote(serial));
+    }
+}
+
+// The dispatch document in progress goes, and its sale may be dispatched
+// again, when nothing of it was delivered yet.
+void withdrawDispatch(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString sale = captureValues().DocumentoCapturado.trimmed();
+    db::Query& items = counter.CaixaDb()->ItBalcao;
+    QString company = items.hasField(u"EMPRESA"_s) ? items.fieldByName(u"EMPRESA"_s).asString().trimmed() : QString();
+    if (company.isEmpty())
+        company = hub.setting(u"EmpresaPadrao"_s);
+    if (sale.isEmpty())
+        return;
+    const QString ofCompany = u" and empresa="_s + db::quote(company);
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select numero from venda where tipo='E' and placa="_s + db::quote(sale) + ofCompany
+                                   + u" limit 1"_s,
+                               false)
+        || q.isEmpty())
+        return;
+    const QString document = q.field(0).asString();
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select coalesce(sum(lucropresumido),0) from vendadet where numero="_s
+                                   + db::quote(document) + ofCompany,
+                               false)
+        || q.isEmpty() || q.field(0).asFloat() != 0)
+        return;
+    hub.ExecNetworkSql(u"delete from vendadet where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
+    hub.ExecNetworkSql(u"delete from venda where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
+    hub.ExecNetworkSql(u"update venda set placa=numero where Numero="_s + db::quote(sale) + ofCompany);
+    hub.WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
+}
+
+} // namespace
+
+void leaveCounter(TBalcao& counter, const QString& question)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    counter.unsetCursor();
+    if (question == u"?"_s && counter.CaixaDb()) {
+        db::Query& items = counter.CaixaDb()->ItBalcao;
+        const bool rows = items.isOpen() && !items.isEmpty();
+        const QString mode = counter.TipoAtendimento->text();
+        if (!rows) {
+            askOrStay(counter, u", Deseja Sair deste Módulo ?"_s, ui::clYellow);
+        } else if (mode == u"Caixa"_s) {
+            if (!counterModule().rights.CaixaAbortarVenda) {
+                ui::ShowMessageBox(nick(counter, u", você não tem Direito a Sair do Caixa com Vendas Pendentes, "_s
+                                                 u"Exclua os Itens individualmente ou Conclua a Venda."_s),
+                                   u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                focusEntry(counter);
+                ui::quietAbort();
+            }
+            askOrStay(counter,
+                      u", Foram Feitos Lançamentos porém não foi concluído a Venda. "
+                      u"A venda só é concluída com a efetivação do pagamento e em "
+                      u"seguida o Sistema gera e emite a nota de venda ou Cupom Fiscal (Configuravel). "
+                      u"Se você optar por sair todos os itens desta Venda Serão Excluidos."
+                      u" Deseja Sair deste Módulo ?"_s,
+                      ui::clRed);
+            if (counterModule().config.SerieEmUso)
+                giveSerialsBack(counter);
+            // A refused cancellation keeps the coupon, and so the counter.
+            if (hasFiscalPrinter(counter))
+                counter.CancelaCupomAbertoClick();
+        } else if (mode == u"Balcão"_s) {
+            askOrStay(counter,
+                      u", Foram Feitos Lançamentos porém não foi concluído a Venda. "
+                      u"A venda só é concluída com a efetivação do pagamento. "
+                      u"Se você optar por sair todos os itens desta Venda Serão Excluidos."
+                      u" Deseja Sair deste Módulo ?"_s,
+                      ui::clRed);
+        } else if (mode == u"Expedição"_s) {
+            askOrStay(counter,
+                      u", Foram Feitos Lançamentos porém não foi concluído a Expedição. "
+                      u"Ela será Devolvida para ser novamente Expedida concorda ?"_s,
+                      ui::clYellow);
+            withdrawDispatch(counter);
+        }
+    }
+    hub.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
+    counter.SomePanel();
+}
+
+} // namespace pos::internal

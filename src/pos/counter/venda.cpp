@@ -1,0 +1,221 @@
+// The sale in progress: a new sale, its totals, the till's opening amount
+// and the cancellation of a coupon left open.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+void TBalcao::LimparDados()
+{
+    if (!caixaDb_)
+        return;
+    TCaixaDb& d = *caixaDb_;
+    const CounterSettings& c = counterModule().config;
+    const QString title = TipoAtendimento->text();
+    // The next coupon reads the workstation row, the tax table and the
+    // sellers afresh, once, at its first item.
+    couponTables_.loaded = false;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.CodigosFiscais.clear();
+
+    // 1. 2. 3.
+    ExchangeVoucherAmount = 0;
+    // The hub's clock runs again (the coupon of the last sale stopped it).
+    if (QTimer* clock = hub_.clock().Relogio)
+        clock->start();
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroCupom.clear();
+    PnSaldo->hide();
+    PnSaldo->setText(u"Saldo = 0,00"_s);
+    BtCapturarOrdemServico->setToolTip(u"Capturar Ordem de Serviço"_s);
+    for (const char* s : {"LimiteCredito", "Filtro", "LimiteDisponivel"})
+        hub_.setSetting(QString::fromLatin1(s), QString());
+    Figura->show();
+    ImLogo->hide();
+
+    // 4. The payment block: always at the till, at the counter only when it
+    // came with a sale from the counter.
+    hub_.OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
+    if (d.CfBalcao.isOpen() && d.CfBalcao.isEmpty()) {
+        d.CfBalcao.append();
+        d.CfBalcao.post();
+    }
+    const bool block = d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty();
+    if (block && (!d.CfBalcao.fieldByName(u"TipoVenda"_s).asString().isEmpty() || title == u"Caixa"_s)) {
+        d.CfBalcao.edit();
+        for (const char* f : {"TipoVenda", "Observacoes", "Forma2", "Forma3", "Forma4", "Numero", "Banco", "Agencia",
+                              "NumeroCartao"})
+            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setAsString(QString());
+        for (const char* f : {"P1", "P2", "P3", "P4", "P5", "P6", "Data2", "Data3", "Data4", "NumeroCheque"})
+            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setNull();
+        for (const char* f : {"Desconto", "Total", "Pagamento1", "Pagamento2", "Pagamento3", "Pagamento4"})
+            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setAsFloat(0);
+        for (const char* f : {"Q2", "Q3", "Q4"})
+            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setAsInteger(1);
+        d.CfBalcao.post();
+    }
+
+    // 5. The items.
+    hub_.ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+
+    // 6.
+    SaleRunningTotal = 0;
+    ExchangeRunningTotal = 0;
+    SavedSaleTotal = 0;
+    CupomAberto = false;
+    TotalDisplay->setText(u"0,00"_s);
+    TotalItens->setText(u"0"_s);
+    if (block) {
+        d.CfBalcao.edit();
+        d.CfBalcao.fieldByName(u"Desconto"_s).setAsFloat(0);
+        d.CfBalcao.post();
+    }
+
+    // 7. The banner.
+    if (title == u"Balcão"_s)
+        PnProduto->setText(u"  Balcão Livre"_s);
+    else if (title == u"Caixa"_s) {
+        PnProduto->setText(u"  Caixa Livre"_s);
+        Forma2->setCurrentIndex(-1);
+    } else if (title == u"Expedição"_s)
+        PnProduto->setText(u"  Expedição Livre"_s);
+    if (!PnTroco->isVisible())
+        fiscal::MostraTorreSeLigada(hub_, PnProduto->text());
+
+    // 8. The default customer and seller.
+    const QString mode = counterModule().ModoAtendimento;
+    const QString customer = mode == u"BALCAO"_s ? c.balcaocliente : mode == u"CAIXA"_s ? c.caixacliente : c.defaultCustomer;
+    const QString seller = c.CaixaOperadorVendedor ? hub_.setting(u"ApelidoUsuario"_s)
+                           : mode == u"BALCAO"_s   ? c.BalcaoVendedor
+                           : mode == u"CAIXA"_s    ? c.caixavendedor
+                                                   : c.defaultSeller;
+    NomeCliente->setText(u" "_s + customer);
+    NomeVendedor->setText(u" "_s + seller);
+    if (block) {
+        d.CfBalcao.edit();
+        d.CfBalcao.fieldByName(u"Vendedor"_s).setAsString(NomeVendedor->text().trimmed());
+        d.CfBalcao.fieldByName(u"Cliente"_s).setAsString(NomeCliente->text().trimmed());
+        d.CfBalcao.post();
+    }
+
+    // 9. The ICMS rate of a default customer registered for the tax.
+    IcmsVendaCliente = 0;
+    if (!customer.trimmed().isEmpty()) {
+        db::Query q;
+        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                   u"select e.ICMSVENDA from cliente c join estado e on e.Codigo=c.UF where c.Fantasia="_s
+                                       + db::quote(customer.trimmed())
+                                       + u" and c.CGC<>'' and c.InscricaoEstadual<>'' limit 1"_s,
+                                   false)
+            && !q.isEmpty())
+            IcmsVendaCliente = q.field(0).asFloat();
+    }
+
+    // 10. The items again, in the configured order.
+    if (!itemCondition_.isEmpty())
+        openItems(itemCondition_);
+    else {
+        hub_.OpenQueryRetrying(d.ItBalcao, hub_.ZivaraLocal,
+                               u"select * from itbalcao order by "_s + c.OrdemProdutos, true);
+        refreshGrid();
+    }
+    DbgVenda->setEnabled(true);
+}
+
+void TBalcao::SomaTotal()
+{
+    if (TipoAtendimento->text() == u"Expedição"_s)
+        return;
+    SaleRunningTotal = 0;
+    ExchangeRunningTotal = 0;
+    DescontoItens = 0;
+    TotalItens->setText(u"0"_s);
+    db::Query q;
+    // The items sold (not returned, not excluded) and the goods returned in
+    // exchange, in one read.
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
+                               u"select sum(case when tipo<>'D' and imprimiu<>'E' then qtde end) as qtde,"
+                               u"sum(case when tipo<>'D' and imprimiu<>'E' then total end) as total,"
+                               u"sum(case when tipo<>'D' and imprimiu<>'E' then vldesconto*qtde end) as vldesconto,"
+                               u"sum(case when tipo='D' then total end) as troca from itbalcao"_s,
+                               false)
+        && !q.isEmpty()) {
+        TotalItens->setText(shell::FormatGeneral(q.fieldByName(u"qtde"_s).asFloat()));
+        SaleRunningTotal = q.fieldByName(u"total"_s).asFloat();
+        DescontoItens = q.fieldByName(u"vldesconto"_s).asFloat();
+        ExchangeRunningTotal = q.fieldByName(u"troca"_s).asFloat();
+    }
+    const double base = DescontoItens + SaleRunningTotal;
+    if (base != 0) {
+        const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);
+        DescontoConcedido->setText(percent);
+        DescontoBalcaoConcedido->setText(percent);
+    }
+    TotalDisplay->setText(shell::FormatNumberText(SaleRunningTotal - ExchangeRunningTotal,
+                                                  std::max(0, hub_.settings.integer(u"Decimais"_s))));
+    if (fiscal::FiscalSession* session = fiscal::currentSession()) {
+        session->state.TotalItensVenda = SaleRunningTotal;
+        session->state.TotalItensTroca = ExchangeRunningTotal;
+    }
+}
+
+void TBalcao::CancelaCupomAbertoClick()
+{
+    // 1.
+    if (!fiscal::VerificaImpressoraFiscal(hub_))
+        ui::quietAbort();
+    // 2.
+    bool hasItems = false;
+    if (caixaDb_) {
+        db::Query q(&hub_.ZivaraLocal);
+        hasItems = q.open(u"select recno from itbalcao where Tipo='C' or Tipo='D' limit 1"_s) && !q.isEmpty();
+    }
+    if (!hasItems) {
+        const QString answer = ui::ShowMessageBox(
+            nick(u", não existem itens pendentes no caixa para cancelar cupom aberto, se você usar essa função será "
+                 u"excluído o último cupom fiscal e não será excluída a venda correspondente, tem certeza que quer "
+                 u"efetuar essa operação ?"_s),
+            u"Confirma"_s, u"?"_s, 0, ui::clYellow);
+        if (answer != u"SIM"_s) {
+            hub_.WriteAuditLog(u"Cancela Cupom Aberto"_s, u"Cancelamento de cupom aberto sem itens pendentes."_s);
+            ui::quietAbort();
+        }
+    }
+    // 3.
+    if (!hub_.AuthorizeBySupervisor(u"Cancela Cupom Aberto"_s, u"CaixaCancelaCupomAberto"_s,
+                                    u"Cancelamento de Cupom Aberto Caixa ["_s + NumCaixa->text() + u"]"_s, false,
+                                    ui::clRed, 0))
+        ui::quietAbort();
+    // 4. The model's driver cancels; a refusal (its message shown) keeps the
+    // sale in progress.
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (session && session->driver() && !session->driver()->cancelCoupon())
+        ui::quietAbort();
+    // 5.
+    QFile::remove(openCouponMarkerPath(hub_));
+    fiscal::FechaPortaFiscal(hub_);
+    // 6.
+    const QString module = hub_.setting(u"SistemaAtivo"_s);
+    if (module == u"Rezoru ro Zoved"_s || module == u"Petrax"_s)
+        LimparDados();
+}
+
+} // namespace pos::internal

@@ -1,0 +1,155 @@
+#include "pos/devices/tefhooks.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/lancamento.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "pos/devices/fiscalfuncoes.h"
+#include "pos/counter/teclas.h"
+#include "shell/hub/clock.h"
+#include "tef/tef_api.h"
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace pos::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The undone transaction that was charged for the sale of the pending mark:
+// its coupon is the sale's (a number unknown on either side counts).
+const tef::UndoneTransaction* chargedFor(const QList<tef::UndoneTransaction>& undone, const SalePosting& sale)
+{
+    const qlonglong coupon = sale.cupom.trimmed().toLongLong();
+    for (const tef::UndoneTransaction& card : undone) {
+        const qlonglong charged = card.coupon.trimmed().toLongLong();
+        if (coupon == 0 || charged == 0 || coupon == charged)
+            return &card;
+    }
+    return nullptr;
+}
+
+// Whether the payment of the mark's sale was committed: a mark past the
+// posting says yes; otherwise the sale's header is there, or, for a document
+// that existed before its payment (a forecourt sale, captured orders), its
+// cash or ledger rows.
+bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const QString& phase)
+{
+    // A "closing" mark outlives its sale's commit when the machine stopped
+    // before the later marks reached the disk.
+    if (phase != u"posting"_s && phase != u"closing"_s)
+        return true;
+    const QString probe = sale.documentoExistente
+        ? existingDocumentEndingProbe(sale)
+        : u"select Numero from venda where Empresa="_s + db::quote(sale.empresa) + u" and Numero="_s
+            + db::quote(sale.numero) + u" limit 1"_s;
+    if (probe.isEmpty())
+        return false;
+    db::Query q;
+    return hub.OpenQueryRetrying(q, hub.ZivaraRede, probe, false) && !q.isEmpty();
+}
+
+// A card undone after its sale's coupon closed (the sale posted, or its
+// posting pending, its vouchers never printed): the cashier is told, the
+// coupon is cancelled on the printer and the sale leaves the database whole;
+// a payment not posted yet is never written (a document that existed before
+// it stays as it was, waiting for its payment). When the printer or the
+// database refuses (their message shown), the sale is finished as it stands.
+void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction>& undone)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    SalePosting sale;
+    QString phase;
+    if (undone.isEmpty() || !readPendingMark(hub, sale, phase))
+        return;
+    const tef::UndoneTransaction* card = chargedFor(undone, sale);
+    if (!card)
+        return;
+    const QString amount = shell::FormatNumberText(card->amount, 2);
+    hub.WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa: Rede:"_s + card->network + u" NSU:"_s
+                                    + card->nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero + u"]"_s);
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a transação do cartão da Venda ["_s + sale.numero
+                           + u"] no valor de R$ "_s + amount
+                           + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    const bool posted = paymentCommitted(hub, sale, phase);
+    bool cancelled = false;
+    if (!ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }) || !cancelled)
+        return;
+    if (!posted)
+        hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.cupom + u"] Referente a Venda ["_s
+                                           + sale.numero + u"]."_s);
+    removePendingMark(hub);
+}
+
+} // namespace
+
+namespace {
+
+// The keys of the card-administration buttons: any key keeps the idle film
+// away, Esc leaves the card panels, F2 opens the till report; no other key
+// reaches the buttons.
+class CardAdminKeys : public QObject {
+public:
+    explicit CardAdminKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Esc is the buttons' own, not a shortcut of the window.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        counter_.hub().clock().restartIdleTimer();
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape)
+            ui::runGuarded([this] { SaidaCupomClick(counter_); });
+        else if (key == Qt::Key_F2)
+            ui::runGuarded([this] { openOperation(counter_, u"TBalcao.SangriaAcessoClick"_s); });
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+} // namespace
+
+void installTefControls(TBalcao& counter)
+{
+    tef::installCounterTefControls(counter.hub(),
+                                   {&counter, counter.PnAdmTEF, counter.PnAdmTefSotech, counter.AdminCancHiperTEF});
+    if (counter.property("cardAdminKeys").toBool())
+        return;
+    counter.setProperty("cardAdminKeys", true);
+    auto* keys = new CardAdminKeys(counter);
+    for (const char* name : {"AdminTEF_Visa_RedeCard", "AdminCancHiperTEF", "AdminTEFTecBan", "ReimpressaoSotech",
+                             "CancalamentoSotech"})
+        if (auto* button = counter.findChild<QPushButton*>(QString::fromLatin1(name)))
+            button->installEventFilter(keys);
+}
+
+bool recoverTefTransaction(TBalcao& counter)
+{
+    installTefControls(counter);
+    if (counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty())
+        return true;
+    tef::TefRecovery recovery;
+    const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &recovery);
+    if (!recovery.cardsPending)
+        cancelSaleOfUndoneCard(counter, recovery.undone);
+    if (!keepOpen)
+        QTimer::singleShot(0, &counter, &QWidget::close);
+    return !recovery.cardsPending;
+}
+
+} // namespace pos::internal

@@ -1,0 +1,525 @@
+#include "pos/dispatch/expedicaobalcao.h"
+#include "pos/dispatch/entrega.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/counter/caixadb.h"
+#include "pos/capture/capturar.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+DispatchState& dispatchState()
+{
+    static DispatchState state;
+    return state;
+}
+
+namespace {
+
+const QString kAttention = u"Atenção"_s;
+
+QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+
+void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
+{
+    ui::ShowMessageBox(nick(hub, text), kAttention, u"OK"_s, 0, colour);
+}
+
+
+void focusEntry(TBalcao& counter)
+{
+    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s)
+        counter.EdBico->setFocus();
+    else
+        counter.DEntrada->setFocus();
+}
+
+// The dispatch lines of the sale grid, reopened in their order; the current
+// row is the `position`th (1-based) when given.
+void reopenLines(TBalcao& counter, int position = 1)
+{
+    db::Query& it = counter.CaixaDb()->ItBalcao;
+    counter.hub().OpenQueryRetrying(it, counter.hub().ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+    counter.refreshGrid();
+    if (it.isOpen() && !it.isEmpty())
+        it.moveTo(std::clamp(position, 1, it.recordCount()));
+}
+
+bool hasLines(shell::TFormDazivid& hub)
+{
+    db::Query q(&hub.ZivaraLocal);
+    return q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
+}
+
+// One dispatch line of the sale grid from a document line.
+void appendLine(shell::TFormDazivid& hub, const db::Query& line, const QString& number, double delivered,
+                const QString& checked)
+{
+    QStringList values{db::quote(fieldText(line, "Codigo")),      db::quote(fieldText(line, "CodigoFornecedor")),
+                       db::quote(fieldText(line, "Descricao")),   db::quote(fieldText(line, "Detalhada")),
+                       db::quote(fieldText(line, "Unidade")),     db::sqlNumber(fieldNumber(line, "PrecoVenda")),
+                       db::sqlNumber(fieldNumber(line, "Total")),   db::quote(fieldText(line, "Empresa")),
+                       db::quote(fieldText(line, "ClassificacaoFiscal")), db::sqlNumber(fieldNumber(line, "Qtde")),
+                       u"'E'"_s,                           db::quote(number),
+                       db::sqlNumber(delivered),           db::quote(checked)};
+    hub.ExecLocalSql(u"insert into itbalcao (Codigo,CodigoFornecedor,Descricao,Detalhada,Unidade,PrecoVenda,Total,"
+                     u"Empresa,ClassificacaoFiscal,Qtde,Tipo,Numero,Altura,Checado) values ("_s
+                     + values.join(u',') + u")"_s);
+}
+
+QString saleListSql(const QString& company)
+{
+    return u"select * from venda where Empresa="_s + db::quote(company)
+           + u" and Tipo='1' and (Placa like 'VN-%' or Placa Like 'OR-%' or Placa Like 'DV-%' or Placa='' or Placa is "
+             u"null ) order by data desc limit 0,50"_s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the list
+
+void CapturarCaixaClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    db::Query& vx = counter.CaixaDb()->VendaX;
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    hub.OpenQueryRetrying(vx, hub.ZivaraRede, saleListSql(company), true);
+    if (!vx.isOpen() || vx.isEmpty()) {
+        hub.OpenQueryRetrying(vx, hub.ZivaraRede,
+                              u"select * from venda where Empresa="_s + db::quote(company)
+                                  + u" and Tipo='E' and Placa like 'EX%'"_s,
+                              true);
+        if (!vx.isOpen() || vx.isEmpty()) {
+            say(hub, u", Não existe Nenhuma Nota de Expedição Pendente para Capturar !!!"_s, ui::clRed);
+            focusEntry(counter);
+            return;
+        }
+    }
+    {
+        TCapturar w(counter, &counter);
+        w.CapturarCaixa(hub.HasLocalOption(u"ExpedicaoVerVendasCapturar"_s));
+    }
+    if (hasLines(hub))
+        counter.Check->setVisible(true);
+    focusEntry(counter);
+}
+
+void TCapturar::buildDispatchPanel()
+{
+    PnCapturarCaixa = panel(u"PnCapturarCaixa"_s, u"Escolha a Venda a Capturar e Tecle ( Enter )"_s, DbgCapturarCaixa,
+                            CaixaNumero, CapturarCaixaSiga, CapturarCaixaSaida, u"CapturarCaixaSiga"_s,
+                            u"CapturarCaixaSaida"_s);
+    DbgCapturarCaixa->setObjectName(u"DbgCapturarCaixa"_s);
+    CaixaNumero->setObjectName(u"CaixaNumero"_s);
+    BtCustodia = new QPushButton(u"&Custódia Pendente"_s);
+    BtCustodia->setObjectName(u"BtCustodia"_s);
+    BtCustodia->setAutoDefault(false);
+    if (auto* bottom = PnCapturarCaixa->layout()->itemAt(PnCapturarCaixa->layout()->count() - 1)->layout())
+        static_cast<QHBoxLayout*>(bottom)->insertWidget(2, BtCustodia);
+    DbgCapturarCaixa->horizontalHeader()->setStyleSheet(u"QHeaderView::section{background:#393939;color:white}"_s);
+    DbgCapturarCaixa->setStyleSheet(u"QTableView::item:selected:focus{background:yellow;color:black}"_s);
+    connect(CapturarCaixaSaida, &QPushButton::clicked, this, [this] { reject(); });
+    connect(CapturarCaixaSiga, &QPushButton::clicked, this, ui::guarded([this] {
+                db::Query& vx = counter_.CaixaDb()->VendaX;
+                const int row = DbgCapturarCaixa->currentIndex().row();
+                if (row >= 0)
+                    vx.moveTo(row + 1);
+                CapturarCaixaSigaClick();
+            }));
+    connect(BtCustodia, &QPushButton::clicked, this, ui::guarded([this] { BtCustodiaClick(); }));
+}
+
+void TCapturar::CapturarCaixa(bool showList)
+{
+    db::Query& data = counter_.CaixaDb()->VendaX;
+    data.last();
+    showPanel(PnCapturarCaixa, DbgCapturarCaixa, data, showList, u"Capturar Caixa"_s);
+}
+
+void TCapturar::BtCustodiaClick()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    db::Query& vx = counter_.CaixaDb()->VendaX;
+    if (BtCustodia->text() == u"&Custódia Pendente"_s) {
+        hub.OpenQueryRetrying(vx, hub.ZivaraRede, u"select * from venda where Tipo='E' and Serie='CT'"_s, true);
+        BtCustodia->setText(u"&Vendas do Caixa"_s);
+    } else {
+        hub.OpenQueryRetrying(vx, hub.ZivaraRede,
+                              u"select * from venda where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                                  + u" and Tipo='1' and ( Placa like 'VN-%' or    Placa Like 'OR-%')"_s,
+                              true);
+        BtCustodia->setText(u"&Custódia Pendente"_s);
+    }
+    if (vx.isOpen())
+        vx.last();
+    loadGrid(DbgCapturarCaixa, vx);
+    if (vx.isOpen() && !vx.isEmpty())
+        DbgCapturarCaixa->selectRow(vx.recNo() - 1);
+}
+
+void TCapturar::enterDispatchNumber()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString number =
+        completeDocumentNumber(CaixaNumero->text(), u"VN"_s, counter_.NumCaixa->text(), QDate::currentDate());
+    CaixaNumero->setText(number);
+    // A sale whose Serie is not "OK", by its dispatch number, else by its own.
+    db::Query found(&hub.ZivaraRede);
+    for (const char* column : {"Placa", "Numero"}) {
+        hub.OpenQueryRetrying(found, hub.ZivaraRede,
+                              u"select cliente,total,numero,empresa from venda where Empresa="_s + db::quote(company)
+                                  + u" and "_s + QLatin1String(column) + u"="_s + db::quote(number)
+                                  + u" and coalesce(Serie,'')<>'OK'"_s,
+                              false);
+        if (found.isOpen() && !found.isEmpty())
+            break;
+    }
+    if (!found.isOpen() || found.isEmpty()) {
+        say(hub, u", Número: "_s + number + u" não foi Encontrado !!!"_s, ui::clRed);
+        CaixaNumero->setFocus();
+        return;
+    }
+    const QString total =
+        shell::FormatNumberText(fieldNumber(found, "total"), std::max(0, hub.settings.integer(u"Decimais"_s)));
+    if (ui::ShowMessageBox(nick(hub, u", a Nota de Venda a ser capturada Pertence a ["_s + fieldText(found, "cliente")
+                                         + u"] valor de ["_s + total + u"] ?"_s),
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        CaixaNumero->setFocus();
+        return;
+    }
+    db::Query& vx = counter_.CaixaDb()->VendaX;
+    hub.OpenQueryRetrying(vx, hub.ZivaraRede,
+                          u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and Numero="_s
+                              + db::quote(fieldText(found, "numero")),
+                          true);
+    CapturarCaixaSigaClick();
+}
+
+// ---------------------------------------------------------------- taking a sale
+
+void TCapturar::CapturarCaixaSigaClick()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    db::Query& vx = counter_.CaixaDb()->VendaX;
+    if (!vx.isOpen() || vx.isEmpty())
+        return;
+    DispatchState& st = dispatchState();
+    const bool earlier = hasLines(hub);
+    if (earlier) {
+        if (ui::ShowMessageBox(nick(hub, u", existem itens pendentes de check na última nota de caixa capturada "
+                                         u"portanto esta voltará para a lista de notas pendentes sem baixa do que foi "
+                                         u"entregue. Confirma a operação ?"_s),
+                               u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+            != u"SIM"_s) {
+            DbgCapturarCaixa->setFocus();
+            return;
+        }
+        // The earlier dispatch goes back to the list when nothing of it was
+        // delivered.
+        QString lineCompany;
+        {
+            db::Query first(&hub.ZivaraLocal);
+            if (first.open(u"select Empresa from itbalcao order by recno limit 1"_s) && !first.isEmpty())
+                lineCompany = first.field(0).asString();
+        }
+        db::Query doc(&hub.ZivaraRede);
+        hub.OpenQueryRetrying(doc, hub.ZivaraRede,
+                              u"select numero from venda where Empresa="_s + db::quote(lineCompany) + u" and placa="_s
+                                  + db::quote(st.NumeroVendaExpedicao) + u" and tipo='E'"_s,
+                              false);
+        if (doc.isOpen() && !doc.isEmpty()) {
+            const QString n = doc.field(0).asString();
+            const QString where = u" and Numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany);
+            if (hub.SumField(u"vendadet"_s, u"LUCROPRESUMIDO"_s,
+                             u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
+                == 0) {
+                data::WriteTransaction::run(data::moduleOf(hub), u"Expedição"_s, [&](data::WriteStatements& w) {
+                    w.exec(u"delete from vendadet where tipo='E'"_s + where);
+                    w.exec(u"delete from venda where tipo='E'"_s + where);
+                    w.exec(u"update venda set placa=numero where Numero="_s + db::quote(st.NumeroVendaExpedicao)
+                           + u" and Empresa="_s + db::quote(lineCompany));
+                });
+                hub.WriteAuditLog(u"Expedição"_s,
+                                  u"Desistência de Expedição da Nota de Venda "_s + st.NumeroVendaExpedicao);
+            }
+        }
+        hub.ExecLocalSql(u"delete from itbalcao"_s);
+        reopenLines(counter_);
+    }
+    st.empresa = fieldText(vx, "EMPRESA");
+    st.NumeroVendaExpedicao = fieldText(vx, "NUMERO");
+    const QString placa = fieldText(vx, "PLACA").trimmed();
+    QString number = placa.contains(u"DV"_s) ? st.NumeroVendaExpedicao : placa;
+    if (number.isEmpty()) {
+        try {
+            number = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Dispatch, u"venda"_s,
+                                                  counter_.tillNumber());
+        } catch (const db::Error& e) {
+            hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
+            ui::quietAbort();
+        }
+    }
+    st.numeroExpedicao = number;
+    if (!earlier)
+        hub.setSetting(u"NumeroDocumento"_s, st.NumeroVendaExpedicao);
+    EnviarExpedicao(counter_, st.empresa, st.NumeroVendaExpedicao, number);
+    accept();
+}
+
+void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& numeroVenda,
+                     const QString& numeroExpedicao)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    TCaixaDb& d = *counter.CaixaDb();
+    db::Query& vx = d.VendaX;
+    const bool found = hub.LocateRow(vx, u"Venda"_s, u"Empresa;Placa"_s, empresa + u";"_s + numeroExpedicao);
+    QString customer, seller;
+    if (found && !numeroExpedicao.contains(u"VN"_s) && !numeroExpedicao.contains(u"OR"_s)) {
+        // A dispatch under way: its lines with what was delivered.
+        customer = fieldText(vx, "CLIENTE");
+        seller = fieldText(vx, "VENDEDOR");
+        db::Query lines(&hub.ZivaraRede);
+        hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                              u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
+                                  + db::quote(numeroExpedicao) + u" order by recno"_s,
+                              true);
+        for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+            const double delivered = fieldNumber(lines, "LUCROPRESUMIDO");
+            appendLine(hub, lines, numeroExpedicao, delivered, fieldNumber(lines, "QTDE") == delivered ? u"OK"_s : u"N"_s);
+        }
+    } else {
+        const QString kindFound = found ? fieldText(vx, "TIPO") : QString();
+        hub.WriteAuditLog(u"Envio Expedição"_s, u"NÚMERO = "_s + numeroExpedicao);
+        db::Query sale(&hub.ZivaraRede);
+        hub.OpenQueryRetrying(sale, hub.ZivaraRede,
+                              u"select * from venda where Empresa="_s + db::quote(empresa) + u" and Numero="_s
+                                  + db::quote(numeroVenda),
+                              true);
+        customer = fieldText(sale, "CLIENTE");
+        seller = fieldText(sale, "VENDEDOR");
+        const double total = fieldNumber(sale, "TOTAL");
+        db::Query lines(&hub.ZivaraRede);
+        hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                              u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
+                                  + db::quote(numeroVenda) + u" order by recno"_s,
+                              true);
+        QString document = numeroVenda;
+        if (kindFound != u"E"_s) {
+            try {
+                document = data::moduleOf(hub).GeraNumero(empresa, data::kind::Dispatch, u"Venda"_s, counter.tillNumber());
+            } catch (const db::Error& e) {
+                hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
+                ui::quietAbort();
+            }
+            seller = counter.NomeUsuario->text().trimmed();
+        }
+        // The document, its lines and the sale's link are written together.
+        const bool written =
+            data::WriteTransaction::run(data::moduleOf(hub), u"Envio Expedição"_s, [&](data::WriteStatements& w) {
+                if (kindFound != u"E"_s) {
+                    w.exec(u"insert into venda (Numero,Data,Empresa,Cliente,Vendedor,Placa,Operador,Total,Tipo) "
+                           u"values ("_s
+                           + QStringList{db::quote(document), db::sqlDate(QDate::currentDate()), db::quote(empresa),
+                                         db::quote(customer), db::quote(seller), db::quote(numeroVenda),
+                                         db::quote(hub.setting(u"ApelidoUsuario"_s)), db::sqlNumber(total), u"'E'"_s}
+                                 .join(u',')
+                           + u")"_s);
+                    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
+                        w.exec(u"insert into vendadet (Numero,Qtde,CodigoFornecedor,PrecoVenda,Total,Codigo,Empresa,"
+                               u"Tipo,Descricao,ClassificacaoFiscal,Detalhada,Unidade) values ("_s
+                               + QStringList{db::quote(document),
+                                             db::sqlNumber(fieldNumber(lines, "QTDE")),
+                                             db::quote(fieldText(lines, "CODIGOFORNECEDOR")),
+                                             db::sqlNumber(fieldNumber(lines, "PRECOVENDA")),
+                                             db::sqlNumber(fieldNumber(lines, "TOTAL")),
+                                             db::quote(fieldText(lines, "CODIGO")),
+                                             db::quote(empresa),
+                                             u"'E'"_s,
+                                             db::quote(fieldText(lines, "DESCRICAO")),
+                                             db::quote(fieldText(lines, "CLASSIFICACAOFISCAL")),
+                                             db::quote(fieldText(lines, "DETALHADA")),
+                                             db::quote(fieldText(lines, "UNIDADE"))}
+                                     .join(u',')
+                               + u")"_s);
+                }
+                w.exec(u"update venda set Placa="_s + db::quote(document) + u" where Empresa="_s + db::quote(empresa)
+                       + u" and Numero="_s + db::quote(numeroVenda));
+            });
+        if (!written)
+            ui::quietAbort();
+        for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
+            appendLine(hub, lines, document, 0, u"N"_s);
+        hub.LocateRow(vx, u"Venda"_s, u"Empresa;Numero"_s, empresa + u";"_s + document);
+    }
+
+    // The counter set up for the dispatch.
+    counter.SaleRunningTotal = 0;
+    counter.ExchangeRunningTotal = 0;
+    reopenLines(counter);
+    db::Query& it = d.ItBalcao;
+    counter.NomeCliente->setText(u" "_s + customer);
+    counter.NomeVendedor->setText(u" "_s + seller);
+    counter.PnProduto->setText(it.isEmpty() ? QString() : fieldText(it, "DESCRICAO"));
+    QFont font = counter.PnCod->font();
+    font.setPointSize(18);
+    counter.PnCod->setFont(font);
+    counter.PnCod->setText(it.isEmpty() ? QString() : fieldText(it, "CODIGOFORNECEDOR"));
+    counter.TotalItens->clear();
+}
+
+// ---------------------------------------------------------------- the entry line and the check
+
+void ExpedicaoKeyPress(TBalcao& counter, int& key)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (counter.NomeCliente->text().trimmed().isEmpty()) {
+        say(hub, u", é necessário Capturar o Caixa para usar a Expedição !!!"_s, ui::clRed);
+        key = 0;
+        return;
+    }
+    const QString text = counter.DEntrada->text();
+    if (key == '.' && text.startsWith(u'*'))
+        key = ',';
+    else if (key == ' ')
+        key = 0;
+    if (key != 13)
+        return;
+    key = 0;
+    if (text.trimmed().isEmpty())
+        return;
+    CounterModule& m = counterModule();
+    if (text.startsWith(u'*')) {
+        const QString typed = text.mid(1, 10);
+        const double quantity = shell::ParseFloatText(typed);
+        if (quantity > 0) {
+            m.QuantidadeProximoItem = quantity;
+            const bool rounded = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()
+                                 && hub.setting(u"metodoaproximacao"_s) != u"A"_s;
+            counter.QtdeDisplay->setText(
+                rounded ? shell::FormatNumberText(shell::RoundByPrecision(3, quantity), 3) : typed.trimmed());
+            counter.DEntrada->clear();
+        } else if (quantity == 0) {
+            say(hub, u", Informe a Quantidade a multiplicar !!!"_s, ui::clYellow);
+        } else {
+            say(hub, u", a Quantidade a multiplicar não pode ser negativa !!!"_s, ui::clRed);
+        }
+        return;
+    }
+    // The line by its code, else by its manufacturer code.
+    db::Query& it = counter.CaixaDb()->ItBalcao;
+    const QString code = text.trimmed();
+    int position = 0;
+    for (const char* column : {"CODIGO", "CODIGOFORNECEDOR"}) {
+        for (it.first(); it.isOpen() && !it.eof(); it.next())
+            if (fieldText(it, column).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
+                position = it.recNo();
+                break;
+            }
+        if (position)
+            break;
+    }
+    if (!position) {
+        ui::ShowMessageBox(nick(hub, u", Código do produto não Encontrado."_s), kAttention, u"OK"_s, 0, ui::clYellow);
+        counter.DEntrada->clear();
+        counter.DEntrada->setFocus();
+        return;
+    }
+    it.moveTo(position);
+    CheckClick(counter);
+}
+
+void CheckClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    db::Query& it = counter.CaixaDb()->ItBalcao;
+    if (!it.isOpen() || it.isEmpty())
+        return;
+    const QString code = fieldText(it, "CODIGO");
+    {
+        db::Query serial(&hub.ZivaraRede);
+        if (hub.OpenQueryRetrying(serial, hub.ZivaraRede, u"select recno from serie limit 1"_s, false)
+            && !serial.isEmpty()) {
+            db::Query bought(&hub.ZivaraRede);
+            if (hub.OpenQueryRetrying(bought, hub.ZivaraRede,
+                                      u"select recno from seriecp where codigo="_s + db::quote(code) + u" limit 1"_s,
+                                      false)
+                && !bought.isEmpty()) {
+                say(hub, u", obrigatório lançar pelo serial !!!"_s, ui::clRed);
+                return;
+            }
+        }
+    }
+    const QString typed = counter.QtdeDisplay->text();
+    const double quantity = shell::ParseFloatText(typed);
+    // The first line of the product, from the current one on, with enough
+    // left to deliver.
+    const int current = it.recNo();
+    int position = current;
+    for (int row = current; row <= it.recordCount(); ++row) {
+        it.moveTo(row);
+        if (fieldText(it, "CODIGO") == code && fieldNumber(it, "QTDE") - fieldNumber(it, "ALTURA") >= double(shell::ParseIntegerText(typed))) {
+            position = row;
+            break;
+        }
+    }
+    it.moveTo(position);
+    const double due = fieldNumber(it, "QTDE"), delivered = fieldNumber(it, "ALTURA");
+    if (due == delivered) {
+        say(hub, u", Este Produto Teve sua quantidade Expedida !!!"_s, ui::clRed);
+        return;
+    }
+    if (quantity > due - delivered + 1e-9) {
+        say(hub, u", A quantidade de Entrega está maior que a Devida !!!"_s, ui::clRed);
+        return;
+    }
+    const double now = delivered + quantity;
+    hub.ExecLocalSql(u"update itbalcao set Altura="_s + db::sqlNumber(now) + u",Checado="_s
+                     + (std::abs(now - due) < 1e-9 ? u"'OK'"_s : u"'N'"_s) + u" where recno="_s
+                     + QString::number(it.fieldByName(u"recno"_s).asInteger()));
+    reopenLines(counter, position);
+    counter.DEntrada->clear();
+    if (hub.HasLocalOption(u"ExpedicaoPedeCodFab"_s)) {
+        counter.EdCodigoFabrica->clear();
+        QFrame* panel = counter.PnCodigoFabrica;
+        panel->move((counter.width() - panel->width()) / 2, (counter.height() - panel->height()) / 2);
+        panel->show();
+        counter.EdCodigoFabrica->setFocus();
+    } else {
+        counterModule().QuantidadeProximoItem = 1;
+        counter.QtdeDisplay->setText(u"1"_s);
+        focusEntry(counter);
+    }
+}
+
+void wireDispatch(TBalcao& counter)
+{
+    if (!counter.CaixaDb())
+        return;
+    QObject::connect(counter.CapturarCaixa, &QPushButton::clicked, &counter,
+                     ui::guarded([&counter] { CapturarCaixaClick(counter); }));
+    QObject::connect(counter.Check, &QPushButton::clicked, &counter, ui::guarded([&counter] { CheckClick(counter); }));
+    QObject::connect(counter.BtImprime, &QPushButton::clicked, &counter, ui::guarded([&counter] { BtImprimeClick(counter); }));
+}
+
+} // namespace pos::internal

@@ -1,0 +1,149 @@
+// The endings of the pay key for documents stored before the payment: the
+// forecourt sale of a nozzle and captured service orders.
+#include "pos/fuel/finalizarpista.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/counter/balcao.h"
+#include "pos/capture/capturar.h"
+#include "pos/posting/finalizar.h"
+#include "pos/posting/lancamento.h"
+#include "pos/payment/pagamento.h"
+#include "shell/hub/dazivid.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+// The record writes no sale: only the ending's rows, under the documents'
+// own number.
+void markExisting(SalePosting& s, const QString& table, const QStringList& documents)
+{
+    s.documentoExistente = true;
+    s.tabelaDocumento = table;
+    s.documentos = documents;
+    s.venda = {};
+    s.vendadet.clear();
+    s.estoque = {};
+    s.series.clear();
+    s.combustivel = {};
+    s.moviment = {};
+    s.internos = {};
+}
+
+// A table is built by its first open, which would end the posting's
+// transaction: it is opened once before.
+void ensureTable(shell::TFormDazivid& hub, const QString& table)
+{
+    db::Query q;
+    hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false);
+}
+
+} // namespace
+
+bool capturingServiceOrders(const TBalcao& b)
+{
+    return b.BtCapturarOrdemServico->toolTip() == u"Capturando OS"_s
+           && !captureValues().DocumentoCapturado.trimmed().isEmpty();
+}
+
+SalePosting prepareForecourtPosting(TBalcao& b, const FinishingRun& run)
+{
+    shell::TFormDazivid& hub = b.hub();
+    // The sale's header and lines are stored: the record holds the
+    // receivables and the cash book of its payment.
+    SalePosting s;
+    s.numero = run.numero;
+    s.empresa = hub.setting(u"EmpresaPadrao"_s);
+    s.operador = hub.setting(u"ApelidoUsuario"_s).trimmed();
+    s.cliente = b.NomeCliente->text().trimmed();
+    s.vendedor = b.NomeVendedor->text().trimmed();
+    s.tillNumber = b.NumCaixa->text().trimmed();
+    markExisting(s, u"venda"_s, {s.numero});
+    PaymentPanel* p = PaymentPanel::of(b);
+    s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
+    const double net = b.SaleRunningTotal - b.ExchangeRunningTotal;
+    if (!s.detalhado && net > 0 && counterModule().config.LancarAutomatico)
+        LancarRecPag(b, s);
+    s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001;
+    if (s.lancarCaixa)
+        s.caixa = cashBookPosting(b, s, u"PRODUTO"_s, b.SaleRunningTotal, 0);
+    s.valeTroca = run.ValeTroca > 0;
+    if (s.valeTroca) {
+        s.vale = cashBookPosting(b, s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
+        s.vale.desconto = 0;
+    }
+    return s;
+}
+
+void asCapturedOrdersEnding(TBalcao& b, SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    // The orders the sale's lines came from (a capture by customer gathers
+    // several); the capture marked them "OK", so its query finds them no more.
+    QStringList orders;
+    db::Query q(&hub.ZivaraLocal);
+    if (q.open(u"select distinct Numero from itbalcao where upper(Numero) like 'OS-%' order by Numero"_s))
+        for (q.first(); !q.eof(); q.next())
+            orders << q.field(0).asString().trimmed();
+    if (!orders.contains(s.numero, Qt::CaseInsensitive))
+        orders << s.numero;
+    markExisting(s, u"os"_s, orders);
+    ensureTable(hub, u"os"_s);
+}
+
+QString existingDocumentEndingProbe(const SalePosting& s)
+{
+    const QString company = db::quote(s.empresa);
+    if (s.lancarCaixa || s.valeTroca)
+        return u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s
+               + db::quote(db::likeEscape(s.numero) + u"-F%"_s) + u" limit 1"_s;
+    if (!s.recpag.empty())
+        return u"select recno from recpag where Empresa="_s + company + u" and Documento like "_s
+               + db::quote(db::likeEscape(s.numero) + u"%"_s) + u" limit 1"_s;
+    return {};
+}
+
+bool beginExistingDocumentEnding(data::WriteStatements& w, const SalePosting& s)
+{
+    const QString company = db::quote(s.empresa);
+    // A retry after a commit the program did not see through: the cash rows
+    // of the document, or its ledger rows when it has no cash row, are there.
+    const QString probe = existingDocumentEndingProbe(s);
+    if (!probe.isEmpty()) {
+        db::Query there(&w.connection());
+        if (!there.open(probe)) {
+            w.fail(there.lastErrorText());
+            return false;
+        }
+        if (!there.isEmpty())
+            return false;
+    }
+
+    // The coupon number into the documents the sale paid, and into no other.
+    const QString coupon = s.cupom.trimmed();
+    if (s.tabelaDocumento == u"os"_s) {
+        QStringList numbers;
+        for (const QString& d : s.documentos)
+            if (!d.isEmpty())
+                numbers << db::quote(d);
+        if (!numbers.isEmpty())
+            w.exec(u"update os set CupomFiscal="_s + db::quote(coupon.isEmpty() ? u"OK"_s : coupon)
+                   + u" where Tipo='0' and Numero in ("_s + numbers.join(u',') + u")"_s);
+    } else if (!s.numero.isEmpty()) {
+        if (!coupon.isEmpty())
+            w.exec(u"update venda set CupomFiscal="_s + db::quote(coupon) + u" where Empresa="_s + company
+                   + u" and Numero="_s + db::quote(s.numero));
+        // The nozzle that holds the sale is free again; a nozzle that holds
+        // another sale is left alone.
+        w.exec(u"update bomba set status='L',numerovenda='' where numerovenda="_s + db::quote(s.numero));
+    }
+    return w.ok();
+}
+
+} // namespace pos::internal

@@ -1,0 +1,374 @@
+// Item deletion at the counter and the release panel PnExcluir.
+#include "pos/items/exclusaoitem.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/counter/teclas.h"
+#include "pos/pos_api.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/passwords.h"
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+QString CodigoLiberacaoPagamento(const QString& challenge)
+{
+    const QString digits = challenge.trimmed();
+    bool number = false;
+    const qint64 value = digits.toLongLong(&number);
+    if (!number || value < 0 || value > 999998)
+        return {};
+    // A one-way mix of the challenge's digits: the code cannot be read back
+    // from the challenge by eye, and both sides derive it the same way.
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayLiteral("Zivara/liberacao-forma-pagamento/") + QByteArray::number(value), QCryptographicHash::Sha256);
+    quint32 mixed = 0;
+    for (int i = 0; i < 4; ++i)
+        mixed = (mixed << 8) | quint8(hash.at(i));
+    return QString::number(mixed % 1000000u);
+}
+
+} // namespace pos
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+
+// The width of the position of an item cancelled on the printer; 0 for a
+// model whose items are not cancelled on it (the Urano thermal and Elgin IF
+// routines read the position as a number).
+int cancelPositionWidth(const QString& model) { return fiscal::printerTraits(model).lines.cancelPositionWidth; }
+
+class PanelKeys : public QObject {
+public:
+    explicit PanelKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            ui::runGuarded([this] { ExcluirSaidaClick(counter_); });
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        ui::runGuarded([this] {
+            const ReleasePanel p = releasePanel(counter_);
+            if (!p.SenhaExclusao->text().isEmpty())
+                AutorizacaoExcluir(counter_);
+            else
+                p.SenhaExclusao->setFocus();
+        });
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+// The payment of a natural person is released by a supervisor or by a user
+// granted the right "AutorizaPagamentoPessoaFisica".
+bool holdsNaturalPersonRelease(const QString& rights, const QString& userType)
+{
+    if (userType.trimmed().toUpper() == u"SUPERVISOR"_s)
+        return true;
+    for (const QString& line : rights.split(QLatin1Char('\n')))
+        if (line.contains(u"{autorizapagamentopessoafisica}"_s, Qt::CaseInsensitive) && line.trimmed().endsWith(u"[T]"_s))
+            return true;
+    return false;
+}
+
+} // namespace
+
+PaymentReleaseFlags& paymentReleaseFlags()
+{
+    static PaymentReleaseFlags flags;
+    return flags;
+}
+
+// ------------------------------------------------------------ the release panel
+
+void buildReleasePanel(TBalcao& counter)
+{
+    QFrame* panel = counter.PnExcluir;
+    auto* box = qobject_cast<QVBoxLayout*>(panel->layout());
+    auto* title = panel->findChild<QLabel*>(u"PnExcluirTitulo"_s);
+    title->setObjectName(u"TipoSenha"_s);
+    title->setText(u"Titulo Excluir / Desconto"_s);
+    auto* grid = new QGridLayout;
+    auto* userLabel = new QLabel(u"Usuário"_s, panel);
+    userLabel->setObjectName(u"LbApelidoExclusao"_s);
+    auto* user = new QLineEdit(panel);
+    user->setObjectName(u"ApelidoExclusao"_s);
+    auto* passwordLabel = new QLabel(u"Senha"_s, panel);
+    auto* password = new QLineEdit(panel);
+    password->setObjectName(u"SenhaExclusao"_s);
+    password->setEchoMode(QLineEdit::Password);
+    password->setStyleSheet(u"lineedit-password-character: 35"_s);
+    grid->addWidget(userLabel, 0, 0);
+    grid->addWidget(user, 0, 1);
+    grid->addWidget(passwordLabel, 1, 0);
+    grid->addWidget(password, 1, 1);
+    box->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    auto* enter = new QPushButton(u"Enter"_s, panel);
+    enter->setObjectName(u"SenhaLiberacao"_s);
+    enter->setToolTip(u"Transfere"_s);
+    auto* exit = new QPushButton(u"Esc"_s, panel);
+    exit->setObjectName(u"ExcluirSaida"_s);
+    exit->setToolTip(u"Saída "_s);
+    for (QPushButton* b : {enter, exit}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    box->addLayout(buttons);
+    panel->setMinimumWidth(320);
+
+    TBalcao* c = &counter;
+    QObject::connect(enter, &QPushButton::clicked, c, ui::guarded([c] { AutorizacaoExcluir(*c); }));
+    QObject::connect(exit, &QPushButton::clicked, c, ui::guarded([c] { ExcluirSaidaClick(*c); }));
+    auto* keys = new PanelKeys(counter);
+    user->installEventFilter(keys);
+    password->installEventFilter(keys);
+}
+
+ReleasePanel releasePanel(const TBalcao& counter)
+{
+    QFrame* p = counter.PnExcluir;
+    return {p->findChild<QLabel*>(u"TipoSenha"_s),        p->findChild<QLabel*>(u"LbApelidoExclusao"_s),
+            p->findChild<QLineEdit*>(u"ApelidoExclusao"_s), p->findChild<QLineEdit*>(u"SenhaExclusao"_s),
+            p->findChild<QPushButton*>(u"SenhaLiberacao"_s), p->findChild<QPushButton*>(u"ExcluirSaida"_s)};
+}
+
+void openReleasePanel(TBalcao& counter, const QString& title)
+{
+    const ReleasePanel p = releasePanel(counter);
+    p.TipoSenha->setText(title);
+    p.SenhaExclusao->clear();
+    if (title == QStringView(kLiberarFormaPagamento)) {
+        p.LbApelidoExclusao->setText(u"Código"_s);
+        p.ApelidoExclusao->setReadOnly(true);
+        p.ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
+    } else {
+        p.LbApelidoExclusao->setText(u"Usuário"_s);
+        p.ApelidoExclusao->setReadOnly(false);
+        p.ApelidoExclusao->clear();
+    }
+    QFrame* panel = counter.PnExcluir;
+    panel->adjustSize();
+    panel->move((counter.width() - panel->width()) / 2, (counter.height() - panel->height()) / 2);
+    panel->setEnabled(true);
+    panel->show();
+    panel->raise();
+    (p.ApelidoExclusao->isReadOnly() ? p.SenhaExclusao : p.ApelidoExclusao)->setFocus();
+}
+
+void ExcluirSaidaClick(TBalcao& counter)
+{
+    const ReleasePanel p = releasePanel(counter);
+    p.ApelidoExclusao->setReadOnly(false);
+    counter.PnExcluir->hide();
+    p.LbApelidoExclusao->setText(u"Usuário"_s);
+    if (counter.PnDesconto->isVisible())
+        counter.DescontoSaidaClick(false);
+    if (counter.PnForma->isVisible())
+        counter.Forma2->setFocus();
+    else
+        focusEntry(counter);
+}
+
+void AutorizacaoExcluir(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const ReleasePanel p = releasePanel(counter);
+    const QString title = p.TipoSenha->text();
+    const QString name = p.ApelidoExclusao->text().trimmed();
+    const QString typed = p.SenhaExclusao->text();
+    auto refuse = [&](const QString& text, QLineEdit* focus) {
+        ui::ShowMessageBox(text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        focus->setFocus();
+        ui::quietAbort();
+    };
+
+    if (title == QStringView(kLiberarFormaPagamento)) {
+        const QString expected = CodigoLiberacaoPagamento(name);
+        if (expected.isEmpty() || typed.trimmed() != expected)
+            refuse(name + u", Senha de Liberação Incorreta !!!"_s, p.SenhaExclusao);
+        counter.PnExcluir->hide();
+        hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.NomeCliente->text() + u" Forma:("_s
+                                              + counter.Forma2->currentText() + u","_s + counter.Forma3->currentText()
+                                              + u","_s + counter.Forma4->currentText() + u"), Liberado por:"_s + name);
+        ui::runGuarded([&] {
+            shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter};
+            request.modeless = true;
+            shell::Screens::open(request);
+        });
+        ExcluirSaidaClick(counter);
+        return;
+    }
+
+    db::Query user;
+    if (name.isEmpty()
+        || !hub.OpenQueryRetrying(user, hub.ZivaraRede,
+                                  u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s + db::quote(name)
+                                      + u" limit 1"_s,
+                                  false)
+        || user.isEmpty())
+        refuse(name + u", Nome do Operador não Encontrado !!!"_s, p.ApelidoExclusao);
+    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
+    if (!check.matches)
+        refuse(name + u", Sua Senha não Confere !!!"_s, p.SenhaExclusao);
+    if (check.replace) {
+        const QString hash = shell::HashPassword(typed.trimmed().toUpper());
+        if (!hash.isEmpty())
+            hub.ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s + db::quote(name));
+    }
+    if (title == QStringView(kLiberarPessoaFisica)) {
+        if (!holdsNaturalPersonRelease(user.field(1).asString(), user.field(2).asString())) {
+            ui::ShowMessageBox(name + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            counter.PnExcluir->hide();
+        } else {
+            counter.PnExcluir->hide();
+            paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
+            hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s
+                                                  + counter.NomeCliente->text() + u" Liberado por:"_s + name);
+        }
+        (counter.PnForma->isVisible() ? counter.Forma2 : counter.PreviaForma2)->setFocus();
+        return;
+    }
+    ExcluirSaidaClick(counter);
+}
+
+// ------------------------------------------------------------ deleting an item
+
+void ExcluirClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    TCaixaDb* data = counter.CaixaDb();
+    if (!data)
+        return;
+    const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    // 1. A captured quote being sold in the fiscal edition keeps its items.
+    if (paf && !counter.DEntrada->isEnabled())
+        return;
+    db::Query& it = data->ItBalcao;
+    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+        it.cancel();
+    // 2.
+    if (!it.isOpen() || it.isEmpty()) {
+        ui::ShowMessageBox(nick(counter, u", Não Existem Itens Lançados para Excluir !!!"_s), u"Operação Incorreta"_s,
+                           u"OK"_s, 0, ui::clYellow);
+        return;
+    }
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)).asString(); };
+    const QString mode = counter.TipoAtendimento->text();
+    const int recno = it.fieldByName(u"Recno"_s).asInteger();
+    const QString tipo = f("TIPO"), printed = f("IMPRIMIU");
+    // 3. Without the right of the mode a supervisor releases the deletion.
+    if (!counterModule().rights.ExcluirItem) {
+        const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
+        const QString text = u"Exclusão de Ítem no "_s + mode + u" Produto:["_s + f("CODIGO") + u"] ["_s + f("DESCRICAO")
+                             + u"] ["_s + shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), decimals);
+        if (!hub.AuthorizeBySupervisor(u"Excluir Ítem"_s,
+                                       mode == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s, text,
+                                       false, ui::clTeal, 0))
+            return;
+    }
+    // 4.
+    if (ui::ShowMessageBox(nick(counter, u", Deseja Excluir o item [ "_s + f("DESCRICAO") + u" ] ?"_s),
+                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+        != u"SIM"_s)
+        return;
+
+    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    // 5. Only a row that reached the printer is cancelled on it, and only
+    // once; a row of the only item cancels the whole coupon.
+    if (tipo != u"D"_s && tipo != u"E"_s && mode == u"Caixa"_s && fiscalPrinter) {
+        const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+        if (const int width = cancelPositionWidth(model)) {
+            if (it.recordCount() <= 1) {
+                counter.CancelaCupomAbertoClick();
+                return;
+            }
+            // The row is marked only once the printer cancelled the item.
+            if (printed == u"*"_s) {
+                fiscal::FiscalSession* session = fiscal::currentSession();
+                if (session && session->driver()
+                    && !session->driver()->cancelItem(counter.PosicaoReferente(recno, width))) {
+                    ui::ShowMessageBox(nick(counter, u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, 0,
+                                       ui::clRed);
+                    return;
+                }
+            }
+        }
+    }
+    // 6.
+    enum { Delete, Mark, Keep } action = Delete;
+    if ((fiscalPrinter && mode == u"Caixa"_s) || (paf && (mode == u"Caixa"_s || mode == u"Balcão"_s))) {
+        if (tipo == u"D"_s)
+            action = Delete;
+        else if (printed == u"E"_s)
+            action = Keep;
+        else if (printed == u"*"_s || paf)
+            action = Mark;
+    } else if (fiscalPrinter && printed == u"E"_s && mode != u"Balcão"_s) {
+        action = Keep;
+    }
+    if (action == Delete) {
+        it.remove();
+    } else if (action == Mark) {
+        // The row stays, so that the positions after it stay those the
+        // printer knows; its stock, serial and credit go back as a deletion's.
+        counter.ItBalcaoBeforeDelete();
+        hub.ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + QString::number(recno));
+        it.open();
+    }
+    counter.refreshGrid();
+
+    // 7.
+    counter.SomaTotal();
+    it.last();
+    if (it.isEmpty()) {
+        counter.PnProduto->setText(mode == u"Balcão"_s   ? u"  Balcão Livre"_s
+                                   : mode == u"Caixa"_s ? u"  Caixa Livre"_s
+                                                        : u"  Expedição Livre"_s);
+        fiscal::MostraTorreSeLigada(counter.hub(), counter.PnProduto->text());
+        if (counterModule().config.caixavendedor.trimmed().isEmpty()) {
+            counter.NomeVendedor->clear();
+            db::Query& cf = data->CfBalcao;
+            if (cf.isOpen() && !cf.isEmpty()) {
+                cf.edit();
+                cf.fieldByName(u"vendedor"_s).setAsString(QString());
+                cf.post();
+            }
+        }
+    } else if (counter.DbgVenda->model()) {
+        counter.DbgVenda->selectRow(it.recNo() - 1);
+    }
+    // 8.
+    focusEntry(counter);
+}
+
+} // namespace pos::internal

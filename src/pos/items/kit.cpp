@@ -1,0 +1,153 @@
+// Kit entry at the counter.
+#include "pos/items/kit.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+// While the components go in, their posting neither checks nor prints them;
+// the events come back however the entry ends.
+class ComponentEntry {
+public:
+    explicit ComponentEntry(TBalcao& counter) : counter_(counter), events_(counter.CaixaDb()->ItBalcao.events)
+    {
+        counter_.LancamentoInterno = true;
+        beforePost_ = std::exchange(events_.beforePost, nullptr);
+        afterPost_ = std::exchange(events_.afterPost, nullptr);
+    }
+    ~ComponentEntry()
+    {
+        events_.beforePost = beforePost_;
+        events_.afterPost = afterPost_;
+        counter_.LancamentoInterno = false;
+    }
+
+private:
+    TBalcao& counter_;
+    db::QueryEvents& events_;
+    std::function<void(db::Query&)> beforePost_, afterPost_;
+};
+
+// The price of a component whose kit row names none: the product's price
+// column chosen by the row's price type; nothing for an unknown type.
+bool registerPrice(shell::TFormDazivid& hub, const QString& code, const QString& priceType, double& price)
+{
+    static const char* const columns[] = {"PRECOVENDA", "PRECOPROMOCAO", "PRECOREVENDA", "PRECOPROMOCAOREVENDA"};
+    const int n = priceType.left(1).toInt();
+    if (n < 1 || n > 4)
+        return false;
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select "_s + QLatin1String(columns[n - 1]) + u" from estoque where codigo="_s
+                                   + db::quote(code) + u" and empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                                   + u" limit 1"_s,
+                               false)
+        || q.isEmpty())
+        return false;
+    price = q.field(0).asFloat();
+    return true;
+}
+
+} // namespace
+
+void LancarKit(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (!counter.CaixaDb())
+        return;
+    db::Query& items = counter.CaixaDb()->ItBalcao;
+    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const double multiplier = shell::ParseFloatText(counter.QtdeDisplay->text());
+    const QString kitCode = counter.DEntrada->text().trimmed();
+    db::Query kit;
+    if (!hub.OpenQueryRetrying(kit, hub.ZivaraRede,
+                               u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
+                                   + db::quote(kitCode) + u" order by recno"_s,
+                               false))
+        return;
+    {
+        ComponentEntry entry(counter);
+        for (kit.first(); !kit.eof(); kit.next()) {
+            hub.setSetting(u"PrecoEscolhido"_s, QString());
+            const QString code = kit.field(0).asString().trimmed();
+            const double kitQuantity = kit.field(1).asFloat();
+            const double value = kit.field(2).asFloat();
+            const int before = items.recordCount();
+            counter.DEntrada->setText(code);
+            int key = 13;
+            // A component refused by the entry line ends the kit; what is
+            // in stays in the sale.
+            if (!ui::runGuarded([&] { counter.DEntradaKeyPress(counter.DEntrada, key); })
+                || items.recordCount() <= before)
+                break;
+            const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
+            double price = 0;
+            bool priced = false;
+            if (value > 0) {
+                price = value;
+                priced = true;
+            } else if (value == 0) {
+                priced = registerPrice(hub, code, kit.field(3).asString(), price);
+            } else if (fiscalPrinter) {
+                priced = registerPrice(hub, code, u"1"_s, price);
+            } else {
+                hub.ExecLocalSql(u"update itbalcao set precovenda=0,total=0,qtde="_s
+                                 + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
+            }
+            if (priced) {
+                const double quantity = multiplier * kitQuantity;
+                hub.ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
+                                 + u",total="_s + db::quote(shell::FormatSqlFloat(quantity * price)) + u",qtde="_s
+                                 + db::quote(shell::FormatSqlFloat(quantity)) + u" where recno="_s + db::quote(recno));
+            }
+            items.open();
+            items.last();
+            counter.QtdeDisplay->setText(u"1"_s);
+        }
+    }
+    // The components reach the coupon together, in their order.
+    if (fiscalPrinter) {
+        QStringList waiting;
+        for (items.first(); !items.eof(); items.next())
+            if (items.fieldByName(u"IMPRIMIU"_s).asString() == u"N"_s)
+                waiting << items.fieldByName(u"Recno"_s).asString();
+        for (const QString& recno : waiting) {
+            if (!items.locate(u"Recno"_s, {recno}))
+                continue;
+            items.edit();
+            items.post();
+        }
+    }
+    counter.refreshGrid();
+    counter.SomaTotal();
+    counter.DEntrada->clear();
+}
+
+void KitClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    hub.setSetting(u"Produto"_s, QString());
+    counter.setCursor(Qt::WaitCursor);
+    shell::ScreenRequest request{hub, u"TKitTmpForm.MontarKit"_s, {}, &counter};
+    shell::Screens::open(request);
+    counter.unsetCursor();
+    const QString code = hub.setting(u"Produto"_s).trimmed();
+    if (code.isEmpty())
+        return;
+    counter.DEntrada->setText(code);
+    int key = 13;
+    counter.DEntradaKeyPress(counter.DEntrada, key);
+}
+
+} // namespace pos::internal

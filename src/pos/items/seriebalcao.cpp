@@ -1,0 +1,483 @@
+// The serial panel of the counter: serial numbers read or typed are checked
+// against the stock of serials (`serie`) and gathered in the scratch list
+// `serialtmp`; leaving the panel enters their products into the sale, one
+// line per product with the count of its serials. In the dispatch mode the
+// panel records which serials leave with the dispatch note's item.
+#include "pos/items/seriebalcao.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+const QString kAttention = u"Atenção"_s;
+
+QLineEdit* codeField(const TBalcao& b) { return b.PnSerie->findChild<QLineEdit*>(u"CodigoSerial"_s); }
+QLabel* countLabel(const TBalcao& b, const QString& name) { return b.PnSerie->findChild<QLabel*>(name); }
+QTableView* grid(const TBalcao& b) { return b.PnSerie->findChild<QTableView*>(u"DbgSerie"_s); }
+ui::QueryGridModel* gridModel(const TBalcao& b) { return b.PnSerie->findChild<ui::QueryGridModel*>(u"SerialModel"_s); }
+
+bool dispatchMode(const TBalcao& b) { return b.TipoAtendimento->text() == u"Expedição"_s; }
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+void refuse(TBalcao& b, const QString& text, const QString& kind = u"OK"_s)
+{
+    ui::ShowMessageBox(nick(b, text), kAttention, kind, 0, ui::clRed);
+}
+
+bool ask(TBalcao& b, const QString& text)
+{
+    return ui::ShowMessageBox(text, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s;
+}
+
+void focusCode(TBalcao& b)
+{
+    if (QLineEdit* e = codeField(b)) {
+        e->clear();
+        e->setFocus();
+    }
+}
+
+// Stops the key: the focus back on the serial field, the event ended.
+[[noreturn]] void stop(TBalcao& b)
+{
+    if (QLineEdit* e = codeField(b))
+        e->setFocus();
+    ui::quietAbort();
+}
+
+db::Query& list(TBalcao& b) { return b.CaixaDb()->SerialTmp; }
+
+void reloadList(TBalcao& b)
+{
+    db::Query& q = list(b);
+    q.open(u"select * from serialtmp order by codigofornecedor"_s);
+    if (ui::QueryGridModel* model = gridModel(b))
+        model->load(q);
+    ui::QueryGridModel* m = gridModel(b);
+    QTableView* g = grid(b);
+    if (m && g) {
+        static const struct {
+            const char* field;
+            const char* title;
+        } shown[] = {{"codigofornecedor", "Serial"}, {"codigo", "Código"}, {"descricao", "Descrição"},
+                     {"unidade", "Und"}, {"qtde", "Qtde"}};
+        for (int c = 0; c < m->columnCount(); ++c)
+            g->setColumnHidden(c, true);
+        for (const auto& s : shown) {
+            const int c = m->columnOf(QLatin1String(s.field));
+            if (c < 0)
+                continue;
+            g->setColumnHidden(c, false);
+            m->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(s.title), Qt::DisplayRole);
+        }
+        g->resizeColumnsToContents();
+    }
+    refreshSerialCounts(b);
+}
+
+int listCount(TBalcao& b, const QString& condition = {})
+{
+    db::Query q(&b.hub().Tmp);
+    if (!q.open(u"select count(*) from serialtmp"_s + (condition.isEmpty() ? QString() : u" where "_s + condition)))
+        return 0;
+    return int(q.field(0).asInteger());
+}
+
+// The current sale item (empty texts when the sale has none).
+QString itemText(TBalcao& b, const char* name)
+{
+    db::Query& it = b.CaixaDb()->ItBalcao;
+    return it.isOpen() && !it.isEmpty() ? it.textOf(QString::fromLatin1(name)) : QString();
+}
+
+void hidePanel(TBalcao& b)
+{
+    b.PnSerie->hide();
+    list(b).close();
+    b.DEntrada->setFocus();
+}
+
+// Enter in the counter and cashier modes: a serial in stock joins the list.
+void gatherSerial(TBalcao& b, const QString& serial)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (listCount(b, u"codigofornecedor="_s + db::quote(serial)) > 0) {
+        refuse(b, u", Sérial já foi Lançado, Verifique !!!"_s);
+        focusCode(b);
+        return;
+    }
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query serie(&hub.ZivaraRede);
+    if (!serie.open(u"select Codigo from serie where Empresa="_s + db::quote(company) + u" and CodigoBarra="_s
+                    + db::quote(serial) + u" limit 1"_s)
+        || serie.isEmpty()) {
+        refuse(b, u", Sérial não encontrado, Verifique !!!"_s);
+        codeField(b)->setFocus();
+        return;
+    }
+    const QString code = serie.field(0).asString();
+    db::Query product(&hub.ZivaraRede);
+    if (product.open(u"select Codigo,Descricao,Unidade from estoque where Codigo="_s + db::quote(code)
+                     + u" and Empresa="_s + db::quote(company) + u" limit 1"_s)
+        && !product.isEmpty())
+        hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,descricao,unidade,qtde) values ("_s
+                       + db::quote(serial) + u","_s + db::quote(product.field(0).asString()) + u","_s
+                       + db::quote(product.field(1).asString()) + u","_s + db::quote(product.field(2).asString())
+                       + u",1)"_s);
+    reloadList(b);
+    focusCode(b);
+}
+
+// Enter in the dispatch mode: the serial belongs to the current item.
+void gatherDispatchSerial(TBalcao& b, const QString& serial)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const QString code = itemText(b, "Codigo");
+    if (shell::ParseIntegerText(countLabel(b, u"SerialLancar"_s)->text()) == 0) {
+        refuse(b,
+               u", o máximo de seriais que podem ser lançado para o produto ["_s + itemText(b, "Descricao") + u"] "_s
+                   + u" é ["_s + itemText(b, "Qtde") + u"] "_s,
+               u"ERRO"_s);
+        stop(b);
+    }
+    db::Query bought(&hub.ZivaraRede);
+    if (!bought.open(u"select recno from seriecp where codigo="_s + db::quote(code) + u" and codigobarra="_s
+                     + db::quote(serial) + u" limit 1"_s)
+        || bought.isEmpty()) {
+        refuse(b,
+               u", não existe serial de compra disponível para o produto ["_s + code + u"] "_s + u"serial ["_s
+                   + serial + u"]"_s,
+               u"ERRO"_s);
+        stop(b);
+    }
+    if (listCount(b, u"codigo="_s + db::quote(code) + u" and codigofornecedor="_s + db::quote(serial)) > 0) {
+        refuse(b, u", serial já está sendo utilizado nesta expedição, impossível duplicar !!!"_s, u"ERRO"_s);
+        stop(b);
+    }
+    hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
+                   + db::quote(serial) + u","_s + db::quote(code) + u","_s
+                   + db::quote(b.CbEmpresaExpedicao->currentText()) + u",'',"_s
+                   + db::quote(hub.setting(u"NumeroDocumento"_s)) + u")"_s);
+    reloadList(b);
+    focusCode(b);
+}
+
+void openScreen(TBalcao& b, const QString& key)
+{
+    shell::ScreenRequest request{b.hub(), key, {}, &b};
+    request.modeless = true;
+    shell::Screens::open(request);
+}
+
+class SerialKeys : public QObject {
+public:
+    explicit SerialKeys(TBalcao& b) : QObject(&b), b_(b) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::runGuarded([this] { CodigoSerialEnter(b_); });
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ui::runGuarded([this] { SerieSairClick(b_); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TBalcao& b_;
+};
+
+} // namespace
+
+void refreshSerialCounts(TBalcao& b)
+{
+    QLabel* total = countLabel(b, u"SerialTotal"_s);
+    QLabel* left = countLabel(b, u"SerialLancar"_s);
+    if (!total || !left || !b.CaixaDb())
+        return;
+    const double quantity = shell::ParseFloatText(itemText(b, "Qtde"));
+    total->setText(shell::FormatGeneral(quantity));
+    left->setText(shell::FormatGeneral(quantity - listCount(b)));
+}
+
+void BtSerieClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (!dispatchMode(b)) {
+        if (b.NomeCliente->text().trimmed().isEmpty()) {
+            openScreen(b, u"TBalcao.VerClienteClick"_s);
+            return;
+        }
+        if (b.NomeVendedor->text().trimmed().isEmpty()) {
+            openScreen(b, u"TBalcao.VendedorClick"_s);
+            return;
+        }
+    } else {
+        db::Query& it = b.CaixaDb()->ItBalcao;
+        if (!it.isOpen() || it.isEmpty()) {
+            refuse(b, u", não existe nota de expedição para lançar serial !!!"_s, u"ERRO"_s);
+            b.DbgVenda->setFocus();
+            return;
+        }
+        db::Query left(&hub.ZivaraRede);
+        if (left.open(u"select codigo,codigobarra,numero from serievn where empresa="_s
+                      + db::quote(itemText(b, "Empresa")) + u" and numero="_s
+                      + db::quote(hub.setting(u"NumeroDocumento"_s)) + u" and codigo="_s
+                      + db::quote(itemText(b, "Codigo"))))
+            for (left.first(); !left.eof(); left.next())
+                hub.ExecTmpSql(u"insert into serialtmp (Numero,Empresa,codigo,lancado,codigofornecedor)  VALUES ("_s
+                               + db::quote(left.field(2).asString()) + u","_s + db::quote(itemText(b, "Empresa"))
+                               + u","_s + db::quote(left.field(0).asString()) + u",'*',"_s
+                               + db::quote(left.field(1).asString()) + u")"_s);
+    }
+    reloadList(b);
+    b.PnSerie->adjustSize();
+    b.PnSerie->move((b.width() - b.PnSerie->width()) / 2, (b.height() - b.PnSerie->height()) / 2);
+    b.PnSerie->show();
+    b.PnSerie->raise();
+    focusCode(b);
+}
+
+void CodigoSerialEnter(TBalcao& b)
+{
+    const QString serial = codeField(b)->text().trimmed();
+    if (serial.isEmpty()) {
+        codeField(b)->setFocus();
+        return;
+    }
+    if (dispatchMode(b))
+        gatherDispatchSerial(b, serial);
+    else
+        gatherSerial(b, serial);
+}
+
+void SerieSairClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (listCount(b) == 0) {
+        hidePanel(b);
+        return;
+    }
+    const QString notEntered = u"(lancado is null or lancado='')"_s;
+    if (dispatchMode(b)) {
+        if (listCount(b, notEntered) > 0
+            && !ask(b, nick(b, u", os seriais ainda não foram transferidos se você sair agora todos serão apagados, confirma ?"_s)))
+            stop(b);
+        hub.ExecTmpSql(u"delete from serialtmp"_s);
+        hidePanel(b);
+        return;
+    }
+    // One sale line per product, with the count of its serials.
+    struct Line {
+        QString code;
+        qint64 quantity;
+    };
+    std::vector<Line> lines;
+    {
+        db::Query q(&hub.Tmp);
+        if (q.open(u"select codigo,sum(qtde) as qtde from serialtmp where "_s + notEntered
+                   + u" group by codigo,registro order by min(recno)"_s))
+            for (q.first(); !q.eof(); q.next())
+                lines.push_back({q.field(0).asString(), q.field(1).asInteger()});
+    }
+    if (!lines.empty()) {
+        if (!ask(b, nick(b, u", os seriais serão lançados na venda agora concorda ?"_s)))
+            stop(b);
+        QLineEdit* sender = codeField(b);
+        auto lastRow = [&hub] {
+            db::Query q(&hub.ZivaraLocal);
+            return q.open(u"select max(recno) from itbalcao"_s) && !q.isEmpty() ? q.field(0).asInteger() : 0;
+        };
+        for (const Line& line : lines) {
+            const qint64 before = lastRow();
+            int key = 13;
+            b.DEntrada->setText(u"*"_s + QString::number(line.quantity));
+            b.DEntradaKeyPress(sender, key);
+            key = 13;
+            b.DEntrada->setText(line.code);
+            b.DEntradaKeyPress(sender, key);
+            // The product's serials point at the sale line just entered.
+            const qint64 row = lastRow();
+            if (row > before)
+                hub.ExecTmpSql(u"update serialtmp set lancado='S',registro="_s + db::quote(QString::number(row))
+                               + u" where codigo="_s + db::quote(line.code) + u" and registro is null"_s);
+        }
+        b.AntesScroll();
+    }
+    hidePanel(b);
+}
+
+void SigaSerialClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (listCount(b) == 0) {
+        refuse(b, u", não existem seriais para transferir, Verifique !!!"_s);
+        stop(b);
+    }
+    db::Query& it = b.CaixaDb()->ItBalcao;
+    db::Query rows(&hub.Tmp);
+    if (rows.open(u"select recno,numero,empresa,codigo,codigofornecedor from serialtmp where lancado is null or lancado=''"_s))
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString code = rows.field(3).asString(), serial = rows.field(4).asString();
+            hub.ExecNetworkSql(u"insert into serievn (Numero,Empresa,codigo,codigobarra)  VALUES ("_s
+                               + db::quote(rows.field(1).asString()) + u","_s + db::quote(rows.field(2).asString())
+                               + u","_s + db::quote(code) + u","_s + db::quote(serial) + u")"_s);
+            hub.ExecNetworkSql(u"delete from serie where codigo="_s + db::quote(code) + u" and codigobarra="_s
+                               + db::quote(serial));
+            if (it.isOpen() && !it.isEmpty()) {
+                it.edit();
+                const double count = it.fieldByName(u"Altura"_s).asFloat() + 1;
+                it.fieldByName(u"Altura"_s).setAsFloat(count);
+                if (it.fieldByName(u"Qtde"_s).asFloat() == count)
+                    it.fieldByName(u"Checado"_s).setAsString(u"OK"_s);
+                it.post();
+            }
+            hub.ExecTmpSql(u"delete from serialtmp where recno="_s + db::quote(rows.field(0).asString()));
+        }
+    hub.ExecTmpSql(u"delete from serialtmp"_s);
+    hidePanel(b);
+    b.refreshGrid();
+}
+
+void SerieExcluirClick(TBalcao& b)
+{
+    db::Query& q = list(b);
+    QTableView* g = grid(b);
+    if (!q.isOpen() || q.isEmpty())
+        stop(b);
+    if (g && g->currentIndex().isValid())
+        q.moveTo(g->currentIndex().row() + 1);
+    const QString entered = q.textOf(u"lancado"_s);
+    if (!dispatchMode(b) && entered == u"S"_s) {
+        ui::ShowMessageBox(u"Não é possível excluir um Serial já lançado na Venda, será necessário fazer a exclusão do ítem na Venda !!!"_s,
+                           kAttention, u"ERRO"_s, 0, ui::clRed);
+        stop(b);
+    }
+    if (dispatchMode(b) && entered == u"*"_s) {
+        ui::ShowMessageBox(u"Não é possível excluir um Serial já lançado na Venda, será necessário fazer a exclusão pela movimentação de Estoque !!!"_s,
+                           kAttention, u"ERRO"_s, 0, ui::clRed);
+        stop(b);
+    }
+    if (ask(b, u"Deseja realmente excluir o Serial [ "_s + q.textOf(u"CodigoFornecedor"_s) + u" ] ?"_s))
+        q.remove();
+    reloadList(b);
+    codeField(b)->setFocus();
+}
+
+bool serialRangeAllowed(TBalcao& b, long long first, long long last)
+{
+    if (last - first + 1 <= kMaxSerialRange)
+        return true;
+    refuse(b, u", a Faixa de Seriais tem mais de "_s + QString::number(kMaxSerialRange)
+                  + u" Códigos, Verifique !!!"_s);
+    return false;
+}
+
+void LancarSerial(TBalcao& b, const QString& first, const QString& last)
+{
+    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last.left(20));
+    if (!serialRangeAllowed(b, from, to))
+        return;
+    b.LancamentoInterno = true;
+    struct Reset {
+        TBalcao& b;
+        ~Reset() { b.LancamentoInterno = false; }
+    } reset{b};
+    for (qint64 n = from; n <= to; ++n) {
+        b.DEntrada->setText(shell::FormatZeroPadded(n, int(first.size())));
+        // A code that item entry refuses does not stop the ones after it.
+        ui::runGuarded([&] {
+            int key = 13;
+            b.DEntradaKeyPress(b.DEntrada, key);
+        });
+    }
+    b.LancamentoInterno = false;
+    b.SomaTotal();
+}
+
+void wireSerialPanel(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    auto* layout = static_cast<QVBoxLayout*>(b.PnSerie->layout());
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"Serial"_s));
+    auto* code = new QLineEdit;
+    code->setObjectName(u"CodigoSerial"_s);
+    code->setMinimumWidth(220);
+    top->addWidget(code, 1);
+    layout->addLayout(top);
+    auto* view = new QTableView;
+    view->setObjectName(u"DbgSerie"_s);
+    auto* model = new ui::QueryGridModel(view);
+    model->setObjectName(u"SerialModel"_s);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->setMinimumSize(520, 200);
+    layout->addWidget(view, 1);
+    auto* counts = new QHBoxLayout;
+    auto count = [&](const QString& name, const QString& caption) {
+        counts->addWidget(new QLabel(caption));
+        auto* l = new QLabel(u"0"_s);
+        l->setObjectName(name);
+        l->setMinimumWidth(50);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        counts->addWidget(l);
+    };
+    count(u"SerialTotal"_s, u"Quantidade:"_s);
+    count(u"SerialLancar"_s, u"A Lançar:"_s);
+    counts->addStretch(1);
+    auto button = [&](const QString& name, const QString& caption) {
+        auto* bt = new QPushButton(caption);
+        bt->setObjectName(name);
+        counts->addWidget(bt);
+        return bt;
+    };
+    QPushButton* go = button(u"SigaSerial"_s, u"Efetivar"_s);
+    QPushButton* del = button(u"SerieExcluir"_s, u"Excluir"_s);
+    QPushButton* out = button(u"SerieSair"_s, u"Esc"_s);
+    layout->addLayout(counts);
+    auto* keys = new SerialKeys(b);
+    code->installEventFilter(keys);
+    view->installEventFilter(keys);
+    QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { SigaSerialClick(b); }));
+    QObject::connect(del, &QPushButton::clicked, &b, ui::guarded([&b] { SerieExcluirClick(b); }));
+    QObject::connect(out, &QPushButton::clicked, &b, ui::guarded([&b] { SerieSairClick(b); }));
+    QObject::connect(b.BtSerie, &QPushButton::clicked, &b, ui::guarded([&b] { BtSerieClick(b); }));
+}
+
+} // namespace pos::internal
+
+namespace pos::internal {
+
+void TBalcao::TotalSerial() { refreshSerialCounts(*this); }
+
+} // namespace pos::internal

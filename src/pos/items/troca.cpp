@@ -1,0 +1,474 @@
+// The exchange panel of the cashier ("&Troca"): the goods a customer brings
+// back join the sale in progress as returned items (Tipo "D", never printed),
+// whose value pays part of the new goods.
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/items/seriebalcao.h"
+#include "pos/items/troca.h"
+#include "platform/ui/screen.h"
+#include "shell/menu/screens.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+// The product of a returned item, with its dataset row for the price choice.
+struct Product {
+    bool found = false;
+    QString codigo, codigoFornecedor, descricao, classificacaoFiscal, arredondamento, producao, sitTrib, unidade;
+    QByteArray detalhada;
+    double preco = 0;           // the sale price
+    double precoArredondado = 0;  // rounded to the configured decimals
+    bool otherPrices = false;   // a promotion, resale or promotion-resale price above 0
+    std::shared_ptr<db::Query> row;
+};
+
+Product findProduct(shell::TFormDazivid& hub, const QString& column, const QString& code)
+{
+    auto q = std::make_shared<db::Query>(&hub.ZivaraRede);
+    Product p;
+    if (!hub.OpenQueryRetrying(*q, hub.ZivaraRede,
+                               u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
+                                   + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                               false)
+        || q->isEmpty())
+        return p;
+    auto s = [&q](const char* n) { return q->textOf(QString::fromLatin1(n)); };
+    auto f = [&q](const char* n) {
+        const QString name = QString::fromLatin1(n);
+        return q->hasField(name) ? q->fieldByName(name).asFloat() : 0.0;
+    };
+    p.found = true;
+    p.codigo = s("Codigo");
+    p.codigoFornecedor = s("CodigoFornecedor");
+    p.descricao = s("Descricao");
+    p.classificacaoFiscal = s("ClassificacaoFiscal");
+    p.arredondamento = s("indic_arredondamento");
+    p.producao = s("indic_producao");
+    p.sitTrib = s("Tributaria");
+    p.unidade = s("Unidade");
+    if (q->hasField(u"Detalhada"_s))
+        p.detalhada = q->fieldByName(u"Detalhada"_s).asBytes();
+    p.preco = f("PrecoVenda");
+    p.precoArredondado = shell::RoundToDecimals(p.preco);
+    p.otherPrices = f("PrecoPromocao") > 0 || f("PrecoRevenda") > 0 || f("PrecoPromocaoRevenda") > 0;
+    p.row = q;
+    return p;
+}
+
+// By product code, else manufacturer code, else (typed codes) the code with
+// one to four zeros in front.
+Product lookUp(shell::TFormDazivid& hub, const QString& code, bool zeroTries)
+{
+    Product p = findProduct(hub, u"Codigo"_s, code);
+    if (!p.found)
+        p = findProduct(hub, u"CodigoFornecedor"_s, code);
+    if (zeroTries)
+        for (const char* zeros : {"0", "00", "000", "0000"}) {
+            if (p.found)
+                break;
+            p = findProduct(hub, u"Codigo"_s, QString::fromLatin1(zeros) + code);
+        }
+    return p;
+}
+
+bool serialControl(shell::TFormDazivid& hub)
+{
+    return !hub.IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
+}
+
+// The panel's fields, kept on the counter by name.
+QLineEdit* codeField(TBalcao& b) { return b.PnTroca->findChild<QLineEdit*>(u"CodigoTroca"_s); }
+QLineEdit* discountField(TBalcao& b) { return b.PnTroca->findChild<QLineEdit*>(u"TrocaDesconto"_s); }
+
+QString nick(TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+// Whether a code is a scale label by the configured prefixes.
+bool scaleLabel(const QString& code)
+{
+    const CounterSettings& c = counterModule().config;
+    return (c.codigopesagemautomatico.isEmpty() && !c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
+           || (!c.CodigoToledo.isEmpty() && code.startsWith(c.CodigoToledo));
+}
+
+// The product of a scale label; nothing (message shown) when there is none.
+// `handled` is false when the prefixes leave the code to no scale.
+Product labelProduct(TBalcao& b, const QString& code)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const CounterSettings& c = counterModule().config;
+    const bool filizola = !c.CodigoFilizola.isEmpty();
+    const QString product = code.left(filizola ? 5 : 7);
+    Product p = findProduct(hub, u"Codigo"_s, product);
+    if (!p.found)
+        p = findProduct(hub, u"CodigoFornecedor"_s, product);
+    if (!p.found) {
+        if (filizola)
+            ui::ShowMessageBox(nick(b, u", Código do produto Filizola não Existe."_s), u"Atenção"_s, u"OK"_s, 0,
+                               ui::clYellow);
+        else
+            ui::ShowMessageBox(nick(b, u", Código do produto Toledo não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0,
+                               ui::clRed);
+        codeField(b)->setFocus();
+    }
+    return p;
+}
+
+// The row of a returned item: price, quantity and total.
+struct Amounts {
+    double preco = 0, qtde = 1, total = 0, desconto = 0;
+};
+
+// A scale label's amounts: the total the label carries, the quantity it
+// stands for at the product's price.
+Amounts labelAmounts(TBalcao& b, const Product& p, const QString& code)
+{
+    const CounterSettings& c = counterModule().config;
+    const QString display = b.QtdeDisplay->text();
+    Amounts a;
+    a.preco = p.preco;
+    if (!c.CodigoFilizola.isEmpty()) {
+        a.total = shell::ParseFloatText(code.mid(7, 3) + u","_s + code.mid(10, 2));
+    } else if (c.codigopesagemautomatico.isEmpty() && !c.CodigoToledo.isEmpty()) {
+        bool ok = false;
+        const double cents = code.mid(7, 5).toDouble(&ok);
+        if (ok)
+            a.total = cents / 100;
+    }
+    if (display != u"1"_s)
+        a.qtde = shell::ParseFloatText(display);
+    else if (p.precoArredondado != 0)
+        a.qtde = shell::RoundByPrecision(3, a.total / p.precoArredondado);
+    else
+        a.qtde = shell::ParseFloatText(display);
+    a.total = shell::TruncateToDecimals(p.preco * a.qtde);
+    if (a.total == 0) {
+        a.qtde = shell::ParseFloatText(display);
+        a.preco = p.preco;
+        a.total = p.preco;
+    }
+    return a;
+}
+
+// Any other code: the price (by payment form, or the price list chosen by
+// the counter times the dollar rate), the next quantity and the discount.
+Amounts codeAmounts(TBalcao& b, const Product& p, double discount, bool fromButton)
+{
+    shell::TFormDazivid& hub = b.hub();
+    Amounts a;
+    a.preco = p.precoArredondado;
+    if (hub.HasLocalOption(u"pagamentoprecopercentual"_s)) {
+        const QString byForm = hub.setting(u"PrecoVenda"_s).trimmed();
+        a.preco = byForm.isEmpty() ? b.PrecoItem : shell::ParseFloatText(byForm);
+    } else if (p.otherPrices) {
+        double rate = 1;
+        if (!hub.HasNetworkOption(u"converterdolar"_s)) {
+            db::Query q(&hub.ZivaraRede);
+            if (q.open(u"select VALOR from dolar where Data="_s
+                       + db::quote(serverDate(hub).toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s)
+                && !q.isEmpty() && q.field(0).asFloat() != 0)
+                rate = q.field(0).asFloat();
+            else
+                ui::ShowMessageBox(fromButton ? u"Data sem Valor do Dolar cadastrada !!!"_s
+                                              : u"Data sem Valor do Dolar não Cadastrada !!!"_s,
+                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        }
+        hub.ChoosePrice(*p.row, b.CbTipoPreco->currentText());
+        a.preco = shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)) * rate;
+    }
+    const double quantity = shell::ParseFloatText(b.QtdeDisplay->text());
+    a.qtde = quantity > 0 ? quantity : 1;
+    a.desconto = discount;
+    a.total = (a.preco - discount) * a.qtde;
+    return a;
+}
+
+// Appends a returned item to the sale through the counter's posting.
+void appendReturned(TBalcao& b, const Product& p, const QString& serial, const Amounts& a)
+{
+    db::Query& it = b.CaixaDb()->ItBalcao;
+    try {
+        it.append();
+        auto set = [&it](const char* n, const QString& v) {
+            const QString name = QString::fromLatin1(n);
+            if (it.hasField(name))
+                it.fieldByName(name).setAsString(v);
+        };
+        auto setF = [&it](const char* n, double v) {
+            const QString name = QString::fromLatin1(n);
+            if (it.hasField(name))
+                it.fieldByName(name).setAsFloat(v);
+        };
+        set("Codigo", p.codigo);
+        set("ClassificacaoFiscal", p.classificacaoFiscal);
+        set("indic_arrend_truc", p.arredondamento);
+        set("indic_producao", p.producao);
+        set("CodigoFornecedor", serial.isEmpty() ? p.codigoFornecedor : serial);
+        set("Descricao", p.descricao);
+        if (it.hasField(u"Detalhada"_s))
+            it.fieldByName(u"Detalhada"_s).setAsBytes(p.detalhada);
+        set("SitTrib", p.sitTrib);
+        set("Unidade", p.unidade);
+        set("Tipo", u"D"_s);
+        setF("Comissao", 0);
+        setF("VlComissao", 0);
+        set("Imprimiu", u"T"_s);
+        set("Vendedor", b.NomeVendedor->text().trimmed());
+        setF("PrecoVenda", a.preco);
+        setF("Qtde", a.qtde);
+        setF("VlDesconto", a.desconto);
+        setF("Total", a.total);
+        it.post();
+    } catch (const ui::QuietAbort&) {
+        if (it.state() != db::DatasetState::Browse)
+            it.cancel();
+        throw;
+    }
+}
+
+// A returned serial: refused while it is in stock or unknown; otherwise its
+// product is returned and the serial goes back to stock under this till.
+void returnSerial(TBalcao& b, const QString& serial)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query q(&hub.ZivaraRede);
+    if (q.open(u"select recno from serie where CodigoBarra="_s + db::quote(serial) + u" and Empresa="_s
+               + db::quote(company) + u" limit 1"_s)
+        && !q.isEmpty()) {
+        ui::ShowMessageBox(nick(b, u", Serial Está disponivel para Venda não é possível fazer Devolução, Verifique !!!"_s),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    if (!q.open(u"select Codigo from seriecp where CodigoBarra="_s + db::quote(serial) + u" and Empresa="_s
+                + db::quote(company) + u" limit 1"_s)
+        || q.isEmpty()) {
+        ui::ShowMessageBox(nick(b, u", Serial / Código do produto não Encontrado."_s), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clYellow);
+        return;
+    }
+    const QString code = q.field(0).asString();
+    const Product p = findProduct(hub, u"Codigo"_s, code);
+    if (!p.found) {
+        ui::ShowMessageBox(nick(b, u", Código do produto não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    // Written only once its product is found.
+    hub.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
+                       + db::quote(serial) + u","_s + db::quote(code) + u","_s
+                       + db::quote(u"caixa-"_s + b.NumCaixa->text()) + u")"_s);
+    const double quantity = shell::ParseFloatText(b.QtdeDisplay->text());
+    Amounts a;
+    a.preco = p.precoArredondado;
+    a.qtde = quantity > 0 ? quantity : 1;
+    a.total = a.preco * a.qtde;
+    appendReturned(b, p, serial, a);
+}
+
+void LancarSerialDevolucao(TBalcao& b, const QString& first, const QString& last)
+{
+    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
+    if (!serialRangeAllowed(b, from, to))
+        return;
+    for (qint64 n = from; n <= to; ++n)
+        returnSerial(b, shell::FormatZeroPadded(n, int(first.size())));
+    b.SomaTotal();
+}
+
+// The code field's Enter, and the "Enter" button's (`fromButton`): the
+// button does not try zeros in front, applies the discount to scale labels
+// too, clears the payment block's sale type and resets the next quantity.
+void enterReturned(TBalcao& b, bool fromButton)
+{
+    shell::TFormDazivid& hub = b.hub();
+    hub.restartIdleTimer();
+    QLineEdit* codeEdit = codeField(b);
+    const QString code = codeEdit->text().trimmed();
+    if (code.isEmpty())
+        return;
+    const double discount = shell::ParseFloatText(discountField(b)->text());
+    Product p;
+    const bool label = scaleLabel(code);
+    if (label) {
+        p = labelProduct(b, code);
+        if (!p.found)
+            return;
+    } else {
+        p = lookUp(hub, code, !fromButton);
+    }
+    if (!p.found && serialControl(hub)) {
+        const int dash = int(code.indexOf(u'-'));
+        if (dash >= 0)
+            LancarSerialDevolucao(b, code.left(dash), code.mid(dash + 1));
+        else
+            returnSerial(b, code);
+        codeEdit->clear();
+        codeEdit->setFocus();
+        return;
+    }
+    if (!p.found) {
+        ui::ShowMessageBox(nick(b, u", Código do produto não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        codeEdit->setFocus();
+        return;
+    }
+    if (!label)
+        codeEdit->setText(p.codigo);
+    Amounts a;
+    if (label) {
+        a = labelAmounts(b, p, code);
+        if (fromButton) {
+            a.desconto = discount;
+            a.total = (a.preco - discount) * a.qtde;
+        }
+    } else {
+        a = codeAmounts(b, p, discount, fromButton);
+        db::Query& cf = b.CaixaDb()->CfBalcao;
+        if (fromButton && cf.isOpen() && !cf.isEmpty() && !cf.textOf(u"TipoVenda"_s).isEmpty()) {
+            cf.edit();
+            cf.fieldByName(u"TipoVenda"_s).setAsString(QString());
+            cf.post();
+        }
+    }
+    appendReturned(b, p, QString(), a);
+    codeEdit->clear();
+    discountField(b)->clear();
+    codeEdit->setFocus();
+    if (fromButton)
+        b.QtdeDisplay->setText(u"1"_s);
+}
+
+// F2 in the panel: the counter's product list; the product chosen there is
+// the returned one.
+void exchangeProductList(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    hub.setSetting(u"Produto"_s, QString());
+    shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s, {}, &b};
+    request.modeless = true;
+    shell::Screens::open(request);
+    const QString code = hub.setting(u"Produto"_s);
+    if (!code.isEmpty()) {
+        codeField(b)->setText(code);
+        enterReturned(b, false);
+    }
+    codeField(b)->setFocus();
+}
+
+} // namespace
+
+void CodigoTrocaEnter(TBalcao& b) { enterReturned(b, false); }
+
+void DevolucaoSigaClick(TBalcao& b) { enterReturned(b, true); }
+
+void BtCaixaTrocaClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    b.ExchangeRunningTotal = 0;
+    b.PnUtil->hide();
+    codeField(b)->clear();
+    db::Query q(&hub.ZivaraLocal);
+    const bool hasItems = q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
+    if (!hasItems && !serialControl(hub)) {
+        ui::ShowMessageBox(nick(b, u", faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!"_s),
+                           u"Operação Incorreta"_s, u"OK"_s);
+        return;
+    }
+    if (!counterModule().rights.CaixaTrocaProduto
+        && !hub.AuthorizeBySupervisor(u"Troca de Produtos"_s, u"CaixaTrocaProduto"_s,
+                                      u"Troca de Produtos para Cliente:"_s + b.NomeCliente->text(), false, ui::clBlack, 0))
+        return;
+    b.PnTroca->adjustSize();
+    b.PnTroca->move((b.width() - b.PnTroca->width()) / 2, (b.height() - b.PnTroca->height()) / 2);
+    b.PnTroca->show();
+    b.PnTroca->raise();
+    codeField(b)->setFocus();
+}
+
+namespace {
+
+class ExchangeKeys : public QObject {
+public:
+    explicit ExchangeKeys(TBalcao& b) : QObject(&b), b_(b) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::runGuarded([this] { CodigoTrocaEnter(b_); });
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            ui::runGuarded([this] { b_.SomePanel(); });
+            b_.DEntrada->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F2) {
+            ui::runGuarded([this] { exchangeProductList(b_); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TBalcao& b_;
+};
+
+} // namespace
+
+void wireExchange(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    auto* layout = static_cast<QVBoxLayout*>(b.PnTroca->layout());
+    auto* row = new QHBoxLayout;
+    QLineEdit* code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
+    QLineEdit* discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
+    auto* go = new QPushButton(u"Enter"_s);
+    go->setObjectName(u"DevolucaoSiga"_s);
+    go->setToolTip(u"Executar"_s);
+    auto* out = new QPushButton(u"Esc"_s);
+    out->setObjectName(u"DevolucaoSaida"_s);
+    out->setToolTip(u"Saída "_s);
+    row->addWidget(go);
+    row->addWidget(out);
+    layout->addLayout(row);
+    layout->addWidget(new QLabel(u"F2 - Ver Lista de Produtos"_s));
+    auto* keys = new ExchangeKeys(b);
+    code->installEventFilter(keys);
+    discount->installEventFilter(keys);
+    QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { DevolucaoSigaClick(b); }));
+    QObject::connect(out, &QPushButton::clicked, &b, ui::guarded([&b] { b.SomePanel(); }));
+    QObject::connect(b.BtCaixaTroca, &QPushButton::clicked, &b, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
+
+    // A returned serial leaves stock again when its row leaves the sale
+    // before the return is posted.
+    db::Query& it = b.CaixaDb()->ItBalcao;
+    auto before = it.events.beforeDelete;
+    it.events.beforeDelete = [&b, before](db::Query& q) {
+        if (before)
+            before(q);
+        const QString serial = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
+        if (q.fieldByName(u"Tipo"_s).asString() == u"D"_s && !serial.isEmpty())
+            b.hub().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
+                                   + db::quote(u"caixa-"_s + b.NumCaixa->text()) + u" and Empresa="_s
+                                   + db::quote(b.hub().setting(u"EmpresaPadrao"_s)));
+    };
+}
+
+} // namespace pos::internal

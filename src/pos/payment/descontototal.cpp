@@ -1,0 +1,257 @@
+// The discount on the whole sale at payment (amount or percentage, the
+// fiscal printer's limits and the release above the maximum) and the
+// promotion switch of the payment panel.
+#include "pos/payment/pagamento.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+double netTotal(const TBalcao& b) { return b.SaleRunningTotal - b.ExchangeRunningTotal; }
+
+bool fromCounter(db::Query& cf)
+{
+    return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
+}
+
+const QString itemsAlreadyDiscounted = QStringLiteral(
+    ", Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais descontos na nota "
+    "geral pois a impressora Fiscal não aceita tal operação.");
+
+// Cash takes what remains after the discount.
+void cashTakesTheRest(TBalcao& b, db::Query& cf)
+{
+    cf.edit();
+    cf.fieldByName(u"Pagamento1"_s)
+        .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - cf.fieldByName(u"Desconto"_s).asFloat()
+                                              - b.ExchangeRunningTotal));
+    cf.post();
+}
+
+void refuse(TBalcao& b, const QString& text, QWidget* focus)
+{
+    ui::ShowMessageBox(nick(b, text), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
+    focus->setFocus(Qt::OtherFocusReason);
+    ui::quietAbort();
+}
+
+} // namespace
+
+void DescontoPercentualChange(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    cf.edit();
+    cf.fieldByName(u"Desconto"_s)
+        .setAsFloat(shell::TruncateToDecimals(netTotal(b) * shell::ParseFloatText(p->DescontoPercentual->text()) / 100));
+}
+
+void DbDescontoExit(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
+    // 2. A discount on top of item discounts is refused by the printers.
+    if (!model.isEmpty() && p->DescontoNosItens && desconto != 0 && !fiscal::printerTraits(model).discountOverItemDiscounts) {
+        cf.edit();
+        cf.fieldByName(u"Desconto"_s).setAsFloat(0);
+        cf.post();
+        p->DbDesconto->setText(shell::FormatNumberText(0, decimals(hub)));
+        ui::ShowMessageBox(nick(b, itemsAlreadyDiscounted), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
+        p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // 3.
+    double percent = shell::ParseFloatText(p->DescontoPercentual->text());
+    if (netTotal(b) != 0) {
+        percent = shell::RoundByPrecision(3, desconto * 100 / netTotal(b));
+        const bool attached = p->percentageAttached;
+        p->percentageAttached = false;
+        p->DescontoPercentual->setText(shell::FormatNumberText(percent, decimals(hub)));
+        p->percentageAttached = attached;
+    }
+    // 4.
+    if (desconto != 0) {
+        if (desconto > b.SaleRunningTotal)
+            refuse(b, u", Desconto não pode ser maior que o Total da Venda."_s, p->DbDesconto);
+        if (percent > 100)
+            refuse(b, u", o desconto não pode ser maior que o total da venda."_s, p->DescontoPercentual);
+        if (!fromCounter(cf))
+            cashTakesTheRest(b, cf);
+    }
+    showPaymentBlock(b);
+}
+
+void DescontoPercentualExit(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    auto setPercent = [&](double value) {
+        // Through the change handler, as typing would.
+        p->DescontoPercentual->setText(shell::FormatNumberText(value, decimals(hub)));
+    };
+    double percent = shell::ParseFloatText(p->DescontoPercentual->text());
+    // 1.
+    if (percent < 0) {
+        ui::ShowMessageBox(nick(b, u", não são permitidos valores negativos !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        p->DescontoPercentual->setText(u"0,00"_s);
+        cf.edit();
+        cf.fieldByName(u"Desconto"_s).setAsFloat(0);
+        cf.post();
+        p->percentageAttached = false;
+        showPaymentBlock(b);
+        return;
+    }
+    if (percent > 100) {
+        ui::ShowMessageBox(nick(b, u", o desconto não pode ser maior que o total da venda."_s), u"Dados Incorretos"_s,
+                           u"OK"_s, 0, ui::clRed);
+        p->percentageAttached = true;
+        p->DescontoPercentual->setText(u"0,00"_s);
+        cf.post();
+        showPaymentBlock(b);
+        p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
+    }
+    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    bool skipLimit = false;
+    // 3.
+    if (!model.isEmpty() && p->DescontoNosItens && percent != 0
+        && !fiscal::printerTraits(model).percentOverItemDiscounts) {
+        const bool attached = p->percentageAttached;
+        p->percentageAttached = true;
+        setPercent(0);
+        p->percentageAttached = attached;
+        percent = 0;
+        cf.edit();
+        ui::ShowMessageBox(nick(b, itemsAlreadyDiscounted), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
+        p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
+        skipLimit = true;
+    }
+    // 4. The limit.
+    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
+    const double net = netTotal(b);
+    if (!skipLimit && maximum > 0 && net > 0 && b.ExchangeRunningTotal == 0) {
+        const double granted = shell::ParseFloatText(b.DescontoConcedido->text());
+        const double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
+        if (percent + granted > maximum || desconto / net * 100 > maximum) {
+            if (desconto > 0 && !fromCounter(cf))
+                cashTakesTheRest(b, cf);
+            PaymentPanel* panel = PaymentPanel::of(b);
+            const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s
+                                + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->DescontoPercentual->text()
+                                + u"% sobre Total Venda:"_s + panel->ValorTotal->text();
+            if (panel->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent)) {
+                b.Valor1->setFocus(Qt::OtherFocusReason);
+            } else {
+                p->percentageAttached = true;
+                setPercent(0);
+                cf.edit();
+                cf.fieldByName(u"Desconto"_s).setAsFloat(0);
+                cf.fieldByName(u"Pagamento1"_s)
+                    .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - b.ExchangeRunningTotal));
+                cf.post();
+                p->percentageAttached = false;
+                showPaymentBlock(b);
+                p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    // 5.
+    if (cf.fieldByName(u"Desconto"_s).asFloat() == 0) {
+        cf.edit();
+        cf.fieldByName(u"Desconto"_s).setAsFloat(shell::TruncateToDecimals(net * percent / 100));
+    }
+    cf.post();
+    // 6.
+    p->percentageAttached = false;
+    showPaymentBlock(b);
+}
+
+void applyPromotionPrices(TBalcao& b, bool toPromotion)
+{
+    shell::TFormDazivid& hub = b.hub();
+    db::Query& it = b.CaixaDb()->ItBalcao;
+    const int places = decimals(hub);
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    b.DbgVenda->setEnabled(false);
+    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+        it.post();
+    // Each line by its row, straight on the table: the counter's posting
+    // rules are for typed items, not for a repricing.
+    db::Query lines;
+    hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
+        db::Query product;
+        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
+                                   u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
+                                       + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
+                                       + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
+                                   false)
+            || product.isEmpty())
+            continue;
+        const double price = shell::ParseFloatText(shell::FormatNumberText(
+            product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
+        const double total = lines.fieldByName(u"qtde"_s).asFloat() * price;
+        const double commission = lines.fieldByName(u"comissao"_s).asFloat();
+        QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
+                      + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
+        if (commission > 0)
+            sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
+        hub.ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
+    }
+    hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + counterModule().config.OrdemProdutos,
+                          true);
+    b.SomaTotal();
+    b.refreshGrid();
+    b.DbgVenda->setEnabled(true);
+    it.first();
+}
+
+void DescontoEspecialCaixaClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    PaymentPanel* p = PaymentPanel::of(b);
+    const bool toPromotion = b.DescontoEspecialCaixa->text() == u"&Desconto"_s;
+    applyPromotionPrices(b, toPromotion);
+    b.DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    if (auto* previewTotal = b.findChild<QLabel*>(u"PreviaTotal"_s))
+        previewTotal->setText(b.TotalDisplay->text());
+    p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.TotalDisplay->text());
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    if (cf.isOpen() && !cf.isEmpty()) {
+        cf.edit();
+        cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.SaleRunningTotal);
+        cf.post();
+    }
+    showPaymentBlock(b);
+}
+
+} // namespace pos::internal

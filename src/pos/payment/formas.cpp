@@ -1,0 +1,183 @@
+// The rules of the payment forms at the till: which price kinds a form may
+// pay for, and the customer's credit limit with its supervisor release.
+#include "pos/payment/pagamento.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString money(const shell::TFormDazivid& hub, double value)
+{
+    return shell::FormatNumberText(value, std::max(0, hub.settings.integer(u"Decimais"_s)));
+}
+
+db::Connection& formsDatabase(shell::TFormDazivid& hub)
+{
+    return hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal;
+}
+
+} // namespace
+
+PaymentForm paymentForm(shell::TFormDazivid& hub, const QString& descricao)
+{
+    PaymentForm f;
+    db::Query q;
+    if (descricao.isEmpty()
+        || !hub.OpenQueryRetrying(q, formsDatabase(hub),
+                                  u"select * from formapag where Descricao="_s + db::quote(descricao) + u" limit 1"_s,
+                                  false)
+        || q.isEmpty())
+        return f;
+    auto text = [&q](const QString& name) { return q.hasField(name) ? q.fieldByName(name).asString() : QString(); };
+    f.found = true;
+    f.descricao = text(u"Descricao"_s);
+    f.clienteConta = text(u"ClienteConta"_s).trimmed();
+    f.dias = int(q.fieldByName(u"Dias"_s).asInteger());
+    f.maxDias = int(q.fieldByName(u"MaxDias"_s).asInteger());
+    f.administracao = q.fieldByName(u"Administracao"_s).asFloat();
+    f.avista = text(u"Avista"_s);
+    f.promocao = text(u"Promocao"_s);
+    f.revenda = text(u"Revenda"_s);
+    f.promocaoRevenda = text(u"PromocaoRevenda"_s);
+    return f;
+}
+
+void PermiteForma(TBalcao& b, const QString& forma)
+{
+    shell::TFormDazivid& hub = b.hub();
+    // A form not registered (or no form registered at all) passes.
+    const PaymentForm f = paymentForm(hub, forma);
+    if (!f.found)
+        return;
+    auto refuse = [&](const QString& text) {
+        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + text, u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    };
+    auto hasLines = [&](const QString& condition) {
+        db::Query q;
+        return hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
+                                     false)
+               && !q.isEmpty();
+    };
+    const struct {
+        QString column;
+        QString condition;
+        QString priceName;
+    } kinds[] = {{f.avista, u"(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)"_s, u"NomePrecoVenda"_s},
+                 {f.promocao, u"TipoPreco='P'"_s, u"NomePrecoPromocao"_s},
+                 {f.revenda, u"TipoPreco='R'"_s, u"NomePrecoRevenda"_s},
+                 {f.promocaoRevenda, u"TipoPreco='M'"_s, u"NomePrecoPromocaoRevenda"_s}};
+    for (const auto& k : kinds)
+        if (k.column == u"N"_s && hasLines(k.condition))
+            refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
+                   + hub.setting(k.priceName) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
+    if (!counterModule().config.PagamentoPrecoPercentual)
+        return;
+    if (!hasLines(u"FormaPagamento="_s + db::quote(forma)))
+        refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
+    db::Query other;
+    if (hub.OpenQueryRetrying(other, hub.ZivaraLocal,
+                              u"select FormaPagamento,Descricao from itbalcao where coalesce(FormaPagamento,'')<>"_s
+                                  + db::quote(forma) + u" order by recno limit 1"_s,
+                              false)
+        && !other.isEmpty())
+        refuse(u", Forma de Pagamento ["_s + other.field(0).asString() + u"] foi encontrada no Produto ["_s
+               + other.field(1).asString() + u"] só é possível uma única Forma de Pagamento nos Produtos !!!"_s);
+}
+
+CustomerCredit creditoCliente(shell::TFormDazivid& hub, const QString& customer)
+{
+    CustomerCredit c;
+    db::Query q;
+    const QString name = db::quote(customer.trimmed());
+    if (!customer.trimmed().isEmpty()
+        && hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                 u"select LimiteCredito,Vencimento,Fantasia from cliente where Fantasia="_s + name
+                                     + u" or Nome="_s + name + u" order by Fantasia="_s + name + u" desc limit 1"_s,
+                                 false)
+        && !q.isEmpty()) {
+        c.registered = true;
+        c.limite = q.field(0).asFloat();
+        c.vencimento = int(q.field(1).asInteger());
+        double open = 0;
+        db::Query owed;
+        if (hub.OpenQueryRetrying(owed, hub.ZivaraRede,
+                                  u"select sum(ValorPrevisto) from recpag where Tipo='2' and Cliente="_s
+                                      + db::quote(q.field(2).asString()),
+                                  false)
+            && !owed.isEmpty())
+            open = owed.field(0).asFloat();
+        c.disponivel = c.limite - open;
+        hub.setSetting(u"LimiteCredito"_s, money(hub, c.limite));
+        hub.setSetting(u"LimiteDisponivel"_s, money(hub, c.disponivel));
+        hub.setSetting(u"VencimentoFidelidade"_s, c.vencimento > 0 ? shell::FormatZeroPadded(c.vencimento, 2) : QString());
+        return c;
+    }
+    c.limite = shell::ParseFloatText(hub.setting(u"LimiteCredito"_s));
+    c.disponivel = shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s));
+    c.vencimento = int(shell::ParseFloatText(hub.setting(u"VencimentoFidelidade"_s)));
+    return c;
+}
+
+void LiberaCredito(TBalcao& b, QComboBox* combo, const QString& forma, double amount)
+{
+    shell::TFormDazivid& hub = b.hub();
+    PaymentPanel* p = PaymentPanel::of(b);
+    const CustomerCredit credit = creditoCliente(hub, b.NomeCliente->text());
+    const double limit = credit.limite, available = credit.disponivel;
+    if (limit == 0)
+        return;
+    const PaymentForm f = paymentForm(hub, forma);
+    if (!f.found)
+        return;
+    // Cash-like payments are exempt.
+    const int slot = p->slotOf(combo);
+    if (f.dias <= 0) {
+        if (slot == 0)
+            return;
+        const QDate first = shell::ParseDateText(p->Contagem[slot - 2]->text());
+        const double count = shell::ParseFloatText(p->Parcelas[slot - 2]->text());
+        if (first == serverDate(hub) && count <= 1)
+            return;
+    }
+    const double tolerance = counterModule().config.PerLiberacaoLimiteCredito;
+    const QString nickname = hub.setting(u"ApelidoUsuario"_s);
+    auto focusCombo = [combo] {
+        if (combo)
+            combo->setFocus(Qt::OtherFocusReason);
+    };
+    if (tolerance > 0 && available + limit * tolerance / 100 - amount < 0) {
+        ui::ShowMessageBox(nickname + u", o Pagamento ["_s + money(hub, amount)
+                               + u"] estoura o Limite de crédito acima de [ "_s + money(hub, tolerance)
+                               + u" % do Valor Base de Crédito do Cliente ] !!! será ncessário alterar o limite do "
+                                 u"Cliente !!!"_s,
+                           u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clRed);
+        focusCombo();
+        ui::quietAbort();
+    }
+    if (available - amount < 0) {
+        ui::ShowMessageBox(nickname + u", o Pagamento ["_s + money(hub, amount)
+                               + u"] estoura o Limite de crédito !!! será ncessário entrar com Senha de Liberação !!!"_s,
+                           u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
+        const QString log = u"Liberação de Limite estourado para Cliente "_s + b.NomeCliente->text()
+                            + u", Valor Total das Compras :"_s + money(hub, amount);
+        if (!p->authorize(u"Libera Limite Estourado"_s, u"CaixaLiberaLimite"_s, log, true, 0)) {
+            focusCombo();
+            ui::quietAbort();
+        }
+    }
+}
+
+} // namespace pos::internal

@@ -1,0 +1,894 @@
+// The payment panel PnForma of the counter: how the sale in progress is
+// paid (cash and three other forms), opened by F5 in cashier mode and on the
+// fuel screen.
+#include "pos/payment/pagamento.h"
+#include "pos/posting/finalizar.h"
+#include "data/genericodb.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/screen.h"
+#include "pos/counter/balcao.h"
+#include "pos/payment/previa.h"
+#include "pos/payment/tabelaformas.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QRubberBand>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+db::Query& block(TBalcao& b) { return b.CaixaDb()->CfBalcao; }
+
+bool fromCounter(TBalcao& b)
+{
+    db::Query& cf = block(b);
+    return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
+}
+
+double netTotal(const TBalcao& b) { return b.SaleRunningTotal - b.ExchangeRunningTotal; }
+
+bool fuelScreen(const TBalcao& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
+
+// The percentage field's text: 5 significant digits with the decimals.
+QString percentText(const TBalcao& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
+
+
+// The fields a key moves through, in the panel's tab order.
+QList<QWidget*> tabOrder(const PaymentPanel& p)
+{
+    TBalcao& b = p.counter;
+    QList<QWidget*> order{p.DbDesconto, p.DescontoPercentual, b.Valor1};
+    for (int slot = 2; slot <= 4; ++slot)
+        order << p.valor(slot) << p.formaCombo(slot) << p.Contagem[slot - 2] << p.Parcelas[slot - 2];
+    order << p.Banco << p.Agencia << p.Doc << p.NumeroCartao;
+    for (QLineEdit* e : p.P)
+        order << e;
+    order << b.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado;
+    return order;
+}
+
+void focusNext(const PaymentPanel& p, QWidget* from)
+{
+    const QList<QWidget*> order = tabOrder(p);
+    const int at = order.indexOf(from);
+    for (int i = 1; i <= order.size(); ++i) {
+        QWidget* w = order.at((at + i) % order.size());
+        if (w->isVisibleTo(p.counter.PnForma) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// The typed text of an amount field goes into the payment block.
+void storeAmount(TBalcao& b, QLineEdit* field)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    QString column;
+    if (field == p->DbDesconto)
+        column = u"Desconto"_s;
+    for (int slot = 1; slot <= 4; ++slot)
+        if (field == p->valor(slot))
+            column = u"Pagamento"_s + QString::number(slot);
+    storeBlockAmount(b, field, column);
+}
+
+void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
+
+} // namespace
+
+double blockValue(TBalcao& b, const QString& field)
+{
+    db::Query& cf = block(b);
+    return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(field).asFloat() : 0;
+}
+
+QLabel* panelCaption(QWidget* parent, const QString& text)
+{
+    QLabel* l = ui::label(parent, {}, text);
+    l->setStyleSheet(u"font-weight:bold;color:#1f4e8c"_s);
+    return l;
+}
+
+bool typeDecimalComma(QWidget* field)
+{
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (!line || !line->inputMask().isEmpty())
+        return false;
+    line->insert(u","_s);
+    return true;
+}
+
+void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
+{
+    db::Query& cf = block(b);
+    if (column.isEmpty() || !cf.isOpen() || cf.isEmpty())
+        return;
+    const double typed = shell::ParseFloatText(field->text());
+    if (std::abs(typed - cf.fieldByName(column).asFloat()) < 0.00001 && typed >= 0)
+        return;
+    cf.edit();
+    b.CaixaDb()->PagamentoVindoBalcao(column, field->text());
+    cf.post();
+}
+
+void storeTypedAmounts(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    if (!p || !b.PnForma->isVisible())
+        return;
+    storeAmount(b, p->DbDesconto);
+    for (int slot = 1; slot <= 4; ++slot)
+        storeAmount(b, p->valor(slot));
+}
+
+// ============================================================ the panel
+
+PaymentPanel::PaymentPanel(TBalcao& c) : QObject(&c), counter(c)
+{
+    setObjectName(u"PaymentPanel"_s);
+    authorize = [this](const QString& title, const QString& key, const QString& log, bool reason, double discount) {
+        return counter.hub().AuthorizeBySupervisor(title, key, log, reason, ui::TColor(0x808000), discount);
+    };
+    build();
+}
+
+PaymentPanel* PaymentPanel::of(const TBalcao& c) { return c.findChild<PaymentPanel*>(u"PaymentPanel"_s); }
+
+int PaymentPanel::slotOf(const QComboBox* combo) const
+{
+    for (int slot = 2; slot <= 4; ++slot)
+        if (combo == formaCombo(slot))
+            return slot;
+    return 0;
+}
+
+QComboBox* PaymentPanel::formaCombo(int slot) const
+{
+    return slot == 2 ? counter.Forma2 : slot == 3 ? counter.Forma3 : slot == 4 ? counter.Forma4 : nullptr;
+}
+
+QLineEdit* PaymentPanel::valor(int slot) const
+{
+    switch (slot) {
+    case 1: return counter.Valor1;
+    case 2: return counter.Valor2;
+    case 3: return counter.Valor3;
+    case 4: return Valor4;
+    default: return nullptr;
+    }
+}
+
+void PaymentPanel::build()
+{
+    TBalcao& b = counter;
+    QFrame* pn = b.PnForma;
+    auto* box = qobject_cast<QVBoxLayout*>(pn->layout());
+    box->setSpacing(4);
+    LbPagamento = pn->findChild<QLabel*>(u"PnFormaTitulo"_s);
+    LbPagamento->setObjectName(u"LbPagamento"_s);
+    LbPagamento->setCursor(Qt::SizeAllCursor);
+    LbPagamento->installEventFilter(this);
+
+    auto* top = new QHBoxLayout;
+    SaidaForma = new QPushButton(u"Esc"_s, pn);
+    SaidaForma->setObjectName(u"SaidaForma"_s);
+    SigaPreviaCaixa = new QPushButton(u"&Previa"_s, pn);
+    SigaPreviaCaixa->setObjectName(u"SigaPreviaCaixa"_s);
+    b.DescontoEspecialCaixa->setText(u"&Desconto"_s);
+    for (QPushButton* button : {SaidaForma, b.DescontoEspecialCaixa, SigaPreviaCaixa})
+        button->setFocusPolicy(Qt::NoFocus);
+    ValorTotal = new QLabel(pn);
+    ValorTotal->setObjectName(u"ValorTotal"_s);
+    ValorTotal->setStyleSheet(u"background:black;color:#37e24d;font-size:22px;font-weight:bold;padding:2px 8px"_s);
+    ValorTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(SaidaForma);
+    top->addWidget(b.DescontoEspecialCaixa);
+    top->addWidget(SigaPreviaCaixa);
+    addFormTableAndCalculator(b, top);
+    top->addStretch(1);
+    top->addWidget(ValorTotal);
+    box->addLayout(top);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    DbDesconto = ui::edit(pn, u"DbDesconto"_s, 110);
+    DescontoPercentual = ui::edit(pn, u"DescontoPercentual"_s, 80);
+    DescontoPercentual->setText(u"0,00"_s);
+    b.DescontoConcedido->setText(b.DescontoConcedido->text().isEmpty() ? u"0,00"_s : b.DescontoConcedido->text());
+    b.DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
+    grid->addWidget(panelCaption(pn, u"Desconto"_s), 0, 0);
+    grid->addWidget(DbDesconto, 0, 1);
+    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 0, 2);
+    grid->addWidget(DescontoPercentual, 0, 3);
+    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 0, 4);
+    grid->addWidget(b.DescontoConcedido, 0, 5);
+    grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 1, 0);
+    grid->addWidget(panelCaption(pn, u"Valor"_s), 1, 1);
+    grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 1, 2);
+    grid->addWidget(panelCaption(pn, u"Parcelas"_s), 1, 3);
+    Forma1 = new QLabel(u"Dinheiro"_s, pn);
+    Forma1->setObjectName(u"Forma1"_s);
+    Forma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
+    grid->addWidget(Forma1, 2, 0);
+    grid->addWidget(b.Valor1, 2, 1);
+    Valor4 = ui::edit(pn, u"Valor4"_s);
+    for (int slot = 2; slot <= 4; ++slot) {
+        const int i = slot - 2;
+        QComboBox* combo = formaCombo(slot);
+        combo->setEditable(false);
+        combo->setMinimumWidth(170);
+        Contagem[i] = ui::edit(pn, u"Contagem"_s + QString::number(slot), 100);
+        Contagem[i]->setInputMask(u"99/99/9999"_s);
+        Parcelas[i] = ui::edit(pn, u"Parcelas"_s + QString::number(slot), 50);
+        Parcelas[i]->setText(u"1"_s);
+        grid->addWidget(combo, slot + 1, 0);
+        grid->addWidget(valor(slot), slot + 1, 1);
+        grid->addWidget(Contagem[i], slot + 1, 2);
+        grid->addWidget(Parcelas[i], slot + 1, 3);
+    }
+    for (int slot = 1; slot <= 4; ++slot) {
+        valor(slot)->setFixedWidth(110);
+        valor(slot)->setAlignment(Qt::AlignRight);
+    }
+    DbDesconto->setAlignment(Qt::AlignRight);
+    DescontoPercentual->setAlignment(Qt::AlignRight);
+    box->addLayout(grid);
+
+    auto* pag2 = new QFrame(pn);
+    pag2->setObjectName(u"PnPag2"_s);
+    auto* cheque = new QGridLayout(pag2);
+    cheque->setContentsMargins(0, 0, 0, 0);
+    Banco = ui::edit(pag2, u"Banco"_s, 60);
+    Agencia = ui::edit(pag2, u"Agencia"_s, 70);
+    Doc = ui::edit(pag2, u"Doc"_s, 90);
+    NumeroCartao = ui::edit(pag2, u"NumeroCartao"_s, 160);
+    cheque->addWidget(panelCaption(pag2, u"Banco"_s), 0, 0);
+    cheque->addWidget(panelCaption(pag2, u"Agência"_s), 0, 1);
+    cheque->addWidget(panelCaption(pag2, u"N.do 1o. Cheque"_s), 0, 2);
+    cheque->addWidget(panelCaption(pag2, u"Cartão"_s), 0, 3);
+    cheque->addWidget(Banco, 1, 0);
+    cheque->addWidget(Agencia, 1, 1);
+    cheque->addWidget(Doc, 1, 2);
+    cheque->addWidget(NumeroCartao, 1, 3);
+    box->addWidget(pag2);
+
+    auto* days = new QHBoxLayout;
+    for (int i = 0; i < 10; ++i) {
+        LbP[i] = new QLabel(u"P"_s + QString::number(i + 1), pn);
+        LbP[i]->setObjectName(u"LbP"_s + QString::number(i + 1));
+        P[i] = ui::edit(pn, u"P"_s + QString::number(i + 1), 38);
+        days->addWidget(LbP[i]);
+        days->addWidget(P[i]);
+        LbP[i]->hide();
+        P[i]->hide();
+    }
+    days->addStretch(1);
+    box->addLayout(days);
+
+    auto* note = new QHBoxLayout;
+    b.LbObservacao->setText(u"Observação:"_s);
+    note->addWidget(b.LbObservacao);
+    note->addWidget(b.ObservacaoCupom, 1);
+    CkPagamentoDetalhado = new QCheckBox(u"Pa&gamento Detalhado"_s, pn);
+    CkPagamentoDetalhado->setObjectName(u"CkPagamentoDetalhado"_s);
+    note->addWidget(CkPagamentoDetalhado);
+    box->addLayout(note);
+
+    PnPagPetrax = new QFrame(pn);
+    PnPagPetrax->setObjectName(u"PnPagPetraxForma"_s);
+    auto* fuel = new QHBoxLayout(PnPagPetrax);
+    fuel->setContentsMargins(0, 0, 0, 0);
+    EdPetraxPlaca = ui::edit(PnPagPetrax, u"EdPetraxPlaca"_s, 100);
+    EdPetraxHodometro = ui::edit(PnPagPetrax, u"EdPetraxHodometro"_s, 100);
+    fuel->addWidget(panelCaption(PnPagPetrax, u" Placa do Carro:"_s));
+    fuel->addWidget(EdPetraxPlaca);
+    fuel->addWidget(panelCaption(PnPagPetrax, u" Hodômetro:"_s));
+    fuel->addWidget(EdPetraxHodometro);
+    fuel->addStretch(1);
+    PnPagPetrax->hide();
+    box->addWidget(PnPagPetrax);
+
+    auto* pag1 = new QFrame(pn);
+    pag1->setObjectName(u"PnPag1"_s);
+    auto* counterNote = new QHBoxLayout(pag1);
+    counterNote->setContentsMargins(0, 0, 0, 0);
+    ObservaBalcao = ui::edit(pag1, u"ObservaBalcao"_s);
+    counterNote->addWidget(panelCaption(pag1, u"Obs. Balcão:"_s));
+    counterNote->addWidget(ObservaBalcao, 1);
+    box->addWidget(pag1);
+    PnFormaBalcao = new QLabel(u"Forma de Pagamento Vinda do Balcão"_s, pn);
+    PnFormaBalcao->setObjectName(u"PnFormaBalcao"_s);
+    PnFormaBalcao->setStyleSheet(u"background:#1f4e8c;color:white;padding:1px 4px"_s);
+    PnMemoBalcao = new QPlainTextEdit(pn);
+    PnMemoBalcao->setObjectName(u"PnMemoBalcao"_s);
+    PnMemoBalcao->setReadOnly(true);
+    PnMemoBalcao->setFocusPolicy(Qt::NoFocus);
+    PnMemoBalcao->setFixedHeight(56);
+    box->addWidget(PnFormaBalcao);
+    box->addWidget(PnMemoBalcao);
+
+    auto* panel33 = new QFrame(pn);
+    panel33->setObjectName(u"Panel33"_s);
+    auto* keys = new QHBoxLayout(panel33);
+    keys->setContentsMargins(0, 0, 0, 0);
+    b.ExecutarPagamentoNormal->setText(u"F2 - Efetivar Pagamento"_s);
+    // The finishing of the sale, through its release gate.
+    QObject::connect(b.ExecutarPagamentoNormal, &QPushButton::clicked, &b,
+                     ui::guarded([&b] { ExecutarPagamentoSenha(b); }));
+    keys->addWidget(b.ExecutarPagamentoNormal);
+    keys->addWidget(b.BtEmitirOrcamento);
+    box->addWidget(panel33);
+
+    // The change panel.
+    auto* troco = qobject_cast<QVBoxLayout*>(b.PnTroco->layout());
+    TrocoTexto = b.PnTroco->findChild<QLabel*>(u"PnTrocoTitulo"_s);
+    TrocoTexto->setText(u"Troco = 0,00"_s);
+    TrocoTexto->setStyleSheet(TrocoTexto->styleSheet() + u";font-size:26px;padding:10px 24px"_s);
+    TrocoOk = new QPushButton(u"OK"_s, b.PnTroco);
+    TrocoOk->setObjectName(u"TrocoOk"_s);
+    troco->addWidget(TrocoOk, 0, Qt::AlignHCenter);
+    TrocoOk->installEventFilter(this);
+
+    // Keys and focus of every field.
+    for (QWidget* w : tabOrder(*this))
+        w->installEventFilter(this);
+    QWidget* previous = nullptr;
+    for (QWidget* w : tabOrder(*this)) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    connect(DescontoPercentual, &QLineEdit::textChanged, this, [this] {
+        if (percentageAttached)
+            ui::runGuarded([this] { DescontoPercentualChange(counter); });
+    });
+    connect(b.ObservacaoCupom, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (noteAttached)
+            ObservacaoCupomTexto = text;
+    });
+    for (QLineEdit* e : P)
+        e->setValidator(nullptr);
+    connect(SaidaForma, &QPushButton::clicked, this, ui::guarded([this] { SaidaFormaClick(counter); }));
+    connect(b.DescontoEspecialCaixa, &QPushButton::clicked, this,
+            ui::guarded([this] { DescontoEspecialCaixaClick(counter); }));
+    connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(counter); }));
+    connect(SigaPreviaCaixa, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaCaixaClick(counter); }));
+}
+
+bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    TBalcao& b = counter;
+    // Dragging the panel by its title.
+    if (watched == LbPagamento) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* m = static_cast<QMouseEvent*>(event);
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            if (m->button() != Qt::LeftButton)
+                return false;
+            dragging_ = true;
+            dragStart_ = m->globalPosition().toPoint();
+            LbPagamento->grabMouse();
+            if (!dragOutline_)
+                dragOutline_ = new QRubberBand(QRubberBand::Rectangle, &b);
+            dragOutline_->setGeometry(b.PnForma->geometry());
+            dragOutline_->show();
+            return true;
+        case QEvent::MouseMove:
+            if (!dragging_)
+                return false;
+            dragOutline_->setGeometry(
+                b.PnForma->geometry().translated(m->globalPosition().toPoint() - dragStart_ + QPoint(0, 25)));
+            return true;
+        case QEvent::MouseButtonRelease: {
+            if (!dragging_ || m->button() != Qt::LeftButton)
+                return false;
+            dragging_ = false;
+            LbPagamento->releaseMouse();
+            dragOutline_->hide();
+            const QPoint shift = m->globalPosition().toPoint() - dragStart_;
+            b.PnForma->move(b.PnForma->pos() + shift);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    if (watched == TrocoOk && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TrocoOk->click();
+            return true;
+        }
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        if (!b.PnForma->isVisible())
+            return false;
+        // What the cascade of the slot just left wrote.
+        ui::runGuarded([&] { showPaymentBlock(b); });
+        if (w == DbDesconto) {
+            percentageAttached = false;
+            DbDesconto->selectAll();
+        } else if (w == DescontoPercentual) {
+            percentageAttached = true;
+            DescontoPercentual->selectAll();
+            if (b.PnExcluir->isVisible())
+                if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
+                    user->setFocus(Qt::OtherFocusReason);
+        } else if (w == b.Valor1) {
+            ui::runGuarded([&] { Valor1Enter(b); });
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            line->selectAll();
+        }
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!b.PnForma->isVisible() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            ui::runGuarded([&] { storeAmount(b, line); });
+        // A field is left by the cashier (keys, mouse); the focus a refusal
+        // puts back runs no checks of the field it leaves.
+        if (reason == Qt::OtherFocusReason)
+            return false;
+        if (w == DbDesconto)
+            ui::runGuarded([&] { DbDescontoExit(b); });
+        else if (w == DescontoPercentual)
+            ui::runGuarded([&] { DescontoPercentualExit(b); });
+        else if (w == b.Forma2)
+            ui::runGuarded([&] { Forma2Saida(b); });
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        restartIdleTimer(b);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        switch (k->key()) {
+        case Qt::Key_F2:
+        case Qt::Key_F3: {
+            if (b.PnPrevia->isVisible())
+                return true;
+            if (k->key() == Qt::Key_F3) {
+                if (b.BtEmitirOrcamento->isVisible())
+                    b.BtEmitirOrcamento->click();
+                return true;
+            }
+            const bool ran = ui::runGuarded([&] {
+                if (auto* line = qobject_cast<QLineEdit*>(w))
+                    storeAmount(b, line);
+                db::Query& cf = block(b);
+                b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
+                const double desconto = blockValue(b, u"Desconto"_s);
+                if (w == DescontoPercentual || w == DbDesconto) {
+                    if (desconto > 0)
+                        DbDescontoExit(b);
+                    if (shell::ParseFloatText(DescontoPercentual->text()) > 0)
+                        DescontoPercentualExit(b);
+                } else if (netTotal(b) != 0) {
+                    DescontoPercentual->setText(
+                        percentText(b, shell::RoundByPrecision(3, desconto * 100 / netTotal(b))));
+                }
+            });
+            if (ran)
+                b.ExecutarPagamentoNormal->click();
+            return true;
+        }
+        case Qt::Key_Escape:
+            if (w == DescontoPercentual)
+                DescontoPercentual->setText(percentText(b, 0));
+            ui::runGuarded([&] { SaidaFormaClick(b); });
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (w == DbDesconto)
+                DescontoPercentual->setFocus(Qt::TabFocusReason);
+            else if (w == DescontoPercentual)
+                b.Valor1->setFocus(Qt::TabFocusReason);
+            else
+                focusNext(*this, w);
+            return true;
+        case Qt::Key_Delete:
+            // A slot's form chosen by mistake is taken back.
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && slotOf(combo) > 0) {
+                combo->setCurrentIndex(-1);
+                return true;
+            }
+            return false;
+        case Qt::Key_Period:
+            return typeDecimalComma(w);
+        default:
+            return false;
+        }
+    }
+    default:
+        return false;
+    }
+}
+
+void wirePayment(TBalcao& counter)
+{
+    if (!PaymentPanel::of(counter))
+        new PaymentPanel(counter);
+}
+
+// ============================================================ opening
+
+void showPaymentBlock(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    db::Query& cf = block(b);
+    if (!p || !cf.isOpen() || cf.isEmpty())
+        return;
+    const int places = decimals(b.hub());
+    for (int slot = 1; slot <= 4; ++slot)
+        p->valor(slot)->setText(
+            shell::FormatNumberText(cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat(), places));
+    p->DbDesconto->setText(shell::FormatNumberText(cf.fieldByName(u"Desconto"_s).asFloat(), places));
+}
+
+namespace {
+
+void hideDayFields(PaymentPanel& p)
+{
+    for (int i = 0; i < 10; ++i) {
+        p.P[i]->hide();
+        p.LbP[i]->hide();
+    }
+}
+
+bool dayFieldsApply(TBalcao& b)
+{
+    const QString forma = b.Forma2->currentText();
+    return !forma.isEmpty() && counterModule().config.FormaPagamentoDias.contains(forma)
+           && blockValue(b, u"Pagamento2"_s) > 0;
+}
+
+void showTotal(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    p->ValorTotal->setText(u"Total "_s + b.hub().setting(u"GlobalMoeda"_s) + u" "_s
+                           + shell::FormatNumberText(netTotal(b), decimals(b.hub())));
+}
+
+void showPanel(TBalcao& b, QWidget* focus)
+{
+    b.PnForma->adjustSize();
+    shell::ShowCenteredPanel(b.PnForma, focus, b.width(), b.height(), true);
+    b.PnForma->raise();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+// The sale's lines held in the grid while the panel is open.
+void freezeGrid(TBalcao& b, bool frozen) { b.DbgVenda->setEnabled(!frozen); }
+
+bool profitAndPrinterChecked(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
+        return false;
+    if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+        data::moduleOf(hub).ChecaLucroVenda(b.NomeCliente->text().trimmed(), u"itbalcao"_s,
+                                            hub.setting(u"EmpresaPadrao"_s));
+    return true;
+}
+
+QString configgrl(TBalcao& b, const QString& column)
+{
+    db::Query q;
+    if (!b.hub().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select "_s + column + u" from configgrl limit 0,1"_s, false)
+        || q.isEmpty())
+        return {};
+    return q.field(0).asString();
+}
+
+void selectForm(QComboBox* combo, const QString& name) { combo->setCurrentIndex(combo->findText(name)); }
+
+} // namespace
+
+void ComoPagarClick(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    PaymentPanel* p = PaymentPanel::of(b);
+    // 1. 2.
+    if (!profitAndPrinterChecked(b))
+        return;
+    // 3.
+    hideDayFields(*p);
+    // 4.
+    db::Query& items = b.CaixaDb()->ItBalcao;
+    items.post();
+    b.SomaTotal();
+    // 6.
+    if (b.TipoAtendimento->text() == u"Balcão"_s) {
+        shell::Screens::open(shell::ScreenRequest{b.hub(), u"TBalcao.PreviaClick"_s, {}, &b});
+        return;
+    }
+    p->PnFormaBalcao->setText(u"Forma de Pagamento Vinda do Balcão"_s);
+    p->CkPagamentoDetalhado->setChecked(false);
+    if (items.isOpen())
+        items.first();
+    freezeGrid(b, true);
+    b.ExecutarPagamentoNormal->setEnabled(true);
+    ComoPagarProdutos(b);
+}
+
+void ComoPagarProdutos(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty()) {
+        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        if (cf.isEmpty()) {
+            cf.append();
+            cf.post();
+        }
+    }
+    // 1.
+    if (dayFieldsApply(b))
+        for (int i = 0; i < 10; ++i) {
+            p->P[i]->show();
+            p->LbP[i]->show();
+        }
+    // 2.
+    b.ObservacaoCupom->clear();
+    p->ObservaBalcao->clear();
+    if (hub.HasLocalOption(u"Delivery"_s)) {
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                  u"select Referencia from cliente where Fantasia="_s
+                                      + db::quote(b.NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                  false)
+            && !q.isEmpty())
+            b.ObservacaoCupom->setText(q.field(0).asString());
+    }
+    // 3.
+    for (QLineEdit* e : p->Parcelas)
+        e->setText(u"1"_s);
+    for (QLineEdit* e : {p->Doc, p->Banco, p->Agencia, p->NumeroCartao})
+        e->clear();
+    p->chequeNumber = 0;
+    // 4.
+    showTotal(b);
+    fiscal::MostraTorreSeLigada(b.hub(), u" Total = "_s + b.TotalDisplay->text());
+    // 5. The payment reset.
+    const bool balcao = fromCounter(b);
+    double paid = 0;
+    for (int slot = 1; slot <= 4; ++slot)
+        paid += cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat();
+    const double shown = shell::ParseFloatText(b.TotalDisplay->text());
+    if ((!balcao && std::abs(shown - cf.fieldByName(u"DescontoTotal"_s).asFloat() - paid) > 0.00001)
+        || b.ExchangeRunningTotal != 0) {
+        if (b.BtCapturarOrdemServico->toolTip() != u"Capturando OS"_s)
+            p->PnMemoBalcao->clear();
+        cf.edit();
+        for (int slot = 1; slot <= 4; ++slot)
+            cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
+        for (int slot = 2; slot <= 4; ++slot)
+            cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
+        cf.post();
+        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        cf.edit();
+        cf.fieldByName(u"Pagamento1"_s).setAsFloat(netTotal(b));
+        cf.post();
+    }
+    // 6.
+    if (b.NomeVendedor->text().trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick(b, u", Nome do Vendedor não pode ficar em Branco !!!  Verifique Por Favor."_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        freezeGrid(b, false);
+        ui::quietAbort();
+    }
+    db::Query& items = b.CaixaDb()->ItBalcao;
+    db::Query lines;
+    if (!hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
+        || lines.isEmpty()) {
+        ui::ShowMessageBox(nick(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s), u"Atenção"_s,
+                           u"OK"_s, 0, ui::clRed);
+        freezeGrid(b, false);
+        ui::quietAbort();
+    }
+    // 7.
+    for (int slot = 2; slot <= 4; ++slot)
+        selectForm(p->formaCombo(slot), configgrl(b, u"CaixaForma"_s + QString::number(slot)));
+    b.setCursor(Qt::WaitCursor);
+    // 8.
+    {
+        db::Query q;
+        p->DescontoNosItens = hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+                                                    u"select recno from itbalcao where VlDesconto>0 or VlAcrescimo>0 "
+                                                    u"limit 1"_s,
+                                                    false)
+                              && !q.isEmpty();
+    }
+    p->percentageAttached = false;
+    p->DescontoPercentual->setText(percentText(b, 0));
+    const QString today = shell::FormatDateText(serverDate(hub));
+    for (QLineEdit* e : p->Contagem)
+        e->setText(today);
+    // 9. Exchanges.
+    const double x = shell::TruncateToDecimals(netTotal(b));
+    QString question;
+    if ((x == 0 && b.ExchangeRunningTotal != 0) || (b.SaleRunningTotal < 0 && !hub.HasLocalOption(u"ForneceTroco"_s)))
+        question = u", Confirma Geração de Troca ?"_s;
+    else if ((x < 0 && b.ExchangeRunningTotal != 0) || b.SaleRunningTotal < 0)
+        question = u", Confirma Geração do Vale Troco?"_s;
+    if (!question.isEmpty()) {
+        b.unsetCursor();
+        if (ui::ShowMessageBox(nick(b, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s) {
+            b.SomaTotal();
+            hub.OpenQueryRetrying(items, hub.ZivaraLocal,
+                                  u"select * from itbalcao where Tipo='C' order by "_s
+                                      + counterModule().config.OrdemProdutos,
+                                  true);
+            b.refreshGrid();
+            b.ExecutarPagamentoNormal->click();
+        } else {
+            freezeGrid(b, false);
+        }
+        return;
+    }
+    p->ObservacaoCupomTexto.clear();
+    p->noteAttached = true;
+    showPaymentBlock(b);
+    showPanel(b, p->DbDesconto);
+    // 10. The payment a counter workstation chose.
+    if (fromCounter(b)) {
+        p->ObservaBalcao->setText(cf.fieldByName(u"Observacoes"_s).asString());
+        for (int slot = 2; slot <= 4; ++slot) {
+            const QString n = QString::number(slot);
+            selectForm(p->formaCombo(slot), cf.fieldByName(u"Forma"_s + n).asString());
+            const QDate d = cf.fieldByName(u"Data"_s + n).asDate();
+            p->Contagem[slot - 2]->setText(d.isValid() ? shell::FormatDateText(d) : QString());
+            p->Parcelas[slot - 2]->setText(QString::number(cf.fieldByName(u"Q"_s + n).asInteger()));
+        }
+        for (int i = 0; i < 10; ++i) {
+            const db::Field f = cf.fieldByName(u"P"_s + QString::number(i + 1));
+            p->P[i]->setText(f.isNull() ? QString() : QString::number(f.asInteger()));
+        }
+        p->Banco->setText(cf.fieldByName(u"Banco"_s).asString());
+        p->Agencia->setText(cf.fieldByName(u"Agencia"_s).asString());
+        const db::Field cheque = cf.fieldByName(u"NumeroCheque"_s);
+        p->Doc->setText(cheque.isNull() || cheque.asInteger() == 0 ? QString() : QString::number(cheque.asInteger()));
+        p->NumeroCartao->setText(cf.fieldByName(u"NumeroCartao"_s).asString());
+    }
+    // 11.
+    if (b.BtCapturarOrdemServico->toolTip() == u"Capturando OS"_s) {
+        for (QWidget* w : {static_cast<QWidget*>(b.DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
+                           static_cast<QWidget*>(p->DescontoPercentual)})
+            w->setEnabled(false);
+        b.Valor1->setFocus(Qt::OtherFocusReason);
+    } else {
+        for (QWidget* w : {static_cast<QWidget*>(b.DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
+                           static_cast<QWidget*>(p->DescontoPercentual)})
+            w->setEnabled(true);
+    }
+    // 12.
+    b.unsetCursor();
+}
+
+void ComoPagarPetrax(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    PaymentPanel* p = PaymentPanel::of(b);
+    if (!profitAndPrinterChecked(b))
+        return;
+    p->EdPetraxPlaca->clear();
+    p->EdPetraxHodometro->clear();
+    p->PnPagPetrax->show();
+    hideDayFields(*p);
+    p->CkPagamentoDetalhado->setChecked(false);
+    b.ExecutarPagamentoNormal->setEnabled(true);
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty())
+        b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
+    const double shown = shell::ParseFloatText(b.TotalDisplay->text());
+    cf.edit();
+    cf.fieldByName(u"Pagamento1"_s).setAsFloat(shown);
+    // Slots 2 to 4 start without a form, as the block says: a form left in a
+    // slot without an amount stops the card check of F2.
+    for (int slot = 2; slot <= 4; ++slot) {
+        cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
+        cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
+        p->formaCombo(slot)->setCurrentIndex(-1);
+    }
+    cf.fieldByName(u"Desconto"_s).setAsFloat(0);
+    cf.post();
+    b.SaleRunningTotal = shown + b.ExchangeRunningTotal;
+    showTotal(b);
+    p->noteAttached = true;
+    showPaymentBlock(b);
+    showPanel(b, b.Valor1);
+}
+
+void SaidaFormaClick(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    p->noteAttached = false;
+    p->percentageAttached = false;
+    b.PnForma->hide();
+    p->PnPagPetrax->hide();
+    if (b.CaixaDb()) {
+        db::Query& cf = block(b);
+        if (cf.state() == db::DatasetState::Edit || cf.state() == db::DatasetState::Insert)
+            cf.cancel();
+        b.hub().ExecLocalSql(u"update cfbalcao set desconto=0"_s);
+        b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
+    }
+    freezeGrid(b, false);
+    if (fuelScreen(b))
+        b.EdBico->setFocus(Qt::OtherFocusReason);
+    else
+        b.DEntrada->setFocus(Qt::OtherFocusReason);
+    b.unsetCursor();
+    if (b.PnTroco->isVisible())
+        p->TrocoOk->setFocus(Qt::OtherFocusReason);
+}
+
+void Forma2Saida(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    const bool shown = dayFieldsApply(b);
+    for (int i = 0; i < 10; ++i) {
+        p->P[i]->setVisible(shown);
+        p->LbP[i]->setVisible(shown);
+    }
+}
+
+void Valor1Enter(TBalcao& b)
+{
+    if (fuelScreen(b) || fromCounter(b))
+        return;
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    cf.edit();
+    cf.fieldByName(u"Pagamento1"_s)
+        .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - cf.fieldByName(u"Desconto"_s).asFloat()
+                                              - b.ExchangeRunningTotal));
+    cf.post();
+    b.Valor1->setText(shell::FormatNumberText(cf.fieldByName(u"Pagamento1"_s).asFloat(), decimals(b.hub())));
+    b.Valor1->selectAll();
+}
+
+} // namespace pos::internal

@@ -1,0 +1,34 @@
+// The till's detailed payment: the payment-split dialog of the finance area
+// opened on the posted sale (or service order), receivable, with the sale
+// defaults of the configuration.
+#include "pos/payment/pagamentodetalhado.h"
+#include "finance/finance_api.h"
+#include "platform/db/sqltext.h"
+#include "pos/counter/balcao.h"
+#include "shell/hub/dazivid.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+void PagamentoMostrar(TBalcao& b, const QString& numero, const QString& cliente, const QString& vendedor)
+{
+    shell::TFormDazivid& hub = b.hub();
+    finance::PagamentoChamada c;
+    c.documentSql = u"select * from "_s + (numero.contains(u"OS"_s) ? u"os"_s : u"venda"_s) + u" where Numero="_s
+        + db::quote(numero) + u" and Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s));
+    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
+    c.empresa = hub.setting(u"EmpresaPadrao"_s);
+    c.numero = numero;
+    c.custoPrincipal = hub.setting(u"VendaCustoPrincipal"_s);
+    c.custoSecundario = hub.setting(u"VendaCustoSecundario"_s);
+    c.contaCliente = hub.setting(u"VendaContaCliente"_s);
+    c.formaPagamento = hub.setting(u"VendaFormaPagamento"_s);
+    c.abas = u"Vista-Pre-Cartao-Conta"_s;
+    c.cliente = cliente;
+    c.vendedor = vendedor;
+    c.emissao = serverDate(hub);
+    finance::PagamentoMostrar(hub, c, &b);
+}
+
+} // namespace pos::internal

@@ -1,0 +1,864 @@
+// The counter's preview of the payment: the panel PnPrevia opened by F5 in
+// counter mode, its discount fields, the promotion switch, and the plan
+// "&Fazer Prévia" writes into `pagartmp` and shows as text.
+#include "pos/payment/previa.h"
+#include "data/genericodb.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/presale/prevenda.h"
+#include "pos/counter/teclas.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+double cut(double value) { return shell::TruncateToDecimals(value); }
+bool used(double value) { return cut(value) > 0.001; }
+QString document(int k) { return u"F"_s + shell::FormatZeroPadded(k, 2); }
+
+} // namespace
+
+// ============================================================ the plan
+
+std::vector<InstalmentRow> planPreview(const PreviewInput& in)
+{
+    std::vector<InstalmentRow> rows;
+    int k = 0;
+    auto unpaid = [&](const QDate& due, double amount, const QString& forma) {
+        InstalmentRow r;
+        r.vencimento = due;
+        r.valorPrevisto = amount;
+        r.forma = forma;
+        r.documento = document(++k);
+        r.historico = u""_s;
+        rows.push_back(r);
+    };
+    // An amount split in `count` parts of `each`: the last takes what the
+    // rounding left, above or below.
+    auto split = [](double amount, int count, double each, int i) {
+        return i < count ? each : shell::RoundToDecimals(amount - each * (count - 1));
+    };
+
+    // 1. Cash.
+    if (used(in.pagamento1)) {
+        const double net = in.totalProdutos - in.desconto;
+        InstalmentRow r;
+        r.vencimento = r.dataPagamento = in.workingDate;
+        r.forma = u"DINHEIRO"_s;
+        if (net + 0.000001 >= cut(in.pagamento1)) {
+            r.valorPrevisto = in.pagamento1;
+            r.documento = document(++k);
+        } else {
+            r.valorPrevisto = net;
+            r.documento = document(k);
+        }
+        r.valorReal = r.valorPrevisto;
+        rows.push_back(r);
+    }
+    // 2. to 3. The other slots.
+    for (int slot = 2; slot <= 4; ++slot) {
+        const PreviewSlot& s = in.paymentSlots[slot - 2];
+        if (!used(s.amount) || s.forma.trimmed().isEmpty())
+            continue;
+        if (slot == 2 && !in.dayOffsets.isEmpty()) {
+            const int c = int(in.dayOffsets.size());
+            const double each = cut(s.amount / c);
+            for (int i = 1; i <= c; ++i)
+                unpaid(in.workingDate.addDays(in.dayOffsets.at(i - 1)), split(s.amount, c, each, i), s.forma);
+            continue;
+        }
+        const int q = std::max(1, s.count);
+        if (q == 1) {
+            if (s.first != in.workingDate) {
+                unpaid(s.first, s.amount, s.forma);
+            } else if (s.formDays < 1) {
+                InstalmentRow r;
+                r.vencimento = r.dataPagamento = in.workingDate;
+                r.valorPrevisto = s.amount;
+                r.valorReal = s.amount;
+                r.forma = s.forma;
+                r.documento = document(++k);
+                r.historico = u""_s;
+                rows.push_back(r);
+            } else {
+                unpaid(s.first.addDays(s.formDays), s.amount, s.forma);
+            }
+            continue;
+        }
+        const double each = shell::RoundToDecimals(s.amount / q);
+        for (int i = 1; i <= q; ++i) {
+            int offset = 30 * i;
+            if (i <= 6 && !in.parcelaDias[i - 1].trimmed().isEmpty())
+                offset = in.parcelaDias[i - 1].trimmed().toInt();
+            unpaid(s.first.addDays(offset), split(s.amount, q, each, i), s.forma);
+        }
+    }
+    return rows;
+}
+
+QStringList previewPlanLines(const std::vector<InstalmentRow>& rows, const QString& currency, int decimals)
+{
+    QStringList lines;
+    for (const InstalmentRow& r : rows)
+        lines << currency + u" "_s + shell::FormatNumberText(r.valorPrevisto, decimals) + u" -  "_s
+                     + shell::FormatDateText(r.vencimento) + u" - "_s + r.documento + u" - "_s + r.forma;
+    return lines;
+}
+
+// ============================================================ the panel
+
+namespace {
+
+int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+db::Query& block(TBalcao& b) { return b.CaixaDb()->CfBalcao; }
+
+void setBlock(TBalcao& b, const QString& field, double value)
+{
+    db::Query& cf = block(b);
+    cf.edit();
+    cf.fieldByName(field).setAsFloat(value);
+    cf.post();
+}
+
+
+QLabel* display(QWidget* parent, const QString& name)
+{
+    QLabel* l = ui::label(parent, name, u"0,00"_s);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(120);
+    l->setStyleSheet(u"background:black;color:#37e24d;font-size:18px;font-weight:bold;padding:2px 8px"_s);
+    return l;
+}
+
+// A refusal: the message, the focus on the field, a quiet abort.
+[[noreturn]] void refuse(TBalcao& b, const QString& text, QWidget* focus, const QString& captionText = u"Atenção"_s,
+                         const QString& kind = u"OK"_s)
+{
+    ui::ShowMessageBox(nick(b, text), captionText, kind, 0, ui::clRed);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    ui::quietAbort();
+}
+
+// The amounts of the panel into the payment block.
+void storeAmount(TBalcao& b, QLineEdit* field)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    QString column;
+    if (field == p->PreviaDescontoReal)
+        column = u"Desconto"_s;
+    for (int slot = 1; slot <= 4; ++slot)
+        if (field == p->valor(slot))
+            column = u"Pagamento"_s + QString::number(slot);
+    storeBlockAmount(b, field, column);
+}
+
+void storeAll(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    storeAmount(b, p->PreviaDescontoReal);
+    for (int slot = 1; slot <= 4; ++slot)
+        storeAmount(b, p->valor(slot));
+}
+
+// The payment block shown in the amount fields.
+void showBlock(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    const int places = decimals(b.hub());
+    for (int slot = 1; slot <= 4; ++slot)
+        p->valor(slot)->setText(
+            shell::FormatNumberText(blockValue(b, u"Pagamento"_s + QString::number(slot)), places));
+    p->PreviaDescontoReal->setText(shell::FormatNumberText(blockValue(b, u"Desconto"_s), places));
+}
+
+double previewTotal(const TBalcao& b)
+{
+    return shell::ParseFloatText(PreviewPanel::of(b)->PreviaTotal->text());
+}
+
+void showNet(TBalcao& b, double desconto)
+{
+    PreviewPanel::of(b)->PreviaLiquido->setText(
+        shell::FormatNumberText(previewTotal(b) - desconto, decimals(b.hub())));
+}
+
+QString percentText(const TBalcao& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
+
+bool authorizeDiscount(TBalcao& b, const QString& log, double percent)
+{
+    PaymentPanel* payment = PaymentPanel::of(b);
+    return payment && payment->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent);
+}
+
+void dayFields(PreviewPanel& p, bool shown)
+{
+    for (int i = 0; i < 10; ++i) {
+        p.Pb[i]->setVisible(shown);
+        p.LbPb[i]->setVisible(shown);
+    }
+}
+
+} // namespace
+
+PreviewPanel::PreviewPanel(TBalcao& c) : QObject(&c), counter(c)
+{
+    setObjectName(u"PreviewPanel"_s);
+    build();
+}
+
+PreviewPanel* PreviewPanel::of(const TBalcao& c) { return c.findChild<PreviewPanel*>(u"PreviewPanel"_s); }
+
+QComboBox* PreviewPanel::forma(int slot) const
+{
+    return slot == 2 ? counter.PreviaForma2 : slot == 3 ? counter.PreviaForma3 : slot == 4 ? counter.PreviaForma4 : nullptr;
+}
+
+QLineEdit* PreviewPanel::valor(int slot) const
+{
+    switch (slot) {
+    case 1: return counter.PreviaValor1;
+    case 2: return counter.PreviaValor2;
+    case 3: return counter.PreviaValor3;
+    case 4: return PreviaValor4;
+    default: return nullptr;
+    }
+}
+
+QList<QWidget*> PreviewPanel::tabOrder() const
+{
+    QList<QWidget*> order{NumeroBalcao, PreviaDescontoReal, PreviaDescontoPercentual, counter.PreviaValor1};
+    for (int slot = 2; slot <= 4; ++slot)
+        order << valor(slot) << forma(slot) << PreviaQ[slot - 2] << PreviaData[slot - 2];
+    order << PreviaBanco << PreviaAgencia << PreviaCheque << PreviaCartao;
+    for (QLineEdit* e : Pb)
+        order << e;
+    order << PreviaObserva << counter.EdObsBalcao << SigaPrevia << EnviarCaixa << BtOrcamento;
+    return order;
+}
+
+void PreviewPanel::build()
+{
+    TBalcao& b = counter;
+    QFrame* pn = b.PnPrevia;
+    auto* box = qobject_cast<QVBoxLayout*>(pn->layout());
+    box->setSpacing(4);
+
+    auto* top = new QHBoxLayout;
+    PreviaSaida = ui::button(pn, u"PreviaSaida"_s, u"Esc"_s, Qt::NoFocus);
+    b.DescontoEspecial->setText(u"&Desconto"_s);
+    PreviaTotal = display(pn, u"PreviaTotal"_s);
+    PreviaLiquido = display(pn, u"PreviaLiquido"_s);
+    top->addWidget(PreviaSaida);
+    top->addWidget(b.DescontoEspecial);
+    top->addStretch(1);
+    top->addWidget(panelCaption(pn, u"Total"_s));
+    top->addWidget(PreviaTotal);
+    top->addWidget(panelCaption(pn, u"Líquido"_s));
+    top->addWidget(PreviaLiquido);
+    box->addLayout(top);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    NumeroBalcao = ui::edit(pn, u"NumeroBalcao"_s, 120);
+    NumeroBalcao->setValidator(nullptr);
+    connect(NumeroBalcao, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int at = NumeroBalcao->cursorPosition();
+        NumeroBalcao->setText(text.toUpper());
+        NumeroBalcao->setCursorPosition(at);
+    });
+    PreviaDescontoReal = ui::edit(pn, u"PreviaDescontoReal"_s, 110);
+    PreviaDescontoPercentual = ui::edit(pn, u"PreviaDescontoPercentual"_s, 80);
+    PreviaDescontoPercentual->setText(u"0,00"_s);
+    b.DescontoBalcaoConcedido->setText(u"0,00"_s);
+    b.DescontoBalcaoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
+    grid->addWidget(panelCaption(pn, u"Número"_s), 0, 0);
+    grid->addWidget(NumeroBalcao, 0, 1);
+    grid->addWidget(panelCaption(pn, u"Desconto"_s), 1, 0);
+    grid->addWidget(PreviaDescontoReal, 1, 1);
+    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 1, 2);
+    grid->addWidget(PreviaDescontoPercentual, 1, 3);
+    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 1, 4);
+    grid->addWidget(b.DescontoBalcaoConcedido, 1, 5);
+    grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 2, 0);
+    grid->addWidget(panelCaption(pn, u"Valor"_s), 2, 1);
+    grid->addWidget(panelCaption(pn, u"Parcelas"_s), 2, 2);
+    grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 2, 3);
+    PreviaForma1 = ui::label(pn, u"PreviaForma1"_s, u"Dinheiro"_s);
+    PreviaForma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
+    grid->addWidget(PreviaForma1, 3, 0);
+    grid->addWidget(b.PreviaValor1, 3, 1);
+    PreviaValor4 = ui::edit(pn, u"PreviaValor4"_s);
+    for (int slot = 2; slot <= 4; ++slot) {
+        const int i = slot - 2;
+        QComboBox* combo = forma(slot);
+        combo->setEditable(false);
+        combo->setMinimumWidth(170);
+        PreviaQ[i] = ui::edit(pn, u"PreviaQ"_s + QString::number(slot), 50);
+        PreviaQ[i]->setText(u"1"_s);
+        PreviaData[i] = ui::edit(pn, u"PreviaData"_s + QString::number(slot), 100);
+        PreviaData[i]->setInputMask(u"99/99/9999;_"_s);
+        grid->addWidget(combo, slot + 2, 0);
+        grid->addWidget(valor(slot), slot + 2, 1);
+        grid->addWidget(PreviaQ[i], slot + 2, 2);
+        grid->addWidget(PreviaData[i], slot + 2, 3);
+    }
+    for (int slot = 1; slot <= 4; ++slot) {
+        valor(slot)->setFixedWidth(110);
+        valor(slot)->setAlignment(Qt::AlignRight);
+    }
+    PreviaDescontoReal->setAlignment(Qt::AlignRight);
+    PreviaDescontoPercentual->setAlignment(Qt::AlignRight);
+    box->addLayout(grid);
+
+    auto* cheque = new QGridLayout;
+    PreviaBanco = ui::edit(pn, u"PreviaBanco"_s, 60);
+    PreviaAgencia = ui::edit(pn, u"PreviaAgencia"_s, 70);
+    PreviaCheque = ui::edit(pn, u"PreviaCheque"_s, 90);
+    PreviaCartao = ui::edit(pn, u"PreviaCartao"_s, 160);
+    cheque->addWidget(panelCaption(pn, u"Banco"_s), 0, 0);
+    cheque->addWidget(panelCaption(pn, u"Agência"_s), 0, 1);
+    cheque->addWidget(panelCaption(pn, u"N.do 1o. Cheque"_s), 0, 2);
+    cheque->addWidget(panelCaption(pn, u"Cartão"_s), 0, 3);
+    cheque->addWidget(PreviaBanco, 1, 0);
+    cheque->addWidget(PreviaAgencia, 1, 1);
+    cheque->addWidget(PreviaCheque, 1, 2);
+    cheque->addWidget(PreviaCartao, 1, 3);
+    box->addLayout(cheque);
+
+    auto* days = new QHBoxLayout;
+    for (int i = 0; i < 10; ++i) {
+        LbPb[i] = ui::label(pn, u"LbPb"_s + QString::number(i + 1), u"P"_s + QString::number(i + 1));
+        Pb[i] = ui::edit(pn, u"Pb"_s + QString::number(i + 1), 38);
+        days->addWidget(LbPb[i]);
+        days->addWidget(Pb[i]);
+    }
+    days->addStretch(1);
+    box->addLayout(days);
+    dayFields(*this, false);
+
+    auto* notes = new QGridLayout;
+    PreviaObserva = ui::edit(pn, u"PreviaObserva"_s);
+    b.LbObsBalcao->setText(u"Observação Bobina:"_s);
+    notes->addWidget(panelCaption(pn, u"Observações para Caixa"_s), 0, 0);
+    notes->addWidget(PreviaObserva, 0, 1);
+    notes->addWidget(b.LbObsBalcao, 1, 0);
+    notes->addWidget(b.EdObsBalcao, 1, 1);
+    box->addLayout(notes);
+
+    PreviaPagamento = new QPlainTextEdit(pn);
+    PreviaPagamento->setObjectName(u"PreviaPagamento"_s);
+    PreviaPagamento->setReadOnly(true);
+    PreviaPagamento->setFocusPolicy(Qt::NoFocus);
+    PreviaPagamento->setFixedHeight(90);
+    box->addWidget(PreviaPagamento);
+
+    auto* keys = new QHBoxLayout;
+    SigaPrevia = ui::button(pn, u"SigaPrevia"_s, u"&Fazer Prévia"_s, Qt::StrongFocus);
+    EnviarCaixa = ui::button(pn, u"EnviarCaixa"_s, u"&Enviar Caixa"_s, Qt::StrongFocus);
+    BtOrcamento = ui::button(pn, u"BtOrcamento"_s, u"&Gerar Orçamento"_s, Qt::StrongFocus);
+    EnviarCaixa->setEnabled(false);
+    keys->addWidget(SigaPrevia);
+    keys->addWidget(EnviarCaixa);
+    keys->addWidget(BtOrcamento);
+    box->addLayout(keys);
+
+    QWidget* previous = nullptr;
+    for (QWidget* w : tabOrder()) {
+        w->installEventFilter(this);
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    connect(PreviaSaida, &QPushButton::clicked, this, ui::guarded([this] { PreviaSaidaClick(counter); }));
+    connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(counter); }));
+    connect(b.DescontoEspecial, &QPushButton::clicked, this, ui::guarded([this] { DescontoEspecialClick(counter); }));
+    connect(BtOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, true); }));
+    connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { EnviarCaixaClick(counter); }));
+    // The payment panel's own budget key.
+    connect(b.BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, false); }));
+    connect(PreviaDescontoReal, &QLineEdit::textEdited, this, [this] {
+        PreviaDescontoPercentual->setText(u"0,00"_s);
+    });
+}
+
+bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    TBalcao& b = counter;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !b.PnPrevia->isVisible())
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        if (qobject_cast<QPushButton*>(w))
+            return false;
+        EnviarCaixa->setEnabled(false);
+        if (w == b.PreviaValor1)
+            ui::runGuarded([&] { PreviaValor1Enter(b); });
+        else if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->selectAll();
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            ui::runGuarded([&] {
+                storeAmount(b, line);
+                if (line == PreviaDescontoReal || line == valor(1) || line == valor(2) || line == valor(3)
+                    || line == valor(4))
+                    showBlock(b);
+            });
+        // The focus a refusal puts back runs no checks of the field it leaves.
+        if (reason == Qt::OtherFocusReason)
+            return false;
+        if (w == PreviaDescontoPercentual)
+            ui::runGuarded([&] { PreviaDescontoPercentualExit(b); });
+        else if (w == PreviaDescontoReal)
+            ui::runGuarded([&] { PreviaDescontoRealExit(b); });
+        else if (w == b.PreviaForma2)
+            ui::runGuarded([&] { PreviaForma2Exit(b); });
+        else if (w == NumeroBalcao)
+            ui::runGuarded([&] { NumeroBalcaoExit(b); });
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        b.hub().restartIdleTimer();
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        switch (k->key()) {
+        case Qt::Key_Escape:
+            ui::runGuarded([&] { PreviaSaidaClick(b); });
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
+                if (button->isEnabled())
+                    button->click();
+                return true;
+            }
+            const QList<QWidget*> order = tabOrder();
+            const int at = order.indexOf(w);
+            for (int i = 1; i <= order.size(); ++i) {
+                QWidget* next = order.at((at + i) % order.size());
+                if (next->isVisibleTo(b.PnPrevia) && next->isEnabled()) {
+                    next->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+            return true;
+        }
+        case Qt::Key_Period:
+            return typeDecimalComma(w);
+        default:
+            return false;
+        }
+    }
+    default:
+        return false;
+    }
+}
+
+void wirePreview(TBalcao& counter)
+{
+    if (!PreviewPanel::of(counter))
+        new PreviewPanel(counter);
+}
+
+// ============================================================ opening and leaving
+
+void PreviaClick(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    wirePreview(b);
+    PreviewPanel* p = PreviewPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    // 1.
+    if (b.CaixaDb()->ItBalcao.isOpen())
+        b.CaixaDb()->ItBalcao.post();
+    b.SomaTotal();
+    for (QLineEdit* e : p->PreviaQ)
+        e->setText(u"1"_s);
+    for (QLineEdit* e : {p->PreviaBanco, p->PreviaAgencia, p->PreviaCheque, p->PreviaCartao})
+        e->clear();
+    // 2.
+    if (b.TotalDisplay->text() == u"0,00"_s)
+        refuse(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, b.DEntrada);
+    // 3.
+    if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+        data::moduleOf(hub).ChecaLucroVenda(b.NomeCliente->text().trimmed(), u"itbalcao"_s,
+                                            hub.setting(u"EmpresaPadrao"_s));
+    // 4.
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty()) {
+        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        if (cf.isEmpty()) {
+            cf.append();
+            cf.post();
+        }
+    }
+    cf.edit();
+    cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.SaleRunningTotal);
+    for (const QString& f : {u"Pagamento2"_s, u"Pagamento3"_s, u"Pagamento4"_s, u"Desconto"_s})
+        cf.fieldByName(f).setAsFloat(0);
+    cf.post();
+    // 5.
+    if (hub.HasLocalOption(u"Delivery"_s)) {
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                  u"select Referencia from cliente where Fantasia="_s
+                                      + db::quote(b.NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                  false)
+            && !q.isEmpty()) {
+            const QString reference = q.field(0).asString();
+            b.EdObsBalcao->setText(b.EdObsBalcao->text().trimmed().isEmpty() ? reference
+                                                                             : b.EdObsBalcao->text() + u" "_s + reference);
+        }
+    }
+    // 6.
+    const QString today = shell::FormatDateText(serverDate(hub));
+    for (QLineEdit* e : p->PreviaData)
+        e->setText(today);
+    p->PreviaDescontoPercentual->setText(u"0,00"_s);
+    p->PreviaTotal->setText(b.TotalDisplay->text());
+    p->PreviaLiquido->setText(b.TotalDisplay->text());
+    // 7.
+    for (int slot = 2; slot <= 4; ++slot) {
+        db::Query q;
+        QString name;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+                                  u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
+            && !q.isEmpty())
+            name = q.field(0).asString();
+        p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(name));
+    }
+    // 8.
+    p->PreviaPagamento->clear();
+    cf.edit();
+    for (int i = 1; i <= 6; ++i) {
+        const QString days = hub.setting(u"Parcela"_s + QString::number(i)).trimmed();
+        if (days.isEmpty())
+            cf.fieldByName(u"P"_s + QString::number(i)).setNull();
+        else
+            cf.fieldByName(u"P"_s + QString::number(i)).setAsInteger(days.toInt());
+    }
+    cf.fieldByName(u"Observacoes"_s).setAsString(QString());
+    cf.post();
+    p->PreviaObserva->clear();
+    p->NumeroBalcao->clear();
+    dayFields(*p, false);
+    p->EnviarCaixa->setEnabled(false);
+    showBlock(b);
+    // 9.
+    b.PnPrevia->adjustSize();
+    shell::ShowCenteredPanel(b.PnPrevia, p->NumeroBalcao, b.width(), b.height(), true);
+    b.PnPrevia->raise();
+    p->NumeroBalcao->setFocus(Qt::OtherFocusReason);
+}
+
+void PreviaSaidaClick(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    b.PnPrevia->hide();
+    p->EnviarCaixa->setEnabled(false);
+    focusEntry(b);
+}
+
+// ============================================================ field handlers
+
+void PreviaValor1Enter(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    p->EnviarCaixa->setEnabled(false);
+    setBlock(b, u"Pagamento1"_s,
+             shell::RoundToDecimals(b.SaleRunningTotal - blockValue(b, u"Desconto"_s) - b.ExchangeRunningTotal));
+    showBlock(b);
+    b.PreviaValor1->selectAll();
+}
+
+void PreviaForma2Exit(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    const QString forma = b.PreviaForma2->currentText();
+    dayFields(*p, !forma.isEmpty() && counterModule().config.FormaPagamentoDias.contains(forma)
+                      && blockValue(b, u"Pagamento2"_s) > 0);
+}
+
+void PreviaDescontoPercentualExit(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    // 1.
+    const double percent = shell::ParseFloatText(p->PreviaDescontoPercentual->text());
+    p->PreviaDescontoPercentual->setText(percentText(b, percent));
+    const double total = previewTotal(b);
+    const double desconto = cut(total * percent / 100);
+    // 2.
+    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
+    if (maximum > 0 && percent + shell::ParseFloatText(b.DescontoBalcaoConcedido->text()) > maximum) {
+        const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
+                            + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->PreviaDescontoPercentual->text()
+                            + u"% sobre Total Venda:"_s + p->PreviaTotal->text();
+        if (!authorizeDiscount(b, log, percent)) {
+            p->PreviaPagamento->clear();
+            p->PreviaDescontoPercentual->setText(u"0,00"_s);
+            setBlock(b, u"Desconto"_s, 0);
+            showBlock(b);
+            showNet(b, 0);
+            p->PreviaDescontoPercentual->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+        setBlock(b, u"Desconto"_s, desconto);
+        showBlock(b);
+        showNet(b, desconto);
+        p->PreviaDescontoReal->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // 3.
+    setBlock(b, u"Desconto"_s, desconto);
+    showBlock(b);
+    showNet(b, desconto);
+}
+
+void PreviaDescontoRealExit(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    const double total = previewTotal(b);
+    const double desconto = blockValue(b, u"Desconto"_s);
+    auto showPercent = [&] {
+        if (total != 0)
+            p->PreviaDescontoPercentual->setText(
+                percentText(b, shell::RoundByPrecision(3, desconto * 100 / total)));
+    };
+    // 2.
+    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
+    if (maximum > 0 && total != 0 && desconto * 100 / total > maximum
+        && shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0) {
+        showPercent();
+        const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
+                            + b.NomeCliente->text().trimmed() + u" Desconto de "_s + hub.setting(u"GlobalMoeda"_s)
+                            + u" "_s + shell::FormatNumberText(desconto, decimals(hub)) + u" sobre Total Venda:"_s
+                            + p->PreviaTotal->text();
+        if (!authorizeDiscount(b, log, desconto * 100 / total)) {
+            p->PreviaPagamento->clear();
+            setBlock(b, u"Desconto"_s, 0);
+            showBlock(b);
+            showNet(b, 0);
+            p->PreviaDescontoPercentual->setText(u"0,00"_s);
+            p->PreviaDescontoReal->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+        showNet(b, desconto);
+        b.PreviaValor1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // 3.
+    if (shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0)
+        showPercent();
+    // 4.
+    if (total - desconto <= 0) {
+        p->PreviaLiquido->setText(p->PreviaTotal->text());
+        p->PreviaDescontoPercentual->clear();
+        setBlock(b, u"Desconto"_s, 0);
+        showBlock(b);
+        refuse(b, u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s, p->PreviaDescontoPercentual,
+               u"Dados Incorretos"_s, u"Ok"_s);
+    }
+    showNet(b, desconto);
+}
+
+void DescontoEspecialClick(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    const bool toPromotion = b.DescontoEspecial->text() == u"&Desconto"_s;
+    applyPromotionPrices(b, toPromotion);
+    b.DescontoEspecial->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    p->PreviaTotal->setText(b.TotalDisplay->text());
+    showNet(b, blockValue(b, u"Desconto"_s));
+    setBlock(b, u"Pagamento1"_s, b.SaleRunningTotal);
+    showBlock(b);
+}
+
+// ============================================================ "&Fazer Prévia"
+
+void SigaPreviaClick(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    const CounterSettings& config = counterModule().config;
+    const QDate today = serverDate(hub);
+    storeAll(b);
+    const QString formas[4] = {p->PreviaForma1->text(), b.PreviaForma2->currentText(), b.PreviaForma3->currentText(),
+                               b.PreviaForma4->currentText()};
+
+    // 1. A private customer's forms wait for a release.
+    PaymentReleaseFlags& release = paymentReleaseFlags();
+    if (!config.FormaPagamentoPessoaFisica.isEmpty() && !release.PagamentoPessoaFisicaLiberado
+        && release.ClientePessoaFisica) {
+        for (const QString& f : formas)
+            if (!f.isEmpty() && config.FormaPagamentoPessoaFisica.contains(f)) {
+                openReleasePanel(b, QString::fromUtf16(kLiberarPessoaFisica));
+                ui::quietAbort();
+            }
+    }
+    // 2. The day offsets.
+    QList<int> offsets;
+    if (p->Pb[0]->isVisibleTo(b.PnPrevia)) {
+        if (p->Pb[0]->text().trimmed().toInt() <= 0)
+            refuse(b, u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p->Pb[0]);
+        for (QLineEdit* e : p->Pb)
+            if (const int days = e->text().trimmed().toInt(); days > 0)
+                offsets << days;
+    }
+    // 3. The first dates: none before today, and a slot that pays has a real one.
+    std::array<QDate, 3> first;
+    for (int slot = 2; slot <= 4; ++slot) {
+        QLineEdit* field = p->PreviaData[slot - 2];
+        QDate d;
+        if (!shell::TryTextToDate(field->text().trimmed(), d)) {
+            if (used(blockValue(b, u"Pagamento"_s + QString::number(slot))))
+                refuse(b, u", A data Inicial para Contagem de Pré-Datado não é uma data válida."_s, field);
+            continue;
+        }
+        if (d < today)
+            refuse(b, u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, field);
+        first[slot - 2] = d;
+    }
+    // 4. The counts.
+    std::array<int, 3> counts{};
+    for (int slot = 2; slot <= 4; ++slot) {
+        QLineEdit* field = p->PreviaQ[slot - 2];
+        const int n = field->text().trimmed().toInt();
+        if (n < 1)
+            refuse(b, u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, field);
+        if (const QString refusal = instalmentCountRefusal(field->text()); !refusal.isEmpty())
+            refuse(b, refusal, field);
+        counts[slot - 2] = n;
+    }
+    // 5.
+    db::Query& cf = block(b);
+    cf.edit();
+    cf.post();
+    const double desconto = blockValue(b, u"Desconto"_s);
+    double pagamentos[4];
+    for (int slot = 1; slot <= 4; ++slot)
+        pagamentos[slot - 1] = blockValue(b, u"Pagamento"_s + QString::number(slot));
+    // 6.
+    if (b.ExchangeRunningTotal == 0
+        && cut(b.SaleRunningTotal) > cut(pagamentos[0] + pagamentos[1] + pagamentos[2] + pagamentos[3] + desconto))
+        refuse(b, u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
+               b.PreviaValor1);
+    // 7.
+    auto linesPriced = [&](const QString& condition) {
+        db::Query q;
+        return hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
+                                     false)
+               && !q.isEmpty();
+    };
+    if (desconto > 0 && config.PromocaoDesconto && linesPriced(u"TipoPreco in ('P','R')"_s))
+        refuse(b, u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
+               p->PreviaDescontoReal, u"Alerta"_s, u"ERRO"_s);
+    // 8.
+    for (int slot = 2; slot <= 4; ++slot) {
+        if (!used(pagamentos[slot - 1]))
+            continue;
+        QComboBox* combo = p->forma(slot);
+        const QString f = combo->currentText();
+        if (f.trimmed().isEmpty())
+            refuse(b, u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
+        LiberaCredito(b, combo, f, pagamentos[slot - 1]);
+        PermiteForma(b, f);
+        if (config.PagamentoDesconto && config.FormasComDias.contains(u"("_s + f + u")"_s)
+            && (b.DescontoEspecial->text() == u"&Acrescimo"_s || linesPriced(u"TipoPreco='P'"_s)))
+            refuse(b, u", Não é possível efetivar Pagamento com Preços de Promoção Para Formas de Pagamento Pré-Datada que não seja Cartão de Crédito !!!"_s,
+                   combo);
+    }
+
+    // The plan.
+    PreviewInput in;
+    in.workingDate = today;
+    in.pagamento1 = pagamentos[0];
+    in.desconto = desconto;
+    in.totalProdutos = b.SaleRunningTotal;
+    in.dayOffsets = offsets;
+    for (int slot = 2; slot <= 4; ++slot) {
+        PreviewSlot& s = in.paymentSlots[slot - 2];
+        s.forma = formas[slot - 1];
+        s.amount = pagamentos[slot - 1];
+        s.count = counts[slot - 2];
+        s.first = first[slot - 2];
+        if (used(s.amount) && !s.forma.trimmed().isEmpty())
+            s.formDays = paymentForm(hub, s.forma).dias;
+    }
+    for (int i = 0; i < 6; ++i)
+        in.parcelaDias[i] = hub.setting(u"Parcela"_s + QString::number(i + 1));
+    if (used(in.pagamento1))
+        PermiteForma(b, u"DINHEIRO"_s);
+    const std::vector<InstalmentRow> rows = planPreview(in);
+
+    writeInstalmentTable(b, rows);
+    // 4. The text.
+    p->PreviaPagamento->setPlainText(
+        previewPlanLines(rows, hub.setting(u"GlobalMoeda"_s), decimals(hub)).join(u'\n'));
+    // 5.
+    if (config.enviarcaixa) {
+        p->BtOrcamento->setFocus(Qt::OtherFocusReason);
+    } else {
+        p->EnviarCaixa->setEnabled(true);
+        p->EnviarCaixa->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ============================================================ the payment panel's preview
+
+void SigaPreviaCaixaClick(TBalcao& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    shell::TFormDazivid& hub = b.hub();
+    // 1. 2.
+    p->PnFormaBalcao->setText(u"Prévia do Pagamento"_s);
+    PagarAVistaClick(b, true);
+    // 3.
+    p->PnMemoBalcao->clear();
+    db::Query& table = b.CaixaDb()->PagarTmp;
+    QStringList lines;
+    for (table.first(); !table.eof(); table.next()) {
+        const QString forma = table.fieldByName(u"FormaPagamento"_s).asString();
+        const double due = hub.AddAdministrationFee(forma, u"local"_s, table.fieldByName(u"ValorPrevisto"_s).asFloat());
+        lines << hub.setting(u"GlobalMoeda"_s) + u" "_s + shell::FormatNumberText(due, decimals(hub)) + u" -  "_s
+                     + shell::FormatDateText(table.fieldByName(u"DataVencimento"_s).asDate()) + u" "_s
+                     + table.fieldByName(u"Documento"_s).asString() + u" - "_s + forma;
+    }
+    p->PnMemoBalcao->setPlainText(lines.join(u'\n'));
+    table.close();
+}
+
+} // namespace pos::internal

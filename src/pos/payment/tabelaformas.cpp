@@ -1,0 +1,84 @@
+// The payment panel's form-table picture and calculator button.
+#include "pos/payment/tabelaformas.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/hub/dazivid.h"
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+// A click on the picture.
+class PictureClick : public QObject {
+public:
+    PictureClick(QLabel* picture, TBalcao& counter) : QObject(picture), counter_(counter)
+    {
+        picture->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease
+            || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        auto* picture = static_cast<QWidget*>(watched);
+        if (!picture->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return false;
+        ui::runGuarded([this] { ImFormaClick(counter_); });
+        return true;
+    }
+
+private:
+    TBalcao& counter_;
+};
+
+} // namespace
+
+void fillPaymentFormCombo(shell::TFormDazivid& hub, QComboBox* combo)
+{
+    const bool local = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    hub.FillComboFromTable(combo, local ? hub.ZivaraLocal : hub.ZivaraRede, u"FormaPag"_s, u"Descricao"_s,
+                           u" Descricao<>'DINHEIRO' and Descricao<>'TROCA' and Descricao not like 'SANGRIA%'"_s,
+                           QString(), false, true);
+}
+
+void ImFormaClick(TBalcao& counter)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    shell::OpenLookupTableEditor(hub, u"FormaPagamento"_s, QString(), counter.Forma2);
+    for (QComboBox* combo : {counter.Forma2, counter.Forma3, counter.Forma4}) {
+        combo->clear();
+        fillPaymentFormCombo(hub, combo);
+    }
+}
+
+void addFormTableAndCalculator(TBalcao& counter, QHBoxLayout* row)
+{
+    QPushButton* calculator = counter.Maquina;
+    calculator->setParent(counter.PnForma);
+    calculator->setText(u"F6 Cálculo"_s);
+    calculator->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(calculator);
+
+    auto* picture = new QLabel(counter.PnForma);
+    picture->setObjectName(u"ImForma"_s);
+    picture->setToolTip(u"Click aqui para Editar a Tabela de Forma de Pagamento"_s);
+    picture->setCursor(Qt::PointingHandCursor);
+    const QString file = counter.hub().inProgramFolder(u"bmp/f3dbedit.bmp"_s);
+    if (QFile::exists(file))
+        picture->setPixmap(QPixmap(file));
+    else
+        picture->setText(u"<u>Formas</u>"_s);
+    new PictureClick(picture, counter);
+    row->addWidget(picture);
+}
+
+} // namespace pos::internal

@@ -1,0 +1,332 @@
+// The checks before a till sale is finished: the payment panel against the
+// sale, the customer and the workstation's settings. They prepare what the
+// rest of the road needs (the printer's code of each form, the exchange
+// voucher, the coupon message lines) and post nothing.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/posting/finalizar.h"
+#include "pos/payment/slotsvenda.h"
+#include "tef/tef_api.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+constexpr auto kSemCodigo = u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado "
+                            u"direito da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal.";
+
+class Checks {
+public:
+    Checks(TBalcao& counter, FinishingRun& run)
+        : b(counter), run(run), hub(counter.hub()), p(*PaymentPanel::of(counter))
+    {
+    }
+
+    void run_();
+
+private:
+    [[noreturn]] void refuse(const QString& text, QWidget* focus, const QString& caption = u"Atenção"_s,
+                             const QString& kind = u"OK"_s)
+    {
+        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + text, caption, kind, 0, ui::clRed);
+        shell::TFormDazivid::FocusControlSafely(focus);
+        ui::quietAbort();
+    }
+    bool hasLine(const QString& condition)
+    {
+        db::Query q;
+        return hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select recno from itbalcao where "_s + condition + u" limit 1"_s, false)
+               && !q.isEmpty();
+    }
+    void fuelLines(fiscal::FiscalState* state);
+    void envelope();
+    void paymentSums();
+    void usualForm();
+    bool personRelease();
+    void dates();
+    void slotCodes();
+    QString printerCode(const QString& form);
+
+    TBalcao& b;
+    FinishingRun& run;
+    shell::TFormDazivid& hub;
+    PaymentPanel& p;
+    PaymentBlock block;
+    QString model;
+    bool fuel = false;
+    double net = 0;
+};
+
+void Checks::fuelLines(fiscal::FiscalState* state)
+{
+    if (p.EdPetraxPlaca->text().isEmpty())
+        refuse(u", Placa do Carro não pode Ficar em Branco !!!"_s, p.EdPetraxPlaca);
+    if (p.EdPetraxHodometro->text().isEmpty())
+        refuse(u", Hodômetro não pode ficar zerado !!!"_s, p.EdPetraxHodometro);
+    if (!state)
+        return;
+    db::Query q;
+    if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                              u"select * from cliente where fantasia="_s + db::quote(b.NomeCliente->text().trimmed())
+                                  + u" limit 1"_s,
+                              false)
+        && !q.isEmpty() && !q.fieldByName(u"cgc"_s).asString().isEmpty()) {
+        state->Fiscal01 = u"R.Social:"_s + q.fieldByName(u"nome"_s).asString();
+        state->Fiscal02 = u"CNPJ:"_s + q.fieldByName(u"cgc"_s).asString() + u"  I.E.:"_s
+                          + q.fieldByName(u"InscricaoEstadual"_s).asString();
+    }
+    if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                              u"select * from bomba where nome="_s + db::quote(b.EdBico->text()) + u" limit 1"_s, false)
+        && !q.isEmpty())
+        state->Fiscal03 = u"Bomba:"_s + q.fieldByName(u"tanque"_s).asString() + u" Bico:"_s
+                          + q.fieldByName(u"nome"_s).asString() + u" EI:"_s
+                          + q.fieldByName(u"EncerranteInicial"_s).asString() + u" EF:"_s
+                          + q.fieldByName(u"EncerranteFinal"_s).asString();
+    state->MensagemCupom4 = u"Placa:"_s + p.EdPetraxPlaca->text() + u" Hodometro:"_s + p.EdPetraxHodometro->text();
+}
+
+void Checks::envelope()
+{
+    const QString text = p.ObservaBalcao->text().trimmed();
+    const qint64 number = shell::ParseIntegerText(text);
+    if (number <= 0) {
+        if (hasLine(u"tipoproduto='S'"_s))
+            refuse(u", Informe qual o número do Envelope !!!"_s, p.ObservaBalcao);
+        return;
+    }
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                               u"select usado, numeroorcamento from envelope where numero="_s + db::quote(text)
+                                   + u" limit 1"_s,
+                               false)
+        || q.isEmpty())
+        refuse(u", Número do Envelope não encontrado na Tabela de Envelopes !!!"_s, p.ObservaBalcao);
+    if (q.field(0).asString() == u"S"_s && q.field(1).asString().contains(u"VN"_s))
+        refuse(u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p.ObservaBalcao);
+}
+
+void Checks::paymentSums()
+{
+    const double others = block.pagamento[1] + block.pagamento[2] + block.pagamento[3];
+    if (block.used(1) && others == 0) {
+        // Cash alone may exceed the total: the excess is change.
+        if (net < others)
+            refuse(u", a soma dos pagamentos difenrete de dinheiro não pode ser maior que o total da Venda !!!"_s,
+                   b.Valor1);
+    } else if (shell::TruncateToDecimals(block.sum()) > net + 0.000001) {
+        refuse(u", a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s, b.Valor1);
+    }
+}
+
+void Checks::usualForm()
+{
+    const QString usual = hub.setting(u"FormaPagamentoCliente"_s);
+    if (!counterModule().config.FormaPagamentoObrigatorio || usual.isEmpty())
+        return;
+    bool broken = block.used(1) && usual != u"DINHEIRO"_s;
+    for (int slot = 2; slot <= 4 && !broken; ++slot)
+        broken = block.used(slot) && PaymentPanel::of(b)->formaCombo(slot)->currentText() != usual;
+    if (!broken)
+        return;
+    if (!hub.AuthorizeBySupervisor(u"Libera Forma Pagamento"_s, u"LiberaFormaPagamentoCliente"_s,
+                                   u"Liberação de Forma de Pagamento Diferente da usual para o Cliente(a) "_s
+                                       + b.NomeCliente->text().trimmed(),
+                                   false, ui::clRed, 0))
+        refuse(u", Forma de Pagamento do Cliente só pode ser ["_s + usual + u"] !!!"_s, b.Valor1);
+}
+
+// True when the release panel was opened for a form restricted to
+// companies.
+bool Checks::personRelease()
+{
+    const QString restricted = counterModule().config.FormaPagamentoPessoaFisica;
+    const PaymentReleaseFlags& flags = paymentReleaseFlags();
+    if (restricted.isEmpty() || flags.PagamentoPessoaFisicaLiberado || !flags.ClientePessoaFisica)
+        return false;
+    QStringList forms{p.Forma1->text()};
+    for (int slot = 2; slot <= 4; ++slot)
+        forms << p.formaCombo(slot)->currentText();
+    for (const QString& form : forms)
+        if (!form.isEmpty() && restricted.contains(form)) {
+            openReleasePanel(b, QString::fromUtf16(kLiberarPessoaFisica));
+            return true;
+        }
+    return false;
+}
+
+void Checks::dates()
+{
+    auto given = [](const QString& text) { return !QString(text).remove(u'/').trimmed().isEmpty(); };
+    for (QLineEdit* field : p.Contagem)
+        if (given(field->text()) && !field->text().startsWith(u' '))
+            shell::ValidateDateText(field->text(), u"a data inicial para Pagamento"_s, field);
+    const QDate today = serverDate(hub);
+    for (int slot = 2; slot <= 4; ++slot) {
+        QLineEdit* field = p.Contagem[size_t(slot - 2)];
+        if (!given(field->text()) || !block.used(slot))
+            continue;
+        const QDate first = shell::ParseDateText(field->text());
+        if (first.isValid() && today > first)
+            refuse(u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, field);
+    }
+    for (QLineEdit* field : p.Parcelas)
+        if (const QString refusal = instalmentCountRefusal(field->text()); !refusal.isEmpty())
+            refuse(refusal, field);
+}
+
+QString Checks::printerCode(const QString& form)
+{
+    return hub.LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s).trimmed();
+}
+
+void Checks::slotCodes()
+{
+    const bool listed = fiscal::printerTraits(model).needsPaymentFormCode;
+    const bool sweda = fiscal::IsSwedaModel(hub);
+    if (block.used(1)) {
+        PermiteForma(b, u"DINHEIRO"_s);
+        QString code = printerCode(u"DINHEIRO"_s);
+        if (listed && code.isEmpty())
+            refuse(u", a forma de [Pagamento 1"_s + QString::fromUtf16(kSemCodigo), b.Valor1);
+        if (sweda || code.isEmpty())
+            code = u"DINHEIRO"_s;
+        run.CodigoFiscalForma[0] = code;
+    }
+    for (int slot = 2; slot <= 4; ++slot) {
+        if (!block.used(slot))
+            continue;
+        QComboBox* combo = p.formaCombo(slot);
+        const QString form = combo->currentText();
+        LiberaCredito(b, combo, form, block.pagamento[size_t(slot - 1)]);
+        PermiteForma(b, form);
+        if (form.trimmed().isEmpty())
+            refuse(u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
+        if (!fuel && counterModule().config.PagamentoDesconto
+            && counterModule().config.FormasComDias.contains(u"("_s + form + u")"_s)
+            && (b.DescontoEspecialCaixa->text() == u"&Acrescimo"_s || hasLine(u"TipoPreco='P'"_s)))
+            refuse(u", Não é possível efetivar Pagamento com Preços de Promoção Para Formas de Pagamento Pré-Datada que "
+                   u"não seja Cartão de Crédito !!!"_s,
+                   combo);
+        QString code = printerCode(form);
+        if (listed && code.isEmpty())
+            refuse(u", a forma de [Pagamento "_s + QString::number(slot) + QString::fromUtf16(kSemCodigo), combo);
+        if (code.isEmpty())
+            code = form;
+        run.CodigoFiscalForma[size_t(slot - 1)] = code;
+    }
+}
+
+void Checks::run_()
+{
+    model = hub.setting(u"ImpressoraFiscal"_s);
+    fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    const CounterSettings& c = counterModule().config;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalState* state = session ? &session->state : nullptr;
+    // Every attempt starts from the workstation's own coupon lines, so that
+    // no earlier sale's customer is carried into this coupon.
+    if (state) {
+        state->Fiscal01 = hub.setting(u"Fiscal01"_s);
+        state->Fiscal02 = hub.setting(u"Fiscal02"_s);
+        state->Fiscal03 = hub.setting(u"Fiscal03"_s);
+        state->MensagemCupom4.clear();
+    }
+    run.CodigoFiscalForma = {};
+    run.ValeTroca = 0;
+    // The forecourt's total is its stored sale's, as the nozzle screen shows it.
+    if (!fuel)
+        b.SomaTotal();
+    block = readPaymentBlock(hub);
+    net = shell::ParseFloatText(b.TotalDisplay->text());
+
+    if (fuel)
+        fuelLines(state);
+    // 3. The discount against the sale.
+    if (net <= block.desconto && b.ExchangeRunningTotal == 0)
+        refuse(u", o valor do desconto não pode ser maior que a venda !!!"_s, p.DbDesconto);
+    if (!fuel) {
+        if (c.caixanumeroenvelopeobriga)
+            envelope();
+        run.tabelaDocumento =
+            b.BtCapturarOrdemServico->toolTip() == u"Capturar Ordem de Serviço"_s ? u"venda"_s : u"os"_s;
+        if (c.PromocaoDesconto && block.desconto > 0 && hasLine(u"(TipoPreco='P' or TipoPreco='R')"_s))
+            refuse(u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
+                   p.DbDesconto, u"Alerta"_s, u"ERRO"_s);
+        if (b.PnExcluir->isVisible()) {
+            const ReleasePanel r = releasePanel(b);
+            shell::TFormDazivid::FocusControlSafely(r.TipoSenha->text() == QStringView(kLiberarFormaPagamento)
+                                                        ? r.SenhaExclusao
+                                                        : r.ApelidoExclusao);
+            ui::quietAbort();
+        }
+        if (p.P[0]->isVisible() && shell::ParseIntegerText(p.P[0]->text().trimmed()) == 0)
+            refuse(u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p.P[0]);
+        hub.setSetting(u"FormaPagamentoValeTroco"_s, hub.setting(u"FormaPagamentoTroca"_s));
+    }
+    // 5. The payments against the sale, when a printer closes the coupon.
+    if (!model.isEmpty())
+        paymentSums();
+    // 6. The exchange voucher: returns worth more than the purchases.
+    if (!hub.setting(u"FormaPagamentoValeTroco"_s).isEmpty()) {
+        const double total = shell::ParseFloatText(QString(b.TotalDisplay->text()).remove(u'.'));
+        if (total < 0)
+            run.ValeTroca = -total;
+        b.ExchangeRunningTotal -= run.ValeTroca;
+    }
+    usualForm();
+    if (personRelease())
+        ui::quietAbort();
+    // 9. The coupon note is the coupon's fourth line, and the customer's
+    // delivery reference.
+    if (!fuel) {
+        if (state)
+            state->MensagemCupom4 = b.ObservacaoCupom->text();
+        if (hub.HasLocalOption(u"Delivery"_s) && !b.NomeCliente->text().trimmed().isEmpty())
+            hub.ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(b.ObservacaoCupom->text().left(50))
+                               + u" where fantasia="_s + db::quote(b.NomeCliente->text().trimmed()));
+    }
+    p.PnMemoBalcao->clear();
+    b.repaint();
+    if (tefConfigured(hub)) {
+        tef::ClearTefPanel(hub);
+        tef::ApagaArquivosTEF(hub);
+    }
+    dates();
+    // 13. What was paid covers the sale.
+    block = readPaymentBlock(hub);
+    if (b.ExchangeRunningTotal == 0
+        && shell::TruncateToDecimals(b.SaleRunningTotal)
+               > block.sum() + shell::TruncateToDecimals(block.desconto) + 0.000001)
+        refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor "
+               u"verifique !!!"_s,
+               b.PnForma->isVisible() ? static_cast<QWidget*>(b.Valor1) : b.PreviaValor1);
+    // 14. A card form needs its amount before any transaction starts.
+    if (tefConfigured(hub))
+        for (int slot = 2; slot <= 4; ++slot) {
+            const QString form = slotForm(b, slot);
+            if (!form.isEmpty() && panelAmount(b, slot) <= 0) {
+                QWidget* previa = slot == 2 ? b.PreviaValor2 : slot == 3 ? b.PreviaValor3 : nullptr;
+                refuse(u", A Forma de pagamento: "_s + form + u" deve ter um valor associado! Favor, informe o valor."_s,
+                       b.PnForma->isVisible() || !previa ? static_cast<QWidget*>(p.valor(slot)) : previa);
+            }
+        }
+    slotCodes();
+}
+
+} // namespace
+
+void ChecagemPagamento(TBalcao& counter, FinishingRun& run)
+{
+    Checks(counter, run).run_();
+}
+
+} // namespace pos::internal

@@ -1,0 +1,235 @@
+// What is printed after a till sale is posted: the credit-sale vouchers,
+// the receipt and the delivery ticket (the expedition note is in
+// notaexpedicao.cpp).
+#include "pos/posting/comprovantes.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/posting/finalizar.h"
+#include "pos/receipts/notavenda.h"
+#include "pos/receipts/rawreceipt.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "platform/db/sqltext.h"
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+std::function<void(const QByteArray& bytes)>& rawRollSink()
+{
+    static std::function<void(const QByteArray&)> sink;
+    return sink;
+}
+
+namespace {
+
+void printRaw(shell::TFormDazivid& hub, const QStringList& lines)
+{
+    RawReceiptPrinter printer(hub);
+    printer.takeDefaultPrinter();
+    printer.print(lines);
+}
+
+// One debt acknowledgement of an instalment.
+struct Voucher {
+    QString numero, cliente, vencimento, valor, creditoRestante, forma;
+};
+
+QStringList fiscalVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
+{
+    const QString blank = u"  "_s;
+    return {u"Numero:"_s + v.numero,
+            blank,
+            u"  Declaro reconhecer o Debito deste cupom como "_s,
+            u"Liquido e certo referente a aquisicao de merca-"_s,
+            u"dorias e/ou servicos recebidos."_s,
+            blank,
+            blank,
+            u"Credito Restante..: "_s + v.creditoRestante,
+            u"Vencimento........: "_s + v.vencimento,
+            u"Valor.............: "_s + v.valor,
+            blank,
+            blank,
+            blank,
+            u"ASS:--------------------------------------------"_s,
+            u"   "_s + v.cliente,
+            u"   "_s + hub.setting(u"ClienteCodigo"_s),
+            u"   "_s + hub.setting(u"AtividadeCliente"_s),
+            blank};
+}
+
+QStringList rollVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
+{
+    const QString indent(7, u' ');
+    QStringList lines{u" "_s,
+                      QChar(18) + u"  Declaro reconhecer o Debito deste cupom como  "_s,
+                      u" Liquido e certo referente a aquisicao de mercadorias "_s,
+                      u" e/ou servicos recebidos."_s,
+                      u" "_s,
+                      u"Numero: "_s + v.numero,
+                      u" CREDITO RESTANTE..: "_s + v.creditoRestante,
+                      u" VENCIMENTO........: "_s + v.vencimento,
+                      u" VALOR.............: "_s + v.valor,
+                      u" "_s,
+                      u" "_s,
+                      u" "_s,
+                      u"ASS:--------------------------------------------"_s,
+                      indent + v.cliente,
+                      indent + hub.setting(u"ClienteCodigo"_s),
+                      indent + hub.setting(u"AtividadeCliente"_s)};
+    for (int i = 0; i < 11; ++i)
+        lines << u" "_s;
+    return lines;
+}
+
+// One voucher on the device the model names; false when the printer refused
+// it (a model that prints none refuses nothing).
+bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& model)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    if (model == u"BEMATECH - MP20MI"_s) {
+        printRaw(hub, rollVoucherLines(hub, v));
+        return true;
+    }
+    const bool linked = fiscal::printerTraits(model).printsPaymentVouchers;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!linked || !driver)
+        return true;
+    ui::pause(300);
+    if (fiscal::printerTraits(model).isMp20() && !driver->openPort()) {
+        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro de Comunicação Física com a Impressora !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        counter.unsetCursor();
+        ui::quietAbort();
+    }
+    if (!driver->openLinkedVoucher(v.forma, {}, u"0"_s))
+        return false;
+    for (const QString& line : fiscalVoucherLines(hub, v))
+        driver->printLinkedVoucherLine(line);
+    driver->closeLinkedVoucher();
+    return true;
+}
+
+} // namespace
+
+void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString forms = counterModule().config.FormaPagamentoComprovante;
+    if (forms.isEmpty())
+        return;
+    const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
+    const double available = shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s));
+    const QString model = hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? counterModule().config.caixapapel
+                                                                       : hub.setting(u"ImpressoraFiscal"_s);
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
+        return;
+    QStringList missed;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString form = q.fieldByName(u"FormaPagamento"_s).asString();
+        if (q.fieldByName(u"ValorReal"_s).asFloat() != 0 || form.isEmpty() || !forms.contains(form))
+            continue;
+        // Every voucher takes its own value from the same starting credit.
+        const double value = q.fieldByName(u"ValorPrevisto"_s).asFloat();
+        Voucher v;
+        v.numero = run.numero;
+        v.cliente = counter.NomeCliente->text().trimmed();
+        v.vencimento = q.fieldByName(u"DataVencimento"_s).asDate().toString(u"dd/MM/yyyy"_s);
+        v.valor = shell::FormatNumberText(value, decimals);
+        v.creditoRestante = shell::FormatNumberText(available - value, decimals);
+        v.forma = form;
+        // A voucher the printer refuses is tried again at the cashier's word;
+        // the ones left unprinted are named at the end.
+        while (!PagamentoComprovante(counter, v, model)) {
+            if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a Impressora não imprimiu o Comprovante da "_s
+                                       + u"parcela de "_s + v.vencimento + u" no valor de "_s + v.valor
+                                       + u", Tentar outra Vez ?"_s,
+                                   u"Responda-me"_s, u"?"_s)
+                != u"SIM"_s) {
+                missed << v.vencimento + u" - "_s + v.valor;
+                break;
+            }
+        }
+    }
+    if (!missed.isEmpty())
+        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", não foram impressos os Comprovantes das parcelas: "_s
+                               + missed.join(u"; "_s) + u" !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+}
+
+void NotaVenda(TBalcao& counter, FinishingRun&)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const CounterModule& m = counterModule();
+    const bool prints = m.ModoAtendimento == u"EXPEDICAO"_s ? m.options.ExpedicaoImprimeNota : m.config.BalcaoImprimeNota;
+    if (!prints || !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
+        return;
+    if (m.config.PerguntaImprimeSimples
+        && ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Imprimir "_s + m.config.caixapapel + u" ?"_s,
+                              u"Responda-me"_s, u"?"_s)
+               != u"SIM"_s)
+        return;
+    NotaVenda(counter, m.config.caixapapel, receiptTitle(counter), u"venda"_s, u"vendadet"_s);
+}
+
+void ImpDelivery(TBalcao& counter, FinishingRun& run)
+{
+    if (!counterModule().config.ImprimirDelivery)
+        return;
+    shell::TFormDazivid& hub = counter.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    auto plain = [](const QString& t) { return shell::RemoveAccents(t); };
+    auto centred = [&](const QString& t) {
+        const QString c = t.left(48);
+        return QString(std::max(0, (48 - int(c.size())) / 2), u' ') + plain(c);
+    };
+    const QString rule(48, u'-');
+    db::Query sale, customer, lines;
+    hub.OpenQueryRetrying(sale, hub.ZivaraRede,
+                          u"select * from venda where Empresa="_s + db::quote(company) + u" and Numero="_s
+                              + db::quote(run.numero) + u" limit 1"_s,
+                          false);
+    const QString customerName = sale.isOpen() && !sale.isEmpty() ? sale.fieldByName(u"Cliente"_s).asString() : QString();
+    hub.OpenQueryRetrying(customer, hub.ZivaraRede,
+                          u"select * from cliente where fantasia="_s + db::quote(customerName) + u" limit 1"_s, false);
+    auto c = [&customer](const char* n) {
+        return customer.isOpen() && !customer.isEmpty() ? customer.fieldByName(QString::fromLatin1(n)).asString()
+                                                        : QString();
+    };
+    QStringList out{u" "_s, u" "_s, u" "_s, QChar(0x14) + centred(hub.setting(u"NomeEmpresa"_s)),
+                    centred(hub.setting(u"EnderecoEmpresa1"_s)), centred(hub.setting(u"EnderecoEmpresa2"_s)), rule,
+                    u"                D E L I V E R Y                 "_s, rule,
+                    QChar(0x14) + u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.HoraNow->text(),
+                    u"Operador:"_s + shell::TrimText(plain(counter.NomeUsuario->text())).left(43),
+                    u"Numero :"_s + run.numero, rule,
+                    u"Cliente :"_s + plain(c("Nome").left(43)), u"End:"_s + plain(c("EnderecoCob").left(48)),
+                    u"Cpl:"_s + plain(c("ComplementoCobranca").left(48)), u"Bairro:"_s + plain(c("BairroCob").left(44)),
+                    u"Cidade:"_s + plain(c("CidadeCob").left(44)),
+                    u"Estado:"_s + plain(c("UFCob")) + u" Cep:"_s + c("CEPCob") + u" Fon:"_s + c("FoneCobranca"), rule,
+                    u"QTDE                  DESCRICAO                 "_s, rule};
+    if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                              u"select Qtde, Descricao from vendadet where Empresa="_s + db::quote(company)
+                                  + u" and Numero="_s + db::quote(run.numero) + u" order by recno"_s,
+                              false))
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const QString description = lines.fieldByName(u"Descricao"_s).asString().left(40);
+            const QString quantity = shell::FormatGeneral(lines.fieldByName(u"Qtde"_s).asFloat()).left(4);
+            out << quantity.leftJustified(4) + u" "_s + plain(description)
+                       + QString(std::max(0, 40 - int(shell::TrimText(description).size())), u' ');
+        }
+    out << rule << plain(hub.setting(u"Fiscal01"_s)) << plain(hub.setting(u"Fiscal02"_s))
+        << plain(hub.setting(u"Fiscal03"_s)) << rule << u"----> Zivara - Automacao de Negocios        <---"_s;
+    for (int i = 0; i < 11; ++i)
+        out << QString();
+    printRaw(hub, out);
+}
+
+} // namespace pos::internal

@@ -1,0 +1,402 @@
+// The pay key of the cashier: the road that finishes a till sale.
+//
+// The checks, the card transactions and the coupon close run first; the
+// sale's number is drawn before the coupon closes; the whole posting is laid
+// out before the close and kept in the pending mark ("closing") before the
+// close is asked of the printer, then ("posting") once the coupon is closed,
+// and written in one transaction; the receipts and vouchers come after the
+// commit. A posting that fails, or a program that ends in the middle, leaves
+// the mark: the next F2 or the next start of the counter asks the printer
+// whether a closing coupon closed and writes the same sale, with no second
+// coupon and no second number, or cancels a coupon that stayed open.
+#include "pos/posting/finalizar.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/fuel/bicos.h"
+#include "pos/capture/capturar.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/lancamento.h"
+#include "pos/payment/pagamento.h"
+#include "pos/payment/pagamentodetalhado.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+// The press whose sale stayed pending in this run (a failed commit, a
+// detailed payment left undone): the pay key that finishes the sale prints
+// its vouchers, which confirm its cards. A new start has none: its TEF
+// recovery undoes such cards instead.
+std::optional<FinishingRun>& heldRun()
+{
+    static std::optional<FinishingRun> run;
+    return run;
+}
+
+// The detailed payment of a posted sale: the payment-split dialog writes the
+// sale's ledger rows. False while it was left without them.
+bool pagamentoDetalhado(TBalcao& b, const SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    hub.setSetting(u"PagamentoLancado"_s, u"N"_s);
+    PagamentoMostrar(b, s.numero, s.cliente, s.vendedor);
+    if (hub.setting(u"PagamentoLancado"_s) != u"N"_s)
+        return true;
+    ui::ShowMessageBox(nick(b, u", você não lançou o Pagamento Detalhado portanto o "_s
+                               u"Sistema não poderá liberar a Venda enquanto você não completar a Operação !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
+}
+
+// What follows the commit: the workstation's last sale, the marks, the
+// vouchers and prints of a road in progress (`run`; none on a retry), the
+// clearing of the counter. The pending mark stays, as "vouchers", until the
+// counter is cleared: a card whose voucher never printed is undone by the
+// next start, which then cancels the sale it finds in the mark; otherwise the
+// start only clears the counter of the posted sale.
+void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const CounterModule& m = counterModule();
+    hub.setSetting(u"LastBuy"_s, s.numero);
+    // The workstation's last sale is a sale: a paid service order is not one
+    // (the reprint looks for it among the sales).
+    if (s.tabelaDocumento != u"os"_s)
+        hub.ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
+    hub.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
+    for (const QString& serial : s.series)
+        hub.ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
+    QFile::remove(openCouponMarkerPath(hub));
+    writePendingMark(hub, s, u"vouchers"_s);
+
+    if (run) {
+        db::crashPoint("venda.vouchers");
+        if (!ComprovantesCartao(b, *run))
+            b.LimparDados();
+        db::crashPoint("venda.confirmed");
+        NotaVenda(b, *run);
+        if (hub.HasLocalOption(u"ImprimirDelivery"_s) || m.config.ImprimirDelivery)
+            ImpDelivery(b, *run);
+        ComprovanteImpressao(b, *run);
+        if (m.options.caixaexpedicaofiscal)
+            ImpressaoNaoFiscalExpedicao(b, *run);
+    }
+    b.LimparDados();
+    SaidaFormaClick(b);
+    removePendingMark(hub);
+}
+
+// Writes the sale of the record and finishes the road. False when it stays
+// pending (the failure shown).
+bool postAndFinish(TBalcao& b, SalePosting& s, const QString& phase, FinishingRun* run)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (phase != u"payment"_s) {
+        QString error;
+        if (!postSale(hub, s, &error)) {
+            ui::ShowMessageBox(nick(b, u", não foi possível gravar a Venda ["_s + s.numero
+                                           + u"] no banco de dados. O Cupom Fiscal já está fechado: tecle F2 "_s
+                                             u"novamente para gravar a Venda, sem emitir outro Cupom !!!"_s),
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            b.ExecutarPagamentoNormal->setEnabled(true);
+            return false;
+        }
+        db::crashPoint("venda.committed");
+    }
+    if (s.detalhado) {
+        writePendingMark(hub, s, u"payment"_s);
+        if (!pagamentoDetalhado(b, s)) {
+            b.ExecutarPagamentoNormal->setEnabled(true);
+            return false;
+        }
+    }
+    afterCommit(b, s, run);
+    return true;
+}
+
+// The coupon number of the record: the one the open coupon took, asked of
+// the printer when the item printing did not keep it.
+void takeCouponNumber(SalePosting& s)
+{
+    if (!s.cupom.isEmpty())
+        return;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (!session)
+        return;
+    if (session->state.NumeroCupom.trimmed().isEmpty() && session->driver())
+        ui::runGuarded([&] { session->driver()->readCouponNumber(); });
+    bool whole = false;
+    const QString coo = session->state.NumeroCupom.trimmed();
+    if (coo.toLongLong(&whole) > 0 && whole) {
+        s.cupom = coo;
+        if (!s.documentoExistente)
+            s.venda[u"CupomFiscal"_s] = coo;
+    }
+}
+
+// The printer's counters of the coupon just closed, in the fiscal edition.
+void takeClosedCouponCounters(shell::TFormDazivid& hub, SalePosting& s)
+{
+    if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s && !s.documentoExistente) {
+        s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
+        s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
+    }
+}
+
+enum class CouponEnd { Closed, Open, Unknown };
+
+// Whether the coupon of a record whose close was asked of the printer did
+// close: the printer's status says so; a model that cannot tell is asked
+// for its coupon number (a later document means the coupon closed), and
+// then the cashier, who has the paper in hand.
+CouponEnd couponEnd(TBalcao& b, const SalePosting& s, bool askCashier)
+{
+    shell::TFormDazivid& hub = b.hub();
+    // No fiscal printer: nothing was left to close.
+    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+        return CouponEnd::Closed;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (fiscal::FiscalDriver* driver = session ? session->driver() : nullptr) {
+        int open = -1;
+        ui::runGuarded([&] { open = driver->couponOpen(); });
+        if (open >= 0)
+            return open ? CouponEnd::Open : CouponEnd::Closed;
+        const qlonglong coupon = s.cupom.trimmed().toLongLong();
+        if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
+            && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
+            return CouponEnd::Closed;
+    }
+    if (!askCashier)
+        return CouponEnd::Unknown;
+    const QString answer = ui::ShowMessageBox(
+        nick(b, u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + s.cupom + u"] da Venda ["_s + s.numero
+                    + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
+        u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
+    return answer == u"SIM"_s ? CouponEnd::Closed : CouponEnd::Open;
+}
+
+enum class ClosingMark { Posting, Cancelled, Kept };
+
+// A record whose coupon close was under way when the road stopped. Closed:
+// the mark becomes a pending posting. Still open: the coupon is cancelled as
+// an open coupon left on the printer is, the sale in progress cleared and
+// the mark removed. The mark stays while the printer cannot tell or refuses
+// the cancellation, so that a paid coupon is never taken for an open one.
+ClosingMark settleClosingMark(TBalcao& b, SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    switch (couponEnd(b, s, true)) {
+    case CouponEnd::Closed:
+        takeCouponNumber(s);
+        takeClosedCouponCounters(hub, s);
+        writePendingMark(hub, s, u"posting"_s);
+        return ClosingMark::Posting;
+    case CouponEnd::Open:
+        if (!ui::runGuarded([&] { b.CancelaCupomAbertoClick(); }))
+            return ClosingMark::Kept;
+        hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + s.cupom + u"] aberto da Venda ["_s
+                                           + s.numero + u"], não fechado."_s);
+        QFile::remove(openCouponMarkerPath(hub));
+        removePendingMark(hub);
+        return ClosingMark::Cancelled;
+    case CouponEnd::Unknown:
+        break;
+    }
+    return ClosingMark::Kept;
+}
+
+} // namespace
+
+// ============================================================ the gate
+
+void ExecutarPagamentoSenha(TBalcao& b)
+{
+    if (b.PnExcluir->isVisible()) {
+        const ReleasePanel p = releasePanel(b);
+        if (p.TipoSenha && p.TipoSenha->text() == QStringView(kLiberarFormaPagamento))
+            p.SenhaExclusao->setFocus();
+        else if (p.ApelidoExclusao)
+            p.ApelidoExclusao->setFocus();
+        return;
+    }
+    const QString senha = counterModule().config.FormaPagamentoSenha;
+    PaymentPanel* p = PaymentPanel::of(b);
+    bool release = false;
+    if (!senha.isEmpty() && p)
+        for (const QString& forma : {p->Forma1->text(), b.Forma2->currentText(), b.Forma3->currentText(),
+                                     b.Forma4->currentText()})
+            if (!forma.isEmpty() && senha.contains(forma))
+                release = true;
+    if (!release) {
+        ExecutarPagamentoClick(b);
+        return;
+    }
+    openReleasePanel(b, QString::fromUtf16(kLiberarFormaPagamento));
+}
+
+// ============================================================ the road
+
+bool finishPendingSale(TBalcao& b, bool atStart)
+{
+    SalePosting s;
+    QString phase;
+    if (!readPendingMark(b.hub(), s, phase))
+        return false;
+    // A coupon whose close was under way: posted when it closed.
+    if (phase == u"closing"_s) {
+        if (settleClosingMark(b, s) != ClosingMark::Posting)
+            return true;
+        phase = u"posting"_s;
+    }
+    // A posted sale waiting for its detailed payment waits for the pay key.
+    if (atStart && phase == u"payment"_s)
+        return true;
+    b.hub().setSetting(u"LastBuy"_s, s.numero);
+    // A sale posted and paid whose vouchers or clearing did not end: only
+    // the counter is cleared.
+    if (phase == u"vouchers"_s) {
+        afterCommit(b, s, nullptr);
+        heldRun().reset();
+        return true;
+    }
+    std::optional<FinishingRun>& held = heldRun();
+    FinishingRun* run = !atStart && held && held->numero == s.numero ? &*held : nullptr;
+    if (postAndFinish(b, s, phase, run))
+        held.reset();
+    return true;
+}
+
+void ExecutarPagamentoClick(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const bool fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    // A sale whose coupon is closed and whose posting did not end is written
+    // first, with its own number and coupon.
+    if (finishPendingSale(b)) {
+        if (fuel)
+            MontaVendaPetrax(b, b.EdBico->text());
+        return;
+    }
+    // The forecourt pays the sale its nozzle holds: none, nothing to pay.
+    if (fuel && b.PnNumeroVenda->text().trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::TFormDazivid::FocusControlSafely(b.EdBico);
+        return;
+    }
+
+    FinishingRun run;
+    // 1. 2. The checks, then the card transactions (every slot before the
+    // number: a refused card leaves nothing to undo). On the forecourt the
+    // stored sale's coupon is printed before the cards.
+    ChecagemPagamento(b, run);
+    if (!TransacoesCartao(b, run))
+        return;
+
+    // 3. 4. 5.
+    b.ExecutarPagamentoNormal->setEnabled(false);
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
+    if (fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).truncatesCouponDiscount)
+        run.DescontoCupom = shell::TruncateToDecimals(run.DescontoCupom);
+    if (b.SaleRunningTotal - b.ExchangeRunningTotal > 0)
+        PagarAVistaClick(b);
+
+    db::Query lines(&hub.ZivaraLocal);
+    const bool anyLine = !fuel && lines.open(u"select count(*) from itbalcao"_s) && !lines.isEmpty()
+        && lines.field(0).asInteger() > 0;
+    // 6. The number, in its own statement. The forecourt sale and captured
+    // service orders keep their own: their cash and ledger rows take it.
+    const bool captured = anyLine && capturingServiceOrders(b);
+    if (fuel) {
+        run.numero = b.PnNumeroVenda->text().trimmed();
+    } else if (captured) {
+        run.numero = captureValues().DocumentoCapturado.trimmed();
+    } else {
+        run.numero = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Sale, u"Venda"_s,
+                                                    b.NumCaixa->text());
+    }
+    hub.setSetting(u"LastBuy"_s, run.numero);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    db::crashPoint("venda.number");
+
+    // The posting is laid out while the coupon is still open: nothing after
+    // the close can fail before the mark is kept.
+    SalePosting s;
+    if (fuel) {
+        s = prepareForecourtPosting(b, run);
+    } else if (anyLine) {
+        s = prepareSalePosting(b, run);
+        if (captured)
+            asCapturedOrdersEnding(b, s);
+    } else {
+        s.numero = run.numero;
+        s.empresa = hub.setting(u"EmpresaPadrao"_s);
+    }
+
+    // 7. The printer and the coupon close. The close is a state of its own:
+    // the mark says "closing", with the coupon's number, before the printer
+    // is asked to close, so that a stop in the middle is settled by asking
+    // the printer, never by guessing.
+    if (!ImpressoraDisponivel(b, run))
+        return;
+    const bool sale = anyLine || fuel;
+    if (sale)
+        takeCouponNumber(s);
+    if (!writePendingMark(hub, s, u"closing"_s)) {
+        ui::ShowMessageBox(nick(b, u", não foi possível gravar a marca da Venda ["_s + s.numero
+                                       + u"] neste computador, o Cupom Fiscal não foi fechado. Verifique o disco "_s
+                                         u"e tecle F2 novamente !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        b.ExecutarPagamentoNormal->setEnabled(true);
+        return;
+    }
+    db::crashPoint("venda.closing");
+    // A refused close leaves the coupon open for another try, unless the
+    // printer closed it after all.
+    if (!FecharCupomVenda(b, run) && couponEnd(b, s, false) != CouponEnd::Closed) {
+        removePendingMark(hub);
+        return;
+    }
+    db::crashPoint("venda.printed");
+    if (sale) {
+        // The coupon's number when the close gave it, and in the fiscal
+        // edition the printer's counters after the close.
+        takeCouponNumber(s);
+        takeClosedCouponCounters(hub, s);
+    }
+    writePendingMark(hub, s, u"posting"_s);
+    db::crashPoint("venda.closed");
+
+    // 8. 9. The posting and what follows it; the forecourt shows its nozzle
+    // free.
+    if (postAndFinish(b, s, u"posting"_s, &run)) {
+        if (fuel)
+            MontaVendaPetrax(b, b.EdBico->text());
+    } else {
+        heldRun() = run;
+    }
+}
+
+} // namespace pos::internal

@@ -1,0 +1,829 @@
+// The posting of a till sale: laid out from the counter, kept in the
+// pending mark, written in one transaction.
+#include "pos/posting/lancamento.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/counter/balcao.h"
+#include "pos/capture/capturar.h"
+#include "pos/posting/finalizar.h"
+#include "pos/fuel/finalizarpista.h"
+#include "pos/pos_api.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "fiscal/fiscal_api.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString noQuotes(QString text) { return text.remove(u'"'); }
+
+QJsonValue dateValue(const QDate& date)
+{
+    return date.isValid() ? QJsonValue(date.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null);
+}
+
+QString workingMoment(const shell::TFormDazivid& hub)
+{
+    const QString stamp = hub.setting(u"DataHoraDisplay"_s).trimmed();
+    const QDateTime moment = stamp.isEmpty() ? QDateTime(serverDate(hub), QTime::currentTime())
+                                             : shell::TextToDateTimeOrZero(stamp);
+    return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+using data::insertSql;
+using data::sqlValue;
+
+// The stock of the sale's lines in one statement: each product's balance
+// less its lines' quantities, in line order; the rows are locked in code
+// order, as every writer of stock locks them.
+QString stockUpdate(const QJsonArray& estoque)
+{
+    QStringList keys;
+    QHash<QString, QString> amounts;
+    QHash<QString, QString> conditions;
+    QStringList codes;
+    for (const QJsonValue& v : estoque) {
+        const QJsonObject e = v.toObject();
+        const QString codigo = e[u"codigo"_s].toString();
+        const QString empresa = e[u"empresa"_s].toString();
+        const QString key = codigo + u'\n' + empresa;
+        if (!amounts.contains(key)) {
+            keys << key;
+            conditions[key] = u"codigo="_s + db::quote(codigo)
+                + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa));
+            if (!codes.contains(db::quote(codigo)))
+                codes << db::quote(codigo);
+        }
+        amounts[key] += u"-"_s + db::sqlNumber(e[u"qtde"_s].toDouble());
+    }
+    QString cases, where;
+    for (const QString& key : keys) {
+        cases += u" when "_s + conditions[key] + u" then saldo"_s + amounts[key];
+        where += (where.isEmpty() ? QString() : u" or "_s) + u"("_s + conditions[key] + u")"_s;
+    }
+    return u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
+        + u") and ("_s + where + u") and coalesce(TipoProduto,'')<>'Serviço'"_s;
+}
+
+QString orderColumn(const QString& setting)
+{
+    const QString o = setting.trimmed().toUpper();
+    if (o == u"CÓDIGO INTERNO"_s || o == u"CODIGO"_s)
+        return u"codigo"_s;
+    if (o == u"DESCRIÇÃO"_s || o == u"DESCRICAO"_s)
+        return u"descricao"_s;
+    if (o == u"CÓDIGO DE FÁBRICA"_s || o == u"CODIGOFORNECEDOR"_s)
+        return u"codigofornecedor"_s;
+    return u"recno"_s;
+}
+
+QJsonObject cashToJson(const CashBookPosting& c)
+{
+    QJsonArray pag, formas;
+    for (double p : c.pagamentos)
+        pag << p;
+    for (const QString& f : c.formas)
+        formas << f;
+    return {{u"kind"_s, c.kind}, {u"total"_s, c.total}, {u"pagamentos"_s, pag}, {u"formas"_s, formas},
+            {u"desconto"_s, c.desconto}, {u"totalDevolucao"_s, c.totalDevolucao}, {u"valeTroca"_s, c.valeTroca},
+            {u"troco"_s, c.troco}, {u"saleNumber"_s, c.saleNumber}, {u"customer"_s, c.customer},
+            {u"seller"_s, c.seller}, {u"tillNumber"_s, c.tillNumber}};
+}
+
+CashBookPosting cashFromJson(const QJsonObject& o)
+{
+    CashBookPosting c;
+    c.kind = o[u"kind"_s].toString();
+    c.total = o[u"total"_s].toDouble();
+    for (int i = 0; i < 4; ++i)
+        c.pagamentos[size_t(i)] = o[u"pagamentos"_s].toArray().at(i).toDouble();
+    for (int i = 0; i < 3; ++i)
+        c.formas[size_t(i)] = o[u"formas"_s].toArray().at(i).toString();
+    c.desconto = o[u"desconto"_s].toDouble();
+    c.totalDevolucao = o[u"totalDevolucao"_s].toDouble();
+    c.valeTroca = o[u"valeTroca"_s].toDouble();
+    c.troco = o[u"troco"_s].toDouble();
+    c.saleNumber = o[u"saleNumber"_s].toString();
+    c.customer = o[u"customer"_s].toString();
+    c.seller = o[u"seller"_s].toString();
+    c.tillNumber = o[u"tillNumber"_s].toString();
+    return c;
+}
+
+QJsonArray rowsToJson(const std::vector<RowValues>& rows)
+{
+    QJsonArray a;
+    for (const RowValues& r : rows)
+        a << r;
+    return a;
+}
+
+std::vector<RowValues> rowsFromJson(const QJsonValue& v)
+{
+    std::vector<RowValues> rows;
+    for (const QJsonValue& r : v.toArray())
+        rows.push_back(r.toObject());
+    return rows;
+}
+
+// The sale's lines whose products may have raw materials: company and code,
+// in the order the lines are written.
+QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
+{
+    QList<std::pair<QString, QString>> lines;
+    for (const RowValues& r : s.vendadet)
+        lines.append({s.empresa, r[u"Codigo"_s].toString()});
+    return lines;
+}
+
+double slotAmount(db::Query& cf, int slot)
+{
+    return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0;
+}
+
+} // namespace
+
+// ============================================================ record <-> JSON
+
+QJsonObject toJson(const SalePosting& s)
+{
+    return {{u"numero"_s, s.numero}, {u"empresa"_s, s.empresa}, {u"cupom"_s, s.cupom}, {u"operador"_s, s.operador},
+            {u"venda"_s, s.venda}, {u"vendadet"_s, rowsToJson(s.vendadet)}, {u"estoque"_s, s.estoque},
+            {u"series"_s, QJsonArray::fromStringList(s.series)}, {u"combustivel"_s, s.combustivel},
+            {u"moviment"_s, s.moviment}, {u"internos"_s, s.internos}, {u"recpag"_s, rowsToJson(s.recpag)},
+            {u"cartoes"_s, s.cartoes}, {u"materiaPrima"_s, s.materiaPrima}, {u"lancarCaixa"_s, s.lancarCaixa},
+            {u"caixa"_s, cashToJson(s.caixa)}, {u"valeTroca"_s, s.valeTroca}, {u"vale"_s, cashToJson(s.vale)},
+            {u"devolucao"_s, s.devolucao}, {u"numeroDevolucao"_s, s.numeroDevolucao}, {u"devolucoes"_s, s.devolucoes},
+            {u"numerosMateriaPrima"_s, QJsonArray::fromStringList(s.numerosMateriaPrima)},
+            {u"tillNumber"_s, s.tillNumber}, {u"cliente"_s, s.cliente}, {u"vendedor"_s, s.vendedor},
+            {u"totalDevolucao"_s, s.totalDevolucao}, {u"envelope"_s, s.envelope}, {u"detalhado"_s, s.detalhado},
+            {u"documentoExistente"_s, s.documentoExistente}, {u"tabelaDocumento"_s, s.tabelaDocumento},
+            {u"documentos"_s, QJsonArray::fromStringList(s.documentos)}};
+}
+
+SalePosting salePostingFromJson(const QJsonObject& o)
+{
+    SalePosting s;
+    s.numero = o[u"numero"_s].toString();
+    s.empresa = o[u"empresa"_s].toString();
+    s.cupom = o[u"cupom"_s].toString();
+    s.operador = o[u"operador"_s].toString();
+    s.venda = o[u"venda"_s].toObject();
+    s.vendadet = rowsFromJson(o[u"vendadet"_s]);
+    s.estoque = o[u"estoque"_s].toArray();
+    for (const QJsonValue& v : o[u"series"_s].toArray())
+        s.series << v.toString();
+    s.combustivel = o[u"combustivel"_s].toArray();
+    s.moviment = o[u"moviment"_s].toObject();
+    s.internos = o[u"internos"_s].toArray();
+    s.recpag = rowsFromJson(o[u"recpag"_s]);
+    s.cartoes = o[u"cartoes"_s].toArray();
+    s.materiaPrima = o[u"materiaPrima"_s].toBool();
+    s.lancarCaixa = o[u"lancarCaixa"_s].toBool();
+    s.caixa = cashFromJson(o[u"caixa"_s].toObject());
+    s.valeTroca = o[u"valeTroca"_s].toBool();
+    s.vale = cashFromJson(o[u"vale"_s].toObject());
+    s.devolucao = o[u"devolucao"_s].toBool();
+    s.numeroDevolucao = o[u"numeroDevolucao"_s].toString();
+    s.devolucoes = o[u"devolucoes"_s].toArray();
+    for (const QJsonValue& v : o[u"numerosMateriaPrima"_s].toArray())
+        s.numerosMateriaPrima << v.toString();
+    s.tillNumber = o[u"tillNumber"_s].toString();
+    s.cliente = o[u"cliente"_s].toString();
+    s.vendedor = o[u"vendedor"_s].toString();
+    s.totalDevolucao = o[u"totalDevolucao"_s].toDouble();
+    s.envelope = o[u"envelope"_s].toString();
+    s.detalhado = o[u"detalhado"_s].toBool();
+    s.documentoExistente = o[u"documentoExistente"_s].toBool();
+    s.tabelaDocumento = o[u"tabelaDocumento"_s].toString();
+    for (const QJsonValue& v : o[u"documentos"_s].toArray())
+        s.documentos << v.toString();
+    return s;
+}
+
+// ============================================================ the header
+
+void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const CounterModule& m = counterModule();
+    b.SomaTotal();
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
+    const double totalProdutos = b.SaleRunningTotal;
+    const double totalDevolucao = b.ExchangeRunningTotal;
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const QString customer = b.NomeCliente->text().trimmed();
+    const QString seller = b.NomeVendedor->text().trimmed();
+    const QString nickname = hub.setting(u"ApelidoUsuario"_s).trimmed();
+    const QDate day = serverDate(hub);
+
+    s.numero = run.numero;
+    s.empresa = company;
+    s.operador = nickname;
+    s.cliente = customer;
+    s.vendedor = seller;
+    s.tillNumber = b.NumCaixa->text().trimmed();
+    s.totalDevolucao = totalDevolucao;
+
+    RowValues& v = s.venda;
+    v[u"Empresa"_s] = company;
+    v[u"Numero"_s] = run.numero;
+    v[u"Cliente"_s] = customer;
+    v[u"operador"_s] = nickname;
+    v[u"Data"_s] = dateValue(day);
+    v[u"Tipo"_s] = u"1"_s;
+    v[u"Serie"_s] = u"  "_s;
+    v[u"emissao"_s] = workingMoment(hub);
+    QString vendedor = b.NomeVendedor->text();
+    while (vendedor.startsWith(u' '))
+        vendedor.remove(0, 1);
+    v[u"Vendedor"_s] = vendedor;
+    const double descontoTotal = std::min(totalProdutos, desconto + totalDevolucao);
+    const double total = std::max(totalProdutos - descontoTotal, 0.0);
+    v[u"DescontoTotal"_s] = descontoTotal;
+    v[u"Total"_s] = total;
+
+    // The workstation's fiscal identity.
+    db::Query cfg(&hub.ZivaraLocal);
+    QString identificacao = hub.setting(u"identificacaofiscal"_s);
+    if (cfg.open(u"select * from configgrl limit 1"_s) && !cfg.isEmpty()) {
+        for (const char* c : {"Numero_Usuario", "mf_adicional", "Modelo_Ecf"})
+            v[QLatin1String(c)] = cfg.textOf(QLatin1String(c));
+        if (identificacao.isEmpty())
+            identificacao = cfg.textOf(u"identificacaofiscal"_s);
+    }
+    v[u"NumeroFabricacao"_s] = identificacao;
+
+    // The note.
+    PaymentPanel* p = PaymentPanel::of(b);
+    const QString envelope = p ? p->ObservaBalcao->text().trimmed() : QString();
+    QString observacao;
+    if (m.config.caixanumeroenvelopeobriga && !envelope.isEmpty()) {
+        observacao = (identificacao.isEmpty() ? QString() : u"["_s + identificacao + u"]"_s) + u"  Envelope ("_s
+            + envelope + u")"_s;
+        if (shell::ParseFloatText(envelope) > 0)
+            s.envelope = envelope;
+    } else if (!identificacao.isEmpty()) {
+        observacao = u"["_s + identificacao + u"]"_s;
+    }
+    CaptureValues& captured = captureValues();
+    const QString documento = captured.DocumentoCapturado;
+    const QString note = p ? p->ObservacaoCupomTexto : QString();
+    if (!note.isEmpty()) {
+        v[u"Placa"_s] = note.left(25);
+        if (p)
+            p->ObservacaoCupomTexto.clear();
+    } else if (!b.ObservacaoCupom->text().isEmpty()) {
+        observacao += u"("_s + b.ObservacaoCupom->text() + u")"_s;
+    } else if (!documento.isEmpty()) {
+        v[u"Placa"_s] = documento.left(25);
+    }
+
+    // The coupon.
+    if (!captured.CupomCapturado.isEmpty()) {
+        s.cupom = captured.CupomCapturado;
+        captured.CupomCapturado.clear();
+    } else if (fiscal::FiscalSession* session = fiscal::currentSession()) {
+        bool whole = false;
+        const QString current = session->state.NumeroCupom.trimmed();
+        if (current.toLongLong(&whole) > 0 && whole)
+            s.cupom = current;
+    }
+    if (!s.cupom.isEmpty())
+        v[u"CupomFiscal"_s] = s.cupom;
+
+    // Commission.
+    double comissao = 0, vlComissao = 0;
+    if (totalDevolucao > 0) {
+        observacao = u"Houve Troca de "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s
+            + shell::FormatNumberText(totalDevolucao, hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt()) + u" (Comissão Sobre Saldo)."_s;
+        db::Query& it = b.CaixaDb()->ItBalcao;
+        const double percent = it.isOpen() && !it.isEmpty() ? it.fieldByName(u"Comissao"_s).asFloat() : 0;
+        vlComissao = shell::RoundByPrecision(0, percent * total / 100);
+        if (total > 0)
+            comissao = vlComissao * 100 / total;
+    }
+    if (!hub.HasLocalOption(u"ComissaoProduto"_s)) {
+        db::Query q(&hub.ZivaraRede);
+        if (q.open(u"select Percentual from vendedor where Nome="_s + db::quote(seller)
+                   + (multi ? u" and Empresa="_s + db::quote(company) : QString()))
+            && !q.isEmpty() && q.field(0).asFloat() > 0) {
+            comissao = q.field(0).asFloat();
+            vlComissao = shell::RoundByPrecision(0, total * comissao / 100);
+        }
+    }
+    v[u"Comissao"_s] = comissao;
+    v[u"VlComissao"_s] = vlComissao;
+    v[u"Observacao"_s] = observacao;
+
+    // Inter-company documents: the lines of another company move to it.
+    if (!multi)
+        return;
+    db::Query lines(&hub.ZivaraLocal);
+    if (!lines.open(u"select * from itbalcao where Empresa<>'' and Empresa<>"_s + db::quote(company)
+                    + u" and Tipo='C' order by Empresa, recno"_s))
+        return;
+    const QString text = u"Laçamento Automático Referente a Venda número:"_s + run.numero + u" Empresa:"_s + company;
+    QString current;
+    QJsonObject doc;
+    QJsonArray linhasEntrada, linhasSaida;
+    double docTotal = 0;
+    auto flush = [&] {
+        if (current.isEmpty())
+            return;
+        QJsonObject entrada = doc[u"entrada"_s].toObject(), saida = doc[u"saida"_s].toObject();
+        entrada[u"Total"_s] = docTotal;
+        saida[u"Total"_s] = docTotal;
+        doc[u"entrada"_s] = entrada;
+        doc[u"saida"_s] = saida;
+        doc[u"linhasEntrada"_s] = linhasEntrada;
+        doc[u"linhasSaida"_s] = linhasSaida;
+        s.internos << doc;
+        doc = {};
+        linhasEntrada = linhasSaida = {};
+        docTotal = 0;
+    };
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString other = lines.textOf(u"Empresa"_s);
+        if (other != current) {
+            flush();
+            current = other;
+            const QString ei = data::moduleOf(hub).GeraNumero(other, data::kind::InternalEntry, u"Venda"_s, s.tillNumber);
+            const QString si = data::moduleOf(hub).GeraNumero(other, data::kind::InternalExit, u"Venda"_s, s.tillNumber);
+            RowValues header{{u"Data"_s, dateValue(day)}, {u"Cliente"_s, customer}, {u"Vendedor"_s, seller},
+                             {u"operador"_s, nickname}};
+            RowValues entrada = header, saida = header;
+            entrada[u"Empresa"_s] = company;
+            entrada[u"Numero"_s] = ei;
+            entrada[u"Tipo"_s] = u"4"_s;
+            entrada[u"Observacao"_s] = text;
+            saida[u"Empresa"_s] = other;
+            saida[u"Numero"_s] = si;
+            saida[u"Tipo"_s] = u"5"_s;
+            saida[u"Observacao"_s] = u"\r\n"_s + text;
+            doc[u"entrada"_s] = entrada;
+            doc[u"saida"_s] = saida;
+        }
+        RowValues line;
+        for (const char* c : {"Codigo", "Descricao", "Detalhada", "CodigoFornecedor", "ClassificacaoFiscal", "Unidade"})
+            line[QLatin1String(c)] = lines.textOf(QLatin1String(c));
+        for (const char* c : {"PrecoVenda", "Qtde", "Total"})
+            line[QLatin1String(c)] = lines.fieldByName(QLatin1String(c)).asFloat();
+        line[u"Data"_s] = dateValue(day);
+        docTotal += lines.fieldByName(u"Total"_s).asFloat();
+        RowValues le = line, ls = line;
+        le[u"Numero"_s] = doc[u"entrada"_s].toObject()[u"Numero"_s];
+        le[u"Empresa"_s] = company;
+        le[u"Tipo"_s] = u"4"_s;
+        ls[u"Numero"_s] = doc[u"saida"_s].toObject()[u"Numero"_s];
+        ls[u"Empresa"_s] = other;
+        ls[u"Tipo"_s] = u"5"_s;
+        linhasEntrada << le;
+        linhasSaida << ls;
+    }
+    flush();
+}
+
+// ============================================================ the lines
+
+void LancarDetalhe(TBalcao& b, SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const bool byProduct = hub.HasLocalOption(u"ComissaoProduto"_s);
+    const bool fuel = b.PnPetrax->isVisibleTo(&b);
+    const QDate day = serverDate(hub);
+
+    db::Query it(&hub.ZivaraLocal);
+    if (!it.open(u"select * from itbalcao order by "_s + orderColumn(counterModule().config.OrdemProdutos)))
+        throw db::Error("itbalcao: the sale's lines cannot be read");
+    // The serials typed for the lines, read once: (code, line) -> serials in
+    // serial order.
+    QHash<QString, QStringList> serialsOfLine;
+    {
+        db::Query serials(&hub.Tmp);
+        if (serials.open(u"select codigo, registro, CodigoFornecedor from serialtmp order by codigofornecedor"_s))
+            for (serials.first(); !serials.eof(); serials.next())
+                serialsOfLine[serials.field(0).asString().trimmed() + u'\n' + serials.field(1).asString()]
+                    << serials.field(2).asString();
+    }
+
+    for (it.first(); !it.eof(); it.next()) {
+        const bool returned = it.textOf(u"Tipo"_s) == u"D"_s;
+        const bool cancelled = it.textOf(u"Imprimiu"_s) == u"E"_s;
+        if (cancelled && !paf)
+            continue;
+        const QString codigo = it.textOf(u"Codigo"_s);
+        const double qtde = it.fieldByName(u"Qtde"_s).asFloat();
+        const QString lineCompany = it.textOf(u"Empresa"_s);
+        if (!returned && !cancelled)
+            s.estoque << QJsonObject{{u"codigo"_s, codigo},
+                                     {u"empresa"_s, multi ? (lineCompany.isEmpty() ? s.empresa : lineCompany) : QString()},
+                                     {u"qtde"_s, qtde}};
+        if (fuel && !returned && !cancelled) {
+            const double preco = it.fieldByName(u"PrecoVenda"_s).asFloat();
+            const double total = it.fieldByName(u"Total"_s).asFloat();
+            s.combustivel << QJsonObject{{u"tanque"_s, it.textOf(u"Tanque"_s)}, {u"bico"_s, it.textOf(u"Bico"_s)},
+                                         {u"qtde"_s, qtde}, {u"preco"_s, preco}, {u"total"_s, total},
+                                         {u"litros"_s, preco > 0 ? shell::TruncateToDecimals(total / preco) : 0.0}};
+        }
+
+        // Seller and commission.
+        QString seller = it.textOf(u"Vendedor"_s);
+        double comissao = 0, vlComissao = 0;
+        if (s.totalDevolucao != 0) {
+            seller.clear();
+        } else if (byProduct) {
+            if (seller.isEmpty())
+                seller = s.vendedor;
+            comissao = it.fieldByName(u"Comissao"_s).asFloat();
+            vlComissao = it.fieldByName(u"VlComissao"_s).asFloat();
+        }
+
+        RowValues row{{u"Numero"_s, s.numero}, {u"Empresa"_s, s.empresa}, {u"Data"_s, dateValue(day)},
+                      {u"Codigo"_s, codigo}, {u"Descricao"_s, noQuotes(it.textOf(u"Descricao"_s))},
+                      {u"ClassificacaoFiscal"_s, it.textOf(u"ClassificacaoFiscal"_s)},
+                      {u"SitTrib"_s, it.textOf(u"SitTrib"_s)}, {u"Unidade"_s, it.textOf(u"Unidade"_s)},
+                      {u"Vendedor"_s, seller}, {u"Comissao"_s, comissao}, {u"VlComissao"_s, vlComissao}};
+        for (const char* c : {"PrecoVenda", "Icms", "ReducaoBase", "Desconto", "Acrescimo", "VlDesconto", "VlAcrescimo"})
+            row[QLatin1String(c)] = it.fieldByName(QLatin1String(c)).asFloat();
+        const QString detalhada = noQuotes(it.textOf(u"Detalhada"_s));
+
+        // One row per serial number, in serial order.
+        const QStringList lineSerials = serialsOfLine.value(codigo.trimmed() + u'\n' + it.textOf(u"Recno"_s));
+        if (!lineSerials.isEmpty() && !returned && !cancelled) {
+            for (const QString& serial : lineSerials) {
+                RowValues r = row;
+                r[u"Tipo"_s] = u"1"_s;
+                r[u"CodigoFornecedor"_s] = serial;
+                r[u"Detalhada"_s] = detalhada;
+                r[u"Total"_s] = row[u"PrecoVenda"_s];
+                r[u"Qtde"_s] = 1.0;
+                s.vendadet.push_back(r);
+                s.series << serial;
+            }
+            continue;
+        }
+        row[u"Tipo"_s] = returned ? u"X"_s : cancelled ? u"R"_s : u"1"_s;
+        row[u"CodigoFornecedor"_s] = it.textOf(u"CodigoFornecedor"_s);
+        row[u"Detalhada"_s] = detalhada + (returned ? u" [Troca]"_s : cancelled ? u" [Excluido]"_s : QString());
+        row[u"Total"_s] = it.fieldByName(u"Total"_s).asFloat();
+        row[u"Qtde"_s] = qtde;
+        for (const char* c : {"totalizador", "indicador_cancelado", "indic_arrend_truc", "indic_producao"})
+            row[QLatin1String(c)] = it.textOf(QLatin1String(c));
+        for (const char* c : {"qtd_cancelado", "valor_cancelado", "canc_acres_item"})
+            row[QLatin1String(c)] = it.fieldByName(QLatin1String(c)).asFloat();
+        s.vendadet.push_back(row);
+    }
+    if (!s.combustivel.isEmpty())
+        s.moviment = {{u"Numero"_s, s.numero}, {u"operador"_s, s.operador}, {u"Funcionario"_s, s.vendedor},
+                      {u"Data"_s, dateValue(day)}, {u"Cliente"_s, s.cliente}, {u"Empresa"_s, s.empresa},
+                      {u"Cupom"_s, s.cupom}, {u"Tipo"_s, u"1"_s}};
+}
+
+// ============================================================ the receivables
+
+void LancarRecPag(TBalcao& b, SalePosting& s)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const bool allRows = counterModule().config.EnviarPagamentosAvista;
+    const QString cardAccount = hub.setting(u"CartaoPrincipal"_s).trimmed();
+    const QString operador = s.operador + (s.tillNumber.isEmpty() ? QString() : u"("_s + s.tillNumber + u")"_s);
+    const QJsonValue day = dateValue(serverDate(hub));
+    const QString moment = workingMoment(hub);
+    db::Query q(&hub.Tmp);
+    if (!hub.OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
+        return;
+    for (q.first(); !q.eof(); q.next()) {
+        const double real = shell::ParseFloatText(q.textOf(u"ValorReal"_s));
+        const bool paid = real > 0;
+        const QString documento = s.numero + q.textOf(u"Documento"_s);
+        const QString forma = q.textOf(u"FormaPagamento"_s);
+        const double previsto = q.fieldByName(u"ValorPrevisto"_s).asFloat();
+        const QDate due = q.fieldByName(u"DaTaVencimento"_s).asDate();
+        if (allRows || !paid) {
+            RowValues r{{u"Documento"_s, documento}, {u"Empresa"_s, s.empresa}, {u"DataDocumento"_s, day},
+                        {u"Cliente"_s, s.cliente}, {u"Tipo"_s, paid ? u"4"_s : u"2"_s},
+                        {u"CustoPrincipal"_s, hub.setting(u"VendaCustoPrincipal"_s)},
+                        {u"CustoSecundario"_s, hub.setting(u"VendaCustoSecundario"_s)},
+                        {u"Historico"_s, q.textOf(u"Historico"_s) + s.numero}, {u"FormaPagamento"_s, forma},
+                        {u"Datavencimento"_s, dateValue(due)},
+                        {u"NumeroDocumento"_s, q.textOf(u"NumeroDocumento"_s)},
+                        {u"TipoLancamento"_s, u"NORMAL"_s},
+                        {u"Conciliado"_s, forma == u"DINHEIRO"_s ? u"SIM"_s : u"NÃO"_s},
+                        {u"ClienteConta"_s, q.textOf(u"ClienteConta"_s)}, {u"ValorPrevisto"_s, previsto},
+                        {u"Operador"_s, operador}, {u"DataHoraAtualizado"_s, moment}};
+            if (paid) {
+                r[u"DataPagamento"_s] = dateValue(q.fieldByName(u"DataPagamento"_s).asDate());
+                r[u"ValorReal"_s] = real;
+            }
+            s.recpag.push_back(r);
+        }
+        const double fee = q.hasField(u"taxacartao"_s) ? q.fieldByName(u"taxacartao"_s).asFloat() : 0;
+        if (fee > 0 && !cardAccount.isEmpty())
+            s.cartoes << QJsonObject{{u"documento"_s, documento}, {u"cliente"_s, s.cliente}, {u"forma"_s, forma},
+                                     {u"vencimento"_s, q.textOf(u"DaTaVencimento"_s)},
+                                     {u"conta"_s, q.textOf(u"ClienteConta"_s)},
+                                     {u"taxa"_s, q.textOf(u"taxacartao"_s)},
+                                     {u"valor"_s, q.textOf(u"ValorPrevisto"_s)}};
+    }
+    q.close();
+}
+
+// ============================================================ the whole record
+
+CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString& kind, double total, double vale)
+{
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    PaymentPanel* p = PaymentPanel::of(b);
+    CashBookPosting c;
+    c.kind = kind;
+    c.total = total;
+    for (int slot = 1; slot <= 4; ++slot)
+        c.pagamentos[size_t(slot - 1)] = slotAmount(cf, slot);
+    c.desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
+    for (int slot = 2; slot <= 4 && p; ++slot)
+        c.formas[size_t(slot - 2)] = p->formaCombo(slot)->currentText();
+    c.totalDevolucao = b.ExchangeRunningTotal;
+    c.valeTroca = vale;
+    c.troco = p ? shell::ParseFloatText(p->TextoTroco) : 0;
+    c.saleNumber = s.numero;
+    c.customer = s.cliente;
+    c.seller = s.vendedor;
+    c.tillNumber = s.tillNumber;
+    return c;
+}
+
+SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
+{
+    shell::TFormDazivid& hub = b.hub();
+    const CounterModule& m = counterModule();
+    SalePosting s;
+    LancarVenda(b, run, s);
+    LancarDetalhe(b, s);
+
+    PaymentPanel* p = PaymentPanel::of(b);
+    const double net = b.SaleRunningTotal - b.ExchangeRunningTotal;
+    s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
+    if (!s.detalhado && net > 0) {
+        bool exception = false;
+        const QString excecao = m.config.PagamentoExcessao;
+        for (int slot = 2; slot <= 4 && p; ++slot)
+            if (!excecao.isEmpty() && p->formaCombo(slot)->currentText() == excecao
+                && shell::ParseFloatText(p->valor(slot)->text()) > 0.001)
+                exception = true;
+        if (m.config.LancarAutomatico || exception)
+            LancarRecPag(b, s);
+    }
+    s.materiaPrima = m.options.caixabaixamateriaprima;
+    if (s.materiaPrima)
+        s.numerosMateriaPrima = data::moduleOf(hub).NumerosMateriaPrima(rawMaterialLines(s));
+
+    auto cash = [&](const QString& kind, double total, double vale) { return cashBookPosting(b, s, kind, total, vale); };
+    s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
+    if (s.lancarCaixa)
+        s.caixa = cash(u"PRODUTO"_s, b.SaleRunningTotal, 0);
+    s.valeTroca = run.ValeTroca > 0;
+    if (s.valeTroca) {
+        s.vale = cash(u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
+        // The first call zeroes the block's discount: the voucher's rows carry 0.
+        s.vale.desconto = 0;
+    }
+    s.devolucao = b.ExchangeRunningTotal > 0.0000001;
+    if (s.devolucao) {
+        s.devolucoes = returnedLines(hub);
+        s.numeroDevolucao = data::moduleOf(hub).GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);
+    }
+    return s;
+}
+
+// ============================================================ writing
+
+bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
+{
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    // A table is built by its first open, which ends any transaction: the
+    // tables of the posting are opened once before the first one begins.
+    static QSet<QString> ready;
+    for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
+                          "moviment", "envelope", "kitprima", "fornec", "vendedor"}) {
+        const QString table = QLatin1String(t);
+        const QString key = hub.ZivaraRede.database + u'.' + table;
+        if (ready.contains(key))
+            continue;
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
+            ready.insert(key);
+    }
+    // What asks the printer or draws a number goes before the transaction:
+    // the printer's counters of the fiscal rows, the raw-material exits'
+    // numbers (a record laid out by an older run has none), the returned
+    // lines of such a record.
+    const fiscal::CaixaPafReadings paf =
+        s.lancarCaixa || s.valeTroca ? fiscal::LeituraCaixaPAF(hub) : fiscal::CaixaPafReadings();
+    QStringList rawMaterialNumbers = s.numerosMateriaPrima;
+    QJsonArray returned = s.devolucoes;
+    try {
+        if (s.materiaPrima && rawMaterialNumbers.isEmpty())
+            rawMaterialNumbers = dm.NumerosMateriaPrima(rawMaterialLines(s));
+        if (s.devolucao && returned.isEmpty())
+            returned = returnedLines(hub);
+    } catch (const db::Error& e) {
+        dm.lastWriteError = QString::fromUtf8(e.what());
+        hub.WriteAuditLog(u"VENDA"_s, dm.lastWriteError);
+        if (error)
+            *error = dm.lastWriteError;
+        return false;
+    }
+    bool ok = data::WriteTransaction::run(dm, u"VENDA"_s, [&](data::WriteStatements& w) {
+        if (s.documentoExistente) {
+            // A forecourt sale or captured service orders: their documents
+            // take the coupon first; nothing when the ending was written.
+            if (!beginExistingDocumentEnding(w, s))
+                return;
+        } else {
+            // A retry after a commit that the program did not see through. A
+            // plain read: only this workstation posts this number, and a locking
+            // read would lock the gap the other tills insert their sales into.
+            db::Query there(&w.connection());
+            if (!there.open(u"select recno from venda where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s
+                            + db::quote(s.numero) + u" limit 1"_s)) {
+                w.fail(there.lastErrorText());
+                return;
+            }
+            if (!there.isEmpty())
+                return;
+
+            // The header.
+            w.exec(insertSql(u"venda"_s, s.venda));
+        }
+        db::crashPoint("venda.header");
+
+        // The lines and the serials (the stock is moved last).
+        w.insertRows(u"vendadet"_s, s.vendadet);
+        if (!s.series.isEmpty()) {
+            QStringList serials;
+            for (const QString& serial : s.series)
+                serials << db::quote(serial);
+            w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
+        }
+
+        // The fuel: the tank and the pump's meter move by relative updates.
+        for (const QJsonValue& v : s.combustivel) {
+            const QJsonObject f = v.toObject();
+            const QString bico = f[u"bico"_s].toString();
+            const double litros = f[u"litros"_s].toDouble();
+            w.exec(u"update tanque set Ocupacao=Ocupacao-"_s + db::sqlNumber(f[u"qtde"_s].toDouble())
+                   + u" where Nome="_s + db::quote(f[u"tanque"_s].toString()));
+            if (!w.ok())
+                return;
+            db::Query pump(&w.connection());
+            if (!pump.open(u"select MarcaLitros from bomba where Nome="_s + db::quote(bico) + u" limit 1 for update"_s)) {
+                w.fail(pump.lastErrorText());
+                return;
+            }
+            if (pump.isEmpty())
+                continue;
+            const double start = pump.field(0).asFloat();
+            RowValues mv = s.moviment;
+            mv[u"Bomba"_s] = bico;
+            mv[u"Tanque"_s] = f[u"tanque"_s];
+            mv[u"PrecoLitro"_s] = f[u"preco"_s];
+            mv[u"TotalLitros"_s] = litros;
+            mv[u"Total"_s] = f[u"total"_s];
+            mv[u"InicioLitros"_s] = start;
+            mv[u"FimLitros"_s] = start + litros;
+            w.exec(insertSql(u"moviment"_s, mv));
+            w.exec(u"update bomba set MarcaLitros=coalesce(MarcaLitros,0)+"_s + db::sqlNumber(litros)
+                   + u" where Nome="_s + db::quote(bico));
+        }
+
+        // The documents that move another company's goods.
+        for (const QJsonValue& v : s.internos) {
+            const QJsonObject d = v.toObject();
+            w.exec(insertSql(u"venda"_s, d[u"entrada"_s].toObject()));
+            w.insertRows(u"vendadet"_s, rowsFromJson(d[u"linhasEntrada"_s]));
+            w.exec(insertSql(u"venda"_s, d[u"saida"_s].toObject()));
+            w.insertRows(u"vendadet"_s, rowsFromJson(d[u"linhasSaida"_s]));
+            w.exec(u"update venda set destinatario="_s + sqlValue(d[u"saida"_s].toObject()[u"Numero"_s])
+                   + u" where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s + db::quote(s.numero));
+        }
+        db::crashPoint("venda.lines");
+        if (!w.ok())
+            return;
+
+        // The receivables and the card fees. The coupon's number goes into
+        // the history of every receivable of the sale: written with the rows
+        // when they are all the sale's own, else by one update after the
+        // card fees.
+        const QString coupon = s.cupom.trimmed();
+        const bool couponInRows = !coupon.isEmpty() && !s.documentoExistente && s.cartoes.isEmpty();
+        if (couponInRows) {
+            std::vector<RowValues> rows = s.recpag;
+            for (RowValues& r : rows) {
+                const QJsonValue h = r[u"Historico"_s];
+                r[u"Historico"_s] = (h.isString() ? h.toString() : QString()) + u" CP="_s + coupon;
+            }
+            w.insertRows(u"recpag"_s, rows);
+        } else {
+            w.insertRows(u"recpag"_s, s.recpag);
+        }
+        for (const QJsonValue& v : s.cartoes) {
+            const QJsonObject c = v.toObject();
+            if (w.ok()
+                && !dm.LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
+                                                          c[u"cliente"_s].toString(), c[u"forma"_s].toString(),
+                                                          c[u"vencimento"_s].toString(), c[u"conta"_s].toString(),
+                                                          c[u"taxa"_s].toString(), c[u"valor"_s].toString()))
+                w.fail(dm.lastWriteError);
+        }
+        if (!coupon.isEmpty() && !couponInRows)
+            w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(coupon)
+                   + u") where Documento like "_s + db::quote(db::likeEscape(s.numero) + u"%"_s)
+                   + (hub.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and empresa="_s + db::quote(s.empresa) : QString()));
+        db::crashPoint("venda.ledger");
+        if (!w.ok())
+            return;
+
+        // Raw materials, the cash book, the envelope, the returns.
+        QStringList drawn = rawMaterialNumbers;
+        if (s.materiaPrima
+            && !dm.BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
+            w.fail(dm.lastWriteError);
+        db::crashPoint("venda.rawmaterials");
+        if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa, paf))
+            w.fail(dm.lastWriteError);
+        if (!s.envelope.isEmpty())
+            w.exec(u"update envelope set numerovenda="_s + db::quote(s.numero) + u" where numero="_s
+                   + db::quote(s.envelope));
+        if (w.ok() && s.devolucao) {
+            pos::ReturnPosting r{s.empresa, s.tillNumber, s.cliente, s.vendedor, s.numero, s.totalDevolucao,
+                                 s.numeroDevolucao};
+            if (LancarDevolucao(hub, r, returned).isEmpty())
+                w.fail(dm.lastWriteError);
+        }
+        if (w.ok() && s.valeTroca && !LancarCaixa(hub, s.vale, paf))
+            w.fail(dm.lastWriteError);
+        db::crashPoint("venda.cashbook");
+        if (!w.ok())
+            return;
+
+        // The stock last: every till selling the same products waits on
+        // these rows, so they are held from here to the commit only.
+        if (!s.estoque.isEmpty())
+            w.exec(stockUpdate(s.estoque));
+        if (!w.ok())
+            return;
+        hub.WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + s.numero + u"]"_s);
+        db::crashPoint("venda.commit");
+    });
+    if (error)
+        *error = dm.lastWriteError;
+    return ok;
+}
+
+// ============================================================ the pending mark
+
+bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& s, const QString& phase)
+{
+    // The mark reaches the disk before an act that its retry could neither
+    // take back nor tell from the mark before it: the printer's close, and a
+    // detailed payment given. Any other phase, lost with the machine, leaves
+    // the mark before it, whose retry asks the printer, finds the sale
+    // stored and ends the same way.
+    const bool durable = phase == u"closing"_s || (phase == u"vouchers"_s && s.detalhado);
+    const auto durability = durable ? data::PendingMark::Durability::Durable : data::PendingMark::Durability::Kept;
+    return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase, durability);
+}
+
+bool readPendingMark(shell::TFormDazivid& hub, SalePosting& s, QString& phase)
+{
+    QJsonObject record;
+    if (!data::PendingMark(postingPendingMarkPath(hub)).read(record, phase) || record[u"numero"_s].toString().isEmpty())
+        return false;
+    s = salePostingFromJson(record);
+    return true;
+}
+
+void removePendingMark(shell::TFormDazivid& hub) { data::PendingMark(postingPendingMarkPath(hub)).remove(); }
+
+} // namespace pos::internal

@@ -1,0 +1,126 @@
+#pragma once
+// The posting of a till sale. Everything the sale writes on the network
+// database (header, lines, stock, serials, fuel, inter-company documents,
+// receivables, card fees, raw materials, returns, cash book) is laid out
+// first, while the counter asks and prints what it must, into one plain
+// record; the record is kept in the workstation's pending mark before the
+// coupon is closed, and written in one transaction. A retry (the next F2 or
+// the next start of the counter) writes the same record again: the sale's
+// number and coupon are those of the first attempt.
+#include "pos/payment/pagamento.h"
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <vector>
+
+namespace shell {
+class TFormDazivid;
+}
+namespace pos {
+struct ReturnPosting;
+}
+
+namespace pos::internal {
+
+class TBalcao;
+struct FinishingRun;
+
+// One row to insert: column -> value (text, number, or null).
+using RowValues = QJsonObject;
+
+struct SalePosting {
+    QString numero;             // LastBuy
+    QString empresa;
+    QString cupom;              // the coupon number written into the sale
+    QString operador;           // the user's nickname (audit rows)
+    RowValues venda;            // the header
+    std::vector<RowValues> vendadet;
+    // Stock: {codigo, empresa (empty: any), qtde}.
+    QJsonArray estoque;
+    QStringList series;         // serials leaving `serie`
+    // Fuel lines: {tanque, bico, litros, qtde, preco, total}.
+    QJsonArray combustivel;
+    RowValues moviment;         // the common columns of the fuel movements
+    // Inter-company documents: {entrada: RowValues, saida: RowValues,
+    // linhasEntrada: [RowValues], linhasSaida: [RowValues]}.
+    QJsonArray internos;
+    std::vector<RowValues> recpag;
+    // Card fees: {documento, cliente, forma, vencimento, conta, taxa, valor}.
+    QJsonArray cartoes;
+    bool materiaPrima = false;
+    // The raw-material exits' numbers, drawn before the posting.
+    QStringList numerosMateriaPrima;
+    bool lancarCaixa = false;
+    CashBookPosting caixa;
+    bool valeTroca = false;
+    CashBookPosting vale;
+    bool devolucao = false;
+    QString numeroDevolucao;    // drawn before the posting
+    // The returned lines (`itbalcao` Tipo "D"), as returnedLines gives them.
+    QJsonArray devolucoes;
+    QString tillNumber, cliente, vendedor;
+    double totalDevolucao = 0;
+    QString envelope;
+    bool detalhado = false;     // the payment-split dialog writes the ledger
+    // The ending of documents stored before the payment: a forecourt sale
+    // (table "venda") or captured service orders ("os", `documentos` their
+    // numbers). No sale is written: the ledger and cash rows take the
+    // document's number, the coupon number goes into the documents, and the
+    // forecourt frees the nozzle that holds the sale.
+    bool documentoExistente = false;
+    QString tabelaDocumento;
+    QStringList documentos;
+};
+
+QJsonObject toJson(const SalePosting& posting);
+SalePosting salePostingFromJson(const QJsonObject& json);
+
+// ------------------------------------------------------------ laying out
+// The sale header and the inter-company documents (the numbers these need
+// are drawn here, before any transaction).
+void LancarVenda(TBalcao& counter, const FinishingRun& run, SalePosting& posting);
+// The sale lines, stock, serials and fuel rows.
+void LancarDetalhe(TBalcao& counter, SalePosting& posting);
+// The receivables of the instalment table and the card fees.
+void LancarRecPag(TBalcao& counter, SalePosting& posting);
+// The whole posting of the sale in progress, laid out from the counter.
+SalePosting prepareSalePosting(TBalcao& counter, const FinishingRun& run);
+// The cash-book rows of the record's sale as the counter's payment block
+// and panel hold them.
+CashBookPosting cashBookPosting(TBalcao& counter, const SalePosting& posting, const QString& kind, double total,
+                                double valeTroca);
+
+// The returned lines of the sale in progress (`itbalcao` Tipo "D"), in the
+// counter's order; throws db::Error when they cannot be read.
+QJsonArray returnedLines(shell::TFormDazivid& hub);
+// The return of those lines: the "DV" document, its stock and cash row
+// (pos::LancarDevolucao over lines laid out before).
+QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& posting, const QJsonArray& lines);
+
+// ------------------------------------------------------------ writing
+// Writes the record in one transaction (one retry after a deadlock); a
+// sale already stored under the number is not written again. A failure is
+// audited after the rollback and returned (the reason in `error`).
+bool postSale(shell::TFormDazivid& hub, const SalePosting& posting, QString* error = nullptr);
+
+// ------------------------------------------------------------ the pending mark
+// The mark holds the record of a sale whose coupon is being closed or was
+// closed and whose road did not end. `phase` is "closing" (the printer was
+// asked to close the coupon; whether it did is asked of it), "posting"
+// (coupon closed, not committed yet), "payment" (posted, the detailed
+// payment still to be given) or "vouchers" (posted and paid; the card
+// vouchers, prints and clearing of the counter follow).
+bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& posting, const QString& phase);
+bool readPendingMark(shell::TFormDazivid& hub, SalePosting& posting, QString& phase);
+void removePendingMark(shell::TFormDazivid& hub);
+
+// Writes the sale of a pending mark and clears the counter; false when there
+// is no mark. A "closing" mark is settled first: posted when the printer
+// closed its coupon, cancelled as an open coupon when it did not, kept when
+// the printer cannot tell. The pay key runs it before a new sale, the
+// counter's start after its check of an open coupon (`atStart`: a sale
+// waiting for its detailed payment is left to the pay key, which opens the
+// dialog again).
+bool finishPendingSale(TBalcao& counter, bool atStart = false);
+
+} // namespace pos::internal

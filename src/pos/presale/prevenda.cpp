@@ -1,0 +1,445 @@
+// The budget and the pre-sale of the counter: the sale in progress and its
+// payment plan stored for later, the header and its lines in one write.
+#include "pos/presale/prevenda.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/capture/capturar.h"
+#include "pos/payment/pagamento.h"
+#include "pos/payment/previa.h"
+#include "pos/receipts/notavenda.h"
+#include "pos/counter/teclas.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QJsonValue>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+QString company(const TBalcao& b) { return b.hub().setting(u"EmpresaPadrao"_s); }
+bool pafEdition(const TBalcao& b) { return b.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+QString sqlDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
+
+[[noreturn]] void refuse(TBalcao& b, const QString& text, QWidget* focus, const QString& caption = u"Atenção"_s)
+{
+    ui::ShowMessageBox(nick(b, text), caption, u"OK"_s, 0, ui::clRed);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    ui::quietAbort();
+}
+
+// The release panel in front stops the operation on its nickname field.
+void stopForReleasePanel(TBalcao& b)
+{
+    if (!b.PnExcluir->isVisible())
+        return;
+    if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
+        user->setFocus(Qt::OtherFocusReason);
+    ui::quietAbort();
+}
+
+bool exists(TBalcao& b, const QString& sql)
+{
+    db::Query q;
+    return b.hub().OpenQueryRetrying(q, b.hub().ZivaraRede, sql + u" limit 1"_s, false) && !q.isEmpty();
+}
+
+bool budgetExists(TBalcao& b, const QString& number)
+{
+    return exists(b, u"select recno from os where Empresa="_s + db::quote(company(b)) + u" and Numero="_s
+                         + db::quote(number));
+}
+
+// The rows of the sale in progress, each column by name (lower case).
+struct ItemRow {
+    QHash<QString, QJsonValue> values;
+    QJsonValue operator[](const char* name) const { return values.value(QString::fromLatin1(name).toLower()); }
+    QString text(const char* name) const { return (*this)[name].toString(); }
+};
+
+std::vector<ItemRow> saleItems(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    if (b.CaixaDb()->ItBalcao.isOpen() && (b.CaixaDb()->ItBalcao.state() == db::DatasetState::Edit
+                                           || b.CaixaDb()->ItBalcao.state() == db::DatasetState::Insert))
+        b.CaixaDb()->ItBalcao.post();
+    std::vector<ItemRow> rows;
+    db::Query q;
+    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
+        return rows;
+    const QStringList names = q.fieldNames();
+    for (q.first(); !q.eof(); q.next()) {
+        ItemRow r;
+        for (const QString& name : names) {
+            const db::Field f = q.fieldByName(name);
+            QJsonValue v;
+            if (f.isNull())
+                v = QJsonValue::Null;
+            else if (f.kind() == db::FieldKind::Integer || f.kind() == db::FieldKind::Float)
+                v = f.asFloat();
+            else
+                v = f.asString();
+            r.values.insert(name.toLower(), v);
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The counter after a stored document: the next sale, the entry field.
+void nextSale(TBalcao& b)
+{
+    shell::TFormDazivid& hub = b.hub();
+    b.LimparDados();
+    const QString mode = b.TipoAtendimento->text();
+    if (mode.startsWith(u'B') || mode.startsWith(u'C'))
+        hub.OpenQueryRetrying(b.CaixaDb()->ItBalcao, hub.ZivaraLocal,
+                              u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
+                                  + counterModule().config.OrdemProdutos,
+                              true);
+    b.refreshGrid();
+    focusEntry(b);
+}
+
+void writeFailed(TBalcao& b, const QString& what)
+{
+    ui::ShowMessageBox(nick(b, u", Não foi possível gravar "_s + what
+                                   + u". Nada foi gravado, tente novamente !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    ui::quietAbort();
+}
+
+} // namespace
+
+QString minasNumber(const QString& number) { return u"OR-"_s + QString(number).remove(u"OR-0"_s).trimmed(); }
+
+// ============================================================ the budget
+
+void BtOrcamentoClick(TBalcao& b, bool fromPreview)
+{
+    if (!b.CaixaDb())
+        return;
+    shell::TFormDazivid& hub = b.hub();
+    PaymentPanel* pay = PaymentPanel::of(b);
+    PreviewPanel* preview = PreviewPanel::of(b);
+    const CounterSettings& config = counterModule().config;
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    // 1. 2.
+    if (pay)
+        pay->noteAttached = false;
+    stopForReleasePanel(b);
+    // 3.
+    if (fromPreview) {
+        if (preview->PreviaPagamento->toPlainText().isEmpty()) {
+            ui::ShowMessageBox(u"Não é possível Gerar Orçamento sem Gerar a Previa Primeiro !!! Verifique !!!"_s,
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+            preview->SigaPrevia->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+    } else {
+        storeTypedAmounts(b);
+        auto amount = [&cf](int slot) {
+            return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0.0;
+        };
+        QStringList lines;
+        if (amount(1) > 0)
+            lines << u"Dinheiro: "_s + shell::FormatNumberText(amount(1), decimals(hub));
+        for (int slot = 2; slot <= 4; ++slot)
+            if (amount(slot) > 0)
+                lines << pay->formaCombo(slot)->currentText() + u": "_s
+                             + shell::FormatNumberText(amount(slot), decimals(hub));
+        preview->PreviaPagamento->setPlainText(lines.join(u'\n'));
+    }
+    // 4.
+    if (pay)
+        pay->PnMemoBalcao->clear();
+    b.PnPrevia->hide();
+    b.PnForma->hide();
+    b.SomaTotal();
+
+    // 5. 6. The header.
+    const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0.0;
+    const double total = b.SaleRunningTotal - desconto;
+    const QString seller = b.NomeVendedor->text().trimmed();
+    const bool commissionPerLine = hub.HasLocalOption(u"ComissaoProduto"_s);
+    double commission = 0;
+    if (!commissionPerLine) {
+        db::Query q;
+        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                  u"select Percentual from vendedor where Empresa="_s + db::quote(company(b))
+                                      + u" and Nome="_s + db::quote(seller) + u" limit 1"_s,
+                                  false)
+            && !q.isEmpty())
+            commission = q.field(0).asFloat();
+    }
+    // 7. The number: a captured budget stored again keeps its number and
+    // date while no budget holds them; otherwise one is drawn before the
+    // write.
+    QDate date = serverDate(hub);
+    QString number;
+    const QString captured = captureValues().DocumentoCapturado.trimmed();
+    const QString till = b.tillNumber();
+    if (!captured.isEmpty() && !config.convorcsemapagar) {
+        number = captured;
+        if (budgetExists(b, number))
+            number = data::moduleOf(hub).GeraNumero(company(b), pafEdition(b) ? u"DAV"_s : u"OR"_s, u"os"_s, till);
+        else if (const QDate kept = shell::ParseDateText(captureValues().DataCapturada); kept.isValid())
+            date = kept;
+    } else {
+        number = data::moduleOf(hub).GeraNumero(company(b), u"DAV"_s, u"Os"_s, till);
+    }
+    if (number.isEmpty())
+        writeFailed(b, u"o Orçamento"_s);
+    hub.setSetting(u"LastBuy"_s, number);
+
+    data::RowValues header{{u"Numero"_s, number},
+                           {u"Empresa"_s, company(b)},
+                           {u"Cliente"_s, b.NomeCliente->text().trimmed()},
+                           {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s).trimmed()},
+                           {u"Data"_s, sqlDate(date)},
+                           {u"Tipo"_s, u"3"_s},
+                           {u"Vendedor"_s, seller},
+                           {u"DescontoTotal"_s, desconto},
+                           {u"Total"_s, total},
+                           {u"Placa"_s, hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(u"OR"_s)
+                                            ? minasNumber(number)
+                                            : number}};
+    if (!commissionPerLine && commission != 0) {
+        header.insert(u"Comissao"_s, commission);
+        header.insert(u"VlComissao"_s, shell::RoundToDecimals(commission * total / 100));
+    }
+    // 9. The lines.
+    std::vector<data::RowValues> lines;
+    for (const ItemRow& it : saleItems(b)) {
+        QString detailed = it.text("Detalhada");
+        if (it.text("Tipo") == u"D"_s)
+            detailed += u" [ Troca ]"_s;
+        else if (it.text("Tipo") == u"E"_s)
+            detailed += u" [ Excluido ]"_s;
+        data::RowValues line{{u"Numero"_s, number}, {u"Data"_s, sqlDate(serverDate(hub))}, {u"Detalhada"_s, detailed},
+                             {u"Empresa"_s, company(b)}, {u"Tipo"_s, u"3"_s}};
+        for (const char* column : {"Codigo", "Descricao", "PrecoVenda", "CodigoFornecedor", "ICMS", "Qtde", "Desconto",
+                                   "Acrescimo", "Total", "SitTrib", "Unidade", "ClassificacaoFiscal", "VlDesconto",
+                                   "VlAcrescimo"})
+            line.insert(QString::fromLatin1(column), it[column]);
+        if (commissionPerLine) {
+            line.insert(u"Vendedor"_s, seller);
+            line.insert(u"Comissao"_s, it["Comissao"]);
+            line.insert(u"VlComissao"_s, it["VlComissao"]);
+        }
+        lines.push_back(line);
+    }
+    // 8. 9. One write.
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Orçamento"_s, [&](data::WriteStatements& w) {
+        w.exec(data::insertSql(u"os"_s, header));
+        w.insertRows(u"osdet"_s, lines);
+    });
+    if (!written)
+        writeFailed(b, u"o Orçamento"_s);
+
+    // 10.
+    const QString shown = hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s ? minasNumber(number) : number;
+    hub.setSetting(u"NumeroDocumentoImpresso"_s, shown);
+    ui::ShowMessageBox(nick(b, u", Número do Orçamento = [ "_s + shown + u" ]."_s), u"Atenção"_s, u"ERRO"_s, 0,
+                       ui::clYellow);
+    // 11.
+    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()
+        && ui::ShowMessageBox(nick(b, u", Deseja Imprimir Orçamento ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+               == u"SIM"_s)
+        NotaVenda(b, config.balcaopapel, u"Orçamento"_s, u"OsDet"_s, u"Os"_s);
+    // 12.
+    hub.setSetting(u"NumeroDocumentoImpresso"_s, QString());
+    captureValues().DocumentoCapturado.clear();
+    captureValues().DataCapturada.clear();
+    nextSale(b);
+}
+
+// ============================================================ the pre-sale
+
+void NumeroBalcaoExit(TBalcao& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    const QString typed = p->NumeroBalcao->text().trimmed();
+    if (!typed.isEmpty() && exists(b, u"select recno from transito where Numero="_s + db::quote(typed)))
+        refuse(b, u", Este Número de Nota de Balcão já existe Impossível Duplicar !!!"_s, p->NumeroBalcao,
+               u"Operação Incorreta"_s);
+}
+
+void EnviarCaixaClick(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    shell::TFormDazivid& hub = b.hub();
+    PreviewPanel* p = PreviewPanel::of(b);
+    const CounterSettings& config = counterModule().config;
+    db::Query& cf = b.CaixaDb()->CfBalcao;
+    if (cf.isOpen() && !cf.isEmpty()) {
+        cf.edit();
+        cf.fieldByName(u"Observacoes"_s).setAsString(p->PreviaObserva->text().trimmed());
+        cf.post();
+    }
+    const QString note = p->PreviaObserva->text().trimmed();
+    // 1. The envelope.
+    const bool envelopes = config.caixanumeroenvelopeobriga;
+    int envelope = 0;
+    if (envelopes) {
+        if (!note.isEmpty()) {
+            bool numeric = false;
+            envelope = note.toInt(&numeric);
+            db::Query q;
+            if (!numeric
+                || !hub.OpenQueryRetrying(q, hub.ZivaraRede,
+                                          u"select usado from envelope where numero="_s + QString::number(envelope)
+                                              + u" limit 1"_s,
+                                          false)
+                || q.isEmpty())
+                refuse(b, u", Número do Envelope não encontrado na Tabela de Envelopes !!!"_s, p->PreviaObserva);
+            if (q.field(0).asString() == u"S"_s)
+                refuse(b, u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p->PreviaObserva);
+        } else {
+            db::Query q;
+            if (hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where tipoproduto='S' limit 1"_s,
+                                      false)
+                && !q.isEmpty())
+                refuse(b, u", Informe qual o número do Envelope !!!"_s, p->PreviaObserva);
+        }
+    }
+    // 2. 3. 4.
+    stopForReleasePanel(b);
+    const std::vector<ItemRow> items = saleItems(b);
+    if (items.empty())
+        refuse(b, u", Não existem itens para Enviar p/ o Caixa !!!"_s, nullptr);
+    const QString typed = p->NumeroBalcao->text().trimmed();
+    if (!typed.isEmpty())
+        NumeroBalcaoExit(b);
+    // 5.
+    if (ui::ShowMessageBox(nick(b, u", Deseja Enviar estes itens para o Caixa ?"_s), u"Responda-me"_s, u"?"_s, 0,
+                           ui::clYellow)
+        != u"SIM"_s)
+        ui::quietAbort();
+    // 6.
+    p->PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals(hub)));
+    // 7. The number, free among the budgets too.
+    const QString kind = pafEdition(b) ? u"PV"_s : u"OR"_s;
+    QString drawn;
+    for (int tries = 0; tries < 100; ++tries) {
+        drawn = data::moduleOf(hub).GeraNumero(company(b), kind, u"transito"_s, b.tillNumber());
+        if (drawn.isEmpty() || !budgetExists(b, drawn))
+            break;
+    }
+    if (drawn.isEmpty())
+        writeFailed(b, u"a Pré-Venda"_s);
+    hub.setSetting(u"LastBuy"_s, drawn);
+    const QString number = typed.isEmpty() ? drawn : typed;
+    // 8. 9.
+    std::array<QDate, 3> dates;
+    for (int slot = 2; slot <= 4; ++slot) {
+        const QString text = p->PreviaData[slot - 2]->text();
+        if (text.isEmpty() || text.at(0) == u' ')
+            continue;
+        QDate d;
+        if (!shell::TryTextToDate(text.trimmed(), d))
+            refuse(b, u", a data inicial para Pagamento está incorreta !!!"_s, p->PreviaData[slot - 2]);
+        dates[slot - 2] = d;
+    }
+    QJsonValue cheque = QJsonValue::Null;
+    if (!p->PreviaCheque->text().trimmed().isEmpty()) {
+        const int n = p->PreviaCheque->text().trimmed().toInt();
+        p->PreviaCheque->setText(QString::number(n));
+        cheque = n;
+    }
+    // 10. The header.
+    auto block = [&cf](const QString& column) {
+        return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(column).asFloat() : 0.0;
+    };
+    const double desconto = block(u"Desconto"_s);
+    data::RowValues header{{u"Numero"_s, number},
+                           {u"Cliente"_s, b.NomeCliente->text().trimmed()},
+                           {u"Data"_s, sqlDate(serverDate(hub))},
+                           {u"Vendedor"_s, b.NomeVendedor->text().trimmed()},
+                           {u"Total"_s, shell::ParseFloatText(b.TotalDisplay->text()) - desconto},
+                           {u"Origem"_s, u"B"_s},
+                           {u"Empresa"_s, company(b)},
+                           {u"Banco"_s, p->PreviaBanco->text()},
+                           {u"Agencia"_s, p->PreviaAgencia->text()},
+                           {u"NumeroCheque"_s, cheque},
+                           {u"NumeroCartao"_s, p->PreviaCartao->text()},
+                           {u"DescontoTotal"_s, desconto},
+                           {u"Desconto"_s, desconto},
+                           {u"Observacoes"_s, note},
+                           {u"TipoVenda"_s, u"Balcão"_s},
+                           {u"FormaPagamento"_s, p->PreviaPagamento->toPlainText().split(u'\n').join(u"\r\n"_s)}};
+    for (int slot = 1; slot <= 4; ++slot)
+        header.insert(u"Pagamento"_s + QString::number(slot), block(u"Pagamento"_s + QString::number(slot)));
+    for (int slot = 2; slot <= 4; ++slot) {
+        const QString n = QString::number(slot);
+        header.insert(u"Forma"_s + n, p->forma(slot)->currentText());
+        header.insert(u"Data"_s + n, dates[slot - 2].isValid() ? QJsonValue(sqlDate(dates[slot - 2])) : QJsonValue());
+        header.insert(u"Q"_s + n, p->PreviaQ[slot - 2]->text().trimmed().toInt());
+    }
+    for (int i = 0; i < 10; ++i) {
+        const QString days = p->Pb[i]->text().trimmed();
+        header.insert(u"P"_s + QString::number(i + 1), days.isEmpty() ? QJsonValue() : QJsonValue(days.toInt()));
+    }
+    // 11. The lines.
+    std::vector<data::RowValues> lines;
+    for (const ItemRow& it : items) {
+        data::RowValues line{{u"Numero"_s, number}, {u"BaseReducao"_s, it["ReducaoBase"]}};
+        for (const char* column : {"Codigo", "Descricao", "Detalhada", "PrecoVenda", "VlDesconto", "VlAcrescimo",
+                                   "CodigoFornecedor", "ICMS", "Qtde", "Total", "Unidade", "Desconto", "Acrescimo",
+                                   "SitTrib", "Comissao", "VlComissao", "Vendedor", "TipoProduto", "TipoPreco",
+                                   "EmpresaBaixa", "Empresa", "FormaPagamento", "ClassificacaoFiscal"})
+            line.insert(QString::fromLatin1(column), it[column]);
+        lines.push_back(line);
+    }
+    // 10. 11. 12. One write; the envelope is claimed in it only while free.
+    bool envelopeTaken = false;
+    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Pré-Venda"_s, [&](data::WriteStatements& w) {
+        if (envelopes && !note.isEmpty()) {
+            if (!w.exec(u"update envelope set usado='S',numeroorcamento="_s + db::quote(number) + u" where numero="_s
+                        + QString::number(envelope) + u" and (usado is null or usado<>'S')"_s))
+                return;
+            if (w.affectedRows() == 0) {
+                envelopeTaken = true;
+                w.fail(u"envelope already used"_s);
+                return;
+            }
+        }
+        w.exec(data::insertSql(u"transito"_s, header));
+        w.insertRows(u"ittrans"_s, lines);
+    });
+    if (envelopeTaken)
+        refuse(b, u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p->PreviaObserva);
+    if (!written)
+        writeFailed(b, u"a Pré-Venda"_s);
+
+    // 13.
+    hub.setSetting(u"NumeroDocumentoImpresso"_s, number);
+    if (config.BalcaoImprimeNota && hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+        NotaBalcao(b, number);
+    // 14.
+    ui::ShowMessageBox(nick(b, u", Número do Orçamento = [ "_s + number + u" ]."_s), u"Atenção"_s, u"ERRO"_s, 0,
+                       ui::clYellow);
+    // 15.
+    p->EnviarCaixa->setEnabled(false);
+    PreviaSaidaClick(b);
+    hub.setSetting(u"NumeroDocumentoImpresso"_s, QString());
+    nextSale(b);
+}
+
+} // namespace pos::internal

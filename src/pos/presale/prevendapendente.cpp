@@ -1,0 +1,200 @@
+// The pending pre-sales of the counter before the Z reduction: each one two
+// days old or more is sold through the cashier's road (its items on a
+// coupon, its own payment plan, the posting), then its coupon cancelled and
+// the sale removed in one write.
+#include "pos/presale/prevendapendente.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/api/panel.h"
+#include "fiscal/api/session.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/capture/capturar.h"
+#include "pos/posting/finalizar.h"
+#include "pos/devices/fiscalfuncoes.h"
+#include "pos/payment/pagamento.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+
+int itemRows(TBalcao& b)
+{
+    db::Query q;
+    return b.hub().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select count(*) from itbalcao"_s, false) && !q.isEmpty()
+               ? int(q.field(0).asInteger())
+               : 0;
+}
+
+// A sale the run leaves posted is named on the screen and in the audit.
+void leftPosted(TBalcao& b, const QString& preSale, const QString& sale)
+{
+    QString coupon;
+    db::Query q;
+    if (b.hub().OpenQueryRetrying(q, b.hub().ZivaraRede,
+                                  u"select CupomFiscal from venda where Empresa="_s
+                                      + db::quote(b.hub().setting(u"EmpresaPadrao"_s)) + u" and Numero="_s
+                                      + db::quote(sale) + u" limit 1"_s,
+                                  false)
+        && !q.isEmpty())
+        coupon = q.field(0).asString();
+    const QString text = u"Pré-Venda ["_s + preSale + u"]: a Venda ["_s + sale + u"] e o Cupom Fiscal ["_s + coupon
+                         + u"] continuam lançados."_s;
+    b.hub().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, text);
+    ui::ShowMessageBox(nick(b, u", "_s + text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+}
+
+// One pre-sale: false ends the run.
+bool cancelPreSale(TBalcao& b, db::Query& list)
+{
+    shell::TFormDazivid& hub = b.hub();
+    TCaixaDb& d = *b.CaixaDb();
+    const QString number = list.fieldByName(u"Numero"_s).asString();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+
+    // 3. Any sale in progress stops the run: its items would be sold and
+    // removed with the pre-sale's.
+    if (itemRows(b) > 0) {
+        ui::ShowMessageBox(nick(b, u", não é possivel capturar este balcão pois existem Itens Pendentes no seu Caixa. "
+                                   u"Conclua primeiro a venda em seu caixa e então volte a capturar o Balcão."_s),
+                           u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    // 4.
+    captureValues().NumeroPreVenda = number;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroPreVendaCapturada = number;
+    hub.WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, u"Pre-Venda Numero = "_s + number);
+
+    // 5. The pre-sale in the counter: its customer, seller, plan and payment.
+    b.NomeCliente->setText(u" "_s + list.fieldByName(u"Cliente"_s).asString());
+    b.NomeVendedor->setText(u" "_s + list.fieldByName(u"Vendedor"_s).asString());
+    if (PaymentPanel* p = PaymentPanel::of(b))
+        p->PnMemoBalcao->setPlainText(list.fieldByName(u"FormaPagamento"_s).asString());
+    db::Query& cf = d.CfBalcao;
+    hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+    if (cf.isEmpty())
+        cf.append();
+    else
+        cf.edit();
+    for (const char* name : {"TipoVenda", "Observacoes", "Desconto", "Forma2", "Forma3", "Forma4", "Pagamento1",
+                             "Pagamento2", "Pagamento3", "Pagamento4", "Q2", "Q3", "Q4", "Data2", "Data3", "Data4", "Banco",
+                             "Agencia", "NumeroCheque", "NumeroCartao", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8",
+                             "P9", "P10"}) {
+        const QString column = QString::fromLatin1(name);
+        if (cf.hasField(column) && list.hasField(column))
+            cf.fieldByName(column).assign(list.fieldByName(column));
+    }
+    cf.post();
+
+    // 6. Each line through item entry, printed on the coupon.
+    db::Query lines;
+    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                          u"select Qtde,Codigo,Recno from ittrans where Numero="_s + db::quote(number)
+                              + u" order by Recno"_s,
+                          false);
+    int expected = 0;
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        counterModule().QuantidadeProximoItem = lines.fieldByName(u"Qtde"_s).asFloat();
+        b.QtdeDisplay->setText(shell::FormatGeneral(counterModule().QuantidadeProximoItem));
+        b.DEntrada->setText(lines.fieldByName(u"Codigo"_s).asString());
+        int key = 13;
+        b.DEntradaKeyPress(b.DEntrada, key);
+        if (itemRows(b) != ++expected)
+            return false;  // the item entry refused it, after its message
+    }
+    if (expected == 0)
+        return false;
+    // 8. The pre-sale is in the counter now, as a captured one: it goes
+    // before the payment, so that a stop after the posting never leaves it
+    // for a second sale at the next reduction.
+    data::WriteTransaction::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](data::WriteStatements& w) {
+        w.exec(u"delete from transito where Numero="_s + db::quote(number));
+        w.exec(u"delete from ittrans where Numero="_s + db::quote(number));
+    });
+
+    // 7. The payment with the pre-sale's plan.
+    hub.OpenQueryRetrying(d.ItBalcao, hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
+                          true);
+    b.MontaTela();
+    const QString before = hub.setting(u"LastBuy"_s);
+    ComoPagarClick(b);
+    ExecutarPagamentoClick(b);
+    const QString sale = hub.setting(u"LastBuy"_s).trimmed();
+    if (itemRows(b) > 0 || sale.isEmpty() || sale == before)
+        return false;  // not paid: the coupon stays open with its items
+
+    // 9. to 18. The coupon cancelled and the sale removed in one write.
+    bool cancelled = false;
+    const bool ran = ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale, true); });
+    if (!ran || !cancelled) {
+        leftPosted(b, number, sale);
+        return false;
+    }
+    hub.OpenQueryRetrying(d.ItBalcao, hub.ZivaraLocal,
+                          u"select * from itbalcao where Tipo='C' or Tipo='D' order by "_s
+                              + counterModule().config.OrdemProdutos,
+                          true);
+    b.refreshGrid();
+    return true;
+}
+
+} // namespace
+
+void VerificaPreVendaPendentes(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    shell::TFormDazivid& hub = b.hub();
+    ui::runGuarded([&] {
+        // 1.
+        const QDate limit = QDate::currentDate().addDays(-2);
+        db::Query list;
+        if (!hub.OpenQueryRetrying(list, hub.ZivaraRede,
+                                   u"select * from transito where origem='B' and empresa="_s
+                                       + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and data<="_s
+                                       + db::quote(limit.toString(u"yyyy-MM-dd"_s))
+                                       + u" and (cupomfiscal is null or cupomfiscal='') order by numero"_s,
+                                   false)
+            || list.isEmpty())
+            return;
+        // 2.
+        const int total = list.recordCount();
+        int n = 0;
+        for (list.first(); !list.eof(); list.next()) {
+            hub.ShowStatusPanel(u"Cancelando Pré-Venda ("_s + list.fieldByName(u"Numero"_s).asString() + u") "_s
+                                + QString::number(++n) + u"/"_s + QString::number(total));
+            bool goOn = false;
+            if (!ui::runGuarded([&] { goOn = cancelPreSale(b, list); }) || !goOn)
+                break;
+        }
+    });
+    // 3.
+    hub.ShowStatusPanel(QString());
+    captureValues().NumeroPreVenda.clear();
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroPreVendaCapturada.clear();
+}
+
+void registerPendingPreSales()
+{
+    shell::Screens::registerOpener(u"TBalcao.VerificaPreVendaPendentes"_s, [](const shell::ScreenRequest&) {
+        if (TBalcao* counter = Balcao())
+            VerificaPreVendaPendentes(*counter);
+    });
+}
+
+} // namespace pos::internal

@@ -1,0 +1,181 @@
+// The automatic coupon: every tick of `TimerCupom` the oldest budget of the
+// company is claimed, printed item by item on the coupon, removed, and paid
+// with the payment lines of the scratch table `recpagtp`.
+#include "data/posting.h"
+#include "data/genericodb.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "pos/posting/finalizar.h"
+#include "pos/payment/pagamento.h"
+#include "pos/presale/prevendapendente.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+namespace {
+
+// A claimed budget is marked so that no other station takes it; a tick
+// that stops before removing it gives it back.
+const QString kBudget = QStringLiteral("3");
+const QString kClaimed = QStringLiteral("T");
+
+bool claim(shell::TFormDazivid& hub, const QString& recno, const QString& from, const QString& to)
+{
+    bool taken = false;
+    data::WriteTransaction::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](data::WriteStatements& w) {
+        if (w.exec(u"update os set Tipo="_s + db::quote(to) + u" where Recno="_s + recno + u" and Tipo="_s
+                   + db::quote(from)))
+            taken = w.affectedRows() == 1;
+    });
+    return taken;
+}
+
+} // namespace
+
+void TimerCupomTimer(TBalcao& b)
+{
+    if (!b.CaixaDb())
+        return;
+    shell::TFormDazivid& hub = b.hub();
+    TCaixaDb& d = *b.CaixaDb();
+    // 1.
+    b.TimerCupom->stop();
+    bool finished = false;
+    const auto restart = qScopeGuard([&] {
+        if (finished)
+            b.TimerCupom->start();
+    });
+    // 2. The oldest budget, claimed by one conditional statement.
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    db::Query budget;
+    if (!hub.OpenQueryRetrying(budget, hub.ZivaraRede,
+                               u"select recno,cliente,vendedor,numero from os where Empresa="_s + db::quote(company)
+                                   + u" and Tipo='3' order by recno limit 0,1"_s,
+                               false)
+        || budget.isEmpty()) {
+        finished = true;
+        return;
+    }
+    const QString recno = QString::number(budget.field(0).asInteger());
+    const QString number = budget.field(3).asString();
+    if (!claim(hub, recno, kBudget, kClaimed)) {
+        finished = true;  // another station took it
+        return;
+    }
+    bool removed = false;
+    const auto giveBack = qScopeGuard([&] {
+        if (!removed)
+            claim(hub, recno, kClaimed, kBudget);
+    });
+    // 3.
+    b.NomeCliente->setText(u" "_s + budget.field(1).asString());
+    b.NomeVendedor->setText(u" "_s + budget.field(2).asString());
+    // 4.
+    db::Query lines;
+    hub.OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from osdet where numero="_s + db::quote(number), false);
+    // 5. 7. The posting check is off while the rows are stored here, and on
+    // again however the tick ends.
+    db::Query& it = d.ItBalcao;
+    const auto check = it.events.beforePost;
+    it.events.beforePost = nullptr;
+    const auto attachAgain = qScopeGuard([&] { it.events.beforePost = check; });
+    if (!it.isOpen())
+        hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+    // 6.
+    static const char* const copied[] = {"Codigo", "CodigoFornecedor", "Descricao", "Detalhada", "Unidade", "ICMS",
+                                         "ClassificacaoFiscal", "PrecoVenda", "VlDesconto", "VlAcrescimo", "SitTrib",
+                                         "Desconto", "Acrescimo", "Comissao", "VlComissao", "Vendedor", "Numero",
+                                         "EmpresaBaixa", "Total"};
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        const QString code = lines.fieldByName(u"Codigo"_s).asString();
+        const QString lineCompany = lines.fieldByName(u"Empresa"_s).asString();
+        // The product positioned for its printer register and kind.
+        db::Query& product = d.dataset(u"Estoque"_s);
+        hub.OpenQueryRetrying(product, hub.ZivaraRede,
+                              u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
+                                  + db::quote(lineCompany.trimmed().isEmpty() ? company : lineCompany) + u" limit 1"_s,
+                              false);
+        it.append();
+        for (const char* name : copied) {
+            const QString column = QString::fromLatin1(name);
+            if (it.hasField(column) && lines.hasField(column))
+                it.fieldByName(column).assign(lines.fieldByName(column));
+        }
+        it.fieldByName(u"Qtde"_s).setAsFloat(lines.fieldByName(u"Qtde"_s).asFloat());
+        it.fieldByName(u"Tipo"_s).setAsString(u"C"_s);
+        it.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s);
+        if (product.isOpen() && !product.isEmpty())
+            it.fieldByName(u"TipoProduto"_s).setAsString(product.fieldByName(u"TipoProduto"_s).asString().left(1));
+        if (!b.ImpressaoConcumitante()) {
+            it.cancel();
+            return;
+        }
+        it.fieldByName(u"Imprimiu"_s).setAsString(u"*"_s);
+        it.post();
+    }
+    b.SomaTotal();
+    b.refreshGrid();
+    // 8. The budget goes, lines and header in one write.
+    removed = data::WriteTransaction::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](data::WriteStatements& w) {
+        w.exec(u"delete from osdet where numero="_s + db::quote(number));
+        w.exec(u"delete from os where Recno="_s + recno);
+    });
+    if (!removed)
+        return;
+    // 9.
+    db::Query payments;
+    hub.OpenQueryRetrying(payments, hub.Tmp, u"select formapagamento,valorprevisto from recpagtp"_s, false);
+    ComoPagarProdutos(b);
+    db::Query& cf = d.CfBalcao;
+    cf.edit();
+    for (int slot = 1; slot <= 4; ++slot)
+        cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
+    cf.post();
+    PaymentPanel* p = PaymentPanel::of(b);
+    // 10. Cash to slot 1, the other forms to the first free slot of 2 to 4.
+    for (payments.first(); payments.isOpen() && !payments.eof(); payments.next()) {
+        const QString form = payments.field(0).asString();
+        const double amount = shell::ParseFloatText(payments.field(1).asString());
+        QString column;
+        if (form.toUpper() == u"DINHEIRO"_s) {
+            column = u"Pagamento1"_s;
+        } else {
+            for (int slot = 2; slot <= 4 && column.isEmpty(); ++slot)
+                if (cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() == 0) {
+                    column = u"Pagamento"_s + QString::number(slot);
+                    QComboBox* combo = p->formaCombo(slot);
+                    combo->setCurrentIndex(combo->findText(form));
+                }
+        }
+        if (column.isEmpty())
+            continue;
+        cf.edit();
+        cf.fieldByName(column).setAsFloat(amount);
+        cf.post();
+    }
+    showPaymentBlock(b);
+    // 11.
+    p->PnMemoBalcao->setFocus(Qt::OtherFocusReason);
+    ExecutarPagamentoClick(b);
+    hub.ExecTmpSql(u"delete from recpagtp"_s);
+    // 12.
+    finished = true;
+}
+
+void wireTimerCupom(TBalcao& counter)
+{
+    TBalcao* b = &counter;
+    QObject::connect(counter.TimerCupom, &QTimer::timeout, &counter, ui::guarded([b] { TimerCupomTimer(*b); }));
+}
+
+} // namespace pos::internal

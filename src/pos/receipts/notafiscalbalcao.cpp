@@ -1,0 +1,279 @@
+#include "pos/receipts/notafiscalbalcao.h"
+#include "pos/utilities/pnutil.h"
+#include "pos/utilities/vendas.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/counter/balcao.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos::internal {
+
+QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, int year)
+{
+    if (typed.contains(u'/'))
+        return typed;
+    const QString suffix = till.trimmed().isEmpty() ? QString::number(year % 100).rightJustified(2, u'0') : till.trimmed();
+    return kind + shell::FormatZeroPadded(shell::ParseIntegerText(typed), 8) + u"/"_s + suffix;
+}
+
+InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal)
+{
+    InvoiceTaxes t;
+    double firstRate = 0;
+    bool oneRate = true;
+    bool taxed = false;
+    for (const InvoiceTaxLine& line : lines) {
+        t.valorIpi += line.vlIpi;
+        if (line.icms <= 0)
+            continue;
+        if (!taxed)
+            firstRate = line.icms;
+        else if (line.icms != firstRate)
+            oneRate = false;
+        taxed = true;
+        db::Query product;
+        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
+                                   u"select basecalculoicmsfixa, reducaobase from estoque where Empresa="_s
+                                       + db::quote(line.empresa) + u" and Codigo="_s + db::quote(line.codigo)
+                                       + u" limit 1"_s,
+                                   false)
+            || product.isEmpty())
+            continue;
+        const double fixed = shell::ParseFloatText(product.fieldByName(u"basecalculoicmsfixa"_s).asString());
+        double reduction = product.fieldByName(u"reducaobase"_s).asFloat();
+        if (fixed > 0) {
+            t.baseIcms += fixed;
+            t.valorIcms += line.icms * fixed / 100;
+            continue;
+        }
+        if (reduction <= 0) {
+            db::Query tax;
+            if (hub.OpenQueryRetrying(tax, hub.ZivaraLocal,
+                                      u"select Reducao from tributo where Codigo="_s + db::quote(line.sitTrib)
+                                          + u" limit 1"_s,
+                                      false)
+                && !tax.isEmpty())
+                reduction = tax.fieldByName(u"Reducao"_s).asFloat();
+        }
+        const double base = reduction > 0 ? line.total - line.total * reduction / 100 : line.total;
+        t.baseIcms += base;
+        t.valorIcms += base * line.icms / 100;
+    }
+    t.baseIcms = std::max(0.0, t.baseIcms - descontoTotal);
+    // One rate for every taxed line: the value follows the discounted base.
+    // Lines at different rates keep the value of their own bases.
+    if (taxed && oneRate)
+        t.valorIcms = t.baseIcms * firstRate / 100;
+    if (t.baseIcms == 0)
+        t.valorIcms = 0;
+    return t;
+}
+
+namespace {
+
+struct NumberPanel {
+    QLineEdit* NumVendaEstornar;
+    QRadioButton* CkVenda;
+    QRadioButton* CkOrdemServico;
+    QLabel* LbEstornar;
+};
+
+// The controls of the shared number panel, made at its first use.
+NumberPanel numberPanel(TBalcao& counter)
+{
+    QFrame* panel = counter.PnEstornar;
+    NumberPanel p{panel->findChild<QLineEdit*>(u"NumVendaEstornar"_s), panel->findChild<QRadioButton*>(u"CkVenda"_s),
+                  panel->findChild<QRadioButton*>(u"CkOrdemServico"_s),
+                  panel->findChild<QLabel*>(u"PnEstornarTitulo"_s)};
+    if (!p.NumVendaEstornar) {
+        p.NumVendaEstornar = ui::edit(panel, u"NumVendaEstornar"_s);
+        panel->layout()->addWidget(p.NumVendaEstornar);
+    }
+    if (!p.CkVenda) {
+        auto* row = new QHBoxLayout;
+        p.CkVenda = new QRadioButton(u"Venda"_s, panel);
+        p.CkVenda->setObjectName(u"CkVenda"_s);
+        p.CkOrdemServico = new QRadioButton(u"Ordem de Serviço"_s, panel);
+        p.CkOrdemServico->setObjectName(u"CkOrdemServico"_s);
+        row->addWidget(p.CkVenda);
+        row->addWidget(p.CkOrdemServico);
+        static_cast<QBoxLayout*>(panel->layout())->addLayout(row);
+        TBalcao* c = &counter;
+        QObject::connect(p.NumVendaEstornar, &QLineEdit::returnPressed, c, ui::guarded([c] {
+                             switch (static_cast<NumberUse>(c->PnEstornar->property("numberUse").toInt())) {
+                             case NumberUse::NotaFiscal: NotaFiscalClick(*c); break;
+                             case NumberUse::Estornar: SigaEstornarVendaClick(*c); break;
+                             case NumberUse::Reimprimir: SigaReImprimirClick(*c); break;
+                             }
+                         }));
+        closeOnEsc(counter, p.NumVendaEstornar);
+    }
+    return p;
+}
+
+void refuse(TBalcao& counter, const QString& text, QWidget* focus)
+{
+    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+    shell::TFormDazivid::FocusControlSafely(focus);
+    ui::quietAbort();
+}
+
+void issue(TBalcao& counter, const QString& table, const QString& numero, QWidget* focus)
+{
+    shell::TFormDazivid& hub = counter.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    if (numero.trimmed().isEmpty())
+        refuse(counter, u" Número da ("_s + table + u") não pode Ficar em branco !!!"_s, focus);
+    db::Query header;
+    hub.OpenQueryRetrying(header, hub.ZivaraRede,
+                          u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
+                              + db::quote(numero) + u" limit 1"_s,
+                          false);
+    if (!header.isOpen() || header.isEmpty())
+        refuse(counter, u" Número da ("_s + table + u") [ "_s + numero + u" ] não foi encontrada !!!"_s, focus);
+    db::Query lines;
+    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
+                          u"select * from "_s + table + u"det where Empresa="_s + db::quote(company) + u" and Numero="_s
+                              + db::quote(numero) + u" order by recno"_s,
+                          false);
+    counter.PnEstornar->hide();
+    hub.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+    hub.ClearWorkTable(u"servico"_s, u"tmp"_s);
+
+    const bool shortDescription = hub.HasNetworkOption(u"notafiscaldescricaoresumida"_s);
+    double discount = header.fieldByName(u"DescontoTotal"_s).asFloat();
+    double weight = 0, quantity = 0;
+    std::vector<InvoiceTaxLine> taxLines;
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        auto f = [&lines](const char* n) {
+            const QString name = QString::fromLatin1(n);
+            return lines.hasField(name) ? lines.fieldByName(name).asString() : QString();
+        };
+        auto v = [&](const char* n) { return shell::ParseFloatText(f(n)); };
+        taxLines.push_back({f("Codigo"), f("Empresa"), f("SitTrib"), v("ICMS"), v("Total"), v("VlIPI")});
+        if (f("Tipo") == u"D"_s || f("Tipo") == u"E"_s)
+            continue;
+        db::Query product;
+        hub.OpenQueryRetrying(product, hub.ZivaraRede,
+                              u"select TipoProduto, Peso from estoque where Codigo="_s + db::quote(f("Codigo"))
+                                  + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                              false);
+        const bool found = product.isOpen() && !product.isEmpty();
+        const QString description = shortDescription ? f("Descricao") : f("Detalhada");
+        if (found && product.fieldByName(u"TipoProduto"_s).asString() == u"Serviço"_s) {
+            hub.ExecTmpSql(u"insert into servico (CODIGO,DESCRICAO,PRECOVENDA,TOTAL) values ("_s + db::quote(f("Codigo"))
+                           + u","_s + db::quote(description) + u","_s + db::sqlNumber(v("PrecoVenda")) + u","_s
+                           + db::sqlNumber(v("Total")) + u")"_s);
+            continue;
+        }
+        hub.ExecTmpSql(u"insert into detalhe (codigo,detalhada,sittrib,unidade,qtde,precovenda,total,"_s
+                       u"classificacaofiscal,acrescimo,desconto,icms,precounitario,ipi,vlipi,empresa,numero) values ("_s
+                       + QStringList{db::quote(f("Codigo")), db::quote(description), db::quote(f("SitTrib")),
+                                     db::quote(f("Unidade")), db::sqlNumber(v("Qtde")), db::sqlNumber(v("PrecoVenda")),
+                                     db::sqlNumber(v("Total")), db::quote(f("ClassificacaoFiscal")),
+                                     db::sqlNumber(v("Acrescimo")), db::sqlNumber(v("Desconto")),
+                                     db::sqlNumber(v("ICMS")), db::sqlNumber(v("IcmsSubstituicao")),
+                                     db::sqlNumber(v("IPI")), db::sqlNumber(v("VlIPI")), db::quote(f("Empresa")),
+                                     db::quote(f("Numero"))}
+                             .join(u',')
+                       + u")"_s);
+        discount += v("Qtde") * v("VlDesconto");
+        if (found)
+            weight += v("Qtde") * product.fieldByName(u"Peso"_s).asFloat();
+        quantity += v("Qtde");
+    }
+    if (discount > 0)
+        hub.ExecTmpSql(u"insert into detalhe (detalhada) values ("_s
+                       + db::quote(u"Desconto Especial...:  "_s + shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s)
+                                   + u" "_s + shell::FormatNumberText(discount, shell::MoneyDecimals()))
+                       + u")"_s);
+    const InvoiceTaxes taxes = CalculaIcms(hub, taxLines, header.fieldByName(u"DescontoTotal"_s).asFloat());
+
+    const QString nf = header.fieldByName(u"NF"_s).asString();
+    db::Query counterRow;
+    qint64 invoiceCounter = 0;
+    if (nf.trimmed().isEmpty() && hub.OpenQueryRetrying(counterRow, hub.ZivaraRede,
+                                                        u"select NumNotaFiscal from contador limit 1"_s, false)
+        && !counterRow.isEmpty())
+        invoiceCounter = shell::ParseIntegerText(counterRow.fieldByName(u"NumNotaFiscal"_s).asString());
+    bool ok = true;
+    const QString invoice = proposedInvoiceNumber(nf, invoiceCounter, &ok);
+    if (!ok)
+        refuse(counter, u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, focus);
+    hub.ExecLocalSqlQuietly(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight))
+                            + u", TRANSPESOLIQUIDO="_s + db::quote(shell::FormatGeneral(weight)) + u", TRANSQTDE="_s
+                            + db::quote(shell::FormatGeneral(quantity)));
+    // The invoice dialog completes, prints and records the invoice.
+    shell::ScreenRequest request{hub, u"TNotaFiscalVenda.MostrarNotaFiscal"_s,
+                                 {invoice, header.fieldByName(u"Empresa"_s).asString(), u"ESTOQUE"_s, u"0"_s,
+                                  shell::FormatGeneral(taxes.valorSubstituicao),
+                                  shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseSubstituicao)),
+                                  shell::FormatGeneral(taxes.valorIpi), shell::FormatGeneral(taxes.valorIcms),
+                                  shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseIcms)),
+                                  hub.setting(u"Natureza"_s), numero},
+                                 &counter};
+    shell::Screens::open(request);
+}
+
+} // namespace
+
+QLineEdit* showNumberPanel(TBalcao& counter, NumberUse use, const QString& caption, const QString& number)
+{
+    NumberPanel p = numberPanel(counter);
+    p.NumVendaEstornar->setInputMask({});
+    const bool invoice = use == NumberUse::NotaFiscal;
+    p.CkVenda->setVisible(invoice);
+    p.CkOrdemServico->setVisible(invoice);
+    if (invoice && !p.CkVenda->isChecked() && !p.CkOrdemServico->isChecked())
+        p.CkVenda->setChecked(true);
+    counter.PnEstornar->setProperty("numberUse", static_cast<int>(use));
+    if (p.LbEstornar)
+        p.LbEstornar->setText(caption);
+    p.NumVendaEstornar->setText(number);
+    counter.PnEstornar->adjustSize();
+    shell::ShowCenteredPanel(counter.PnEstornar, p.NumVendaEstornar, counter.width(), counter.height(), true);
+    counter.PnEstornar->raise();
+    return p.NumVendaEstornar;
+}
+
+void BtCaixaNotaFiscalClick(TBalcao& counter)
+{
+    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, counter.hub().setting(u"LastBuy"_s));
+}
+
+void NotaFiscalClick(TBalcao& counter)
+{
+    NumberPanel p = numberPanel(counter);
+    const bool sale = p.CkVenda->isChecked();
+    const QString numero = completeDocumentNumber(p.NumVendaEstornar->text().trimmed(), sale ? u"VN-"_s : u"OS-"_s,
+                                                  counter.NumCaixa->text(), QDate::currentDate().year());
+    p.NumVendaEstornar->setText(numero);
+    issue(counter, sale ? u"venda"_s : u"os"_s, numero, p.NumVendaEstornar);
+}
+
+void notaFiscalOfSale(TBalcao& counter, const QString& numero)
+{
+    NumberPanel p = numberPanel(counter);
+    p.CkVenda->setChecked(true);
+    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, numero);
+    NotaFiscalClick(counter);
+}
+
+} // namespace pos::internal
