@@ -264,19 +264,19 @@ TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
                         "Tributaria,CodigoFornecedor) values ('00123','LOJA','PARAFUSO','UN',10,5,'Produto','S','00','')"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    auto* code = b->PnTroca->findChild<QLineEdit*>(QStringLiteral("CodigoTroca"));
-    auto* discount = b->PnTroca->findChild<QLineEdit*>(QStringLiteral("TrocaDesconto"));
+    auto* code = w<QFrame>(b, "PnTroca")->findChild<QLineEdit*>(QStringLiteral("CodigoTroca"));
+    auto* discount = w<QFrame>(b, "PnTroca")->findChild<QLineEdit*>(QStringLiteral("TrocaDesconto"));
     ASSERT_TRUE(code && discount);
 
     // An empty sale without serial control: the new goods come first.
     QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
     EXPECT_EQ(texts(), QStringList{u8("ANA, faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!")});
-    EXPECT_FALSE(b->PnTroca->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnTroca")->isVisible());
 
     pos::internal::counterModule().rights.CaixaTrocaProduto = true;
     item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
     QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
-    ASSERT_TRUE(b->PnTroca->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnTroca")->isVisible());
     QTest::keyClicks(discount, QStringLiteral("1"));
     typeEnter(code, QStringLiteral("123"));
     b->grab().save(screenshotPath(QStringLiteral("balcao_troca.png")));

@@ -2,6 +2,7 @@
 // A hub on the test server with the counter's tables, a simulated fiscal
 // printer under a temporary root, and the counter opened through the screen
 // table as the main menu opens it.
+#include "counterwidgets.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"

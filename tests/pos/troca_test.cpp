@@ -48,7 +48,7 @@ protected:
         pos::internal::counterModule().rights.CaixaTrocaProduto = true;
         item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
         QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
-        return b->PnTroca->isVisible() ? b->PnTroca->findChild<QLineEdit*>(QStringLiteral("CodigoTroca")) : nullptr;
+        return w<QFrame>(b, "PnTroca")->isVisible() ? w<QFrame>(b, "PnTroca")->findChild<QLineEdit*>(QStringLiteral("CodigoTroca")) : nullptr;
     }
     static QStringList returned()
     {

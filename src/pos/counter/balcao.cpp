@@ -10,7 +10,6 @@
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
 #include "pos/presale/prevendapendente.h"
-#include "pos/items/troca.h"
 #include "pos/utilities/cartaobanese.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/fuel/bicos.h"
@@ -215,7 +214,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
 
     wireItemEvents();
     wireCaptureButtons(*this);
-    wireExchange(*this);
+    features_ = installCounterFeatures(*this);
     installFiscalHooks(*this);
     wireDispatch(*this);
     wireDevices(*this);
@@ -541,7 +540,6 @@ void TBalcao::buildPopUps()
     PnReceber = popUp(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s);
     PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
     PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Venda"_s);
-    PnTroca = popUp(u"PnTroca"_s, u"Devolução"_s);
     PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
     PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
     PnExcluir = popUp(u"PnExcluir"_s, QString());
@@ -778,9 +776,17 @@ void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, ques
 void TBalcao::SomePanel()
 {
     DEntrada->setEnabled(true);
-    for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnTroca, PnUtil, PnPrevia, PnSangria, PnDesconto,
+    for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnUtil, PnPrevia, PnSangria, PnDesconto,
                       PnForma, PnExcluir})
         p->hide();
+    hideFeaturePanels();
+}
+
+void TBalcao::hideFeaturePanels()
+{
+    for (const QPointer<QFrame>& p : featurePanels_)
+        if (p)
+            p->hide();
 }
 
 void TBalcao::RelogioTimer()
@@ -789,6 +795,62 @@ void TBalcao::RelogioTimer()
     const QString stamp = hub_.setting(u"DataHoraDisplay"_s);
     const int blank = stamp.indexOf(QLatin1Char(' '));
     HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+}
+
+// ============================================================ CounterContext
+
+db::Query& TBalcao::saleItems() { return caixaDb_->ItBalcao; }
+db::Query& TBalcao::saleHeader() { return caixaDb_->CfBalcao; }
+QString TBalcao::entryText() const { return DEntrada->text(); }
+void TBalcao::setEntryText(const QString& text) { DEntrada->setText(text); }
+void TBalcao::focusEntry() { DEntrada->setFocus(); }
+
+void TBalcao::enterCode(const QString& code)
+{
+    DEntrada->setText(code);
+    int key = 13;
+    DEntradaKeyPress(DEntrada, key);
+}
+
+QString TBalcao::quantityText() const { return QtdeDisplay->text(); }
+void TBalcao::setQuantityText(const QString& text) { QtdeDisplay->setText(text); }
+
+QFrame* TBalcao::makePanel(const QString& name, const QString& titleText)
+{
+    QFrame* panel = popUp(name, titleText);
+    featurePanels_.emplace_back(panel);
+    return panel;
+}
+
+void TBalcao::showPanel(QFrame& panel)
+{
+    panel.adjustSize();
+    panel.move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
+    panel.show();
+    panel.raise();
+}
+
+void TBalcao::hidePanel(const QString& name)
+{
+    if (auto* panel = findChild<QFrame*>(name))
+        panel->hide();
+}
+
+QAbstractButton* TBalcao::counterButton(const QString& name) const { return findChild<QAbstractButton*>(name); }
+QString TBalcao::serviceMode() const { return counterModule().ModoAtendimento; }
+QString TBalcao::customerName() const { return NomeCliente->text(); }
+QString TBalcao::sellerName() const { return NomeVendedor->text(); }
+QString TBalcao::priceChoice() const { return CbTipoPreco->currentText(); }
+const CounterSettings& TBalcao::settings() const { return counterModule().config; }
+const CounterOptions& TBalcao::options() const { return counterModule().options; }
+const CounterRights& TBalcao::rights() const { return counterModule().rights; }
+
+CounterFeature* TBalcao::feature(const QString& name) const
+{
+    for (const InstalledFeature& f : features_)
+        if (f.name == name)
+            return f.feature.get();
+    return nullptr;
 }
 
 // ============================================================ CounterView

@@ -2,7 +2,9 @@
 // The counter screen TBalcao: the one window of the point of sale, in its
 // four ways of working (counter, cashier, dispatch, fuel forecourt).
 #include "platform/ui/screen.h"
+#include "pos/api/countercontext.h"
 #include "pos/counter/caixadb.h"
+#include "pos/counter/features.h"
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -30,64 +32,10 @@ class QueryGridModel;
 
 namespace pos::internal {
 
-// The counter's settings read at each opening (AssimilaConfiguracao), kept
-// for the Parts that read them.
-struct CounterSettings {
-    bool SerieEmUso = false;
-    bool caixanumeroenvelopeobriga = false, caixavendasemserial = true;
-    QString codigosangria = QStringLiteral("01"), codigosuprimento = QStringLiteral("00");
-    QString codigopesagemautomatico;
-    int caixaviasvenda = 1;
-    QString caixapapel, balcaopapel, expedicaopapel;
-    QString OrdemImpressao = QStringLiteral("recno"), OrdemProdutos = QStringLiteral("recno");
-    QString LeitorPorta, LeitorBaudrate, LeitorDataBits, LeitorStopBits, LeitorSerial;
-    QString TipoPrecoAplicar;
-    int TipoPrecoEscolhido = 0;  // index of CbTipoPreco: the price choice of item entry
-    QString PagamentoExcessao, ContaSangria, FormaPagamentoComprovante, FormaPagamentoDias, FormaPagamentoSenha,
-        FormaPagamentoPessoaFisica;
-    double PerLiberacaoLimiteCredito = 0;
-    bool CaixaOperadorVendedor = false;
-    bool caixaoff = false;
-    QString ultimacarga;
-    bool PromocaoDesconto = true, CaixaPedeCodFab = false, ExpedicaoPedeCodFab = false,
-         ExpedicaoVerVendasCapturar = true, BalcaoVerOrcamentoCapturar = true, convorcsemapagar = true,
-         convorcsemapagarprepedido = true, enviarcaixa = false, MostraValorRetirada = false,
-         PagamentoPrecoPercentual = false, ExibirLimite = false, escrevaobs = false, EstoqueNegativoOrcamento = true,
-         ImprimirNotaRetiradaCaixa = false, FormaPagamentoObrigatorio = false, BalcaoAlternaPreco = false,
-         LancarAutomatico = true, ImprimeDadosClienteMI = true, UsarMetroCubico = false,
-         caixavendaexibirempresa = false, BalcaoVerF7 = false, CorteVisivel = false, PagamentoDesconto = true,
-         ImprimirDelivery = false, GerarRelatorio = true, CapturarOrdemServicoVisivel = false,
-         CapturarPrePedidoVisivel = false, capturarorcamento = false, Delivery = true,
-         EnviarPagamentosAvista = true, MouseVisivel = true, CalculadoraVisivel = true, ConverterUnidade = false,
-         CaixaEmitirOrcamento = true, PerguntaImprimeSimples = true, CaixaAlternaPreco = false,
-         FiguraRandomica = false, BalcaoImprimeNota = false, AlertaSaldoNegativo = true,
-         ImprimeRazaoSocial = true, integrarcupomtxt = false;
-    QString titulobalcao, titulocaixa, tituloexpedicao, ObsOrcamento;
-    QString CodigoFilizola, CodigoToledo;
-    QString caixacliente, caixavendedor, balcaocliente, BalcaoVendedor;
-    bool ImprimeNota = false;
-    QString PortaDaruma;            // "COM" + port + ":9600,n,8,1"
-    QString FormasComDias;          // "(" + name + ")" for each form with instalment days
-    QString NomePrecoVenda, NomePrecoPromocao;  // labels of the product dataset's prices
-    // The defaults of the last counter or cashier opening of the run (the
-    // dispatch mode has none of its own).
-    QString defaultCustomer, defaultSeller;
-};
-
-// The flags FormaAtende takes from the workstation's options.
-struct CounterOptions {
-    bool caixaexpedicaofiscal = false, caixaexigeconfirmacao = false, caixaimprimetroco = false,
-         caixabaixamateriaprima = false, imprimeassinaturaclientecaixa = false, ExpedicaoImprimeNota = false,
-         mostrefotoproduto = false, SitTribVisivel = false, BalcaoVerDesconto = false;
-};
-
-// The rights taken at the opening.
-struct CounterRights {
-    bool BalcaoAlterarQtde = false, MovimentoVer = false, CaixaTrocaProduto = false, caixaeditacaixa = false,
-         RelatorioCaixaTela = false, CaixaLiberaReimpressao = false, AutorizaPagamentoPessoaFisica = false,
-         CaixaAdministrativaTef = false, BaixaPagamento = false, CaixaEstornar = false, ExcluirVenda = false,
-         CaixaAbortarVenda = false, ExcluirItem = false, AlterarPreco = false, Supervisor = false;
-};
+// The settings' types are published with the counter's face.
+using pos::CounterOptions;
+using pos::CounterRights;
+using pos::CounterSettings;
 
 // The counter's module state: one copy for the program, set again at each
 // opening.
@@ -139,7 +87,7 @@ TBalcao* Balcao();
 void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
                  QWidget* parent);
 
-class TBalcao : public ui::Screen, public CounterView {
+class TBalcao : public ui::Screen, public CounterView, public CounterContext {
     Q_OBJECT
 public:
     explicit TBalcao(shell::TFormDazivid& hub, QWidget* parent = nullptr);
@@ -147,7 +95,7 @@ public:
 
     // The data module (null when its creation failed).
     TCaixaDb* CaixaDb() const { return caixaDb_.get(); }
-    shell::TFormDazivid& hub() const { return hub_; }
+    shell::TFormDazivid& hub() const override { return hub_; }
 
     // ------------------------------------------------ opening
     // Sets the screen up for the mode and shows it; false when the opening
@@ -242,6 +190,40 @@ public:
     void showBalance(const QString& text) override;
     void showPlainPicture(const QPixmap& picture) override;
 
+    // ------------------------------------------------ CounterContext
+    QWidget& counterWindow() override { return *this; }
+    bool hasSaleData() const override { return caixaDb_ != nullptr; }
+    db::Query& saleItems() override;
+    db::Query& saleHeader() override;
+    double saleTotal() const override { return SaleRunningTotal; }
+    double exchangeTotal() const override { return ExchangeRunningTotal; }
+    void setExchangeTotal(double total) override { ExchangeRunningTotal = total; }
+    void recountTotals() override { SomaTotal(); }
+    QString entryText() const override;
+    void setEntryText(const QString& text) override;
+    void focusEntry() override;
+    void enterCode(const QString& code) override;
+    QString quantityText() const override;
+    void setQuantityText(const QString& text) override;
+    double itemPrice() const override { return PrecoItem; }
+    QFrame* makePanel(const QString& name, const QString& title) override;
+    void showPanel(QFrame& panel) override;
+    void hidePanels() override { SomePanel(); }
+    void hidePanel(const QString& name) override;
+    QAbstractButton* counterButton(const QString& name) const override;
+    bool couponOpen() const override { return CupomAberto; }
+    QString serviceMode() const override;
+    QString customerName() const override;
+    QString sellerName() const override;
+    QString priceChoice() const override;
+    QDate workingDate() const override { return serverDate(hub_); }
+    const CounterSettings& settings() const override;
+    const CounterOptions& options() const override;
+    const CounterRights& rights() const override;
+    CounterFeature* feature(const QString& name) const override;
+    // Hides the panels the features made.
+    void hideFeaturePanels();
+
     // Counter values of the sale.
     double SaleRunningTotal = 0;
     double ExchangeRunningTotal = 0;
@@ -289,7 +271,7 @@ public:
 
     // Pop-up panels (hidden until the Parts that show them).
     QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
-    QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar; QFrame* PnTroca;
+    QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar;
     QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnExcluir; QFrame* PnCancelaBanese; QFrame* PnVidro;
     QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnSerie; QFrame* PnImpressao; QFrame* pnCat52;
     QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
@@ -394,6 +376,10 @@ private:
 
     shell::TFormDazivid& hub_;
     std::unique_ptr<TCaixaDb> caixaDb_;
+    // The panels the features made, and the features (destroyed before the
+    // widgets, which outlive them as children of the window).
+    std::vector<QPointer<QFrame>> featurePanels_;
+    std::vector<InstalledFeature> features_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

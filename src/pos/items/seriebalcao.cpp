@@ -389,12 +389,13 @@ void SerieExcluirClick(TBalcao& b)
     codeField(b)->setFocus();
 }
 
-bool serialRangeAllowed(TBalcao& b, long long first, long long last)
+bool serialRangeAllowed(CounterContext& counter, long long first, long long last)
 {
     if (last - first + 1 <= kMaxSerialRange)
         return true;
-    refuse(b, u", a Faixa de Seriais tem mais de "_s + QString::number(kMaxSerialRange)
-                  + u" Códigos, Verifique !!!"_s);
+    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + u", a Faixa de Seriais tem mais de "_s
+                           + QString::number(kMaxSerialRange) + u" Códigos, Verifique !!!"_s,
+                       kAttention, u"OK"_s, 0, ui::clRed);
     return false;
 }
 

@@ -3,6 +3,10 @@
 // the entry of serial ranges ("00120-00123").
 #include <QString>
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
 class TBalcao;
@@ -26,7 +30,7 @@ void refreshSerialCounts(TBalcao& counter);
 constexpr long long kMaxSerialRange = 999;
 // Whether a range of serials from `first` to `last` may be entered; a range
 // of more than kMaxSerialRange codes is refused with a message.
-bool serialRangeAllowed(TBalcao& counter, long long first, long long last);
+bool serialRangeAllowed(CounterContext& counter, long long first, long long last);
 // Enters the serials from `first` to `last` through item entry, each written
 // with zeros on the left to the width of `first`.
 void LancarSerial(TBalcao& counter, const QString& first, const QString& last);

@@ -5,14 +5,14 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
 #include "pos/items/seriebalcao.h"
 #include "pos/items/troca.h"
 #include "platform/ui/screen.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
-#include <QComboBox>
+#include <QAbstractButton>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,26 +92,37 @@ bool serialControl(shell::TFormDazivid& hub)
     return !hub.IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
 }
 
-// The panel's fields, kept on the counter by name.
-QLineEdit* codeField(TBalcao& b) { return b.PnTroca->findChild<QLineEdit*>(u"CodigoTroca"_s); }
-QLineEdit* discountField(TBalcao& b) { return b.PnTroca->findChild<QLineEdit*>(u"TrocaDesconto"_s); }
+// The exchange panel and its fields, kept by the feature.
+class Exchange : public CounterFeature {
+public:
+    QFrame* panel = nullptr;
+    QLineEdit* code = nullptr;
+    QLineEdit* discount = nullptr;
+};
 
-QString nick(TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+Exchange& exchangeOf(CounterContext& b)
+{
+    return *static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)));
+}
+QLineEdit* codeField(CounterContext& b) { return exchangeOf(b).code; }
+QLineEdit* discountField(CounterContext& b) { return exchangeOf(b).discount; }
+
+QString nick(CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // Whether a code is a scale label by the configured prefixes.
-bool scaleLabel(const QString& code)
+bool scaleLabel(CounterContext& b, const QString& code)
 {
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = b.settings();
     return (c.codigopesagemautomatico.isEmpty() && !c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
            || (!c.CodigoToledo.isEmpty() && code.startsWith(c.CodigoToledo));
 }
 
 // The product of a scale label; nothing (message shown) when there is none.
 // `handled` is false when the prefixes leave the code to no scale.
-Product labelProduct(TBalcao& b, const QString& code)
+Product labelProduct(CounterContext& b, const QString& code)
 {
     shell::TFormDazivid& hub = b.hub();
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = b.settings();
     const bool filizola = !c.CodigoFilizola.isEmpty();
     const QString product = code.left(filizola ? 5 : 7);
     Product p = findProduct(hub, u"Codigo"_s, product);
@@ -136,10 +147,10 @@ struct Amounts {
 
 // A scale label's amounts: the total the label carries, the quantity it
 // stands for at the product's price.
-Amounts labelAmounts(TBalcao& b, const Product& p, const QString& code)
+Amounts labelAmounts(CounterContext& b, const Product& p, const QString& code)
 {
-    const CounterSettings& c = counterModule().config;
-    const QString display = b.QtdeDisplay->text();
+    const CounterSettings& c = b.settings();
+    const QString display = b.quantityText();
     Amounts a;
     a.preco = p.preco;
     if (!c.CodigoFilizola.isEmpty()) {
@@ -167,20 +178,20 @@ Amounts labelAmounts(TBalcao& b, const Product& p, const QString& code)
 
 // Any other code: the price (by payment form, or the price list chosen by
 // the counter times the dollar rate), the next quantity and the discount.
-Amounts codeAmounts(TBalcao& b, const Product& p, double discount, bool fromButton)
+Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool fromButton)
 {
     shell::TFormDazivid& hub = b.hub();
     Amounts a;
     a.preco = p.precoArredondado;
     if (hub.HasLocalOption(u"pagamentoprecopercentual"_s)) {
         const QString byForm = hub.setting(u"PrecoVenda"_s).trimmed();
-        a.preco = byForm.isEmpty() ? b.PrecoItem : shell::ParseFloatText(byForm);
+        a.preco = byForm.isEmpty() ? b.itemPrice() : shell::ParseFloatText(byForm);
     } else if (p.otherPrices) {
         double rate = 1;
         if (!hub.HasNetworkOption(u"converterdolar"_s)) {
             db::Query q(&hub.ZivaraRede);
             if (q.open(u"select VALOR from dolar where Data="_s
-                       + db::quote(serverDate(hub).toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s)
+                       + db::quote(b.workingDate().toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s)
                 && !q.isEmpty() && q.field(0).asFloat() != 0)
                 rate = q.field(0).asFloat();
             else
@@ -188,10 +199,10 @@ Amounts codeAmounts(TBalcao& b, const Product& p, double discount, bool fromButt
                                               : u"Data sem Valor do Dolar não Cadastrada !!!"_s,
                                    u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         }
-        hub.ChoosePrice(*p.row, b.CbTipoPreco->currentText());
+        hub.ChoosePrice(*p.row, b.priceChoice());
         a.preco = shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)) * rate;
     }
-    const double quantity = shell::ParseFloatText(b.QtdeDisplay->text());
+    const double quantity = shell::ParseFloatText(b.quantityText());
     a.qtde = quantity > 0 ? quantity : 1;
     a.desconto = discount;
     a.total = (a.preco - discount) * a.qtde;
@@ -199,9 +210,9 @@ Amounts codeAmounts(TBalcao& b, const Product& p, double discount, bool fromButt
 }
 
 // Appends a returned item to the sale through the counter's posting.
-void appendReturned(TBalcao& b, const Product& p, const QString& serial, const Amounts& a)
+void appendReturned(CounterContext& b, const Product& p, const QString& serial, const Amounts& a)
 {
-    db::Query& it = b.CaixaDb()->ItBalcao;
+    db::Query& it = b.saleItems();
     try {
         it.append();
         auto set = [&it](const char* n, const QString& v) {
@@ -228,7 +239,7 @@ void appendReturned(TBalcao& b, const Product& p, const QString& serial, const A
         setF("Comissao", 0);
         setF("VlComissao", 0);
         set("Imprimiu", u"T"_s);
-        set("Vendedor", b.NomeVendedor->text().trimmed());
+        set("Vendedor", b.sellerName().trimmed());
         setF("PrecoVenda", a.preco);
         setF("Qtde", a.qtde);
         setF("VlDesconto", a.desconto);
@@ -243,7 +254,7 @@ void appendReturned(TBalcao& b, const Product& p, const QString& serial, const A
 
 // A returned serial: refused while it is in stock or unknown; otherwise its
 // product is returned and the serial goes back to stock under this till.
-void returnSerial(TBalcao& b, const QString& serial)
+void returnSerial(CounterContext& b, const QString& serial)
 {
     shell::TFormDazivid& hub = b.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
@@ -271,8 +282,8 @@ void returnSerial(TBalcao& b, const QString& serial)
     // Written only once its product is found.
     hub.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
                        + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                       + db::quote(u"caixa-"_s + b.NumCaixa->text()) + u")"_s);
-    const double quantity = shell::ParseFloatText(b.QtdeDisplay->text());
+                       + db::quote(u"caixa-"_s + b.tillNumber()) + u")"_s);
+    const double quantity = shell::ParseFloatText(b.quantityText());
     Amounts a;
     a.preco = p.precoArredondado;
     a.qtde = quantity > 0 ? quantity : 1;
@@ -280,20 +291,20 @@ void returnSerial(TBalcao& b, const QString& serial)
     appendReturned(b, p, serial, a);
 }
 
-void LancarSerialDevolucao(TBalcao& b, const QString& first, const QString& last)
+void LancarSerialDevolucao(CounterContext& b, const QString& first, const QString& last)
 {
     const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
     if (!serialRangeAllowed(b, from, to))
         return;
     for (qint64 n = from; n <= to; ++n)
         returnSerial(b, shell::FormatZeroPadded(n, int(first.size())));
-    b.SomaTotal();
+    b.recountTotals();
 }
 
 // The code field's Enter, and the "Enter" button's (`fromButton`): the
 // button does not try zeros in front, applies the discount to scale labels
 // too, clears the payment block's sale type and resets the next quantity.
-void enterReturned(TBalcao& b, bool fromButton)
+void enterReturned(CounterContext& b, bool fromButton)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.restartIdleTimer();
@@ -303,7 +314,7 @@ void enterReturned(TBalcao& b, bool fromButton)
         return;
     const double discount = shell::ParseFloatText(discountField(b)->text());
     Product p;
-    const bool label = scaleLabel(code);
+    const bool label = scaleLabel(b, code);
     if (label) {
         p = labelProduct(b, code);
         if (!p.found)
@@ -337,7 +348,7 @@ void enterReturned(TBalcao& b, bool fromButton)
         }
     } else {
         a = codeAmounts(b, p, discount, fromButton);
-        db::Query& cf = b.CaixaDb()->CfBalcao;
+        db::Query& cf = b.saleHeader();
         if (fromButton && cf.isOpen() && !cf.isEmpty() && !cf.textOf(u"TipoVenda"_s).isEmpty()) {
             cf.edit();
             cf.fieldByName(u"TipoVenda"_s).setAsString(QString());
@@ -349,16 +360,16 @@ void enterReturned(TBalcao& b, bool fromButton)
     discountField(b)->clear();
     codeEdit->setFocus();
     if (fromButton)
-        b.QtdeDisplay->setText(u"1"_s);
+        b.setQuantityText(u"1"_s);
 }
 
 // F2 in the panel: the counter's product list; the product chosen there is
 // the returned one.
-void exchangeProductList(TBalcao& b)
+void exchangeProductList(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.setSetting(u"Produto"_s, QString());
-    shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s, {}, &b};
+    shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s, {}, &b.counterWindow()};
     request.modeless = true;
     shell::Screens::open(request);
     const QString code = hub.setting(u"Produto"_s);
@@ -371,15 +382,15 @@ void exchangeProductList(TBalcao& b)
 
 } // namespace
 
-void CodigoTrocaEnter(TBalcao& b) { enterReturned(b, false); }
+void CodigoTrocaEnter(CounterContext& b) { enterReturned(b, false); }
 
-void DevolucaoSigaClick(TBalcao& b) { enterReturned(b, true); }
+void DevolucaoSigaClick(CounterContext& b) { enterReturned(b, true); }
 
-void BtCaixaTrocaClick(TBalcao& b)
+void BtCaixaTrocaClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
-    b.ExchangeRunningTotal = 0;
-    b.PnUtil->hide();
+    b.setExchangeTotal(0);
+    b.hidePanel(u"PnUtil"_s);
     codeField(b)->clear();
     db::Query q(&hub.ZivaraLocal);
     const bool hasItems = q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
@@ -388,14 +399,11 @@ void BtCaixaTrocaClick(TBalcao& b)
                            u"Operação Incorreta"_s, u"OK"_s);
         return;
     }
-    if (!counterModule().rights.CaixaTrocaProduto
+    if (!b.rights().CaixaTrocaProduto
         && !hub.AuthorizeBySupervisor(u"Troca de Produtos"_s, u"CaixaTrocaProduto"_s,
-                                      u"Troca de Produtos para Cliente:"_s + b.NomeCliente->text(), false, ui::clBlack, 0))
+                                      u"Troca de Produtos para Cliente:"_s + b.customerName(), false, ui::clBlack, 0))
         return;
-    b.PnTroca->adjustSize();
-    b.PnTroca->move((b.width() - b.PnTroca->width()) / 2, (b.height() - b.PnTroca->height()) / 2);
-    b.PnTroca->show();
-    b.PnTroca->raise();
+    b.showPanel(*exchangeOf(b).panel);
     codeField(b)->setFocus();
 }
 
@@ -403,7 +411,7 @@ namespace {
 
 class ExchangeKeys : public QObject {
 public:
-    explicit ExchangeKeys(TBalcao& b) : QObject(&b), b_(b) {}
+    ExchangeKeys(CounterContext& b, QObject* parent) : QObject(parent), b_(b) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -414,8 +422,8 @@ public:
             return true;
         }
         if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { b_.SomePanel(); });
-            b_.DEntrada->setFocus();
+            ui::runGuarded([this] { b_.hidePanels(); });
+            b_.focusEntry();
             return true;
         }
         if (key == Qt::Key_F2) {
@@ -426,16 +434,19 @@ public:
     }
 
 private:
-    TBalcao& b_;
+    CounterContext& b_;
 };
 
 } // namespace
 
-void wireExchange(TBalcao& b)
+std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
 {
-    if (!b.CaixaDb())
-        return;
-    auto* layout = static_cast<QVBoxLayout*>(b.PnTroca->layout());
+    auto feature = std::make_unique<Exchange>();
+    QFrame* panel = b.makePanel(u"PnTroca"_s, u"Devolução"_s);
+    feature->panel = panel;
+    if (!b.hasSaleData())
+        return feature;
+    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     auto* row = new QHBoxLayout;
     QLineEdit* code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
     QLineEdit* discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
@@ -449,16 +460,20 @@ void wireExchange(TBalcao& b)
     row->addWidget(out);
     layout->addLayout(row);
     layout->addWidget(new QLabel(u"F2 - Ver Lista de Produtos"_s));
-    auto* keys = new ExchangeKeys(b);
+    feature->code = code;
+    feature->discount = discount;
+    QWidget* window = &b.counterWindow();
+    auto* keys = new ExchangeKeys(b, window);
     code->installEventFilter(keys);
     discount->installEventFilter(keys);
-    QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { DevolucaoSigaClick(b); }));
-    QObject::connect(out, &QPushButton::clicked, &b, ui::guarded([&b] { b.SomePanel(); }));
-    QObject::connect(b.BtCaixaTroca, &QPushButton::clicked, &b, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
+    QObject::connect(go, &QPushButton::clicked, window, ui::guarded([&b] { DevolucaoSigaClick(b); }));
+    QObject::connect(out, &QPushButton::clicked, window, ui::guarded([&b] { b.hidePanels(); }));
+    if (QAbstractButton* troca = b.counterButton(u"BtCaixaTroca"_s))
+        QObject::connect(troca, &QAbstractButton::clicked, window, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
 
     // A returned serial leaves stock again when its row leaves the sale
     // before the return is posted.
-    db::Query& it = b.CaixaDb()->ItBalcao;
+    db::Query& it = b.saleItems();
     auto before = it.events.beforeDelete;
     it.events.beforeDelete = [&b, before](db::Query& q) {
         if (before)
@@ -466,9 +481,10 @@ void wireExchange(TBalcao& b)
         const QString serial = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
         if (q.fieldByName(u"Tipo"_s).asString() == u"D"_s && !serial.isEmpty())
             b.hub().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
-                                   + db::quote(u"caixa-"_s + b.NumCaixa->text()) + u" and Empresa="_s
+                                   + db::quote(u"caixa-"_s + b.tillNumber()) + u" and Empresa="_s
                                    + db::quote(b.hub().setting(u"EmpresaPadrao"_s)));
     };
+    return feature;
 }
 
 } // namespace pos::internal
