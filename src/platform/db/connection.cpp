@@ -1,8 +1,11 @@
 #include "platform/db/connection.h"
+#include "platform/db/storedtext.h"
 #include <mysql.h>
 #include <errmsg.h>
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace db {
 
@@ -86,6 +89,37 @@ StatementKind statementKind(const QString& sql)
         if (lower.contains(QLatin1String(mark)))
             return StatementKind::Write;
     return StatementKind::Read;
+}
+
+void reportChangedValues(MYSQL* handle)
+{
+    // The server, not being strict, writes what it can of a value a column
+    // cannot hold and only warns. Notes (a decimal rounded to the column's
+    // places, a table dropped that was not there) are no loss.
+    static const QByteArray show("SHOW WARNINGS");
+    if (mysql_real_query(handle, show.constData(), show.size()) != 0)
+        return;
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res)
+        return;
+    std::vector<ChangedValue> changed;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        if (mysql_num_fields(res) < 3 || !row[0] || !row[1] || !row[2] || qstrcmp(row[0], "Warning") != 0)
+            continue;
+        ChangedValue v;
+        v.code = QByteArray(row[1]).toInt();
+        if (!isChangedValueWarning(v.code))
+            continue;
+        v.serverText = QString::fromUtf8(row[2]);
+        v.column = warnedColumn(v.serverText);
+        // One word a column and kind, however many rows the statement wrote.
+        if (std::none_of(changed.begin(), changed.end(),
+                         [&](const ChangedValue& c) { return c.code == v.code && c.column == v.column; }))
+            changed.push_back(std::move(v));
+    }
+    mysql_free_result(res);
+    for (const ChangedValue& v : changed)
+        reportChangedValue(v);
 }
 
 QString lostTransactionText()
@@ -321,6 +355,8 @@ ExecResult Connection::execute(const QString& sql)
         return r;
     }
     r.ok = true;
+    if (mysql_warning_count(handle_) != 0)
+        reportChangedValues(handle_);
     return r;
 }
 
