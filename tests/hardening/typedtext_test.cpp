@@ -204,6 +204,24 @@ TEST_F(TypedText, WhatTheServerChangedOfARawStatementsValuesIsSaid)
         EXPECT_EQ(shownMessages(), t.said) << qPrintable(t.set);
         EXPECT_EQ(stored(second, t.column), t.stored) << qPrintable(t.set);
     }
+
+    // Inside a transaction the word waits for its end: said once at the
+    // commit, however many statements cut the column, and never when the
+    // transaction is undone and nothing of it was written.
+    const QString cut = QStringLiteral("update hardening_typed.t set nome = ") + c.quote(tooLong) + both;
+    for (const char* end : {"commit", "rollback"}) {
+        ui::MessageBoxScript::clear();
+        ASSERT_TRUE(c.execute(QStringLiteral("update hardening_typed.t set nome = 'antes'") + both).ok);
+        ASSERT_TRUE(c.execute(QStringLiteral("begin")).ok);
+        ASSERT_TRUE(c.execute(cut).ok);
+        ASSERT_TRUE(c.execute(cut).ok);
+        EXPECT_TRUE(shownMessages().isEmpty()) << end;
+        ASSERT_TRUE(c.execute(QString::fromLatin1(end)).ok);
+        const bool committed = qstrcmp(end, "commit") == 0;
+        EXPECT_EQ(shownMessages(), committed ? QStringList{change(1265, "nome", "")} : QStringList()) << end;
+        EXPECT_EQ(stored(first, QStringLiteral("nome")), committed ? tooLong.left(NameWidth) : QStringLiteral("antes"));
+    }
+
     EXPECT_NE(change(1265, "nome", ""), change(1366, "nome", "Incorrect string value"));
     EXPECT_TRUE(change(1265, "nome", "").contains(QLatin1String("NOME")));
 }

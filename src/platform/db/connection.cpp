@@ -5,6 +5,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace db {
@@ -91,18 +93,37 @@ StatementKind statementKind(const QString& sql)
     return StatementKind::Read;
 }
 
-void reportChangedValues(MYSQL* handle)
+// What the server changed of the values a session's open transaction
+// wrote: said when the transaction is committed, so that no row stays
+// locked while the message waits, and forgotten when it is undone.
+std::mutex changedValuesLock;
+std::map<const MYSQL*, std::vector<ChangedValue>>& heldChangedValues()
 {
-    // The server, not being strict, writes what it can of a value a column
-    // cannot hold and only warns. Notes (a decimal rounded to the column's
-    // places, a table dropped that was not there) are no loss.
+    static std::map<const MYSQL*, std::vector<ChangedValue>> held;
+    return held;
+}
+
+void addChangedValue(std::vector<ChangedValue>& values, ChangedValue v)
+{
+    // One word a column and kind, however many rows the statements wrote.
+    if (std::none_of(values.begin(), values.end(),
+                     [&](const ChangedValue& c) { return c.code == v.code && c.column == v.column; }))
+        values.push_back(std::move(v));
+}
+
+// The values the server changed on the way, from its warnings about the
+// last statement. The server, not being strict, writes what it can of a
+// value a column cannot hold and only warns. Notes (a decimal rounded to the
+// column's places, a table dropped that was not there) are no loss.
+std::vector<ChangedValue> changedValues(MYSQL* handle)
+{
+    std::vector<ChangedValue> changed;
     static const QByteArray show("SHOW WARNINGS");
     if (mysql_real_query(handle, show.constData(), show.size()) != 0)
-        return;
+        return changed;
     MYSQL_RES* res = mysql_store_result(handle);
     if (!res)
-        return;
-    std::vector<ChangedValue> changed;
+        return changed;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         if (mysql_num_fields(res) < 3 || !row[0] || !row[1] || !row[2] || qstrcmp(row[0], "Warning") != 0)
             continue;
@@ -112,14 +133,10 @@ void reportChangedValues(MYSQL* handle)
             continue;
         v.serverText = QString::fromUtf8(row[2]);
         v.column = warnedColumn(v.serverText);
-        // One word a column and kind, however many rows the statement wrote.
-        if (std::none_of(changed.begin(), changed.end(),
-                         [&](const ChangedValue& c) { return c.code == v.code && c.column == v.column; }))
-            changed.push_back(std::move(v));
+        addChangedValue(changed, std::move(v));
     }
     mysql_free_result(res);
-    for (const ChangedValue& v : changed)
-        reportChangedValue(v);
+    return changed;
 }
 
 QString lostTransactionText()
@@ -254,6 +271,11 @@ void Connection::disconnect()
 {
     transactionLost_ = false;
     if (handle_) {
+        {
+            // A transaction left open dies with its session: nothing of it was written.
+            const std::lock_guard<std::mutex> lock(changedValuesLock);
+            heldChangedValues().erase(handle_);
+        }
         mysql_close(handle_);
         handle_ = nullptr;
     }
@@ -355,8 +377,35 @@ ExecResult Connection::execute(const QString& sql)
         return r;
     }
     r.ok = true;
+    std::vector<ChangedValue> changed;
     if (mysql_warning_count(handle_) != 0)
-        reportChangedValues(handle_);
+        changed = changedValues(handle_);
+    const bool open = inTransaction();
+    {
+        const std::lock_guard<std::mutex> lock(changedValuesLock);
+        auto held = heldChangedValues().find(handle_);
+        if (open) {
+            if (!changed.empty()) {
+                auto& values = heldChangedValues()[handle_];
+                for (ChangedValue& v : changed)
+                    addChangedValue(values, std::move(v));
+            }
+            return r;
+        }
+        if (held != heldChangedValues().end()) {
+            // The transaction ended: committed (also by a statement that
+            // commits by itself), or undone and nothing of it written.
+            std::vector<ChangedValue> values = std::move(held->second);
+            heldChangedValues().erase(held);
+            if (statementKind(sql) != StatementKind::Rollback) {
+                for (ChangedValue& v : changed)
+                    addChangedValue(values, std::move(v));
+                changed = std::move(values);
+            }
+        }
+    }
+    for (const ChangedValue& v : changed)
+        reportChangedValue(v);
     return r;
 }
 
