@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(serverExec(QStringLiteral("drop database if exists hardening_typed")));
         ASSERT_TRUE(serverExec(QStringLiteral("create database hardening_typed character set latin1")));
         ASSERT_TRUE(serverExec(QStringLiteral("create table hardening_typed.t (recno int auto_increment primary key, "
-                                              "nome varchar(%1), obs text, qtd smallint, valor decimal(10,2)) engine=InnoDB").arg(NameWidth)));
+                                              "nome varchar(%1), obs text, qtd smallint, valor decimal(10,2), demissao date) engine=InnoDB").arg(NameWidth)));
     }
     static void TearDownTestSuite() { serverExec(QStringLiteral("drop database if exists hardening_typed")); }
 
@@ -194,6 +194,10 @@ TEST_F(TypedText, WhatTheServerChangedOfARawStatementsValuesIsSaid)
         {QStringLiteral("qtd = 'dez'"), {change(1366, "qtd", "Incorrect integer value")}, QStringLiteral("qtd"),
          QStringLiteral("0")},
         {QStringLiteral("valor = 1.234"), {}, QStringLiteral("valor"), QStringLiteral("1,23")},
+        {QStringLiteral("valor = '12,5'"), {change(1265, "valor", "Data truncated")}, QStringLiteral("valor"),
+         QStringLiteral("12")},
+        // An empty date is the zero date the old rows hold for no date.
+        {QStringLiteral("demissao = ''"), {}, QStringLiteral("valor"), QStringLiteral("12")},
         {QStringLiteral("nome = 'S\u00e3o Jo\u00e3o', obs = ''"), {}, QStringLiteral("nome"), QStringLiteral("S\u00e3o Jo\u00e3o")},
     };
     for (const Case& t : cases) {

@@ -111,6 +111,41 @@ void addChangedValue(std::vector<ChangedValue>& values, ChangedValue v)
         values.push_back(std::move(v));
 }
 
+// A date column cut is the old way of writing no date ('' stored as the zero
+// date): a column of that name that is a date, a time or a year in every
+// table that has one is not said to be cut.
+void dropEmptiedDates(MYSQL* handle, std::vector<ChangedValue>& changed)
+{
+    constexpr int dataTruncated = 1265;
+    QStringList names;
+    for (const ChangedValue& v : changed)
+        if (v.code == dataTruncated && !v.column.isEmpty())
+            names << QLatin1Char('\'') + QString(v.column).replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                         .replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    if (names.isEmpty())
+        return;
+    const QByteArray sql = (QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE COLUMN_NAME IN (")
+                            + names.join(QLatin1Char(','))
+                            + QStringLiteral(") GROUP BY COLUMN_NAME HAVING MIN(DATA_TYPE IN "
+                                             "('date','datetime','timestamp','time','year')) = 1"))
+                               .toUtf8();
+    if (mysql_real_query(handle, sql.constData(), sql.size()) != 0)
+        return;
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res)
+        return;
+    QStringList dates;
+    while (MYSQL_ROW row = mysql_fetch_row(res))
+        if (row[0])
+            dates << QString::fromUtf8(row[0]).toLower();
+    mysql_free_result(res);
+    changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                 [&](const ChangedValue& v) {
+                                     return v.code == dataTruncated && dates.contains(v.column.toLower());
+                                 }),
+                  changed.end());
+}
+
 // The values the server changed on the way, from its warnings about the
 // last statement. The server, not being strict, writes what it can of a
 // value a column cannot hold and only warns. Notes (a decimal rounded to the
@@ -136,6 +171,7 @@ std::vector<ChangedValue> changedValues(MYSQL* handle)
         addChangedValue(changed, std::move(v));
     }
     mysql_free_result(res);
+    dropEmptiedDates(handle, changed);
     return changed;
 }
 
