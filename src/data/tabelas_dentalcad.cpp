@@ -29,13 +29,15 @@ TableDef networkTable(const QString& name, const QString& columns, std::vector<I
 // with the placeholder symbol, in the order given.
 TableDef symbolTable(const QString& name, QStringList findings)
 {
-    TableDef def = networkTable(name, QStringLiteral("Recno int; Descricao varchar(60); Simbolo blob"));
+    constexpr int findingWidth = 60;
+    TableDef def = networkTable(name, QStringLiteral("Recno int; Descricao varchar(%1); Simbolo blob").arg(findingWidth));
     def.after = [findings = std::move(findings)](BuildContext& ctx) {
         if (!ctx.isEmpty())
             return;
+        // A finding longer than the column is written as the column holds it.
         QList<QStringList> rows;
         for (const QString& f : findings)
-            rows << QStringList{f};
+            rows << QStringList{f.left(findingWidth)};
         insertWithPlaceholderSymbol(ctx, QStringLiteral("descricao"), rows);
     };
     return def;

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(serverExec(QStringLiteral("drop database if exists hardening_typed")));
         ASSERT_TRUE(serverExec(QStringLiteral("create database hardening_typed character set latin1")));
         ASSERT_TRUE(serverExec(QStringLiteral("create table hardening_typed.t (recno int auto_increment primary key, "
-                                              "nome varchar(%1), obs text) engine=InnoDB").arg(NameWidth)));
+                                              "nome varchar(%1), obs text, qtd smallint, valor decimal(10,2), demissao date) engine=InnoDB").arg(NameWidth)));
     }
     static void TearDownTestSuite() { serverExec(QStringLiteral("drop database if exists hardening_typed")); }
 
@@ -165,4 +165,67 @@ TEST_F(TypedText, AnEditSizedToItsColumnTakesWhatFitsAndSaysSoOnce)
     typeByKeys(edit, QStringLiteral("XY"));
     EXPECT_EQ(edit->text(), QStringLiteral("012345678X"));
     EXPECT_EQ(shownMessages(), QStringList{ui::textCutMessage(10)});
+}
+
+// A raw statement writes what the server makes of its values: whatever the
+// server cut, turned into "?" or clipped to the column's range is said,
+// once a column however many rows, and what it only rounds is not.
+TEST_F(TypedText, WhatTheServerChangedOfARawStatementsValuesIsSaid)
+{
+    db::Connection& c = rootConnection();
+    const qint64 first = store(QStringLiteral("um"));
+    const qint64 second = store(QStringLiteral("dois"));
+    const auto both = QStringLiteral(" where recno in (%1, %2)").arg(first).arg(second);
+    const auto change = [](int code, const char* column, const char* serverText) {
+        return ui::changedValueMessage(db::ChangedValue{code, QString::fromLatin1(column), QString::fromLatin1(serverText)});
+    };
+    struct Case {
+        QString set;
+        QStringList said;
+        QString column, stored;
+    };
+    const QString tooLong(NameWidth + 5, QLatin1Char('x'));
+    const Case cases[] = {
+        {QStringLiteral("nome = ") + c.quote(tooLong), {change(1265, "nome", "Data truncated")},
+         QStringLiteral("nome"), tooLong.left(NameWidth)},
+        {QStringLiteral("obs = ") + c.quote(QStringLiteral("a\U0001F600b")),
+         {change(1366, "obs", "Incorrect string value")}, QStringLiteral("obs"), QStringLiteral("a?b")},
+        {QStringLiteral("qtd = 99999"), {change(1264, "qtd", "")}, QStringLiteral("qtd"), QStringLiteral("32767")},
+        {QStringLiteral("qtd = 'dez'"), {change(1366, "qtd", "Incorrect integer value")}, QStringLiteral("qtd"),
+         QStringLiteral("0")},
+        {QStringLiteral("valor = 1.234"), {}, QStringLiteral("valor"), QStringLiteral("1,23")},
+        {QStringLiteral("valor = '12,5'"), {change(1265, "valor", "Data truncated")}, QStringLiteral("valor"),
+         QStringLiteral("12")},
+        // An empty date is the zero date the old rows hold for no date.
+        {QStringLiteral("demissao = ''"), {}, QStringLiteral("valor"), QStringLiteral("12")},
+        {QStringLiteral("nome = 'S\u00e3o Jo\u00e3o', obs = ''"), {}, QStringLiteral("nome"), QStringLiteral("S\u00e3o Jo\u00e3o")},
+    };
+    for (const Case& t : cases) {
+        ui::MessageBoxScript::clear();
+        const db::ExecResult r = c.execute(QStringLiteral("update hardening_typed.t set ") + t.set + both);
+        EXPECT_TRUE(r.ok) << qPrintable(t.set);
+        EXPECT_EQ(r.affectedRows, 2u) << qPrintable(t.set);
+        EXPECT_EQ(shownMessages(), t.said) << qPrintable(t.set);
+        EXPECT_EQ(stored(second, t.column), t.stored) << qPrintable(t.set);
+    }
+
+    // Inside a transaction the word waits for its end: said once at the
+    // commit, however many statements cut the column, and never when the
+    // transaction is undone and nothing of it was written.
+    const QString cut = QStringLiteral("update hardening_typed.t set nome = ") + c.quote(tooLong) + both;
+    for (const char* end : {"commit", "rollback"}) {
+        ui::MessageBoxScript::clear();
+        ASSERT_TRUE(c.execute(QStringLiteral("update hardening_typed.t set nome = 'antes'") + both).ok);
+        ASSERT_TRUE(c.execute(QStringLiteral("begin")).ok);
+        ASSERT_TRUE(c.execute(cut).ok);
+        ASSERT_TRUE(c.execute(cut).ok);
+        EXPECT_TRUE(shownMessages().isEmpty()) << end;
+        ASSERT_TRUE(c.execute(QString::fromLatin1(end)).ok);
+        const bool committed = qstrcmp(end, "commit") == 0;
+        EXPECT_EQ(shownMessages(), committed ? QStringList{change(1265, "nome", "")} : QStringList()) << end;
+        EXPECT_EQ(stored(first, QStringLiteral("nome")), committed ? tooLong.left(NameWidth) : QStringLiteral("antes"));
+    }
+
+    EXPECT_NE(change(1265, "nome", ""), change(1366, "nome", "Incorrect string value"));
+    EXPECT_TRUE(change(1265, "nome", "").contains(QLatin1String("NOME")));
 }

@@ -148,7 +148,7 @@ TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceAndEveryLedgerRowOfTheSal
     h().setSetting(QStringLiteral("EnderecoEmpresa2"), QStringLiteral("ARACAJU SE"));
     const QString n = QStringLiteral("VN-00000007/01");
     exec(QStringLiteral("insert into venda (Empresa,Numero,Vendedor,Cliente,Total) values "
-                        "('LOJA',%1,' JOSÉ DA SILVA PEREIRA DOS SANTOS E SOUZA',' MARIA',27)")
+                        "('LOJA',%1,' JOSÉ DA SILVA PEREIRA DOS SANTOS E SOUZ',' MARIA',27)")
              .arg(db::quote(n)));
     exec(QStringLiteral("insert into vendadet (recno,Empresa,Numero,Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,"
                         "Total) values (1,'LOJA',%1,'00010','ARROZ AGULHINHA TIPO 1','KG',2,10,1.5,17),"

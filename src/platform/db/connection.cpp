@@ -1,8 +1,13 @@
 #include "platform/db/connection.h"
+#include "platform/db/storedtext.h"
 #include <mysql.h>
 #include <errmsg.h>
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace db {
 
@@ -86,6 +91,88 @@ StatementKind statementKind(const QString& sql)
         if (lower.contains(QLatin1String(mark)))
             return StatementKind::Write;
     return StatementKind::Read;
+}
+
+// What the server changed of the values a session's open transaction
+// wrote: said when the transaction is committed, so that no row stays
+// locked while the message waits, and forgotten when it is undone.
+std::mutex changedValuesLock;
+std::map<const MYSQL*, std::vector<ChangedValue>>& heldChangedValues()
+{
+    static std::map<const MYSQL*, std::vector<ChangedValue>> held;
+    return held;
+}
+
+void addChangedValue(std::vector<ChangedValue>& values, ChangedValue v)
+{
+    // One word a column and kind, however many rows the statements wrote.
+    if (std::none_of(values.begin(), values.end(),
+                     [&](const ChangedValue& c) { return c.code == v.code && c.column == v.column; }))
+        values.push_back(std::move(v));
+}
+
+// A date column cut is the old way of writing no date ('' stored as the zero
+// date): a column of that name that is a date, a time or a year in every
+// table that has one is not said to be cut.
+void dropEmptiedDates(MYSQL* handle, std::vector<ChangedValue>& changed)
+{
+    constexpr int dataTruncated = 1265;
+    QStringList names;
+    for (const ChangedValue& v : changed)
+        if (v.code == dataTruncated && !v.column.isEmpty())
+            names << QLatin1Char('\'') + QString(v.column).replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                         .replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    if (names.isEmpty())
+        return;
+    const QByteArray sql = (QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE COLUMN_NAME IN (")
+                            + names.join(QLatin1Char(','))
+                            + QStringLiteral(") GROUP BY COLUMN_NAME HAVING MIN(DATA_TYPE IN "
+                                             "('date','datetime','timestamp','time','year')) = 1"))
+                               .toUtf8();
+    if (mysql_real_query(handle, sql.constData(), sql.size()) != 0)
+        return;
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res)
+        return;
+    QStringList dates;
+    while (MYSQL_ROW row = mysql_fetch_row(res))
+        if (row[0])
+            dates << QString::fromUtf8(row[0]).toLower();
+    mysql_free_result(res);
+    changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                 [&](const ChangedValue& v) {
+                                     return v.code == dataTruncated && dates.contains(v.column.toLower());
+                                 }),
+                  changed.end());
+}
+
+// The values the server changed on the way, from its warnings about the
+// last statement. The server, not being strict, writes what it can of a
+// value a column cannot hold and only warns. Notes (a decimal rounded to the
+// column's places, a table dropped that was not there) are no loss.
+std::vector<ChangedValue> changedValues(MYSQL* handle)
+{
+    std::vector<ChangedValue> changed;
+    static const QByteArray show("SHOW WARNINGS");
+    if (mysql_real_query(handle, show.constData(), show.size()) != 0)
+        return changed;
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res)
+        return changed;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        if (mysql_num_fields(res) < 3 || !row[0] || !row[1] || !row[2] || qstrcmp(row[0], "Warning") != 0)
+            continue;
+        ChangedValue v;
+        v.code = QByteArray(row[1]).toInt();
+        if (!isChangedValueWarning(v.code))
+            continue;
+        v.serverText = QString::fromUtf8(row[2]);
+        v.column = warnedColumn(v.serverText);
+        addChangedValue(changed, std::move(v));
+    }
+    mysql_free_result(res);
+    dropEmptiedDates(handle, changed);
+    return changed;
 }
 
 QString lostTransactionText()
@@ -220,6 +307,11 @@ void Connection::disconnect()
 {
     transactionLost_ = false;
     if (handle_) {
+        {
+            // A transaction left open dies with its session: nothing of it was written.
+            const std::lock_guard<std::mutex> lock(changedValuesLock);
+            heldChangedValues().erase(handle_);
+        }
         mysql_close(handle_);
         handle_ = nullptr;
     }
@@ -321,6 +413,35 @@ ExecResult Connection::execute(const QString& sql)
         return r;
     }
     r.ok = true;
+    std::vector<ChangedValue> changed;
+    if (mysql_warning_count(handle_) != 0)
+        changed = changedValues(handle_);
+    const bool open = inTransaction();
+    {
+        const std::lock_guard<std::mutex> lock(changedValuesLock);
+        auto held = heldChangedValues().find(handle_);
+        if (open) {
+            if (!changed.empty()) {
+                auto& values = heldChangedValues()[handle_];
+                for (ChangedValue& v : changed)
+                    addChangedValue(values, std::move(v));
+            }
+            return r;
+        }
+        if (held != heldChangedValues().end()) {
+            // The transaction ended: committed (also by a statement that
+            // commits by itself), or undone and nothing of it written.
+            std::vector<ChangedValue> values = std::move(held->second);
+            heldChangedValues().erase(held);
+            if (statementKind(sql) != StatementKind::Rollback) {
+                for (ChangedValue& v : changed)
+                    addChangedValue(values, std::move(v));
+                changed = std::move(values);
+            }
+        }
+    }
+    for (const ChangedValue& v : changed)
+        reportChangedValue(v);
     return r;
 }
 

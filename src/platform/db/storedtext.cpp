@@ -1,4 +1,5 @@
 #include "platform/db/storedtext.h"
+#include <QRegularExpression>
 
 namespace db {
 
@@ -46,6 +47,34 @@ void reportTextCut(const QString& column, int width)
 {
     if (cutHandler())
         cutHandler()(column, width);
+}
+
+bool isChangedValueWarning(int code)
+{
+    constexpr int dataTruncated = 1265, incorrectValue = 1366, outOfRange = 1264;
+    return code == dataTruncated || code == incorrectValue || code == outOfRange;
+}
+
+QString warnedColumn(const QString& serverText)
+{
+    static const QRegularExpression quoted(QStringLiteral("for column (?:`[^`]*`\\.)*[`']([^`']*)[`']"));
+    return quoted.match(serverText).captured(1);
+}
+
+namespace {
+ChangedValueHandler& changedHandler()
+{
+    static ChangedValueHandler handler;
+    return handler;
+}
+} // namespace
+
+void setChangedValueHandler(ChangedValueHandler handler) { changedHandler() = std::move(handler); }
+
+void reportChangedValue(const ChangedValue& value)
+{
+    if (changedHandler())
+        changedHandler()(value);
 }
 
 } // namespace db

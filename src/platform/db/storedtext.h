@@ -20,4 +20,22 @@ using TextCutHandler = std::function<void(const QString& column, int width)>;
 void setTextCutHandler(TextCutHandler handler);
 void reportTextCut(const QString& column, int width);
 
+// A value a statement wrote that the server changed on the way without
+// failing the statement, as its warning says: a text or number cut to the
+// column (1265), characters the column cannot hold turned into "?" or a
+// text that is no number (1366), a number out of the column's range (1264).
+struct ChangedValue {
+    int code = 0;
+    QString column;
+    QString serverText;
+};
+bool isChangedValueWarning(int code);
+// The column a server's warning names ('nome' or `base`.`tabela`.`nome`).
+QString warnedColumn(const QString& serverText);
+// Called for each such warning (once a column and kind a statement); the
+// program shows its message from here.
+using ChangedValueHandler = std::function<void(const ChangedValue&)>;
+void setChangedValueHandler(ChangedValueHandler handler);
+void reportChangedValue(const ChangedValue& value);
+
 } // namespace db

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +110,17 @@ QString textCutMessage(int width)
     return u"O texto passa de %1 caracteres, o tamanho do campo, e foi cortado."_s.arg(width);
 }
 
+QString changedValueMessage(const db::ChangedValue& value)
+{
+    const QString column = value.column.toUpper();
+    if (value.code == 1265)
+        return u"O valor do campo %1 não cabe no campo e foi gravado cortado."_s.arg(column);
+    if (value.code == 1366 && value.serverText.startsWith(u"Incorrect string value"_s))
+        return u"O texto do campo %1 tem caracteres que não podem ser gravados e foi gravado com \"?\" no lugar deles."_s
+            .arg(column);
+    return u"O valor do campo %1 não é aceito pelo campo e foi gravado alterado."_s.arg(column);
+}
+
 void installTextGuard()
 {
     if (ui::openOne<TextGuard>() || !qApp)
@@ -116,6 +128,14 @@ void installTextGuard()
     qApp->installEventFilter(ui::single<TextGuard>([] { return new TextGuard(qApp); }));
     db::setTextCutHandler([](const QString&, int width) {
         ShowMessageBox(textCutMessage(width), u"Atenção"_s);
+    });
+    db::setChangedValueHandler([](const db::ChangedValue& value) {
+        const QString text = changedValueMessage(value);
+        // A statement of a worker thread has its word said by the screens' thread.
+        if (QThread::currentThread() == qApp->thread())
+            ShowMessageBox(text, u"Atenção"_s);
+        else
+            QMetaObject::invokeMethod(qApp, [text] { ShowMessageBox(text, u"Atenção"_s); }, Qt::QueuedConnection);
     });
 }
 
