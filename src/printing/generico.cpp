@@ -2,7 +2,7 @@
 #include "printing/api/registerforms.h"
 #include "printing/reportheader.h"
 #include "platform/db/query.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include <QAbstractTextDocumentLayout>

@@ -5,7 +5,7 @@
 #include "configscreen.h"
 #include "admin/config/designers.h"
 #include "admin/config/printtypes.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include <QImage>
 
 namespace {

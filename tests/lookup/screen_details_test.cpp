@@ -7,7 +7,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3sql.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "shell/hub/clock.h"
 #include <QCheckBox>
 #include <QComboBox>

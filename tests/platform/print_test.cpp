@@ -2,7 +2,7 @@
 // paper fitting of reports.
 #include "fixtures.h"
 #include "platform/print/pages.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/print/rawoutput.h"
 #include <QFile>
 #include <QPainter>

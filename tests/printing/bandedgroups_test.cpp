@@ -4,7 +4,7 @@
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/impgenerico02.h"

@@ -3,7 +3,7 @@
 #include "fixtures.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/textfiles.h"
 #include "shell/hub/dazivid.h"

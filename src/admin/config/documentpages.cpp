@@ -11,7 +11,7 @@
 #include "admin/config/printtypes.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "lookup/screen/f3rules.h"
 #include "lookup/screen/tabelasadmin.h"
 #include "platform/db/query.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"

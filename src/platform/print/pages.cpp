@@ -1,6 +1,6 @@
 #include "platform/print/pages.h"
 #include <QFile>
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/single.h"
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "platform/print/rawoutput.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include <QFile>
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 #include "platform/report/bandedreport.h"
 #include "platform/db/query.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>

@@ -1,5 +1,5 @@
 #include "platform/ui/application.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/textguard.h"

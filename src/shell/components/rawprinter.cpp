@@ -1,6 +1,6 @@
 #include "shell/components/rawprinter.h"
 #include "platform/os/files.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/print/rawoutput.h"
 #include <QDir>
 #include <QFile>

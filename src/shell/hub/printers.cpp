@@ -4,7 +4,7 @@
 #include "shell/hub/printers.h"
 #include "shell/hub/dazivid.h"
 #include "platform/os/files.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/textfiles.h"

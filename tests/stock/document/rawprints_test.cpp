@@ -1,7 +1,7 @@
 // The document's raw-text prints (roll receipts and quick letters, captured
 // from a file printer) and its bank slips, from the print panel.
 #include "document_fixture.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>

@@ -14,7 +14,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"

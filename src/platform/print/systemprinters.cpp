@@ -1,4 +1,4 @@
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/os/files.h"
 #include <QDir>
 #include <QFileInfo>

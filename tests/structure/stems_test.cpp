@@ -1,0 +1,84 @@
+// Every source file of the program has a name of its own: two files under
+// src/ share a stem only when one is the header an area publishes in its
+// "api/" folder and the other its implementation in that area.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <utility>
+#include <map>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
+
+// Stems the counter's sources still share while they move to their new
+// folders; "printers" is the former name of platform/print/systemprinters.h,
+// kept for the counter's includes.
+// The stem and the folder (relative to src/) that may repeat it for now.
+const std::map<std::string, fs::path> pendingStems = {
+    {"banese", "pos"},    {"cancelamento", "pos"},   {"configuracao", "pos"},   {"exclusao", "pos"},
+    {"expedicao", "pos"}, {"itens", "pos"},          {"pagamentovenda", "pos"}, {"serie", "pos"},
+    {"notafiscal", "pos/receipts"}, {"printers", "platform/print"}};
+
+// The folders (relative to src/) holding a .h or .cpp of each stem.
+std::map<std::string, std::set<fs::path>> foldersByStem(const fs::path& src)
+{
+    std::map<std::string, std::set<fs::path>> stems;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+            stems[entry.path().stem().string()].insert(entry.path().parent_path().lexically_relative(src));
+    }
+    return stems;
+}
+
+// Whether the folders of one stem are allowed: one folder, or an area's
+// "api/" folder and one folder of the same area.
+bool allowed(const std::set<fs::path>& folders)
+{
+    if (folders.size() == 1)
+        return true;
+    if (folders.size() != 2)
+        return false;
+    const fs::path& a = *folders.begin();
+    const fs::path& b = *std::next(folders.begin());
+    for (const auto& [api, other] : {std::pair{a, b}, std::pair{b, a}})
+        if (api.filename() == "api" && *api.begin() == *other.begin() && other.filename() != "api")
+            return true;
+    return false;
+}
+
+TEST(Stems, NoTwoSourceFilesShareAName)
+{
+    const fs::path src = sourceRoot / "src";
+    ASSERT_TRUE(fs::is_directory(src / "shell")) << sourceRoot;
+    for (const auto& [stem, folders] : foldersByStem(src)) {
+        if (allowed(folders))
+            continue;
+        const auto pending = pendingStems.find(stem);
+        if (pending != pendingStems.end() && folders.count(pending->second)) {
+            std::set<fs::path> rest = folders;
+            rest.erase(pending->second);
+            if (allowed(rest))
+                continue;
+        }
+        std::string list;
+        for (const auto& f : folders)
+            list += " src/" + f.string();
+        ADD_FAILURE() << "\"" << stem << "\" names files in" << list;
+    }
+}
+
+TEST(Stems, AllowsAPublishedHeaderWithItsImplementationOnly)
+{
+    EXPECT_TRUE(allowed({"printing/api", "printing"}));
+    EXPECT_TRUE(allowed({"fiscal/api", "fiscal"}));
+    EXPECT_FALSE(allowed({"stock/api", "fiscal/menu"}));
+    EXPECT_FALSE(allowed({"printing/api", "printing", "stock/movement/screen"}));
+    EXPECT_FALSE(allowed({"lookup/defs", "parties"}));
+}
+
+} // namespace
