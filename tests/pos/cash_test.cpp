@@ -6,7 +6,7 @@
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
 #include "platform/db/crashpoint.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "sale_fixture.h"
 #include "spawnself.h"
 #include <QComboBox>

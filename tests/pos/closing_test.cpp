@@ -5,7 +5,7 @@
 #include "pos/cash/fechamento.h"
 #include "pos/utilities/pnutil.h"
 #include "sale_fixture.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "shell/menu/screens.h"
 #include <QDialog>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // F5 of the dispatch counter: the goods handed over are recorded, the
 // expedition and its sale marked, the roll notes printed.
 #include "sale_fixture.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "pos/dispatch/entrega.h"
 
 using namespace pos_testing;

@@ -2,7 +2,7 @@
 // rounding code, the pieces typed into the cutting panel, the list of
 // measures on the roll printer and the pieces transferred into the sale.
 #include "sale_fixture.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "pos/glass/vidro.h"
 #include <QPushButton>
 #include <QTableView>

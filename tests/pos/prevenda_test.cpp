@@ -6,7 +6,7 @@
 #include "pos/payment/previa.h"
 #include "pos/receipts/pageforms.h"
 #include "pos/receipts/receiptdocument.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "printing/printing_api.h"
 #include "shell/routines/conversions.h"
 #include <QDialog>

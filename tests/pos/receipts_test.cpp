@@ -7,7 +7,7 @@
 #include "pos/receipts/rolls.h"
 #include "shell/menu/screens.h"
 #include <QLineEdit>
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/pageforms.h"
 #include "pos/receipts/receiptdocument.h"

@@ -2,7 +2,7 @@
 // the cashier works them; the reports are read from their text export.
 #include "sale_fixture.h"
 #include "platform/print/pages.h"
-#include "platform/print/printers.h"
+#include "platform/print/systemprinters.h"
 #include "platform/report/bandedreport.h"
 #include "fiscal/api/panel.h"
 #include "pos/reports/tillreports.h"

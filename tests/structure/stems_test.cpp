@@ -14,15 +14,6 @@ namespace {
 
 const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
 
-// Stems the counter's sources still share while they move to their new
-// folders; "printers" is the former name of platform/print/systemprinters.h,
-// kept for the counter's includes.
-// The stem and the folder (relative to src/) that may repeat it for now.
-const std::map<std::string, fs::path> pendingStems = {
-    {"banese", "pos"},    {"cancelamento", "pos"},   {"configuracao", "pos"},   {"exclusao", "pos"},
-    {"expedicao", "pos"}, {"itens", "pos"},          {"pagamentovenda", "pos"}, {"serie", "pos"},
-    {"notafiscal", "pos/receipts"}, {"printers", "platform/print"}};
-
 // The folders (relative to src/) holding a .h or .cpp of each stem.
 std::map<std::string, std::set<fs::path>> foldersByStem(const fs::path& src)
 {
@@ -58,13 +49,6 @@ TEST(Stems, NoTwoSourceFilesShareAName)
     for (const auto& [stem, folders] : foldersByStem(src)) {
         if (allowed(folders))
             continue;
-        const auto pending = pendingStems.find(stem);
-        if (pending != pendingStems.end() && folders.count(pending->second)) {
-            std::set<fs::path> rest = folders;
-            rest.erase(pending->second);
-            if (allowed(rest))
-                continue;
-        }
         std::string list;
         for (const auto& f : folders)
             list += " src/" + f.string();
