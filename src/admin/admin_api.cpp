@@ -21,19 +21,19 @@ void registerScreens()
 {
     // The login: {module title, users table, version, colour, header height,
     // "BUSCA" for the price look-up start (no login shown)}.
-    shell::Screens::registerOpener(QStringLiteral("TSenhaEntrada.EditarSenha"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::EditarSenha, [](const shell::ScreenRequest& r) {
         internal::TSenhaEntrada dialog(r.hub, r.parent);
         dialog.EditarSenha(r.args.value(0, QStringLiteral("Zivara Fiscal")), r.args.value(1), r.args.value(2),
                            r.args.value(4).toInt(), r.args.value(5).toUpper() != QLatin1String("BUSCA"));
     });
     // The installation support at the hub's creation: {"1" to force}.
-    shell::Screens::registerOpener(QStringLiteral("TApoioDazivid.CriaIcones"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::CriaIcones, [](const shell::ScreenRequest& r) {
         internal::TApoioDazivid(r.hub).CriaIcones(r.args.value(0) == QLatin1String("1"));
     });
     // The backup panel: {mode, base folder}; the menu's "&Backup" and
     // "&Restaura" open it by their captions. Answers "1" when a backup was
     // made.
-    shell::Screens::registerOpener(QStringLiteral("TBackupArq.BackupGenerico"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::BackupGenerico, [](const shell::ScreenRequest& r) {
         bool numeric = false;
         int mode = r.args.value(0).toInt(&numeric);
         if (!numeric)
@@ -46,21 +46,21 @@ void registerScreens()
     });
     // The archive screen: "Ar&quivar" sends rows to the history tables,
     // "&Ativar" brings them back.
-    shell::Screens::registerOpener(QStringLiteral("TArquivamento.MostraArquivarAtivar"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::MostraArquivarAtivar, [](const shell::ScreenRequest& r) {
         const bool back = r.caption.contains(QStringLiteral("Ativar"), Qt::CaseInsensitive);
         internal::TArquivamento screen(r.hub, r.parent);
         screen.MostraArquivarAtivar(0, back ? QStringLiteral("Trazer do Histórico") : QStringLiteral("Enviar para Histórico"));
     });
     // The company table, modal; an open one comes to the front.
-    shell::Screens::registerOpener(QStringLiteral("TTabelaEmpresa"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::TTabelaEmpresa, [](const shell::ScreenRequest& r) {
         internal::TTabelaEmpresa::Mostra(r.hub, r.parent);
     });
     // The SQL console, not modal; an open one comes to the front.
-    shell::Screens::registerOpener(QStringLiteral("TFormSql"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::TFormSql, [](const shell::ScreenRequest& r) {
         internal::TFormSql::Mostra(r.hub, r.parent);
     });
     // The configuration screen, modal; an open one comes to the front.
-    shell::Screens::registerOpener(QStringLiteral("TConfiguracaoGlobal.MontaTela"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::MontaTela, [](const shell::ScreenRequest& r) {
         bool created = false;
         auto* screen = shell::Screens::openSingle<internal::TConfiguracaoGlobal>(
             [&] { return new internal::TConfiguracaoGlobal(r.hub, r.parent); }, &created);
@@ -70,7 +70,7 @@ void registerScreens()
         screen->exec();
     });
     // The users and rights editor, not modal; an open one comes to the front.
-    shell::Screens::registerOpener(QStringLiteral("TDireitos.EditarDireitosNovo"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(admin::screens::EditarDireitosNovo, [](const shell::ScreenRequest& r) {
         internal::TDireitos::EditarDireitosNovo(r.hub, r.parent);
     });
 }

@@ -1,3 +1,4 @@
+#include "stock/stock_api.h"
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
@@ -15,6 +16,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include "shell/settings.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -36,7 +38,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString setting(const QString& name) { return shell::currentSettings().value(name); }
+template <shell::cfg::Type T>
+QString setting(shell::cfg::Setting<T> name)
+{
+    return shell::cfg::text(shell::currentSettings(), name);
+}
 
 QRect screenRect()
 {
@@ -115,14 +121,14 @@ void loadGlyph(const shell::TFormDazivid& hub, QPushButton* b, const char* file)
 // The working date as the last-date file keeps it: "dd/mm/yyyy".
 QString workingDateText()
 {
-    const QDate day = shell::ParseDateText(setting(u"DataDisplay"_s));
+    const QDate day = shell::ParseDateText(setting(shell::cfg::DataDisplay));
     return shell::FormatDayTwoDigits(day) + u"/"_s + shell::FormatMonthTwoDigits(day) + u"/"_s
         + shell::FormatFourDigitYear(day);
 }
 
 QString sqlMoment()
 {
-    const QDateTime moment = QDateTime::fromString(setting(u"DataHoraDisplay"_s), u"dd/MM/yyyy HH:mm"_s);
+    const QDateTime moment = QDateTime::fromString(setting(shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm"_s);
     return moment.isValid() ? db::sqlDateTime(moment) : u"now()"_s;
 }
 
@@ -285,7 +291,7 @@ QString TSenhaEntrada::loginCaption() const
 {
     if (firstAccess_)
         return u" Primeira Senha"_s;
-    return u" Acesso ao "_s + shell::CapitalizeWords(setting(u"NomeModulo"_s));
+    return u" Acesso ao "_s + shell::CapitalizeWords(setting(shell::cfg::NomeModulo));
 }
 
 void TSenhaEntrada::showPanel(QFrame* panel, const QString& caption, QWidget* focus)
@@ -295,7 +301,7 @@ void TSenhaEntrada::showPanel(QFrame* panel, const QString& caption, QWidget* fo
         p->setVisible(p == panel);
     adjustSize();
     const QRect screen = screenRect();
-    const int altura = hub_.settings.integer(u"Altura"_s);
+    const int altura = shell::cfg::get(hub_.settings, shell::cfg::Altura);
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - (height() + 20)) / 2 + altura / 2);
     if (focus)
@@ -335,13 +341,13 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     hub.StopAllTimers();
     concluded_ = false;
     // 2.
-    hub.setSetting(u"Altura"_s, QString::number(headerHeight + 25));
+    shell::cfg::setText(hub.settings, shell::cfg::Altura, QString::number(headerHeight + 25));
     // 3. The messenger's list closes while nobody is logged in.
     if (comms::isMessengerListOpen())
         ui::runGuarded([] { comms::closeMessengerList(); });
 
     // 5. A user coming back from his work is no longer at work.
-    const QString previous = setting(u"ApelidoUsuario"_s);
+    const QString previous = setting(shell::cfg::ApelidoUsuario);
     if (!previous.isEmpty()) {
         hub.ExecNetworkSqlQuietly(u"update usuario set dataatividade=null where usuario="_s + db::quote(previous));
         QFile::remove(hub.sessionMarkerPath());
@@ -361,9 +367,9 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
 
     // 12. The user who leaves.
     if (!previous.isEmpty()) {
-        hub.setSetting(u"ApelidoUsuario"_s, QString());
-        hub.setSetting(u"TipoUsuario"_s, QString());
-        hub.setSetting(u"EmailAssinatura"_s, QString());
+        shell::cfg::set(hub.settings, shell::cfg::ApelidoUsuario, QString());
+        shell::cfg::set(hub.settings, shell::cfg::TipoUsuario, QString());
+        shell::cfg::set(hub.settings, shell::cfg::EmailAssinatura, QString());
         hub.WriteAuditLog(u"Saída"_s, u"Saída do Sistema "_s + moduleName_);
     }
 
@@ -441,13 +447,13 @@ void TSenhaEntrada::prepareMainWindow(const QString& version)
     // 8.-10.
     if (menu)
         menu->VersaoSistema->setText(version);
-    hub.setSetting(u"VersaoModulo"_s, version);
-    hub.setSetting(u"VersaoResumida"_s, version.left(4));
+    shell::cfg::set(hub.settings, shell::cfg::VersaoModulo, version);
+    shell::cfg::set(hub.settings, shell::cfg::VersaoResumida, version.left(4));
     if (menu) {
-        const QString server = setting(u"IpServidor"_s).trimmed();
+        const QString server = setting(shell::cfg::IpServidor).trimmed();
         if (!server.isEmpty())
             menu->IpServidor->setText(server);
-        menu->IpCliente->setText(setting(u"IpLocal"_s));
+        menu->IpCliente->setText(setting(shell::cfg::IpLocal));
     }
 
     // 11. The reseller of this workstation and its backup schedule.
@@ -462,11 +468,11 @@ void TSenhaEntrada::prepareMainWindow(const QString& version)
             menu->TelefoneRevenda->setText(reseller.isEmpty() ? kVendorPhone
                                                               : row.fieldByName(u"RevendaFone"_s).asString());
         }
-        hub.setSetting(u"DataHoraUltimoBackup"_s, row.fieldByName(u"UltimoBackup"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::DataHoraUltimoBackup, row.fieldByName(u"UltimoBackup"_s).asString());
         const QString scheduled = row.fieldByName(u"BackupProgramado"_s).asString();
         if (!scheduled.isEmpty()) {
-            hub.setSetting(u"HoraBackup"_s, scheduled);
-            hub.setSetting(u"HoraHint"_s, u"( Backup Programado "_s + scheduled + u" ) "_s);
+            shell::cfg::set(hub.settings, shell::cfg::HoraBackup, scheduled);
+            shell::cfg::set(hub.settings, shell::cfg::HoraHint, u"( Backup Programado "_s + scheduled + u" ) "_s);
         }
     }
     row.close();
@@ -612,7 +618,7 @@ void TSenhaEntrada::checkLastDate()
     const QString path = os::findFileNoCase(hub.programFolder(), u"lastdat.txt"_s);
     if (!QFileInfo::exists(path)) {
         os::writeLines(path, {workingDateText()});
-        hub.setSetting(u"DataBase"_s, setting(u"DataDisplay"_s));
+        shell::cfg::set(hub.settings, shell::cfg::DataBase, setting(shell::cfg::DataDisplay));
         return;
     }
     const QDate last = shell::ParseDateText(os::readFirstLine(path).value_or(QString()).trimmed());
@@ -631,7 +637,7 @@ void TSenhaEntrada::checkLastDate()
         ui::quietAbort();
     }
     hub.WriteAuditLog(u"DATA ANTIGA"_s,
-                      u"Foi informado ao usuário que a data do computador ["_s + setting(u"DataDisplay"_s)
+                      u"Foi informado ao usuário que a data do computador ["_s + setting(shell::cfg::DataDisplay)
                           + u"] estava menor que a última data de abertura do sistema que era ["_s
                           + shell::FormatDateText(last)
                           + u"] mas o mesmo confirmou que estava correta e resolveu presseguir com o Trabalho."_s);
@@ -660,7 +666,7 @@ void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString
 void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& password)
 {
     shell::TFormDazivid& hub = hub_;
-    hub.setSetting(u"SenhaUsuario"_s, password);
+    shell::cfg::set(hub.settings, shell::cfg::SenhaUsuario, password);
     hub.ShowStatusPanel(u"Assimilando Direitos do Usuário"_s);
     db::Query q;
     QString rightsText;
@@ -670,18 +676,17 @@ void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& passwor
                                   + db::quote(nickname),
                               true)
         && !q.isEmpty()) {
-        hub.setSetting(u"ApelidoUsuario"_s, q.fieldByName(u"Apelido"_s).asString());
-        hub.setSetting(u"TipoUsuario"_s, q.fieldByName(u"TipoUsuario"_s).asString());
-        hub.setSetting(u"NomeUsuarioCompleto"_s, q.fieldByName(u"nome"_s).asString());
-        hub.setSetting(u"Setor"_s, q.fieldByName(u"setor"_s).asString());
-        hub.setSetting(u"SexoUsuario"_s, q.fieldByName(u"sexo"_s).asString());
-        hub.setSetting(u"EmailAssinatura"_s, q.fieldByName(u"EmailAssinatura"_s).asString());
-        hub.setSetting(u"EmailUsuario"_s, q.fieldByName(u"emailusuario"_s).asString());
-        hub.setSetting(u"EmailSenha"_s, q.fieldByName(u"emailsenha"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::ApelidoUsuario, q.fieldByName(u"Apelido"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::TipoUsuario, q.fieldByName(u"TipoUsuario"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::NomeUsuarioCompleto, q.fieldByName(u"nome"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::Setor, q.fieldByName(u"setor"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::SexoUsuario, q.fieldByName(u"sexo"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::EmailAssinatura, q.fieldByName(u"EmailAssinatura"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::EmailUsuario, q.fieldByName(u"emailusuario"_s).asString());
+        shell::cfg::set(hub.settings, shell::cfg::EmailSenha, q.fieldByName(u"emailsenha"_s).asString());
         // The personal discount limit; the configuration load puts it above
         // the company's when it is above 0.
-        hub.setSetting(u"DescontoMaximoUsuario"_s,
-                       shell::FormatGeneral(shell::ParseFloatText(q.fieldByName(u"descontopercentual"_s).asString())));
+        shell::cfg::set(hub.settings, shell::cfg::DescontoMaximoUsuario, shell::FormatGeneral(shell::ParseFloatText(q.fieldByName(u"descontopercentual"_s).asString())));
         rightsText = q.fieldByName(u"direitos"_s).asString();
     }
 
@@ -708,7 +713,7 @@ void TSenhaEntrada::registerSession()
     shell::TFormDazivid& hub = hub_;
     hub.clock().Relogio->start();
     hub.ShowStatusPanel(u"Fazendo Carga de Usuários Ativos"_s);
-    const QString nickname = setting(u"ApelidoUsuario"_s);
+    const QString nickname = setting(shell::cfg::ApelidoUsuario);
     const QString moment = sqlMoment();
     db::Query row(&hub.ZivaraRede);
     const bool found = hub.OpenQueryRetrying(row, hub.ZivaraRede,
@@ -717,13 +722,13 @@ void TSenhaEntrada::registerSession()
         && !row.isEmpty();
     row.close();
     if (found)
-        hub.ExecNetworkSql(u"update usuario set sexo="_s + db::quote(setting(u"SexoUsuario"_s)) + u",dataatividade="_s
+        hub.ExecNetworkSql(u"update usuario set sexo="_s + db::quote(setting(shell::cfg::SexoUsuario)) + u",dataatividade="_s
                            + moment + u" where usuario="_s + db::quote(nickname));
     else
         hub.ExecNetworkSql(u"insert into usuario  (usuario,micro,data,dataatividade,setor,sexo,sistema)  VALUES ("_s
-                           + db::quote(nickname) + u","_s + db::quote(setting(u"NomeMicro"_s)) + u","_s + moment
-                           + u","_s + moment + u","_s + db::quote(setting(u"Setor"_s)) + u","_s
-                           + db::quote(setting(u"SexoUsuario"_s)) + u","_s + db::quote(setting(u"NomeModulo"_s))
+                           + db::quote(nickname) + u","_s + db::quote(setting(shell::cfg::NomeMicro)) + u","_s + moment
+                           + u","_s + moment + u","_s + db::quote(setting(shell::cfg::Setor)) + u","_s
+                           + db::quote(setting(shell::cfg::SexoUsuario)) + u","_s + db::quote(setting(shell::cfg::NomeModulo))
                            + u")"_s);
     hub.ShowStatusPanel(QString());
     repaint();
@@ -779,14 +784,14 @@ void TSenhaEntrada::EntradaSenhaSiga()
     move(x(), -1000);
     repaint();
     data::moduleOf(hub).CarregaConfiguracao();
-    hub.clock().SinaloAtivo = setting(u"sinaloativo"_s) != u"F"_s;
+    hub.clock().SinaloAtivo = setting(shell::cfg::sinaloativo) != u"F"_s;
     if (!hub.clock().SinaloAtivo)
         ui::runGuarded([] { comms::closeMessengerList(); });  // the start-up owns it
 
     // 9. The session marker: one left behind means the last run did not end.
     const QString marker = hub.sessionMarkerPath();
     if (QFileInfo::exists(marker)) {
-        hub.setSetting(u"DesligadoAnormal"_s, u"S"_s);
+        shell::cfg::setText(hub.settings, shell::cfg::DesligadoAnormal, u"S"_s);
         ui::ShowMessageBox(u"O Sistema foi Desligado de maneira Incorreta por motivo de queda de energia ou Travamento "
                            u"do micro, este tipo de evento poderá causar danos ao Banco de Dados e ao sistema "
                            u"Operacional do seu Micro. Se o problema Persistir será necessário comprar um No-Break !!!"_s,
@@ -794,7 +799,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
         hub.WriteAuditLog(u"ERRO"_s,
                           u"Desligamento Anormal do Sistema por queda de energia ou travamento de micro, se continuar "
                           u"será necessário instalar um NoBreak para evitar perda de dados.\r\nMicro ["_s
-                              + setting(u"InfoMaquina"_s) + u"]\r\nNome ["_s + setting(u"NomeMicro"_s) + u"]"_s);
+                              + setting(shell::cfg::InfoMaquina) + u"]\r\nNome ["_s + setting(shell::cfg::NomeMicro) + u"]"_s);
     } else {
         QFile file(marker);
         file.open(QIODevice::WriteOnly);
@@ -809,25 +814,25 @@ void TSenhaEntrada::EntradaSenhaSiga()
         if (sayings.open(u"select 1 from biblia limit 0,1"_s) && !sayings.isEmpty()) {
             sayings.close();
             QApplication::restoreOverrideCursor();
-            shell::Screens::open(hub_, u"TAutoria.DefineProverbios"_s, {setting(u"Altura"_s)}, this, u"Provérbios"_s);
+            shell::Screens::open(hub_, stock::screens::DefineProverbios, {setting(shell::cfg::Altura)}, this, u"Provérbios"_s);
             repaint();
         }
     }
 
     // 12. The audit of the login.
     if (windowTitle().trimmed() == u"Primeira Senha"_s)
-        hub.WriteAuditLog(u"Senha"_s, u"Inclusão de Primeira Senha ["_s + setting(u"NomeModulo"_s) + u"]"_s);
+        hub.WriteAuditLog(u"Senha"_s, u"Inclusão de Primeira Senha ["_s + setting(shell::cfg::NomeModulo) + u"]"_s);
     else
-        hub.WriteAuditLog(u"Senha"_s, u"Acesso ao Sistema ["_s + setting(u"NomeModulo"_s) + u"]"_s);
+        hub.WriteAuditLog(u"Senha"_s, u"Acesso ao Sistema ["_s + setting(shell::cfg::NomeModulo) + u"]"_s);
 
     // 13. The companies the user may see.
     data::moduleOf(hub).EmpresaAcesso();
     hub.RelogioTimer();
     if (shell::MenuPrincipal)
-        shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(u"ApelidoUsuario"_s));
+        shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(shell::cfg::ApelidoUsuario));
 
     // 14. The messenger's list shows the new user.
-    if (comms::isMessengerListOpen() && hub.clock().SinaloAtivo && setting(u"PlataformaNome"_s) != u"LINUX"_s)
+    if (comms::isMessengerListOpen() && hub.clock().SinaloAtivo && setting(shell::cfg::PlataformaNome) != u"LINUX"_s)
         ui::runGuarded([] { comms::reopenMessengerList(); });
 
     // 15. Session rows of users that no longer exist.
@@ -880,7 +885,7 @@ void TSenhaEntrada::MudarSenhaClick()
     ApelidoNovo->clearEditText();
     for (QLineEdit* e : {SenhaNova, RepitaSenha, SenhaAntiga})
         e->clear();
-    showPanel(PnSenhaNova, u" Alterar Senha no Módulo "_s + setting(u"NomeModulo"_s), ApelidoNovo);
+    showPanel(PnSenhaNova, u" Alterar Senha no Módulo "_s + setting(shell::cfg::NomeModulo), ApelidoNovo);
 }
 
 void TSenhaEntrada::ConfigurarClick()
@@ -891,7 +896,7 @@ void TSenhaEntrada::ConfigurarClick()
     ApelidoConfig->clearEditText();
     EmailAssinatura->clear();
     SenhaConfig->clear();
-    showPanel(PnConfig, u" Configurar Email "_s + setting(u"NomeModulo"_s), ApelidoConfig);
+    showPanel(PnConfig, u" Configurar Email "_s + setting(shell::cfg::NomeModulo), ApelidoConfig);
 }
 
 void TSenhaEntrada::SairNovaClick() { showPanel(PnEntradaSenha, loginCaption(), ApelidoAcesso); }

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+#include <QString>
+
 namespace comms {
 
 // Registers the screens of the communication area (the idle film ...) with
@@ -24,3 +26,9 @@ void closeMessengerList();
 void reopenMessengerList();
 
 } // namespace comms
+
+// The keys under which the area publishes its screens and operations in the
+// screen table (shell/menu/screens.h).
+namespace comms::screens {
+inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
+} // namespace comms::screens

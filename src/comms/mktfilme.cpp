@@ -148,7 +148,7 @@ namespace comms {
 void registerScreens()
 {
     // The hub's idle timer asks for the film with itself as the parent.
-    shell::Screens::registerOpener(QStringLiteral("TMktFilme.PlayRandomFilm"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(comms::screens::PlayRandomFilm, [](const shell::ScreenRequest& r) {
         if (auto* hub = qobject_cast<shell::TFormDazivid*>(r.parent))
             internal::TMktFilme::ShowIdleFilm(*hub);
     });

@@ -6,6 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 namespace data {
 
@@ -14,9 +15,9 @@ bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& 
                                        const QString& contaTaxa, const QString& valorTaxa, const QString& valorTotal)
 {
     shell::TFormDazivid& hub = hub_;
-    const QString today = shell::FormatSqlDate(hub.setting(QStringLiteral("DataDisplay")));
+    const QString today = shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     const QString due = shell::FormatSqlDate(vencimento);
-    const QString now = shell::FormatSqlDateTime(hub.setting(QStringLiteral("DataHoraDisplay")));
+    const QString now = shell::FormatSqlDateTime(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay));
     const bool fullValue = hub.HasNetworkOption(QStringLiteral("vidaclientebaixacartaovalorcheio"));
 
     auto row = [&](const QString& kind, const QString& history, const QString& paid, const QString& entryKind,
@@ -30,8 +31,8 @@ bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& 
                           today,
                           db::quote(cliente),
                           db::quote(kind),
-                          db::quote(hub.setting(QStringLiteral("CartaoPrincipal"))),
-                          db::quote(hub.setting(QStringLiteral("CartaoSecundario"))),
+                          db::quote(shell::cfg::get(hub.settings, shell::cfg::CartaoPrincipal)),
+                          db::quote(shell::cfg::get(hub.settings, shell::cfg::CartaoSecundario)),
                           db::quote(history),
                           db::quote(formaPagamento),
                           due,
@@ -40,7 +41,7 @@ bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& 
                           db::quote(entryKind),
                           QStringLiteral("'SIM'"),
                           db::quote(account),
-                          db::quote(hub.setting(QStringLiteral("ApelidoUsuario"))),
+                          db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)),
                           now,
                           amount,
                           amount}

@@ -6,6 +6,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -79,7 +80,7 @@ QStringList textLines(const QString& text)
 // as many decimals as `Decimais` says.
 QString amountText(shell::TFormDazivid& hub, double value)
 {
-    return shell::FormatNumberText(value, std::max(0, hub.settings.integer(u"Decimais"_s)));
+    return shell::FormatNumberText(value, std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)));
 }
 
 QString numberText(double value) { return shell::FormatGeneral(value); }
@@ -106,56 +107,56 @@ void TGenericoDb::CarregaConfiguracaoLocal()
 
     for (const QString& column : {u"ConcentradorModelo"_s, u"ConcentradorPorta"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"ChaveAssinatura1"_s, QString::fromUtf16(kSigningKey1));
-    hub.setSetting(u"ChaveAssinatura2"_s, QString::fromUtf16(kSigningKey2));
+    shell::cfg::set(hub.settings, shell::cfg::ChaveAssinatura1, QString::fromUtf16(kSigningKey1));
+    shell::cfg::set(hub.settings, shell::cfg::ChaveAssinatura2, QString::fromUtf16(kSigningKey2));
     for (const QString& column : {u"Numero_Usuario"_s, u"mf_adicional"_s, u"Modelo_Ecf"_s, u"Marca_Ecf"_s, u"Tipo_Ecf"_s,
                                   u"FormaPagamentoValeTroco"_s, u"leitorporta"_s, u"leitorserial"_s, u"RuzavirPerfil"_s,
                                   u"MicroTerminal"_s, u"MicroTerminalTimeOut"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"MicroTerminalQtde"_s, QString::number(row.integer(u"MicroTerminalQtde"_s)));
-    hub.setSetting(u"ImpressoraPadraoLocal"_s, row.text(u"ImpressoraPadraoLocal"_s).trimmed());
-    hub.setSetting(u"ImpressoraPadraoPreConta"_s, row.text(u"ImpressoraPadraoPreConta"_s).trimmed());
-    hub.setSetting(u"PontoBiometrico"_s, row.text(u"PontoBiometrico"_s).toUpper());
-    hub.setSetting(u"NumeroCaixa"_s, row.text(u"NumeroCaixa"_s));
+    shell::cfg::set(hub.settings, shell::cfg::MicroTerminalQtde, QString::number(row.integer(u"MicroTerminalQtde"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::ImpressoraPadraoLocal, row.text(u"ImpressoraPadraoLocal"_s).trimmed());
+    shell::cfg::set(hub.settings, shell::cfg::ImpressoraPadraoPreConta, row.text(u"ImpressoraPadraoPreConta"_s).trimmed());
+    shell::cfg::set(hub.settings, shell::cfg::PontoBiometrico, row.text(u"PontoBiometrico"_s).toUpper());
+    shell::cfg::set(hub.settings, shell::cfg::NumeroCaixa, row.text(u"NumeroCaixa"_s));
     if (hub.clock().TempoFilme)
         hub.clock().TempoFilme->setInterval(int(row.integer(u"DuracaoTelaInatividade"_s) * 1000));
-    hub.setSetting(u"PortaBalanca"_s, QString::number(row.integer(u"PortaBalanca"_s)));
-    hub.setSetting(u"Balanca"_s, row.text(u"Balanca"_s));
-    hub.setSetting(u"PortaBalancaP05"_s, QString::number(row.integer(u"PortaBalanca"_s)));
-    hub.setSetting(u"BalancaBaudrate"_s, firstDigit(row.text(u"BalancaBaudrate"_s)));
-    hub.setSetting(u"BalancaDataBits"_s, firstDigit(row.text(u"BalancaDataBits"_s)));
-    hub.setSetting(u"BalancaParity"_s, firstDigit(row.text(u"BalancaParity"_s)));
-    hub.setSetting(u"metodoaproximacao"_s, row.text(u"metodoaproximacao"_s));
-    hub.setSetting(u"pagamentoforma"_s, flag(!row.text(u"pagamentoforma"_s).isEmpty()));
+    shell::cfg::set(hub.settings, shell::cfg::PortaBalanca, QString::number(row.integer(u"PortaBalanca"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::Balanca, row.text(u"Balanca"_s));
+    shell::cfg::set(hub.settings, shell::cfg::PortaBalancaP05, QString::number(row.integer(u"PortaBalanca"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::BalancaBaudrate, firstDigit(row.text(u"BalancaBaudrate"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::BalancaDataBits, firstDigit(row.text(u"BalancaDataBits"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::BalancaParity, firstDigit(row.text(u"BalancaParity"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::metodoaproximacao, row.text(u"metodoaproximacao"_s));
+    shell::cfg::set(hub.settings, shell::cfg::pagamentoforma, flag(!row.text(u"pagamentoforma"_s).isEmpty()));
 
     // The company of this workstation, where the installation keeps several.
     const QString company = row.text(u"EmpresaLocal"_s);
-    if (hub.setting(u"MultiEmpresa"_s) != u"N"_s)
-        hub.setSetting(u"EmpresaPadrao"_s, company);
+    if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) != u"N"_s)
+        shell::cfg::set(hub.settings, shell::cfg::EmpresaPadrao, company);
     else if (!company.isEmpty())
         hub.ExecLocalSql(u"update configgrl set empresalocal=''"_s);
 
-    hub.setSetting(u"ImpressoraNotaFiscal"_s, row.text(u"impressoranotafiscal"_s));
+    shell::cfg::set(hub.settings, shell::cfg::ImpressoraNotaFiscal, row.text(u"impressoranotafiscal"_s));
     for (const QString& column : {u"CaixaForma2"_s, u"CaixaForma3"_s, u"CaixaForma4"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"MatrizFtp"_s, row.text(u"MatrizFTP"_s).left(8));
-    hub.setSetting(u"FilialFTP"_s, row.text(u"FilialFTP"_s).left(8));
-    hub.setSetting(u"EnderecoFtp"_s, row.text(u"EnderecoFTP"_s));
-    hub.setSetting(u"UsuarioFtp"_s, row.text(u"UsuarioFTP"_s));
-    hub.setSetting(u"SenhaFTP"_s, row.text(u"SenhaFTP"_s));
-    hub.setSetting(u"FormaPagamentoTroca"_s, row.text(u"FormaPagamentoTroca"_s));
+    shell::cfg::set(hub.settings, shell::cfg::MatrizFtp, row.text(u"MatrizFTP"_s).left(8));
+    shell::cfg::set(hub.settings, shell::cfg::FilialFTP, row.text(u"FilialFTP"_s).left(8));
+    shell::cfg::set(hub.settings, shell::cfg::EnderecoFtp, row.text(u"EnderecoFTP"_s));
+    shell::cfg::set(hub.settings, shell::cfg::UsuarioFtp, row.text(u"UsuarioFTP"_s));
+    shell::cfg::set(hub.settings, shell::cfg::SenhaFTP, row.text(u"SenhaFTP"_s));
+    shell::cfg::set(hub.settings, shell::cfg::FormaPagamentoTroca, row.text(u"FormaPagamentoTroca"_s));
     const QString fiscalPrinter = row.text(u"ImpressoraFiscal"_s);
-    hub.setSetting(u"ImpressoraFiscal"_s, fiscalPrinter);
-    hub.setSetting(u"identificacaofiscal"_s, row.text(u"identificacaofiscal"_s).trimmed());
+    shell::cfg::set(hub.settings, shell::cfg::ImpressoraFiscal, fiscalPrinter);
+    shell::cfg::set(hub.settings, shell::cfg::identificacaofiscal, row.text(u"identificacaofiscal"_s).trimmed());
     const QString port = row.text(u"PortaFiscal"_s);
-    hub.setSetting(u"PortaFiscal"_s, port);
-    hub.setSetting(u"PortaEcf"_s, port == u"-1"_s ? u"Emul"_s : u"COM"_s + port);
+    shell::cfg::set(hub.settings, shell::cfg::PortaFiscal, port);
+    shell::cfg::set(hub.settings, shell::cfg::PortaEcf, port == u"-1"_s ? u"Emul"_s : u"COM"_s + port);
     for (const QString& column : {u"Fiscal01"_s, u"Fiscal02"_s, u"Fiscal03"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"Fiscal04"_s, QString());
-    hub.setSetting(u"BaseFormaPagamento"_s, fiscalPrinter.isEmpty() ? QString() : u"local"_s);
-    hub.setSetting(u"TipoTef"_s, row.text(u"TipoTef"_s));
-    hub.setSetting(u"ViaTef"_s, QString::number(row.integer(u"ViaTef"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::Fiscal04, QString());
+    shell::cfg::set(hub.settings, shell::cfg::BaseFormaPagamento, fiscalPrinter.isEmpty() ? QString() : u"local"_s);
+    shell::cfg::set(hub.settings, shell::cfg::TipoTef, row.text(u"TipoTef"_s));
+    shell::cfg::set(hub.settings, shell::cfg::ViaTef, QString::number(row.integer(u"ViaTef"_s)));
 
     // The workstation options that are on.
     hub.MemoApoio = textLines(row.text(u"configuracaolocal"_s));
@@ -164,7 +165,7 @@ void TGenericoDb::CarregaConfiguracaoLocal()
 
     // The messenger stays on unless its option line says otherwise.
     const bool messengerMentioned = hub.MemoApoio.join(u"\r\n"_s).contains(u"sinaloativo"_s);
-    hub.setSetting(u"sinaloativo"_s, flag(!messengerMentioned || hub.HasLocalOption(u"sinaloativo"_s)));
+    shell::cfg::setText(hub.settings, shell::cfg::sinaloativo, flag(!messengerMentioned || hub.HasLocalOption(u"sinaloativo"_s)));
     for (const QString& key : {u"displaytorregertec"_s, u"UsoTouchScreen"_s, u"ComissaoProduto"_s, u"backupautomatico"_s,
                                u"ImprimeAmarelo"_s, u"ExisteGaveta"_s, u"ImprimeNumVenCupom"_s})
         hub.setSetting(key, flag(hub.HasLocalOption(key)));
@@ -174,10 +175,10 @@ void TGenericoDb::CarregaConfiguracao()
 {
     shell::TFormDazivid& hub = hub_;
     hub.ShowStatusPanel(u"Fazendo Carga de Configuração"_s);
-    hub.setSetting(u"VerificarSerieEcf"_s, u"T"_s);
+    shell::cfg::set(hub.settings, shell::cfg::VerificarSerieEcf, u"T"_s);
     // The accounts of the server share the password of its local root
     // already: the server's start grants the network root with it.
-    hub.setSetting(u"CampoSenhaLiberacao"_s, u"Supervisor"_s);
+    shell::cfg::set(hub.settings, shell::cfg::CampoSenhaLiberacao, u"Supervisor"_s);
 
     db::Query q;
     if (!hub.OpenQueryRetrying(
@@ -205,44 +206,43 @@ void TGenericoDb::CarregaConfiguracao()
     const RowReader row(q);
 
     if (!row.text(u"SincronismoRedeIpServidor"_s).isEmpty())
-        hub.setSetting(u"SincronismoRedeIpServidor"_s, row.text(u"SincronismoRedeIpServidor"_s));
-    hub.setSetting(u"ContadorEstoque"_s,
-                   QString::number(shell::ParseIntegerText(hub.LookupFieldValue(u"contador"_s, hub.ZivaraRede, QString(),
+        shell::cfg::set(hub.settings, shell::cfg::SincronismoRedeIpServidor, row.text(u"SincronismoRedeIpServidor"_s));
+    shell::cfg::set(hub.settings, shell::cfg::ContadorEstoque, QString::number(shell::ParseIntegerText(hub.LookupFieldValue(u"contador"_s, hub.ZivaraRede, QString(),
                                                                                 QString(), u"estoque"_s))));
     if (!row.text(u"Decimais"_s).isEmpty())
-        hub.setSetting(u"Decimais"_s, row.text(u"Decimais"_s));
+        shell::cfg::setText(hub.settings, shell::cfg::Decimais, row.text(u"Decimais"_s));
     const qint64 alertMinutes = row.integer(u"projetoalertaocorrencia"_s);
     if (alertMinutes > 0)
         if (auto* activator = hub.findChild<QTimer*>(u"Ativador"_s))
             activator->setInterval(int(alertMinutes * 60000));
-    hub.setSetting(u"TipoOficina"_s, row.text(u"TipoOficina"_s).toUpper());
-    hub.setSetting(u"percentualdevolucaoconsignacao"_s, numberText(row.number(u"percentualdevolucaoconsignacao"_s)));
-    hub.setSetting(u"CartaoPrincipal"_s, row.text(u"CartaoPrincipal"_s));
-    hub.setSetting(u"CartaoSecundario"_s, row.text(u"CartaoSecundario"_s));
-    hub.setSetting(u"NomeEmpresa"_s, row.text(u"Empresa"_s));
-    hub.setSetting(u"TipoClinica"_s, shell::UseDefaultIfBlank(row.text(u"TipoClinica"_s), u"Dentária"_s));
-    hub.setSetting(u"RuzavirQtdeMaximaItens"_s, QString::number(row.integer(u"RuzavirQtdeMaximaItens"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::TipoOficina, row.text(u"TipoOficina"_s).toUpper());
+    shell::cfg::set(hub.settings, shell::cfg::percentualdevolucaoconsignacao, numberText(row.number(u"percentualdevolucaoconsignacao"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::CartaoPrincipal, row.text(u"CartaoPrincipal"_s));
+    shell::cfg::set(hub.settings, shell::cfg::CartaoSecundario, row.text(u"CartaoSecundario"_s));
+    shell::cfg::set(hub.settings, shell::cfg::NomeEmpresa, row.text(u"Empresa"_s));
+    shell::cfg::set(hub.settings, shell::cfg::TipoClinica, shell::UseDefaultIfBlank(row.text(u"TipoClinica"_s), u"Dentária"_s));
+    shell::cfg::set(hub.settings, shell::cfg::RuzavirQtdeMaximaItens, QString::number(row.integer(u"RuzavirQtdeMaximaItens"_s)));
     // Crosswise, as the documents expect them.
-    hub.setSetting(u"EnderecoEmpresa1"_s, row.text(u"EnderecoEmpresa2"_s));
-    hub.setSetting(u"EnderecoEmpresa2"_s, row.text(u"EnderecoEmpresa1"_s));
-    hub.setSetting(u"FormatoData"_s, row.text(u"FormatoData"_s));
-    hub.setSetting(u"EstadoEmpresa"_s, row.text(u"EstadoEmpresa"_s));
-    hub.setSetting(u"Juros"_s, amountText(hub, row.number(u"JurosMora"_s)));
-    hub.setSetting(u"FormaPagFidelidade"_s, row.text(u"FormaPagFidelidade"_s));
-    hub.setSetting(u"DiasContarFidelidade"_s, QString::number(row.integer(u"DiasContarFidelidade"_s)));
-    hub.setSetting(u"CidadePadrao"_s, row.text(u"CidadeEmpresa"_s));
+    shell::cfg::set(hub.settings, shell::cfg::EnderecoEmpresa1, row.text(u"EnderecoEmpresa2"_s));
+    shell::cfg::set(hub.settings, shell::cfg::EnderecoEmpresa2, row.text(u"EnderecoEmpresa1"_s));
+    shell::cfg::set(hub.settings, shell::cfg::FormatoData, row.text(u"FormatoData"_s));
+    shell::cfg::set(hub.settings, shell::cfg::EstadoEmpresa, row.text(u"EstadoEmpresa"_s));
+    shell::cfg::set(hub.settings, shell::cfg::Juros, amountText(hub, row.number(u"JurosMora"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::FormaPagFidelidade, row.text(u"FormaPagFidelidade"_s));
+    shell::cfg::set(hub.settings, shell::cfg::DiasContarFidelidade, QString::number(row.integer(u"DiasContarFidelidade"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::CidadePadrao, row.text(u"CidadeEmpresa"_s));
     switch (row.integer(u"Decimais"_s)) {
     case 0:
-        hub.setSetting(u"DisplayFinanceiro"_s, u"#,##0"_s);
+        shell::cfg::set(hub.settings, shell::cfg::DisplayFinanceiro, u"#,##0"_s);
         break;
     case 2:
-        hub.setSetting(u"DisplayFinanceiro"_s, u"#,##0.00"_s);
+        shell::cfg::set(hub.settings, shell::cfg::DisplayFinanceiro, u"#,##0.00"_s);
         break;
     case 3:
-        hub.setSetting(u"DisplayFinanceiro"_s, u"#,##0.000"_s);
+        shell::cfg::set(hub.settings, shell::cfg::DisplayFinanceiro, u"#,##0.000"_s);
         break;
     case 4:
-        hub.setSetting(u"DisplayFinanceiro"_s, u"#,##0.0000"_s);
+        shell::cfg::set(hub.settings, shell::cfg::DisplayFinanceiro, u"#,##0.0000"_s);
         break;
     default:
         break;
@@ -252,14 +252,14 @@ void TGenericoDb::CarregaConfiguracao()
           u"TipoConversao"_s, u"Pop3Servidor"_s, u"Pop3Conta"_s, u"Pop3Senha"_s, u"Pop3Email"_s, u"Pop3Porta"_s,
           u"SmtpServidor"_s, u"SmtpConta"_s, u"SmtpSenha"_s, u"SmtpTipoLogin"_s, u"SmtpPorta"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"PercentualMenorPreco"_s, numberText(row.number(u"PercentualMenorPreco"_s)));
-    hub.setSetting(u"BoletoValor"_s, numberText(row.number(u"BoletoValor"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::PercentualMenorPreco, numberText(row.number(u"PercentualMenorPreco"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::BoletoValor, numberText(row.number(u"BoletoValor"_s)));
     for (const QString& column : {u"Natureza"_s, u"FormulaCalculo"_s, u"FormulaCalculoPro"_s, u"FormulaCalculoProRev"_s,
                                   u"ServicoMemo"_s, u"PedidoMemo"_s, u"OrcamentoMemo"_s, u"PrePedidoMemo"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"DescartarDigitos"_s, QString::number(row.integer(u"DescartarDigitos"_s)));
-    hub.setSetting(u"NotaFiscalQtdeItens"_s, QString::number(std::max<qint64>(1, row.integer(u"NotaFiscalQtdeItens"_s))));
-    hub.setSetting(u"DiasAtrasoBloqueio"_s, QString::number(row.integer(u"DiasAtrasoBloqueio"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::DescartarDigitos, QString::number(row.integer(u"DescartarDigitos"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::NotaFiscalQtdeItens, QString::number(std::max<qint64>(1, row.integer(u"NotaFiscalQtdeItens"_s))));
+    shell::cfg::set(hub.settings, shell::cfg::DiasAtrasoBloqueio, QString::number(row.integer(u"DiasAtrasoBloqueio"_s)));
     for (const QString& column :
          {u"VendaClientePadrao"_s, u"VendaMemo"_s, u"VendaCustoPrincipal"_s, u"VendaCustoSecundario"_s,
           u"VendaFormaPagamento"_s, u"VendaContaCliente"_s, u"VendaVendedor"_s, u"CompraMensagem"_s, u"CompraDados"_s,
@@ -267,25 +267,25 @@ void TGenericoDb::CarregaConfiguracao()
           u"CompraVendedor"_s, u"AtividadeBloqueio"_s, u"Obs1"_s, u"Obs2"_s, u"Obs3"_s, u"Obs4"_s, u"Obs5"_s, u"Obs6"_s,
           u"Parcela1"_s, u"Parcela2"_s, u"Parcela3"_s, u"Parcela4"_s, u"Parcela5"_s, u"Parcela6"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"MultaAtraso"_s, amountText(hub, row.number(u"MultaAtraso"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::MultaAtraso, amountText(hub, row.number(u"MultaAtraso"_s)));
     // The logged user's own limit, when he has one, stands above the company's.
-    hub.setSetting(u"DescontoMaximo"_s, numberText(shell::PickFirstPositiveAmount(hub.setting(u"DescontoMaximoUsuario"_s),
+    shell::cfg::set(hub.settings, shell::cfg::DescontoMaximo, numberText(shell::PickFirstPositiveAmount(shell::cfg::get(hub.settings, shell::cfg::DescontoMaximoUsuario),
                                                                                   row.text(u"DescontoMaximo"_s))));
-    hub.setSetting(u"CnpjEmpresa"_s, row.text(u"CnpjEmpresa"_s));
+    shell::cfg::set(hub.settings, shell::cfg::CnpjEmpresa, row.text(u"CnpjEmpresa"_s));
     for (const QString& column : {u"TituloVenda"_s, u"TituloCompra"_s, u"TituloOrcamento"_s, u"TituloEntInterna"_s,
                                   u"TituloPedido"_s, u"TituloSaiInterna"_s, u"TituloDevCliente"_s,
                                   u"TituloDevFornecedor"_s, u"TituloOrdemServico"_s})
         hub.setSetting(column, row.text(column));
-    hub.setSetting(u"lucrominimovenda"_s, numberText(row.number(u"lucrominimovenda"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::lucrominimovenda, numberText(row.number(u"lucrominimovenda"_s)));
     QString iss = amountText(hub, row.number(u"IssPadrao"_s));
     if (shell::ParseFloatText(iss) == 0)
         iss = u"5,00"_s;
-    hub.setSetting(u"IssPadrao"_s, iss);
-    hub.setSetting(u"TempoRefreshPocket"_s, row.text(u"temporefreshpocket"_s));
-    hub.setSetting(u"ExibirTipoCliente"_s, row.text(u"VidaExibirTipoCliente"_s));
+    shell::cfg::set(hub.settings, shell::cfg::IssPadrao, iss);
+    shell::cfg::set(hub.settings, shell::cfg::TempoRefreshPocket, row.text(u"temporefreshpocket"_s));
+    shell::cfg::set(hub.settings, shell::cfg::ExibirTipoCliente, row.text(u"VidaExibirTipoCliente"_s));
     for (const QString& column : {u"NomeExtra1"_s, u"NomeExtra2"_s, u"NomeExtra3"_s})
         hub.setSetting(column, row.text(column));
-    const QString currency = hub.setting(u"GlobalMoeda"_s);
+    const QString currency = shell::cfg::get(hub.settings, shell::cfg::GlobalMoeda);
     const struct {
         QString column;
         QString fallback;
@@ -299,7 +299,7 @@ void TGenericoDb::CarregaConfiguracao()
     }
     QStringList serials = textLines(row.text(u"PontoSerial"_s));
     serials.sort();
-    hub.setSetting(u"MemoSerial"_s, serials.join(u"\r\n"_s));
+    shell::cfg::set(hub.settings, shell::cfg::MemoSerial, serials.join(u"\r\n"_s));
 
     // The network options that are on.
     hub.MemoApoio = textLines(row.text(u"configuracao"_s));

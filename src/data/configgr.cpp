@@ -6,6 +6,7 @@
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QFile>
 #include <QRegularExpression>
 
@@ -61,7 +62,7 @@ QString catalogueFile(const QString& name)
 void addNetworkConfigurationRow(BuildContext& ctx)
 {
     if (ctx.isEmpty()) {
-        const QString currency = ctx.hub.setting(u"GlobalMoeda"_s);
+        const QString currency = shell::cfg::get(ctx.hub.settings, shell::cfg::GlobalMoeda);
         ctx.insertRows(
             u"empresa,enderecoempresa1,enderecoempresa2,decimais,cidadeempresa,formatodata,ClienteExtra1,clienteextra2,"
             u"nomeprecovenda,nomeprecorevenda,nomeprecopromocao,nomeprecopromocaorevenda,nomeextra1,nomeextra2,nomeextra3,"

@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <QPoint>
 #include <QWidget>
 
@@ -42,8 +43,8 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
 {
     shell::TFormDazivid& hub = hub_;
     const qint64 days = shell::ParseIntegerText(dias);
-    const qint64 configured = shell::ParseIntegerText(hub.setting(QStringLiteral("DiasAtrasoBloqueio")));
-    const QString nickname = hub.setting(QStringLiteral("ApelidoUsuario"));
+    const qint64 configured = shell::ParseIntegerText(shell::cfg::get(hub.settings, shell::cfg::DiasAtrasoBloqueio));
+    const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
     const QString customer = QStringLiteral("select recno from recpag where Cliente=") + db::quote(cliente);
 
     QString key;
@@ -59,7 +60,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
         auditText = QStringLiteral("Liberada Venda / Pedido para o Cliente(a) ") + cliente + QStringLiteral(" Fundos Perdidos !!!");
     } else {
         const qint64 tolerance = days > 0 ? days : configured;
-        const QDate limit = shell::ParseDateText(hub.setting(QStringLiteral("DataDisplay"))).addDays(-tolerance);
+        const QDate limit = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)).addDays(-tolerance);
         if (!anyRow(hub, customer + QStringLiteral(" and (Tipo='2' or Tipo='8') and DataVencimento<") + db::sqlDate(limit)
                              + QStringLiteral(" limit 0,1")))
             return true;
@@ -83,7 +84,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
         tela->move(place);
     if (released)
         return true;
-    hub.setSetting(QStringLiteral("ClienteLiberado"), QStringLiteral("F"));
+    shell::cfg::setText(hub.settings, shell::cfg::ClienteLiberado, QStringLiteral("F"));
     return false;
 }
 
@@ -106,7 +107,7 @@ void TGenericoDb::ChecaMargemLucro(const QString& codigo, const QString& empresa
         return;
     const double margin = (precoVenda - purchase) / purchase * 100;
     if (margin < groupMargin)
-        ui::ShowMessageBox(hub.setting(QStringLiteral("ApelidoUsuario"))
+        ui::ShowMessageBox(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)
                                + QStringLiteral(", a margem de lucro desse produto está inferior a margem definida na tabela de grupo !!!"),
                            QStringLiteral("Atenção !!!"), QStringLiteral("OK"), 0, ui::clYellow);
 }
@@ -139,7 +140,7 @@ void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero,
     lines.close();
 
     const double average = sumOfMargins / (counted > 0 ? counted : 1);
-    if (average >= shell::ParseFloatText(hub.setting(QStringLiteral("lucrominimovenda"))))
+    if (average >= shell::ParseFloatText(shell::cfg::get(hub.settings, shell::cfg::lucrominimovenda)))
         return;
     const QString text = QStringLiteral("Liberada Venda com lucro abaixo da configuração.\r\nCliente:") + cliente
         + QStringLiteral("\r\nNúmero:") + numero + QStringLiteral(" Lucro de ") + shell::FormatNumberText(average, 2)

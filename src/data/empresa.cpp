@@ -5,6 +5,7 @@
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 
 namespace data {
 
@@ -61,7 +62,7 @@ void TGenericoDb::EmpresaAcesso()
     db::Query own(&hub.ZivaraRede);
     if (hub.OpenQueryRetrying(own, hub.ZivaraRede,
                               u"select descricao from visiemp where apelido="_s
-                                  + db::quote(hub.setting(u"ApelidoUsuario"_s)),
+                                  + db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)),
                               true)) {
         if (own.isEmpty())
             hub.prices().EmpresaVisivel = EmpresaGrupo;

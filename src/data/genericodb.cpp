@@ -1,6 +1,7 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QProgressBar>
 
 namespace data {
@@ -101,8 +102,8 @@ void TGenericoDb::CadastrosCreate()
     // Where the workstation database is the network database, a workstation
     // twin and its network table are one table.
     hub_.schema().sharedTables.clear();
-    const bool oneDatabase = hub_.setting(QStringLiteral("IpServidor")).trimmed().isEmpty()
-        || hub_.setting(QStringLiteral("CaixaOffAtivado")) == QLatin1String("T");
+    const bool oneDatabase = shell::cfg::get(hub_.settings, shell::cfg::IpServidor).trimmed().isEmpty()
+        || shell::cfg::get(hub_.settings, shell::cfg::CaixaOffAtivado) == QLatin1String("T");
     if (oneDatabase) {
         for (const shell::TableRegistry::Entry& e : hub_.schema().tableRegistry.entries()) {
             if (!e.name.startsWith(QLatin1String("loc\\")))
@@ -119,8 +120,7 @@ void TGenericoDb::CadastrosCreate()
 
     hub_.WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
     hub_.DropLeftoverTempTables();
-    hub_.setSetting(QStringLiteral("MultiEmpresa"),
-                    hub_.IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString())
+    shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, hub_.IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString())
                         ? QStringLiteral("N") : QStringLiteral("S"));
 }
 

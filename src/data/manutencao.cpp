@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
@@ -272,7 +273,7 @@ void TGenericoDb::DefinindoNumeracao()
 
     // An offline till that is not a single machine keeps its companies'
     // counters.
-    if (!(hub.HasLocalOption(QStringLiteral("caixaoff")) && hub.setting(QStringLiteral("TipoMicro")) != QLatin1String("UNICO"))) {
+    if (!(hub.HasLocalOption(QStringLiteral("caixaoff")) && shell::cfg::get(hub.settings, shell::cfg::TipoMicro) != QLatin1String("UNICO"))) {
         hub.setWindowTitle(QStringLiteral("Verificando Numeração Multi Empresa"));
         db::Query companies;
         if (hub.OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {

@@ -8,6 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 
 namespace data {
 
@@ -87,10 +88,10 @@ const Kind* findKind(const QString& code, const QString& table)
 // The two digits of the working year.
 QString workingYear(shell::TFormDazivid& hub)
 {
-    QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
+    QDate day = QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     if (!day.isValid()) {
         hub.ReadServerDate();
-        day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
+        day = QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     }
     if (!day.isValid())
         day = QDate::currentDate();
@@ -216,7 +217,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
     }
 
     // An offline till keeps its own copy of the counters.
-    if (hub_.HasLocalOption(u"caixaoff"_s) && !hub_.setting(u"IpServidor"_s).trimmed().isEmpty()) {
+    if (hub_.HasLocalOption(u"caixaoff"_s) && !shell::cfg::get(hub_.settings, shell::cfg::IpServidor).trimmed().isEmpty()) {
         QStringList columns;
         for (const char16_t* c : offlineCounters)
             columns << QString::fromUtf16(c);

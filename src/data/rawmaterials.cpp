@@ -6,6 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <algorithm>
 
 namespace data {
@@ -67,7 +68,7 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
             hub.ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
                                + values({db::quote(kStaff), db::quote(kStaff), db::quote(company)}));
     }
-    const QString operador = tillSale ? hub.setting(QStringLiteral("ApelidoUsuario")).trimmed() : QString();
+    const QString operador = tillSale ? shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario).trimmed() : QString();
 
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString company = lines.field(1).asString();

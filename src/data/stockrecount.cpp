@@ -14,6 +14,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <QDateTime>
 #include <QProgressBar>
 #include <algorithm>
@@ -126,7 +127,7 @@ bool TGenericoDb::takeRecountLock()
         recountDepth_ = 1;
         return true;
     }
-    ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario"))
+    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
                            + QStringLiteral(", já existe uma Contagem de Estoque em andamento em outro computador da rede. "
                                             "Aguarde o término dela e tente novamente !!!"),
                        QStringLiteral("Contagem em Andamento"), QStringLiteral("OK"), 0, ui::clRed, kAnswersItselfAfter);
@@ -357,13 +358,13 @@ bool TGenericoDb::ContagemEstoque()
     hub.panels().setStockCountStepRange(75);
     hub.panels().setStockCountStep(1);
     // Six decimals while the recount runs (the price rounding keeps them).
-    const QString savedDecimals = hub.setting(QStringLiteral("Decimais"));
+    const QString savedDecimals = shell::cfg::text(hub.settings, shell::cfg::Decimais);
     struct RestoreDecimals {
         shell::TFormDazivid& hub;
         QString value;
-        ~RestoreDecimals() { hub.setSetting(QStringLiteral("Decimais"), value); }
+        ~RestoreDecimals() { shell::cfg::setText(hub.settings, shell::cfg::Decimais, value); }
     } restoreDecimals{hub, savedDecimals};
-    hub.setSetting(QStringLiteral("Decimais"), QStringLiteral("6"));
+    shell::cfg::setText(hub.settings, shell::cfg::Decimais, QStringLiteral("6"));
     ui::WaitCursor cursor;
     int lost = 0;
 
@@ -474,7 +475,7 @@ bool TGenericoDb::ContagemEstoque()
     }
 
     hub.ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where tipo='1' or tipo='6' and data=")
-                       + shell::FormatSqlDate(hub.setting(QStringLiteral("DataDisplay"))));
+                       + shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
     hub.ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
     hub.ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));
     hub.ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
@@ -557,9 +558,9 @@ bool TGenericoDb::ContagemEstoque()
     hub.setWindowTitle(QStringLiteral("Contagem de Estoque"));
     hub.panels().setStockCountStep(0);
     hub.panels().setStockCountPosition(0);
-    hub.setSetting(QStringLiteral("Decimais"), savedDecimals);
+    shell::cfg::setText(hub.settings, shell::cfg::Decimais, savedDecimals);
     const QString elapsed = shell::FormatElapsedSince(start);
-    const QString nickname = hub.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
     ui::ShowMessageBox(lost == 0 ? nickname + QStringLiteral(", Contagem Concluída com Sucesso !!! Duração da Contagem = ") + elapsed
                                  : nickname
                                + QStringLiteral(", Foram Detectados Registros perdidos em seus arquivos, estes registros foram "

@@ -8,6 +8,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "shell/cfg.h"
 
 namespace data {
 
@@ -58,7 +59,7 @@ void insertDefaultLayout(BuildContext& ctx)
         return;
     QStringList columns{QStringLiteral("PapelAlt"), QStringLiteral("PapelLargura"), QStringLiteral("Atualizado")};
     QStringList values{db::quote(QStringLiteral("450")), db::quote(QStringLiteral("213")),
-                       shell::FormatSqlDate(ctx.hub.setting(QStringLiteral("DataDisplay")))};
+                       shell::FormatSqlDate(shell::cfg::get(ctx.hub.settings, shell::cfg::DataDisplay))};
     for (const CouponField& f : kCouponFields)
         for (int slot = 1; slot <= 4; ++slot)
             for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 // Table definitions: documents, history twins and production.
 #include "data/tabledef.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QDate>
 
 namespace data {
@@ -11,7 +12,7 @@ namespace {
 // at zero, the others empty.
 void addCounterRow(BuildContext& ctx)
 {
-    QDate today = QDate::fromString(ctx.hub.setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
+    QDate today = QDate::fromString(shell::cfg::get(ctx.hub.settings, shell::cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
     if (!today.isValid())
         today = QDate::currentDate();
     const QString year = QString::number(today.year()).right(2);

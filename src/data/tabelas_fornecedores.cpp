@@ -1,6 +1,7 @@
 // Table definitions: suppliers, salespeople, resellers and workers.
 #include "data/tabledef.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 
 namespace data {
 
@@ -76,7 +77,7 @@ void registerSupplierTables(TableCatalog& catalog)
                      if (ctx.hub.IsNetworkTableEmpty(u"vendedor"_s, u"recno"_s, QString())) {
                          const QString columns =
                              u"nome,apelido,percentual,Email,cidade,estado,tipo,situacaosaude,empresa"_s;
-                         QString company = ctx.hub.setting(u"EmpresaPadrao"_s).trimmed();
+                         QString company = shell::cfg::get(ctx.hub.settings, shell::cfg::EmpresaPadrao).trimmed();
                          if (company.isNull())
                              company = QStringLiteral("");  // written as '', never null
                          ctx.insertRows(columns, {{u"VENDEDOR"_s, u"VENDEDOR"_s, u"2"_s, QString(), u"SÃO PAULO"_s,

@@ -5,6 +5,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QRegularExpression>
 
 namespace data {
@@ -33,7 +34,7 @@ QString olderUserTable(const QString& moduleName)
 QStringList rightsCatalogue(const shell::TFormDazivid& hub)
 {
     static const QRegularExpression lineEnd(u"\r\n|\n|\r"_s);
-    return hub.setting(u"SenhaBase"_s).split(lineEnd);
+    return shell::cfg::get(hub.settings, shell::cfg::SenhaBase).split(lineEnd);
 }
 
 // The first line holding the right `key`: the line whose key in braces is
@@ -71,7 +72,7 @@ QString sqlDateOf(const db::Field& field)
 // only brought up to date).
 void mergeOlderUserTable(shell::TFormDazivid& hub)
 {
-    const QString older = olderUserTable(hub.setting(u"NomeModulo"_s));
+    const QString older = olderUserTable(shell::cfg::get(hub.settings, shell::cfg::NomeModulo));
     if (older.isEmpty())
         return;
     db::Query rows;
@@ -184,7 +185,7 @@ void registerUserTables(TableCatalog& catalog)
                             u"FeriasFim date; Foto longblob; Direitos longblob"_s,
                  .indexes = {{u"Apelido"_s, u"Primary"_s}},
                  .after = [](BuildContext& ctx) {
-                     if (ctx.hub.setting(u"SenhaBase"_s).isEmpty())
+                     if (shell::cfg::get(ctx.hub.settings, shell::cfg::SenhaBase).isEmpty())
                          ctx.dataModule.CarregaCatalogos();
                      mergeOlderUserTable(ctx.hub);
                      // Every user's rights up to the current rights catalogue.

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <cmath>
 
 namespace data {
@@ -41,7 +42,7 @@ void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, con
     }
     lookup.close();
 
-    const bool ipiInSubstitution = hub.setting(QStringLiteral("CalcularIcmsRetido")) == QLatin1String("T");
+    const bool ipiInSubstitution = shell::cfg::text(hub.settings, shell::cfg::CalcularIcmsRetido) == QLatin1String("T");
     double firstRate = 0;
     double sumOfRates = 0;
     int ratedLines = 0;

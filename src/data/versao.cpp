@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
 #include "shell/components/marketing.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -132,7 +133,7 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
     const QString localColumn = colunaLocal.toLower();
     const QString networkTable = tabelaRede.toLower();
     const QString networkColumn = colunaRede.toLower();
-    const QString nickname = hub.setting(u"ApelidoUsuario"_s);
+    const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
 
     // A restore or a word on the command line forces the full run; the
     // restore marker serves once.
@@ -151,7 +152,7 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
                            u"Alerta !!!"_s, u"ERRO"_s, 0, ui::clYellow);
     };
     auto upgradeSchema = [&](const QString& recordedBase) {
-        QString title = hub.setting(u"NomeModulo"_s);
+        QString title = shell::cfg::get(hub.settings, shell::cfg::NomeModulo);
         if (title.isEmpty())
             title = modulo;
         int top = 100;
@@ -175,7 +176,7 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
         return q.field(0).asString().trimmed();
     };
 
-    const QString machine = hub.setting(u"TipoMicro"_s);
+    const QString machine = shell::cfg::get(hub.settings, shell::cfg::TipoMicro);
     if (machine == u"UNICO"_s) {
         const Version recorded = versionOf(localValue(localTable, localColumn));
         if (program.number > MaiorVersaoNumero || forced) {
@@ -235,7 +236,7 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             result = false;
         } else if (server.number > program.number) {
-            olderWarning(server.text, u" "_s + hub.setting(u"NomeModulo"_s) + u" ] instalada no servidor e isso "_s);
+            olderWarning(server.text, u" "_s + shell::cfg::get(hub.settings, shell::cfg::NomeModulo) + u" ] instalada no servidor e isso "_s);
         } else if (server.number == program.number && !forced) {
             // Nothing to do.
         } else if (MaiorVersaoNumero < program.number) {

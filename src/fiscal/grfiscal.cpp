@@ -1,3 +1,4 @@
+#include "fiscal/api/screens.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/mp20.h"
 #include "fiscal/daruma.h"
@@ -1226,7 +1227,7 @@ void registerScreens()
 {
     registerMenuScreens();
     registerPanelScreens();
-    shell::Screens::registerOpener(u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s, [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(fiscal::screens::AtivaImpressoraFiscal, [](const shell::ScreenRequest& r) {
         internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
         if (!front) {
             front = new internal::TGrRotinaFiscal(r.hub);
@@ -1237,7 +1238,7 @@ void registerScreens()
         }
         front->AtivaImpressoraFiscal();
     });
-    shell::Screens::registerOpener(u"TGrRotinaFiscal.CapturaSerial"_s, [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(fiscal::screens::CapturaSerial, [](const shell::ScreenRequest& r) {
         const bool stored = CapturaSerial(r.hub);
         if (r.answer)
             *r.answer = stored ? u"S"_s : u"N"_s;

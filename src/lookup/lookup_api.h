@@ -168,3 +168,9 @@ void registerScreens();
 void connectLookupTableEditor(shell::TFormDazivid& hub);
 
 } // namespace lookup
+
+// The keys under which the area publishes its screens and operations in the
+// screen table (shell/menu/screens.h).
+namespace lookup::screens {
+inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
+} // namespace lookup::screens

@@ -1,3 +1,4 @@
+#include "parties/parties_api.h"
 #include "parties/clientepotencial.h"
 #include "parties/entrylist.h"
 #include "data/posting.h"
@@ -1056,7 +1057,7 @@ void TClientePotencial::StandByClick()
 
 void TClientePotencial::BtAgendaVisitaClick()
 {
-    shell::Screens::open(hub_, u"TAgendaVisita.EditarCliente"_s, {hub_.setting(u"NomeUsuarioCompleto"_s)}, this, u"Agendar Visita"_s);
+    shell::Screens::open(hub_, parties::screens::AgendaVisitaEditarCliente, {hub_.setting(u"NomeUsuarioCompleto"_s)}, this, u"Agendar Visita"_s);
 }
 
 void TClientePotencial::SaidaClick()

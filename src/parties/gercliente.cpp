@@ -1,3 +1,4 @@
+#include "parties/parties_api.h"
 #include "parties/gercliente.h"
 #include "parties/api/mailing.h"
 #include "data/genericodb.h"
@@ -1746,7 +1747,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"LbVENDEDOR"_s) {
-        ui::runGuarded([this] { shell::Screens::open(hub_, u"TCadastroCliente.EditarFuncionario"_s, {}, this, u"Vendedor"_s); });
+        ui::runGuarded([this] { shell::Screens::open(hub_, parties::screens::EditarFuncionario, {}, this, u"Vendedor"_s); });
         return true;
     }
     const bool shortControl = !boundControls.key(qobject_cast<QWidget*>(watched)).isEmpty();

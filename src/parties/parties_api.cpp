@@ -10,7 +10,7 @@ namespace parties {
 
 void registerScreens()
 {
-    shell::Screens::registerOpener(QStringLiteral("TGerCliente.EditarCliente"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(parties::screens::GerClienteEditarCliente, [](const shell::ScreenRequest& r) {
         // The main menu's button hands its launch pattern alone, as the
         // screen's mode; the other callers name the customer, company,
         // telephone and mode.
@@ -20,7 +20,7 @@ void registerScreens()
             internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2),
                                                  r.args.value(3), r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarFornecedor"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(parties::screens::EditarFornecedor, [](const shell::ScreenRequest& r) {
         // The main menu hands its launch pattern alone; the other callers
         // name the company, the trade name and the mode.
         if (r.args.size() <= 1)
@@ -28,26 +28,26 @@ void registerScreens()
         else
             internal::TCadastroCliente::EditarFornecedor(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarFuncionario"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(parties::screens::EditarFuncionario, [](const shell::ScreenRequest& r) {
         // The main menu's launch pattern is no name.
         const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
         internal::TCadastroCliente::EditarFuncionario(r.hub, name, r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TZivaraRevenda.EditarRevenda"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(parties::screens::EditarRevenda, [](const shell::ScreenRequest& r) {
         // The main menu's launch pattern is no name.
         const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
         internal::TZivaraRevenda::EditarRevenda(r.hub, name, r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TTabelaDentista.EditarDentista"),
+    shell::Screens::registerOpener(parties::screens::EditarDentista,
                                    [](const shell::ScreenRequest& r) { internal::TTabelaDentista::EditarDentista(r.hub, r.parent); });
     // Mode ("Modal" or empty), the prospect's name and the caller's origin.
-    shell::Screens::registerOpener(QStringLiteral("TClientePotencial.EditarCliente"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(parties::screens::ClientePotencialEditarCliente, [](const shell::ScreenRequest& r) {
         internal::TClientePotencial::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TAgendaVisita.EditarCliente"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(parties::screens::AgendaVisitaEditarCliente, [](const shell::ScreenRequest& r) {
         internal::TAgendaVisita::EditarCliente(r.hub, r.args.value(0), r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TCadastroCliente.EditarLog"),
+    shell::Screens::registerOpener(parties::screens::EditarLog,
                                    [](const shell::ScreenRequest& r) { internal::TCadastroCliente::EditarLog(r.hub, r.parent); });
 }
 

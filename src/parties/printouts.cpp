@@ -1,5 +1,6 @@
 // The customer register's printouts: the listings of the list, the
 // contracts of the current customer and the sheet of mailing labels.
+#include "stock/stock_api.h"
 #include "parties/api/mailing.h"
 #include "parties/detached.h"
 #include "parties/gercliente.h"
@@ -382,7 +383,7 @@ void TGerCliente::SigaMalaDiretaClick()
 void TGerCliente::ConfigurarEtiquetaClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool published = shell::Screens::openIfPublished(hub_, u"TAutoria.ConfigurarEtiqueta"_s, {}, this);
+    const bool published = shell::Screens::openIfPublished(hub_, stock::screens::ConfigurarEtiqueta, {}, this);
     QApplication::restoreOverrideCursor();
     if (published)
         return;

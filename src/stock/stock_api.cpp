@@ -47,18 +47,18 @@ void registerScreens()
 {
     // The main menu's "&Movimento", the counter and the workshop:
     // {"SemOrcamento"} leaves the quote option off.
-    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida"), [](const shell::ScreenRequest& r) { movementScreen(r); });
+    shell::Screens::registerOpener(stock::screens::TEstoqueSaida, [](const shell::ScreenRequest& r) { movementScreen(r); });
     // {option name}: the screen set up for that kind.
-    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida.DefineNota"),
+    shell::Screens::registerOpener(stock::screens::DefineNota,
                                    [](const shell::ScreenRequest& r) { movementScreen(r, r.args.value(0)); });
     // {record number, option names}: the one document of that record.
-    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(stock::screens::FiltroSigaClick, [](const shell::ScreenRequest& r) {
         internal::TEstoqueSaida* s = movementScreen(r, r.args.value(r.args.size() - 1));
         s->filterEdits.value(QStringLiteral("RecnoFiltro"))->setText(r.args.value(0));
         ui::runGuarded([&] { s->FiltroSigaClick(); });
     });
     // The workshop's history: the service orders of the history tables.
-    shell::Screens::registerOpener(QStringLiteral("TEstoqueSaida.HistoricoClick"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(stock::screens::HistoricoClick, [](const shell::ScreenRequest& r) {
         internal::TEstoqueSaida* s = movementScreen(r, QStringLiteral("CkOS"));
         for (const char* option : {"CkPedido", "CkPedidoFornecedor", "CkEntradaInterno", "CkSaidaInterno", "CkDevolucaoFornecedor"})
             s->kindButtons[*internal::kindOfButton(QLatin1String(option))]->setEnabled(false);
@@ -66,19 +66,19 @@ void registerScreens()
     });
     // The counters hand the company, the module, the condition and "S" when
     // they offer the price by payment form.
-    shell::Screens::registerOpener(QStringLiteral("TListaProdutosCaixa"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(stock::screens::TListaProdutosCaixa, [](const shell::ScreenRequest& r) {
         MostrarListaProdutos(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.args.value(3) == QLatin1String("S"),
                              r.parent);
     });
     // The main menu's "&Estoque" hands its launch pattern alone.
-    shell::Screens::registerOpener(QStringLiteral("TEstoqueCadastro"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(stock::screens::TEstoqueCadastro, [](const shell::ScreenRequest& r) {
         internal::TEstoqueCadastro::Mostrar(r.hub, r.parent);
     });
-    shell::Screens::registerOpener(QStringLiteral("TEstoqueCadastro.EditarProduto"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(stock::screens::EditarProduto, [](const shell::ScreenRequest& r) {
         EditarProduto(r.hub, r.args.value(0), r.args.value(1), r.parent);
     });
     // The kit chooser of the document screen, the counter and the workshop.
-    shell::Screens::registerOpener(QStringLiteral("TKitTmpForm.MontarKit"),
+    shell::Screens::registerOpener(stock::screens::MontarKit,
                                    [](const shell::ScreenRequest& r) { MontarKit(r.hub, r.parent); });
     internal::registerToolScreens();
 }

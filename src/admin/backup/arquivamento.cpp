@@ -6,6 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -115,14 +116,14 @@ void TArquivamento::prepare(int offset, const QString& caption)
     setWindowTitle(caption);
     adjustSize();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const int top = hub_.setting(QStringLiteral("Altura")).toInt();
+        const int top = shell::cfg::text(hub_.settings, shell::cfg::Altura).toInt();
         const QRect r = s->availableGeometry();
         move((r.width() - width()) / 2 + offset / 2, (r.height() - top - height()) / 2 + top);
     }
     // The user's visible companies, after a blank entry that means all.
     hub_.FillComboFromTable(CbEmpresaHst, hub_.Tmp, QStringLiteral("empresav"), QStringLiteral("Descricao"), QString(), QString(),
                             true, true);
-    const bool multi = hub_.setting(QStringLiteral("MultiEmpresa")) == QLatin1String("S");
+    const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == QLatin1String("S");
     CbEmpresaHst->setVisible(multi);
     if (auto* label = findChild<QLabel*>(QStringLiteral("LbEmpresaHst")))
         label->setVisible(multi);
@@ -168,7 +169,7 @@ void TArquivamento::SigaHistoricoClick()
     shell::ValidateDateText(HistoricoInicio->text(), QStringLiteral("a data Início"), HistoricoInicio);
     shell::ValidateDateText(HistoricoFim->text(), QStringLiteral("a data Fim"), HistoricoFim);
     FiltroHistorico.clear();
-    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     const QString opening = nickname + QStringLiteral(", Você está realizando uma operação que requer toda a sua atenção, pois ");
     const QString text = bringingBack()
         ? opening + QStringLiteral("no Ativamento, todos os dados na faixa definida por você serão transferidos do Histórico para o Ativo. Posso Continuar ?")
@@ -294,7 +295,7 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
                 hub_.WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + m.source + QStringLiteral(" para ") + m.target
                                                   + QStringLiteral(", nada foi apagado: ") + error + QStringLiteral(" Condição: ")
                                                   + condition);
-                ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(", não foi possível transferir ")
+                ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", não foi possível transferir ")
                                        + m.source + QStringLiteral(" para ") + m.target
                                        + QStringLiteral(", nenhum registro desta tabela foi movido: ") + error
                                        + QStringLiteral(", Operação Abortada !!!"),

@@ -7,6 +7,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QRegularExpression>
@@ -155,12 +156,12 @@ TBackupArq::TBackupArq(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(p
             [this] { ui::runGuarded([this] { DiretorioChange(Diretorio->text()); }); });
 }
 
-QString TBackupArq::nickname() const { return hub_.setting(QStringLiteral("ApelidoUsuario")); }
+QString TBackupArq::nickname() const { return shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 bool TBackupArq::isWorkstation() const
 {
-    const QString server = hub_.setting(QStringLiteral("IpServidor")).trimmed();
-    return !server.isEmpty() && hub_.setting(QStringLiteral("IpLocal")).trimmed() != server;
+    const QString server = shell::cfg::get(hub_.settings, shell::cfg::IpServidor).trimmed();
+    return !server.isEmpty() && shell::cfg::get(hub_.settings, shell::cfg::IpLocal).trimmed() != server;
 }
 
 db::Connection& TBackupArq::connectionOf(const QString& database)
@@ -197,7 +198,7 @@ void TBackupArq::prepare(int mode, const QString& baseFolder)
     Atuando->clear();
     Atuando1->clear();
     Gauge->setValue(0);
-    day_ = dayFolderName(shell::ParseDateText(hub_.setting(QStringLiteral("DataDisplay"))));
+    day_ = dayFolderName(shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay)));
     QDir().mkpath(base_ + QStringLiteral("/backup/") + day_);
     QDir().mkpath(base_ + QStringLiteral("/tmp/copia"));
 
@@ -318,7 +319,7 @@ void TBackupArq::MontaRestaura()
         return;
     const bool workstation = isWorkstation();
     std::vector<CatalogueLine> lines = tableCatalogue();
-    for (const QString& log : monthlyLogTables(shell::ParseDateText(hub_.setting(QStringLiteral("DataDisplay")))))
+    for (const QString& log : monthlyLogTables(shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay))))
         if (QFile::exists(chosen_ + log + QStringLiteral(".zip")))
             lines.push_back(parseCatalogueLine(QStringLiteral("(Ger - Log de Atividades Mês/Ano ") + log.mid(2, 2)
                                                + QLatin1Char('/') + log.mid(4) + QStringLiteral(")   [")
@@ -477,9 +478,9 @@ bool TBackupArq::CopiarGenerico()
     // The clock retries a day whose backup did not complete.
     if (!all)
         return false;
-    const QString moment = hub_.setting(QStringLiteral("DataHoraDisplay"));
+    const QString moment = shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay);
     hub_.ExecLocalSql(QStringLiteral("update configgrl set ultimobackup=") + shell::FormatSqlDateTime(moment));
-    hub_.setSetting(QStringLiteral("DataHoraUltimoBackup"), moment);
+    shell::cfg::set(hub_.settings, shell::cfg::DataHoraUltimoBackup, moment);
     const QString done = QStringLiteral("Backup Concluído: ") + QString::number(archived) + QStringLiteral(" Arquivo(s) em ") + chosen_;
     hub_.WriteAuditLog(QStringLiteral("BACKUP"), done);
     Atuando->setText(done);

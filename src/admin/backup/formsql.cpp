@@ -7,6 +7,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QRandomGenerator>
@@ -201,14 +202,14 @@ void TFormSql::showEvent(QShowEvent* event)
 {
     ui::Screen::showEvent(event);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const int offset = hub_.setting(QStringLiteral("Altura")).toInt();
+        const int offset = shell::cfg::text(hub_.settings, shell::cfg::Altura).toInt();
         const QRect r = s->availableGeometry();
         move((r.width() - width()) / 2, (r.height() - offset - height()) / 2 + offset);
     }
     MemoRede->clear();
     MemoLocal->clear();
     MemoTmp->clear();
-    if (hub_.setting(QStringLiteral("TipoMicro")).toUpper() == QLatin1String("UNICO")) {
+    if (shell::cfg::get(hub_.settings, shell::cfg::TipoMicro).toUpper() == QLatin1String("UNICO")) {
         Paginas->setTabVisible(0, false);
         Paginas->setCurrentWidget(MemoLocal);
         MemoLocal->setFocus();

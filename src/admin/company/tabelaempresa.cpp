@@ -11,6 +11,7 @@
 #include "shell/menu/screens.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
@@ -339,7 +340,7 @@ void TTabelaEmpresa::FormShow()
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
         resize(qMin(width(), r.width()), qMin(height(), r.height()));
-        const int top = hub_.setting(QStringLiteral("Altura")).toInt();
+        const int top = shell::cfg::text(hub_.settings, shell::cfg::Altura).toInt();
         move((r.width() - width()) / 2, (top + r.height() - height() - 27) / 2);
         ui::fitIntoScreen(this);
     }
@@ -479,7 +480,7 @@ void TTabelaEmpresa::EmpresaAfterCancel(db::Query&)
 
 void TTabelaEmpresa::EmpresaBeforePost(db::Query& q)
 {
-    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nick = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     const bool isNew = q.state() == db::DatasetState::Insert;
     const QString name = q.fieldByName(QStringLiteral("Descricao")).asString();
     if (SemDireitoAlterar && !isNew) {
@@ -587,7 +588,7 @@ bool TTabelaEmpresa::post()
         return true;
     }
     if (!c.execute(QStringLiteral("start transaction")).ok) {
-        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(", ") + c.lastErrorText(),
+        ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", ") + c.lastErrorText(),
                            QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
         return false;
     }
@@ -611,7 +612,7 @@ bool TTabelaEmpresa::post()
         hub_.ShowStatusPanel(QString());
         const QString why = QString::fromStdString(e.what());
         hub_.WriteAuditLog(QStringLiteral("Empresa"), QStringLiteral("Falha ao gravar a empresa ") + name + QStringLiteral(": ") + why);
-        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario"))
+        ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
                                + QStringLiteral(", não foi possível gravar a Empresa, nada foi alterado: ") + why,
                            QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
         // The dataset believes the row stored; read back what the server has.
@@ -640,7 +641,7 @@ void TTabelaEmpresa::CancelarClick()
 
 void TTabelaEmpresa::ExcluirClick()
 {
-    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nick = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     if (Empresa.isEmpty()) {
         ui::ShowMessageBox(nick + QStringLiteral(", Impossível Excluir, Arquivo Vazio !!!"), QStringLiteral("Erro"), QStringLiteral("ERRO"));
         return;
@@ -679,7 +680,7 @@ void TTabelaEmpresa::LocalizaEmpresa()
                       + QStringLiteral(" limit 1"))
             && !used.isEmpty()) {
             hub_.ShowStatusPanel(QString());
-            ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QString::fromUtf8(kInUse[i].second),
+            ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QString::fromUtf8(kInUse[i].second),
                                QStringLiteral("Atenção"), QStringLiteral("OK"));
             ui::quietAbort();
         }
@@ -824,11 +825,11 @@ void TTabelaEmpresa::FormClose()
     closing_ = true;
     Empresa.cancel();
     if (hub_.IsNetworkTableEmpty(QStringLiteral("empresa"), QStringLiteral("descricao"), QString())) {
-        hub_.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
-        hub_.setSetting(QStringLiteral("EmpresaPadrao"), QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, QStringLiteral("N"));
+        shell::cfg::set(hub_.settings, shell::cfg::EmpresaPadrao, QString());
         hub_.ExecLocalSql(QStringLiteral("update configgrl set empresalocal=''"));
     } else {
-        hub_.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+        shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, QStringLiteral("S"));
     }
     Empresa.close();
 }

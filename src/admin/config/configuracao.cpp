@@ -19,6 +19,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -170,7 +171,7 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* pare
     // FormCreate: the country profile read again, the country list on it.
     hub_.LoadCountryProfile();
     buildForm();
-    const int country = CbPais->findText(hub_.setting(u"GlobalPais"_s));
+    const int country = CbPais->findText(shell::cfg::get(hub_.settings, shell::cfg::GlobalPais));
     CbPais->setCurrentIndex(country);
     hub_.TipoVideo(this);
     ConfigGr.events.beforePost = [this](db::Query& row) { BeforePostRede(row); };
@@ -181,7 +182,7 @@ TConfiguracaoGlobal::~TConfiguracaoGlobal() = default;
 
 TConfiguracaoGlobal* TConfiguracaoGlobal::aberta() { return shell::Screens::openOf<TConfiguracaoGlobal>(); }
 
-QString TConfiguracaoGlobal::nickname() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TConfiguracaoGlobal::nickname() const { return shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TConfiguracaoGlobal::MontaTela(QLabel* image) { image_ = image; }
 
@@ -764,7 +765,7 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
         devicesOpened();
         if (const QScreen* s = QGuiApplication::primaryScreen()) {
             const QRect r = s->availableGeometry();
-            const int altura = hub_.setting(u"Altura"_s).toInt();
+            const int altura = shell::cfg::text(hub_.settings, shell::cfg::Altura).toInt();
             resize(std::min(width(), r.width()), std::min(height(), r.height()));
             move(r.left() + (r.width() - width()) / 2, r.top() + altura / 2 + (r.height() - height()) / 2);
             ui::fitIntoScreen(this);
@@ -930,8 +931,8 @@ bool TConfiguracaoGlobal::offlineTillAllowed(bool turningOn)
 {
     if (!turningOn)
         return true;
-    const QString server = hub_.setting(u"IpServidor"_s).trimmed();
-    if (server.isEmpty() || server == hub_.setting(u"IpLocal"_s).trimmed()) {
+    const QString server = shell::cfg::get(hub_.settings, shell::cfg::IpServidor).trimmed();
+    if (server.isEmpty() || server == shell::cfg::get(hub_.settings, shell::cfg::IpLocal).trimmed()) {
         ui::ShowMessageBox(nickname() + u", Essa função só tem sentido se você estiver usando em Rede !!!"_s,
                            u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
         return false;
@@ -1021,9 +1022,9 @@ bool TConfiguracaoGlobal::GravarConfigClick()
         ConfigGr.post();
     }
     // 4. Another country: the price names follow its currency.
-    if (!country.isEmpty() && country != hub_.setting(u"GlobalPais"_s) && ConfigGr.isOpen()) {
+    if (!country.isEmpty() && country != shell::cfg::get(hub_.settings, shell::cfg::GlobalPais) && ConfigGr.isOpen()) {
         const QString symbol = country == u"BRASIL"_s ? u"R$"_s : country == u"ANGOLA"_s ? u"Kz"_s : QString(QChar(165));
-        const QString current = hub_.setting(u"GlobalMoeda"_s);
+        const QString current = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
         const std::pair<const char*, const char*> names[] = {{"nomeprecovenda", " Venda"},
                                                              {"nomeprecorevenda", " Revenda"},
                                                              {"nomeprecopromocao", " Promoção"},
@@ -1081,7 +1082,7 @@ void TConfiguracaoGlobal::SaidaClick()
                          || EdNotaFiscalServico->text() != shownNotaServico_;
     if (changed) {
         const QString answer = ui::ShowMessageBox(
-            hub_.setting(u"ApelidoUsuario"_s) + u", Deseja Gravar as Alterações da Configuração ?"_s, u"Responda-me"_s,
+            shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", Deseja Gravar as Alterações da Configuração ?"_s, u"Responda-me"_s,
             u"?"_s);
         // A value refused by its column keeps the screen open.
         if (answer == u"SIM"_s && !GravarConfigClick())

@@ -11,6 +11,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -91,7 +92,7 @@ void TConfiguracaoGlobal::buildDevicePages()
         DbIdentificacaoFiscal->setEchoMode(QLineEdit::Password);
         DbIdentificacaoFiscal->setStyleSheet(u"lineedit-password-character: 35;"_s);
         DbIdentificacaoFiscal->setFocusPolicy(Qt::NoFocus);
-        box->setVisible(hub_.setting(u"VersaoEspecial"_s) != u"PAF"_s);
+        box->setVisible(shell::cfg::get(hub_.settings, shell::cfg::VersaoEspecial) != u"PAF"_s);
         connect(CbFiscal, &QComboBox::activated, this, ui::guarded([this] { CbFiscalChange(); }));
 
         auto* general = new QGroupBox(u" Parâmetros Gerais "_s, w);

@@ -18,6 +18,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
+#include "shell/cfg.h"
 #include <QBuffer>
 #include <algorithm>
 #include <QClipboard>
@@ -109,7 +110,7 @@ TDireitos::TDireitos(shell::TFormDazivid& hub, QWidget* parent)
     LoadGlyph(folder, Saida, u"saida.bmp"_s);
     LbSetor->setToolTip(u"Click aqui para Editar a Tabela de Setor"_s);
     ImSetor->setToolTip(u"Click aqui para Editar a Tabela de Setor"_s);
-    if (hub_.setting(u"MultiEmpresa"_s).trimmed().toUpper() == u"N"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa).trimmed().toUpper() == u"N"_s)
         Pg->setTabVisible(Pg->indexOf(PgEmpresa), false);
 }
 
@@ -426,7 +427,7 @@ TDireitos* TDireitos::EditarDireitosNovo(shell::TFormDazivid& hub, QWidget* pare
     editor->openUsers();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
-        const int altura = hub.setting(u"Altura"_s).toInt();
+        const int altura = shell::cfg::text(hub.settings, shell::cfg::Altura).toInt();
         editor->move(r.left() + (r.width() - editor->width()) / 2,
                      r.top() + altura / 2 + (r.height() - (editor->height() + 20)) / 2);
     }
@@ -436,7 +437,7 @@ TDireitos* TDireitos::EditarDireitosNovo(shell::TFormDazivid& hub, QWidget* pare
     return editor;
 }
 
-QString TDireitos::hubNickname() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TDireitos::hubNickname() const { return shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TDireitos::refuse(const QString& text, QWidget* focus, const QString& captionText)
 {
@@ -520,7 +521,7 @@ void TDireitos::Scroll()
     }
     const QString type = hasUser ? SenhaGr.fieldByName(u"tipousuario"_s).asString().trimmed().toUpper() : QString();
     const bool own = hasUser && selectedNickname().compare(hubNickname(), Qt::CaseInsensitive) == 0;
-    const bool supervising = hub_.setting(u"TipoUsuario"_s).trimmed().toUpper() == u"SUPERVISOR"_s && type == u"NORMAL"_s;
+    const bool supervising = shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario).trimmed().toUpper() == u"SUPERVISOR"_s && type == u"NORMAL"_s;
     Pg->setTabVisible(Pg->indexOf(PgSenhaRemota), own || supervising);
     showPhoto();
     showCompanies();

@@ -1,6 +1,7 @@
 // The fiscal menu's window: the main panel, the parameter panels and the
 // navigation between them, the messages, the completion and signing of the
 // files and the printing of management reports.
+#include "fiscal/api/screens.h"
 #include "fiscal/menu/menufiscal.h"
 #include "fiscal/daruma.h"
 #include "fiscal/menu/regfile.h"
@@ -608,7 +609,7 @@ void AbastecimentoPendenteAutomatico(shell::TFormDazivid& hub)
 
 void registerMenuScreens()
 {
-    shell::Screens::registerOpener(u"TMenuFiscalPAF"_s,
+    shell::Screens::registerOpener(fiscal::screens::TMenuFiscalPAF,
                                    [](const shell::ScreenRequest& r) { OpenMenuFiscal(r.hub, r.parent); });
 }
 

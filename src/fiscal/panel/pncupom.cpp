@@ -1,3 +1,4 @@
+#include "fiscal/api/screens.h"
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
@@ -115,7 +116,7 @@ bool CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool re
 
 void registerPanelScreens()
 {
-    shell::Screens::registerOpener(u"TGrRotinaFiscal.EditarFuncoesFiscais"_s, [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(fiscal::screens::EditarFuncoesFiscais, [](const shell::ScreenRequest& r) {
         internal::PnCupom* panel = internal::PnCupom::of(r.hub);
         panel->EditarFuncoesFiscais();
         QWidget* front = panel->window();

@@ -16,7 +16,7 @@ void registerScreens()
             internal::TTabelasAdmin::instance(r.hub, r.parent).Editar(entry, r.args.value(0));
         });
     }
-    shell::Screens::registerOpener(QStringLiteral("TTabelasAdmin.DadosEntradaSaldo"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(lookup::screens::DadosEntradaSaldo, [](const shell::ScreenRequest& r) {
         internal::TTabelasAdmin::instance(r.hub, r.parent).DadosEntradaSaldo();
     });
 }

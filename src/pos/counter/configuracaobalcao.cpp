@@ -6,6 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/devices/balanca.h"
 #include "pos/counter/balcao.h"
+#include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -45,35 +46,37 @@ void TBalcao::AssimilaConfiguracao()
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.CodigosFiscais.clear();
     const QString title = TipoAtendimento->text();
-    const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
-    auto local = [this](const char* key) { return hub_.HasLocalOption(QString::fromLatin1(key)); };
-    auto network = [this](const char* key) { return hub_.HasNetworkOption(QString::fromLatin1(key)); };
+    namespace cfg = shell::cfg;
+    shell::Settings& settings = hub_.settings;
+    const bool fuel = cfg::get(settings, cfg::SistemaAtivo) == u"Petrax"_s;
+    auto local = [this](cfg::LocalOption option) { return cfg::isOn(hub_, option); };
+    auto network = [this](cfg::NetworkOption option) { return cfg::isOn(hub_, option); };
 
     // 1. Several companies: the company's texts for the printed documents.
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
-        db::Query cfg, company;
-        if (hub_.OpenQueryRetrying(cfg, hub_.ZivaraRede,
+    if (cfg::get(settings, cfg::MultiEmpresa)) {
+        db::Query networkRow, company;
+        if (hub_.OpenQueryRetrying(networkRow, hub_.ZivaraRede,
                                    u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr limit 1"_s, false)
-            && !cfg.isEmpty()) {
+            && !networkRow.isEmpty()) {
             hub_.OpenQueryRetrying(company, hub_.ZivaraRede,
                                    u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
-                                       + hub_.ZivaraRede.quote(hub_.setting(u"EmpresaPadrao"_s)),
+                                       + hub_.ZivaraRede.quote(cfg::get(settings, cfg::EmpresaPadrao)),
                                    false);
             auto pick = [&](const QString& col, const QString& fallback) {
                 const QString v = company.isOpen() && !company.isEmpty() ? company.fieldByName(col).asString() : QString();
-                return v.isEmpty() ? cfg.fieldByName(fallback).asString() : v;
+                return v.isEmpty() ? networkRow.fieldByName(fallback).asString() : v;
             };
-            hub_.setSetting(u"NomeEmpresa"_s, pick(u"empresanomecompleto"_s, u"Empresa"_s));
-            hub_.setSetting(u"EnderecoEmpresa1"_s, pick(u"vendadados"_s, u"EnderecoEmpresa2"_s));
-            hub_.setSetting(u"EnderecoEmpresa2"_s, pick(u"vendamensagem"_s, u"EnderecoEmpresa1"_s));
+            cfg::set(settings, cfg::NomeEmpresa, pick(u"empresanomecompleto"_s, u"Empresa"_s));
+            cfg::set(settings, cfg::EnderecoEmpresa1, pick(u"vendadados"_s, u"EnderecoEmpresa2"_s));
+            cfg::set(settings, cfg::EnderecoEmpresa2, pick(u"vendamensagem"_s, u"EnderecoEmpresa1"_s));
         }
     }
 
     // 2. Serial numbers.
     c.SerieEmUso = !hub_.IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
     PnExibirSerie->setVisible(c.SerieEmUso);
-    c.caixanumeroenvelopeobriga = local("caixanumeroenvelopeobriga");
-    c.caixavendasemserial = network("caixavendasemserial");
+    c.caixanumeroenvelopeobriga = local(cfg::localOption::caixanumeroenvelopeobriga);
+    c.caixavendasemserial = network(cfg::networkOption::caixavendasemserial);
 
     // 3. The workstation row.
     PnCarga->hide();
@@ -87,100 +90,97 @@ void TBalcao::AssimilaConfiguracao()
         u"FormaPagamentoComprovante,ultimacarga,PerLiberacaoLimiteCredito,ContaSangria,PagamentoExcessao,"
         u"TipoPrecoAplicar,CodigoFilizola,CodigoToledo,caixaviasvenda,codigosangria,codigosuprimento from configgrl"_s,
         true);
-    auto col = [&q](const char* name) {
-        return q.isOpen() && !q.isEmpty() && q.hasField(QString::fromLatin1(name))
-                   ? q.fieldByName(QString::fromLatin1(name)).asString()
-                   : QString();
-    };
-    c.codigosangria = col("codigosangria").isEmpty() ? u"01"_s : col("codigosangria");
-    c.codigosuprimento = col("codigosuprimento").isEmpty() ? u"00"_s : col("codigosuprimento");
-    c.codigopesagemautomatico = col("codigopesagemautomatico");
+    namespace wc = cfg::workstation;
+    auto col = [&q](auto column) { return cfg::read(q, column); };
+    c.codigosangria = col(wc::codigosangria);
+    c.codigosuprimento = col(wc::codigosuprimento);
+    c.codigopesagemautomatico = col(wc::codigopesagemautomatico);
     if (!c.codigopesagemautomatico.isEmpty())
         TempoBalanca->start();
-    c.caixaviasvenda = std::max<int>(1, int(shell::ParseIntegerText(col("caixaviasvenda"))));
-    c.caixapapel = col("caixapapel");
-    c.balcaopapel = col("balcaopapel");
-    c.expedicaopapel = col("expedicaopapel");
-    c.OrdemImpressao = orderColumn(col("OrdemImpressao"), c.OrdemImpressao);
-    c.OrdemProdutos = orderColumn(col("OrdemProdutos"), c.OrdemProdutos);
-    c.LeitorPorta = col("LeitorPorta");
-    c.LeitorBaudrate = col("LeitorBaudrate");
-    c.LeitorDataBits = col("LeitorDataBits");
-    c.LeitorStopBits = col("LeitorStopBits");
-    c.LeitorSerial = col("LeitorSerial");
-    c.TipoPrecoAplicar = col("TipoPrecoAplicar");
-    c.PagamentoExcessao = col("PagamentoExcessao");
-    c.ContaSangria = col("ContaSangria");
-    c.FormaPagamentoComprovante = col("FormaPagamentoComprovante");
-    c.PerLiberacaoLimiteCredito = shell::ParseFloatText(col("PerLiberacaoLimiteCredito"));
-    c.FormaPagamentoDias = col("FormaPagamentoDias");
-    c.FormaPagamentoSenha = col("FormaPagamentoSenha");
-    NumCaixa->setText(col("numerocaixa"));
-    c.FormaPagamentoPessoaFisica = col("FormaPagamentoPessoaFisica");
-    c.CaixaOperadorVendedor = local("CaixaOperadorVendedor");
-    hub_.setSetting(u"LastBuy"_s, col("ultimavenda"));
-    c.caixaoff = local("caixaoff");
-    c.ultimacarga = col("ultimacarga");
-    c.PromocaoDesconto = local("PromocaoDesconto");
-    c.CaixaPedeCodFab = local("CaixaPedeCodFab");
-    c.ExpedicaoPedeCodFab = local("ExpedicaoPedeCodFab");
-    c.ExpedicaoVerVendasCapturar = local("ExpedicaoVerVendasCapturar");
-    c.BalcaoVerOrcamentoCapturar = local("BalcaoVerOrcamentoCapturar");
-    c.convorcsemapagar = local("convorcsemapagar");
-    c.convorcsemapagarprepedido = local("convorcsemapagarprepedido");
-    c.enviarcaixa = local("enviarcaixa");
-    c.MostraValorRetirada = local("MostraValorRetirada");
-    c.PagamentoPrecoPercentual = local("PagamentoPrecoPercentual");
-    c.ExibirLimite = local("ExibirLimite");
-    c.escrevaobs = local("escrevaobs");
-    c.EstoqueNegativoOrcamento = network("EstoqueNegativoOrcamento");
-    c.ImprimirNotaRetiradaCaixa = local("ImprimirNotaRetiradaCaixa");
-    c.FormaPagamentoObrigatorio = local("FormaPagamentoObrigatorio");
-    c.BalcaoAlternaPreco = local("BalcaoAlternaPreco");
+    c.caixaviasvenda = std::max<int>(1, int(col(wc::caixaviasvenda)));
+    c.caixapapel = col(wc::caixapapel);
+    c.balcaopapel = col(wc::balcaopapel);
+    c.expedicaopapel = col(wc::expedicaopapel);
+    c.OrdemImpressao = orderColumn(col(wc::OrdemImpressao), c.OrdemImpressao);
+    c.OrdemProdutos = orderColumn(col(wc::OrdemProdutos), c.OrdemProdutos);
+    c.LeitorPorta = col(wc::LeitorPorta);
+    c.LeitorBaudrate = col(wc::LeitorBaudrate);
+    c.LeitorDataBits = col(wc::LeitorDataBits);
+    c.LeitorStopBits = col(wc::LeitorStopBits);
+    c.LeitorSerial = col(wc::LeitorSerial);
+    c.TipoPrecoAplicar = col(wc::TipoPrecoAplicar);
+    c.PagamentoExcessao = col(wc::PagamentoExcessao);
+    c.ContaSangria = col(wc::ContaSangria);
+    c.FormaPagamentoComprovante = col(wc::FormaPagamentoComprovante);
+    c.PerLiberacaoLimiteCredito = col(wc::PerLiberacaoLimiteCredito);
+    c.FormaPagamentoDias = col(wc::FormaPagamentoDias);
+    c.FormaPagamentoSenha = col(wc::FormaPagamentoSenha);
+    NumCaixa->setText(col(wc::numerocaixa));
+    c.FormaPagamentoPessoaFisica = col(wc::FormaPagamentoPessoaFisica);
+    c.CaixaOperadorVendedor = local(cfg::localOption::CaixaOperadorVendedor);
+    cfg::set(settings, cfg::LastBuy, col(wc::ultimavenda));
+    c.caixaoff = local(cfg::localOption::caixaoff);
+    c.ultimacarga = col(wc::ultimacarga);
+    c.PromocaoDesconto = local(cfg::localOption::PromocaoDesconto);
+    c.CaixaPedeCodFab = local(cfg::localOption::CaixaPedeCodFab);
+    c.ExpedicaoPedeCodFab = local(cfg::localOption::ExpedicaoPedeCodFab);
+    c.ExpedicaoVerVendasCapturar = local(cfg::localOption::ExpedicaoVerVendasCapturar);
+    c.BalcaoVerOrcamentoCapturar = local(cfg::localOption::BalcaoVerOrcamentoCapturar);
+    c.convorcsemapagar = local(cfg::localOption::convorcsemapagar);
+    c.convorcsemapagarprepedido = local(cfg::localOption::convorcsemapagarprepedido);
+    c.enviarcaixa = local(cfg::localOption::enviarcaixa);
+    c.MostraValorRetirada = local(cfg::localOption::MostraValorRetirada);
+    c.PagamentoPrecoPercentual = local(cfg::localOption::PagamentoPrecoPercentual);
+    c.ExibirLimite = local(cfg::localOption::ExibirLimite);
+    c.escrevaobs = local(cfg::localOption::escrevaobs);
+    c.EstoqueNegativoOrcamento = network(cfg::networkOption::EstoqueNegativoOrcamento);
+    c.ImprimirNotaRetiradaCaixa = local(cfg::localOption::ImprimirNotaRetiradaCaixa);
+    c.FormaPagamentoObrigatorio = local(cfg::localOption::FormaPagamentoObrigatorio);
+    c.BalcaoAlternaPreco = local(cfg::localOption::BalcaoAlternaPreco);
     DescontoEspecial->setEnabled(c.BalcaoAlternaPreco);
-    c.LancarAutomatico = local("LancarAutomatico");
-    c.ImprimeDadosClienteMI = local("ImprimeDadosClienteMI");
-    c.UsarMetroCubico = local("UsarMetroCubico");
-    c.caixavendaexibirempresa = network("caixavendaexibirempresa");
-    c.BalcaoVerF7 = local("BalcaoVerF7");
-    c.titulobalcao = col("titulobalcao");
-    c.CorteVisivel = local("CorteVisivel");
-    c.PagamentoDesconto = local("PagamentoDesconto");
-    c.ImprimirDelivery = local("ImprimirDelivery");
-    c.GerarRelatorio = local("GerarRelatorio");
-    c.CapturarOrdemServicoVisivel = local("CapturarOrdemServicoVisivel");
-    c.CapturarPrePedidoVisivel = local("CapturarPrePedidoVisivel");
-    c.capturarorcamento = local("capturarorcamento");
-    c.Delivery = local("Delivery");
-    c.CodigoFilizola = col("CodigoFilizola");
-    c.CodigoToledo = col("CodigoToledo");
-    c.ObsOrcamento = col("ObsOrcamento");
-    c.EnviarPagamentosAvista = local("EnviarPagamentosAvista");
-    c.MouseVisivel = local("MouseVisivel");
+    c.LancarAutomatico = local(cfg::localOption::LancarAutomatico);
+    c.ImprimeDadosClienteMI = local(cfg::localOption::ImprimeDadosClienteMI);
+    c.UsarMetroCubico = local(cfg::localOption::UsarMetroCubico);
+    c.caixavendaexibirempresa = network(cfg::networkOption::caixavendaexibirempresa);
+    c.BalcaoVerF7 = local(cfg::localOption::BalcaoVerF7);
+    c.titulobalcao = col(wc::titulobalcao);
+    c.CorteVisivel = local(cfg::localOption::CorteVisivel);
+    c.PagamentoDesconto = local(cfg::localOption::PagamentoDesconto);
+    c.ImprimirDelivery = local(cfg::localOption::ImprimirDelivery);
+    c.GerarRelatorio = local(cfg::localOption::GerarRelatorio);
+    c.CapturarOrdemServicoVisivel = local(cfg::localOption::CapturarOrdemServicoVisivel);
+    c.CapturarPrePedidoVisivel = local(cfg::localOption::CapturarPrePedidoVisivel);
+    c.capturarorcamento = local(cfg::localOption::capturarorcamento);
+    c.Delivery = local(cfg::localOption::Delivery);
+    c.CodigoFilizola = col(wc::CodigoFilizola);
+    c.CodigoToledo = col(wc::CodigoToledo);
+    c.ObsOrcamento = col(wc::ObsOrcamento);
+    c.EnviarPagamentosAvista = local(cfg::localOption::EnviarPagamentosAvista);
+    c.MouseVisivel = local(cfg::localOption::MouseVisivel);
     if (!c.MouseVisivel)
         setCursor(Qt::BlankCursor);
-    c.CalculadoraVisivel = local("CalculadoraVisivel");
+    c.CalculadoraVisivel = local(cfg::localOption::CalculadoraVisivel);
     Calcular->setEnabled(c.CalculadoraVisivel);
     Maquina->setEnabled(c.CalculadoraVisivel);
-    c.ConverterUnidade = local("ConverterUnidade");
-    c.CaixaEmitirOrcamento = local("CaixaEmitirOrcamento");
+    c.ConverterUnidade = local(cfg::localOption::ConverterUnidade);
+    c.CaixaEmitirOrcamento = local(cfg::localOption::CaixaEmitirOrcamento);
     const bool fiscalPrinter = hasFiscalPrinter();
     BtEmitirOrcamento->setVisible(!fiscalPrinter && c.CaixaEmitirOrcamento);
     BtEmitirOrcamento->setEnabled(!fiscalPrinter && c.CaixaEmitirOrcamento);
-    c.PerguntaImprimeSimples = local("PerguntaImprimeSimples");
-    c.CaixaAlternaPreco = local("CaixaAlternaPreco");
+    c.PerguntaImprimeSimples = local(cfg::localOption::PerguntaImprimeSimples);
+    c.CaixaAlternaPreco = local(cfg::localOption::CaixaAlternaPreco);
     DescontoEspecialCaixa->setEnabled(c.CaixaAlternaPreco && !fiscalPrinter);
-    c.caixacliente = col("CaixaCliente");
-    c.caixavendedor = col("CaixaVendedor");
-    c.titulocaixa = col("titulocaixa");
-    c.tituloexpedicao = col("tituloexpedicao");
-    c.FiguraRandomica = local("FiguraRandomica");
-    c.balcaocliente = col("balcaocliente");
-    c.BalcaoVendedor = col("BalcaoVendedor");
-    c.BalcaoImprimeNota = local("BalcaoImprimeNota");
-    c.AlertaSaldoNegativo = local("AlertaSaldoNegativo");
-    c.ImprimeRazaoSocial = network("ImprimeRazaoSocial");
-    c.integrarcupomtxt = local("integrarcupomtxt");
+    c.caixacliente = col(wc::CaixaCliente);
+    c.caixavendedor = col(wc::CaixaVendedor);
+    c.titulocaixa = col(wc::titulocaixa);
+    c.tituloexpedicao = col(wc::tituloexpedicao);
+    c.FiguraRandomica = local(cfg::localOption::FiguraRandomica);
+    c.balcaocliente = col(wc::balcaocliente);
+    c.BalcaoVendedor = col(wc::BalcaoVendedor);
+    c.BalcaoImprimeNota = local(cfg::localOption::BalcaoImprimeNota);
+    c.AlertaSaldoNegativo = local(cfg::localOption::AlertaSaldoNegativo);
+    c.ImprimeRazaoSocial = network(cfg::networkOption::ImprimeRazaoSocial);
+    c.integrarcupomtxt = local(cfg::localOption::integrarcupomtxt);
     const QString mode = m.ModoAtendimento;
     c.ImprimeNota = mode == u"CAIXA"_s   ? !c.caixapapel.isEmpty()
                     : mode == u"BALCAO"_s ? c.BalcaoImprimeNota
@@ -189,8 +189,9 @@ void TBalcao::AssimilaConfiguracao()
     // 4. The price list.
     CbTipoPreco->clear();
     CbTipoPreco->addItem(u"Todos"_s);
-    for (const char* name : {"NomePrecoVenda", "NomePrecoPromocao", "NomePrecoRevenda", "NomePrecoPromocaoRevenda"})
-        CbTipoPreco->addItem(hub_.setting(QString::fromLatin1(name)));
+    for (cfg::TextSetting name : {cfg::NomePrecoVenda, cfg::NomePrecoPromocao, cfg::NomePrecoRevenda,
+                                  cfg::NomePrecoPromocaoRevenda})
+        CbTipoPreco->addItem(cfg::get(settings, name));
     if (c.TipoPrecoAplicar.isEmpty() || c.TipoPrecoAplicar == u"1"_s) {
         CbTipoPreco->setCurrentIndex(0);
         CbTipoPreco->setEnabled(true);
@@ -216,7 +217,7 @@ void TBalcao::AssimilaConfiguracao()
     };
     if (c.caixaoff) {
         if (!c.ultimacarga.isEmpty()) {
-            const bool online = !hub_.setting(u"IpServidor"_s).isEmpty();
+            const bool online = !cfg::get(settings, cfg::IpServidor).isEmpty();
             PnCarga->setText(u"Carga: "_s + shell::FormatDayMonthTime(shell::TextToDateTimeOrZero(c.ultimacarga))
                              + (online ? u" [ ON ]"_s : u" [ OFF ]"_s));
             PnCarga->setStyleSheet(online ? u"background:green;color:white"_s : u"background:black;color:white"_s);
@@ -224,19 +225,19 @@ void TBalcao::AssimilaConfiguracao()
         }
         peopleBack();
     }
-    const bool abnormal = hub_.setting(u"DesligadoAnormal"_s) == u"S"_s;
+    const bool abnormal = cfg::get(settings, cfg::DesligadoAnormal);
     if (abnormal)
         peopleBack();
 
     // 7. The product dataset's price labels.
-    c.NomePrecoVenda = hub_.setting(u"NomePrecoVenda"_s);
-    c.NomePrecoPromocao = hub_.setting(u"NomePrecoPromocao"_s);
+    c.NomePrecoVenda = cfg::get(settings, cfg::NomePrecoVenda);
+    c.NomePrecoPromocao = cfg::get(settings, cfg::NomePrecoPromocao);
 
     // 8. One company while a company is still configured.
-    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s && !hub_.setting(u"EmpresaPadrao"_s).isEmpty()) {
+    if (cfg::text(settings, cfg::MultiEmpresa) == u"N"_s && !cfg::get(settings, cfg::EmpresaPadrao).isEmpty()) {
         ui::ShowMessageBox(nick(u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
                                 + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
-                                + hub_.setting(u"EmpresaPadrao"_s) + u"] "_s
+                                + cfg::get(settings, cfg::EmpresaPadrao) + u"] "_s
                                 + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
         hub_.ExecLocalSql(u"update configgrl set empresalocal=''"_s);
@@ -301,9 +302,9 @@ void TBalcao::AssimilaConfiguracao()
     applyDeviceSettings(*this);
 
     // 12. The port text of the Daruma models.
-    const QString model = hub_.setting(u"ImpressoraFiscal"_s);
+    const QString model = cfg::get(settings, cfg::ImpressoraFiscal);
     if (fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
-        c.PortaDaruma = u"COM"_s + hub_.setting(u"PortaFiscal"_s) + u":9600,n,8,1"_s;
+        c.PortaDaruma = u"COM"_s + cfg::get(settings, cfg::PortaFiscal) + u":9600,n,8,1"_s;
 
     // 13. The record 60 capture.
     Sintegra60->setEnabled(fiscal::printerTraits(model).capturesRecord60);

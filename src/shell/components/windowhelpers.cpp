@@ -3,6 +3,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -146,7 +147,7 @@ void PlaceUnderTopBar(QWidget* form, TFormDazivid& hub, int minimumWidth)
         return;
     const QRect r = screen->availableGeometry();
     form->resize(qMin(qMax(form->width(), minimumWidth), r.width()), qMin(form->height(), r.height()));
-    const int top = hub.setting(QStringLiteral("Altura")).toInt();
+    const int top = cfg::text(hub.settings, cfg::Altura).toInt();
     form->move((r.width() - form->width()) / 2, qMax(0, (top + r.height() - form->height() - 27) / 2));
     ui::fitIntoScreen(form);
 }

@@ -4,6 +4,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -161,7 +162,7 @@ TCalendario::TCalendario(TFormDazivid& hub, QLineEdit* box, const FieldTarget& f
     setFixedSize(sizeHint());
 
     // The hub's working date, its year and its month marked.
-    QDate working = ParseDateText(hub_.setting(QStringLiteral("DataDisplay")));
+    QDate working = ParseDateText(cfg::get(hub_.settings, cfg::DataDisplay));
     if (!working.isValid() || working == ZeroDate())
         working = QDate::currentDate();
     CalendarioData->setSelectedDate(working);
@@ -209,7 +210,7 @@ void TCalendario::BtOkClick()
             box_->setText(day + QLatin1Char(' ') + TimeToHHMMSS(QTime::currentTime()).left(5));
     } else if (field_) {
         try {
-            field_.field().setAsString(day + QLatin1Char(' ') + TextAfterFirstBlank(hub_.setting(QStringLiteral("DataHoraDisplay"))));
+            field_.field().setAsString(day + QLatin1Char(' ') + TextAfterFirstBlank(cfg::get(hub_.settings, cfg::DataHoraDisplay)));
         } catch (const db::Error&) {
             field_.field().setAsString(day);
         }
@@ -336,7 +337,7 @@ void OpenLookupTableEditor(TFormDazivid& hub, const QString& table, const QStrin
     if (!entry)
         return;
     if (*entry->right && !(hub.UserHasRight(QLatin1String(entry->right)))) {
-        ui::ShowMessageBox(hub.setting(QStringLiteral("ApelidoUsuario")) + QString::fromUtf8(entry->refusal), QStringLiteral("Atenção"),
+        ui::ShowMessageBox(cfg::get(hub.settings, cfg::ApelidoUsuario) + QString::fromUtf8(entry->refusal), QStringLiteral("Atenção"),
                            QLatin1String(entry->kind), 0, entry->colour);
         if (control && control->isEnabled() && control->isVisible())
             control->setFocus();

@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -140,7 +141,7 @@ TLiberaSenha::TLiberaSenha(TFormDazivid& hub, QWidget* parent) : QDialog(parent)
     // FormCreate: scaled to the display, the last releaser forgotten, a new
     // challenge drawn, the fields cleared, the button pictures loaded.
     hub_.TipoVideo(this);
-    hub_.setSetting(QStringLiteral("UsuarioLiberadorSenha"), QString());
+    cfg::set(hub_.settings, cfg::UsuarioLiberadorSenha, QString());
     const QPixmap siga(hub_.inProgramFolder(QStringLiteral("bmp/siga.bmp")));
     if (!siga.isNull())
         AutorizacaoSenhaSiga->setIcon(siga);

@@ -6,6 +6,7 @@
 #include "shell/hub/schemaengine.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QDate>
 #include <QDateTime>
 #include <QtCore/QDebug>
@@ -17,7 +18,7 @@ AuditLog::~AuditLog() = default;
 
 QString AuditLog::auditTableName() const
 {
-    QDate day = QDate::fromString(hub_.setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
+    QDate day = QDate::fromString(cfg::get(hub_.settings, cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
     if (!day.isValid())
         day = QDate::currentDate();
     return QStringLiteral("lg") + day.toString(QStringLiteral("MMyyyy"));
@@ -51,25 +52,25 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
         return;
     }
 
-    const QDateTime moment = QDateTime::fromString(hub_.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QDateTime moment = QDateTime::fromString(cfg::get(hub_.settings, cfg::DataHoraDisplay), QStringLiteral("dd/MM/yyyy HH:mm"));
     const bool error = operation == QLatin1String("ERRO");
     QString who;
     if (error)
         who = QStringLiteral("ERRO");
     else if (user.trimmed().isEmpty())
-        who = CapitalizeWords(hub_.setting(QStringLiteral("ApelidoUsuario")));
+        who = CapitalizeWords(cfg::get(hub_.settings, cfg::ApelidoUsuario));
     else
         who = user;
     const QString op = error ? QStringLiteral("ERRO") : CapitalizeWords(operation).left(30);
-    const QString header = QStringLiteral("[Versão:") + hub_.setting(QStringLiteral("VersaoModulo")) + QStringLiteral("] [Micro:")
-        + hub_.setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]\r\n");
+    const QString header = QStringLiteral("[Versão:") + cfg::get(hub_.settings, cfg::VersaoModulo) + QStringLiteral("] [Micro:")
+        + cfg::get(hub_.settings, cfg::InfoMaquina) + QStringLiteral("]\r\n");
 
     const QString sql = QStringLiteral("insert into ") + table
         + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa)  VALUES (")
-        + db::quote(CapitalizeWords(hub_.setting(QStringLiteral("NomeModulo")))) + QLatin1Char(',')
+        + db::quote(CapitalizeWords(cfg::get(hub_.settings, cfg::NomeModulo))) + QLatin1Char(',')
         + (moment.isValid() ? db::sqlDateTime(moment) : QStringLiteral("now()")) + QLatin1Char(',')
         + db::quote(who) + QLatin1Char(',') + db::quote(op) + QLatin1Char(',') + db::quote(header + text)
-        + QLatin1Char(',') + db::quote(hub_.setting(QStringLiteral("EmpresaPadrao"))) + QLatin1Char(')');
+        + QLatin1Char(',') + db::quote(cfg::get(hub_.settings, cfg::EmpresaPadrao)) + QLatin1Char(')');
     if (hub_.ZivaraRede.execute(sql).ok)
         return;
     // The table went away since it was checked (a restore, a month's

@@ -9,6 +9,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -56,9 +57,9 @@ QTimer* Clock::newHubTimer(const char* name, int intervalMs, void (Clock::*handl
 
 void Clock::setServerClock(const QDateTime& now)
 {
-    hub_.setSetting(QStringLiteral("DataDisplay"), now.toString(QStringLiteral("dd/MM/yyyy")));
-    hub_.setSetting(QStringLiteral("DataHoraDisplay"), now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    hub_.setSetting(QStringLiteral("HoraDisplay"), now.toString(QStringLiteral("HH:mm")));
+    cfg::set(hub_.settings, cfg::DataDisplay, now.toString(QStringLiteral("dd/MM/yyyy")));
+    cfg::set(hub_.settings, cfg::DataHoraDisplay, now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    cfg::set(hub_.settings, cfg::HoraDisplay, now.toString(QStringLiteral("HH:mm")));
 }
 
 QString Clock::ReadServerTimestamp()
@@ -97,14 +98,14 @@ void Clock::ReadServerDate()
 void Clock::RelogioTimer()
 {
     ReadServerDate();
-    const QString dataHora = hub_.setting(QStringLiteral("DataHoraDisplay"));
+    const QString dataHora = cfg::get(hub_.settings, cfg::DataHoraDisplay);
     if (!dataHora.isEmpty()) {
         const QDateTime moment = QDateTime::fromString(dataHora, QStringLiteral("dd/MM/yyyy HH:mm"));
         if (QLabel* clock = MenuPrincipal ? MenuPrincipal->Horario : nullptr)
             clock->setText(GetWeekdayName(moment.date()).left(3) + QStringLiteral(", ") + FormatDateText(moment.date())
                            + dataHora.mid(dataHora.indexOf(QLatin1Char(' ')), 6));
 
-        const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+        const QString nickname = cfg::get(hub_.settings, cfg::ApelidoUsuario);
         if (!nickname.isEmpty()) {
             hub_.ExecNetworkSqlQuietly(QStringLiteral("update usuario set dataatividade=") + db::sqlDateTime(moment)
                                   + sessionUserCondition(nickname));
@@ -127,14 +128,14 @@ void Clock::RelogioTimer()
 
 void Clock::runScheduledBackup()
 {
-    if (hub_.setting(QStringLiteral("HoraHint")).isEmpty() || hub_.IsFormCaptionOpen(QStringLiteral("Backup Automático de Arquivos")))
+    if (cfg::get(hub_.settings, cfg::HoraHint).isEmpty() || hub_.IsFormCaptionOpen(QStringLiteral("Backup Automático de Arquivos")))
         return;
-    const QDateTime now = QDateTime::fromString(hub_.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QDateTime now = QDateTime::fromString(cfg::get(hub_.settings, cfg::DataHoraDisplay), QStringLiteral("dd/MM/yyyy HH:mm"));
     if (!now.isValid())
         return;
     // No record of a last backup counts as one long ago; the record itself
     // only moves when a backup is made.
-    QString last = hub_.setting(QStringLiteral("DataHoraUltimoBackup"));
+    QString last = cfg::get(hub_.settings, cfg::DataHoraUltimoBackup);
     if (last.isEmpty())
         last = FormatDateTimeText(now.addDays(-300));
     const int colon = int(last.indexOf(QLatin1Char(':')));
@@ -142,7 +143,7 @@ void Clock::runScheduledBackup()
     TryTextToDate(colon >= 3 ? last.left(colon - 3).trimmed() : last.trimmed(), lastDate);
 
     QDateTime scheduled;
-    if (!TryTextToDateTime(hub_.setting(QStringLiteral("HoraBackup")), scheduled))
+    if (!TryTextToDateTime(cfg::get(hub_.settings, cfg::HoraBackup), scheduled))
         return;  // no usable backup time
     if (scheduled.time() > now.time())
         return;
@@ -158,8 +159,8 @@ void Clock::runScheduledBackup()
     // Only a backup that was made is logged.
     if (!runBackup(6, QStringLiteral("Backup Programado"), true))
         return;
-    hub_.WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + hub_.setting(QStringLiteral("NomeMicro"))
-                                                           + QStringLiteral("  IP=") + hub_.setting(QStringLiteral("IpLocal")));
+    hub_.WriteAuditLog(QStringLiteral("BACKUP PROGRAMADO"), QStringLiteral("Backup Programado Micro:") + cfg::get(hub_.settings, cfg::NomeMicro)
+                                                           + QStringLiteral("  IP=") + cfg::get(hub_.settings, cfg::IpLocal));
 }
 
 bool Clock::runBackup(int mode, const QString& caption, bool modeless)
@@ -179,7 +180,7 @@ void Clock::BloqueioAtualizacaoTimer()
     StopAllTimers();
     QFile::remove(hub_.sessionMarkerPath());
     hub_.ExecNetworkSqlQuietly(QStringLiteral("update usuario set data=null,dataatividade=null")
-                          + sessionUserCondition(hub_.setting(QStringLiteral("ApelidoUsuario"))));
+                          + sessionUserCondition(cfg::get(hub_.settings, cfg::ApelidoUsuario)));
     ui::endProgram(0);
 }
 
@@ -197,7 +198,7 @@ void Clock::TempoFilmeTimer()
 {
     TempoFilme->stop();
     // The messenger-only and the automation editions show no film.
-    const QString edition = hub_.setting(QStringLiteral("NomeModulo")).toUpper();
+    const QString edition = cfg::get(hub_.settings, cfg::NomeModulo).toUpper();
     if (edition == QLatin1String("SINALO") || edition == QLatin1String("DEVEZI"))
         return;
     // A film that cannot start is no fault. The film window is given the
@@ -253,7 +254,7 @@ void Clock::TimerSinaloTimer()
     if (!SinaloAtivo)
         return;
     TimerSinalo->stop();
-    ShowMessengerPopup(QStringLiteral("Mensagem"), QStringLiteral("de"), hub_.setting(QStringLiteral("UsuarioMensagemSinalo")),
+    ShowMessengerPopup(QStringLiteral("Mensagem"), QStringLiteral("de"), cfg::get(hub_.settings, cfg::UsuarioMensagemSinalo),
                        TimerSinaloTag);
 }
 
@@ -282,7 +283,7 @@ void Clock::EndSession()
     AskExitBackup();
     Relogio->stop();
     // The session is over: its row no longer counts as a user at work.
-    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = cfg::get(hub_.settings, cfg::ApelidoUsuario);
     if (!nickname.isEmpty())
         hub_.ExecNetworkSqlQuietly(QStringLiteral("update usuario set data=null,dataatividade=null") + sessionUserCondition(nickname));
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -166,8 +167,8 @@ QString NetworkLocation::DecodeStoredPassword(const QString& stored)
 
 void NetworkLocation::ReadDatabasePasswordFile()
 {
-    hub_.setSetting(QStringLiteral("UsuarioRede"), QStringLiteral("root"));
-    hub_.setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
+    cfg::set(hub_.settings, cfg::UsuarioRede, QStringLiteral("root"));
+    cfg::set(hub_.settings, cfg::UsuarioLocal, QStringLiteral("root"));
     QString user = QStringLiteral("root");
     QString password;
     bool special = false;
@@ -180,7 +181,7 @@ void NetworkLocation::ReadDatabasePasswordFile()
         if (first == QLatin1String(kSpecialWord)) {
             special = true;
             password = QString::fromLatin1(kReservePassword);
-            hub_.setSetting(QStringLiteral("UsuarioRede"), hub_.Cervanto.user);
+            cfg::set(hub_.settings, cfg::UsuarioRede, hub_.Cervanto.user);
             hub_.ZivaraRede.password = hub_.Cervanto.password;
             hub_.TmpRede.password = hub_.Cervanto.password;
             hub_.ZivaraRede.user = hub_.Cervanto.user;
@@ -192,8 +193,8 @@ void NetworkLocation::ReadDatabasePasswordFile()
             // A file with the password line alone keeps the user "root".
             user = decodedUser.isEmpty() ? QStringLiteral("root") : decodedUser;
             userNamed = !decodedUser.isEmpty();
-            hub_.setSetting(QStringLiteral("UsuarioRede"), user);
-            hub_.setSetting(QStringLiteral("UsuarioLocal"), user);
+            cfg::set(hub_.settings, cfg::UsuarioRede, user);
+            cfg::set(hub_.settings, cfg::UsuarioLocal, user);
         } else {
             password = DecodeStoredPassword(first).trimmed();
         }
@@ -201,19 +202,19 @@ void NetworkLocation::ReadDatabasePasswordFile()
     if (special)
         return;
 
-    const QString server = hub_.setting(QStringLiteral("IpServidor")).trimmed();
-    if (!server.isEmpty() && server != hub_.setting(QStringLiteral("IpLocal")).trimmed()) {
+    const QString server = cfg::get(hub_.settings, cfg::IpServidor).trimmed();
+    if (!server.isEmpty() && server != cfg::get(hub_.settings, cfg::IpLocal).trimmed()) {
         // A workstation reaches the server through its own account unless the
         // file names another user; root is never reached over the network.
         if (!userNamed)
-            hub_.setSetting(QStringLiteral("UsuarioRede"), db::LocalServer::workstationUser());
+            cfg::set(hub_.settings, cfg::UsuarioRede, db::LocalServer::workstationUser());
         hub_.ZivaraRede.password = password;
         hub_.TmpRede.password = password;
-        hub_.ZivaraRede.user = hub_.setting(QStringLiteral("UsuarioRede"));
+        hub_.ZivaraRede.user = cfg::get(hub_.settings, cfg::UsuarioRede);
         hub_.TmpRede.user = hub_.ZivaraRede.user;
         return;
     }
-    const QString localUser = hub_.setting(QStringLiteral("UsuarioLocal"));
+    const QString localUser = cfg::get(hub_.settings, cfg::UsuarioLocal);
     for (db::Connection* c : {&hub_.ZivaraCaptura, &hub_.TmpRede, &hub_.ZivaraLocal, &hub_.Tmp, &hub_.ZComparador, &hub_.zCriar, &hub_.ZivaraRede}) {
         c->password = password;
         c->user = localUser;
@@ -227,16 +228,16 @@ void NetworkLocation::ShowNetworkSetup(int top, const QString& mode)
     PaginaConfig->setCurrentIndex(0);
     const bool passwordPage = passwordPageFirst_;
     passwordPageFirst_ = false;
-    hub_.setSetting(QStringLiteral("NomeMicro"), os::hostName());
-    hub_.setSetting(QStringLiteral("IpLocal"), os::firstIpAddress());
-    LbNomeMicro->setText(QStringLiteral("Nome deste Micro na Rede =====> ") + hub_.setting(QStringLiteral("NomeMicro")));
-    LbIpLocal->setText(QStringLiteral("Endereço IP deste Micro =======> ") + hub_.setting(QStringLiteral("IpLocal")));
+    cfg::set(hub_.settings, cfg::NomeMicro, os::hostName());
+    cfg::set(hub_.settings, cfg::IpLocal, os::firstIpAddress());
+    LbNomeMicro->setText(QStringLiteral("Nome deste Micro na Rede =====> ") + cfg::get(hub_.settings, cfg::NomeMicro));
+    LbIpLocal->setText(QStringLiteral("Endereço IP deste Micro =======> ") + cfg::get(hub_.settings, cfg::IpLocal));
 
     UsaRede->setCurrentText(QStringLiteral("Não"));
     UsaRedeChange();
     EsteMicroServidor->setCurrentText(QStringLiteral("Sim"));
     IpServidor->clear();
-    hub_.setSetting(QStringLiteral("IpServidor"), {});
+    cfg::set(hub_.settings, cfg::IpServidor, {});
 
     QPixmap logo(hub_.inProgramFolder(QStringLiteral("bmp/lgreg.bmp")));
     if (!logo.isNull())
@@ -246,7 +247,7 @@ void NetworkLocation::ShowNetworkSetup(int top, const QString& mode)
     const bool fileExists = QFile::exists(path);
     if (fileExists) {
         const QString line = ReadLocationLine();
-        const QString localIp = hub_.setting(QStringLiteral("IpLocal")).trimmed();
+        const QString localIp = cfg::get(hub_.settings, cfg::IpLocal).trimmed();
         if (line.contains(QLatin1String("SERVIDOR IP"))) {
             UsaRede->setCurrentText(QStringLiteral("Sim"));
             UsaRedeChange();
@@ -262,9 +263,9 @@ void NetworkLocation::ShowNetworkSetup(int top, const QString& mode)
         }
         if (IpServidor->text().trimmed() == localIp) {
             IpServidor->clear();
-            hub_.setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
+            cfg::set(hub_.settings, cfg::TipoMicro, QStringLiteral("SERVIDOR"));
         }
-        hub_.setSetting(QStringLiteral("IpServidor"), IpServidor->text());
+        cfg::set(hub_.settings, cfg::IpServidor, IpServidor->text());
         if (mode != QLatin1String("EDICAO")) {
             ApplyNetworkSetup();
             return;
@@ -318,10 +319,10 @@ void NetworkLocation::GravarRedeClick()
     }
     if (!address.isEmpty()) {
         // The account and password this workstation will use.
-        const QString before = hub_.setting(QStringLiteral("IpServidor"));
-        hub_.setSetting(QStringLiteral("IpServidor"), address);
+        const QString before = cfg::get(hub_.settings, cfg::IpServidor);
+        cfg::set(hub_.settings, cfg::IpServidor, address);
         ReadDatabasePasswordFile();
-        hub_.setSetting(QStringLiteral("IpServidor"), before);
+        cfg::set(hub_.settings, cfg::IpServidor, before);
         hub_.ZivaraRede.host = address;
         hub_.ZivaraRede.database = hub_.baseName();
         if (!ConnectNetwork()) {
@@ -346,7 +347,7 @@ void NetworkLocation::GravarRedeClick()
     }
     const QString path = locationFile(hub_);
     const bool existed = QFile::exists(path);
-    hub_.setSetting(QStringLiteral("IpServidor"), address);
+    cfg::set(hub_.settings, cfg::IpServidor, address);
     ApplyNetworkSetup();
 
     QString line;
@@ -354,16 +355,16 @@ void NetworkLocation::GravarRedeClick()
         line = QStringLiteral("LOCAL IP");
     } else if (EsteMicroServidor->currentText() == QLatin1String("Sim")) {
         line = QStringLiteral("SERVIDOR IP") + address;
-        hub_.setSetting(QStringLiteral("IpServidor"), hub_.setting(QStringLiteral("IpLocal")));
+        cfg::set(hub_.settings, cfg::IpServidor, cfg::get(hub_.settings, cfg::IpLocal));
     } else {
-        line = QStringLiteral("REDE IPSERVIDOR=") + address + QStringLiteral("  IPLOCAL=") + hub_.setting(QStringLiteral("IpLocal"));
+        line = QStringLiteral("REDE IPSERVIDOR=") + address + QStringLiteral("  IPLOCAL=") + cfg::get(hub_.settings, cfg::IpLocal);
     }
     os::writeLines(hub_.inProgramFolder(QStringLiteral("Zivara.ini")), {line});
     if (path != hub_.inProgramFolder(QStringLiteral("Zivara.ini")) && QFile::exists(path))
         QFile::remove(path);  // the old spelling of the name
     networkSetupSaved_ = true;
 
-    if (existed && !hub_.setting(QStringLiteral("ApelidoUsuario")).isEmpty()) {
+    if (existed && !cfg::get(hub_.settings, cfg::ApelidoUsuario).isEmpty()) {
         ui::ShowMessageBox(withNickname(QStringLiteral("Será necessário reiniciar o sistema !!!")), QStringLiteral("Atenção"));
         ui::endProgram(0);
     }
@@ -384,9 +385,9 @@ void NetworkLocation::ZivaraRedeAfterConnect() { hub_.ReadServerDate(); }
 
 void NetworkLocation::ApplyNetworkSetup()
 {
-    const QString server = hub_.setting(QStringLiteral("IpServidor")).trimmed();
+    const QString server = cfg::get(hub_.settings, cfg::IpServidor).trimmed();
     if (server.isEmpty()) {
-        hub_.setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
+        cfg::set(hub_.settings, cfg::TipoMicro, QStringLiteral("UNICO"));
         return;
     }
     ReadDatabasePasswordFile();
@@ -394,18 +395,18 @@ void NetworkLocation::ApplyNetworkSetup()
         c->host = server;
         c->database = hub_.baseName();
     }
-    hub_.ZivaraRede.user = hub_.setting(QStringLiteral("UsuarioRede"));
-    hub_.setSetting(QStringLiteral("TipoMicro"), server == hub_.setting(QStringLiteral("IpLocal")).trimmed()
+    hub_.ZivaraRede.user = cfg::get(hub_.settings, cfg::UsuarioRede);
+    cfg::set(hub_.settings, cfg::TipoMicro, server == cfg::get(hub_.settings, cfg::IpLocal).trimmed()
                                                 ? QStringLiteral("SERVIDOR") : QStringLiteral("ESTACAO"));
 
     if (!ConnectNetwork()) {
         if (rawPasswordLine_ != QLatin1String(kSpecialWord)) {
-            hub_.setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("F"));
-            hub_.setSetting(QStringLiteral("UltimaCarga"), {});
+            cfg::set(hub_.settings, cfg::CaixaOffAtivado, QStringLiteral("F"));
+            cfg::set(hub_.settings, cfg::UltimaCarga, {});
             if (offlineMarkerExists(hub_)) {
-                hub_.setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
-                hub_.setSetting(QStringLiteral("IpServidor"), {});
-                hub_.setSetting(QStringLiteral("UsuarioLocal"), QStringLiteral("root"));
+                cfg::set(hub_.settings, cfg::CaixaOffAtivado, QStringLiteral("T"));
+                cfg::set(hub_.settings, cfg::IpServidor, {});
+                cfg::set(hub_.settings, cfg::UsuarioLocal, QStringLiteral("root"));
                 hub_.ZivaraLocal.user = QStringLiteral("root");
                 hub_.ZivaraLocal.password.clear();
                 hub_.ZivaraLocal.host = QStringLiteral("localhost");
@@ -457,10 +458,10 @@ void NetworkLocation::ApplyNetworkSetup()
             ui::ShowMessageBox(withNickname(QStringLiteral("você não está conectado a Intenet, vou Tentar Conectar ao IP Local [ ")
                                             + QString::fromLatin1(kDefaultLanServer) + QStringLiteral(" ] !!!")),
                                QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clYellow);
-            hub_.setSetting(QStringLiteral("IpRemoto"), QString::fromLatin1(kDefaultLanServer));
+            cfg::set(hub_.settings, cfg::IpRemoto, QString::fromLatin1(kDefaultLanServer));
         }
-        const QString remote = hub_.setting(QStringLiteral("IpRemoto")).trimmed();
-        hub_.setSetting(QStringLiteral("IpServidor"), remote);
+        const QString remote = cfg::get(hub_.settings, cfg::IpRemoto).trimmed();
+        cfg::set(hub_.settings, cfg::IpServidor, remote);
         for (db::Connection* c : {&hub_.ZivaraRede, &hub_.TmpRede, &hub_.PastaEmpresa, &hub_.Cervanto})
             c->host = remote;
         QFile::remove(hub_.inProgramFolder(QStringLiteral("fixoipx.txt")));
@@ -475,7 +476,7 @@ void NetworkLocation::ApplyNetworkSetup()
             ui::endProgram(0);
         }
         os::writeLines(hub_.inProgramFolder(QStringLiteral("Zivara.ini")),
-                       {QStringLiteral("REDE IPSERVIDOR=") + remote + QStringLiteral("  IPLOCAL=") + hub_.setting(QStringLiteral("IpLocal"))});
+                       {QStringLiteral("REDE IPSERVIDOR=") + remote + QStringLiteral("  IPLOCAL=") + cfg::get(hub_.settings, cfg::IpLocal)});
     }
     // This routine only tests; the creation opens the connections for the run.
     hub_.ZivaraRede.disconnect();
@@ -486,19 +487,19 @@ void NetworkLocation::StartMySqlClient()
     const QString line = ReadLocationLine();
     if (QFile::exists(locationFile(hub_))) {
         if (line.contains(QLatin1String("SERVIDOR IP")))
-            hub_.setSetting(QStringLiteral("IpServidor"), hub_.setting(QStringLiteral("IpLocal")));
+            cfg::set(hub_.settings, cfg::IpServidor, cfg::get(hub_.settings, cfg::IpLocal));
         else if (line.contains(QLatin1String("IPSERVIDOR")))
-            hub_.setSetting(QStringLiteral("IpServidor"), ParseServerAddress(line));
+            cfg::set(hub_.settings, cfg::IpServidor, ParseServerAddress(line));
     }
-    if (hub_.setting(QStringLiteral("IpServidor")).trimmed() == hub_.setting(QStringLiteral("IpLocal")).trimmed()) {
-        hub_.setSetting(QStringLiteral("IpServidor"), {});
-        hub_.setSetting(QStringLiteral("TipoMicro"), QStringLiteral("SERVIDOR"));
+    if (cfg::get(hub_.settings, cfg::IpServidor).trimmed() == cfg::get(hub_.settings, cfg::IpLocal).trimmed()) {
+        cfg::set(hub_.settings, cfg::IpServidor, {});
+        cfg::set(hub_.settings, cfg::TipoMicro, QStringLiteral("SERVIDOR"));
     }
     ReadDatabasePasswordFile();
 
     // This machine's own server listens as the machine's role asks.
     db::LocalServer server(hub_.programFolder(), os::databasePort());
-    server.servesWorkstations = hub_.setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR");
+    server.servesWorkstations = cfg::get(hub_.settings, cfg::TipoMicro) == QLatin1String("SERVIDOR");
     if (server.holdsData())
         server.ensureRunning();
 
@@ -507,7 +508,7 @@ void NetworkLocation::StartMySqlClient()
     if (hub_.ZivaraLocal.connectCreatingDatabase())
         return;
 
-    const bool mayStart = hub_.setting(QStringLiteral("PlataformaNome")) != QLatin1String("LINUX");
+    const bool mayStart = cfg::get(hub_.settings, cfg::PlataformaNome) != QLatin1String("LINUX");
     auto startServerAndConnect = [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         server.ensureRunning();
@@ -516,15 +517,15 @@ void NetworkLocation::StartMySqlClient()
     };
 
     if (!hub_.ZivaraRede.password.isEmpty()) {
-        hub_.ZivaraLocal.user = hub_.setting(QStringLiteral("UsuarioLocal"));
+        hub_.ZivaraLocal.user = cfg::get(hub_.settings, cfg::UsuarioLocal);
         hub_.ZivaraLocal.password = hub_.ZivaraRede.password;
         if (hub_.ZivaraLocal.connectCreatingDatabase())
             return;
         if (mayStart && startServerAndConnect())
             return;
         if (offlineMarkerExists(hub_)) {
-            hub_.setSetting(QStringLiteral("CaixaOffAtivado"), QStringLiteral("T"));
-            hub_.setSetting(QStringLiteral("IpServidor"), {});
+            cfg::set(hub_.settings, cfg::CaixaOffAtivado, QStringLiteral("T"));
+            cfg::set(hub_.settings, cfg::IpServidor, {});
             return;
         }
         if (startServerAndConnect())
@@ -551,7 +552,7 @@ void NetworkLocation::StartMySqlClient()
 
 int NetworkLocation::setupWindowTop() const
 {
-    const int above = hub_.settings.integer(QStringLiteral("Altura"));
+    const int above = cfg::get(hub_.settings, cfg::Altura);
     return (primaryScreenRect().height() - above - PnConfigSql->sizeHint().height()) / 2 + above;
 }
 
@@ -590,7 +591,7 @@ void NetworkLocation::DownloadServerAddress()
         address = downloadFirstLine(kAddressUrl2);
     if (address.trimmed().isEmpty())
         address = QString::fromLatin1(kDynamicHost);
-    hub_.setSetting(QStringLiteral("IpRemoto"), address.trimmed());
+    cfg::set(hub_.settings, cfg::IpRemoto, address.trimmed());
 }
 
 void NetworkLocation::initReserveConnection()
@@ -698,7 +699,7 @@ void NetworkLocation::PaginaConfigChange(int index)
 
 void NetworkLocation::BtGravarSenhaClick()
 {
-    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = cfg::get(hub_.settings, cfg::ApelidoUsuario);
     const QString password = SenhaBD->text();
     if (password.isEmpty()) {
         ui::ShowMessageBox(nickname + QStringLiteral(", a senha nao pode ficar em Branco !!!"), QStringLiteral("Muita Atenção"),
@@ -722,7 +723,7 @@ void NetworkLocation::BtGravarSenhaClick()
     if (IpServidor->isHidden()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         hub_.ShowStatusPanel(QStringLiteral("Grant"));
-        if (hub_.setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
+        if (cfg::get(hub_.settings, cfg::TipoMicro) == QLatin1String("SERVIDOR"))
             openToWorkstations(password);
         db::LocalServer server(hub_.programFolder(), hub_.ZivaraLocal.port);
         if (!server.setRootPassword(hub_.ZivaraLocal.password, password))

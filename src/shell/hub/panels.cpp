@@ -9,6 +9,7 @@
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -272,7 +273,7 @@ void Panels::ShowStockCount(const QString& mode, int horizontalOffset)
     PnProgresso->hide();
     const QSize size = PnContagemEstoque->sizeHint();
     const QRect screen = screenRect();
-    const int top = (screen.height() - size.height() - 20) / 2 + hub_.settings.integer(QStringLiteral("Altura")) / 2;
+    const int top = (screen.height() - size.height() - 20) / 2 + cfg::get(hub_.settings, cfg::Altura) / 2;
     const int left = (screen.width() - size.width()) / 2 + horizontalOffset / 2;
     const bool modal = mode == QLatin1String("MODAL");
     ContagemEstoqueSiga->setProperty("modal", modal);

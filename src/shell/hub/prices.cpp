@@ -9,6 +9,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/components/sortgrid.h"
 #include "shell/menu/screens.h"
+#include "shell/cfg.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -123,7 +124,7 @@ void Prices::ChoosePrice(db::Query& product, const QString& priceCode)
 
     // Nothing to choose: the sale price.
     if (promotion + resale + resalePromotion == 0) {
-        hub_.setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(sale));
+        cfg::set(hub_.settings, cfg::PrecoEscolhido, formatPrice(sale));
         hub_.closeHubWindow();
         return;
     }
@@ -133,7 +134,7 @@ void Prices::ChoosePrice(db::Query& product, const QString& priceCode)
     const qint64 code = ParseIntegerText(priceCode);
     if (code != 0) {
         const double prices[] = {sale, promotion, resale, resalePromotion};
-        hub_.setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(code >= 1 && code <= 4 ? prices[code - 1] : sale));
+        cfg::set(hub_.settings, cfg::PrecoEscolhido, formatPrice(code >= 1 && code <= 4 ? prices[code - 1] : sale));
         hub_.closeHubWindow();
         return;
     }
@@ -157,14 +158,14 @@ void Prices::ChoosePrice(db::Query& product, const QString& priceCode)
     std::vector<Choice> choices;
     const bool all = priceCode == QLatin1String("0");
     if ((priceCode.contains(QLatin1Char('1')) || all) && sale > 0)
-        choices.push_back({hub_.setting(QStringLiteral("NomePrecoVenda")), sale});
+        choices.push_back({cfg::get(hub_.settings, cfg::NomePrecoVenda), sale});
     const bool others = priceCode.contains(QLatin1Char('2')) || all;
     if (others && promotion > 0)
-        choices.push_back({hub_.setting(QStringLiteral("NomePrecoPromocao")), promotion});
+        choices.push_back({cfg::get(hub_.settings, cfg::NomePrecoPromocao), promotion});
     if (others && resale > 0)
-        choices.push_back({hub_.setting(QStringLiteral("NomePrecoRevenda")), resale});
+        choices.push_back({cfg::get(hub_.settings, cfg::NomePrecoRevenda), resale});
     if (others && resalePromotion > 0)
-        choices.push_back({hub_.setting(QStringLiteral("NomePrecoPromocaoRevenda")), resalePromotion});
+        choices.push_back({cfg::get(hub_.settings, cfg::NomePrecoPromocaoRevenda), resalePromotion});
 
     for (size_t i = 0; i < choices.size(); ++i) {
         const int row = int(i) + 1;
@@ -177,7 +178,7 @@ void Prices::ChoosePrice(db::Query& product, const QString& priceCode)
     if (choices.size() <= 1) {
         // One price or none: nothing to choose; the caller still gets a
         // price of this product.
-        hub_.setSetting(QStringLiteral("PrecoEscolhido"), formatPrice(choices.empty() ? sale : choices.front().value));
+        cfg::set(hub_.settings, cfg::PrecoEscolhido, formatPrice(choices.empty() ? sale : choices.front().value));
         hub_.closeHubWindow();
         return;
     }
@@ -199,12 +200,12 @@ void Prices::takeGridPrice(int row)
 {
     const QString text = DbgPreco->Cells(kPriceColumn, row);
     if (row < 1 || ParseFloatText(text) == 0) {
-        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Valor escolhido não é válido !!!"),
+        ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QStringLiteral(" Valor escolhido não é válido !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
         DbgPreco->setFocus();
         return;
     }
-    hub_.setSetting(QStringLiteral("PrecoEscolhido"), text);
+    cfg::set(hub_.settings, cfg::PrecoEscolhido, text);
     PnPreco->hide();
     hub_.closeHubWindow();
 }
@@ -218,7 +219,7 @@ bool Prices::DbgPrecoKeyPress(QKeyEvent* event)
         return true;
     }
     if (key == Qt::Key_Escape) {
-        hub_.setSetting(QStringLiteral("PrecoEscolhido"), DbgPreco->Cells(kPriceColumn, 1));
+        cfg::set(hub_.settings, cfg::PrecoEscolhido, DbgPreco->Cells(kPriceColumn, 1));
         PnPreco->hide();
         hub_.closeHubWindow();
         return true;

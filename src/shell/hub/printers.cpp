@@ -10,6 +10,7 @@
 #include "shell/routines/textfiles.h"
 #include "shell/components/rawprinter.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -182,8 +183,8 @@ void Printers::StorePrinterPaperSize()
 {
     ensureChecked();
     const QSizeF paper = print::paperSize(print::currentPrinter()).size(QPageSize::Millimeter);
-    hub_.setSetting(QStringLiteral("ComprimentoPapelImpressora"), QString::number(qRound(paper.width())));
-    hub_.setSetting(QStringLiteral("AlturaPapelImpressora"), QString::number(qRound(paper.height())));
+    cfg::setText(hub_.settings, cfg::ComprimentoPapelImpressora, QString::number(qRound(paper.width())));
+    cfg::setText(hub_.settings, cfg::AlturaPapelImpressora, QString::number(qRound(paper.height())));
 }
 
 void Printers::CheckInstalledPrinters()
@@ -192,7 +193,7 @@ void Printers::CheckInstalledPrinters()
     print::setCurrentPrinter(print::systemDefaultPrinter());
     const QStringList printers = print::installedPrinters();
     const int index = int(printers.indexOf(print::currentPrinter()));
-    hub_.setSetting(QStringLiteral("NomeImpressoraPadrao"), index >= 0 ? printers.at(index) : QString());
+    cfg::set(hub_.settings, cfg::NomeImpressoraPadrao, index >= 0 ? printers.at(index) : QString());
 }
 
 bool Printers::CheckPrinterInstalled()
@@ -207,14 +208,14 @@ bool Printers::CheckPrinterInstalled()
             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
         return false;
     }
-    hub_.setSetting(QStringLiteral("ImpressoraAtual"), QString::number(currentPrinterIndex()));
+    cfg::setText(hub_.settings, cfg::ImpressoraAtual, QString::number(currentPrinterIndex()));
     return true;
 }
 
 void Printers::ApplyChosenPrinter()
 {
     ensureChecked();
-    const int index = hub_.settings.integer(QStringLiteral("ImpressoraNova"));
+    const int index = cfg::get(hub_.settings, cfg::ImpressoraNova);
     if (index == -1) {
         print::setCurrentPrinter(print::systemDefaultPrinter());
         return;
@@ -236,10 +237,10 @@ void Printers::LoadPrinterNames()
 void Printers::RestoreConfiguredPrinter()
 {
     LoadPrinterNames();
-    const QString configured = normalisedPrinter(hub_.setting(QStringLiteral("NomeImpressoraPadrao")));
+    const QString configured = normalisedPrinter(cfg::get(hub_.settings, cfg::NomeImpressoraPadrao));
     auto keep = [this](int index) {
-        hub_.setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
-        hub_.setSetting(QStringLiteral("ImpressoraAtual"), QString::number(index));
+        cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(index));
+        cfg::setText(hub_.settings, cfg::ImpressoraAtual, QString::number(index));
     };
     if (normalisedPrinter(print::currentPrinter()) == configured) {
         keep(currentPrinterIndex());
@@ -273,7 +274,7 @@ void Printers::ShowPrinterChoice()
 
 void Printers::SigaDefineImpressoraClick()
 {
-    hub_.setSetting(QStringLiteral("ImpressoraNova"), QString::number(NomeImpressora->currentIndex()));
+    cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(NomeImpressora->currentIndex()));
     ApplyChosenPrinter();
     EscolherImpressora->hide();
     hub_.closeHubWindow();
@@ -292,7 +293,7 @@ void Printers::SelectPrinterByName(const QString& name)
                 index = i;
                 break;
             }
-        hub_.setSetting(QStringLiteral("ImpressoraNova"), QString::number(index));
+        cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(index));
         ApplyChosenPrinter();
     }
     hub_.ShowStatusPanel(QString());
@@ -313,7 +314,7 @@ bool Printers::PrinterExists(const QString& name, const QString& warn)
     hub_.WriteAuditLog(QStringLiteral("Impressora"),
                   QStringLiteral("Impressora [") + name
                       + QStringLiteral("] não encontrada na relação de impressoras disponiveis para o micro [")
-                      + hub_.setting(QStringLiteral("InfoMaquina")) + QStringLiteral("]"));
+                      + cfg::get(hub_.settings, cfg::InfoMaquina) + QStringLiteral("]"));
     return false;
 }
 

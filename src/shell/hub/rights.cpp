@@ -11,6 +11,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -73,10 +74,10 @@ bool Rights::AuthorizeBySupervisor(const QString& caption, const QString& rightK
     const QString operation = dialog.windowTitle().trimmed();
     const QString justification =
         showReason ? QStringLiteral("Justificativa:") + reason + crlf() : QString();
-    const QString nickname = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nickname = cfg::get(hub_.settings, cfg::ApelidoUsuario);
 
     auto releasedWithoutLimit = [&] {
-        hub_.setSetting(QStringLiteral("UsuarioLiberadorSenha"), releaser);
+        cfg::set(hub_.settings, cfg::UsuarioLiberadorSenha, releaser);
         hub_.WriteAuditLog(operation, logText + crlf() + justification + QStringLiteral("Liberador:") + releaser);
     };
     if (!released) {

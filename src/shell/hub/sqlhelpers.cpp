@@ -7,6 +7,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
+#include "shell/cfg.h"
 #include <QRandomGenerator>
 
 namespace shell {
@@ -162,7 +163,7 @@ bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection,
             if (&connection == &hub_.ZivaraRede) {
                 if (table.contains(QLatin1String("tmp"))) {
                     const QString bare = QString(table).remove(hub_.scratchQualifier());
-                    hub_.RebuildTable(QStringLiteral("tmp\\") + bare, hub_.setting(QStringLiteral("TipoMicro")) != QLatin1String("ESTACAO"));
+                    hub_.RebuildTable(QStringLiteral("tmp\\") + bare, cfg::get(hub_.settings, cfg::TipoMicro) != QLatin1String("ESTACAO"));
                 } else {
                     hub_.RebuildTable(table, false);
                 }
@@ -176,7 +177,7 @@ bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection,
         }
         if (attempt == 5) {
             if (showError)
-                ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
+                ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf() + message
                                        + QStringLiteral(", por favor Verifique."),
                                    QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
             hub_.WriteAuditLog(QStringLiteral("system open 2"), sql + crlf() + message);
@@ -237,7 +238,7 @@ bool SqlHelpers::OpenLogQuery(db::Query& query, db::Connection& connection, cons
             }
         }
         if (attempt == 5)
-            ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf() + message
+            ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf() + message
                                    + QStringLiteral(", por favor Verifique."),
                                QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
         ExecNetworkSqlQuietly(QStringLiteral("flush hosts"));
@@ -257,7 +258,7 @@ bool SqlHelpers::OpenQueryOnce(db::Query& query, db::Connection& connection, con
     if (query.open(sql))
         return true;
     if (showError && !hub_.serverAway()) {
-        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QLatin1Char(' ') + sql + crlf()
+        ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf()
                                + query.lastErrorText() + QStringLiteral(", por favor Verifique."),
                            QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
         hub_.WriteAuditLog(QStringLiteral("system open 3"), sql + crlf() + query.lastErrorText());
@@ -519,7 +520,7 @@ bool SqlHelpers::IsTableEmptyIn(const QString& table, const QString& database, c
             hub_.ZivaraCaptura.connectCreatingDatabase();
         QueryCaptura.close();
         if (!QueryCaptura.open(sql)) {
-            ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" Arquivo [") + t
+            ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QStringLiteral(" Arquivo [") + t
                                    + QStringLiteral("] Danificado Verifique, vou Tentar Corrigir  1 !!!"),
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
             return true;
@@ -576,7 +577,7 @@ void SqlHelpers::ClearWorkTable(const QString& table, const QString& database)
 QString SqlHelpers::NewTempTableName()
 {
     QString digits;
-    for (QChar c : hub_.setting(QStringLiteral("IpLocal")))
+    for (QChar c : cfg::get(hub_.settings, cfg::IpLocal))
         if (c.isDigit())
             digits += c;
     for (;;) {

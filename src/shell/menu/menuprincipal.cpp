@@ -13,6 +13,7 @@
 #include "shell/menu/screens.h"
 #include "shell/menu/tabrows.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -374,9 +375,9 @@ void TMenuPrincipal::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent
 void TMenuPrincipal::FormShow()
 {
     TFormDazivid* hub = &hub_;
-    QString caption = QLatin1Char(' ') + CapitalizeWords(hub->setting(QStringLiteral("NomeModulo")));
-    if (!hub->setting(QStringLiteral("VersaoEspecial")).isEmpty())
-        caption += QStringLiteral(" - ") + hub->setting(QStringLiteral("VersaoEspecial"));
+    QString caption = QLatin1Char(' ') + CapitalizeWords(cfg::get(hub->settings, cfg::NomeModulo));
+    if (!cfg::get(hub->settings, cfg::VersaoEspecial).isEmpty())
+        caption += QStringLiteral(" - ") + cfg::get(hub->settings, cfg::VersaoEspecial);
     setWindowTitle(caption);
 
     // The status strip takes the program's solid colour.
@@ -462,7 +463,7 @@ void TMenuPrincipal::EntradaSenha()
     if (!hub)
         return;
     hub->ProtectFiscalTotals(QStringLiteral("0"));
-    hub->setSetting(QStringLiteral("Altura"), QString::number(offset + 25));
+    cfg::setText(hub->settings, cfg::Altura, QString::number(offset + 25));
 
     // 7. The price look-up alone.
     if (busca) {
@@ -471,16 +472,16 @@ void TMenuPrincipal::EntradaSenha()
         return;
     }
     // 8. Nobody logged in: back to the login.
-    if (hub->setting(QStringLiteral("ApelidoUsuario")).isEmpty()) {
+    if (cfg::get(hub->settings, cfg::ApelidoUsuario).isEmpty()) {
         QTimer::singleShot(0, this, ui::guarded([this] { EntradaSenha(); }));
         return;
     }
-    NomeUsuario->setText(hub->setting(QStringLiteral("ApelidoUsuario")));
-    IpCliente->setText(hub->setting(QStringLiteral("IpLocal")));
-    IpServidor->setText(hub->setting(QStringLiteral("IpServidor")).isEmpty() ? QStringLiteral("Local")
-                                                                            : hub->setting(QStringLiteral("IpServidor")));
+    NomeUsuario->setText(cfg::get(hub->settings, cfg::ApelidoUsuario));
+    IpCliente->setText(cfg::get(hub->settings, cfg::IpLocal));
+    IpServidor->setText(cfg::get(hub->settings, cfg::IpServidor).isEmpty() ? QStringLiteral("Local")
+                                                                            : cfg::get(hub->settings, cfg::IpServidor));
     VersaoSistema->setText(VersaoPrograma);
-    Horario->setText(hub->setting(QStringLiteral("DataHoraDisplay")));
+    Horario->setText(cfg::get(hub->settings, cfg::DataHoraDisplay));
 
     // 9.-10.
     showTabsByOptions();
@@ -488,10 +489,9 @@ void TMenuPrincipal::EntradaSenha()
     AssimilaConfig();
     // 12. The offline till.
     if (hub->HasLocalOption(QStringLiteral("caixaoff"))) {
-        hub->setSetting(QStringLiteral("UltimaCarga"),
-                        hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
+        cfg::set(hub->settings, cfg::UltimaCarga, hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
                                               QStringLiteral("ultimacarga")));
-        if (!hub->setting(QStringLiteral("IpServidor")).trimmed().isEmpty()) {
+        if (!cfg::get(hub->settings, cfg::IpServidor).trimmed().isEmpty()) {
             CargaDados(*hub, QStringLiteral("Caixa"), this);
             // The server's balances rebuilt from every movement once the
             // till's sales arrived.
@@ -686,10 +686,10 @@ void TMenuPrincipal::AssimilaConfig()
     if (!hub->HasLocalOption(QStringLiteral("caixaoff")))
         QFile::remove(os::findFileNoCase(hub->programFolder(), QStringLiteral("CaixaOff.ini")));
 
-    const QString company = hub->setting(QStringLiteral("NomeEmpresa"));
-    QString title = QLatin1Char(' ') + CapitalizeWords(hub->setting(QStringLiteral("NomeModulo")));
-    if (!hub->setting(QStringLiteral("VersaoEspecial")).isEmpty())
-        title += QLatin1Char(' ') + hub->setting(QStringLiteral("VersaoEspecial"));
+    const QString company = cfg::get(hub->settings, cfg::NomeEmpresa);
+    QString title = QLatin1Char(' ') + CapitalizeWords(cfg::get(hub->settings, cfg::NomeModulo));
+    if (!cfg::get(hub->settings, cfg::VersaoEspecial).isEmpty())
+        title += QLatin1Char(' ') + cfg::get(hub->settings, cfg::VersaoEspecial);
     if (!company.isEmpty())
         title += QStringLiteral(" - ") + company;
     setWindowTitle(title);
@@ -727,7 +727,7 @@ void TMenuPrincipal::AssimilaConfig()
         {"FAX", "Fax.bmp", "&Fax", "Cadastro de Equipamentos"},
     };
     QToolButton* vehicles = button(QStringLiteral("BtMenuVeiculos"));
-    const QString kind = hub->setting(QStringLiteral("TipoOficina")).toUpper();
+    const QString kind = cfg::get(hub->settings, cfg::TipoOficina).toUpper();
     for (const Kind& k : kinds) {
         if (kind != QLatin1String(k.kind))
             continue;
@@ -839,7 +839,7 @@ void TMenuPrincipal::special(const QString& name)
                                    QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 ui::quietAbort();
             }
-            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Rezoru ro Zoved"));
+            cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Rezoru ro Zoved"));
             openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
         });
     } else if (name == QLatin1String("BtMenuBalcao") || name == QLatin1String("BtBalcaoCinelar")) {
@@ -847,7 +847,7 @@ void TMenuPrincipal::special(const QString& name)
             ui::ShowMessageBox(withNickname(QStringLiteral("você está usando impressora Fiscal nesta máquina, não será permitido nenhum tipo de impressão no Balcão !!!")),
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         withButtonOff([&] {
-            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Balcão"));
+            cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Balcão"));
             openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")});
         });
     } else if (name == QLatin1String("BtMenuExpedicao")) {
@@ -857,12 +857,12 @@ void TMenuPrincipal::special(const QString& name)
             ui::quietAbort();
         }
         withButtonOff([&] {
-            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Expedição"));
+            cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Expedição"));
             openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")});
         });
     } else if (name == QLatin1String("BtMenuCaixaPetrax")) {
         withButtonOff([&] {
-            hub->setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Petrax"));
+            cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Petrax"));
             openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")});
         });
     } else if (name == QLatin1String("BtMenuCaixaCinelar")) {
@@ -877,7 +877,7 @@ void TMenuPrincipal::special(const QString& name)
     } else if (name == QLatin1String("BtMenuConsulta")) {
         openFor(QStringLiteral("TBuscaProduto"), {});
     } else if (name == QLatin1String("BtMenuMovimento")) {
-        const bool hideBudget = hasFiscalPrinter() && hub->setting(QStringLiteral("VersaoEspecial")) == QLatin1String("PAF");
+        const bool hideBudget = hasFiscalPrinter() && cfg::get(hub->settings, cfg::VersaoEspecial) == QLatin1String("PAF");
         openFor(QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()});
     } else if (name == QLatin1String("Historico")) {
         openFor(QStringLiteral("TEstoqueSaida.HistoricoClick"), {});
@@ -900,7 +900,7 @@ void TMenuPrincipal::special(const QString& name)
                 }
             }
             if (!hub->IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("descricao"), QString())) {
-                const QString company = hub->setting(QStringLiteral("EmpresaPadrao"));
+                const QString company = cfg::get(hub->settings, cfg::EmpresaPadrao);
                 if (company.trimmed().isEmpty()) {
                     ui::ShowMessageBox(withNickname(QStringLiteral("Você está utilizando o Ruzavir no modo Multi Empresa porém não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração Global para solucionar o problema.")),
                                        QStringLiteral("Configuração Incompleta"), QStringLiteral("OK"), 0, ui::clYellow);
@@ -925,7 +925,7 @@ void TMenuPrincipal::special(const QString& name)
         for (const char* action : {"incluir", "excluir", "imprimir", "alterar"})
             rights << (hub->UserHasRight(prefix + QLatin1String(action)) ? QStringLiteral("T") : QStringLiteral("F"));
         if (workshop)
-            rights << QStringLiteral("Filtrar ") + b->text().mid(1) << hub->setting(QStringLiteral("EmpresaPadrao"));
+            rights << QStringLiteral("Filtrar ") + b->text().mid(1) << cfg::get(hub->settings, cfg::EmpresaPadrao);
         openFor(workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights);
     } else if (name == QLatin1String("BtMenuGrafico")) {
         hub->WriteAuditLog(QStringLiteral("Graficos"), QStringLiteral("Graficos do Lumbrix"));
@@ -944,7 +944,7 @@ void TMenuPrincipal::special(const QString& name)
     } else if (name == QLatin1String("BtMenuRede")) {
         const QScreen* s = QGuiApplication::primaryScreen();
         const int height = s ? s->geometry().height() : 768;
-        const int altura = hub->settings.integer(QStringLiteral("Altura"));
+        const int altura = cfg::get(hub->settings, cfg::Altura);
         hub->ShowNetworkSetup((height - altura - hub->networkLocation().panelHeight()) / 2 + altura, QStringLiteral("EDICAO"));
     } else if (name.startsWith(QLatin1String("BtMenuBotao"))) {
         const int i = name.mid(11).toInt() - 1;
@@ -956,7 +956,7 @@ void TMenuPrincipal::special(const QString& name)
             }
         }
     } else if (name == QLatin1String("BtMenuDurediv")) {
-        openFor(QStringLiteral("TAtendimento.MostraTela"), {hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("0")});
+        openFor(QStringLiteral("TAtendimento.MostraTela"), {cfg::get(hub->settings, cfg::ApelidoUsuario), QStringLiteral("0")});
     } else if (name == QLatin1String("BtMenuAcesso") || name == QLatin1String("BtMenuSaida")) {
         EntradaSenha();
     } else if (name == QLatin1String("BtMenuAgendaTelefone")) {
@@ -964,7 +964,7 @@ void TMenuPrincipal::special(const QString& name)
     } else if (name == QLatin1String("BtMenuPonto")) {
         openFor(QStringLiteral("TPontoEletronico"), {});
     } else if (name == QLatin1String("BtMenuVisita")) {
-        openFor(QStringLiteral("TAgendaVisita.EditarCliente"), {hub->setting(QStringLiteral("NomeUsuarioCompleto"))});
+        openFor(QStringLiteral("TAgendaVisita.EditarCliente"), {cfg::get(hub->settings, cfg::NomeUsuarioCompleto)});
     } else if (name == QLatin1String("BtMenuNovidade")) {
         ShowHelpTopic(hub_, QString());
     } else if (name == QLatin1String("BtMenuCalculadora")) {

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -15,7 +16,7 @@ namespace {
 // The working date and time of the server.
 QDateTime workingMoment(const TFormDazivid& hub)
 {
-    return QDateTime::fromString(hub.setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
+    return QDateTime::fromString(cfg::get(hub.settings, cfg::DataHoraDisplay), QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 // The activity a step belongs to.
@@ -43,8 +44,8 @@ bool findActivity(TFormDazivid& hub, const QString& number, Activity& out)
 void TFormDazivid::GenerateActivityAlerts()
 {
     clock().Ativador->stop();
-    const QString user = setting(QStringLiteral("ApelidoUsuario"));
-    const QString now = FormatSqlDateTime(setting(QStringLiteral("DataHoraDisplay")));
+    const QString user = cfg::get(settings, cfg::ApelidoUsuario);
+    const QString now = FormatSqlDateTime(cfg::get(settings, cfg::DataHoraDisplay));
     const QDateTime moment = workingMoment(*this);
 
     // Whether the alert list already has a row for this responsible and
@@ -188,10 +189,10 @@ void TFormDazivid::CreateActivityTicket(const QString& number, const QString& ti
     if (department.isEmpty())
         department = QStringLiteral("Indefinido");
 
-    const QString now = FormatSqlDateTime(setting(QStringLiteral("DataHoraDisplay")));
+    const QString now = FormatSqlDateTime(cfg::get(settings, cfg::DataHoraDisplay));
     const QString due = FormatSqlDateTime(deadline);
-    const QString virtualEmployee = setting(QStringLiteral("FuncionarioVirtual"));
-    const QString company_ = company.isEmpty() ? setting(QStringLiteral("EmpresaPadrao")) : company;
+    const QString virtualEmployee = cfg::get(settings, cfg::FuncionarioVirtual);
+    const QString company_ = company.isEmpty() ? cfg::get(settings, cfg::EmpresaPadrao) : company;
     const QString registrar = registeringUser.isEmpty() ? virtualEmployee : registeringUser;
 
     ExecNetworkSql(QStringLiteral("insert into atendcli (empresa,Setor,numero,inicio,atendente,resumoproblema,prioridade,sistema,"

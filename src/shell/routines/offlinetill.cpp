@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QFrame>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -158,13 +159,13 @@ void deleteLocalRows(TFormDazivid& hub, const QString& table, const QStringList&
 
 QDate workingDate(const TFormDazivid& hub)
 {
-    const QDate d = QDate::fromString(hub.setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
+    const QDate d = QDate::fromString(cfg::get(hub.settings, cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d : QDate::currentDate();
 }
 
 QString tillNumber(TFormDazivid& hub)
 {
-    QString number = hub.setting(QStringLiteral("NumeroCaixa")).trimmed();
+    QString number = cfg::get(hub.settings, cfg::NumeroCaixa).trimmed();
     if (number.isEmpty()) {
         db::Query q;
         if (TryOpenQuery(q, hub.ZivaraLocal, QStringLiteral("select numerocaixa from configgrl limit 0,1")) && !q.isEmpty())
@@ -231,7 +232,7 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
     };
     const QList<Load> loads = {
         {QStringLiteral("estoque"),
-         QStringLiteral("select * from estoque where empresa=") + db::quote(hub.setting(QStringLiteral("EmpresaPadrao"))),
+         QStringLiteral("select * from estoque where empresa=") + db::quote(cfg::get(hub.settings, cfg::EmpresaPadrao)),
          QStringLiteral("Fazendo Carga de Dados de Estoque"), 2, false},
         {QStringLiteral("senhagr"), QStringLiteral("select * from senhagr"), QStringLiteral("Fazendo Carga de Senha"), 7, false},
         {QStringLiteral("empresa"), QStringLiteral("select * from empresa"), QStringLiteral("Fazendo Carga de Empresa"), 8, false},
@@ -276,7 +277,7 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
     }
 
     hub.ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
-                     + FormatSqlDateTime(hub.setting(QStringLiteral("DataHoraDisplay"))));
+                     + FormatSqlDateTime(cfg::get(hub.settings, cfg::DataHoraDisplay)));
     hub.panels().hideProgressWindow();
     hub.closeHubWindow();
     hub.move(hub.x(), -20000);

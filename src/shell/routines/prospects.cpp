@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <optional>
 
 namespace shell {
@@ -108,7 +109,7 @@ bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
     add(text(prospect, "Historico"));
     add(text(prospect, "Identidade"));
     add(cpf);
-    values << FormatSqlDate(setting(QStringLiteral("DataDisplay")));  // clientedesde
+    values << FormatSqlDate(cfg::get(settings, cfg::DataDisplay));  // clientedesde
     values << dateLiteral(prospect, "Nascimento");
     add(text(prospect, "Aniversario"));
     add(cgc);

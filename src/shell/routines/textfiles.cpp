@@ -8,6 +8,7 @@
 #include "platform/ui/pacing.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -192,9 +193,9 @@ void TFormDazivid::ReEscreveTxtSemFinal(const QString& fileName, const QString& 
 
 void TFormDazivid::ProtectFiscalTotals(const QString& mode)
 {
-    if (setting(QStringLiteral("ImpressoraFiscal")).trimmed().isEmpty())
+    if (cfg::get(settings, cfg::ImpressoraFiscal).trimmed().isEmpty())
         return;
-    const QString serial = setting(QStringLiteral("identificacaofiscal")).trimmed();
+    const QString serial = cfg::get(settings, cfg::identificacaofiscal).trimmed();
     const QString encodedSerial = EncodeFiscalText(serial);
     // A serial the encoding cannot mark would leave encoded rows looking
     // plain: nothing is touched then.

@@ -3,6 +3,7 @@
 #include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 namespace shell {
 
@@ -29,7 +30,7 @@ void TFormDazivid::PrepareTimeClockMonth(const QString& nickname, const QString&
         return;
     ShowStatusPanel(QStringLiteral("Montando Arquivo de Ponto Eletrônico"));
 
-    const QDate working = ParseDateText(setting(QStringLiteral("DataDisplay")));
+    const QDate working = ParseDateText(cfg::get(settings, cfg::DataDisplay));
     const QString monthYear = QLatin1Char('/') + working.toString(QStringLiteral("MM/yyyy"));
     const bool scheduled = LookupFieldValue(QStringLiteral("vendedor"), ZivaraRede, QStringLiteral("apelido"), nickname,
                                             QStringLiteral("RegistraPontoEletronico"))

@@ -1,5 +1,6 @@
 // The customer register's EditarCliente as the movement rules use it, while
 // the register is not part of the program: the named customer is saved.
+#include "parties/parties_api.h"
 #include "stock/api/movement.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -11,7 +12,7 @@ namespace stock {
 void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
                    const QString& mode)
 {
-    if (shell::Screens::openIfPublished(hub, QStringLiteral("TGerCliente.EditarCliente"), {name, company, phone, mode}))
+    if (shell::Screens::openIfPublished(hub, parties::screens::GerClienteEditarCliente, {name, company, phone, mode}))
         return;
     if (name.trimmed().isEmpty())
         return;

@@ -1,3 +1,5 @@
+#include "stock/stock_api.h"
+#include "parties/parties_api.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/documentlist.h"
 #include "stock/movement/internal.h"
@@ -290,7 +292,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("CalcularPreco", [this] { CalcularPrecoClick(true); });
     on("BtCancelaVenda", [this] { BtCancelaVendaClick(); });
     on("BtNfe", [this] { BtNfeClick(); });
-    on("BtClientePotencial", [this] { shell::Screens::open(hub_, u"TClientePotencial.EditarCliente"_s, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
+    on("BtClientePotencial", [this] { shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
     on("Kit", [this] { KitClick(); });
     on("Durediv", [this] { standIn(u"TAtendimento.AbreAtividade"_s, u"&Durediv"_s); });
     on("VerFornecedor", [this] { VerFornecedorClick(); });
@@ -1605,7 +1607,7 @@ void TEstoqueSaida::BtMenuEstoqueClick()
     const QWidgetList open = QApplication::topLevelWidgets();
     if (std::none_of(open.begin(), open.end(), [](QWidget* w) { return w->objectName() == u"EstoqueCadastro"_s && w->isVisible(); }))
         activationOn_ = false;
-    shell::Screens::open(hub_, u"TEstoqueCadastro.EditarProduto"_s, {company, code}, this, u"Esto&que"_s);
+    shell::Screens::open(hub_, stock::screens::EditarProduto, {company, code}, this, u"Esto&que"_s);
     if (fromItems)
         DbgVendaDetalhe->setFocus();
 }
@@ -1622,7 +1624,7 @@ void TEstoqueSaida::BtMenuClienteClick()
 
 void TEstoqueSaida::VerFornecedorClick()
 {
-    shell::Screens::open(hub_, u"TCadastroCliente.EditarFornecedor"_s, {QString(), QString(), QString()}, this,
+    shell::Screens::open(hub_, parties::screens::EditarFornecedor, {QString(), QString(), QString()}, this,
                          u"F&ornecedor"_s);
 }
 
@@ -1632,7 +1634,7 @@ void TEstoqueSaida::VerProdutosClick()
     const QString company = v.isOpen() && !v.isEmpty() ? v.textOf(u"EMPRESA"_s) : QString();
     const QString condition = kind_ == Kind::Consumo || kind_ == Kind::Compra ? QString() : u"tipoproduto<>'Consumo'"_s;
     hub_.setSetting(u"Produto"_s, QString());
-    shell::Screens::open(hub_, u"TListaProdutosCaixa"_s, {company, hub_.setting(u"NomeModulo"_s), condition, u"N"_s}, this,
+    shell::Screens::open(hub_, stock::screens::TListaProdutosCaixa, {company, hub_.setting(u"NomeModulo"_s), condition, u"N"_s}, this,
                          u"Produtos"_s);
     const QString code = hub_.setting(u"Produto"_s).trimmed();
     if (code.isEmpty())

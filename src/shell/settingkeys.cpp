@@ -1,0 +1,71 @@
+#include "shell/settingkeys.h"
+#include "platform/db/query.h"
+#include "shell/hub/dazivid.h"
+#include "shell/routines/conversions.h"
+#include "shell/settings.h"
+
+namespace shell::cfg {
+
+QString textOf(const Settings& store, const char16_t* name) { return store.value(QString::fromUtf16(name)); }
+
+void setTextOf(Settings& store, const char16_t* name, const QString& value)
+{
+    store.setValue(QString::fromUtf16(name), value);
+}
+
+QString get(const Settings& store, TextSetting setting) { return textOf(store, setting.name); }
+int get(const Settings& store, IntegerSetting setting) { return store.integer(QString::fromUtf16(setting.name)); }
+double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(textOf(store, setting.name)); }
+bool get(const Settings& store, YesNoSetting setting) { return textOf(store, setting.name) == u"S"; }
+bool get(const Settings& store, TrueFalseSetting setting) { return textOf(store, setting.name) == u"T"; }
+
+void set(Settings& store, TextSetting setting, const QString& value) { setTextOf(store, setting.name, value); }
+void set(Settings& store, IntegerSetting setting, int value)
+{
+    setTextOf(store, setting.name, QString::number(value));
+}
+void set(Settings& store, YesNoSetting setting, bool on)
+{
+    setTextOf(store, setting.name, on ? QStringLiteral("S") : QStringLiteral("N"));
+}
+void set(Settings& store, TrueFalseSetting setting, bool on)
+{
+    setTextOf(store, setting.name, on ? QStringLiteral("T") : QStringLiteral("F"));
+}
+
+namespace {
+
+// The column's text, or its stand-in when it is empty or absent.
+QString columnText(const db::Query& row, const char16_t* column, const char16_t* defaultValue)
+{
+    const QString name = QString::fromUtf16(column);
+    const QString text =
+        row.isOpen() && !row.isEmpty() && row.hasField(name) ? row.fieldByName(name).asString() : QString();
+    return text.isEmpty() ? QString::fromUtf16(defaultValue) : text;
+}
+
+} // namespace
+
+QString read(const db::Query& row, WorkstationColumn<Type::Text> column)
+{
+    return columnText(row, column.name, column.defaultValue);
+}
+
+qint64 read(const db::Query& row, WorkstationColumn<Type::Integer> column)
+{
+    return ParseIntegerText(columnText(row, column.name, column.defaultValue));
+}
+
+double read(const db::Query& row, WorkstationColumn<Type::Decimal> column)
+{
+    return ParseFloatText(columnText(row, column.name, column.defaultValue));
+}
+
+bool isOn(const TFormDazivid& hub, LocalOption option) { return hub.HasLocalOption(QString::fromUtf16(option.name)); }
+
+bool isOn(const TFormDazivid& hub, NetworkOption option)
+{
+    return hub.HasNetworkOption(QString::fromUtf16(option.name));
+}
+
+} // namespace shell::cfg

@@ -1,0 +1,215 @@
+// The declared settings: the defaults the store starts from, the typed
+// reads of the store, the workstation row and the option lists.
+#include "fixtures.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
+#include "shell/settings.h"
+#include "platform/db/query.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace shell;
+
+namespace {
+
+// The store's defaults as the program kept them by hand before they were
+// declared: the declaration must give the same names, defaults and order.
+const SettingDefault kHandTable[] = {
+    // program and machine
+    {"DriveLocal", "C:"},
+    {"DorozerevAdazede", ""},
+    {"PlataformaNome", "WINDOWS"},
+    {"InfoMaquina", "InfoMaquina"},
+    {"DataBase", ""},
+    {"NomeModulo", ""},
+    {"NomeModuloResumido", ""},
+    {"VersaoModulo", ""},
+    {"VersaoResumida", ""},
+    {"TipoMicro", "UNICO"},
+    {"CaixaOffAtivado", ""},
+    {"UltimaCarga", ""},
+    {"IpRemoto", ""},
+    {"ServidorZivara", "N"},
+    {"UsuarioRede", "root"},
+    {"UsuarioLocal", "root"},
+    {"ConexaoAtiva", "NAO"},
+    {"Altura", "0"},
+    {"IpServidor", ""},
+    {"IpLocal", ""},
+    {"NomeMicro", ""},
+    // logged user
+    {"ApelidoUsuario", ""},
+    {"NomeUsuarioCompleto", ""},
+    {"TipoUsuario", ""},
+    {"SenhaUsuario", ""},
+    {"Setor", ""},
+    {"SexoUsuario", ""},
+    {"EmailUsuario", ""},
+    {"EmailSenha", ""},
+    {"EmailAssinatura", ""},
+    {"UsuarioLiberadorSenha", ""},
+    {"DesligadoAnormal", ""},
+    // working date and time
+    {"DataDisplay", ""},
+    {"DataHoraDisplay", ""},
+    {"HoraDisplay", ""},
+    // backup
+    {"HoraBackup", ""},
+    {"HoraHint", ""},
+    {"DataHoraUltimoBackup", ""},
+    {"RestauraBackup", ""},
+    // company and configuration
+    {"EmpresaPadrao", ""},
+    {"NomeEmpresa", "Nome Completo de sua Empresa"},
+    {"EnderecoEmpresa1", "Endereço Empresa 1"},
+    {"EnderecoEmpresa2", "Endereço Empresa 2"},
+    {"CidadePadrao", "SÃO PAULO"},
+    {"EstadoEmpresa", "SP"},
+    {"MultiEmpresa", "N"},
+    {"Decimais", "2"},
+    {"DisplayFinanceiro", "#,##0.00"},
+    {"FormatoData", "dd/mm/yyyy"},
+    {"Juros", "0"},
+    {"GlobalPais", "BRASIL"},
+    {"GlobalMoeda", "R$"},
+    {"MoedaSingular", ""},
+    {"MoedaPlural", ""},
+    {"FuncionarioVirtual", "DEVEZI"},
+    {"ImpressoraNotaFiscal", ""},
+    {"EnderecoFtp", ""},
+    {"UsuarioFtp", ""},
+    {"SenhaFTP", ""},
+    {"FilialFTP", ""},
+    {"MatrizFtp", ""},
+    {"ExibirTipoCliente", ""},
+    {"VersaoEspecial", ""},
+    {"TempoRefreshPocket", ""},
+    {"AlturaCodigoBarra", "100"},
+    {"LarguraCodigoBarra", "100"},
+    // printing
+    {"ImpressoraAtual", "0"},
+    {"ImpressoraNova", "0"},
+    {"NomeImpressoraPadrao", ""},
+    {"DefaultImpressao", "SIM"},
+    {"ComprimentoPapelImpressora", "210"},
+    {"AlturaPapelImpressora", "297"},
+    {"PaginaInicial", ""},
+    {"PaginaFinal", ""},
+    {"SaidaRelato", ""},
+    {"TituloNotaA4", ""},
+    // counter and documents
+    {"SistemaAtivo", ""},
+    {"SistemaStatus", ""},
+    {"LastBuy", ""},
+    {"Documento", ""},
+    {"NumeroDocumento", ""},
+    {"NumeroNota", "0"},
+    {"NotaInicio", "0"},
+    {"NotaFim", "0"},
+    {"NumeroOrcamento", ""},
+    {"Placa", ""},
+    {"Produto", "Produto"},
+    {"PrecoVenda", ""},
+    {"PrecoEscolhido", ""},
+    {"PrecoCliente", ""},
+    {"NomeCliente", ""},
+    {"ClienteCodigo", ""},
+    {"Contato", ""},
+    {"Telefone", ""},
+    {"ClienteEmail", ""},
+    {"VendedorEmail", ""},
+    {"ClienteLiberado", "F"},
+    {"LimiteCredito", ""},
+    {"LimiteDisponivel", ""},
+    {"LimiteRestante", ""},
+    {"VidaCliente", ""},
+    {"AtividadeCliente", ""},
+    {"FormaPagamento", ""},
+    {"FormaPagamentoCliente", ""},
+    {"PagamentoLancado", "N"},
+    {"DiasContarFidelidade", ""},
+    {"FormaPagFidelidade", ""},
+    {"VencimentoFidelidade", ""},
+    {"CampoSenhaLiberacao", ""},
+    {"EmpresaBaixa", ""},
+    {"EmpresaCaptura", ""},
+    {"Filtro", ""},
+    {"RecnoRuzavir", ""},
+    // time clock
+    {"EntradaManha", ""},
+    {"SaidaManha", ""},
+    {"EntradaTarde", ""},
+    {"SaidaTarde", ""},
+    // messenger
+    {"UsuarioMensagemSinalo", ""},
+};
+
+TEST(DeclaredSettings, DefaultsAreTheOnesTheStoreAlwaysHad)
+{
+    const std::vector<SettingDefault>& table = hubSettingDefaults();
+    ASSERT_EQ(table.size(), std::size(kHandTable));
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_STREQ(table[i].name, kHandTable[i].name) << i;
+        EXPECT_STREQ(table[i].defaultValue, kHandTable[i].defaultValue) << kHandTable[i].name;
+    }
+    const Settings store;
+    EXPECT_EQ(cfg::get(store, cfg::NomeEmpresa), QStringLiteral("Nome Completo de sua Empresa"));
+    EXPECT_EQ(cfg::get(store, cfg::CidadePadrao), QStringLiteral("SÃO PAULO"));
+    // A loaded setting has no default of the store's and is not in it until
+    // the login writes it.
+    EXPECT_FALSE(store.contains(QStringLiteral("NomePrecoVenda")));
+}
+
+TEST(DeclaredSettings, StoreReadsAndWritesByType)
+{
+    Settings s;
+    EXPECT_EQ(cfg::get(s, cfg::Decimais), 2);
+    EXPECT_FALSE(cfg::get(s, cfg::MultiEmpresa));
+    cfg::set(s, cfg::MultiEmpresa, true);
+    EXPECT_EQ(s.value(QStringLiteral("multiempresa")), QStringLiteral("S"));
+    EXPECT_TRUE(cfg::get(s, cfg::MultiEmpresa));
+    // A yes/no that holds neither letter reads no, and its text stays as it is.
+    cfg::setText(s, cfg::MultiEmpresa, QString());
+    EXPECT_FALSE(cfg::get(s, cfg::MultiEmpresa));
+    EXPECT_EQ(cfg::text(s, cfg::MultiEmpresa), QString());
+    cfg::set(s, cfg::ClienteLiberado, true);
+    EXPECT_EQ(s.value(QStringLiteral("ClienteLiberado")), QStringLiteral("T"));
+    s.setValue(QStringLiteral("DECIMAIS"), QStringLiteral(" x"));
+    EXPECT_EQ(cfg::get(s, cfg::Decimais), 0);
+    cfg::set(s, cfg::NomePrecoVenda, QStringLiteral("Varejo"));
+    EXPECT_EQ(s.value(QStringLiteral("nomeprecovenda")), QStringLiteral("Varejo"));
+    s.setValue(QStringLiteral("sinaloativo"), QStringLiteral("T"));
+    EXPECT_TRUE(cfg::get(s, cfg::sinaloativo));
+    s.reset();
+    EXPECT_EQ(cfg::get(s, cfg::Decimais), 2);
+}
+
+TEST(DeclaredSettings, WorkstationRowAndOptionLines)
+{
+    TestHub hub(QStringLiteral("sd"), false);
+    const QString base = hub.folder().base();
+    ASSERT_TRUE(serverExec(QStringLiteral("create table %1.linha_estacao (codigosangria varchar(4), codigosuprimento "
+                                          "varchar(4), caixaviasvenda varchar(4), PerLiberacaoLimiteCredito varchar(8))")
+                               .arg(base)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.linha_estacao values ('', '07', '3', '12,5')").arg(base)));
+    db::Query row(&hub->ZivaraRede);
+    ASSERT_TRUE(row.open(QStringLiteral("select * from %1.linha_estacao").arg(base)));
+    namespace wc = cfg::workstation;
+    EXPECT_EQ(cfg::read(row, wc::codigosangria), QStringLiteral("01")); // empty: the declared stand-in
+    EXPECT_EQ(cfg::read(row, wc::codigosuprimento), QStringLiteral("07"));
+    EXPECT_EQ(cfg::read(row, wc::caixaviasvenda), 3);
+    EXPECT_DOUBLE_EQ(cfg::read(row, wc::PerLiberacaoLimiteCredito), 12.5);
+    EXPECT_EQ(cfg::read(row, wc::CodigoToledo), QString()); // not selected
+    db::Query none;
+    EXPECT_EQ(cfg::read(none, wc::codigosuprimento), QStringLiteral("00"));
+
+    // Each list answers for its own lines only.
+    hub->ListaConfigLocal = {QStringLiteral("caixaoff")};
+    hub->ListaConfigRede = {QStringLiteral("imprimerazaosocial")};
+    EXPECT_TRUE(cfg::isOn(*hub, cfg::localOption::caixaoff));
+    EXPECT_FALSE(cfg::isOn(*hub, cfg::localOption::Delivery));
+    EXPECT_TRUE(cfg::isOn(*hub, cfg::networkOption::ImprimeRazaoSocial));
+    EXPECT_FALSE(cfg::isOn(*hub, cfg::networkOption::caixavendasemserial));
+}
+
+} // namespace
