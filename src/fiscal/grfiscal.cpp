@@ -1,4 +1,4 @@
-#include "fiscal/api/screens.h"
+#include "fiscal/api/fiscalscreens.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/mp20.h"
 #include "fiscal/daruma.h"

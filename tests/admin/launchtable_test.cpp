@@ -14,6 +14,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(LaunchTable, EveryScreenItOpensIsPublished)
@@ -30,6 +32,14 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then. The special buttons run their own routine.
     const QSet<QString> notYetWritten = {
+        u"TAgenda"_s, u"TAtendimento.MostraTela"_s, u"TAutoria.MostraRivuna"_s, u"TCnBalcao.FormaAtende"_s,
+        u"TCobranca.EditarCobranca"_s, u"TCompraCombustivel"_s, u"TEncerrante"_s, u"TExtratoBancario.Doc"_s,
+        u"TExtratoBancario.GeraExtrato"_s, u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
+        u"TGraficos"_s, u"THelpZivara"_s, u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TMenuRelatorio"_s,
+        u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s, u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s,
+        u"TRelatorioPetrax.DefineForm"_s, u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,
+        u"TRestaurante.AtendimentoMesas"_s, u"TTabelasPetrax.EditarAfericao"_s,
+        u"TTabelasPetrax.EditarPrecoCliente"_s, u"TTabelasPetrax.Editartanque"_s, u"TWebZivara"_s,
     };
     for (const shell::LaunchEntry& e : shell::launchTable()) {
         const QString key = QString::fromUtf8(e.target);
