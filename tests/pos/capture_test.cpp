@@ -126,7 +126,7 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
                  .arg(db::quote(QLatin1String(code))));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    auto& c = pos::internal::counterModule().config;
+    auto& c = b->settings();
     c.BalcaoVerOrcamentoCapturar = true;
     c.convorcsemapagar = false;
     c.caixavendasemserial = true;
@@ -166,7 +166,7 @@ TEST_F(Capture, QuoteKeptWhenConvertingWithoutPayingAndSerialProductsRefusedAtTh
                  .arg(db::quote(QLatin1String(code))));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    auto& c = pos::internal::counterModule().config;
+    auto& c = b->settings();
     c.convorcsemapagar = true;
     c.caixavendasemserial = false;
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -188,7 +188,7 @@ TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
                         "values ('OR-00000020/03','LOJA','A','PARAFUSO \"3/4\"','UN',3,10,30,'00')"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    pos::internal::counterModule().config.BalcaoVerOrcamentoCapturar = true;
+    b->settings().BalcaoVerOrcamentoCapturar = true;
 
     // Items of another customer on the sale: refused, nothing changes.
     item(QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("A"), 10);
@@ -273,7 +273,7 @@ TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
     EXPECT_EQ(texts(), QStringList{u8("ANA, faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!")});
     EXPECT_FALSE(w<QFrame>(b, "PnTroca")->isVisible());
 
-    pos::internal::counterModule().rights.CaixaTrocaProduto = true;
+    b->rights().CaixaTrocaProduto = true;
     item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
     QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
     ASSERT_TRUE(w<QFrame>(b, "PnTroca")->isVisible());

@@ -39,14 +39,14 @@ TEST_F(SaleParties, CustomerBringsPriceTypeTaxRateAndCredit)
     ASSERT_NE(b, nullptr);
     type(b, QStringLiteral("123"));
     ASSERT_EQ(b->TotalDisplay->text(), QStringLiteral("250,00"));
-    const int chosenBefore = pos::internal::counterModule().config.TipoPrecoEscolhido;
+    const int chosenBefore = b->settings().TipoPrecoEscolhido;
 
     accountChooses(QStringLiteral("MERCADO BOM"), QStringLiteral("2.000,00"), QStringLiteral("1.000,00"));
     key(b, Qt::Key_F3);
     EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MERCADO BOM"));
     EXPECT_EQ(value(QStringLiteral("select cliente from cfbalcao")), QStringLiteral("MERCADO BOM"));
     EXPECT_EQ(b->CbTipoPreco->currentIndex(), 3);
-    EXPECT_EQ(pos::internal::counterModule().config.TipoPrecoEscolhido, chosenBefore);
+    EXPECT_EQ(b->settings().TipoPrecoEscolhido, chosenBefore);
     EXPECT_DOUBLE_EQ(b->IcmsVendaCliente, 12);
     EXPECT_EQ(b->PnSaldo->text(), QStringLiteral("Saldo = 750,00"));
     EXPECT_EQ(h().setting(QStringLiteral("LimiteRestante")), QStringLiteral("750,00"));

@@ -95,8 +95,8 @@ TEST_F(Delivery, AFullDeliveryMarksTheExpeditionAndTheSale)
 {
     TBalcao* b = dispatcher();
     ASSERT_NE(b, nullptr);
-    pos::internal::counterModule().options.ExpedicaoImprimeNota = false;
-    pos::internal::counterModule().config.expedicaopapel = QStringLiteral("BOBINA 15 CM");
+    b->options().ExpedicaoImprimeNota = false;
+    b->settings().expedicaopapel = QStringLiteral("BOBINA 15 CM");
     grid({{"A", 3, 3}, {"B", 2, 2}});
     ui::MessageBoxScript::clear();
     key(b, Qt::Key_F5);
@@ -120,8 +120,8 @@ TEST_F(Delivery, GoodsLeftBehindAreKeptInCustodyAndDeliveredLater)
         SetUp();
         TBalcao* b = dispatcher();
         ASSERT_NE(b, nullptr);
-        pos::internal::counterModule().options.ExpedicaoImprimeNota = false;
-        pos::internal::counterModule().config.expedicaopapel = QLatin1String(paper);
+        b->options().ExpedicaoImprimeNota = false;
+        b->settings().expedicaopapel = QLatin1String(paper);
         grid({{"A", 3, 1}, {"B", 2, 0}});
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));

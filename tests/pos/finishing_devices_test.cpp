@@ -254,7 +254,7 @@ TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocus
 {
     TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
     ASSERT_NE(b, nullptr);
-    pos::internal::counterModule().config.FormaPagamentoPessoaFisica = QStringLiteral("PRAZO,CHEQUE");
+    b->settings().FormaPagamentoPessoaFisica = QStringLiteral("PRAZO,CHEQUE");
     pos::internal::paymentReleaseFlags() = {false, true};
     pay(b, {40, 40, 0, 0}, {"PRAZO", "", ""});
     FinishingRun run;
@@ -268,7 +268,7 @@ TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocus
     b->PnExcluir->hide();
     EXPECT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(run.CodigoFiscalForma[1], QStringLiteral("PRAZO"));
-    pos::internal::counterModule().config.FormaPagamentoPessoaFisica.clear();
+    b->settings().FormaPagamentoPessoaFisica.clear();
     pos::internal::paymentReleaseFlags() = {};
 }
 
@@ -439,9 +439,9 @@ TEST_F(Finishing, DeliveryTicketGivesTheBillingAddressAndTheItemsWithoutPrices)
     run.numero = QStringLiteral("VN-00000005/01");
     pos::internal::ImpDelivery(*b, run);
     EXPECT_TRUE(tickets.isEmpty());  // the option is off
-    pos::internal::counterModule().config.ImprimirDelivery = true;
+    b->settings().ImprimirDelivery = true;
     pos::internal::ImpDelivery(*b, run);
-    pos::internal::counterModule().config.ImprimirDelivery = false;
+    b->settings().ImprimirDelivery = false;
     ASSERT_EQ(tickets.size(), 1);
     const QStringList lines = tickets[0].split(QStringLiteral("\n\r"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Numero :VN-00000005/01")));
@@ -458,7 +458,7 @@ TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     b->NomeCliente->setText(QStringLiteral(" MARIA"));
-    pos::internal::CounterSettings& c = pos::internal::counterModule().config;
+    pos::internal::CounterSettings& c = b->settings();
     c.FormaPagamentoComprovante = QStringLiteral("CREDIARIO,PRAZO");
     c.caixapapel = QStringLiteral("BEMATECH - MP20MI");
     h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("1000"));
@@ -508,7 +508,7 @@ TEST_F(Finishing, AnInstalmentVoucherThePrinterRefusesIsRetriedOrNamed)
         TBalcao* b = cashierPrintingOn(QLatin1String(model), QStringLiteral("18,00"));
         ASSERT_NE(b, nullptr);
         b->NomeCliente->setText(QStringLiteral(" MARIA"));
-        pos::internal::CounterSettings& c = pos::internal::counterModule().config;
+        pos::internal::CounterSettings& c = b->settings();
         c.FormaPagamentoComprovante = QStringLiteral("PRAZO");
         h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("1000"));
         h().ExecTmpSql(QStringLiteral("delete from pagartmp"));

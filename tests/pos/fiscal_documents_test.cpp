@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override
     {
-        pos::internal::counterModule().options.caixaexpedicaofiscal = false;
         h().ListaConfigLocal.clear();
         SaleTest::TearDown();
     }
@@ -101,7 +100,7 @@ TEST_F(PrinterDocuments, F2PrintsTheExpeditionNoteAfterTheCouponOnlyOnTheNotesMo
         TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
         ASSERT_NE(b, nullptr);
         ecf::simulator().programForm(QStringLiteral("Prazo"), false);
-        pos::internal::counterModule().options.caixaexpedicaofiscal = true;
+        b->options().caixaexpedicaofiscal = true;
         type(b, QStringLiteral("10"));
         type(b, QStringLiteral("20"));
         ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));

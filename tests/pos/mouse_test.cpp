@@ -131,7 +131,7 @@ TEST_F(CounterMouse, PriceTypeShowsItsPriceColumns)
     for (int i = 1; i <= 4; ++i) {
         QTest::keyClick(b->CbTipoPreco, Qt::Key_Down);
         EXPECT_EQ(pos::internal::shownPriceColumns(), expected[i - 1]) << i;
-        EXPECT_EQ(pos::internal::counterModule().config.TipoPrecoEscolhido, i);
+        EXPECT_EQ(b->settings().TipoPrecoEscolhido, i);
         b->CbTipoPreco->setFocus();
     }
     for (int i = 0; i < 4; ++i) {
@@ -140,7 +140,7 @@ TEST_F(CounterMouse, PriceTypeShowsItsPriceColumns)
     }
     EXPECT_EQ(pos::internal::shownPriceColumns(),
               (QStringList{QStringLiteral("PRECOVENDA"), QStringLiteral("PRECOPROMOCAO")}));
-    EXPECT_EQ(pos::internal::counterModule().config.TipoPrecoEscolhido, 0);
+    EXPECT_EQ(b->settings().TipoPrecoEscolhido, 0);
 }
 
 } // namespace

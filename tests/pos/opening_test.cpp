@@ -210,6 +210,7 @@ TEST_F(Opening, ConfigurationOfTheWorkstationRow)
     } cases[] = {{"", 0, true, "", 1}, {"1", 0, true, "0", 1}, {"3", 2, false, "-2", 1},
                  {"35", 2, false, "abc", 1}, {"5", 4, false, "3", 3}, {"25", 1, false, "2", 2}};
     h().setSetting(QStringLiteral("NomePrecoRevenda"), QStringLiteral("Atacado"));
+    int lastChosen = -1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tipoPreco);
         exec(QStringLiteral("update configgrl set TipoPrecoAplicar=%1, caixaviasvenda=%2, BalcaoCliente='CONSUMIDOR', "
@@ -219,13 +220,14 @@ TEST_F(Opening, ConfigurationOfTheWorkstationRow)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->CbTipoPreco->currentIndex(), c.index);
         EXPECT_EQ(b->CbTipoPreco->isEnabled(), c.enabled);
-        EXPECT_EQ(pos::internal::counterModule().config.caixaviasvenda, c.copies);
+        EXPECT_EQ(b->settings().caixaviasvenda, c.copies);
         EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" CONSUMIDOR"));
         EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" JOAO"));
         EXPECT_EQ(rows(QStringLiteral("select Cliente,Vendedor from cfbalcao")), QStringList{QStringLiteral("CONSUMIDOR|JOAO")});
+        lastChosen = b->settings().TipoPrecoEscolhido;
         closeCounter();
     }
-    EXPECT_EQ(pos::internal::counterModule().config.TipoPrecoEscolhido, 1);
+    EXPECT_EQ(lastChosen, 1);
 }
 
 TEST_F(Opening, AbnormalEndBringsTheSaleBack)

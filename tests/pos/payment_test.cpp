@@ -474,7 +474,7 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
         b->NomeCliente->setText(QStringLiteral(" MARIA"));
-        pos::internal::counterModule().config.PerLiberacaoLimiteCredito = c.tolerance;
+        b->settings().PerLiberacaoLimiteCredito = c.tolerance;
         f5(b);
         PaymentPanel& p = panel(b);
         QStringList asked;
@@ -494,7 +494,6 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
         }
         delete b;
     }
-    pos::internal::counterModule().config.PerLiberacaoLimiteCredito = 0;
 }
 
 // ------------------------------------------------------------ change and instalments
@@ -505,7 +504,7 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("Padaria São João"));
-    pos::internal::counterModule().options.caixaimprimetroco = true;
+    b->options().caixaimprimetroco = true;
     f5(b);
     PaymentPanel& p = panel(b);
     QByteArray printed;
@@ -531,7 +530,7 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     EXPECT_EQ(printed, pos::internal::changeSlip(QStringLiteral("Padaria São João"), h().setting(QStringLiteral("DataDisplay")),
                                                  QStringLiteral("R$"), 12.5));
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where FormaPagamento<>' CAIXA INICIAL'")), QStringLiteral("0"));  // the posting writes it
-    pos::internal::counterModule().options.caixaimprimetroco = false;
+    b->options().caixaimprimetroco = false;
 }
 
 TEST_F(Payment, TheChangeSlipKeepsItsBytes)

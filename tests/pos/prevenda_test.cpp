@@ -44,7 +44,6 @@ protected:
         product(QStringLiteral("00124"), QStringLiteral("PORCA"), 40);
         h().ListaConfigRede = {QStringLiteral("converterdolar")};
         pos::internal::captureValues() = {};
-        saved_ = pos::internal::counterModule().config;
         ASSERT_TRUE(folder_.isValid());
         QFile ini(folder_.filePath(QStringLiteral("Impressoras.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -56,7 +55,6 @@ protected:
     void TearDown() override
     {
         PostingTest::TearDown();
-        pos::internal::counterModule().config = saved_;
         print::setCurrentPrinter({});
         h().ListaConfigRede.clear();
         h().setSetting(QStringLiteral("VersaoEspecial"), QString());
@@ -101,7 +99,6 @@ protected:
     static QString lastBuy() { return h().setting(QStringLiteral("LastBuy")); }
 
     QTemporaryDir folder_;
-    pos::internal::CounterSettings saved_;
 };
 
 TEST_F(CounterDocuments, ABudgetWantsAPreviewFirst)

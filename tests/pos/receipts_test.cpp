@@ -86,17 +86,9 @@ protected:
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         ASSERT_TRUE(folder_.isValid());
         usePrinter(folder_.filePath(QStringLiteral("rolo.txt")));
-        pos::internal::CounterSettings& c = pos::internal::counterModule().config;
-        saved_ = c;
-        c.caixaviasvenda = 1;
-        c.titulocaixa = QStringLiteral("CUPOM DE VENDA");
-        c.titulobalcao = QStringLiteral("CUPOM DE VENDA");
-        c.balcaopapel.clear();
-        c.ObsOrcamento.clear();
     }
     void TearDown() override
     {
-        pos::internal::counterModule().config = saved_;
         print::setCurrentPrinter({});
         SaleTest::TearDown();
     }
@@ -185,7 +177,6 @@ protected:
 
     QTemporaryDir folder_;
     QString printerFile_;
-    pos::internal::CounterSettings saved_;
 };
 
 TEST_F(Receipts, PlainRollPrintsTheSaleLayoutInWindows1252)
@@ -203,7 +194,7 @@ TEST_F(Receipts, TwelveCmTillSalePrintsEachCopyAsAJobOfItsOwn)
 {
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
-    pos::internal::counterModule().config.caixaviasvenda = 3;
+    b->settings().caixaviasvenda = 3;
     notaVenda(b, "BOBINA 12 cm");
     const QByteArray one = golden("bobina12_caixa.txt");
     EXPECT_EQ(lines(printed()), lines(one + one + one));
@@ -231,7 +222,7 @@ TEST_F(Receipts, APrinterThatCannotBeOpenedIsShownOnceAndAudited)
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
     usePrinter(folder_.filePath(QStringLiteral("falta/rolo.txt")));
-    pos::internal::counterModule().config.caixaviasvenda = 3;
+    b->settings().caixaviasvenda = 3;
     ui::MessageBoxScript::clear();
     notaVenda(b, "BOBINA 12 cm");
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
@@ -266,7 +257,7 @@ TEST_F(Receipts, TwelveCmCountsLocatedItemsCutsTheMemoAndResetsTheReversalCaptio
     line(3, "00030", "", "CAFE", "UN", 1, 12, 0, 12);
     exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Localizacao) values ('00030','LOJA','CAFE','A3'),"
                         "('00030','OUTRA','CAFE','Z9')"));
-    pos::internal::counterModule().config.balcaopapel.clear();
+    b->settings().balcaopapel.clear();
     b->TipoAtendimento->setText(u8("Balcão"));
     notaVenda(b, u8("BOBINA 12 cm com Localização").toUtf8().constData());
     out = lines(printed());
@@ -286,7 +277,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
     exec(QStringLiteral("update cliente set CPF='.   .  -', CGC='12.345.678/0001-90', InscricaoEstadual='123', "
                         "Apelido='JOAO'"));
     exec(QStringLiteral("update vendadet set VlDesconto=1 where Codigo='00010'"));
-    pos::internal::counterModule().config.caixaviasvenda = 2;
+    b->settings().caixaviasvenda = 2;
     b->PnEstornar->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"))->setText(QStringLiteral("Reimprimir Venda"));
     notaVenda(b, "BOBINA 15 cm");
     const QStringList out = lines(printed());
@@ -308,7 +299,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
                         "('LOJA','OR-00000007/01','JOAO',40,0,'3')"));
     line(1, "00010", "", "ARROZ", "UN", 2.5, 10, 1, 25, "OR-00000007/01", "osdet");
     h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("OR-00000007/01"));
-    pos::internal::counterModule().config.caixaviasvenda = 1;
+    b->settings().caixaviasvenda = 1;
     notaVenda(b, "BOBINA 15 cm", u8("Orçamento"), "Os", "OsDet");
     EXPECT_TRUE(lines(printed()).contains(QStringLiteral("   UN|     2,5|       00010|     10,00|        25,00")));
 }
@@ -355,7 +346,7 @@ TEST_F(Receipts, NarrowTillSaleGivesASecondCopyForAVoucherForm)
 {
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
-    pos::internal::counterModule().config.FormaPagamentoComprovante = QStringLiteral("CREDIARIO,CARTAO");
+    b->settings().FormaPagamentoComprovante = QStringLiteral("CREDIARIO,CARTAO");
     ui::MessageBoxScript::clear();
     notaVenda(b, "BEMATECH - MP20MI");
     const QStringList out = lines(printed());
@@ -393,9 +384,9 @@ TEST_F(Receipts, CompressedLetterEndsWithTheCustomersSignature)
     ASSERT_NE(b, nullptr);
     exec(QStringLiteral("update cliente set Fantasia='Maria'"));
     exec(QStringLiteral("update venda set Cliente='Maria'"));
-    pos::internal::counterModule().options.imprimeassinaturaclientecaixa = true;
+    b->options().imprimeassinaturaclientecaixa = true;
     notaVenda(b, "CARTA RAPIDO COMPRIMIDA");
-    pos::internal::counterModule().options.imprimeassinaturaclientecaixa = false;
+    b->options().imprimeassinaturaclientecaixa = false;
     const QStringList out = lines(printed());
     ASSERT_GE(out.size(), 5);
     EXPECT_EQ(out[out.size() - 5], QChar(0x0F) + QString(15, u' ') + QStringLiteral("_____"));
@@ -498,11 +489,11 @@ TEST_F(Receipts, DeliveryTicketWithoutBillingAddressPrintsTheBareLabels)
 {
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
-    pos::internal::counterModule().config.ImprimirDelivery = true;
+    b->settings().ImprimirDelivery = true;
     pos::internal::FinishingRun run;
     run.numero = QStringLiteral("VN-00000012/01");
     ASSERT_TRUE(ui::runGuarded([&] { pos::internal::ImpDelivery(*b, run); }));
-    pos::internal::counterModule().config.ImprimirDelivery = false;
+    b->settings().ImprimirDelivery = false;
     const QStringList out = lines(printed());
     for (const char* label : {"End:", "Cpl:", "Bairro:", "Cidade:", "Estado: Cep: Fon:"})
         EXPECT_TRUE(out.contains(QLatin1String(label))) << label;
@@ -521,7 +512,7 @@ TEST_F(Receipts, A4NoteIsPreviewedOnceAndShowsItemsTotalsAndRaisedLedgerLines)
     exec(QStringLiteral("insert into formapag (Descricao,Administracao) values ('CARTAO',5)"));
     exec(QStringLiteral("insert into recpag (Empresa,Documento,Cliente,FormaPagamento,ValorPrevisto,ValorReal,"
                         "DataVencimento) values ('LOJA','VN-00000012/01-F02','X','CARTAO',95,0,'2027-01-10')"));
-    pos::internal::counterModule().config.caixaviasvenda = 3;
+    b->settings().caixaviasvenda = 3;
     const qsizetype before = printing::openPreviews().size();
     notaVenda(b, "A4");
     EXPECT_EQ(printing::openPreviews().size(), before + 1);
@@ -561,7 +552,7 @@ TEST_F(Receipts, PaperPanelChangesTheNextReceiptNotTheWorkstationRow)
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
     exec(QStringLiteral("update configgrl set caixapapel='A4'"));
-    pos::internal::counterModule().config.caixapapel = QStringLiteral("A4");
+    b->settings().caixapapel = QStringLiteral("A4");
     pos::internal::BtCaixaPapeImpressaoClick(*b);
     ASSERT_TRUE(b->PnImpressao->isVisible());
     auto* cashier = b->PnImpressao->findChild<QComboBox*>(QStringLiteral("CbPapelCaixa"));
@@ -575,11 +566,11 @@ TEST_F(Receipts, PaperPanelChangesTheNextReceiptNotTheWorkstationRow)
     b->PnImpressao->findChild<QPushButton*>(QStringLiteral("GravarTipoImpressao"))->click();
     QApplication::processEvents();
     EXPECT_FALSE(b->PnImpressao->isVisible());
-    EXPECT_EQ(pos::internal::counterModule().config.caixapapel, QStringLiteral("BOBINA"));
+    EXPECT_EQ(b->settings().caixapapel, QStringLiteral("BOBINA"));
     db::Query row(&h().ZivaraLocal);
     ASSERT_TRUE(row.open(QStringLiteral("select caixapapel from configgrl")));
     EXPECT_EQ(row.field(0).asString(), QStringLiteral("A4"));
-    notaVenda(b, pos::internal::counterModule().config.caixapapel.toUtf8().constData());
+    notaVenda(b, b->settings().caixapapel.toUtf8().constData());
     EXPECT_EQ(lines(printed()), lines(golden("bobina_caixa.txt")));
     if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
         QFile::copy(folder_.filePath(QStringLiteral("papel.png")),

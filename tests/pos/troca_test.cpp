@@ -45,7 +45,7 @@ protected:
         ui::MessageBoxScript::clear();
         if (!b)
             return nullptr;
-        pos::internal::counterModule().rights.CaixaTrocaProduto = true;
+        b->rights().CaixaTrocaProduto = true;
         item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
         QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
         return w<QFrame>(b, "PnTroca")->isVisible() ? w<QFrame>(b, "PnTroca")->findChild<QLineEdit*>(QStringLiteral("CodigoTroca")) : nullptr;

@@ -726,7 +726,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
     else if (mode.startsWith(u'C'))
         reopenItems(u"Tipo='C'"_s);
 
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = counter_.settings();
     const bool cashier = mode.toUpper() == u"CAIXA"_s;
     const bool fullPath = (!hub.HasNetworkOption(u"EstoqueNegativo"_s) && cashier)
                           || (!c.EstoqueNegativoOrcamento && mode == u"Balcão"_s);
@@ -983,7 +983,7 @@ void captureBalcao(TBalcao& counter)
                  u"select * from transito where Origem='B' and empresa="_s + db::quote(company) + u" order by numero"_s,
                  u", Não existe Nenhuma Nota de Balcão Pendente para Capturar !!!"_s, ui::clRed)) {
         TCapturar w(counter, &counter);
-        w.CapturarBalcao(counterModule().config.BalcaoVerOrcamentoCapturar);
+        w.CapturarBalcao(counter.settings().BalcaoVerOrcamentoCapturar);
         closeCapture(counter);
     }
     focusEntry(counter);
@@ -1006,7 +1006,7 @@ void captureQuote(TBalcao& counter, bool preOrder)
         w.LbOrcamento->setText(preOrder ? u"Escolha o Pré-Pedido a Capturar e Tecle ( Enter )"_s
                                         : u"Escolha o Orçamento a Capturar e Tecle ( Enter )"_s);
         w.CapturarOrcamento(preOrder ? u"Pré-Pedido"_s : u"Orçamento"_s,
-                            preOrder || counterModule().config.BalcaoVerOrcamentoCapturar);
+                            preOrder || counter.settings().BalcaoVerOrcamentoCapturar);
         closeCapture(counter);
         if (!preOrder && hub.setting(u"VersaoEspecial"_s) == u"PAF"_s
             && hub.setting(u"SistemaAtivo"_s) == u"Rezoru ro Zoved"_s)

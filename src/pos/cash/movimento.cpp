@@ -509,7 +509,7 @@ void RetiradaSigaClick(TBalcao& c)
         c.PnRetirada->hide();
         return;
     }
-    if (!counterModule().config.MostraValorRetirada
+    if (!c.settings().MostraValorRetirada
         && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
         return refuse(c,
                       u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till + u" "_s + operador
@@ -527,7 +527,7 @@ void RetiradaSigaClick(TBalcao& c)
             focusEntry(c);
             return;
         }
-        if (counterModule().config.ImprimirNotaRetiradaCaixa)
+        if (c.settings().ImprimirNotaRetiradaCaixa)
             printReceipt(c, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
         value = shell::FormatNumberText(amount, places);
         if (withdrawalNotConfigured(traits)) {
@@ -567,7 +567,7 @@ void RetiradaSigaClick(TBalcao& c)
                                 + hub.setting(u"DataHoraDisplay"_s);
         for (const auto& [number, tipo, account] :
              {std::tuple{exitNumber, u"3"_s, hub.setting(u"VendaContaCliente"_s)},
-              std::tuple{entryNumber, u"4"_s, counterModule().config.ContaSangria}})
+              std::tuple{entryNumber, u"4"_s, c.settings().ContaSangria}})
             ledger.push_back({{u"Empresa"_s, company},
                               {u"documento"_s, number},
                               {u"datadocumento"_s, date},
@@ -683,7 +683,7 @@ void ReceberSigaClick(TBalcao& c, bool firstActivation)
     if (!written)
         ui::ShowMessageBox(nick(c, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    else if (counterModule().config.ImprimirNotaRetiradaCaixa && !declined)
+    else if (c.settings().ImprimirNotaRetiradaCaixa && !declined)
         printReceipt(c, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
     hub.setSetting(u"Documento"_s, QString());
     c.PnReceber->hide();

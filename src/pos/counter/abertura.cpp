@@ -41,7 +41,7 @@ void TBalcao::openItems(const QString& condition)
         return;
     hub_.OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal,
                            u"select * from itbalcao where "_s + condition + u" order by "_s
-                               + counterModule().config.OrdemProdutos,
+                               + settings_.OrdemProdutos,
                            true);
     refreshGrid();
 }
@@ -114,7 +114,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     }
 
     // 16. The tax column.
-    setColumn(u"SITTRIB"_s, modeCode == u"CAIXA"_s && fiscalPrinter && !m.options.SitTribVisivel, u"ST"_s);
+    setColumn(u"SITTRIB"_s, modeCode == u"CAIXA"_s && fiscalPrinter && !options_.SitTribVisivel, u"ST"_s);
     checkCompanyAndTill();
 
     // 19. The printer's serial when none is stored.
@@ -192,7 +192,7 @@ void TBalcao::readOpeningState(const QString& modeCode)
                                       u"select * from "_s + table + u" where jpeg<>'' and jpeg is not null limit 1"_s, false)
                && !q.isEmpty();
     };
-    CounterOptions& o = m.options;
+    CounterOptions& o = options_;
     auto local = [this](const char* key) { return hub_.HasLocalOption(QString::fromLatin1(key)); };
     o.caixaexpedicaofiscal = local("caixaexpedicaofiscal");
     o.caixaexigeconfirmacao = local("caixaexigeconfirmacao");
@@ -387,7 +387,6 @@ void TBalcao::showItemsOrNozzles(bool fuel)
 // 17. 18. The company the sales go to, and an offline till's number.
 void TBalcao::checkCompanyAndTill()
 {
-    CounterModule& m = counterModule();
     TCaixaDb& d = *caixaDb_;
     // 17. The company.
     hub_.OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
@@ -405,7 +404,7 @@ void TBalcao::checkCompanyAndTill()
     }
 
     // 18. An offline till needs its number.
-    if (m.config.caixaoff && NumCaixa->text().isEmpty())
+    if (settings_.caixaoff && NumCaixa->text().isEmpty())
         failOpening(nick(u", Você está utilizando o Rezoru ro Zoved com Opção de Carga de Arquivos pelo Servidor, portanto é necessário definir o Número do Caixa. "_s
                          + u"Entre na Configuracao para solucionar o problema."_s),
                     u"Configuração Incompleta"_s);
@@ -413,7 +412,7 @@ void TBalcao::checkCompanyAndTill()
 
 void TBalcao::applyRights()
 {
-    CounterRights& r = counterModule().rights;
+    CounterRights& r = rights_;
     const QString mode = counterModule().ModoAtendimento;
     const bool cashier = mode == u"CAIXA"_s;
     auto has = [this](const char* key) { return hub_.UserHasRight(QString::fromLatin1(key)); };
@@ -480,7 +479,7 @@ void TBalcao::MontaTela()
     // 1.
     fitColumns();
     // 2. The title of the ordering column in green.
-    const QString order = counterModule().config.OrdemProdutos;
+    const QString order = settings_.OrdemProdutos;
     for (int c = 0; c < gridModel_->columnCount(); ++c) {
         const QString key = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
         const bool marked = (order == u"codigo"_s && key == u"CODIGO"_s)

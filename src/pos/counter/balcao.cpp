@@ -172,6 +172,12 @@ int typedKeyCode(const QKeyEvent& key)
 
 TBalcao* Balcao() { return theCounter; }
 
+const CounterSettings& counterSettings()
+{
+    static const CounterSettings defaults;
+    return theCounter ? theCounter->settings() : defaults;
+}
+
 QDate serverDate(const shell::TFormDazivid& hub)
 {
     const QString text = hub.setting(u"DataDisplay"_s).trimmed();
@@ -841,9 +847,6 @@ QString TBalcao::serviceMode() const { return counterModule().ModoAtendimento; }
 QString TBalcao::customerName() const { return NomeCliente->text(); }
 QString TBalcao::sellerName() const { return NomeVendedor->text(); }
 QString TBalcao::priceChoice() const { return CbTipoPreco->currentText(); }
-const CounterSettings& TBalcao::settings() const { return counterModule().config; }
-const CounterOptions& TBalcao::options() const { return counterModule().options; }
-const CounterRights& TBalcao::rights() const { return counterModule().rights; }
 
 CounterFeature* TBalcao::feature(const QString& name) const
 {

@@ -46,9 +46,6 @@ struct CounterModule {
     bool FormasRestritas = false;
     QString DocumentoCapturado;
     double QuantidadeProximoItem = 1;
-    CounterSettings config;
-    CounterOptions options;
-    CounterRights rights;
     // The concentrator's code tables of the fuel forecourt (22 entries).
     QStringList concentratorCodes, concentratorCommands;
 };
@@ -83,6 +80,8 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
 class TBalcao;
 // The counter of the run, or null.
 TBalcao* Balcao();
+// The settings of the open counter; their defaults while none is open.
+const CounterSettings& counterSettings();
 // Creates the counter (or takes the open one) and opens it in the mode.
 void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
                  QWidget* parent);
@@ -217,9 +216,14 @@ public:
     QString sellerName() const override;
     QString priceChoice() const override;
     QDate workingDate() const override { return serverDate(hub_); }
-    const CounterSettings& settings() const override;
-    const CounterOptions& options() const override;
-    const CounterRights& rights() const override;
+    const CounterSettings& settings() const override { return settings_; }
+    const CounterOptions& options() const override { return options_; }
+    const CounterRights& rights() const override { return rights_; }
+    // The same, to be set: by the opening, by the counter's own choices
+    // (the price list of item entry, the paper) and by tests.
+    CounterSettings& settings() { return settings_; }
+    CounterOptions& options() { return options_; }
+    CounterRights& rights() { return rights_; }
     CounterFeature* feature(const QString& name) const override;
     // Hides the panels the features made.
     void hideFeaturePanels();
@@ -321,6 +325,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The settings of the last opening (AssimilaConfiguracao, applyRights).
+    CounterSettings settings_;
+    CounterOptions options_;
+    CounterRights rights_;
     // The screen, part by part; the entry column is returned for the body's row.
     void buildScreen();
     void buildHeader();

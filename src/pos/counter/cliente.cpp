@@ -22,12 +22,13 @@ namespace pos::internal {
 namespace {
 
 
-QString defaultCustomer()
+QString defaultCustomer(const TBalcao& counter)
 {
     const CounterModule& m = counterModule();
-    return m.ModoAtendimento == u"BALCAO"_s ? m.config.balcaocliente
-           : m.ModoAtendimento == u"CAIXA"_s ? m.config.caixacliente
-                                             : m.config.defaultCustomer;
+    const CounterSettings& c = counter.settings();
+    return m.ModoAtendimento == u"BALCAO"_s ? c.balcaocliente
+           : m.ModoAtendimento == u"CAIXA"_s ? c.caixacliente
+                                             : c.defaultCustomer;
 }
 
 // What the account window leaves for the sale when it takes a customer:
@@ -59,7 +60,7 @@ void chooseCustomer(TBalcao& counter)
     shell::TFormDazivid& hub = counter.hub();
     hub.setSetting(u"VidaCliente"_s, QString());
     const QStringList args = {counter.NomeCliente->text().trimmed(), hub.setting(u"EmpresaPadrao"_s),
-                              hub.setting(u"VendaContaCliente"_s), defaultCustomer(), u"Caixa"_s, u"NAO"_s};
+                              hub.setting(u"VendaContaCliente"_s), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
     if (shell::Screens::openIfPublished(hub, u"TVidaCliente.VidaMostrar"_s, args, &counter))
         return;
     QLineEdit chosen;
@@ -105,7 +106,7 @@ void VerClienteClick(TBalcao& counter)
 
     // 3.
     counter.IcmsVendaCliente = 0;
-    const CounterSettings& config = counterModule().config;
+    const CounterSettings& config = counter.settings();
     db::Query customer;
     if (hub.OpenQueryRetrying(customer, hub.ZivaraRede,
                               u"select preco,CGC,INSCRICAOESTADUAL,UF from cliente where Fantasia="_s
@@ -237,7 +238,7 @@ void CbTipoPrecoChange(TBalcao& counter)
     for (const char* column : byType[index])
         if (column)
             shown << QLatin1String(column);
-    counterModule().config.TipoPrecoEscolhido = index;
+    counter.settings().TipoPrecoEscolhido = index;
     focusEntry(counter);
 }
 

@@ -41,7 +41,7 @@ QString orderColumn(const QString& word, const QString& previous)
 void TBalcao::AssimilaConfiguracao()
 {
     CounterModule& m = counterModule();
-    CounterSettings& c = m.config;
+    CounterSettings& c = settings_;
     couponTables_.loaded = false;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.CodigosFiscais.clear();
@@ -184,7 +184,7 @@ void TBalcao::AssimilaConfiguracao()
     const QString mode = m.ModoAtendimento;
     c.ImprimeNota = mode == u"CAIXA"_s   ? !c.caixapapel.isEmpty()
                     : mode == u"BALCAO"_s ? c.BalcaoImprimeNota
-                                          : m.options.ExpedicaoImprimeNota;
+                                          : options_.ExpedicaoImprimeNota;
 
     // 4. The price list.
     CbTipoPreco->clear();
@@ -343,7 +343,7 @@ void TBalcao::AssimilaConfiguracao()
 
 void TBalcao::defaultCustomerAndSeller()
 {
-    CounterSettings& c = counterModule().config;
+    CounterSettings& c = settings_;
     const QString mode = counterModule().ModoAtendimento;
     TCaixaDb* d = caixaDb_.get();
     auto store = [&] {

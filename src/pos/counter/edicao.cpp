@@ -70,7 +70,7 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
                                               * (f("PRECOVENDA").asFloat() - f("VLDESCONTO").asFloat()
                                                  + f("VLACRESCIMO").asFloat()));
     };
-    const bool converter = counterModule().config.ConverterUnidade;
+    const bool converter = settings_.ConverterUnidade;
 
     if (field == u"QTDE"_s) {
         // 4.
@@ -158,7 +158,7 @@ void TBalcao::ItBalcaoDescontoAcrescimoSetText(const QString& fieldName, const Q
     if (value < 0)
         refuse(u", não são permitidos valores negativos !!!"_s);
     const QString field = fieldName.toUpper();
-    if ((field == u"DESCONTO"_s || field == u"VLDESCONTO"_s) && counterModule().config.PromocaoDesconto
+    if ((field == u"DESCONTO"_s || field == u"VLDESCONTO"_s) && settings_.PromocaoDesconto
         && hub_.HasLocalOption(u"promocaodesconto"_s)) {
         const QString kind = it.fieldByName(u"TipoPreco"_s).asString();
         if (kind == u"R"_s || kind == u"P"_s)
@@ -413,7 +413,7 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
                 DbCodigo->setText(pad + code);
             break;
         }
-    if (!found && !counterModule().config.SerieEmUso)
+    if (!found && !settings_.SerieEmUso)
         found = find(u"CODIGOFORNECEDOR"_s, code);
     auto field_ = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
     if (!found) {
@@ -494,7 +494,7 @@ void TBalcao::EstokClick()
     shell::ScreenRequest request{hub_, u"TListaProdutosCaixa"_s,
                                  {hub_.setting(u"EmpresaPadrao"_s), hub_.setting(u"NomeModulo"_s),
                                   u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
-                                  counterModule().config.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
+                                  settings_.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
                                  this};
     request.modeless = true;
     shell::Screens::open(request);

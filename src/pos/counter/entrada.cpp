@@ -166,7 +166,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
 {
     CounterModule& m = counterModule();
     // 1. Every key.
-    if (key == 10 && m.config.LeitorSerial.isEmpty())
+    if (key == 10 && settings_.LeitorSerial.isEmpty())
         return;
     QString empresaItem = hub_.setting(u"EmpresaPadrao"_s);
     if (!hub_.setting(u"EmpresaCaptura"_s).isEmpty()) {
@@ -229,7 +229,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
 bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 {
     CounterModule& m = counterModule();
-    const CounterSettings& c = m.config;
+    const CounterSettings& c = settings_;
     TCaixaDb& d = *caixaDb_;
     db::Query& est = d.dataset(u"Estoque"_s);
     const QString mode = TipoAtendimento->text();

@@ -115,7 +115,7 @@ void TBalcao::editCell(int row, const QString& fieldName, const QString& text)
         return;
     const QString field = fieldName.toUpper();
     const QString mode = TipoAtendimento->text();
-    const CounterRights& r = counterModule().rights;
+    const CounterRights& r = rights_;
     if (field == u"QTDE"_s) {
         if (mode == u"Expedição"_s || (mode == u"Balcão"_s && !r.BalcaoAlterarQtde))
             return;  // read-only
@@ -149,7 +149,7 @@ void TBalcao::ItBalcaoBeforePost()
 {
     TCaixaDb& d = *caixaDb_;
     db::Query& it = d.ItBalcao;
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = settings_;
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
     const QString code = f("Codigo").asString();
     const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
@@ -273,7 +273,7 @@ void TBalcao::ItBalcaoAfterPost()
     refreshGrid();
     if (row > 0)
         DbgVenda->selectRow(row - 1);
-    if (counterModule().options.mostrefotoproduto || counterModule().ExibeFiguras)
+    if (options_.mostrefotoproduto || counterModule().ExibeFiguras)
         MostraFigura();
 }
 
@@ -357,14 +357,14 @@ void TBalcao::AntesScroll()
 void TBalcao::DepoisScroll()
 {
     AntesScroll();
-    if (counterModule().options.mostrefotoproduto)
+    if (options_.mostrefotoproduto)
         MostraFigura();
 }
 
 void TBalcao::MostraFigura()
 {
     QPixmap picture(hub_.inProgramFolder(u"bmp/vertical.bmp"_s));
-    if (counterModule().options.mostrefotoproduto && caixaDb_ && caixaDb_->ItBalcao.isOpen()
+    if (options_.mostrefotoproduto && caixaDb_ && caixaDb_->ItBalcao.isOpen()
         && !caixaDb_->ItBalcao.isEmpty()) {
         const QString code = caixaDb_->ItBalcao.fieldByName(u"Codigo"_s).asString();
         db::Query q;

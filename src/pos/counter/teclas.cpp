@@ -372,7 +372,7 @@ void leaveCounter(TBalcao& counter, const QString& question)
         if (!rows) {
             askOrStay(counter, u", Deseja Sair deste Módulo ?"_s, ui::clYellow);
         } else if (mode == u"Caixa"_s) {
-            if (!counterModule().rights.CaixaAbortarVenda) {
+            if (!counter.rights().CaixaAbortarVenda) {
                 ui::ShowMessageBox(nick(counter, u", você não tem Direito a Sair do Caixa com Vendas Pendentes, "_s
                                                  u"Exclua os Itens individualmente ou Conclua a Venda."_s),
                                    u"Atenção"_s, u"OK"_s, 0, ui::clRed);
@@ -386,7 +386,7 @@ void leaveCounter(TBalcao& counter, const QString& question)
                       u"Se você optar por sair todos os itens desta Venda Serão Excluidos."
                       u" Deseja Sair deste Módulo ?"_s,
                       ui::clRed);
-            if (counterModule().config.SerieEmUso)
+            if (counter.settings().SerieEmUso)
                 giveSerialsBack(counter);
             // A refused cancellation keeps the coupon, and so the counter.
             if (hasFiscalPrinter(counter))

@@ -28,7 +28,7 @@ void TBalcao::LimparDados()
     if (!caixaDb_)
         return;
     TCaixaDb& d = *caixaDb_;
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = settings_;
     const QString title = TipoAtendimento->text();
     // The next coupon reads the workstation row, the tax table and the
     // sellers afresh, once, at its first item.

@@ -203,7 +203,7 @@ void CounterScale::Button1Click()
 {
     CounterModule& m = counterModule();
     m.QuantidadeProximoItem = shell::ParseFloatText(b_.PesoLiquido->text());
-    b_.DEntrada->setText(m.config.codigopesagemautomatico);
+    b_.DEntrada->setText(b_.settings().codigopesagemautomatico);
     int key = 13;
     b_.DEntradaKeyPress(b_.DEntrada, key);
 }

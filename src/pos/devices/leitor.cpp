@@ -40,7 +40,7 @@ CounterReader::CounterReader(TBalcao& counter) : QObject(&counter), b_(counter)
 
 void CounterReader::setUp()
 {
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = b_.settings();
     const QString model = c.LeitorSerial.trimmed();
     if (model.isEmpty()) {
         close();

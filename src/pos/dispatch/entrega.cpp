@@ -75,7 +75,7 @@ void BtImprimeClick(TBalcao& c)
     if (open) {
         ask(u", Ainda Existem Produtos a Serem Conferidos Deseja Imprimir mesmo Assim ?"_s);
         NotaExpedicao(c, u"Custódia"_s, number, true);
-    } else if (counterModule().options.ExpedicaoImprimeNota) {
+    } else if (c.options().ExpedicaoImprimeNota) {
         ask(u", Deseja Imprimir a Nota de Entrega de Produtos ?"_s);
         NotaExpedicao(c, u"Expedição"_s, number, true);
     } else {
@@ -103,7 +103,7 @@ void NotaExpedicao(TBalcao& c, const QString& kind, const QString& number, bool 
                                 grid.field(3).asFloat(), grid.field(4).asFloat()});
     }
     // The expedition's lines in print order.
-    const QString order = counterModule().config.OrdemImpressao;
+    const QString order = c.settings().OrdemImpressao;
     std::vector<Line> lines;
     auto readLines = [&] {
         lines.clear();
@@ -199,7 +199,7 @@ void NotaExpedicao(TBalcao& c, const QString& kind, const QString& number, bool 
                 st.exec(u);
         });
 
-    const QString paper = counterModule().config.expedicaopapel;
+    const QString paper = c.settings().expedicaopapel;
     if (print && paper == u"BOBINA 15 CM"_s) {
         const int decimals = hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt();
         auto amount = [](double v, int d) { return report::BandedReport::formatNumber(v, d); };

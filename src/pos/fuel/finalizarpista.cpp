@@ -68,7 +68,7 @@ SalePosting prepareForecourtPosting(TBalcao& b, const FinishingRun& run)
     PaymentPanel* p = PaymentPanel::of(b);
     s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
     const double net = b.SaleRunningTotal - b.ExchangeRunningTotal;
-    if (!s.detalhado && net > 0 && counterModule().config.LancarAutomatico)
+    if (!s.detalhado && net > 0 && b.settings().LancarAutomatico)
         LancarRecPag(b, s);
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001;
     if (s.lancarCaixa)

@@ -88,7 +88,7 @@ void chooseProduct(TBalcao& counter)
     shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s,
                                  {hub.setting(u"EmpresaPadrao"_s), hub.setting(u"NomeModulo"_s),
                                   u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
-                                  counterModule().config.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
+                                  counter.settings().PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
                                  &counter};
     shell::Screens::open(request);
     const QString code = hub.setting(u"Produto"_s);

@@ -287,7 +287,7 @@ void ExcluirClick(TBalcao& counter)
     const int recno = it.fieldByName(u"Recno"_s).asInteger();
     const QString tipo = f("TIPO"), printed = f("IMPRIMIU");
     // 3. Without the right of the mode a supervisor releases the deletion.
-    if (!counterModule().rights.ExcluirItem) {
+    if (!counter.rights().ExcluirItem) {
         const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
         const QString text = u"Exclusão de Ítem no "_s + mode + u" Produto:["_s + f("CODIGO") + u"] ["_s + f("DESCRICAO")
                              + u"] ["_s + shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), decimals);
@@ -355,7 +355,7 @@ void ExcluirClick(TBalcao& counter)
                                    : mode == u"Caixa"_s ? u"  Caixa Livre"_s
                                                         : u"  Expedição Livre"_s);
         fiscal::MostraTorreSeLigada(counter.hub(), counter.PnProduto->text());
-        if (counterModule().config.caixavendedor.trimmed().isEmpty()) {
+        if (counter.settings().caixavendedor.trimmed().isEmpty()) {
             counter.NomeVendedor->clear();
             db::Query& cf = data->CfBalcao;
             if (cf.isOpen() && !cf.isEmpty()) {

@@ -227,7 +227,7 @@ void applyPromotionPrices(TBalcao& b, bool toPromotion)
             sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
         hub.ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
     }
-    hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + counterModule().config.OrdemProdutos,
+    hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
                           true);
     b.SomaTotal();
     b.refreshGrid();

@@ -83,7 +83,7 @@ void PermiteForma(TBalcao& b, const QString& forma)
         if (k.column == u"N"_s && hasLines(k.condition))
             refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
                    + hub.setting(k.priceName) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
-    if (!counterModule().config.PagamentoPrecoPercentual)
+    if (!b.settings().PagamentoPrecoPercentual)
         return;
     if (!hasLines(u"FormaPagamento="_s + db::quote(forma)))
         refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
@@ -152,7 +152,7 @@ void LiberaCredito(TBalcao& b, QComboBox* combo, const QString& forma, double am
         if (first == serverDate(hub) && count <= 1)
             return;
     }
-    const double tolerance = counterModule().config.PerLiberacaoLimiteCredito;
+    const double tolerance = b.settings().PerLiberacaoLimiteCredito;
     const QString nickname = hub.setting(u"ApelidoUsuario"_s);
     auto focusCombo = [combo] {
         if (combo)

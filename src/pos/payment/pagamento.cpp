@@ -576,7 +576,7 @@ void hideDayFields(PaymentPanel& p)
 bool dayFieldsApply(TBalcao& b)
 {
     const QString forma = b.Forma2->currentText();
-    return !forma.isEmpty() && counterModule().config.FormaPagamentoDias.contains(forma)
+    return !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
            && blockValue(b, u"Pagamento2"_s) > 0;
 }
 
@@ -758,7 +758,7 @@ void ComoPagarProdutos(TBalcao& b)
             b.SomaTotal();
             hub.OpenQueryRetrying(items, hub.ZivaraLocal,
                                   u"select * from itbalcao where Tipo='C' order by "_s
-                                      + counterModule().config.OrdemProdutos,
+                                      + b.settings().OrdemProdutos,
                                   true);
             b.refreshGrid();
             b.ExecutarPagamentoNormal->click();

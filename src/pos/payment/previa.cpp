@@ -607,7 +607,7 @@ void PreviaForma2Exit(TBalcao& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const QString forma = b.PreviaForma2->currentText();
-    dayFields(*p, !forma.isEmpty() && counterModule().config.FormaPagamentoDias.contains(forma)
+    dayFields(*p, !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
                       && blockValue(b, u"Pagamento2"_s) > 0);
 }
 
@@ -713,7 +713,7 @@ void SigaPreviaClick(TBalcao& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
-    const CounterSettings& config = counterModule().config;
+    const CounterSettings& config = b.settings();
     const QDate today = serverDate(hub);
     storeAll(b);
     const QString formas[4] = {p->PreviaForma1->text(), b.PreviaForma2->currentText(), b.PreviaForma3->currentText(),

@@ -45,7 +45,7 @@ void TrocoOkClick(TBalcao& b)
     fiscal::MostraTorreSeLigada(hub, u" Caixa Livre"_s);
     // The change row is the posting's (with the sale's other cash rows);
     // here the slip is printed and the counter goes back to item entry.
-    if (counterModule().options.caixaimprimetroco) {
+    if (b.options().caixaimprimetroco) {
         const QByteArray slip = changeSlip(hub.setting(u"NomeEmpresa"_s), hub.setting(u"DataDisplay"_s),
                                            hub.setting(u"GlobalMoeda"_s), p->troco);
         if (p->printSlip) {

@@ -130,7 +130,7 @@ void Checks::paymentSums()
 void Checks::usualForm()
 {
     const QString usual = hub.setting(u"FormaPagamentoCliente"_s);
-    if (!counterModule().config.FormaPagamentoObrigatorio || usual.isEmpty())
+    if (!b.settings().FormaPagamentoObrigatorio || usual.isEmpty())
         return;
     bool broken = block.used(1) && usual != u"DINHEIRO"_s;
     for (int slot = 2; slot <= 4 && !broken; ++slot)
@@ -148,7 +148,7 @@ void Checks::usualForm()
 // companies.
 bool Checks::personRelease()
 {
-    const QString restricted = counterModule().config.FormaPagamentoPessoaFisica;
+    const QString restricted = b.settings().FormaPagamentoPessoaFisica;
     const PaymentReleaseFlags& flags = paymentReleaseFlags();
     if (restricted.isEmpty() || flags.PagamentoPessoaFisicaLiberado || !flags.ClientePessoaFisica)
         return false;
@@ -210,8 +210,8 @@ void Checks::slotCodes()
         PermiteForma(b, form);
         if (form.trimmed().isEmpty())
             refuse(u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
-        if (!fuel && counterModule().config.PagamentoDesconto
-            && counterModule().config.FormasComDias.contains(u"("_s + form + u")"_s)
+        if (!fuel && b.settings().PagamentoDesconto
+            && b.settings().FormasComDias.contains(u"("_s + form + u")"_s)
             && (b.DescontoEspecialCaixa->text() == u"&Acrescimo"_s || hasLine(u"TipoPreco='P'"_s)))
             refuse(u", Não é possível efetivar Pagamento com Preços de Promoção Para Formas de Pagamento Pré-Datada que "
                    u"não seja Cartão de Crédito !!!"_s,
@@ -229,7 +229,7 @@ void Checks::run_()
 {
     model = hub.setting(u"ImpressoraFiscal"_s);
     fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = b.settings();
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalState* state = session ? &session->state : nullptr;
     // Every attempt starts from the workstation's own coupon lines, so that

@@ -122,12 +122,12 @@ bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& mod
 void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const QString forms = counterModule().config.FormaPagamentoComprovante;
+    const QString forms = counter.settings().FormaPagamentoComprovante;
     if (forms.isEmpty())
         return;
     const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
     const double available = shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s));
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? counterModule().config.caixapapel
+    const QString model = hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? counter.settings().caixapapel
                                                                        : hub.setting(u"ImpressoraFiscal"_s);
     db::Query q;
     if (!hub.OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
@@ -169,20 +169,20 @@ void NotaVenda(TBalcao& counter, FinishingRun&)
 {
     shell::TFormDazivid& hub = counter.hub();
     const CounterModule& m = counterModule();
-    const bool prints = m.ModoAtendimento == u"EXPEDICAO"_s ? m.options.ExpedicaoImprimeNota : m.config.BalcaoImprimeNota;
+    const bool prints = m.ModoAtendimento == u"EXPEDICAO"_s ? counter.options().ExpedicaoImprimeNota : counter.settings().BalcaoImprimeNota;
     if (!prints || !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
         return;
-    if (m.config.PerguntaImprimeSimples
-        && ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Imprimir "_s + m.config.caixapapel + u" ?"_s,
+    if (counter.settings().PerguntaImprimeSimples
+        && ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Imprimir "_s + counter.settings().caixapapel + u" ?"_s,
                               u"Responda-me"_s, u"?"_s)
                != u"SIM"_s)
         return;
-    NotaVenda(counter, m.config.caixapapel, receiptTitle(counter), u"venda"_s, u"vendadet"_s);
+    NotaVenda(counter, counter.settings().caixapapel, receiptTitle(counter), u"venda"_s, u"vendadet"_s);
 }
 
 void ImpDelivery(TBalcao& counter, FinishingRun& run)
 {
-    if (!counterModule().config.ImprimirDelivery)
+    if (!counter.settings().ImprimirDelivery)
         return;
     shell::TFormDazivid& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);

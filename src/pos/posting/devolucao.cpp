@@ -24,7 +24,7 @@ QJsonArray returnedLines(shell::TFormDazivid& hub)
     QJsonArray lines;
     db::Query q(&hub.ZivaraLocal);
     if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                               u"select * from itbalcao where Tipo='D' order by "_s + counterModule().config.OrdemProdutos,
+                               u"select * from itbalcao where Tipo='D' order by "_s + counterSettings().OrdemProdutos,
                                false))
         throw db::Error("itbalcao: the returned lines cannot be read");
     for (q.first(); !q.eof(); q.next()) {

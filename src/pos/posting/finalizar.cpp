@@ -79,7 +79,6 @@ bool pagamentoDetalhado(TBalcao& b, const SalePosting& s)
 void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
 {
     shell::TFormDazivid& hub = b.hub();
-    const CounterModule& m = counterModule();
     hub.setSetting(u"LastBuy"_s, s.numero);
     // The workstation's last sale is a sale: a paid service order is not one
     // (the reprint looks for it among the sales).
@@ -97,10 +96,10 @@ void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
             b.LimparDados();
         db::crashPoint("venda.confirmed");
         NotaVenda(b, *run);
-        if (hub.HasLocalOption(u"ImprimirDelivery"_s) || m.config.ImprimirDelivery)
+        if (hub.HasLocalOption(u"ImprimirDelivery"_s) || b.settings().ImprimirDelivery)
             ImpDelivery(b, *run);
         ComprovanteImpressao(b, *run);
-        if (m.options.caixaexpedicaofiscal)
+        if (b.options().caixaexpedicaofiscal)
             ImpressaoNaoFiscalExpedicao(b, *run);
     }
     b.LimparDados();
@@ -241,7 +240,7 @@ void ExecutarPagamentoSenha(TBalcao& b)
             p.ApelidoExclusao->setFocus();
         return;
     }
-    const QString senha = counterModule().config.FormaPagamentoSenha;
+    const QString senha = b.settings().FormaPagamentoSenha;
     PaymentPanel* p = PaymentPanel::of(b);
     bool release = false;
     if (!senha.isEmpty() && p)

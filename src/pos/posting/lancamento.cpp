@@ -222,7 +222,6 @@ SalePosting salePostingFromJson(const QJsonObject& o)
 void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
-    const CounterModule& m = counterModule();
     b.SomaTotal();
     db::Query& cf = b.CaixaDb()->CfBalcao;
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
@@ -276,7 +275,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     PaymentPanel* p = PaymentPanel::of(b);
     const QString envelope = p ? p->ObservaBalcao->text().trimmed() : QString();
     QString observacao;
-    if (m.config.caixanumeroenvelopeobriga && !envelope.isEmpty()) {
+    if (b.settings().caixanumeroenvelopeobriga && !envelope.isEmpty()) {
         observacao = (identificacao.isEmpty() ? QString() : u"["_s + identificacao + u"]"_s) + u"  Envelope ("_s
             + envelope + u")"_s;
         if (shell::ParseFloatText(envelope) > 0)
@@ -414,7 +413,7 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
     const QDate day = serverDate(hub);
 
     db::Query it(&hub.ZivaraLocal);
-    if (!it.open(u"select * from itbalcao order by "_s + orderColumn(counterModule().config.OrdemProdutos)))
+    if (!it.open(u"select * from itbalcao order by "_s + orderColumn(b.settings().OrdemProdutos)))
         throw db::Error("itbalcao: the sale's lines cannot be read");
     // The serials typed for the lines, read once: (code, line) -> serials in
     // serial order.
@@ -505,7 +504,7 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
 void LancarRecPag(TBalcao& b, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
-    const bool allRows = counterModule().config.EnviarPagamentosAvista;
+    const bool allRows = b.settings().EnviarPagamentosAvista;
     const QString cardAccount = hub.setting(u"CartaoPrincipal"_s).trimmed();
     const QString operador = s.operador + (s.tillNumber.isEmpty() ? QString() : u"("_s + s.tillNumber + u")"_s);
     const QJsonValue day = dateValue(serverDate(hub));
@@ -576,7 +575,6 @@ CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString&
 SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
 {
     shell::TFormDazivid& hub = b.hub();
-    const CounterModule& m = counterModule();
     SalePosting s;
     LancarVenda(b, run, s);
     LancarDetalhe(b, s);
@@ -586,15 +584,15 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
     if (!s.detalhado && net > 0) {
         bool exception = false;
-        const QString excecao = m.config.PagamentoExcessao;
+        const QString excecao = b.settings().PagamentoExcessao;
         for (int slot = 2; slot <= 4 && p; ++slot)
             if (!excecao.isEmpty() && p->formaCombo(slot)->currentText() == excecao
                 && shell::ParseFloatText(p->valor(slot)->text()) > 0.001)
                 exception = true;
-        if (m.config.LancarAutomatico || exception)
+        if (b.settings().LancarAutomatico || exception)
             LancarRecPag(b, s);
     }
-    s.materiaPrima = m.options.caixabaixamateriaprima;
+    s.materiaPrima = b.options().caixabaixamateriaprima;
     if (s.materiaPrima)
         s.numerosMateriaPrima = data::moduleOf(hub).NumerosMateriaPrima(rawMaterialLines(s));
 

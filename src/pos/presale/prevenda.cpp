@@ -110,7 +110,7 @@ void nextSale(TBalcao& b)
     if (mode.startsWith(u'B') || mode.startsWith(u'C'))
         hub.OpenQueryRetrying(b.CaixaDb()->ItBalcao, hub.ZivaraLocal,
                               u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
-                                  + counterModule().config.OrdemProdutos,
+                                  + b.settings().OrdemProdutos,
                               true);
     b.refreshGrid();
     focusEntry(b);
@@ -137,7 +137,7 @@ void BtOrcamentoClick(TBalcao& b, bool fromPreview)
     shell::TFormDazivid& hub = b.hub();
     PaymentPanel* pay = PaymentPanel::of(b);
     PreviewPanel* preview = PreviewPanel::of(b);
-    const CounterSettings& config = counterModule().config;
+    const CounterSettings& config = b.settings();
     db::Query& cf = b.CaixaDb()->CfBalcao;
     // 1. 2.
     if (pay)
@@ -286,7 +286,7 @@ void EnviarCaixaClick(TBalcao& b)
         return;
     shell::TFormDazivid& hub = b.hub();
     PreviewPanel* p = PreviewPanel::of(b);
-    const CounterSettings& config = counterModule().config;
+    const CounterSettings& config = b.settings();
     db::Query& cf = b.CaixaDb()->CfBalcao;
     if (cf.isOpen() && !cf.isEmpty()) {
         cf.edit();

@@ -146,7 +146,7 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     }
     hub.OpenQueryRetrying(d.ItBalcao, hub.ZivaraLocal,
                           u"select * from itbalcao where Tipo='C' or Tipo='D' order by "_s
-                              + counterModule().config.OrdemProdutos,
+                              + b.settings().OrdemProdutos,
                           true);
     b.refreshGrid();
     return true;

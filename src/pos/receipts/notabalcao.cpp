@@ -52,7 +52,7 @@ std::vector<ReceiptAction> noteActions(const QString& paperType)
 void NotaBalcao(TBalcao& counter, const QString& number)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const QString paperType = counterModule().config.balcaopapel;
+    const QString paperType = counter.settings().balcaopapel;
     counter.setCursor(Qt::WaitCursor);
     struct CursorBack {
         TBalcao& counter;

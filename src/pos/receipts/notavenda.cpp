@@ -76,7 +76,7 @@ std::vector<ReceiptAction> receiptActions(const QString& paperType, const QStrin
 
 QString receiptTitle(const TBalcao& counter)
 {
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = counter.settings();
     const QString mode = counter.TipoAtendimento->text();
     if (mode == u"Balcão"_s)
         return c.titulobalcao;
@@ -136,7 +136,6 @@ void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title,
                const QString& detailTable)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const CounterModule& m = counterModule();
     counter.setCursor(Qt::WaitCursor);
     // The cursor comes back however the printing ends (a refused invoice
     // ends it quietly).
@@ -156,7 +155,7 @@ void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title,
     case PageForm::None: break;
     }
 
-    const std::vector<ReceiptAction> actions = receiptActions(paperType, m.config.balcaopapel, d.modeTitle, title);
+    const std::vector<ReceiptAction> actions = receiptActions(paperType, counter.settings().balcaopapel, d.modeTitle, title);
     // What only some layouts print is read once for all their copies.
     for (const ReceiptAction& action : actions) {
         if (action.routine == ReceiptRoutine::Bobina10cm || action.marker.endsWith(u"Localização"_s)
@@ -171,7 +170,7 @@ void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title,
         }
     }
     RawReceiptPrinter printer(hub);
-    const int copies = std::max(1, m.config.caixaviasvenda);
+    const int copies = std::max(1, counter.settings().caixaviasvenda);
     for (const ReceiptAction& action : actions) {
         if (action.routine == ReceiptRoutine::NotaFiscal) {
             notaFiscalOfSale(counter, d.numero);

@@ -93,7 +93,7 @@ void build(TBalcao& counter)
     box->addLayout(buttons);
     TBalcao* c = &counter;
     QObject::connect(save, &QPushButton::clicked, c, ui::guarded([c] {
-                         CounterSettings& config = counterModule().config;
+                         CounterSettings& config = c->settings();
                          config.caixapapel = paperCombo(*c, u"CbPapelCaixa"_s)->currentText();
                          config.balcaopapel = paperCombo(*c, u"CbPapelBalcao"_s)->currentText();
                          leave(*c);
@@ -108,7 +108,7 @@ void BtCaixaPapeImpressaoClick(TBalcao& counter)
     if (!paperCombo(counter, u"CbPapelCaixa"_s))
         build(counter);
     counter.PnUtil->hide();
-    const CounterSettings& config = counterModule().config;
+    const CounterSettings& config = counter.settings();
     QComboBox* cashier = paperCombo(counter, u"CbPapelCaixa"_s);
     QComboBox* desk = paperCombo(counter, u"CbPapelBalcao"_s);
     cashier->setCurrentIndex(cashier->findText(config.caixapapel.trimmed()));

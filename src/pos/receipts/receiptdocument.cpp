@@ -71,9 +71,9 @@ std::vector<ReceiptLedgerRow> readLedger(db::Query& q)
 
 // The detail order: one of the columns the workstation may name, else the
 // order of entry.
-QString itemOrder()
+QString itemOrder(const TBalcao& counter)
 {
-    const QString order = counterModule().config.OrdemImpressao.toLower();
+    const QString order = counter.settings().OrdemImpressao.toLower();
     static const QStringList known{u"recno"_s, u"codigo"_s, u"descricao"_s, u"codigofornecedor"_s};
     return known.contains(order) ? order : u"recno"_s;
 }
@@ -108,7 +108,7 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
     if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
                               u"select * from "_s + detail
                                   + (d.headerTable == u"transito"_s ? u" where Numero="_s + db::quote(wanted) : where)
-                                  + u" order by "_s + itemOrder(),
+                                  + u" order by "_s + itemOrder(counter),
                               false))
         for (lines.first(); !lines.eof(); lines.next())
             d.items.push_back(readItem(lines));
@@ -143,7 +143,7 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
             d.saleInProgress.push_back(readItem(inProgress));
     d.totalDisplay = counter.TotalDisplay->text();
     d.numeroDocumentoImpresso = hub.setting(u"NumeroDocumentoImpresso"_s);
-    d.assinaturaCliente = counterModule().options.imprimeassinaturaclientecaixa;
+    d.assinaturaCliente = counter.options().imprimeassinaturaclientecaixa;
     d.formas = {counter.Forma2->currentText(), counter.Forma3->currentText(), counter.Forma4->currentText()};
 
     d.modeTitle = counter.TipoAtendimento->text();
@@ -164,9 +164,9 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
     d.data = hub.setting(u"DataDisplay"_s);
     d.dataHora = hub.setting(u"DataHoraDisplay"_s);
     d.vendaMemo = hub.setting(u"VendaMemo"_s);
-    d.obsOrcamento = counterModule().config.ObsOrcamento;
-    d.imprimeDadosCliente = counterModule().config.ImprimeDadosClienteMI;
-    d.formasComprovante = counterModule().config.FormaPagamentoComprovante;
+    d.obsOrcamento = counter.settings().ObsOrcamento;
+    d.imprimeDadosCliente = counter.settings().ImprimeDadosClienteMI;
+    d.formasComprovante = counter.settings().FormaPagamentoComprovante;
     return d;
 }
 

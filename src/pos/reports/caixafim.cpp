@@ -598,7 +598,7 @@ void SangriaTelaClick(TBalcao& c, QWidget* sender)
     if (sender != c.Sangria)
         SangriaTelaFiscal(c);
     // A user without the right gets today's report of this till only.
-    if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !counterModule().rights.RelatorioCaixaTela) {
+    if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !c.rights().RelatorioCaixaTela) {
         if (!hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
                                        u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
                                            + c.NumCaixa->text().trimmed() + u"]"_s,

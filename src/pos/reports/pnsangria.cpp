@@ -289,7 +289,7 @@ TillReportOptions reportOptions(TBalcao& c)
 void SangriaAcessoClick(TBalcao& c)
 {
     shell::TFormDazivid& hub = c.hub();
-    if (!counterModule().rights.RelatorioCaixaTela
+    if (!c.rights().RelatorioCaixaTela
         && !hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
                                       u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s
                                           + c.NumCaixa->text().trimmed() + u"]"_s,

@@ -365,13 +365,13 @@ void SigaReImprimirClick(TBalcao& counter)
                                 + u"Cliente [ "_s + field(sale, "Cliente") + u" ]"_s))
         ui::quietAbort();
     hub.setSetting(u"LastBuy"_s, full);
-    if (!counterModule().rights.CaixaLiberaReimpressao
+    if (!counter.rights().CaixaLiberaReimpressao
         && !hub.AuthorizeBySupervisor(u"Liberar Reimpressão"_s, u"CaixaLiberaReimpressao"_s,
                                       u"Liberação de Reimpressão venda ["_s + full + u"]"_s, false, ui::clRed, 0))
         ui::quietAbort();
-    NotaVenda(counter, counterModule().config.caixapapel, receiptTitle(counter), u"Venda"_s, u"VendaDet"_s);
+    NotaVenda(counter, counter.settings().caixapapel, receiptTitle(counter), u"Venda"_s, u"VendaDet"_s);
     hub.WriteAuditLog(u"Reimpressão"_s, u"Reimpressão de Venda ["_s + full + u"]"_s);
-    const CounterSettings& c = counterModule().config;
+    const CounterSettings& c = counter.settings();
     counter.NomeCliente->setText(u" "_s + (counterModule().ModoAtendimento == u"CAIXA"_s ? c.caixacliente : c.balcaocliente));
     SaidaClick(counter);
 }
