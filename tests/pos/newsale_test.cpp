@@ -40,9 +40,6 @@ TEST_F(NewSale, EverySaleTakesTheDefaultCustomersStateRateWithoutAFailingStateme
         SCOPED_TRACE(c.customer);
         exec(QStringLiteral("update configgrl set caixacliente=") + db::quote(QLatin1String(c.customer)));
         exec(QStringLiteral("delete from venda"));
-        // The opening starts its first sale before it reads the workstation
-        // row: the counter it opens holds the default customer already.
-        (new TBalcao(h()))->settings().caixacliente = QLatin1String(c.customer);
         TBalcao* b = start();
         ASSERT_NE(b, nullptr);
         // Two sales: the start's and the one after the first is paid.

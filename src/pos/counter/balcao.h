@@ -356,6 +356,9 @@ private:
     void openItems(const QString& condition);
     void applyRights();
     void defaultCustomerAndSeller();
+    // The ICMS rate of the state of `customer` when he is registered for the
+    // tax, else 0, into IcmsVendaCliente.
+    void takeCustomerStateRate(const QString& customer);
     QString nick(const QString& text) const;
     bool hasFiscalPrinter() const;
     bool cashierMode() const;

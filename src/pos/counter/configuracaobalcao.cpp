@@ -376,6 +376,9 @@ void TBalcao::defaultCustomerAndSeller()
     if (NomeVendedor->text().trimmed().isEmpty())
         NomeVendedor->setText(u" "_s + (c.CaixaOperadorVendedor ? hub_.setting(u"ApelidoUsuario"_s) : seller));
     store();
+    // The sale the opening started before the defaults were known takes the
+    // default customer's state rate now.
+    takeCustomerStateRate(NomeCliente->text());
 }
 
 } // namespace pos::internal

@@ -117,17 +117,7 @@ void TBalcao::LimparDados()
     }
 
     // 9. The ICMS rate of a default customer registered for the tax.
-    IcmsVendaCliente = 0;
-    if (!customer.trimmed().isEmpty()) {
-        db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select e.ICMSVENDA from cliente c join estado e on e.Codigo=c.UF where c.Fantasia="_s
-                                       + db::quote(customer.trimmed())
-                                       + u" and c.CGC<>'' and c.InscricaoEstadual<>'' limit 1"_s,
-                                   false)
-            && !q.isEmpty())
-            IcmsVendaCliente = q.field(0).asFloat();
-    }
+    takeCustomerStateRate(customer);
 
     // 10. The items again, in the configured order.
     if (!itemCondition_.isEmpty())
@@ -216,6 +206,20 @@ void TBalcao::CancelaCupomAbertoClick()
     const QString module = hub_.setting(u"SistemaAtivo"_s);
     if (module == u"Rezoru ro Zoved"_s || module == u"Petrax"_s)
         LimparDados();
+}
+
+void TBalcao::takeCustomerStateRate(const QString& customer)
+{
+    IcmsVendaCliente = 0;
+    if (customer.trimmed().isEmpty())
+        return;
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                               u"select e.ICMSVENDA from cliente c join estado e on e.Codigo=c.UF where c.Fantasia="_s
+                                   + db::quote(customer.trimmed()) + u" and c.CGC<>'' and c.InscricaoEstadual<>'' limit 1"_s,
+                               false)
+        && !q.isEmpty())
+        IcmsVendaCliente = q.field(0).asFloat();
 }
 
 } // namespace pos::internal
