@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QScreen>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,8 +138,12 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     FormShow();
-    if (!isVisible())
+    if (!isVisible()) {
+        // The whole display even where no window manager maximises it.
+        if (QScreen* display = screen())
+            setGeometry(display->availableGeometry());
         showMaximized();
+    }
     FormActivate();
     // 23.
     if (fuel)
