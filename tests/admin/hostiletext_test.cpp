@@ -1,7 +1,8 @@
 // The hostile texts typed into every text field of every page of the
 // configuration screen and saved: each column holds what its field showed
 // (no "?" for a refused character, no silent cut), and what was refused or
-// cut was said.
+// cut was said. The texts are dealt round-robin into parts, each a test of
+// its own, so that a parallel run spreads them over the cores.
 #include "configscreen.h"
 #include "hostiletexts.h"
 #include "platform/db/storedtext.h"
@@ -55,12 +56,20 @@ protected:
     }
 };
 
+// The number of parts the texts are dealt into.
+constexpr int kParts = 3;
+
+class ConfigHostileTyping : public ConfigHostileText, public ::testing::WithParamInterface<int> {};
+
 } // namespace
 
-TEST_F(ConfigHostileText, EveryTextFieldStoresWhatItShowsAndSaysWhatItRefusedOrCut)
+TEST_P(ConfigHostileTyping, EveryTextFieldStoresWhatItShowsAndSaysWhatItRefusedOrCut)
 {
     int fieldsStored = 0;
+    int index = -1;
     for (const HostileText& t : hostileTexts()) {
+        if (++index % kParts != GetParam())
+            continue;
         SCOPED_TRACE(t.name);
         open();
         ui::MessageBoxScript::clear();
@@ -105,8 +114,11 @@ TEST_F(ConfigHostileText, EveryTextFieldStoresWhatItShowsAndSaysWhatItRefusedOrC
         }
         screen_->close();
     }
-    EXPECT_GT(fieldsStored, 100);
+    // Over all the parts, more than a hundred fields were stored and checked.
+    EXPECT_GT(fieldsStored, 100 / kParts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConfigHostileTyping, ::testing::Range(0, kParts));
 
 // Two edits that must name a row of another table, both holding a name that
 // is not there: leaving one sends the focus back to it, which makes the other

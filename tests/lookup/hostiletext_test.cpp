@@ -1,7 +1,9 @@
 // The hostile texts typed into every text column of a new row of every
 // dataset of the lookup-table screen, then saved: each column holds what the
 // screen showed (no "?" for a refused character, no silent cut), refused
-// or cut parts were said, and a row the save refused says why.
+// or cut parts were said, and a row the save refused says why. The datasets
+// are dealt round-robin into parts, each its own test, so that a parallel
+// run spreads them over the cores; together the parts cover every dataset.
 #include "screen_fixture.h"
 #include "hostiletexts.h"
 #include "platform/db/storedtext.h"
@@ -12,7 +14,11 @@ using namespace testing_support;
 
 namespace {
 
-class LookupHostileText : public LookupScreenTest {
+// The number of parts the datasets are dealt into (each part takes every
+// kParts-th dataset of the list).
+constexpr int kParts = 6;
+
+class LookupHostileText : public LookupScreenTest, public ::testing::WithParamInterface<int> {
 protected:
 
     // The text columns of the grid a user can type into.
@@ -63,16 +69,21 @@ protected:
 
 } // namespace
 
-TEST_F(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut)
+TEST_P(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut)
 {
     h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
     h().ListaDireitos << QStringLiteral("tabelassetorver");
     int rowsSaved = 0;
+    int index = -1;
     for (const auto& def : lookup::internal::entryDefs()) {
         if (def.flags & (lookup::internal::ef::ReadOnlyHistory | lookup::internal::ef::OneMinute))
             continue;
+        // The rights the datasets before it offer are held as in a run of
+        // them all.
         for (const char* offer : def.offers)
             h().ListaDireitos << QString::fromUtf8(offer);
+        if (++index % kParts != GetParam())
+            continue;
         const QString entry = QString::fromUtf8(def.entry);
         ui::runGuarded([&] { shell::Screens::open(h(), QStringLiteral("TTabelasAdmin.") + entry); });
         TTabelasAdmin* screen = TTabelasAdmin::openScreen();
@@ -129,5 +140,8 @@ TEST_F(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_GT(rowsSaved, 100);
+    // Over all the parts, more than a hundred rows were stored and checked.
+    EXPECT_GT(rowsSaved, 100 / kParts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Datasets, LookupHostileText, ::testing::Range(0, kParts));

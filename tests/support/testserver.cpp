@@ -25,12 +25,17 @@ QStringList fastServerArguments()
 {
     return {QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--innodb-log-file-size=16M"),
             QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--innodb-doublewrite=0"),
-            QStringLiteral("--performance-schema=OFF"), QStringLiteral("--skip-log-bin"), QStringLiteral("--debug-no-sync"),
+            QStringLiteral("--performance-schema=OFF"), QStringLiteral("--skip-log-bin"),
             QStringLiteral("--bind-address=127.0.0.1"),
             // A throw-away server needs no durable writes: the tables the
             // tests make and drop cost no disk flushes.
             QStringLiteral("--debug-no-sync"), QStringLiteral("--skip-innodb-buffer-pool-dump-at-shutdown"),
-            QStringLiteral("--skip-innodb-buffer-pool-load-at-startup")};
+            QStringLiteral("--skip-innodb-buffer-pool-load-at-startup"),
+            // The tables live in the one shared tablespace: creating and
+            // dropping a table (the suites make hundreds, and drop their
+            // databases at the end) makes and removes no file of its own,
+            // which takes the server about a third of a schema-heavy suite.
+            QStringLiteral("--innodb-file-per-table=0")};
 }
 
 bool seedDataFolder(const db::LocalServer& server)
