@@ -7,6 +7,7 @@
 #include "pos/devices/balanca.h"
 #include "pos/devices/leitor.h"
 #include "pos/items/seriebalcao.h"
+#include "counterwidgets.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -121,25 +122,25 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     scale(QStringLiteral("C&F P15"), 3);
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(b->PnPeso->isVisible());
-    EXPECT_TRUE(b->TempoBalanca->isActive());
+    EXPECT_TRUE(w<QFrame>(*b, "PnPeso")->isVisible());
+    EXPECT_TRUE(w<QTimer>(*b, "TempoBalanca")->isActive());
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
 
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->PesoLiquido->text() == QStringLiteral("1,234"); }, 2000))
-        << qPrintable(b->PesoLiquido->text());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("1,234"); }, 2000))
+        << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
     b->grab().save(screenshotPath(QStringLiteral("balcao_balanca.png")));
     tick(b);
     tick(b);
     EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
-    EXPECT_EQ(b->PesoLiquido->text(), QStringLiteral("0,000"));
+    EXPECT_EQ(w<QLabel>(*b, "PesoLiquido")->text(), QStringLiteral("0,000"));
 
     // A weight that is not at rest changes nothing; an empty net shows the gross.
     ASSERT_TRUE(line.command(QStringLiteral("moving")));
     ASSERT_TRUE(line.command(QStringLiteral("weight 2")));
     line.send("N0 000.800B T000.000L\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->PesoLiquido->text() == QStringLiteral("0,800"); }, 2000))
-        << qPrintable(b->PesoLiquido->text());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("0,800"); }, 2000))
+        << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
 }
 
 TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
@@ -158,7 +159,7 @@ TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
     for (int i = 0; i < 3; ++i)
         tick(b);
     EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
-    EXPECT_EQ(b->PesoLiquido->text(), QStringLiteral("1,234"));
+    EXPECT_EQ(w<QLabel>(*b, "PesoLiquido")->text(), QStringLiteral("1,234"));
 
     ASSERT_TRUE(line.command(QStringLiteral("weight 0")));
     tick(b);
@@ -170,7 +171,7 @@ TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
     // A scale that does not answer is a read error, shown on the label.
     ASSERT_TRUE(line.command(QStringLiteral("silent")));
     tick(b);
-    EXPECT_EQ(b->PesoLiquido->text(), QStringLiteral("Erro!"));
+    EXPECT_EQ(w<QLabel>(*b, "PesoLiquido")->text(), QStringLiteral("Erro!"));
     EXPECT_EQ(items().size(), 2);
 }
 
@@ -183,12 +184,12 @@ TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)
     scale(QStringLiteral("Filizola BP15"), 5);
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    EXPECT_FALSE(b->TempoBalanca->isActive());
+    EXPECT_FALSE(w<QTimer>(*b, "TempoBalanca")->isActive());
 
     // A moving weight is reported and still used.
     ASSERT_TRUE(line.command(QStringLiteral("moving")));
     ASSERT_TRUE(line.command(QStringLiteral("weight 0.75")));
-    type(b->DEntrada, QStringLiteral("00500"));
+    type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("00500"));
     EXPECT_TRUE(texts().contains(QStringLiteral("ANA, Peso Oscilando !!!"))) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items(), QStringList{QStringLiteral("00500|0,75")});
 
@@ -200,8 +201,8 @@ TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)
     for (const auto& c : cases) {
         ui::MessageBoxScript::clear();
         ASSERT_TRUE(line.command(QLatin1String(c.command)));
-        type(b->DEntrada, QStringLiteral("*2"));
-        type(b->DEntrada, QStringLiteral("00500"));
+        type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("*2"));
+        type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("00500"));
         EXPECT_TRUE(texts().contains(QString::fromUtf8(c.message))) << qPrintable(texts().join(u'\n'));
         EXPECT_EQ(items().last(), QStringLiteral("00500|2")) << c.command;
     }
@@ -240,7 +241,7 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     line.send("   \r\n");
     QTest::qWait(300);
     EXPECT_EQ(items(), QStringList{QStringLiteral("7891234|1")});
-    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
 
     // Another model keeps the digits only, after what was typed.
     closeCounter();
@@ -248,7 +249,7 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     b = cashier();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(items().isEmpty());  // the sale left with the closed counter
-    QTest::keyClicks(b->DEntrada, QStringLiteral("789"));
+    QTest::keyClicks(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("789"));
     line.send("1-2a34\r");
     ASSERT_TRUE(QTest::qWaitFor([&] { return items().size() == 1; }, 2000)) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items().last(), QStringLiteral("7891234|1"));
@@ -265,10 +266,10 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
     }
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->PnExibirSerie->isVisible());
-    QTest::mouseClick(b->BtSerie, Qt::LeftButton);
-    ASSERT_TRUE(b->PnSerie->isVisible());
-    auto* code = b->PnSerie->findChild<QLineEdit*>(QStringLiteral("CodigoSerial"));
+    ASSERT_TRUE(w<QFrame>(*b, "PnExibirSerie")->isVisible());
+    QTest::mouseClick(w<QPushButton>(*b, "BtSerie"), Qt::LeftButton);
+    ASSERT_TRUE(w<QFrame>(*b, "PnSerie")->isVisible());
+    auto* code = w<QFrame>(*b, "PnSerie")->findChild<QLineEdit*>(QStringLiteral("CodigoSerial"));
     ASSERT_NE(code, nullptr);
     for (const char* s : {"A1", "B1", "A2"})
         type(code, QLatin1String(s));
@@ -277,19 +278,19 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
     type(code, QStringLiteral("ZZ9"));
     EXPECT_EQ(texts(), (QStringList{u8("ANA, Sérial já foi Lançado, Verifique !!!"),
                                     u8("ANA, Sérial não encontrado, Verifique !!!")}));
-    EXPECT_EQ(b->PnSerie->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
+    EXPECT_EQ(w<QFrame>(*b, "PnSerie")->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
     b->grab().save(screenshotPath(QStringLiteral("balcao_serie.png")));
 
     // Leaving asks; "Não" keeps the panel open.
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     QTest::keyClick(code, Qt::Key_Escape);
-    EXPECT_TRUE(b->PnSerie->isVisible());
+    EXPECT_TRUE(w<QFrame>(*b, "PnSerie")->isVisible());
     EXPECT_TRUE(items().isEmpty());
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     QTest::keyClick(code, Qt::Key_Escape);
     EXPECT_EQ(texts().last(), u8("ANA, os seriais serão lançados na venda agora concorda ?"));
-    EXPECT_FALSE(b->PnSerie->isVisible());
+    EXPECT_FALSE(w<QFrame>(*b, "PnSerie")->isVisible());
     EXPECT_EQ(items(), (QStringList{QStringLiteral("00010|2"), QStringLiteral("00020|1")}));
     db::Query tmp(&h().Tmp);
     ASSERT_TRUE(tmp.open(QStringLiteral("select codigofornecedor,lancado,registro from serialtmp order by codigofornecedor")));
@@ -302,12 +303,12 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
                                    QStringLiteral("B1|S|second")}));
 
     // A serial entered into the sale stays on the list.
-    QTest::mouseClick(b->BtSerie, Qt::LeftButton);
+    QTest::mouseClick(w<QPushButton>(*b, "BtSerie"), Qt::LeftButton);
     ui::MessageBoxScript::clear();
-    QTest::mouseClick(b->PnSerie->findChild<QPushButton*>(QStringLiteral("SerieExcluir")), Qt::LeftButton);
+    QTest::mouseClick(w<QFrame>(*b, "PnSerie")->findChild<QPushButton*>(QStringLiteral("SerieExcluir")), Qt::LeftButton);
     EXPECT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts().value(0).startsWith(u8("Não é possível excluir um Serial já lançado na Venda")));
-    EXPECT_EQ(b->PnSerie->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
+    EXPECT_EQ(w<QFrame>(*b, "PnSerie")->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
 }
 
 TEST_F(CounterDevices, SerialRangesEnterEachCodeUpToTheLimit)
@@ -318,17 +319,17 @@ TEST_F(CounterDevices, SerialRangesEnterEachCodeUpToTheLimit)
                  .arg(n, 5, 10, QLatin1Char('0')));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    type(b->DEntrada, QStringLiteral("00120-00123"));
+    type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("00120-00123"));
     EXPECT_EQ(rows(QStringLiteral("select codigofornecedor from itbalcao order by recno")),
               (QStringList{QStringLiteral("00120"), QStringLiteral("00121"), QStringLiteral("00122"),
                            QStringLiteral("00123")}))
         << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("2.000,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("2.000,00"));
 
     // Over 999 codes: refused before anything is looked up.
     ui::MessageBoxScript::clear();
-    type(b->DEntrada, QStringLiteral("1-1000"));
+    type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("1-1000"));
     EXPECT_EQ(texts(), QStringList{u8("ANA, a Faixa de Seriais tem mais de 999 Códigos, Verifique !!!")});
     EXPECT_EQ(items().size(), 4);
 }

@@ -5,6 +5,7 @@
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "shell/dialogs/f3sql.h"
+#include "counterwidgets.h"
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -45,7 +46,7 @@ protected:
     static QStringList codes() { return rows(QStringLiteral("select codigo from itbalcao order by recno")); }
     static bool refusedTextSelected(TBalcao* b, const QString& text)
     {
-        return b->DEntrada->text() == text && b->DEntrada->selectedText() == text;
+        return w<QLineEdit>(*b, "DEntrada")->text() == text && w<QLineEdit>(*b, "DEntrada")->selectedText() == text;
     }
 
     int accountOpened = 0;
@@ -56,8 +57,8 @@ TEST_F(EntryKeys, AScanIntoASaleWithoutCustomerAndSellerIsEnteredOnceBothAreChos
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     // A sale whose default customer and seller are not configured.
-    b->NomeCliente->setText(QStringLiteral(" "));
-    b->NomeVendedor->setText(QStringLiteral(" "));
+    w<QLabel>(*b, "NomeCliente")->setText(QStringLiteral(" "));
+    w<QLabel>(*b, "NomeVendedor")->setText(QStringLiteral(" "));
 
     // The account window left without a customer: the code waits, selected.
     accountChooses(QString());
@@ -73,10 +74,10 @@ TEST_F(EntryKeys, AScanIntoASaleWithoutCustomerAndSellerIsEnteredOnceBothAreChos
     type(b, QStringLiteral("123"));
     EXPECT_EQ(accountOpened, 2);
     EXPECT_EQ(sellerList, 1);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
-    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO"));
+    EXPECT_EQ(w<QLabel>(*b, "NomeCliente")->text(), QStringLiteral(" MARIA"));
+    EXPECT_EQ(w<QLabel>(*b, "NomeVendedor")->text(), QStringLiteral(" PEDRO"));
     EXPECT_EQ(codes(), QStringList{QStringLiteral("00123")});
-    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
 
     // Both known: the next scan asks nothing.
     type(b, QStringLiteral("123"));
@@ -108,7 +109,7 @@ TEST_F(EntryKeys, ASellerTheRegisterDoesNotHoldStopsTheItem)
         exec(QStringLiteral("delete from itbalcao"));
         TBalcao* b = start();
         ASSERT_NE(b, nullptr);
-        b->NomeVendedor->setText(QStringLiteral(" ") + QLatin1String(c.seller));
+        w<QLabel>(*b, "NomeVendedor")->setText(QStringLiteral(" ") + QLatin1String(c.seller));
         ui::MessageBoxScript::clear();
         type(b, QStringLiteral("123"));
         if (c.sells) {
@@ -138,7 +139,7 @@ TEST_F(EntryKeys, TheSellerSeededOnANewInstallSells)
     h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    b->NomeVendedor->setText(QStringLiteral(" VENDEDOR"));
+    w<QLabel>(*b, "NomeVendedor")->setText(QStringLiteral(" VENDEDOR"));
     ui::MessageBoxScript::clear();
     type(b, QStringLiteral("123"));
     EXPECT_FALSE(texts().join(u'\n').contains(u8("não Encontrado"))) << qPrintable(texts().join(u'\n'));
@@ -151,15 +152,15 @@ TEST_F(EntryKeys, TheItemPanelShowsItsDiscountSelected)
     ASSERT_NE(b, nullptr);
     type(b, QStringLiteral("123"));
     key(b, Qt::Key_F10);
-    ASSERT_TRUE(b->PnDesconto->isVisible());
-    ASSERT_TRUE(b->DescontoP->hasFocus());
-    EXPECT_EQ(b->DescontoP->selectedText(), b->DescontoP->text());
+    ASSERT_TRUE(w<QFrame>(*b, "PnDesconto")->isVisible());
+    ASSERT_TRUE(w<QLineEdit>(*b, "DescontoP")->hasFocus());
+    EXPECT_EQ(w<QLineEdit>(*b, "DescontoP")->selectedText(), w<QLineEdit>(*b, "DescontoP")->text());
     // What is typed replaces the "0,00" instead of joining it.
-    QTest::keyClicks(b->DescontoP, QStringLiteral("10"));
-    QTest::keyClick(b->DescontoP, Qt::Key_Return);
+    QTest::keyClicks(w<QLineEdit>(*b, "DescontoP"), QStringLiteral("10"));
+    QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(b->CaixaDb()->ItBalcao.fieldByName(QStringLiteral("DESCONTO")).asFloat(), 10);
-    ASSERT_TRUE(b->DescontoR->hasFocus());
-    EXPECT_EQ(b->DescontoR->selectedText(), b->DescontoR->text());
+    ASSERT_TRUE(w<QLineEdit>(*b, "DescontoR")->hasFocus());
+    EXPECT_EQ(w<QLineEdit>(*b, "DescontoR")->selectedText(), w<QLineEdit>(*b, "DescontoR")->text());
 }
 
 TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
@@ -177,18 +178,18 @@ TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
         type(b, QStringLiteral("123"));
         type(b, QStringLiteral("456"));
         key(b, Qt::Key_F10);
-        ASSERT_TRUE(b->PnDesconto->isVisible());
-        EXPECT_EQ(b->DbCodigo->text(), QStringLiteral("00456"));
-        EXPECT_TRUE(b->DbCodigo->isReadOnly());
-        QTest::keyClicks(b->DescontoP, QStringLiteral("10"));
-        QTest::keyClick(b->DescontoP, Qt::Key_Return);
-        QTest::keyClick(b->DescontoR, Qt::Key_Return);
-        EXPECT_FALSE(b->PnDesconto->isVisible());
+        ASSERT_TRUE(w<QFrame>(*b, "PnDesconto")->isVisible());
+        EXPECT_EQ(w<QLineEdit>(*b, "DbCodigo")->text(), QStringLiteral("00456"));
+        EXPECT_TRUE(w<QLineEdit>(*b, "DbCodigo")->isReadOnly());
+        QTest::keyClicks(w<QLineEdit>(*b, "DescontoP"), QStringLiteral("10"));
+        QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
+        QTest::keyClick(w<QLineEdit>(*b, "DescontoR"), Qt::Key_Return);
+        EXPECT_FALSE(w<QFrame>(*b, "PnDesconto")->isVisible());
         EXPECT_EQ(rows(QStringLiteral("select codigo, ifnull(desconto,0)+0 from itbalcao order by recno")),
                   (QStringList{QStringLiteral("00123|0"), QStringLiteral("00456|10")}));
         // Esc on the panel leaves the item as it was: no row goes.
         key(b, Qt::Key_F10);
-        QTest::keyClick(b->DescontoP, Qt::Key_Escape);
+        QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Escape);
         EXPECT_EQ(codes().size(), 2);
         delete b;
     }

@@ -2,6 +2,7 @@
 // kept marked, other rows are deleted; and the release panel of the payment.
 #include "sale_fixture.h"
 #include "pos/items/exclusaoitem.h"
+#include "counterwidgets.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,7 +58,7 @@ TEST_F(ItemDeletion, PrintedItemIsCancelledOnThePrinterAtItsPositionAndKept)
     TBalcao* b = fiveOnDaruma();
     ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
     ASSERT_EQ(items().size(), 6) << qPrintable(texts().join(u'\n'));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("57,00"));  // 60 sold, 3 returned
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("57,00"));  // 60 sold, 3 returned
 
     // The third item printed, whatever the order of the grid.
     select(b, QStringLiteral("00103"));
@@ -67,7 +68,7 @@ TEST_F(ItemDeletion, PrintedItemIsCancelledOnThePrinterAtItsPositionAndKept)
     EXPECT_EQ(texts(), QStringList{u8("ANA, Deseja Excluir o item [ C-ARRUELA ] ?")});
     EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")), QStringList{QStringLiteral("003")});
     EXPECT_EQ(value(QStringLiteral("select imprimiu from itbalcao where codigo='00103'")), QStringLiteral("E"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("45,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("45,00"));
     EXPECT_EQ(items().size(), 6);
 
     // Deleted again: never cancelled twice.
@@ -83,7 +84,7 @@ TEST_F(ItemDeletion, PrintedItemIsCancelledOnThePrinterAtItsPositionAndKept)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     key(b, Qt::Key_F4);
     EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao where tipo='D'")), QStringLiteral("0"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("48,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("48,00"));
     select(b, QStringLiteral("00104"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     key(b, Qt::Key_F4);
@@ -120,8 +121,8 @@ TEST_F(ItemDeletion, WithoutTheRightASupervisorReleasesAndARefusalChangesNothing
     }
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(items().isEmpty());
-    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  Balcão Livre"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w<QLabel>(*b, "PnProduto")->text(), QStringLiteral("  Balcão Livre"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("0,00"));
 
     ui::MessageBoxScript::clear();
     key(b, Qt::Key_F4);
@@ -143,7 +144,7 @@ TEST_F(ItemDeletion, TheOnlyPrintedItemCancelsTheWholeCoupon)
     EXPECT_TRUE(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")).isEmpty());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_TRUE(items().isEmpty());
-    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  Caixa Livre"));
+    EXPECT_EQ(w<QLabel>(*b, "PnProduto")->text(), QStringLiteral("  Caixa Livre"));
 }
 
 // ---------------------------------------------------------------- the release panel
@@ -164,17 +165,17 @@ TEST_F(ItemDeletion, ReleasePanelChecksTheCodeOrTheUserAndPassword)
     EXPECT_EQ(p.LbApelidoExclusao->text(), u8("Código"));
     EXPECT_TRUE(p.ApelidoExclusao->isReadOnly());
     const QString challenge = p.ApelidoExclusao->text();
-    QImage picture = b->PnExcluir->grab().toImage();
+    QImage picture = w<QFrame>(*b, "PnExcluir")->grab().toImage();
     EXPECT_TRUE(picture.save(screenshotPath(QStringLiteral("pnexcluir.png"))));
     ui::MessageBoxScript::clear();
     QTest::keyClicks(p.SenhaExclusao, QStringLiteral("x") + pos::CodigoLiberacaoPagamento(challenge));
     QTest::keyClick(p.SenhaExclusao, Qt::Key_Return);
     EXPECT_EQ(texts(), QStringList{challenge + u8(", Senha de Liberação Incorreta !!!")});
-    EXPECT_TRUE(b->PnExcluir->isVisible());
+    EXPECT_TRUE(w<QFrame>(*b, "PnExcluir")->isVisible());
     p.SenhaExclusao->setText(pos::CodigoLiberacaoPagamento(challenge));
     QTest::keyClick(p.SenhaExclusao, Qt::Key_Return);
     EXPECT_EQ(paid, QStringList{QStringLiteral("pago")});
-    EXPECT_FALSE(b->PnExcluir->isVisible());
+    EXPECT_FALSE(w<QFrame>(*b, "PnExcluir")->isVisible());
     EXPECT_EQ(p.LbApelidoExclusao->text(), u8("Usuário"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName() + u8(" where operacao='LIBERAÇÃO'")),
               QStringLiteral("1"));
@@ -204,7 +205,7 @@ TEST_F(ItemDeletion, ReleasePanelChecksTheCodeOrTheUserAndPassword)
         EXPECT_EQ(texts(), c.message ? QStringList{QLatin1String(c.user) + u8(c.message)} : QStringList()) << c.user;
         EXPECT_EQ(pos::internal::paymentReleaseFlags().PagamentoPessoaFisicaLiberado, c.released) << c.user;
         QTest::keyClick(p.SenhaExclusao, Qt::Key_Escape);
-        EXPECT_FALSE(b->PnExcluir->isVisible()) << c.user;
+        EXPECT_FALSE(w<QFrame>(*b, "PnExcluir")->isVisible()) << c.user;
     }
 }
 

@@ -260,12 +260,12 @@ TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocus
     FinishingRun run;
     EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
-    ASSERT_TRUE(b->PnExcluir->isVisible());
+    ASSERT_TRUE(w<QFrame>(*b, "PnExcluir")->isVisible());
     EXPECT_EQ(pos::internal::releasePanel(*b).TipoSenha->text(), u8("Liberar Pagamento Pessoa Física"));
     // Once released, the same payment passes.
     pos::internal::paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
     EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));  // the panel is still open
-    b->PnExcluir->hide();
+    w<QFrame>(*b, "PnExcluir")->hide();
     EXPECT_TRUE(step([&] { pos::internal::ChecagemPagamento(*b, run); })) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(run.CodigoFiscalForma[1], QStringLiteral("PRAZO"));
     b->settings().FormaPagamentoPessoaFisica.clear();

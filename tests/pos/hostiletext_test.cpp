@@ -7,6 +7,7 @@
 #include "hostiletexts.h"
 #include "platform/ui/textguard.h"
 #include "shell/dialogs/f3sql.h"
+#include "counterwidgets.h"
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -35,16 +36,16 @@ TEST_F(CounterHostileText, TheEntryLineAndTheSellerSearchTakeThemWithoutHarm)
         SCOPED_TRACE(t.name);
         ui::MessageBoxScript::clear();
         // Whatever window the entry opens is left with Esc.
-        b->DEntrada->setFocus();
-        typeByKeys(b->DEntrada, t.typed);
+        w<QLineEdit>(*b, "DEntrada")->setFocus();
+        typeByKeys(w<QLineEdit>(*b, "DEntrada"), t.typed);
         whenShown([] {
             if (QWidget* w = QApplication::activeModalWidget())
                 QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
         });
-        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+        QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(itemRows(), itemsBefore);
-        b->DEntrada->clear();
+        w<QLineEdit>(*b, "DEntrada")->clear();
 
         // The seller list searched for the text finds nobody and keeps the seller.
         whenShown([&] {
@@ -55,12 +56,12 @@ TEST_F(CounterHostileText, TheEntryLineAndTheSellerSearchTakeThemWithoutHarm)
             QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Escape);
         });
         key(b, Qt::Key_F8);
-        EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO"));
+        EXPECT_EQ(w<QLabel>(*b, "NomeVendedor")->text(), QStringLiteral(" PEDRO"));
         EXPECT_EQ(value(QStringLiteral("select vendedor from cfbalcao")), QStringLiteral("PEDRO"));
     }
     // The counter still sells.
     type(b, QStringLiteral("123"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("250,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("250,00"));
 }
 
 TEST_F(CounterHostileText, ACustomerNameIsStoredAsTheCounterShowsIt)
@@ -78,7 +79,7 @@ TEST_F(CounterHostileText, ACustomerNameIsStoredAsTheCounterShowsIt)
         });
         key(b, Qt::Key_F3);
         const QString stored = value(QStringLiteral("select cliente from cfbalcao"));
-        EXPECT_EQ(stored.trimmed(), b->NomeCliente->text().mid(1).trimmed());
+        EXPECT_EQ(stored.trimmed(), w<QLabel>(*b, "NomeCliente")->text().mid(1).trimmed());
         EXPECT_FALSE(stored.contains(u'?'));
         if (stored.size() < name.trimmed().size())
             EXPECT_TRUE(shownMessages().contains(ui::textCutMessage(int(stored.size()))))

@@ -5,6 +5,7 @@
 #include "counter_fixture.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
+#include "counterwidgets.h"
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,8 +75,8 @@ protected:
     }
     static void type(TBalcao* b, const QString& text)
     {
-        QTest::keyClicks(b->DEntrada, text);
-        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(*b, "DEntrada"), text);
+        QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_Return);
     }
     static QStringList items()
     {
@@ -99,13 +100,13 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
 
     // A multiplier waits for the next item.
     type(b, QStringLiteral("*3"));
-    EXPECT_EQ(b->QtdeDisplay->text(), QStringLiteral("3"));
+    EXPECT_EQ(w<QLabel>(*b, "QtdeDisplay")->text(), QStringLiteral("3"));
     type(b, QStringLiteral("123"));
     EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|6|N")});
-    EXPECT_EQ(b->QtdeDisplay->text(), QStringLiteral("1"));
-    EXPECT_TRUE(b->DEntrada->text().isEmpty());
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("6,00"));
-    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  PARAFUSO x 3 = 6,00"));
+    EXPECT_EQ(w<QLabel>(*b, "QtdeDisplay")->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("6,00"));
+    EXPECT_EQ(w<QLabel>(*b, "PnProduto")->text(), QStringLiteral("  PARAFUSO x 3 = 6,00"));
 
     const struct {
         const char* typed;
@@ -118,19 +119,19 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
     };
     for (const auto& r : refusals) {
         ui::MessageBoxScript::clear();
-        b->DEntrada->clear();
+        w<QLineEdit>(*b, "DEntrada")->clear();
         type(b, QString::fromUtf8(r.typed));
         EXPECT_EQ(texts(), QStringList{u8("ANA") + u8(r.message)}) << r.typed;
-        EXPECT_EQ(b->DEntrada->text(), QString::fromUtf8(r.typed)) << r.typed;
-        EXPECT_EQ(b->QtdeDisplay->text(), QStringLiteral("1")) << r.typed;
+        EXPECT_EQ(w<QLineEdit>(*b, "DEntrada")->text(), QString::fromUtf8(r.typed)) << r.typed;
+        EXPECT_EQ(w<QLabel>(*b, "QtdeDisplay")->text(), QStringLiteral("1")) << r.typed;
     }
     EXPECT_EQ(items().size(), 1);
 
     // A point after the asterisk is the decimal comma.
-    b->DEntrada->clear();
-    QTest::keyClicks(b->DEntrada, QStringLiteral("*1.5"));
-    EXPECT_EQ(b->DEntrada->text(), QStringLiteral("*1,5"));
-    b->DEntrada->clear();
+    w<QLineEdit>(*b, "DEntrada")->clear();
+    QTest::keyClicks(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("*1.5"));
+    EXPECT_EQ(w<QLineEdit>(*b, "DEntrada")->text(), QStringLiteral("*1,5"));
+    w<QLineEdit>(*b, "DEntrada")->clear();
 
     // More than the balance, counting what the sale holds already.
     ui::MessageBoxScript::clear();
@@ -205,7 +206,7 @@ TEST_F(ItemEntry, EachItemIsPrintedOnTheCouponAsItIsEntered)
     EXPECT_EQ(ecf::simulator().state().doc.items[1].number, 2);
     EXPECT_EQ(ecf::simulator().state().doc.items[1].quantity, 4000);
     EXPECT_EQ(items(), (QStringList{QStringLiteral("00123|1|2|*"), QStringLiteral("00124|4|2|*")}));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("4,00"));
     b->showNormal();
     b->resize(1024, 768);
     QApplication::processEvents();
@@ -238,24 +239,24 @@ TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
     TBalcao* b = cashierWithPrinter();
     ASSERT_NE(b, nullptr);
     // F10 and Esc leave the sale as it was.
-    QTest::keyClick(b->DEntrada, Qt::Key_F10);
-    ASSERT_FALSE(b->PnDesconto->isHidden());
-    QTest::keyClick(b->DbCodigo, Qt::Key_Escape);
-    EXPECT_TRUE(b->PnDesconto->isHidden());
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_F10);
+    ASSERT_FALSE(w<QFrame>(*b, "PnDesconto")->isHidden());
+    QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Escape);
+    EXPECT_TRUE(w<QFrame>(*b, "PnDesconto")->isHidden());
     EXPECT_TRUE(items().isEmpty());
     EXPECT_EQ(b->CaixaDb()->ItBalcao.state(), db::DatasetState::Browse);
 
     // Code, quantity, and a discount of 0,50 a unit on 3 units.
-    QTest::keyClick(b->DEntrada, Qt::Key_F10);
-    QTest::keyClicks(b->DbCodigo, QStringLiteral("123"));
-    QTest::keyClick(b->DbCodigo, Qt::Key_Return);
-    EXPECT_EQ(b->DbCodigo->text(), QStringLiteral("00123"));
-    b->DbQuantidade->setText(QStringLiteral("3"));
-    QTest::keyClick(b->DbQuantidade, Qt::Key_Return);
-    QTest::keyClick(b->DescontoP, Qt::Key_Return);
-    QTest::keyClicks(b->DescontoR, QStringLiteral("0,50"));
-    QTest::keyClick(b->DescontoR, Qt::Key_Return);
-    EXPECT_TRUE(b->PnDesconto->isHidden()) << qPrintable(texts().join(u'\n'));
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_F10);
+    QTest::keyClicks(w<QLineEdit>(*b, "DbCodigo"), QStringLiteral("123"));
+    QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Return);
+    EXPECT_EQ(w<QLineEdit>(*b, "DbCodigo")->text(), QStringLiteral("00123"));
+    w<QLineEdit>(*b, "DbQuantidade")->setText(QStringLiteral("3"));
+    QTest::keyClick(w<QLineEdit>(*b, "DbQuantidade"), Qt::Key_Return);
+    QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
+    QTest::keyClicks(w<QLineEdit>(*b, "DescontoR"), QStringLiteral("0,50"));
+    QTest::keyClick(w<QLineEdit>(*b, "DescontoR"), Qt::Key_Return);
+    EXPECT_TRUE(w<QFrame>(*b, "PnDesconto")->isHidden()) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|4,5|*")});
     ASSERT_EQ(ecf::simulator().state().doc.items.size(), 1u);
     EXPECT_EQ(ecf::simulator().state().doc.items[0].discount, 150);
@@ -283,17 +284,17 @@ TEST_F(ItemEntry, DispatchChecksTheProductAndAddsNoRow)
     exec(QStringLiteral("update estoque set Observacao='FRAGIL'"));
     TBalcao* b = open(QStringLiteral("EXPEDICAO"));
     ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
-    b->NomeCliente->setText(QStringLiteral(" MARIA"));
-    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    w<QLabel>(*b, "NomeCliente")->setText(QStringLiteral(" MARIA"));
+    w<QLabel>(*b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
     ui::MessageBoxScript::clear();
     type(b, QStringLiteral("123"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("FRAGIL")});
     EXPECT_TRUE(items().isEmpty());
     // Without a captured sale the dispatch takes no code.
-    b->NomeCliente->setText(QStringLiteral(" "));
-    b->DEntrada->setText(QStringLiteral("123"));
+    w<QLabel>(*b, "NomeCliente")->setText(QStringLiteral(" "));
+    w<QLineEdit>(*b, "DEntrada")->setText(QStringLiteral("123"));
     ui::MessageBoxScript::clear();
-    QTest::keyClick(b->DEntrada, Qt::Key_Return);
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_Return);
     EXPECT_EQ(texts(), QStringList{u8("ANA, é necessário Capturar o Caixa para usar a Expedição !!!")});
 }
 
@@ -310,7 +311,7 @@ TEST_F(ItemEntry, RefusedByThePrinterAddsNoRow)
     type(b, QStringLiteral("300"));
     EXPECT_EQ(texts(), QStringList{u8("ANA, o produto [VINHO] tem a tributação [09] com o Código Fiscal [09], que não está programado na impressora fiscal. Informe na tabela de Tributo o número da alíquota (01, 02 ...) ou a alíquota (18,00) como estão na Leitura X !!!")});
     EXPECT_TRUE(items().isEmpty());
-    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
 
     // The printer off.
     ui::MessageBoxScript::clear();
@@ -374,12 +375,12 @@ TEST_F(ItemEntry, PostingRoundsTheLineTotalAndRefusesWhatCannotBeSold)
     // The price is rounded to two decimals first.
     EXPECT_TRUE(post("KG", 3, 1.996).isEmpty());
     EXPECT_EQ(items(), QStringList{QStringLiteral("P1|3|6|N")});
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("6,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("6,00"));
     // A returned item lowers the sale and raises the exchange.
     EXPECT_TRUE(post("UN", 1, 2, "T").isEmpty());
     EXPECT_DOUBLE_EQ(b->SaleRunningTotal, 6);
     EXPECT_DOUBLE_EQ(b->ExchangeRunningTotal, 2);
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("4,00"));
 }
 
 TEST_F(ItemEntry, TotalsLeaveOutReturnsAndCancelledRows)
@@ -392,9 +393,9 @@ TEST_F(ItemEntry, TotalsLeaveOutReturnsAndCancelledRows)
     item(QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("R"), 3, QStringLiteral("T"));
     item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("X"), 50, QStringLiteral("E"));
     b->SomaTotal();
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("12,00"));
-    EXPECT_EQ(b->DescontoConcedido->text(), QStringLiteral("11,76"));
-    EXPECT_EQ(b->TotalItens->text(), QStringLiteral("3"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(w<QLabel>(*b, "DescontoConcedido")->text(), QStringLiteral("11,76"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalItens")->text(), QStringLiteral("3"));
 }
 
 TEST_F(ItemEntry, PaymentSlotsTakeWhatRemainsOfTheSale)

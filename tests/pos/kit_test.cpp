@@ -1,6 +1,7 @@
 // Kits typed at the counter: every component through the entry line, priced
 // by the kit's rules, and printed once all of them are in.
 #include "sale_fixture.h"
+#include "counterwidgets.h"
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -48,9 +49,9 @@ TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
               (QStringList{QStringLiteral("00001|6|5|30"), QStringLiteral("00002|3|6|18"),
                            QStringLiteral("00003|1|0|0")}))
         << qPrintable(texts().join(u'\n'));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("48,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("48,00"));
     EXPECT_FALSE(b->LancamentoInterno);
-    EXPECT_TRUE(b->DEntrada->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
 
     // A product code that is also a kit code enters the product.
     component("00002", "00001", 1, 1, "1");
@@ -78,7 +79,7 @@ TEST_F(KitEntry, WithAPrinterTheComponentsArePrintedTogetherAndAStopKeepsThoseIn
     EXPECT_EQ(items().last(), QStringLiteral("00002|1|9|*"));
     EXPECT_EQ(printed().size(), 3);
     EXPECT_FALSE(b->LancamentoInterno);
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("22,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("22,00"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/components/calculadora.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3sql.h"
+#include "counterwidgets.h"
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QLineEdit>
@@ -117,7 +118,7 @@ TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
         EXPECT_TRUE(c->isVisible());
         QTest::keyClick(c->DbgKit, Qt::Key_Escape);
     });
-    b->Kit->click();
+    w<QPushButton>(*b, "Kit")->click();
     EXPECT_EQ(all, (QStringList{QStringLiteral("K1|ALMOCO|25,00"), QStringLiteral("K2|ALMOFADA|12,00"),
                                 QStringLiteral("K3|BANHO|0,00")}));
     EXPECT_EQ(afterAlmoc, QStringList{QStringLiteral("K1|ALMOCO|25,00")});
@@ -138,13 +139,13 @@ TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
         QTest::keyClicks(c->DescricaoProduto, QStringLiteral("ALMOF"));
         QTest::keyClick(c->DbgKit, Qt::Key_Return);
     });
-    b->Kit->click();
+    w<QPushButton>(*b, "Kit")->click();
     EXPECT_EQ(h().setting(QStringLiteral("Produto")), QStringLiteral("K2"));
     EXPECT_EQ(items(), QStringList{QStringLiteral("00002|3|12|N")}) << qPrintable(texts().join(u'\n'));
 
     // Esc leaves nothing to enter.
     whenShown([&] { QTest::keyClick(current()->DbgKit, Qt::Key_Escape); });
-    b->Kit->click();
+    w<QPushButton>(*b, "Kit")->click();
     EXPECT_TRUE(h().setting(QStringLiteral("Produto")).isEmpty());
     EXPECT_EQ(items().size(), 1);
     h().ListaConfigRede.clear();
@@ -164,7 +165,7 @@ TEST_F(Choosers, ThePickedCustomerBringsHisCodeActivityAndCredit)
         QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Return);
     });
     key(b, Qt::Key_F3);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MERCADO BOM"));
+    EXPECT_EQ(w<QLabel>(*b, "NomeCliente")->text(), QStringLiteral(" MERCADO BOM"));
     const struct {
         const char* key;
         const char* value;
@@ -176,7 +177,7 @@ TEST_F(Choosers, ThePickedCustomerBringsHisCodeActivityAndCredit)
     // Leaving the list keeps the customer and what was known of him.
     whenShown([] { QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Escape); });
     key(b, Qt::Key_F3);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MERCADO BOM"));
+    EXPECT_EQ(w<QLabel>(*b, "NomeCliente")->text(), QStringLiteral(" MERCADO BOM"));
     EXPECT_EQ(h().setting(QStringLiteral("ClienteCodigo")), QStringLiteral("000123"));
 }
 
@@ -188,11 +189,11 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     h().ListaConfigLocal = {QStringLiteral("calculadoravisivel")};
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    auto* picture = b->PnForma->findChild<QLabel*>(QStringLiteral("ImForma"));
+    auto* picture = w<QFrame>(*b, "PnForma")->findChild<QLabel*>(QStringLiteral("ImForma"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->toolTip(), QStringLiteral("Click aqui para Editar a Tabela de Forma de Pagamento"));
-    EXPECT_EQ(b->Maquina->parentWidget(), b->PnForma);
-    EXPECT_EQ(b->Maquina->text(), u8("F6 Cálculo"));
+    EXPECT_EQ(w<QPushButton>(*b, "Maquina")->parentWidget(), w<QFrame>(*b, "PnForma"));
+    EXPECT_EQ(w<QPushButton>(*b, "Maquina")->text(), u8("F6 Cálculo"));
 
     // The table gains a form while its editor is open: the three combos
     // list it afterwards, without cash, exchange and withdrawals.
@@ -202,12 +203,12 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
         exec(QStringLiteral("insert into formapag (Descricao) values ('PIX')"));
     });
     h().ListaDireitos = {QStringLiteral("FormaPagamentoVer")};
-    b->Forma3->clear();
+    w<QComboBox>(*b, "Forma3")->clear();
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), picture->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(picture, &up);
     EXPECT_EQ(opened, QStringList{QStringLiteral("EditarFormaPag|M")});
-    for (QComboBox* combo : {b->Forma2, b->Forma3, b->Forma4}) {
+    for (QComboBox* combo : {w<QComboBox>(*b, "Forma2"), w<QComboBox>(*b, "Forma3"), w<QComboBox>(*b, "Forma4")}) {
         QStringList forms;
         for (int i = 0; i < combo->count(); ++i)
             forms << combo->itemText(i);
@@ -217,22 +218,22 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     // Without the right to see the table the combos stay as they were.
     opened.clear();
     h().ListaDireitos.clear();
-    b->Forma3->clear();
+    w<QComboBox>(*b, "Forma3")->clear();
     QApplication::sendEvent(picture, &up);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(b->Forma3->count(), 0);
+    EXPECT_EQ(w<QComboBox>(*b, "Forma3")->count(), 0);
     EXPECT_EQ(texts().size(), 1);
 
     // The panel as the cashier sees it.
     product(QStringLiteral("00001"), QStringLiteral("COPO"), 10);
     type(b, QStringLiteral("00001"));
-    b->ComoPagar->click();
+    w<QPushButton>(*b, "ComoPagar")->click();
     QApplication::processEvents();
-    EXPECT_TRUE(b->PnForma->isVisible());
+    EXPECT_TRUE(w<QFrame>(*b, "PnForma")->isVisible());
     b->grab().save(screenshotPath(QStringLiteral("payment_panel.png")));
 
     // The panel's calculator button and the counter's open the one calculator.
-    for (QPushButton* button : {b->Maquina, b->Calcular}) {
+    for (QPushButton* button : {w<QPushButton>(*b, "Maquina"), w<QPushButton>(*b, "Calcular")}) {
         bool calculator = false;
         whenShown([&] {
             calculator = shell::Calculadora && QApplication::activeModalWidget() == shell::Calculadora;

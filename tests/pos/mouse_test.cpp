@@ -7,6 +7,7 @@
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/cursomenu.h"
 #include "shell/hub/clock.h"
+#include "counterwidgets.h"
 #include <QMouseEvent>
 
 using namespace pos_testing;
@@ -44,16 +45,16 @@ TEST_F(CounterMouse, RightButtonGivesTheControlsHelpOrTheCourseMenu)
 {
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    press(b->DEntrada, Qt::RightButton);
-    press(b->DbgVenda->viewport(), Qt::RightButton);
-    press(b->ComoPagar, Qt::RightButton);
-    press(b->DEntrada, Qt::LeftButton);
+    press(w<QLineEdit>(*b, "DEntrada"), Qt::RightButton);
+    press(w<QTableView>(*b, "DbgVenda")->viewport(), Qt::RightButton);
+    press(w<QPushButton>(*b, "ComoPagar"), Qt::RightButton);
+    press(w<QLineEdit>(*b, "DEntrada"), Qt::LeftButton);
     EXPECT_EQ(topics, (QStringList{QStringLiteral("DEntrada"), QStringLiteral("DbgVenda"), QStringLiteral("ComoPagar")}));
     EXPECT_FALSE(shell::CursoMenu(h())->isVisible());
 
     // The till's utility buttons pop the course menu up, named after them.
     topics.clear();
-    press(b->BtCaixaRetirada, Qt::RightButton);
+    press(w<QPushButton>(*b, "BtCaixaRetirada"), Qt::RightButton);
     EXPECT_TRUE(topics.isEmpty());
     shell::TCursoMenu* menu = shell::CursoMenu(h());
     EXPECT_TRUE(menu->isVisible());
@@ -69,9 +70,9 @@ TEST_F(CounterMouse, MouseMovesHoldTheIdleFilmOff)
     QTimer* film = h().clock().TempoFilme;
     film->setInterval(60000);
     film->stop();
-    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), b->DbgVenda->viewport()->mapToGlobal(QPointF(3, 3)),
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), w<QTableView>(*b, "DbgVenda")->viewport()->mapToGlobal(QPointF(3, 3)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(b->DbgVenda->viewport(), &move);
+    QApplication::sendEvent(w<QTableView>(*b, "DbgVenda")->viewport(), &move);
     EXPECT_TRUE(film->isActive());
 
     // A move over another window leaves the countdown alone.
@@ -86,7 +87,7 @@ TEST_F(CounterMouse, ClickOnTheDateOrTheClockOpensTheCalendar)
 {
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    for (QLabel* l : {b->DataNow, b->HoraNow}) {
+    for (QLabel* l : {w<QLabel>(*b, "DataNow"), w<QLabel>(*b, "HoraNow")}) {
         bool opened = false;
         whenShown([&] {
             auto* calendar = qobject_cast<shell::TCalendario*>(QApplication::activeModalWidget());
@@ -120,23 +121,23 @@ TEST_F(CounterMouse, PriceTypeShowsItsPriceColumns)
 {
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->CbTipoPreco->count(), 5);
+    ASSERT_EQ(w<QComboBox>(*b, "CbTipoPreco")->count(), 5);
     const QStringList expected[] = {{QStringLiteral("PRECOVENDA")},
                                     {QStringLiteral("PRECOPROMOCAO")},
                                     {QStringLiteral("PRECOREVENDA")},
                                     {QStringLiteral("PRECOPROMOCAOREVENDA")}};
     // Alt+U takes the combo, the arrows choose as the cashier does.
-    b->CbTipoPreco->setCurrentIndex(0);
-    QTest::keyClick(b->DEntrada, Qt::Key_U, Qt::AltModifier);
+    w<QComboBox>(*b, "CbTipoPreco")->setCurrentIndex(0);
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_U, Qt::AltModifier);
     for (int i = 1; i <= 4; ++i) {
-        QTest::keyClick(b->CbTipoPreco, Qt::Key_Down);
+        QTest::keyClick(w<QComboBox>(*b, "CbTipoPreco"), Qt::Key_Down);
         EXPECT_EQ(pos::internal::shownPriceColumns(), expected[i - 1]) << i;
         EXPECT_EQ(b->settings().TipoPrecoEscolhido, i);
-        b->CbTipoPreco->setFocus();
+        w<QComboBox>(*b, "CbTipoPreco")->setFocus();
     }
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(b->CbTipoPreco, Qt::Key_Up);
-        b->CbTipoPreco->setFocus();
+        QTest::keyClick(w<QComboBox>(*b, "CbTipoPreco"), Qt::Key_Up);
+        w<QComboBox>(*b, "CbTipoPreco")->setFocus();
     }
     EXPECT_EQ(pos::internal::shownPriceColumns(),
               (QStringList{QStringLiteral("PRECOVENDA"), QStringLiteral("PRECOPROMOCAO")}));

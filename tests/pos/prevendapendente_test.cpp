@@ -6,6 +6,7 @@
 #include "data/genericodb.h"
 #include "pos/presale/prevendapendente.h"
 #include "fixtures.h"
+#include "counterwidgets.h"
 #include <QProcess>
 
 using namespace pos_testing;
@@ -160,7 +161,7 @@ TEST_F(PendingPreSales, TheTimerPrintsTheOldestBudgetAndPaysItWithItsPaymentLine
     EXPECT_EQ(count(QStringLiteral("osdet")), QStringLiteral("0"));
     EXPECT_EQ(testing_support::queryRows(h().Tmp, QStringLiteral("select count(*) from recpagtp")),
               QStringList{QStringLiteral("0")});
-    EXPECT_TRUE(b->TimerCupom->isActive());
+    EXPECT_TRUE(w<QTimer>(*b, "TimerCupom")->isActive());
     EXPECT_TRUE(journal().contains(QStringLiteral("PORCA")));
 
     // Items typed afterwards are printed as they are posted again.

@@ -1,6 +1,7 @@
 // The counter worked by its function keys, its window commands and the rules
 // for leaving it with a sale started.
 #include "sale_fixture.h"
+#include "counterwidgets.h"
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -51,11 +52,11 @@ TEST_F(CounterKeys, FunctionKeysPressTheButtonsOfTheMode)
         reached.clear();
         TBalcao* b = start(QLatin1String(m.mode));
         ASSERT_NE(b, nullptr) << m.mode;
-        QWidget* field = QLatin1String(m.mode) == QLatin1String("PETRAX") ? static_cast<QWidget*>(b->EdBico) : b->DEntrada;
+        QWidget* field = QLatin1String(m.mode) == QLatin1String("PETRAX") ? static_cast<QWidget*>(w<QLineEdit>(*b, "EdBico")) : w<QLineEdit>(*b, "DEntrada");
         key(b, Qt::Key_F5, field);
         key(b, Qt::Key_F11, field);
         EXPECT_EQ(reached, QStringList{QLatin1String(m.f5)}) << m.mode;
-        EXPECT_TRUE(b->PnUtil->isVisible()) << m.mode;
+        EXPECT_TRUE(w<QFrame>(*b, "PnUtil")->isVisible()) << m.mode;
         delete Balcao();
     }
 
@@ -65,15 +66,15 @@ TEST_F(CounterKeys, FunctionKeysPressTheButtonsOfTheMode)
     type(b, QStringLiteral("123"));
     shell::Screens::standInsShown().clear();
     ui::MessageBoxScript::clear();
-    key(b, Qt::Key_F2, b->DbgVenda);
-    QTest::keyClick(b->DEntrada, Qt::Key_F4, Qt::AltModifier);
-    QTest::keyClicks(b->DEntrada, QStringLiteral("12"));
-    QTest::keyClick(b->DEntrada, Qt::Key_Insert);
-    QTest::keyClick(b->DEntrada, Qt::Key_Delete);
+    key(b, Qt::Key_F2, w<QTableView>(*b, "DbgVenda"));
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClicks(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("12"));
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_Insert);
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_Delete);
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty()) << qPrintable(shell::Screens::standInsShown().join(u','));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
     EXPECT_EQ(Balcao(), b);
-    EXPECT_EQ(b->DEntrada->text(), QStringLiteral("12"));
+    EXPECT_EQ(w<QLineEdit>(*b, "DEntrada")->text(), QStringLiteral("12"));
     EXPECT_EQ(items().size(), 1);
 }
 

@@ -3,6 +3,7 @@
 // dollar rate) and the product list of F2.
 #include "counter_fixture.h"
 #include "shell/menu/screens.h"
+#include "counterwidgets.h"
 #include <QComboBox>
 
 using namespace pos_testing;
@@ -47,7 +48,7 @@ protected:
             return nullptr;
         b->rights().CaixaTrocaProduto = true;
         item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
-        QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
+        QTest::mouseClick(w<QPushButton>(*b, "BtCaixaTroca"), Qt::LeftButton);
         return w<QFrame>(b, "PnTroca")->isVisible() ? w<QFrame>(b, "PnTroca")->findChild<QLineEdit*>(QStringLiteral("CodigoTroca")) : nullptr;
     }
     static QStringList returned()
@@ -117,7 +118,7 @@ TEST_F(ExchangeCodes, APromotionPriceIsChosenAtTheDaysDollarRate)
                      .arg(db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
         QLineEdit* code = exchangePanel();
         ASSERT_NE(code, nullptr);
-        ASSERT_EQ(Balcao()->CbTipoPreco->currentText(), u8("2 - Promoção"));
+        ASSERT_EQ(w<QComboBox>(*Balcao(), "CbTipoPreco")->currentText(), u8("2 - Promoção"));
         ui::MessageBoxScript::clear();
         QTest::keyClicks(code, QStringLiteral("123"));
         QTest::keyClick(code, Qt::Key_Return);
@@ -139,7 +140,7 @@ TEST_F(ExchangeCodes, TheProductChosenFromTheListIsTheReturnedOne)
     EXPECT_EQ(returned(), QStringList{QStringLiteral("2000123|1|10|10")}) << qPrintable(texts().join(u'\n'));
     // Nothing of it reached the sale's own entry line.
     EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao where Tipo<>'D'")), QStringLiteral("1"));
-    EXPECT_TRUE(Balcao()->DEntrada->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>(*Balcao(), "DEntrada")->text().isEmpty());
 }
 
 } // namespace

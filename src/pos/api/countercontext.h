@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QFrame;
+class QObject;
 class QWidget;
 
 namespace db {
@@ -22,6 +23,10 @@ class TFormDazivid;
 namespace pos {
 
 class CounterFeature;
+
+// The places of the counter's layout that take a feature's widget: under the
+// entry column's feature buttons, and over the sale grid.
+enum class CounterSlot { FeatureButtons, OverSaleGrid };
 
 class CounterContext {
 public:
@@ -87,6 +92,43 @@ public:
     // An installed feature by the name it was registered with; null when
     // none is.
     virtual CounterFeature* feature(const QString& name) const = 0;
+
+    // Whether the entry line takes codes (a captured quote may lock it).
+    virtual bool entryEnabled() const = 0;
+    // Types `code` into the entry line and presses Enter on behalf of `field`.
+    virtual void enterCodeFrom(QObject& field, const QString& code) = 0;
+    // Item entry by the counter's own routines (kits, serials): posting skips the price rules.
+    virtual void setInternalEntry(bool internal) = 0;
+    // The quantity the next item is entered with (the scale sets it).
+    virtual double nextItemQuantity() const = 0;
+    virtual void setNextItemQuantity(double quantity) = 0;
+    // The title of the mode as the header shows it ("Balcão", "Caixa", "Expedição").
+    virtual QString modeTitle() const = 0;
+    // The scratch list of the serials read for the sale (`serialtmp`).
+    virtual db::Query& saleSerials() = 0;
+    // Reloads the sale grid from the rows.
+    virtual void refreshSaleGrid() = 0;
+    // Selects a row of the sale grid (0 the first).
+    virtual void selectSaleRow(int row) = 0;
+    // Gives the sale grid the focus.
+    virtual void focusSaleGrid() = 0;
+    // The current row changed: the counter shows what follows it.
+    virtual void saleRowChanged() = 0;
+    // What the current row took goes back (stock, serial, credit), as before its deletion.
+    virtual void releaseCurrentItem() = 0;
+    // The position of a row on the fiscal coupon, zero-padded to `width`.
+    virtual QString couponPosition(int recno, int width) = 0;
+    // Cancels the coupon open on the printer and clears the sale.
+    virtual void cancelOpenCoupon() = 0;
+    // The product line over the sale ("  Caixa Livre" on an empty sale).
+    virtual QString productLine() const = 0;
+    virtual void showProductLine(const QString& text) = 0;
+    // The seller shown for the sale.
+    virtual void setSellerName(const QString& name) = 0;
+    // Leaves the item edit panel without its changes when it is shown.
+    virtual void leaveItemEdit() = 0;
+    // Puts a feature's widget into a named place of the counter's layout.
+    virtual void placeWidget(CounterSlot slot, QWidget& widget) = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept

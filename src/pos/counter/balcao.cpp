@@ -4,7 +4,8 @@
 #include "tef/tef_api.h"
 #include "pos/dispatch/expedicaobalcao.h"
 #include "pos/devices/fiscalhooks.h"
-#include "pos/devices/balanca.h"
+#include "pos/api/itemfeatures.h"
+#include "pos/devices/leitor.h"
 #include "pos/capture/capturar.h"
 #include "pos/counter/teclas.h"
 #include "pos/payment/pagamento.h"
@@ -229,7 +230,6 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installCounterKeys(*this);
     wirePayment(*this);
     wirePreview(*this);
-    wireTimerCupom(*this);
     wireFuel(*this);
     wireGlass(*this);
 
@@ -429,7 +429,6 @@ QWidget* TBalcao::buildEntryColumn()
                 u"BtCapturarOrdemServico"_s, u"Capturar Ordem de Serviço"_s);
     buttonPanel(PnCapturarPrePedido, BtCapturarPrePedido, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
                 u"Capturar Pré-Pedido"_s);
-    buttonPanel(PnExibirSerie, BtSerie, u"PnExibirSerie"_s, u"BtSerie"_s, u"Lançar Número de Série"_s);
     PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
 
     auto* column = new QWidget(PnVenda);
@@ -443,7 +442,6 @@ QWidget* TBalcao::buildEntryColumn()
            PnExibirVidro,
            PnCapturarOrdemServico,
            PnCapturarPrePedido,
-           PnExibirSerie,
            PnNumeroVenda}
         .attachTo(column);
     return column;
@@ -456,11 +454,6 @@ void TBalcao::buildItemsArea()
     using namespace ui::layout;
     PnMix = ui::panel(PnVenda, u"PnMix"_s);
     PnProdutos = ui::panel(PnMix, u"PnProdutos"_s);
-    PnPeso = ui::panel(PnProdutos, u"PnPeso"_s);
-    QLabel* weightCaption = ui::label(PnPeso, u"LbPeso"_s, u"Peso:"_s);
-    PesoLiquido = value(PnPeso, u"PesoLiquido"_s, u"0,000"_s);
-    Row{Margins{}, weightCaption, with(PesoLiquido).stretch(1)}.attachTo(PnPeso);
-    PnPeso->hide();
     DbgVenda = new QTableView(PnProdutos);
     DbgVenda->setObjectName(u"DbgVenda"_s);
     gridModel_ = new ItemGridModel(this, DbgVenda);
@@ -469,7 +462,7 @@ void TBalcao::buildItemsArea()
     DbgVenda->verticalHeader()->hide();
     DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
-    Column{Margins{}, PnPeso, with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
+    Column{Margins{}, with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
     PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
     ListaBicos = new QListWidget(PnTelaPetrax);
     ListaBicos->setObjectName(u"ListaBicos"_s);
@@ -548,12 +541,10 @@ void TBalcao::buildPopUps()
     PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Venda"_s);
     PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
     PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
-    PnExcluir = popUp(u"PnExcluir"_s, QString());
     PnCancelaBanese = popUp(u"PnCancelaBanese"_s, u"Cancelar Cartão Banese"_s);
     PnVidro = popUp(u"PnVidro"_s, u"Corte de Vidros"_s);
     PnFechamento = popUp(u"PnFechamento"_s, u"Fechamento de Caixa"_s);
     PnMemoSangria = popUp(u"PnMemoSangria"_s, u"   Movimentação de Combustivel"_s);
-    PnSerie = popUp(u"PnSerie"_s, u" Lançamento de Serial"_s);
     PnImpressao = popUp(u"PnImpressao"_s, u"Tipo de Papel"_s);
     pnCat52 = popUp(u"pnCat52"_s, u"Arquivo CAT-52"_s);
     PnAdmTEF = popUp(u"PnAdmTEF"_s, u"Administração TEF"_s);
@@ -659,12 +650,6 @@ void TBalcao::buildTimers()
     Relogio->setInterval(60000);
     connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
     Relogio->start();
-    TimerCupom = new QTimer(this);
-    TimerCupom->setObjectName(u"TimerCupom"_s);
-    TimerCupom->setInterval(10000);
-    TempoBalanca = new QTimer(this);
-    TempoBalanca->setObjectName(u"TempoBalanca"_s);
-    TempoBalanca->setInterval(3000);
     CapturaBico = new QTimer(this);
     CapturaBico->setObjectName(u"CapturaBico"_s);
     CapturaBico->setInterval(5000);
@@ -708,9 +693,7 @@ TBalcao::~TBalcao()
     if (caixaDb_)
         hub_.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
     CloseArquivos();
-    TempoBalanca->stop();
     Relogio->stop();
-    TimerCupom->stop();
 
     // 5. The mouse pointer again.
     unsetCursor();
@@ -783,7 +766,7 @@ void TBalcao::SomePanel()
 {
     DEntrada->setEnabled(true);
     for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnUtil, PnPrevia, PnSangria, PnDesconto,
-                      PnForma, PnExcluir})
+                      PnForma})
         p->hide();
     hideFeaturePanels();
 }
@@ -809,7 +792,7 @@ db::Query& TBalcao::saleItems() { return caixaDb_->ItBalcao; }
 db::Query& TBalcao::saleHeader() { return caixaDb_->CfBalcao; }
 QString TBalcao::entryText() const { return DEntrada->text(); }
 void TBalcao::setEntryText(const QString& text) { DEntrada->setText(text); }
-void TBalcao::focusEntry() { DEntrada->setFocus(); }
+void TBalcao::focusEntry() { pos::internal::focusEntry(*this); }
 
 void TBalcao::enterCode(const QString& code)
 {
@@ -856,7 +839,52 @@ CounterFeature* TBalcao::feature(const QString& name) const
     return nullptr;
 }
 
+bool TBalcao::entryEnabled() const { return DEntrada->isEnabled(); }
+
+void TBalcao::enterCodeFrom(QObject& field, const QString& code)
+{
+    DEntrada->setText(code);
+    int key = 13;
+    DEntradaKeyPress(&field, key);
+}
+
+double TBalcao::nextItemQuantity() const { return counterModule().QuantidadeProximoItem; }
+void TBalcao::setNextItemQuantity(double quantity) { counterModule().QuantidadeProximoItem = quantity; }
+db::Query& TBalcao::saleSerials() { return caixaDb_->SerialTmp; }
+
+void TBalcao::selectSaleRow(int row)
+{
+    if (DbgVenda->model())
+        DbgVenda->selectRow(row);
+}
+
+void TBalcao::focusSaleGrid() { DbgVenda->setFocus(); }
+QString TBalcao::productLine() const { return PnProduto->text(); }
+void TBalcao::showProductLine(const QString& text) { PnProduto->setText(text); }
+void TBalcao::setSellerName(const QString& name) { NomeVendedor->setText(name); }
+
+void TBalcao::leaveItemEdit()
+{
+    if (PnDesconto->isVisible())
+        DescontoSaidaClick(false);
+}
+
+void TBalcao::placeWidget(CounterSlot slot, QWidget& widget)
+{
+    // A feature's button goes above the sale number; the scale's weight
+    // above the sale grid.
+    QWidget* before = slot == CounterSlot::FeatureButtons ? static_cast<QWidget*>(PnNumeroVenda) : DbgVenda;
+    auto* box = qobject_cast<QBoxLayout*>(before->parentWidget()->layout());
+    box->insertWidget(box->indexOf(before), &widget);
+}
+
 // ============================================================ CounterView
+
+void TBalcao::TotalSerial()
+{
+    if (auto* serials = featureAs<SerialEntry>(*this, kSerialFeature))
+        serials->refreshCounts();
+}
 
 QString TBalcao::tillNumber() const { return NumCaixa->text(); }
 QString TBalcao::modeTitle() const { return TipoAtendimento->text(); }

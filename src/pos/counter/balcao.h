@@ -227,6 +227,24 @@ public:
     CounterFeature* feature(const QString& name) const override;
     // Hides the panels the features made.
     void hideFeaturePanels();
+    bool entryEnabled() const override;
+    void enterCodeFrom(QObject& field, const QString& code) override;
+    void setInternalEntry(bool internal) override { LancamentoInterno = internal; }
+    double nextItemQuantity() const override;
+    void setNextItemQuantity(double quantity) override;
+    db::Query& saleSerials() override;
+    void refreshSaleGrid() override { refreshGrid(); }
+    void selectSaleRow(int row) override;
+    void focusSaleGrid() override;
+    void saleRowChanged() override { AntesScroll(); }
+    void releaseCurrentItem() override { ItBalcaoBeforeDelete(); }
+    QString couponPosition(int recno, int width) override { return PosicaoReferente(recno, width); }
+    void cancelOpenCoupon() override { CancelaCupomAbertoClick(); }
+    QString productLine() const override;
+    void showProductLine(const QString& text) override;
+    void setSellerName(const QString& name) override;
+    void leaveItemEdit() override;
+    void placeWidget(CounterSlot slot, QWidget& widget) override;
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -263,9 +281,8 @@ public:
     QFrame* PnExibirVidro; QPushButton* BtVidro;
     QFrame* PnCapturarOrdemServico; QPushButton* BtCapturarOrdemServico;
     QFrame* PnCapturarPrePedido; QPushButton* BtCapturarPrePedido;
-    QFrame* PnExibirSerie; QPushButton* BtSerie;
     QLabel* PnNumeroVenda;
-    QFrame* PnMix; QFrame* PnProdutos; QFrame* PnPeso; QLabel* PesoLiquido; QTableView* DbgVenda;
+    QFrame* PnMix; QFrame* PnProdutos; QTableView* DbgVenda;
     QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
     QFrame* PnTipoAtendimento;
     QPushButton* MouseHelp; QPushButton* Excluir; QPushButton* BtImprime; QPushButton* ComoPagar;
@@ -276,8 +293,8 @@ public:
     // Pop-up panels (hidden until the Parts that show them).
     QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
     QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar;
-    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnExcluir; QFrame* PnCancelaBanese; QFrame* PnVidro;
-    QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnSerie; QFrame* PnImpressao; QFrame* pnCat52;
+    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnCancelaBanese; QFrame* PnVidro;
+    QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnImpressao; QFrame* pnCat52;
     QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
 
     // Controls of the panels that the opening sets.
@@ -304,7 +321,7 @@ public:
     QLineEdit* PreviaValor1; QLineEdit* PreviaValor2; QLineEdit* PreviaValor3;
 
     // Timers.
-    QTimer* Relogio; QTimer* TimerCupom; QTimer* TempoBalanca; QTimer* CapturaBico;
+    QTimer* Relogio; QTimer* CapturaBico;
 
     // The sale grid's model on ItBalcao.
     ui::QueryGridModel* gridModel() const { return gridModel_; }

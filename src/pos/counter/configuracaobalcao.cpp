@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/devices/balanca.h"
+#include "pos/devices/leitor.h"
 #include "pos/counter/balcao.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
@@ -74,7 +74,8 @@ void TBalcao::AssimilaConfiguracao()
 
     // 2. Serial numbers.
     c.SerieEmUso = !hub_.IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
-    PnExibirSerie->setVisible(c.SerieEmUso);
+    if (auto* serials = findChild<QWidget*>(u"PnExibirSerie"_s))
+        serials->setVisible(c.SerieEmUso);
     c.caixanumeroenvelopeobriga = local(cfg::localOption::caixanumeroenvelopeobriga);
     c.caixavendasemserial = network(cfg::networkOption::caixavendasemserial);
 
@@ -95,8 +96,6 @@ void TBalcao::AssimilaConfiguracao()
     c.codigosangria = col(wc::codigosangria);
     c.codigosuprimento = col(wc::codigosuprimento);
     c.codigopesagemautomatico = col(wc::codigopesagemautomatico);
-    if (!c.codigopesagemautomatico.isEmpty())
-        TempoBalanca->start();
     c.caixaviasvenda = std::max<int>(1, int(col(wc::caixaviasvenda)));
     c.caixapapel = col(wc::caixapapel);
     c.balcaopapel = col(wc::balcaopapel);
@@ -290,7 +289,8 @@ void TBalcao::AssimilaConfiguracao()
         BtVidro->setEnabled(false);
         BtCapturarOrdemServico->setEnabled(false);
         BtCapturarPrePedido->setEnabled(false);
-        PnExibirSerie->hide();
+        if (auto* serials = findChild<QWidget*>(u"PnExibirSerie"_s))
+            serials->hide();
     }
     PnExibirVidro->setVisible(BtVidro->isEnabled());
     BtCapturarOrdemServico->setVisible(BtCapturarOrdemServico->isEnabled());
@@ -335,10 +335,12 @@ void TBalcao::AssimilaConfiguracao()
     }
 
     // 17.
-    if (c.integrarcupomtxt)
-        TimerCupom->start();
-    else
-        TimerCupom->stop();
+    if (auto* timer = findChild<QTimer*>(u"TimerCupom"_s)) {
+        if (c.integrarcupomtxt)
+            timer->start();
+        else
+            timer->stop();
+    }
 }
 
 void TBalcao::defaultCustomerAndSeller()

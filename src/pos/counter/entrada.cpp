@@ -6,12 +6,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/devices/balanca.h"
+#include "pos/api/itemfeatures.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "pos/dispatch/expedicaobalcao.h"
-#include "pos/items/kit.h"
-#include "pos/items/seriebalcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -347,11 +345,13 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                                        u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
                                        false)
                 && !q.isEmpty()) {
-                LancarKit(*this);
+                if (auto* kit = featureAs<KitEntry>(*this, kKitFeature))
+                    kit->enterKit();
                 return true;
             }
             if (c.SerieEmUso && entry.contains(QLatin1Char('-'))) {
-                LancarSerial(*this, entry.section(u'-', 0, 0), entry.section(u'-', 1).left(20));
+                if (auto* serials = featureAs<SerialEntry>(*this, kSerialFeature))
+                    serials->enterRange(entry.section(u'-', 0, 0), entry.section(u'-', 1).left(20));
                 return true;
             }
             if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
@@ -530,7 +530,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         }
     } else {
         if (field("PESAVEL").asString() == u"S"_s)
-            if (CounterScale* scale = counterScale(*this))
+            if (auto* scale = featureAs<ScaleDevice>(*this, kScaleFeature))
                 scale->itemEntryStep();
         setF("QTDE", m.QuantidadeProximoItem);
         setF("TOTAL", shell::TruncateToDecimals(m.QuantidadeProximoItem * PrecoItem));

@@ -1,5 +1,10 @@
 // The list of the counter's features and their installation.
 #include "pos/counter/features.h"
+#include "pos/api/itemfeatures.h"
+#include "pos/devices/balanca.h"
+#include "pos/items/exclusaoitem.h"
+#include "pos/items/kit.h"
+#include "pos/items/seriebalcao.h"
 #include "pos/items/troca.h"
 #include <utility>
 
@@ -36,6 +41,10 @@ void registerOwnFeatures()
         return;
     done = true;
     add(QString::fromLatin1(internal::kExchangeFeature), &internal::installExchange);
+    add(QString::fromLatin1(kDeletionFeature), &internal::installDeletion);
+    add(QString::fromLatin1(kKitFeature), &internal::installKit);
+    add(QString::fromLatin1(kSerialFeature), &internal::installSerials);
+    add(QString::fromLatin1(kScaleFeature), &internal::installScale);
 }
 
 } // namespace

@@ -4,8 +4,7 @@
 #include "pos/capture/capturar.h"
 #include "pos/counter/cliente.h"
 #include "pos/counter/descontos.h"
-#include "pos/items/exclusaoitem.h"
-#include "pos/items/kit.h"
+#include "pos/api/itemfeatures.h"
 #include "pos/devices/mouse.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -249,11 +248,8 @@ void installCounterKeys(TBalcao& counter)
                      ui::guarded([c] { shell::ShowHelpTopic(c->hub(), u"COMOUSAR"_s); }));
     for (QPushButton* b : {counter.Calcular, counter.Maquina})
         QObject::connect(b, &QPushButton::clicked, c, ui::guarded([c] { shell::ShowCalculator(c->hub(), u"M"_s); }));
-    QObject::connect(counter.Excluir, &QPushButton::clicked, c, ui::guarded([c] { ExcluirClick(*c); }));
-    QObject::connect(counter.Kit, &QPushButton::clicked, c, ui::guarded([c] { KitClick(*c); }));
     QObject::connect(counter.CbTipoPreco, qOverload<int>(&QComboBox::activated), c,
                      ui::guarded([c](int) { CbTipoPrecoChange(*c); }));
-    buildReleasePanel(counter);
     installDiscountRules(counter);
     installCounterMouse(counter);
 }
@@ -261,9 +257,23 @@ void installCounterKeys(TBalcao& counter)
 void registerCounterOperations()
 {
     const std::pair<const char*, void (*)(TBalcao&)> operations[] = {
-        {"TBalcao.VerClienteClick", VerClienteClick}, {"TBalcao.VendedorClick", VendedorClick},
-        {"TBalcao.LancarKit", LancarKit},             {"TBalcao.KitClick", KitClick},
-        {"TBalcao.ExcluirClick", ExcluirClick},
+        {"TBalcao.VerClienteClick", VerClienteClick},
+        {"TBalcao.VendedorClick", VendedorClick},
+        {"TBalcao.LancarKit",
+         [](TBalcao& c) {
+             if (auto* kit = featureAs<KitEntry>(c, kKitFeature))
+                 kit->enterKit();
+         }},
+        {"TBalcao.KitClick",
+         [](TBalcao& c) {
+             if (auto* kit = featureAs<KitEntry>(c, kKitFeature))
+                 kit->chooseKit();
+         }},
+        {"TBalcao.ExcluirClick",
+         [](TBalcao& c) {
+             if (auto* deletion = featureAs<ItemDeletion>(c, kDeletionFeature))
+                 deletion->deleteCurrentItem();
+         }},
     };
     for (const auto& [key, run] : operations)
         shell::Screens::registerOpener(QLatin1String(key), [run](const shell::ScreenRequest&) {

@@ -5,13 +5,13 @@
 #include "platform/os/serialports.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/devices/leitor.h"
-#include "pos/items/seriebalcao.h"
+#include "platform/ui/form.h"
+#include "pos/api/itemfeatures.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QFrame>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -66,9 +66,24 @@ CounterScale::Model CounterScale::modelOf(const QString& text)
     return Model::None;
 }
 
-CounterScale::CounterScale(TBalcao& counter) : QObject(&counter), b_(counter)
+CounterScale::CounterScale(CounterContext& counter) : QObject(&counter.counterWindow()), b_(counter)
 {
     setObjectName(u"CounterScale"_s);
+    QWidget& window = counter.counterWindow();
+    panel_ = ui::panel(&window, u"PnPeso"_s);
+    QLabel* caption = ui::label(panel_, u"LbPeso"_s, u"Peso:"_s);
+    weight_ = ui::label(panel_, u"PesoLiquido"_s, kZero);
+    weight_->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 6px;font-weight:bold"_s);
+    {
+        using namespace ui::layout;
+        Row{Margins{}, caption, with(weight_).stretch(1)}.attachTo(panel_);
+    }
+    panel_->hide();
+    counter.placeWidget(CounterSlot::OverSaleGrid, *panel_);
+    timer_ = new QTimer(this);
+    timer_->setObjectName(u"TempoBalanca"_s);
+    timer_->setInterval(3000);
+    connect(timer_, &QTimer::timeout, this, ui::guarded([this] { TempoBalancaTimer(); }));
     connect(&lineScale_, &devices::LineScale::lineReceived, this,
             ui::guarded([this](const QByteArray& line) { CommBalancaLine(line); }));
     connect(&lineScale_, &devices::LineScale::lineFailed, this,
@@ -77,13 +92,15 @@ CounterScale::CounterScale(TBalcao& counter) : QObject(&counter), b_(counter)
 
 CounterScale::~CounterScale() = default;
 
+QString CounterScale::shownWeight() const { return weight_->text(); }
+
 void CounterScale::attention(const QString& text, bool withNickname)
 {
     ui::ShowMessageBox(withNickname ? b_.hub().setting(u"ApelidoUsuario"_s) + text : text, u"Atenção"_s, u"OK"_s, 0,
                        ui::clRed);
 }
 
-devices::SerialLine CounterScale::line() const
+devices::SerialLine CounterScale::serialLine() const
 {
     const shell::TFormDazivid& hub = b_.hub();
     devices::SerialLine l;
@@ -111,7 +128,10 @@ devices::SerialLine CounterScale::line() const
 
 void CounterScale::setUp()
 {
-    b_.PnPeso->hide();
+    // The automatic weighing runs once a product is configured for it.
+    if (!b_.settings().codigopesagemautomatico.isEmpty())
+        timer_->start();
+    panel_->hide();
     lineScale_.close();
     polled_.reset();
     model_ = modelOf(b_.hub().setting(u"Balanca"_s));
@@ -119,9 +139,9 @@ void CounterScale::setUp()
     case Model::None:
         return;
     case Model::Filizola: {
-        b_.PnPeso->show();
+        panel_->show();
         polled_ = std::make_unique<devices::PolledScale>(devices::PolledScale::Kind::Filizola);
-        if (!polled_->open(line())) {
+        if (!polled_->open(serialLine())) {
             // AttachScale's failures; readings are attempted all the same.
             switch (polled_->openError()) {
             case QSerialPort::DeviceNotFoundError: attention(u", Porta de Comunicação inválida !!!"_s); break;
@@ -137,14 +157,14 @@ void CounterScale::setUp()
         return;
     }
     case Model::Toledo:
-        b_.PnPeso->show();
+        panel_->show();
         polled_ = std::make_unique<devices::PolledScale>(devices::PolledScale::Kind::Toledo);
-        if (!polled_->open(line()))
+        if (!polled_->open(serialLine()))
             attention(u"Falha na Abertura da Porta da Balança!!!"_s, false);
         return;
     case Model::CfP15:
-        b_.PnPeso->show();
-        if (!lineScale_.open(line()))
+        panel_->show();
+        if (!lineScale_.open(serialLine()))
             attention(u", Erro abrindo por de Comunicação !!!"_s);
         return;
     }
@@ -168,7 +188,7 @@ QString CounterScale::PesoBalanca()
 bool CounterScale::toledoReading(std::optional<QString>& weight)
 {
     weight.reset();
-    if (!polled_ || !polled_->open(line())) {
+    if (!polled_ || !polled_->open(serialLine())) {
         attention(u"Falha na Abertura da Porta da Balança !!!"_s, false);
         return false;
     }
@@ -185,10 +205,10 @@ void CounterScale::CommBalancaLine(const QByteArray& bytes)
         return;
     // A field that is no number leaves the label as it was.
     if (const std::optional<QString> net = GetPeso(text, u'L'))
-        b_.PesoLiquido->setText(*net);
-    if (shell::ParseFloatText(b_.PesoLiquido->text()) == 0)
+        weight_->setText(*net);
+    if (shell::ParseFloatText(weight_->text()) == 0)
         if (const std::optional<QString> gross = GetPeso(text, u'B'))
-            b_.PesoLiquido->setText(*gross);
+            weight_->setText(*gross);
 }
 
 void CounterScale::CommBalancaError(QSerialPort::SerialPortError error)
@@ -201,11 +221,8 @@ void CounterScale::CommBalancaError(QSerialPort::SerialPortError error)
 
 void CounterScale::Button1Click()
 {
-    CounterModule& m = counterModule();
-    m.QuantidadeProximoItem = shell::ParseFloatText(b_.PesoLiquido->text());
-    b_.DEntrada->setText(b_.settings().codigopesagemautomatico);
-    int key = 13;
-    b_.DEntradaKeyPress(b_.DEntrada, key);
+    b_.setNextItemQuantity(shell::ParseFloatText(weight_->text()));
+    b_.enterCode(b_.settings().codigopesagemautomatico);
 }
 
 void CounterScale::TempoBalancaTimer()
@@ -230,10 +247,10 @@ void CounterScale::TempoBalancaTimer()
             LastPostedWeight.clear();
             return;
         }
-        b_.PesoLiquido->setText(shell::FormatGeneral(double(weightOf(text)) / 1000));
-        if (b_.PesoLiquido->text() == LastPostedWeight)
+        weight_->setText(shell::FormatGeneral(double(weightOf(text)) / 1000));
+        if (weight_->text() == LastPostedWeight)
             return;
-        LastPostedWeight = b_.PesoLiquido->text();
+        LastPostedWeight = weight_->text();
         Button1Click();
         return;
     }
@@ -242,84 +259,86 @@ void CounterScale::TempoBalancaTimer()
         if (!toledoReading(weight))
             return;
         if (!weight) {
-            b_.PesoLiquido->setText(u"Erro!"_s);
+            weight_->setText(u"Erro!"_s);
             return;
         }
-        const bool fresh = b_.PesoLiquido->text() != LastPostedWeight;
-        b_.PesoLiquido->setText(*weight);
+        const bool fresh = weight_->text() != LastPostedWeight;
+        weight_->setText(*weight);
         if (weightOf(*weight) > 0) {
-            b_.PesoLiquido->setText(shell::FormatGeneral(double(weightOf(*weight)) / 1000));
+            weight_->setText(shell::FormatGeneral(double(weightOf(*weight)) / 1000));
             if (fresh) {
-                LastPostedWeight = b_.PesoLiquido->text();
+                LastPostedWeight = weight_->text();
                 Button1Click();
             }
         }
         return;
     }
     case Model::CfP15:
-        if (b_.PesoLiquido->text() != kZero)
+        if (weight_->text() != kZero)
             Button1Click();
-        b_.PesoLiquido->setText(kZero);
+        weight_->setText(kZero);
         return;
     }
 }
 
 void CounterScale::itemEntryStep()
 {
-    CounterModule& m = counterModule();
-    const double typed = shell::ParseFloatText(b_.QtdeDisplay->text());
+    const double typed = shell::ParseFloatText(b_.quantityText());
     switch (model_) {
     case Model::None:
         return;
     case Model::Filizola:
         if (weightOf(PesoBalanca()) > 0)
-            m.QuantidadeProximoItem = double(weightOf(PesoBalanca())) / 1000;
+            b_.setNextItemQuantity(double(weightOf(PesoBalanca())) / 1000);
         else
-            m.QuantidadeProximoItem = typed;
+            b_.setNextItemQuantity(typed);
         return;
     case Model::Toledo: {
         std::optional<QString> weight;
         if (!toledoReading(weight))
             return;
         if (!weight) {
-            b_.PesoLiquido->setText(u"Erro!"_s);
+            weight_->setText(u"Erro!"_s);
             return;
         }
         if (weightOf(*weight) > 0) {
-            m.QuantidadeProximoItem = double(weightOf(*weight)) / 1000;
+            b_.setNextItemQuantity(double(weightOf(*weight)) / 1000);
             // Shown as the automatic weighing shows it, so that its next tick
             // sees the weight it just posted and does not post it again.
-            b_.PesoLiquido->setText(shell::FormatGeneral(m.QuantidadeProximoItem));
+            weight_->setText(shell::FormatGeneral(b_.nextItemQuantity()));
         } else {
-            b_.PesoLiquido->setText(*weight);
-            m.QuantidadeProximoItem = typed;
+            weight_->setText(*weight);
+            b_.setNextItemQuantity(typed);
         }
         return;
     }
     case Model::CfP15:
-        if (b_.PesoLiquido->text() != kZero)
-            m.QuantidadeProximoItem = shell::ParseFloatText(b_.PesoLiquido->text());
-        b_.PesoLiquido->setText(kZero);
+        if (weight_->text() != kZero)
+            b_.setNextItemQuantity(shell::ParseFloatText(weight_->text()));
+        weight_->setText(kZero);
         return;
     }
 }
 
-CounterScale* counterScale(const TBalcao& counter) { return counter.findChild<CounterScale*>(u"CounterScale"_s); }
+namespace {
 
-void wireDevices(TBalcao& counter)
-{
-    auto* scale = new CounterScale(counter);
-    QObject::connect(counter.TempoBalanca, &QTimer::timeout, scale, ui::guarded([scale] { scale->TempoBalancaTimer(); }));
-    new CounterReader(counter);
-    wireSerialPanel(counter);
-}
+// The scale as the counter installs it.
+class ScaleFeature : public ScaleDevice {
+public:
+    explicit ScaleFeature(CounterContext& counter) : scale(new CounterScale(counter)) {}
+    void setUp() override { scale->setUp(); }
+    void itemEntryStep() override { scale->itemEntryStep(); }
+    CounterScale* scale;  // a child of the counter's window
+};
 
-void applyDeviceSettings(TBalcao& counter)
+} // namespace
+
+std::unique_ptr<CounterFeature> installScale(CounterContext& counter) { return std::make_unique<ScaleFeature>(counter); }
+
+CounterScale* counterScale(const CounterContext& counter)
 {
-    if (CounterScale* scale = counterScale(counter))
-        scale->setUp();
-    if (CounterReader* reader = counterReader(counter))
-        reader->setUp();
+    const auto* f = dynamic_cast<const ScaleFeature*>(counter.feature(QString::fromLatin1(kScaleFeature)));
+    return f ? f->scale : nullptr;
 }
 
 } // namespace pos::internal

@@ -2,14 +2,18 @@
 // The counter's weighing scale: the set-up from the workstation's settings,
 // the automatic weighing of TempoBalanca and the scale step of item entry.
 #include "platform/devices/scale/scales.h"
+#include "pos/api/countercontext.h"
 #include <QObject>
+
+class QFrame;
+class QLabel;
+class QTimer;
 #include <QString>
 #include <memory>
 #include <optional>
 
 namespace pos::internal {
 
-class TBalcao;
 
 // One weight field of a C&F line ("L" net, "B" gross) as ",0.000"; nothing
 // when the field holds two decimal commas (no number).
@@ -21,7 +25,7 @@ public:
     enum class Model { None, CfP15, Filizola, Toledo };
     static Model modelOf(const QString& text);
 
-    explicit CounterScale(TBalcao& counter);
+    explicit CounterScale(CounterContext& counter);
     ~CounterScale() override;
 
     // The scale step of applying the counter's configuration.
@@ -37,31 +41,37 @@ public:
     QString PesoBalanca();
 
     Model model() const { return model_; }
+    // The weight shown over the sale grid.
+    QString shownWeight() const;
     // The label's text at the last automatic posting.
     QString LastPostedWeight;
 
 private:
     void CommBalancaLine(const QByteArray& line);
     void CommBalancaError(QSerialPort::SerialPortError error);
-    devices::SerialLine line() const;
+    devices::SerialLine serialLine() const;
     // Toledo: AbrePorta then PegaPeso; the weight text, or nothing when the
     // scale gave none (the label then shows "Erro!"); false when the port
     // did not open (message shown).
     bool toledoReading(std::optional<QString>& weight);
     void attention(const QString& text, bool withNickname = true);
 
-    TBalcao& b_;
+    CounterContext& b_;
+    // PnPeso with the label PesoLiquido, and the automatic weighing's timer
+    // TempoBalanca.
+    QFrame* panel_ = nullptr;
+    QLabel* weight_ = nullptr;
+    QTimer* timer_ = nullptr;
     Model model_ = Model::None;
     devices::LineScale lineScale_;
     std::unique_ptr<devices::PolledScale> polled_;
     bool ticking_ = false;
 };
 
+// Builds the scale's weight over the sale grid and its timer; installed as
+// kScaleFeature.
+std::unique_ptr<CounterFeature> installScale(CounterContext& counter);
 // The counter's scale (made with the counter).
-CounterScale* counterScale(const TBalcao& counter);
-// Creates the counter's scale and reader and wires their timers and panels.
-void wireDevices(TBalcao& counter);
-// The devices' step of applying the counter's configuration.
-void applyDeviceSettings(TBalcao& counter);
+CounterScale* counterScale(const CounterContext& counter);
 
 } // namespace pos::internal

@@ -7,6 +7,7 @@
 #include "platform/os/serialports.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/itemfeatures.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>
@@ -122,6 +123,16 @@ bool CounterReader::eventFilter(QObject* watched, QEvent* event)
 CounterReader* counterReader(const TBalcao& counter)
 {
     return counter.findChild<CounterReader*>(u"CounterReader"_s);
+}
+
+void wireDevices(TBalcao& counter) { new CounterReader(counter); }
+
+void applyDeviceSettings(TBalcao& counter)
+{
+    if (auto* scale = featureAs<ScaleDevice>(counter, kScaleFeature))
+        scale->setUp();
+    if (CounterReader* reader = counterReader(counter))
+        reader->setUp();
 }
 
 } // namespace pos::internal

@@ -38,4 +38,10 @@ private:
 
 CounterReader* counterReader(const TBalcao& counter);
 
+// Creates the counter's reader (once, at creation).
+void wireDevices(TBalcao& counter);
+// The devices' step of applying the counter's configuration: the scale's and
+// the reader's.
+void applyDeviceSettings(TBalcao& counter);
+
 } // namespace pos::internal

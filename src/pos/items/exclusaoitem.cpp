@@ -5,13 +5,13 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/counter/teclas.h"
+#include "pos/api/itemfeatures.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QGridLayout>
@@ -51,7 +51,35 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& counter, const QString& text)
+{
+    return counter.hub().setting(u"ApelidoUsuario"_s) + text;
+}
+
+// A control of another feature of the counter (the payment's), by name.
+template <class T>
+T* named(CounterContext& counter, const QString& name)
+{
+    return counter.counterWindow().findChild<T*>(name);
+}
+
+bool shownByName(CounterContext& counter, const QString& name)
+{
+    QWidget* w = named<QWidget>(counter, name);
+    return w && w->isVisible();
+}
+
+void focusByName(CounterContext& counter, const QString& name)
+{
+    if (QWidget* w = named<QWidget>(counter, name))
+        w->setFocus();
+}
+
+QString comboText(CounterContext& counter, const QString& name)
+{
+    auto* c = named<QComboBox>(counter, name);
+    return c ? c->currentText() : QString();
+}
 
 
 // The width of the position of an item cancelled on the printer; 0 for a
@@ -61,7 +89,7 @@ int cancelPositionWidth(const QString& model) { return fiscal::printerTraits(mod
 
 class PanelKeys : public QObject {
 public:
-    explicit PanelKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit PanelKeys(CounterContext& counter) : QObject(&counter.counterWindow()), counter_(counter) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -84,7 +112,7 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
 };
 
 // The payment of a natural person is released by a supervisor or by a user
@@ -109,9 +137,21 @@ PaymentReleaseFlags& paymentReleaseFlags()
 
 // ------------------------------------------------------------ the release panel
 
-void buildReleasePanel(TBalcao& counter)
+namespace {
+
+class Deletion : public ItemDeletion {
+public:
+    explicit Deletion(CounterContext& counter) : counter_(counter) {}
+    void deleteCurrentItem() override { ExcluirClick(counter_); }
+    ReleasePanel panel;
+
+private:
+    CounterContext& counter_;
+};
+
+ReleasePanel buildReleasePanel(CounterContext& counter)
 {
-    QFrame* panel = counter.PnExcluir;
+    QFrame* panel = counter.makePanel(u"PnExcluir"_s, QString());
     auto* box = qobject_cast<QVBoxLayout*>(panel->layout());
     auto* title = panel->findChild<QLabel*>(u"PnExcluirTitulo"_s);
     title->setObjectName(u"TipoSenha"_s);
@@ -145,23 +185,35 @@ void buildReleasePanel(TBalcao& counter)
     box->addLayout(buttons);
     panel->setMinimumWidth(320);
 
-    TBalcao* c = &counter;
-    QObject::connect(enter, &QPushButton::clicked, c, ui::guarded([c] { AutorizacaoExcluir(*c); }));
-    QObject::connect(exit, &QPushButton::clicked, c, ui::guarded([c] { ExcluirSaidaClick(*c); }));
+    CounterContext* c = &counter;
+    QObject::connect(enter, &QPushButton::clicked, panel, ui::guarded([c] { AutorizacaoExcluir(*c); }));
+    QObject::connect(exit, &QPushButton::clicked, panel, ui::guarded([c] { ExcluirSaidaClick(*c); }));
     auto* keys = new PanelKeys(counter);
     user->installEventFilter(keys);
     password->installEventFilter(keys);
+    return {panel, title, userLabel, user, password, enter, exit};
 }
 
-ReleasePanel releasePanel(const TBalcao& counter)
+} // namespace
+
+std::unique_ptr<CounterFeature> installDeletion(CounterContext& counter)
 {
-    QFrame* p = counter.PnExcluir;
-    return {p->findChild<QLabel*>(u"TipoSenha"_s),        p->findChild<QLabel*>(u"LbApelidoExclusao"_s),
-            p->findChild<QLineEdit*>(u"ApelidoExclusao"_s), p->findChild<QLineEdit*>(u"SenhaExclusao"_s),
-            p->findChild<QPushButton*>(u"SenhaLiberacao"_s), p->findChild<QPushButton*>(u"ExcluirSaida"_s)};
+    auto feature = std::make_unique<Deletion>(counter);
+    feature->panel = buildReleasePanel(counter);
+    CounterContext* c = &counter;
+    if (QAbstractButton* button = counter.counterButton(u"Excluir"_s))
+        QObject::connect(button, &QAbstractButton::clicked, feature->panel.panel,
+                         ui::guarded([c] { ExcluirClick(*c); }));
+    return feature;
 }
 
-void openReleasePanel(TBalcao& counter, const QString& title)
+ReleasePanel releasePanel(const CounterContext& counter)
+{
+    const auto* deletion = dynamic_cast<const Deletion*>(counter.feature(QString::fromLatin1(kDeletionFeature)));
+    return deletion ? deletion->panel : ReleasePanel{};
+}
+
+void openReleasePanel(CounterContext& counter, const QString& title)
 {
     const ReleasePanel p = releasePanel(counter);
     p.TipoSenha->setText(title);
@@ -175,30 +227,25 @@ void openReleasePanel(TBalcao& counter, const QString& title)
         p.ApelidoExclusao->setReadOnly(false);
         p.ApelidoExclusao->clear();
     }
-    QFrame* panel = counter.PnExcluir;
-    panel->adjustSize();
-    panel->move((counter.width() - panel->width()) / 2, (counter.height() - panel->height()) / 2);
-    panel->setEnabled(true);
-    panel->show();
-    panel->raise();
+    p.panel->setEnabled(true);
+    counter.showPanel(*p.panel);
     (p.ApelidoExclusao->isReadOnly() ? p.SenhaExclusao : p.ApelidoExclusao)->setFocus();
 }
 
-void ExcluirSaidaClick(TBalcao& counter)
+void ExcluirSaidaClick(CounterContext& counter)
 {
     const ReleasePanel p = releasePanel(counter);
     p.ApelidoExclusao->setReadOnly(false);
-    counter.PnExcluir->hide();
+    p.panel->hide();
     p.LbApelidoExclusao->setText(u"Usuário"_s);
-    if (counter.PnDesconto->isVisible())
-        counter.DescontoSaidaClick(false);
-    if (counter.PnForma->isVisible())
-        counter.Forma2->setFocus();
+    counter.leaveItemEdit();
+    if (shownByName(counter, u"PnForma"_s))
+        focusByName(counter, u"Forma2"_s);
     else
-        focusEntry(counter);
+        counter.focusEntry();
 }
 
-void AutorizacaoExcluir(TBalcao& counter)
+void AutorizacaoExcluir(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     const ReleasePanel p = releasePanel(counter);
@@ -215,12 +262,13 @@ void AutorizacaoExcluir(TBalcao& counter)
         const QString expected = CodigoLiberacaoPagamento(name);
         if (expected.isEmpty() || typed.trimmed() != expected)
             refuse(name + u", Senha de Liberação Incorreta !!!"_s, p.SenhaExclusao);
-        counter.PnExcluir->hide();
-        hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.NomeCliente->text() + u" Forma:("_s
-                                              + counter.Forma2->currentText() + u","_s + counter.Forma3->currentText()
-                                              + u","_s + counter.Forma4->currentText() + u"), Liberado por:"_s + name);
+        p.panel->hide();
+        hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.customerName() + u" Forma:("_s
+                                              + comboText(counter, u"Forma2"_s) + u","_s
+                                              + comboText(counter, u"Forma3"_s) + u","_s
+                                              + comboText(counter, u"Forma4"_s) + u"), Liberado por:"_s + name);
         ui::runGuarded([&] {
-            shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter};
+            shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
             request.modeless = true;
             shell::Screens::open(request);
         });
@@ -248,14 +296,14 @@ void AutorizacaoExcluir(TBalcao& counter)
         if (!holdsNaturalPersonRelease(user.field(1).asString(), user.field(2).asString())) {
             ui::ShowMessageBox(name + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            counter.PnExcluir->hide();
+            p.panel->hide();
         } else {
-            counter.PnExcluir->hide();
+            p.panel->hide();
             paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
             hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s
-                                                  + counter.NomeCliente->text() + u" Liberado por:"_s + name);
+                                                  + counter.customerName() + u" Liberado por:"_s + name);
         }
-        (counter.PnForma->isVisible() ? counter.Forma2 : counter.PreviaForma2)->setFocus();
+        focusByName(counter, shownByName(counter, u"PnForma"_s) ? u"Forma2"_s : u"PreviaForma2"_s);
         return;
     }
     ExcluirSaidaClick(counter);
@@ -263,17 +311,16 @@ void AutorizacaoExcluir(TBalcao& counter)
 
 // ------------------------------------------------------------ deleting an item
 
-void ExcluirClick(TBalcao& counter)
+void ExcluirClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    TCaixaDb* data = counter.CaixaDb();
-    if (!data)
+    if (!counter.hasSaleData())
         return;
     const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
     // 1. A captured quote being sold in the fiscal edition keeps its items.
-    if (paf && !counter.DEntrada->isEnabled())
+    if (paf && !counter.entryEnabled())
         return;
-    db::Query& it = data->ItBalcao;
+    db::Query& it = counter.saleItems();
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.cancel();
     // 2.
@@ -283,7 +330,7 @@ void ExcluirClick(TBalcao& counter)
         return;
     }
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)).asString(); };
-    const QString mode = counter.TipoAtendimento->text();
+    const QString mode = counter.modeTitle();
     const int recno = it.fieldByName(u"Recno"_s).asInteger();
     const QString tipo = f("TIPO"), printed = f("IMPRIMIU");
     // 3. Without the right of the mode a supervisor releases the deletion.
@@ -309,14 +356,14 @@ void ExcluirClick(TBalcao& counter)
         const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
         if (const int width = cancelPositionWidth(model)) {
             if (it.recordCount() <= 1) {
-                counter.CancelaCupomAbertoClick();
+                counter.cancelOpenCoupon();
                 return;
             }
             // The row is marked only once the printer cancelled the item.
             if (printed == u"*"_s) {
                 fiscal::FiscalSession* session = fiscal::currentSession();
                 if (session && session->driver()
-                    && !session->driver()->cancelItem(counter.PosicaoReferente(recno, width))) {
+                    && !session->driver()->cancelItem(counter.couponPosition(recno, width))) {
                     ui::ShowMessageBox(nick(counter, u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, 0,
                                        ui::clRed);
                     return;
@@ -341,34 +388,34 @@ void ExcluirClick(TBalcao& counter)
     } else if (action == Mark) {
         // The row stays, so that the positions after it stay those the
         // printer knows; its stock, serial and credit go back as a deletion's.
-        counter.ItBalcaoBeforeDelete();
+        counter.releaseCurrentItem();
         hub.ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + QString::number(recno));
         it.open();
     }
-    counter.refreshGrid();
+    counter.refreshSaleGrid();
 
     // 7.
-    counter.SomaTotal();
+    counter.recountTotals();
     it.last();
     if (it.isEmpty()) {
-        counter.PnProduto->setText(mode == u"Balcão"_s   ? u"  Balcão Livre"_s
-                                   : mode == u"Caixa"_s ? u"  Caixa Livre"_s
-                                                        : u"  Expedição Livre"_s);
-        fiscal::MostraTorreSeLigada(counter.hub(), counter.PnProduto->text());
+        counter.showProductLine(mode == u"Balcão"_s   ? u"  Balcão Livre"_s
+                                : mode == u"Caixa"_s ? u"  Caixa Livre"_s
+                                                     : u"  Expedição Livre"_s);
+        fiscal::MostraTorreSeLigada(counter.hub(), counter.productLine());
         if (counter.settings().caixavendedor.trimmed().isEmpty()) {
-            counter.NomeVendedor->clear();
-            db::Query& cf = data->CfBalcao;
+            counter.setSellerName(QString());
+            db::Query& cf = counter.saleHeader();
             if (cf.isOpen() && !cf.isEmpty()) {
                 cf.edit();
                 cf.fieldByName(u"vendedor"_s).setAsString(QString());
                 cf.post();
             }
         }
-    } else if (counter.DbgVenda->model()) {
-        counter.DbgVenda->selectRow(it.recNo() - 1);
+    } else {
+        counter.selectSaleRow(it.recNo() - 1);
     }
     // 8.
-    focusEntry(counter);
+    counter.focusEntry();
 }
 
 } // namespace pos::internal

@@ -3,21 +3,27 @@
 // on the fiscal printer and kept marked, others are deleted. And the
 // counter's release panel PnExcluir, a small user-and-password (or
 // challenge-and-code) panel that the payment opens.
+#include "pos/api/countercontext.h"
 #include <QString>
+#include <memory>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace pos::internal {
 
-class TBalcao;
+// Builds the release panel and wires "Excluir"; installed as
+// kDeletionFeature.
+std::unique_ptr<CounterFeature> installDeletion(CounterContext& counter);
 
 // ExcluirClick: deletes the current item of the sale.
-void ExcluirClick(TBalcao& counter);
+void ExcluirClick(CounterContext& counter);
 
-// The controls of the release panel, found on the counter by their names.
+// The controls of the release panel, kept by the feature.
 struct ReleasePanel {
+    QFrame* panel = nullptr;
     QLabel* TipoSenha = nullptr;
     QLabel* LbApelidoExclusao = nullptr;
     QLineEdit* ApelidoExclusao = nullptr;
@@ -25,9 +31,7 @@ struct ReleasePanel {
     QPushButton* SenhaLiberacao = nullptr;
     QPushButton* ExcluirSaida = nullptr;
 };
-// Builds the panel's controls into PnExcluir (once, at creation).
-void buildReleasePanel(TBalcao& counter);
-ReleasePanel releasePanel(const TBalcao& counter);
+ReleasePanel releasePanel(const CounterContext& counter);
 
 // The titles the payment opens the panel with.
 inline constexpr const char16_t* kLiberarFormaPagamento = u"Liberar Forma Pagamento";
@@ -36,12 +40,12 @@ inline constexpr const char16_t* kLiberarPessoaFisica = u"Liberar Pagamento Pess
 // Opens the panel centred on the counter. The payment-form release shows a
 // random challenge (0 to 999998) in the read-only user field under the
 // label "Código"; other titles ask for a user and his password.
-void openReleasePanel(TBalcao& counter, const QString& title);
+void openReleasePanel(CounterContext& counter, const QString& title);
 // The panel's Enter (AutorizacaoExcluir). A wrong user, password or code
 // shows its message, focuses the field to correct and aborts quietly.
-void AutorizacaoExcluir(TBalcao& counter);
+void AutorizacaoExcluir(CounterContext& counter);
 // The panel's Esc (ExcluirSaidaClick).
-void ExcluirSaidaClick(TBalcao& counter);
+void ExcluirSaidaClick(CounterContext& counter);
 
 // Flags of the payment-form rule for natural persons.
 struct PaymentReleaseFlags {

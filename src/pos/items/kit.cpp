@@ -3,12 +3,12 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/itemfeatures.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
-#include <QLabel>
-#include <QLineEdit>
+#include <QAbstractButton>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +20,9 @@ namespace {
 // the events come back however the entry ends.
 class ComponentEntry {
 public:
-    explicit ComponentEntry(TBalcao& counter) : counter_(counter), events_(counter.CaixaDb()->ItBalcao.events)
+    explicit ComponentEntry(CounterContext& counter) : counter_(counter), events_(counter.saleItems().events)
     {
-        counter_.LancamentoInterno = true;
+        counter_.setInternalEntry(true);
         beforePost_ = std::exchange(events_.beforePost, nullptr);
         afterPost_ = std::exchange(events_.afterPost, nullptr);
     }
@@ -30,11 +30,11 @@ public:
     {
         events_.beforePost = beforePost_;
         events_.afterPost = afterPost_;
-        counter_.LancamentoInterno = false;
+        counter_.setInternalEntry(false);
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
     db::QueryEvents& events_;
     std::function<void(db::Query&)> beforePost_, afterPost_;
 };
@@ -59,17 +59,35 @@ bool registerPrice(shell::TFormDazivid& hub, const QString& code, const QString&
     return true;
 }
 
+class Kit : public KitEntry {
+public:
+    explicit Kit(CounterContext& counter) : counter_(counter) {}
+    void enterKit() override { LancarKit(counter_); }
+    void chooseKit() override { KitClick(counter_); }
+
+private:
+    CounterContext& counter_;
+};
+
 } // namespace
 
-void LancarKit(TBalcao& counter)
+std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
+{
+    CounterContext* c = &counter;
+    if (QAbstractButton* button = counter.counterButton(u"Kit"_s))
+        QObject::connect(button, &QAbstractButton::clicked, button, ui::guarded([c] { KitClick(*c); }));
+    return std::make_unique<Kit>(counter);
+}
+
+void LancarKit(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    if (!counter.CaixaDb())
+    if (!counter.hasSaleData())
         return;
-    db::Query& items = counter.CaixaDb()->ItBalcao;
+    db::Query& items = counter.saleItems();
     const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
-    const double multiplier = shell::ParseFloatText(counter.QtdeDisplay->text());
-    const QString kitCode = counter.DEntrada->text().trimmed();
+    const double multiplier = shell::ParseFloatText(counter.quantityText());
+    const QString kitCode = counter.entryText().trimmed();
     db::Query kit;
     if (!hub.OpenQueryRetrying(kit, hub.ZivaraRede,
                                u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
@@ -84,11 +102,9 @@ void LancarKit(TBalcao& counter)
             const double kitQuantity = kit.field(1).asFloat();
             const double value = kit.field(2).asFloat();
             const int before = items.recordCount();
-            counter.DEntrada->setText(code);
-            int key = 13;
             // A component refused by the entry line ends the kit; what is
             // in stays in the sale.
-            if (!ui::runGuarded([&] { counter.DEntradaKeyPress(counter.DEntrada, key); })
+            if (!ui::runGuarded([&] { counter.enterCode(code); })
                 || items.recordCount() <= before)
                 break;
             const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
@@ -113,7 +129,7 @@ void LancarKit(TBalcao& counter)
             }
             items.open();
             items.last();
-            counter.QtdeDisplay->setText(u"1"_s);
+            counter.setQuantityText(u"1"_s);
         }
     }
     // The components reach the coupon together, in their order.
@@ -129,25 +145,24 @@ void LancarKit(TBalcao& counter)
             items.post();
         }
     }
-    counter.refreshGrid();
-    counter.SomaTotal();
-    counter.DEntrada->clear();
+    counter.refreshSaleGrid();
+    counter.recountTotals();
+    counter.setEntryText(QString());
 }
 
-void KitClick(TBalcao& counter)
+void KitClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
+    QWidget& window = counter.counterWindow();
     hub.setSetting(u"Produto"_s, QString());
-    counter.setCursor(Qt::WaitCursor);
-    shell::ScreenRequest request{hub, u"TKitTmpForm.MontarKit"_s, {}, &counter};
+    window.setCursor(Qt::WaitCursor);
+    shell::ScreenRequest request{hub, u"TKitTmpForm.MontarKit"_s, {}, &window};
     shell::Screens::open(request);
-    counter.unsetCursor();
+    window.unsetCursor();
     const QString code = hub.setting(u"Produto"_s).trimmed();
     if (code.isEmpty())
         return;
-    counter.DEntrada->setText(code);
-    int key = 13;
-    counter.DEntradaKeyPress(counter.DEntrada, key);
+    counter.enterCode(code);
 }
 
 } // namespace pos::internal

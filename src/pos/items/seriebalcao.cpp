@@ -6,10 +6,11 @@
 #include "pos/items/seriebalcao.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/itemfeatures.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -31,25 +32,54 @@ namespace {
 
 const QString kAttention = u"Atenção"_s;
 
-QLineEdit* codeField(const TBalcao& b) { return b.PnSerie->findChild<QLineEdit*>(u"CodigoSerial"_s); }
-QLabel* countLabel(const TBalcao& b, const QString& name) { return b.PnSerie->findChild<QLabel*>(name); }
-QTableView* grid(const TBalcao& b) { return b.PnSerie->findChild<QTableView*>(u"DbgSerie"_s); }
-ui::QueryGridModel* gridModel(const TBalcao& b) { return b.PnSerie->findChild<ui::QueryGridModel*>(u"SerialModel"_s); }
+// The feature: the button's panel and the serial panel.
+class Serials : public SerialEntry {
+public:
+    explicit Serials(CounterContext& counter) : counter_(counter) {}
+    void refreshCounts() override { refreshSerialCounts(counter_); }
+    void enterRange(const QString& first, const QString& last) override { LancarSerial(counter_, first, last); }
+    QFrame* panel = nullptr;
 
-bool dispatchMode(const TBalcao& b) { return b.TipoAtendimento->text() == u"Expedição"_s; }
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+private:
+    CounterContext& counter_;
+};
 
-void refuse(TBalcao& b, const QString& text, const QString& kind = u"OK"_s)
+QFrame* panelOf(const CounterContext& b)
+{
+    const auto* serials = dynamic_cast<const Serials*>(b.feature(QString::fromLatin1(kSerialFeature)));
+    return serials ? serials->panel : nullptr;
+}
+template <class T>
+T* inPanel(const CounterContext& b, const QString& name)
+{
+    QFrame* panel = panelOf(b);
+    return panel ? panel->findChild<T*>(name) : nullptr;
+}
+QLineEdit* codeField(const CounterContext& b) { return inPanel<QLineEdit>(b, u"CodigoSerial"_s); }
+QLabel* countLabel(const CounterContext& b, const QString& name) { return inPanel<QLabel>(b, name); }
+QTableView* grid(const CounterContext& b) { return inPanel<QTableView>(b, u"DbgSerie"_s); }
+ui::QueryGridModel* gridModel(const CounterContext& b) { return inPanel<ui::QueryGridModel>(b, u"SerialModel"_s); }
+
+bool dispatchMode(const CounterContext& b) { return b.modeTitle() == u"Expedição"_s; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+// The company chosen on the dispatch screen.
+QString dispatchCompany(CounterContext& b)
+{
+    auto* company = b.counterWindow().findChild<QComboBox*>(u"CbEmpresaExpedicao"_s);
+    return company ? company->currentText() : QString();
+}
+
+void refuse(CounterContext& b, const QString& text, const QString& kind = u"OK"_s)
 {
     ui::ShowMessageBox(nick(b, text), kAttention, kind, 0, ui::clRed);
 }
 
-bool ask(TBalcao& b, const QString& text)
+bool ask(CounterContext& b, const QString& text)
 {
     return ui::ShowMessageBox(text, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s;
 }
 
-void focusCode(TBalcao& b)
+void focusCode(CounterContext& b)
 {
     if (QLineEdit* e = codeField(b)) {
         e->clear();
@@ -58,16 +88,16 @@ void focusCode(TBalcao& b)
 }
 
 // Stops the key: the focus back on the serial field, the event ended.
-[[noreturn]] void stop(TBalcao& b)
+[[noreturn]] void stop(CounterContext& b)
 {
     if (QLineEdit* e = codeField(b))
         e->setFocus();
     ui::quietAbort();
 }
 
-db::Query& list(TBalcao& b) { return b.CaixaDb()->SerialTmp; }
+db::Query& list(CounterContext& b) { return b.saleSerials(); }
 
-void reloadList(TBalcao& b)
+void reloadList(CounterContext& b)
 {
     db::Query& q = list(b);
     q.open(u"select * from serialtmp order by codigofornecedor"_s);
@@ -95,7 +125,7 @@ void reloadList(TBalcao& b)
     refreshSerialCounts(b);
 }
 
-int listCount(TBalcao& b, const QString& condition = {})
+int listCount(CounterContext& b, const QString& condition = {})
 {
     db::Query q(&b.hub().Tmp);
     if (!q.open(u"select count(*) from serialtmp"_s + (condition.isEmpty() ? QString() : u" where "_s + condition)))
@@ -104,21 +134,22 @@ int listCount(TBalcao& b, const QString& condition = {})
 }
 
 // The current sale item (empty texts when the sale has none).
-QString itemText(TBalcao& b, const char* name)
+QString itemText(CounterContext& b, const char* name)
 {
-    db::Query& it = b.CaixaDb()->ItBalcao;
+    db::Query& it = b.saleItems();
     return it.isOpen() && !it.isEmpty() ? it.textOf(QString::fromLatin1(name)) : QString();
 }
 
-void hidePanel(TBalcao& b)
+void hidePanel(CounterContext& b)
 {
-    b.PnSerie->hide();
+    if (QFrame* panel = panelOf(b))
+        panel->hide();
     list(b).close();
-    b.DEntrada->setFocus();
+    b.focusEntry();
 }
 
 // Enter in the counter and cashier modes: a serial in stock joins the list.
-void gatherSerial(TBalcao& b, const QString& serial)
+void gatherSerial(CounterContext& b, const QString& serial)
 {
     shell::TFormDazivid& hub = b.hub();
     if (listCount(b, u"codigofornecedor="_s + db::quote(serial)) > 0) {
@@ -149,7 +180,7 @@ void gatherSerial(TBalcao& b, const QString& serial)
 }
 
 // Enter in the dispatch mode: the serial belongs to the current item.
-void gatherDispatchSerial(TBalcao& b, const QString& serial)
+void gatherDispatchSerial(CounterContext& b, const QString& serial)
 {
     shell::TFormDazivid& hub = b.hub();
     const QString code = itemText(b, "Codigo");
@@ -176,22 +207,22 @@ void gatherDispatchSerial(TBalcao& b, const QString& serial)
     }
     hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
                    + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                   + db::quote(b.CbEmpresaExpedicao->currentText()) + u",'',"_s
+                   + db::quote(dispatchCompany(b)) + u",'',"_s
                    + db::quote(hub.setting(u"NumeroDocumento"_s)) + u")"_s);
     reloadList(b);
     focusCode(b);
 }
 
-void openScreen(TBalcao& b, const QString& key)
+void openScreen(CounterContext& b, const QString& key)
 {
-    shell::ScreenRequest request{b.hub(), key, {}, &b};
+    shell::ScreenRequest request{b.hub(), key, {}, &b.counterWindow()};
     request.modeless = true;
     shell::Screens::open(request);
 }
 
 class SerialKeys : public QObject {
 public:
-    explicit SerialKeys(TBalcao& b) : QObject(&b), b_(b) {}
+    explicit SerialKeys(CounterContext& b) : QObject(&b.counterWindow()), b_(b) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -209,39 +240,39 @@ public:
     }
 
 private:
-    TBalcao& b_;
+    CounterContext& b_;
 };
 
 } // namespace
 
-void refreshSerialCounts(TBalcao& b)
+void refreshSerialCounts(CounterContext& b)
 {
     QLabel* total = countLabel(b, u"SerialTotal"_s);
     QLabel* left = countLabel(b, u"SerialLancar"_s);
-    if (!total || !left || !b.CaixaDb())
+    if (!total || !left || !b.hasSaleData())
         return;
     const double quantity = shell::ParseFloatText(itemText(b, "Qtde"));
     total->setText(shell::FormatGeneral(quantity));
     left->setText(shell::FormatGeneral(quantity - listCount(b)));
 }
 
-void BtSerieClick(TBalcao& b)
+void BtSerieClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     if (!dispatchMode(b)) {
-        if (b.NomeCliente->text().trimmed().isEmpty()) {
+        if (b.customerName().trimmed().isEmpty()) {
             openScreen(b, u"TBalcao.VerClienteClick"_s);
             return;
         }
-        if (b.NomeVendedor->text().trimmed().isEmpty()) {
+        if (b.sellerName().trimmed().isEmpty()) {
             openScreen(b, u"TBalcao.VendedorClick"_s);
             return;
         }
     } else {
-        db::Query& it = b.CaixaDb()->ItBalcao;
+        db::Query& it = b.saleItems();
         if (!it.isOpen() || it.isEmpty()) {
             refuse(b, u", não existe nota de expedição para lançar serial !!!"_s, u"ERRO"_s);
-            b.DbgVenda->setFocus();
+            b.focusSaleGrid();
             return;
         }
         db::Query left(&hub.ZivaraRede);
@@ -256,14 +287,12 @@ void BtSerieClick(TBalcao& b)
                                + db::quote(left.field(1).asString()) + u")"_s);
     }
     reloadList(b);
-    b.PnSerie->adjustSize();
-    b.PnSerie->move((b.width() - b.PnSerie->width()) / 2, (b.height() - b.PnSerie->height()) / 2);
-    b.PnSerie->show();
-    b.PnSerie->raise();
+    if (QFrame* panel = panelOf(b))
+        b.showPanel(*panel);
     focusCode(b);
 }
 
-void CodigoSerialEnter(TBalcao& b)
+void CodigoSerialEnter(CounterContext& b)
 {
     const QString serial = codeField(b)->text().trimmed();
     if (serial.isEmpty()) {
@@ -276,7 +305,7 @@ void CodigoSerialEnter(TBalcao& b)
         gatherSerial(b, serial);
 }
 
-void SerieSairClick(TBalcao& b)
+void SerieSairClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     if (listCount(b) == 0) {
@@ -315,31 +344,27 @@ void SerieSairClick(TBalcao& b)
         };
         for (const Line& line : lines) {
             const qint64 before = lastRow();
-            int key = 13;
-            b.DEntrada->setText(u"*"_s + QString::number(line.quantity));
-            b.DEntradaKeyPress(sender, key);
-            key = 13;
-            b.DEntrada->setText(line.code);
-            b.DEntradaKeyPress(sender, key);
+            b.enterCodeFrom(*sender, u"*"_s + QString::number(line.quantity));
+            b.enterCodeFrom(*sender, line.code);
             // The product's serials point at the sale line just entered.
             const qint64 row = lastRow();
             if (row > before)
                 hub.ExecTmpSql(u"update serialtmp set lancado='S',registro="_s + db::quote(QString::number(row))
                                + u" where codigo="_s + db::quote(line.code) + u" and registro is null"_s);
         }
-        b.AntesScroll();
+        b.saleRowChanged();
     }
     hidePanel(b);
 }
 
-void SigaSerialClick(TBalcao& b)
+void SigaSerialClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     if (listCount(b) == 0) {
         refuse(b, u", não existem seriais para transferir, Verifique !!!"_s);
         stop(b);
     }
-    db::Query& it = b.CaixaDb()->ItBalcao;
+    db::Query& it = b.saleItems();
     db::Query rows(&hub.Tmp);
     if (rows.open(u"select recno,numero,empresa,codigo,codigofornecedor from serialtmp where lancado is null or lancado=''"_s))
         for (rows.first(); !rows.eof(); rows.next()) {
@@ -361,10 +386,10 @@ void SigaSerialClick(TBalcao& b)
         }
     hub.ExecTmpSql(u"delete from serialtmp"_s);
     hidePanel(b);
-    b.refreshGrid();
+    b.refreshSaleGrid();
 }
 
-void SerieExcluirClick(TBalcao& b)
+void SerieExcluirClick(CounterContext& b)
 {
     db::Query& q = list(b);
     QTableView* g = grid(b);
@@ -399,33 +424,39 @@ bool serialRangeAllowed(CounterContext& counter, long long first, long long last
     return false;
 }
 
-void LancarSerial(TBalcao& b, const QString& first, const QString& last)
+void LancarSerial(CounterContext& b, const QString& first, const QString& last)
 {
     const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last.left(20));
     if (!serialRangeAllowed(b, from, to))
         return;
-    b.LancamentoInterno = true;
+    b.setInternalEntry(true);
     struct Reset {
-        TBalcao& b;
-        ~Reset() { b.LancamentoInterno = false; }
+        CounterContext& b;
+        ~Reset() { b.setInternalEntry(false); }
     } reset{b};
     for (qint64 n = from; n <= to; ++n) {
-        b.DEntrada->setText(shell::FormatZeroPadded(n, int(first.size())));
         // A code that item entry refuses does not stop the ones after it.
-        ui::runGuarded([&] {
-            int key = 13;
-            b.DEntradaKeyPress(b.DEntrada, key);
-        });
+        ui::runGuarded([&] { b.enterCode(shell::FormatZeroPadded(n, int(first.size()))); });
     }
-    b.LancamentoInterno = false;
-    b.SomaTotal();
+    b.setInternalEntry(false);
+    b.recountTotals();
 }
 
-void wireSerialPanel(TBalcao& b)
+std::unique_ptr<CounterFeature> installSerials(CounterContext& b)
 {
-    if (!b.CaixaDb())
-        return;
-    auto* layout = static_cast<QVBoxLayout*>(b.PnSerie->layout());
+    auto feature = std::make_unique<Serials>(b);
+    // The button, alone in its panel (the panel is what a mode shows).
+    QFrame* buttonPanel = ui::panel(&b.counterWindow(), u"PnExibirSerie"_s);
+    QPushButton* serieButton = ui::button(buttonPanel, u"BtSerie"_s, u"Lançar Número de Série"_s, Qt::NoFocus);
+    {
+        using namespace ui::layout;
+        Row{Margins{}, serieButton}.attachTo(buttonPanel);
+    }
+    b.placeWidget(CounterSlot::FeatureButtons, *buttonPanel);
+    feature->panel = b.makePanel(u"PnSerie"_s, u" Lançamento de Serial"_s);
+    if (!b.hasSaleData())
+        return feature;
+    auto* layout = static_cast<QVBoxLayout*>(feature->panel->layout());
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(u"Serial"_s));
     auto* code = new QLineEdit;
@@ -469,16 +500,11 @@ void wireSerialPanel(TBalcao& b)
     auto* keys = new SerialKeys(b);
     code->installEventFilter(keys);
     view->installEventFilter(keys);
-    QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { SigaSerialClick(b); }));
-    QObject::connect(del, &QPushButton::clicked, &b, ui::guarded([&b] { SerieExcluirClick(b); }));
-    QObject::connect(out, &QPushButton::clicked, &b, ui::guarded([&b] { SerieSairClick(b); }));
-    QObject::connect(b.BtSerie, &QPushButton::clicked, &b, ui::guarded([&b] { BtSerieClick(b); }));
+    QObject::connect(go, &QPushButton::clicked, go, ui::guarded([&b] { SigaSerialClick(b); }));
+    QObject::connect(del, &QPushButton::clicked, del, ui::guarded([&b] { SerieExcluirClick(b); }));
+    QObject::connect(out, &QPushButton::clicked, out, ui::guarded([&b] { SerieSairClick(b); }));
+    QObject::connect(serieButton, &QPushButton::clicked, serieButton, ui::guarded([&b] { BtSerieClick(b); }));
+    return feature;
 }
-
-} // namespace pos::internal
-
-namespace pos::internal {
-
-void TBalcao::TotalSerial() { refreshSerialCounts(*this); }
 
 } // namespace pos::internal

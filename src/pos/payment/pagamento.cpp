@@ -447,7 +447,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
         } else if (w == DescontoPercentual) {
             percentageAttached = true;
             DescontoPercentual->selectAll();
-            if (b.PnExcluir->isVisible())
+            if (auto* release = b.findChild<QWidget*>(u"PnExcluir"_s); release && release->isVisible())
                 if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
                     user->setFocus(Qt::OtherFocusReason);
         } else if (w == b.Valor1) {

@@ -261,8 +261,7 @@ void Checks::run_()
         if (c.PromocaoDesconto && block.desconto > 0 && hasLine(u"(TipoPreco='P' or TipoPreco='R')"_s))
             refuse(u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
                    p.DbDesconto, u"Alerta"_s, u"ERRO"_s);
-        if (b.PnExcluir->isVisible()) {
-            const ReleasePanel r = releasePanel(b);
+        if (const ReleasePanel r = releasePanel(b); r.panel && r.panel->isVisible()) {
             shell::TFormDazivid::FocusControlSafely(r.TipoSenha->text() == QStringView(kLiberarFormaPagamento)
                                                         ? r.SenhaExclusao
                                                         : r.ApelidoExclusao);

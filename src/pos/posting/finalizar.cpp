@@ -232,8 +232,7 @@ ClosingMark settleClosingMark(TBalcao& b, SalePosting& s)
 
 void ExecutarPagamentoSenha(TBalcao& b)
 {
-    if (b.PnExcluir->isVisible()) {
-        const ReleasePanel p = releasePanel(b);
+    if (const ReleasePanel p = releasePanel(b); p.panel && p.panel->isVisible()) {
         if (p.TipoSenha && p.TipoSenha->text() == QStringView(kLiberarFormaPagamento))
             p.SenhaExclusao->setFocus();
         else if (p.ApelidoExclusao)

@@ -46,7 +46,8 @@ QString sqlDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
 // The release panel in front stops the operation on its nickname field.
 void stopForReleasePanel(TBalcao& b)
 {
-    if (!b.PnExcluir->isVisible())
+    auto* release = b.findChild<QWidget*>(u"PnExcluir"_s);
+    if (!release || !release->isVisible())
         return;
     if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
         user->setFocus(Qt::OtherFocusReason);

@@ -191,6 +191,7 @@ void VerificaPreVendaPendentes(TBalcao& b)
 
 void registerPendingPreSales()
 {
+    registerCounterFeature(u"couponTimer"_s, &installCouponTimer);
     shell::Screens::registerOpener(u"TBalcao.VerificaPreVendaPendentes"_s, [](const shell::ScreenRequest&) {
         if (TBalcao* counter = Balcao())
             VerificaPreVendaPendentes(*counter);

@@ -3,17 +3,28 @@
 // or more are sold on the printer, the coupon cancelled and the sale
 // removed again; and the automatic coupon of the oldest budget.
 
+#include "pos/api/countercontext.h"
+#include <memory>
+
+class QTimer;
+
 namespace pos::internal {
 
 class TBalcao;
+
+// Makes the automatic coupon's timer `TimerCupom` (stopped) and wires it to
+// its tick.
+std::unique_ptr<CounterFeature> installCouponTimer(CounterContext& counter);
+// The counter's automatic coupon timer; null when none is installed.
+QTimer* couponTimer(const CounterContext& counter);
 
 // The run over the pending pre-sales; nothing it refuses reaches the caller.
 void VerificaPreVendaPendentes(TBalcao& counter);
 // One tick of the automatic coupon (`TimerCupom`).
 void TimerCupomTimer(TBalcao& counter);
-// The counter's two entries published (the fiscal panel's Z calls the run)
-// and the timer wired to its tick.
+// The counter's two entries published (the fiscal panel's Z calls the run),
+// and the automatic coupon's timer `TimerCupom` registered as a feature of
+// every counter made afterwards.
 void registerPendingPreSales();
-void wireTimerCupom(TBalcao& counter);
 
 } // namespace pos::internal

@@ -48,12 +48,14 @@ void TimerCupomTimer(TBalcao& b)
         return;
     shell::TFormDazivid& hub = b.hub();
     TCaixaDb& d = *b.CaixaDb();
+    QTimer* timer = couponTimer(b);
     // 1.
-    b.TimerCupom->stop();
+    if (timer)
+        timer->stop();
     bool finished = false;
     const auto restart = qScopeGuard([&] {
-        if (finished)
-            b.TimerCupom->start();
+        if (finished && timer)
+            timer->start();
     });
     // 2. The oldest budget, claimed by one conditional statement.
     const QString company = hub.setting(u"EmpresaPadrao"_s);
@@ -172,10 +174,33 @@ void TimerCupomTimer(TBalcao& b)
     finished = true;
 }
 
-void wireTimerCupom(TBalcao& counter)
+namespace {
+
+// The automatic coupon's timer, kept by the counter as a feature.
+class CouponTimer : public CounterFeature {
+public:
+    QTimer* timer = nullptr;  // a child of the counter's window
+};
+
+} // namespace
+
+std::unique_ptr<CounterFeature> installCouponTimer(CounterContext& counter)
 {
-    TBalcao* b = &counter;
-    QObject::connect(counter.TimerCupom, &QTimer::timeout, &counter, ui::guarded([b] { TimerCupomTimer(*b); }));
+    auto feature = std::make_unique<CouponTimer>();
+    feature->timer = new QTimer(&counter.counterWindow());
+    feature->timer->setObjectName(u"TimerCupom"_s);
+    feature->timer->setInterval(10000);
+    // The coupon is made by the counter's own sale routines.
+    auto* b = dynamic_cast<TBalcao*>(&counter);
+    if (b)
+        QObject::connect(feature->timer, &QTimer::timeout, feature->timer, ui::guarded([b] { TimerCupomTimer(*b); }));
+    return feature;
+}
+
+QTimer* couponTimer(const CounterContext& counter)
+{
+    const auto* f = dynamic_cast<const CouponTimer*>(counter.feature(u"couponTimer"_s));
+    return f ? f->timer : nullptr;
 }
 
 } // namespace pos::internal

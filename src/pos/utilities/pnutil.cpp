@@ -240,7 +240,7 @@ void SaidaClick(TBalcao& counter)
 {
     if (auto* number = counter.PnEstornar->findChild<QLineEdit*>(u"NumVendaEstornar"_s))
         number->setInputMask({});
-    for (QFrame* p : {counter.PnSerie, counter.PnFechamento, counter.PnCancelaBanese, counter.PnExcluirVenda,
+    for (QFrame* p : {counter.PnFechamento, counter.PnCancelaBanese, counter.PnExcluirVenda,
                       counter.PnUtil, counter.PnCodigoFabrica, counter.PnEstornar, counter.PnReceber,
                       counter.PnRetirada, counter.pnCat52, counter.PnAdmTEF})
         p->hide();
