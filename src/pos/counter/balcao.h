@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QKeyEvent;
 class QFrame;
@@ -227,6 +228,25 @@ public:
     CounterFeature* feature(const QString& name) const override;
     // Hides the panels the features made.
     void hideFeaturePanels();
+    db::Query& workDataset(const QString& name) override;
+    int priceListIndex() const override;
+    void focusSaleGrid() override;
+    void setSaleGridUpdates(bool on) override;
+    void refreshSaleGrid() override { refreshGrid(); }
+    void setInternalEntry(bool on) override { LancamentoInterno = on; }
+    void chooseCustomer() override;
+    void chooseSeller() override;
+    void placeInLayout(const QString& place, QWidget& widget) override;
+    void setCustomerName(const QString& name) override;
+    void setSellerName(const QString& name) override;
+    void setEntryEnabled(bool on) override;
+    void focusModeEntry() override;
+    QString operatorName() const override;
+    void setSaleTotal(double total) override { SaleRunningTotal = total; }
+    void showCurrentItem(const QString& description, const QString& manufacturerCode) override;
+    void askManufacturerCode() override;
+    void setNextQuantity(double quantity) override { counterModule().QuantidadeProximoItem = quantity; }
+    void clearSale() override { LimparDados(); }
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -259,10 +279,6 @@ public:
     QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
     QFrame* PnCaixa; QPushButton* DescontoItemImp; QLabel* LbQtde; QLabel* QtdeDisplay;
     QFrame* PnFigura; QLabel* Figura; QLabel* ImLogo;
-    QFrame* PnEmpresaExpedicao; QLabel* LbEmpresaExpedicao; QComboBox* CbEmpresaExpedicao;
-    QFrame* PnExibirVidro; QPushButton* BtVidro;
-    QFrame* PnCapturarOrdemServico; QPushButton* BtCapturarOrdemServico;
-    QFrame* PnCapturarPrePedido; QPushButton* BtCapturarPrePedido;
     QFrame* PnExibirSerie; QPushButton* BtSerie;
     QLabel* PnNumeroVenda;
     QFrame* PnMix; QFrame* PnProdutos; QFrame* PnPeso; QLabel* PesoLiquido; QTableView* DbgVenda;
@@ -276,7 +292,7 @@ public:
     // Pop-up panels (hidden until the Parts that show them).
     QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
     QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar;
-    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnExcluir; QFrame* PnCancelaBanese; QFrame* PnVidro;
+    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnExcluir; QFrame* PnCancelaBanese;
     QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnSerie; QFrame* PnImpressao; QFrame* pnCat52;
     QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
 
@@ -391,6 +407,8 @@ private:
     // widgets, which outlive them as children of the window).
     std::vector<QPointer<QFrame>> featurePanels_;
     std::vector<InstalledFeature> features_;
+    // The named places of the entry column where features put their widgets.
+    QHash<QString, QBoxLayout*> places_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

@@ -1,5 +1,8 @@
 // The list of the counter's features and their installation.
 #include "pos/counter/features.h"
+#include "pos/capture/capturar.h"
+#include "pos/dispatch/expedicaobalcao.h"
+#include "pos/glass/vidro.h"
 #include "pos/items/troca.h"
 #include <utility>
 
@@ -36,6 +39,9 @@ void registerOwnFeatures()
         return;
     done = true;
     add(QString::fromLatin1(internal::kExchangeFeature), &internal::installExchange);
+    add(QString::fromLatin1(internal::kGlassFeature), &internal::installGlass);
+    add(QString::fromLatin1(internal::kCaptureFeature), &internal::installCapture);
+    add(QString::fromLatin1(internal::kDispatchFeature), &internal::installDispatch);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
+#include "pos/dispatch/expedicaobalcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -176,7 +177,7 @@ void gatherDispatchSerial(TBalcao& b, const QString& serial)
     }
     hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
                    + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                   + db::quote(b.CbEmpresaExpedicao->currentText()) + u",'',"_s
+                   + db::quote(dispatchCompany(b)) + u",'',"_s
                    + db::quote(hub.setting(u"NumeroDocumento"_s)) + u")"_s);
     reloadList(b);
     focusCode(b);
