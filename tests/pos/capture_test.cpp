@@ -133,7 +133,7 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
 
     // A number that does not exist first, then the quote.
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    whileCapturing(b, b->DEntrada, [&](TCapturar* w) {
+    whileCapturing(b, w<QLineEdit>(b, "DEntrada"), [&](TCapturar* w) {
         typeEnter(w->OrcamentoNumero, QStringLiteral("99"));
         EXPECT_EQ(w->OrcamentoNumero->text(), QString());
         w->grab().save(screenshotPath(QStringLiteral("capturar_orcamento.png")));
@@ -151,7 +151,7 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
     EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
                     + QStringLiteral(" where Detalhe like '%Produto [B] não foi lançado%'")),
               QStringLiteral("1"));
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MARIA"));
 }
 
 TEST_F(Capture, QuoteKeptWhenConvertingWithoutPayingAndSerialProductsRefusedAtTheCashier)
@@ -170,7 +170,7 @@ TEST_F(Capture, QuoteKeptWhenConvertingWithoutPayingAndSerialProductsRefusedAtTh
     c.convorcsemapagar = true;
     c.caixavendasemserial = false;
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    whileCapturing(b, b->DEntrada, [&](TCapturar* w) { typeEnter(w->OrcamentoNumero, QStringLiteral("16")); });
+    whileCapturing(b, w<QLineEdit>(b, "DEntrada"), [&](TCapturar* w) { typeEnter(w->OrcamentoNumero, QStringLiteral("16")); });
     EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|1|A")});
     EXPECT_TRUE(texts().contains(u8("ANA, Este produto só pode ser lançado pelo código de Serial, não será lançado "
                                     "automáticamente, faça o lançamento pelo Número de Série pela tela do caixa !!!")))
@@ -192,8 +192,8 @@ TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
 
     // Items of another customer on the sale: refused, nothing changes.
     item(QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("A"), 10);
-    b->NomeCliente->setText(QStringLiteral(" MARIA"));
-    whileCapturing(b, b->CapturarBalcao, [&](TCapturar* w) {
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" MARIA"));
+    whileCapturing(b, w<QPushButton>(b, "CapturarBalcao"), [&](TCapturar* w) {
         w->DbgCapturarBalcao->setFocus();
         QTest::keyClick(w->DbgCapturarBalcao, Qt::Key_Return);
         if (w->isVisible())
@@ -207,7 +207,7 @@ TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
     h().ZivaraLocal.execute(QStringLiteral("delete from itbalcao"));
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    whileCapturing(b, b->CapturarBalcao, [&](TCapturar* w) { typeEnter(w->BalcaoNumero, QStringLiteral("20")); });
+    whileCapturing(b, w<QPushButton>(b, "CapturarBalcao"), [&](TCapturar* w) { typeEnter(w->BalcaoNumero, QStringLiteral("20")); });
     EXPECT_EQ(texts().value(0), u8("ANA, a Nota de Balcão a ser capturada Pertence a [JOAO] no valor de [30,00] ?"));
     EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|3|PARAFUSO 3/4")});
     EXPECT_EQ(value(QStringLiteral("select count(*) from transito")), QStringLiteral("0"));
@@ -233,10 +233,10 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OS-00000009/03','LOJA','0','OUTRO',5)"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
-    b->PnCapturarOrdemServico->show();
-    b->BtCapturarOrdemServico->setEnabled(true);
+    w<QFrame>(b, "PnCapturarOrdemServico")->show();
+    w<QPushButton>(b, "BtCapturarOrdemServico")->setEnabled(true);
 
-    whileCapturing(b, b->BtCapturarOrdemServico, [&](TCapturar* w) {
+    whileCapturing(b, w<QPushButton>(b, "BtCapturarOrdemServico"), [&](TCapturar* w) {
         QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);  // empty: on to the customer
         EXPECT_EQ(w->focusWidget(), w->OrdemServicoCliente);
         typeEnter(w->OrdemServicoCliente, customer.left(3));
@@ -253,7 +253,7 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
               (QStringList{QStringLiteral(" A Vista => DINHEIRO............           10,00"),
                            QStringLiteral(" A Vista => DINHEIRO............           20,00"),
                            QStringLiteral(" A Vista => DINHEIRO............           30,00")}));
-    EXPECT_EQ(b->BtCapturarOrdemServico->toolTip(), QStringLiteral("Capturando OS"));
+    EXPECT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS"));
 }
 
 TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
@@ -269,13 +269,13 @@ TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
     ASSERT_TRUE(code && discount);
 
     // An empty sale without serial control: the new goods come first.
-    QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
+    QTest::mouseClick(w<QPushButton>(b, "BtCaixaTroca"), Qt::LeftButton);
     EXPECT_EQ(texts(), QStringList{u8("ANA, faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!")});
     EXPECT_FALSE(w<QFrame>(b, "PnTroca")->isVisible());
 
     b->rights().CaixaTrocaProduto = true;
     item(QStringLiteral("C"), QStringLiteral("X"), QStringLiteral("NOVO"), 50);
-    QTest::mouseClick(b->BtCaixaTroca, Qt::LeftButton);
+    QTest::mouseClick(w<QPushButton>(b, "BtCaixaTroca"), Qt::LeftButton);
     ASSERT_TRUE(w<QFrame>(b, "PnTroca")->isVisible());
     QTest::keyClicks(discount, QStringLiteral("1"));
     typeEnter(code, QStringLiteral("123"));

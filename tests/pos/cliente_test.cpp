@@ -38,25 +38,25 @@ TEST_F(SaleParties, CustomerBringsPriceTypeTaxRateAndCredit)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     type(b, QStringLiteral("123"));
-    ASSERT_EQ(b->TotalDisplay->text(), QStringLiteral("250,00"));
+    ASSERT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("250,00"));
     const int chosenBefore = b->settings().TipoPrecoEscolhido;
 
     accountChooses(QStringLiteral("MERCADO BOM"), QStringLiteral("2.000,00"), QStringLiteral("1.000,00"));
     key(b, Qt::Key_F3);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MERCADO BOM"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MERCADO BOM"));
     EXPECT_EQ(value(QStringLiteral("select cliente from cfbalcao")), QStringLiteral("MERCADO BOM"));
-    EXPECT_EQ(b->CbTipoPreco->currentIndex(), 3);
+    EXPECT_EQ(w<QComboBox>(b, "CbTipoPreco")->currentIndex(), 3);
     EXPECT_EQ(b->settings().TipoPrecoEscolhido, chosenBefore);
     EXPECT_DOUBLE_EQ(b->IcmsVendaCliente, 12);
-    EXPECT_EQ(b->PnSaldo->text(), QStringLiteral("Saldo = 750,00"));
+    EXPECT_EQ(w<QLabel>(b, "PnSaldo")->text(), QStringLiteral("Saldo = 750,00"));
     EXPECT_EQ(h().setting(QStringLiteral("LimiteRestante")), QStringLiteral("750,00"));
 
     // A customer without credit hides the balance; one not registered
     // leaves the rate at 0.
     accountChooses(QStringLiteral("JOAO"), QStringLiteral("0"), QStringLiteral("0"));
     key(b, Qt::Key_F3);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" JOAO"));
-    EXPECT_FALSE(b->PnSaldo->isVisible());
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" JOAO"));
+    EXPECT_FALSE(w<QLabel>(b, "PnSaldo")->isVisible());
     EXPECT_DOUBLE_EQ(b->IcmsVendaCliente, 0);
 }
 
@@ -78,13 +78,13 @@ TEST_F(SaleParties, SellerListHoldsOnlyActiveSalespeopleOfTheCompany)
     });
     key(b, Qt::Key_F8);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("LIVRE"), QStringLiteral("PEDRO"), QStringLiteral("ZECA")}));
-    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" ZECA"));
+    EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" ZECA"));
     EXPECT_EQ(value(QStringLiteral("select vendedor from cfbalcao")), QStringLiteral("ZECA"));
 
     // Leaving the list changes nothing.
     whenShown([&] { QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Escape); });
     key(b, Qt::Key_F8);
-    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" ZECA"));
+    EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" ZECA"));
 }
 
 } // namespace

@@ -62,16 +62,16 @@ protected:
             }
             driven = true;
         });
-        QTest::mouseClick(b->CapturarCaixa, Qt::LeftButton);
+        QTest::mouseClick(w<QPushButton>(b, "CapturarCaixa"), Qt::LeftButton);
         (void)QTest::qWaitFor([&] { return driven; }, 5000);
         ASSERT_TRUE(driven);
     }
     // The clerk types into an emptied field (a refused quantity stays in it).
     static void type(TBalcao* b, const QString& text)
     {
-        b->DEntrada->clear();
-        QTest::keyClicks(b->DEntrada, text);
-        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+        w<QLineEdit>(b, "DEntrada")->clear();
+        QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), text);
+        QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Return);
     }
     static QStringList lines()
     {
@@ -106,8 +106,8 @@ TEST_F(Dispatch, ATakenSaleGetsItsDispatchDocumentAndItsGoodsAreCheckedAgainstWh
               QStringLiteral("3"));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("A|3|0|N|E"), QStringLiteral("A|2|0|N|E"),
                                     QStringLiteral("B|1|0|N|E")}));
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" JOAO"));
-    EXPECT_TRUE(b->Check->isVisible());
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" JOAO"));
+    EXPECT_TRUE(w<QPushButton>(b, "Check")->isVisible());
     b->grab().save(screenshotPath(QStringLiteral("expedicao.png")));
 
     const struct {
@@ -149,7 +149,7 @@ TEST_F(Dispatch, TakingAnotherSaleWithNothingDeliveredWithdrawsTheFirst)
     EXPECT_EQ(rows(QStringLiteral("select Placa from venda where Tipo='E'")), QStringList{QStringLiteral("VN-00000006/03")});
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where Tipo='E'")), QStringLiteral("1"));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("B|1|0|N|E")});
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MARIA"));
     EXPECT_TRUE(rows(QStringLiteral("select Detalhe from ") + h().auditTableName() + QStringLiteral(" where Operacao=")
                      + db::quote(u8("Expedição")))
                     .join(u'|')

@@ -78,28 +78,28 @@ protected:
             return nullptr;
         b->activateWindow();
         (void)QTest::qWaitForWindowActive(b);
-        QTest::keyClick(b->EdBico, Qt::Key_F3);
+        QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_F3);
         return b;
     }
     static void fuel(TBalcao* b, const QString& nozzle, const QString& litres)
     {
-        QTest::keyClicks(b->EdBico, nozzle);
-        QTest::keyClick(b->EdBico, Qt::Key_Return);
-        QTest::keyClicks(b->EdQtde, litres);
-        QTest::keyClick(b->EdQtde, Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "EdBico"), nozzle);
+        QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "EdQtde"), litres);
+        QTest::keyClick(w<QLineEdit>(b, "EdQtde"), Qt::Key_Return);
         QApplication::processEvents();
     }
     // F5 on the forecourt, the plate and odometer, then F2.
     static void payForecourt(TBalcao* b, const std::function<void(PaymentPanel&)>& amounts = {})
     {
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
         PaymentPanel& p = *PaymentPanel::of(*b);
         p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
         p.EdPetraxHodometro->setText(QStringLiteral("1000"));
         if (amounts)
             amounts(p);
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
     }
     static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
@@ -118,16 +118,16 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     fuel(b, QStringLiteral("01"), QStringLiteral("3"));
     fuel(b, QStringLiteral("01"), QStringLiteral("2"));
     ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
-    const QString number = b->PnNumeroVenda->text().trimmed();
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
     ASSERT_TRUE(number.startsWith(QStringLiteral("VN-"))) << qPrintable(number);
     // Another nozzle busy with its own sale, and an older sale's ledger row,
     // both to be left alone.
     fuel(b, QStringLiteral("02"), QStringLiteral("1"));
     const QString other = value(QStringLiteral("select numerovenda from bomba where nome='02'"));
     exec(QStringLiteral("insert into recpag (Empresa,Documento,Historico,Tipo) values ('LOJA','VN-OUTRA-F02','x','2')"));
-    b->EdBico->setText(QStringLiteral("01"));
+    w<QLineEdit>(b, "EdBico")->setText(QStringLiteral("01"));
     pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
-    ASSERT_EQ(b->TotalDisplay->text().trimmed(), QStringLiteral("25,00"));
+    ASSERT_EQ(w<QLabel>(b, "TotalDisplay")->text().trimmed(), QStringLiteral("25,00"));
     ui::MessageBoxScript::clear();
 
     payForecourt(b);
@@ -156,7 +156,7 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     EXPECT_FALSE(pendingMark());
     EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
     // The nozzle shows its empty sale.
-    EXPECT_TRUE(b->PnNumeroVenda->text().trimmed().isEmpty());
+    EXPECT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().trimmed().isEmpty());
 }
 
 TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSameCoupon)
@@ -166,11 +166,11 @@ TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSam
     ASSERT_NE(b, nullptr);
     fuel(b, QStringLiteral("01"), QStringLiteral("3"));
     fuel(b, QStringLiteral("01"), QStringLiteral("2"));
-    b->EdBico->setText(QStringLiteral("01"));
+    w<QLineEdit>(b, "EdBico")->setText(QStringLiteral("01"));
     pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
     // A first press prints the stored sale, then stops (as a refused card
     // stops it) before the close.
-    b->ComoPagar->click();
+    w<QPushButton>(b, "ComoPagar")->click();
     QApplication::processEvents();
     PaymentPanel& p = *PaymentPanel::of(*b);
     p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
@@ -183,7 +183,7 @@ TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSam
     ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     ui::MessageBoxScript::clear();
 
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
 
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
@@ -202,13 +202,13 @@ TEST_F(StoredDocumentEnding, AForecourtSaleWithAutomaticLedgerWritesItsInstalmen
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
     fuel(b, QStringLiteral("01"), QStringLiteral("4"));
-    const QString number = b->PnNumeroVenda->text().trimmed();
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
     ui::MessageBoxScript::clear();
 
     payForecourt(b, [&](PaymentPanel& p) {
-        b->Valor1->setText(QStringLiteral("0"));
-        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
-        b->Valor2->setText(QStringLiteral("20,00"));
+        w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0"));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("PRAZO")));
+        w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("20,00"));
         pos::internal::storeTypedAmounts(*b);
         p.Parcelas[0]->setText(QStringLiteral("2"));
         p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -243,8 +243,8 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
     b->activateWindow();
     (void)QTest::qWaitForWindowActive(b);
     // The customer's orders, captured by the customer's name.
-    b->PnCapturarOrdemServico->show();
-    b->BtCapturarOrdemServico->setEnabled(true);
+    w<QFrame>(b, "PnCapturarOrdemServico")->show();
+    w<QPushButton>(b, "BtCapturarOrdemServico")->setEnabled(true);
     bool driven = false;
     QTimer::singleShot(0, [&] {
         TCapturar* w = nullptr;
@@ -260,15 +260,15 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
         }
         driven = true;
     });
-    QTest::mouseClick(b->BtCapturarOrdemServico, Qt::LeftButton);
+    QTest::mouseClick(w<QPushButton>(b, "BtCapturarOrdemServico"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return driven; }, 5000));
-    ASSERT_EQ(b->BtCapturarOrdemServico->toolTip(), QStringLiteral("Capturando OS")) << qPrintable(texts().join(u'\n'));
+    ASSERT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS")) << qPrintable(texts().join(u'\n'));
     ASSERT_FALSE(h().setting(QStringLiteral("Filtro")).isEmpty());
     ui::MessageBoxScript::clear();
 
-    b->ComoPagar->click();
+    w<QPushButton>(b, "ComoPagar")->click();
     QApplication::processEvents();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
 
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
@@ -285,7 +285,7 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
                            QStringLiteral("OS-00000017/03|")}));
     EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 1);
     EXPECT_FALSE(pendingMark());
-    EXPECT_EQ(b->BtCapturarOrdemServico->toolTip(), u8("Capturar Ordem de Serviço"));
+    EXPECT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), u8("Capturar Ordem de Serviço"));
 }
 
 // ------------------------------------------------------------ other programs
@@ -318,12 +318,12 @@ TEST(ForecourtChild, Run)
     ASSERT_NE(b, nullptr);
     b->activateWindow();
     (void)QTest::qWaitForWindowActive(b);
-    b->ComoPagar->click();
+    w<QPushButton>(b, "ComoPagar")->click();
     QApplication::processEvents();
     PaymentPanel& p = *PaymentPanel::of(*b);
     p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
     p.EdPetraxHodometro->setText(QStringLiteral("1000"));
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     delete b;
 }

@@ -57,22 +57,22 @@ protected:
             return nullptr;
         b->activateWindow();
         (void)QTest::qWaitForWindowActive(b);
-        QTest::keyClick(b->EdBico, Qt::Key_F3);
+        QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_F3);
         return b;
     }
     // One fuelling as typed: nozzle, Enter, litres, Enter, and the amount
     // when no litres were typed.
     static void fuel(TBalcao* b, const QString& nozzle, const QString& litres, const QString& amount = {})
     {
-        for (QLineEdit* e : {b->EdBico, b->EdQtde, b->EdValor})
+        for (QLineEdit* e : {w<QLineEdit>(b, "EdBico"), w<QLineEdit>(b, "EdQtde"), w<QLineEdit>(b, "EdValor")})
             e->clear();
-        QTest::keyClicks(b->EdBico, nozzle);
-        QTest::keyClick(b->EdBico, Qt::Key_Return);
-        QTest::keyClicks(b->EdQtde, litres);
-        QTest::keyClick(b->EdQtde, Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "EdBico"), nozzle);
+        QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "EdQtde"), litres);
+        QTest::keyClick(w<QLineEdit>(b, "EdQtde"), Qt::Key_Return);
         if (litres.isEmpty()) {
-            QTest::keyClicks(b->EdValor, amount);
-            QTest::keyClick(b->EdValor, Qt::Key_Return);
+            QTest::keyClicks(w<QLineEdit>(b, "EdValor"), amount);
+            QTest::keyClick(w<QLineEdit>(b, "EdValor"), Qt::Key_Return);
         }
         QApplication::processEvents();
     }
@@ -86,19 +86,19 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
 {
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
-    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" TRANSPORTES SOL"));
+    EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" PEDRO"));
 
     fuel(b, QStringLiteral("01"), QStringLiteral("3"));
     ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
-    const QString number = b->PnNumeroVenda->text();
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text();
     EXPECT_TRUE(number.startsWith(QStringLiteral("VN"))) << qPrintable(number);
     EXPECT_EQ(nozzle(QStringLiteral("01"), "status, numerovenda"), QStringLiteral("A|") + number);
     EXPECT_EQ(rows(QStringLiteral("select tipo, placa, cliente, vendedor, operador, empresa, total+0 from venda")),
               QStringList{QStringLiteral("1|Bico 01|TRANSPORTES SOL|PEDRO|ANA|LOJA|17,99")});
     // The entry fields are emptied for the next fuelling.
-    EXPECT_TRUE(b->EdBico->text().isEmpty());
-    EXPECT_EQ(b->focusWidget(), b->EdBico);
+    EXPECT_TRUE(w<QLineEdit>(b, "EdBico")->text().isEmpty());
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "EdBico"));
 
     // A second fuelling on the same nozzle: a second line of the same sale.
     fuel(b, QStringLiteral("01"), QStringLiteral("2,5"));
@@ -109,35 +109,35 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
     EXPECT_EQ(value(QStringLiteral("select total+0 from venda")), QStringLiteral("32,98"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "MarcaLitros+0, EncerranteInicial+0, EncerranteFinal+0"),
               QStringLiteral("5,5|900|1005,5"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 32,98"));
-    EXPECT_EQ(b->DbgPetrax->model()->rowCount(), 2);
-    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  GASOLINA COMUM x 2,5 = 15,00"));
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral(" 32,98"));
+    EXPECT_EQ(w<QTableView>(b, "DbgPetrax")->model()->rowCount(), 2);
+    EXPECT_EQ(w<QLabel>(b, "PnProduto")->text(), QStringLiteral("  GASOLINA COMUM x 2,5 = 15,00"));
 
     // Another nozzle opens its own sale; 25 litres at 4 give 100.
     fuel(b, QStringLiteral("02"), QStringLiteral("25"));
     EXPECT_EQ(rows(QStringLiteral("select placa, total+0 from venda order by placa")),
               (QStringList{QStringLiteral("Bico 01|32,98"), QStringLiteral("Bico 02|100")}));
-    EXPECT_NE(b->PnNumeroVenda->text(), number);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
+    EXPECT_NE(w<QLabel>(b, "PnNumeroVenda")->text(), number);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" TRANSPORTES SOL"));
 
     // The nozzle list shows a nozzle's sale when it is chosen.
-    QList<QListWidgetItem*> first = b->ListaBicos->findItems(QStringLiteral("01"), Qt::MatchExactly);
+    QList<QListWidgetItem*> first = w<QListWidget>(b, "ListaBicos")->findItems(QStringLiteral("01"), Qt::MatchExactly);
     ASSERT_EQ(first.size(), 1);
-    b->ListaBicos->setCurrentItem(first[0]);
-    EXPECT_EQ(b->PnNumeroVenda->text(), number);
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 32,98"));
+    w<QListWidget>(b, "ListaBicos")->setCurrentItem(first[0]);
+    EXPECT_EQ(w<QLabel>(b, "PnNumeroVenda")->text(), number);
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral(" 32,98"));
 
     // The payment frees the nozzle: its sale shows empty.
     pos::internal::LimpaBico(*b, QStringLiteral("01"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "status, numerovenda"), QStringLiteral("L|"));
-    EXPECT_TRUE(b->PnNumeroVenda->text().isEmpty());
-    EXPECT_EQ(b->DbgPetrax->model()->rowCount(), 0);
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral(" 0,00"));
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL")) << "the till's customer";
+    EXPECT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().isEmpty());
+    EXPECT_EQ(w<QTableView>(b, "DbgPetrax")->model()->rowCount(), 0);
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral(" 0,00"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" TRANSPORTES SOL")) << "the till's customer";
 
     b->showNormal();
     b->resize(1024, 768);
-    b->ListaBicos->setCurrentItem(b->ListaBicos->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0));
+    w<QListWidget>(b, "ListaBicos")->setCurrentItem(w<QListWidget>(b, "ListaBicos")->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0));
     QApplication::processEvents();
     b->grab().save(screenshotPath(QStringLiteral("balcao_petrax_bicos.png")));
 }
@@ -201,29 +201,29 @@ TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoiceAndIsKept)
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update cfbalcao set cliente=''")).ok);
     h().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
     pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
-    ASSERT_TRUE(b->NomeCliente->text().trimmed().isEmpty());
-    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";
-    b->EdBico->clear();
-    QTest::keyClick(b->EdBico, Qt::Key_0);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" TRANSPORTES SOL"));
-    EXPECT_EQ(b->EdBico->text(), QStringLiteral("0")) << "the key that opened the choice goes on to its field";
+    ASSERT_TRUE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty());
+    EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";
+    w<QLineEdit>(b, "EdBico")->clear();
+    QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_0);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" TRANSPORTES SOL"));
+    EXPECT_EQ(w<QLineEdit>(b, "EdBico")->text(), QStringLiteral("0")) << "the key that opened the choice goes on to its field";
 }
 
 TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)
 {
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
-    b->EdBico->setText(QStringLiteral("01"));
+    w<QLineEdit>(b, "EdBico")->setText(QStringLiteral("01"));
     pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
-    ASSERT_TRUE(b->PnNumeroVenda->text().isEmpty());
+    ASSERT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().isEmpty());
     // Another till opens the nozzle's sale while this one shows it free.
     exec(QStringLiteral("insert into venda (numero,tipo,empresa,placa,cliente,vendedor,total) values "
                         "('VN-OUTRO','1','LOJA','Bico 01','POSTO','ZE',0)"));
     exec(QStringLiteral("update bomba set status='A', numerovenda='VN-OUTRO' where nome='01'"));
-    b->NomeCliente->setText(QStringLiteral(" TRANSPORTES SOL"));
-    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" TRANSPORTES SOL"));
+    w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
     ASSERT_TRUE(ui::runGuarded([&] { pos::internal::CriaVenda(*b, QStringLiteral("01")); }));
-    EXPECT_EQ(b->PnNumeroVenda->text(), QStringLiteral("VN-OUTRO"));
+    EXPECT_EQ(w<QLabel>(b, "PnNumeroVenda")->text(), QStringLiteral("VN-OUTRO"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "numerovenda"), QStringLiteral("VN-OUTRO"));
 
@@ -247,7 +247,7 @@ TEST_F(Forecourt, AFuellingThatCannotBeWrittenLeavesNoLineAndNoMeters)
     EXPECT_TRUE(texts().first().contains(QStringLiteral("não foi gravado"))) << qPrintable(texts().first());
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
     EXPECT_EQ(nozzle(QStringLiteral("02"), "MarcaLitros+0, EncerranteFinal+0"), QStringLiteral("10|10"));
-    EXPECT_EQ(b->EdQtde->text(), QStringLiteral("5")) << "the fuelling stays typed for another try";
+    EXPECT_EQ(w<QLineEdit>(b, "EdQtde")->text(), QStringLiteral("5")) << "the fuelling stays typed for another try";
 }
 
 } // namespace

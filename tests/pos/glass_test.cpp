@@ -84,9 +84,9 @@ protected:
     }
     static void openPanel(TBalcao* b)
     {
-        ASSERT_TRUE(b->BtVidro->isEnabled());
-        b->BtVidro->click();
-        ASSERT_TRUE(b->PnVidro->isVisible());
+        ASSERT_TRUE(w<QPushButton>(b, "BtVidro")->isEnabled());
+        w<QPushButton>(b, "BtVidro")->click();
+        ASSERT_TRUE(w<QFrame>(b, "PnVidro")->isVisible());
     }
     // Text typed into the grid's current cell, and Enter.
     static void typeCell(TBalcao* b, const QString& text)
@@ -153,8 +153,8 @@ TEST_F(GlassCutting, PiecesTypedInTheGridAreMeasuredAndPosted)
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     openPanel(b);
-    EXPECT_FALSE(b->BtVidro->isEnabled());
-    EXPECT_FALSE(b->BtCaixaEntrada->isEnabled());
+    EXPECT_FALSE(w<QPushButton>(b, "BtVidro")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>(b, "BtCaixaEntrada")->isEnabled());
     QTableView* grid = glassPanel(*b).DbgVidro;
     EXPECT_EQ(b->focusWidget(), grid);
 
@@ -204,14 +204,14 @@ TEST_F(GlassCutting, PiecesTypedInTheGridAreMeasuredAndPosted)
 
     b->showNormal();
     b->resize(1024, 768);
-    b->BtVidro->setEnabled(true);
+    w<QPushButton>(b, "BtVidro")->setEnabled(true);
     glassPanel(*b).VidroSaida->click();
-    b->BtVidro->click();
+    w<QPushButton>(b, "BtVidro")->click();
     QApplication::processEvents();
     b->grab().save(screenshotPath(QStringLiteral("balcao_corte_vidro.png")));
     QTest::keyClick(grid, Qt::Key_Escape);
-    EXPECT_FALSE(b->PnVidro->isVisible());
-    EXPECT_TRUE(b->BtVidro->isEnabled());
+    EXPECT_FALSE(w<QFrame>(b, "PnVidro")->isVisible());
+    EXPECT_TRUE(w<QPushButton>(b, "BtVidro")->isEnabled());
 }
 
 TEST_F(GlassCutting, CutMergesAProductsPiecesAndBudgetKeepsEachPiece)
@@ -231,8 +231,8 @@ TEST_F(GlassCutting, CutMergesAProductsPiecesAndBudgetKeepsEachPiece)
                           u8("00100|VIDRO 4MM [Q=1 A=1,230 L=0,570]|3,95|12,35|48,78"),
                           u8("00200|VIDRO 6MM [Q=2 A=1,000 L=0,500]|1,1|80|88")};
     EXPECT_EQ(lines(), cut);
-    EXPECT_FALSE(b->PnVidro->isVisible());
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("143,78"));
+    EXPECT_FALSE(w<QFrame>(b, "PnVidro")->isVisible());
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("143,78"));
     EXPECT_EQ(vidro("codigo").size(), 4) << "the list stays for another transfer";
 
     // The same list again replaces its lines.

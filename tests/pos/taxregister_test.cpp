@@ -77,7 +77,7 @@ TEST_F(TaxRegister, ACodeThePrinterDoesNotHoldStopsTheItemAndNamesTheProductAndT
         type(b, QStringLiteral("123"));
         EXPECT_TRUE(items().isEmpty());
         EXPECT_TRUE(registers().isEmpty());
-        EXPECT_TRUE(b->DEntrada->text().isEmpty());
+        EXPECT_TRUE(w<QLineEdit>(b, "DEntrada")->text().isEmpty());
         ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'\n'));
         EXPECT_TRUE(texts().first().contains(QStringLiteral("[CERVEJA]"))) << qPrintable(texts().first());
         EXPECT_TRUE(texts().first().contains(QStringLiteral("tabela de Tributo"))) << qPrintable(texts().first());

@@ -129,6 +129,36 @@ public:
     virtual void leaveItemEdit() = 0;
     // Puts a feature's widget into a named place of the counter's layout.
     virtual void placeWidget(CounterSlot slot, QWidget& widget) = 0;
+    // A dataset of the counter's data module by name ("Vidro", "Estoque").
+    virtual db::Query& workDataset(const QString& name) = 0;
+    // The index of the price list chosen for item entry.
+    virtual int priceListIndex() const = 0;
+    // Holds or resumes the painting of the sale grid.
+    virtual void setSaleGridUpdates(bool on) = 0;
+    // The customer's and the seller's choice, as their keys open them.
+    virtual void chooseCustomer() = 0;
+    virtual void chooseSeller() = 0;
+    // Puts a feature's widget at a named place of the counter's entry column
+    // ("glass", "serviceOrders", "preOrders", "dispatchCompany").
+    virtual void placeInLayout(const QString& place, QWidget& widget) = 0;
+    // The customer's name in the header.
+    virtual void setCustomerName(const QString& name) = 0;
+    // The entry line taking typing or not.
+    virtual void setEntryEnabled(bool on) = 0;
+    // Focuses the field the mode types into: the nozzle at a forecourt, else
+    // the entry line.
+    virtual void focusModeEntry() = 0;
+    // The signed-in operator's name as the header shows it.
+    virtual QString operatorName() const = 0;
+    // Sets what the sale's goods come to (a sale taken whole from elsewhere).
+    virtual void setSaleTotal(double total) = 0;
+    // Shows the item the sale stands on: its description and, in large
+    // print, its manufacturer's code; and empties the item count.
+    virtual void showCurrentItem(const QString& description, const QString& manufacturerCode) = 0;
+    // Opens the manufacturer-code panel, emptied, for the item just checked.
+    virtual void askManufacturerCode() = 0;
+    // Clears the sale for the next one.
+    virtual void clearSale() = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept
@@ -137,6 +167,10 @@ public:
 class CounterFeature {
 public:
     virtual ~CounterFeature() = default;
+    // The counter took the settings of an opening; its mode's title shows.
+    virtual void configured() {}
+    // The counter cleared its sale for the next one.
+    virtual void saleCleared() {}
 };
 
 using CounterFeatureFactory = std::unique_ptr<CounterFeature> (*)(CounterContext& counter);

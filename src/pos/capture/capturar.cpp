@@ -7,14 +7,16 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,14 +71,15 @@ bool workstationHasItems(shell::TFormDazivid& hub)
 }
 
 // The memo panel of the counter that shows what a capture brought along.
-QPlainTextEdit* memoPanel(TBalcao& counter)
+QPlainTextEdit* memoPanel(CounterContext& counter)
 {
-    auto* memo = counter.findChild<QPlainTextEdit*>(u"PnMemoBalcao"_s);
+    QWidget& window = counter.counterWindow();
+    auto* memo = window.findChild<QPlainTextEdit*>(u"PnMemoBalcao"_s);
     if (!memo) {
-        memo = new QPlainTextEdit(&counter);
+        memo = new QPlainTextEdit(&window);
         memo->setObjectName(u"PnMemoBalcao"_s);
         memo->setReadOnly(true);
-        memo->setGeometry(counter.width() / 2 - 220, counter.height() / 2 - 90, 440, 180);
+        memo->setGeometry(window.width() / 2 - 220, window.height() / 2 - 90, 440, 180);
         memo->hide();
     }
     return memo;
@@ -108,11 +111,73 @@ void setF(db::Query& q, const char* name, double value)
 }
 double cut2(double value) { return shell::CutMoneyDecimals(2, value); }
 
+// The feature: the buttons of the pre-orders and of the service orders, each
+// alone in its panel on the counter's entry column.
+class Capture : public CounterFeature {
+public:
+    explicit Capture(CounterContext& counter) : counter_(counter)
+    {
+        const auto make = [&counter](QFrame*& panel, QPushButton*& button, const QString& panelName,
+                                     const QString& buttonName, const QString& caption, const QString& place) {
+            panel = ui::panel(&counter.counterWindow(), panelName);
+            button = ui::button(panel, buttonName, caption, Qt::NoFocus);
+            ui::layout::Row{ui::layout::Margins{}, button}.attachTo(panel);
+            counter.placeInLayout(place, *panel);
+        };
+        make(serviceOrdersPanel, serviceOrders, u"PnCapturarOrdemServico"_s, u"BtCapturarOrdemServico"_s,
+             u"Capturar Ordem de Serviço"_s, u"serviceOrders"_s);
+        make(preOrdersPanel, preOrders, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
+             u"Capturar Pré-Pedido"_s, u"preOrders"_s);
+    }
+    // The cashier captures what the settings allow; the counter, the dispatch
+    // and the forecourt capture neither.
+    void configured() override
+    {
+        const QString title = counter_.modeTitle();
+        const CounterSettings& c = counter_.settings();
+        if (title == u"Balcão"_s || title == u"Expedição"_s) {
+            serviceOrders->setEnabled(false);
+            preOrders->setEnabled(false);
+        } else if (title == u"Caixa"_s) {
+            serviceOrders->setEnabled(c.CapturarOrdemServicoVisivel);
+            preOrders->setEnabled(c.CapturarPrePedidoVisivel);
+        }
+        if (counter_.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+            serviceOrders->setEnabled(false);
+            preOrders->setEnabled(false);
+        }
+        serviceOrders->setVisible(serviceOrders->isEnabled());
+        preOrders->setVisible(preOrders->isEnabled());
+        serviceOrdersPanel->setVisible(serviceOrders->isEnabled());
+        preOrdersPanel->setVisible(preOrders->isEnabled());
+    }
+    // A new sale holds no captured service orders.
+    void saleCleared() override { serviceOrders->setToolTip(u"Capturar Ordem de Serviço"_s); }
+
+    QFrame* serviceOrdersPanel = nullptr;
+    QPushButton* serviceOrders = nullptr;
+    QFrame* preOrdersPanel = nullptr;
+    QPushButton* preOrders = nullptr;
+
+private:
+    CounterContext& counter_;
+};
+
+Capture& captureOf(CounterContext& counter)
+{
+    return *static_cast<Capture*>(counter.feature(QString::fromLatin1(kCaptureFeature)));
+}
+
+void setServiceOrderMark(CounterContext& counter, const QString& mark)
+{
+    captureOf(counter).serviceOrders->setToolTip(mark);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the window
 
-TCapturar::TCapturar(TBalcao& counter, QWidget* parent) : ui::Screen(parent), counter_(counter)
+TCapturar::TCapturar(CounterContext& counter, QWidget* parent) : ui::Screen(parent), counter_(counter)
 {
     setObjectName(u"TCapturar"_s);
     setEnterAsTab(false);
@@ -282,7 +347,7 @@ void TCapturar::showPanel(QFrame* shown, QTableView* grid, db::Query& data, bool
 
 void TCapturar::CapturarBalcao(bool showList)
 {
-    db::Query& data = counter_.CaixaDb()->dataset(u"Transito"_s);
+    db::Query& data = counter_.workDataset(u"Transito"_s);
     data.last();
     data.first();
     showPanel(PnCapturarBalcao, DbgCapturarBalcao, data, showList, u"Capturar Balcão"_s);
@@ -291,14 +356,14 @@ void TCapturar::CapturarBalcao(bool showList)
 void TCapturar::CapturarOrcamento(const QString& kind, bool showList)
 {
     kind_ = kind;
-    db::Query& data = counter_.CaixaDb()->VendaX;
+    db::Query& data = counter_.workDataset(u"VendaX"_s);
     data.last();
     showPanel(PnCapturarOrcamento, DbgCapturarOrcamento, data, showList, u"Capturar "_s + kind);
 }
 
 void TCapturar::CapturarOrdemServico()
 {
-    db::Query& data = counter_.CaixaDb()->VendaX;
+    db::Query& data = counter_.workDataset(u"VendaX"_s);
     data.last();
     showPanel(PnCapturarOrdemServico, DbgCapturarOrdemServico, data, true, u"Capturar Ordem de Serviço"_s);
 }
@@ -340,7 +405,7 @@ bool TCapturar::keyPress(QObject* watched, int key)
         }
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        db::Query& data = grid == DbgCapturarBalcao ? counter_.CaixaDb()->dataset(u"Transito"_s) : counter_.CaixaDb()->VendaX;
+        db::Query& data = grid == DbgCapturarBalcao ? counter_.workDataset(u"Transito"_s) : counter_.workDataset(u"VendaX"_s);
         if (row >= 0)
             data.moveTo(row + 1);
         if (grid == DbgCapturarBalcao)
@@ -391,11 +456,11 @@ void TCapturar::enterNumber(QLineEdit* field)
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const bool serviceOrder = field == OrdemServicoNumero;
     const QString number =
-        completeDocumentNumber(field->text(), serviceOrder ? u"OS"_s : u"OR"_s, counter_.NumCaixa->text(), QDate::currentDate());
+        completeDocumentNumber(field->text(), serviceOrder ? u"OS"_s : u"OR"_s, counter_.tillNumber(), QDate::currentDate());
     field->setText(number);
-    TCaixaDb& d = *counter_.CaixaDb();
+    CounterContext& d = counter_;
     if (field == BalcaoNumero) {
-        db::Query& tr = d.dataset(u"Transito"_s);
+        db::Query& tr = d.workDataset(u"Transito"_s);
         if (!hub.LocateRow(tr, u"Transito"_s, u"Empresa;Numero"_s, company + u";"_s + number)) {
             ui::ShowMessageBox(nick(hub, u", Número: "_s + number + u" não foi Encontrado !!!"_s), u"Atenção"_s, u"OK"_s,
                                0, ui::clRed);
@@ -420,7 +485,7 @@ void TCapturar::enterNumber(QLineEdit* field)
     }
     // A pre-order is looked up where pre-orders are kept.
     const QString table = (serviceOrder || kind_ != u"Pré-Pedido"_s) ? u"Os"_s : u"Venda"_s;
-    db::Query& vx = d.VendaX;
+    db::Query& vx = d.workDataset(u"VendaX"_s);
     const QString kindCondition = serviceOrder ? u"0"_s : (kind_ == u"Pré-Pedido"_s ? u"D"_s : u"3"_s);
     if (!hub.OpenQueryRetrying(vx, hub.ZivaraRede,
                                u"select * from "_s + table.toLower() + u" where Empresa="_s + db::quote(company)
@@ -467,7 +532,7 @@ void TCapturar::filterServiceOrders()
     else
         // A number without a customer selects that order.
         filter = u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and Numero="_s
-                 + db::quote(completeDocumentNumber(number, u"OS"_s, counter_.NumCaixa->text(), QDate::currentDate()));
+                 + db::quote(completeDocumentNumber(number, u"OS"_s, counter_.tillNumber(), QDate::currentDate()));
     for (auto [edit, label, op] : {std::tuple{OrdemServicoInicio, u"a data Início"_s, u" data>="_s},
                                    std::tuple{OrdemServicoFim, u"a data Fim"_s, u" data<="_s}}) {
         const QString text = edit->text();
@@ -477,7 +542,7 @@ void TCapturar::filterServiceOrders()
         filter += u" and"_s + op + shell::FormatSqlDate(text);
     }
     const QString sql = u"select * from os where "_s + filter + u" order by numero"_s;
-    db::Query& vx = counter_.CaixaDb()->VendaX;
+    db::Query& vx = counter_.workDataset(u"VendaX"_s);
     hub.OpenQueryRetrying(vx, hub.ZivaraRede, sql, false);
     hub.setSetting(u"Filtro"_s, sql);
     loadGrid(DbgCapturarOrdemServico, vx);
@@ -491,7 +556,7 @@ void TCapturar::filterServiceOrders()
 
 bool TCapturar::postItem(const std::function<void(db::Query&)>& fill)
 {
-    db::Query& it = counter_.CaixaDb()->ItBalcao;
+    db::Query& it = counter_.saleItems();
     try {
         it.append();
         fill(it);
@@ -517,7 +582,7 @@ void TCapturar::stockRefused(const QString& description, const QString& number, 
 void TCapturar::reopenItems(const QString& condition)
 {
     shell::TFormDazivid& hub = counter_.hub();
-    hub.OpenQueryRetrying(counter_.CaixaDb()->ItBalcao, hub.ZivaraLocal,
+    hub.OpenQueryRetrying(counter_.saleItems(), hub.ZivaraLocal,
                           u"select * from itbalcao where "_s + condition + u" order by recno"_s, false);
 }
 
@@ -529,16 +594,16 @@ void TCapturar::pauseForPrinter(int ms)
 
 void TCapturar::showCustomer(const QString& customer, const QString& seller)
 {
-    counter_.NomeCliente->setText(u" "_s + customer);
-    counter_.NomeVendedor->setText(u" "_s + seller);
+    counter_.setCustomerName(customer);
+    counter_.setSellerName(u" "_s + seller);
 }
 
 namespace {
 
 // The payment block of the sale in progress, in edit.
-db::Query& editPaymentBlock(shell::TFormDazivid& hub, TCaixaDb& d)
+db::Query& editPaymentBlock(shell::TFormDazivid& hub, CounterContext& d)
 {
-    db::Query& cf = d.CfBalcao;
+    db::Query& cf = d.saleHeader();
     hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, false);
     if (cf.isEmpty())
         cf.append();
@@ -581,12 +646,12 @@ bool pafMode(shell::TFormDazivid& hub) { return hub.setting(u"VersaoEspecial"_s)
 void TCapturar::CapturarBalcaoSigaClick()
 {
     shell::TFormDazivid& hub = counter_.hub();
-    TCaixaDb& d = *counter_.CaixaDb();
-    db::Query& tr = d.dataset(u"Transito"_s);
+    CounterContext& d = counter_;
+    db::Query& tr = d.workDataset(u"Transito"_s);
     if (!tr.isOpen() || tr.isEmpty())
         return;
     const QString customer = fieldText(tr, "CLIENTE");
-    const QString shown = counter_.NomeCliente->text().trimmed();
+    const QString shown = counter_.customerName().trimmed();
     if (!shown.isEmpty() && shown != customer.trimmed() && workstationHasItems(hub)) {
         ui::ShowMessageBox(
             nick(hub, u", não é possivel capturar este balcão pois existem Itens Pendentes no seu Caixa e estes são para "
@@ -680,16 +745,16 @@ void TCapturar::CapturarBalcaoSigaClick()
     hub.ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
     hub.ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
     reopenItems(u"Tipo='C' or Tipo='D'"_s);
-    counter_.refreshGrid();
-    counter_.SomaTotal();
+    counter_.refreshSaleGrid();
+    counter_.recountTotals();
     accept();
 }
 
 void TCapturar::CapturarOrcamentoSigaClick()
 {
     shell::TFormDazivid& hub = counter_.hub();
-    TCaixaDb& d = *counter_.CaixaDb();
-    db::Query& vx = d.VendaX;
+    CounterContext& d = counter_;
+    db::Query& vx = d.workDataset(u"VendaX"_s);
     if (!vx.isOpen() || vx.isEmpty())
         return;
     const bool quote = windowTitle().contains(u"Orçamento"_s);
@@ -720,7 +785,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
     setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
     set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
     cf.post();
-    const QString mode = counter_.TipoAtendimento->text();
+    const QString mode = counter_.modeTitle();
     if (mode.startsWith(u'B'))
         reopenItems(u"Tipo='B'"_s);
     else if (mode.startsWith(u'C'))
@@ -824,19 +889,19 @@ void TCapturar::CapturarOrcamentoSigaClick()
     }
     vx.close();
     reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
-    counter_.refreshGrid();
-    counter_.SomaTotal();
+    counter_.refreshSaleGrid();
+    counter_.recountTotals();
     accept();
 }
 
 void TCapturar::CapturarOrdemServicoClick()
 {
     shell::TFormDazivid& hub = counter_.hub();
-    TCaixaDb& d = *counter_.CaixaDb();
-    db::Query& vx = d.VendaX;
+    CounterContext& d = counter_;
+    db::Query& vx = d.workDataset(u"VendaX"_s);
     if (!vx.isOpen() || vx.isEmpty())
         return;
-    const QString mode = counter_.TipoAtendimento->text();
+    const QString mode = counter_.modeTitle();
     const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
     const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
     struct Order {
@@ -910,10 +975,10 @@ void TCapturar::CapturarOrdemServicoClick()
         hub.ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
         pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
-    counter_.BtCapturarOrdemServico->setToolTip(u"Capturando OS"_s);
+    setServiceOrderMark(counter_, u"Capturando OS"_s);
     reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
-    counter_.refreshGrid();
-    counter_.SomaTotal();
+    counter_.refreshSaleGrid();
+    counter_.recountTotals();
 
     // The ledger rows of every pulled order: shown in the memo and removed,
     // so the customer does not owe them a second time.
@@ -946,7 +1011,7 @@ void TCapturar::CapturarOrdemServicoClick()
 namespace {
 
 // Reads a capture list; false (after its message) when it is empty.
-bool readList(TBalcao& counter, db::Query& data, const QString& sql, const QString& emptyText, ui::TColor colour)
+bool readList(CounterContext& counter, db::Query& data, const QString& sql, const QString& emptyText, ui::TColor colour)
 {
     shell::TFormDazivid& hub = counter.hub();
     hub.OpenQueryRetrying(data, hub.ZivaraRede, sql, true);
@@ -957,39 +1022,33 @@ bool readList(TBalcao& counter, db::Query& data, const QString& sql, const QStri
     return false;
 }
 
-void focusEntry(TBalcao& counter)
-{
-    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        counter.EdBico->setFocus();
-    else
-        counter.DEntrada->setFocus();
-}
+void focusEntry(CounterContext& counter) { counter.focusModeEntry(); }
 
-void closeCapture(TBalcao& counter)
+void closeCapture(CounterContext& counter)
 {
-    TCaixaDb& d = *counter.CaixaDb();
+    CounterContext& d = counter;
     for (const char* n : {"VendaX", "Transito", "ItTrans", "OrDet"})
-        d.dataset(QString::fromLatin1(n)).close();
-    db::Query& it = d.ItBalcao;
+        d.workDataset(QString::fromLatin1(n)).close();
+    db::Query& it = d.saleItems();
     if (it.isOpen())
         it.first();
 }
 
-void captureBalcao(TBalcao& counter)
+void captureBalcao(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
-    if (readList(counter, counter.CaixaDb()->dataset(u"Transito"_s),
+    if (readList(counter, counter.workDataset(u"Transito"_s),
                  u"select * from transito where Origem='B' and empresa="_s + db::quote(company) + u" order by numero"_s,
                  u", Não existe Nenhuma Nota de Balcão Pendente para Capturar !!!"_s, ui::clRed)) {
-        TCapturar w(counter, &counter);
+        TCapturar w(counter, &counter.counterWindow());
         w.CapturarBalcao(counter.settings().BalcaoVerOrcamentoCapturar);
         closeCapture(counter);
     }
     focusEntry(counter);
 }
 
-void captureQuote(TBalcao& counter, bool preOrder)
+void captureQuote(CounterContext& counter, bool preOrder)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
@@ -1001,8 +1060,8 @@ void captureQuote(TBalcao& counter, bool preOrder)
                                        + u" and Tipo='3' order by recno"_s;
     const QString empty = preOrder ? u", Não existe Nenhum Pré-Pedido Pendente para Capturar !!!"_s
                                    : u", Não existe Nenhum Orçamento Pendente para Capturar !!!"_s;
-    if (readList(counter, counter.CaixaDb()->VendaX, sql, empty, ui::clYellow)) {
-        TCapturar w(counter, &counter);
+    if (readList(counter, counter.workDataset(u"VendaX"_s), sql, empty, ui::clYellow)) {
+        TCapturar w(counter, &counter.counterWindow());
         w.LbOrcamento->setText(preOrder ? u"Escolha o Pré-Pedido a Capturar e Tecle ( Enter )"_s
                                         : u"Escolha o Orçamento a Capturar e Tecle ( Enter )"_s);
         w.CapturarOrcamento(preOrder ? u"Pré-Pedido"_s : u"Orçamento"_s,
@@ -1010,20 +1069,20 @@ void captureQuote(TBalcao& counter, bool preOrder)
         closeCapture(counter);
         if (!preOrder && hub.setting(u"VersaoEspecial"_s) == u"PAF"_s
             && hub.setting(u"SistemaAtivo"_s) == u"Rezoru ro Zoved"_s)
-            counter.DEntrada->setEnabled(false);
+            counter.setEntryEnabled(false);
     }
     focusEntry(counter);
 }
 
-void captureServiceOrders(TBalcao& counter)
+void captureServiceOrders(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    if (readList(counter, counter.CaixaDb()->VendaX,
+    if (readList(counter, counter.workDataset(u"VendaX"_s),
                  u"select * from os where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
                      + u" and Tipo='0' and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,
                  u", Não existe Nenhum Ordem de Serviço Pendente de Impressão de Cupom Fiscal para Capturar !!!"_s,
                  ui::clRed)) {
-        TCapturar w(counter, &counter);
+        TCapturar w(counter, &counter.counterWindow());
         w.CapturarOrdemServico();
         closeCapture(counter);
     }
@@ -1032,18 +1091,27 @@ void captureServiceOrders(TBalcao& counter)
 
 } // namespace
 
-void wireCaptureButtons(TBalcao& counter)
+std::unique_ptr<CounterFeature> installCapture(CounterContext& counter)
 {
-    if (!counter.CaixaDb())
-        return;
-    QObject::connect(counter.CapturarBalcao, &QPushButton::clicked, &counter,
-                     ui::guarded([&counter] { captureBalcao(counter); }));
-    QObject::connect(counter.BtCaixaCapturarOrcamento, &QPushButton::clicked, &counter,
-                     ui::guarded([&counter] { captureQuote(counter, false); }));
-    QObject::connect(counter.BtCapturarPrePedido, &QPushButton::clicked, &counter,
-                     ui::guarded([&counter] { captureQuote(counter, true); }));
-    QObject::connect(counter.BtCapturarOrdemServico, &QPushButton::clicked, &counter,
-                     ui::guarded([&counter] { captureServiceOrders(counter); }));
+    auto capture = std::make_unique<Capture>(counter);
+    if (!counter.hasSaleData())
+        return capture;
+    QWidget* window = &counter.counterWindow();
+    CounterContext* c = &counter;
+    const auto wire = [window](QAbstractButton* button, std::function<void()> run) {
+        if (button)
+            QObject::connect(button, &QAbstractButton::clicked, window, ui::guarded(std::move(run)));
+    };
+    wire(counter.counterButton(u"CapturarBalcao"_s), [c] { captureBalcao(*c); });
+    wire(counter.counterButton(u"BtCaixaCapturarOrcamento"_s), [c] { captureQuote(*c, false); });
+    wire(capture->preOrders, [c] { captureQuote(*c, true); });
+    wire(capture->serviceOrders, [c] { captureServiceOrders(*c); });
+    return capture;
+}
+
+QString serviceOrderMark(const CounterContext& counter)
+{
+    return static_cast<const Capture*>(counter.feature(QString::fromLatin1(kCaptureFeature)))->serviceOrders->toolTip();
 }
 
 QString fieldText(const db::Query& q, const char* name) { return q.textOf(QString::fromLatin1(name)); }

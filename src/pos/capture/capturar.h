@@ -2,9 +2,11 @@
 // The capture screen: pulls a waiting counter note, quote, pre-order or
 // service orders into the sale in progress of the counter.
 #include "platform/ui/screen.h"
+#include "pos/api/countercontext.h"
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -26,16 +28,23 @@ namespace pos::internal {
 QString fieldText(const db::Query& q, const char* name);
 double fieldNumber(const db::Query& q, const char* name);
 
-class TBalcao;
-
 // A typed document number in its stored form: kind letters, "-", eight
 // digits, "/" and the till number (the two-digit year without one). On the
 // service-order panel (`kind` "OS") a number without "/" takes "Os-".
 QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, const QDate& today);
 
-// The counter's capture buttons (F9 Capturar Balcão, F7 Cap Orçamento,
-// Capturar Pré-Pedido, Capturar Ordem de Serviço) wired to their lists.
-void wireCaptureButtons(TBalcao& counter);
+// The name the capture is installed under.
+inline constexpr char kCaptureFeature[] = "capture";
+
+// Builds the buttons "Capturar Pré-Pedido" and "Capturar Ordem de Serviço"
+// (each in its own panel on the counter's entry column) and wires them and
+// the counter's keys F9 Capturar Balcão and F7 Cap Orçamento to their lists.
+std::unique_ptr<CounterFeature> installCapture(CounterContext& counter);
+
+// The mark of the service-order button: "Capturando OS" while the sale holds
+// captured service orders, "Capturar Ordem de Serviço" once a sale was
+// cleared, empty before.
+QString serviceOrderMark(const CounterContext& counter);
 
 // The values a capture hands on to the rest of the sale.
 struct CaptureValues {
@@ -46,7 +55,7 @@ CaptureValues& captureValues();
 class TCapturar : public ui::Screen {
     Q_OBJECT
 public:
-    TCapturar(TBalcao& counter, QWidget* parent = nullptr);
+    TCapturar(CounterContext& counter, QWidget* parent = nullptr);
 
     // The openers: they show the window modally and return when it closes.
     void CapturarBalcao(bool showList);
@@ -111,7 +120,7 @@ private:
     void pauseForPrinter(int ms);
     void showCustomer(const QString& customer, const QString& seller);
 
-    TBalcao& counter_;
+    CounterContext& counter_;
     QFrame* shown_ = nullptr;
     QTableView* shownGrid_ = nullptr;
     QString kind_;

@@ -53,7 +53,6 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     openingFailed_ = false;
 
     // 1.
-    PnEmpresaExpedicao->hide();
     PnNumeroVenda->hide();
     TipoAtendimento->setText(titleText);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -163,7 +162,6 @@ void TBalcao::failOpening(const QString& text, const QString& caption)
 void TBalcao::fillOpeningCombos()
 {
     // 3. The combos.
-    hub_.FillComboFromTable(CbEmpresaExpedicao, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(FechamentoOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     hub_.FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
@@ -335,10 +333,6 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
 void TBalcao::openDispatchMode()
 {
     TCaixaDb& d = *caixaDb_;
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
-        PnEmpresaExpedicao->show();
-        CbEmpresaExpedicao->setCurrentText(hub_.setting(u"EmpresaPadrao"_s));
-    }
     showMode(u"EXPEDICAO"_s);
     openItems(u"Tipo='E'"_s);
     Check->setVisible(!d.ItBalcao.isEmpty());

@@ -2,11 +2,9 @@
 #include "pos/counter/balcao.h"
 #include "platform/ui/form.h"
 #include "tef/tef_api.h"
-#include "pos/dispatch/expedicaobalcao.h"
 #include "pos/devices/fiscalhooks.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/devices/leitor.h"
-#include "pos/capture/capturar.h"
 #include "pos/counter/teclas.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
@@ -14,7 +12,6 @@
 #include "pos/utilities/cartaobanese.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/fuel/bicos.h"
-#include "pos/glass/vidro.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -220,10 +217,8 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     }
 
     wireItemEvents();
-    wireCaptureButtons(*this);
     features_ = installCounterFeatures(*this);
     installFiscalHooks(*this);
-    wireDispatch(*this);
     wireDevices(*this);
     wireBanese(*this);
     buildUtilPanel(*this);
@@ -231,7 +226,6 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     wirePayment(*this);
     wirePreview(*this);
     wireFuel(*this);
-    wireGlass(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -290,7 +284,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     const QColor fore = ui::toQColor(hub_.panels().CorSolidaFontColor);
     for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, LbUsar, LbItens, LbCodFab, LbProduto,
                       LbQtde, QtdeDisplay, TipoAtendimento, PnLbRecebimento, LbValorRecebimento, LbFormaRecebimento,
-                      LbFinalidadeRecebimento, LbRelatorio, LbRelatorioEmpresa, LbEmpresaExpedicao})
+                      LbFinalidadeRecebimento, LbRelatorio, LbRelatorioEmpresa})
         l->setStyleSheet(l->styleSheet() + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
 }
 
@@ -412,25 +406,16 @@ QWidget* TBalcao::buildEntryColumn()
     Logo->hide();
     Column{Margins{}, with(Figura).stretch(1), ImLogo}.attachTo(PnFigura);
 
-    PnEmpresaExpedicao = ui::panel(PnVenda, u"PnEmpresaExpedicao"_s);
-    LbEmpresaExpedicao = title(PnEmpresaExpedicao, u"LbEmpresaExpedicao"_s, u"Empresa"_s);
-    CbEmpresaExpedicao = ui::combo(PnEmpresaExpedicao, u"CbEmpresaExpedicao"_s);
-    Row{Margins{}, LbEmpresaExpedicao, with(CbEmpresaExpedicao).stretch(1)}.attachTo(PnEmpresaExpedicao);
-
-    // A feature's button, alone in its panel (the panel is what a mode shows).
-    const auto buttonPanel = [this](QFrame*& panel, QPushButton*& b, const QString& pn, const QString& bn,
-                                    const QString& caption) {
-        panel = ui::panel(PnVenda, pn);
-        b = ui::button(panel, bn, caption, Qt::NoFocus);
-        Row{Margins{}, b}.attachTo(panel);
-    };
-    buttonPanel(PnExibirVidro, BtVidro, u"PnExibirVidro"_s, u"BtVidro"_s, u"Lançar &Corte de Vidro"_s);
-    buttonPanel(PnCapturarOrdemServico, BtCapturarOrdemServico, u"PnCapturarOrdemServico"_s,
-                u"BtCapturarOrdemServico"_s, u"Capturar Ordem de Serviço"_s);
-    buttonPanel(PnCapturarPrePedido, BtCapturarPrePedido, u"PnCapturarPrePedido"_s, u"BtCapturarPrePedido"_s,
-                u"Capturar Pré-Pedido"_s);
     PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
 
+    // A place a feature fills with its own widget (empty until it does).
+    const auto place = [this](const QString& name) {
+        auto* l = new QVBoxLayout;
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        places_.insert(name, l);
+        return l;
+    };
     auto* column = new QWidget(PnVenda);
     column->setFixedWidth(280);
     Column{PnCodigo,
@@ -438,10 +423,10 @@ QWidget* TBalcao::buildEntryColumn()
            Grid{LbItens, TotalItens, br, LbCodFab, PnCod},
            PnSaldo,
            with(PnFigura).stretch(1),
-           PnEmpresaExpedicao,
-           PnExibirVidro,
-           PnCapturarOrdemServico,
-           PnCapturarPrePedido,
+           place(u"dispatchCompany"_s),
+           place(u"glass"_s),
+           place(u"serviceOrders"_s),
+           place(u"preOrders"_s),
            PnNumeroVenda}
         .attachTo(column);
     return column;
@@ -542,7 +527,6 @@ void TBalcao::buildPopUps()
     PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
     PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
     PnCancelaBanese = popUp(u"PnCancelaBanese"_s, u"Cancelar Cartão Banese"_s);
-    PnVidro = popUp(u"PnVidro"_s, u"Corte de Vidros"_s);
     PnFechamento = popUp(u"PnFechamento"_s, u"Fechamento de Caixa"_s);
     PnMemoSangria = popUp(u"PnMemoSangria"_s, u"   Movimentação de Combustivel"_s);
     PnImpressao = popUp(u"PnImpressao"_s, u"Tipo de Papel"_s);
@@ -876,6 +860,46 @@ void TBalcao::placeWidget(CounterSlot slot, QWidget& widget)
     QWidget* before = slot == CounterSlot::FeatureButtons ? static_cast<QWidget*>(PnNumeroVenda) : DbgVenda;
     auto* box = qobject_cast<QBoxLayout*>(before->parentWidget()->layout());
     box->insertWidget(box->indexOf(before), &widget);
+}
+
+db::Query& TBalcao::workDataset(const QString& name) { return caixaDb_->dataset(name); }
+int TBalcao::priceListIndex() const { return CbTipoPreco->currentIndex(); }
+void TBalcao::setSaleGridUpdates(bool on) { DbgVenda->setUpdatesEnabled(on); }
+
+void TBalcao::placeInLayout(const QString& place, QWidget& widget)
+{
+    if (QBoxLayout* l = places_.value(place))
+        l->addWidget(&widget);
+}
+
+void TBalcao::setCustomerName(const QString& name) { NomeCliente->setText(u" "_s + name); }
+void TBalcao::setEntryEnabled(bool on) { DEntrada->setEnabled(on); }
+QString TBalcao::operatorName() const { return NomeUsuario->text(); }
+
+void TBalcao::focusModeEntry()
+{
+    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
+        EdBico->setFocus();
+    else
+        DEntrada->setFocus();
+}
+
+void TBalcao::showCurrentItem(const QString& description, const QString& manufacturerCode)
+{
+    PnProduto->setText(description);
+    QFont font = PnCod->font();
+    font.setPointSize(18);
+    PnCod->setFont(font);
+    PnCod->setText(manufacturerCode);
+    TotalItens->clear();
+}
+
+void TBalcao::askManufacturerCode()
+{
+    EdCodigoFabrica->clear();
+    PnCodigoFabrica->move((width() - PnCodigoFabrica->width()) / 2, (height() - PnCodigoFabrica->height()) / 2);
+    PnCodigoFabrica->show();
+    EdCodigoFabrica->setFocus();
 }
 
 // ============================================================ CounterView

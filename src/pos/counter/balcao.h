@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QKeyEvent;
 class QFrame;
@@ -245,6 +246,20 @@ public:
     void setSellerName(const QString& name) override;
     void leaveItemEdit() override;
     void placeWidget(CounterSlot slot, QWidget& widget) override;
+    db::Query& workDataset(const QString& name) override;
+    int priceListIndex() const override;
+    void setSaleGridUpdates(bool on) override;
+    void chooseCustomer() override;
+    void chooseSeller() override;
+    void placeInLayout(const QString& place, QWidget& widget) override;
+    void setCustomerName(const QString& name) override;
+    void setEntryEnabled(bool on) override;
+    void focusModeEntry() override;
+    QString operatorName() const override;
+    void setSaleTotal(double total) override { SaleRunningTotal = total; }
+    void showCurrentItem(const QString& description, const QString& manufacturerCode) override;
+    void askManufacturerCode() override;
+    void clearSale() override { LimparDados(); }
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -277,10 +292,6 @@ public:
     QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
     QFrame* PnCaixa; QPushButton* DescontoItemImp; QLabel* LbQtde; QLabel* QtdeDisplay;
     QFrame* PnFigura; QLabel* Figura; QLabel* ImLogo;
-    QFrame* PnEmpresaExpedicao; QLabel* LbEmpresaExpedicao; QComboBox* CbEmpresaExpedicao;
-    QFrame* PnExibirVidro; QPushButton* BtVidro;
-    QFrame* PnCapturarOrdemServico; QPushButton* BtCapturarOrdemServico;
-    QFrame* PnCapturarPrePedido; QPushButton* BtCapturarPrePedido;
     QLabel* PnNumeroVenda;
     QFrame* PnMix; QFrame* PnProdutos; QTableView* DbgVenda;
     QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
@@ -293,7 +304,7 @@ public:
     // Pop-up panels (hidden until the Parts that show them).
     QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
     QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar;
-    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnCancelaBanese; QFrame* PnVidro;
+    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnCancelaBanese;
     QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnImpressao; QFrame* pnCat52;
     QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
 
@@ -408,6 +419,8 @@ private:
     // widgets, which outlive them as children of the window).
     std::vector<QPointer<QFrame>> featurePanels_;
     std::vector<InstalledFeature> features_;
+    // The named places of the entry column where features put their widgets.
+    QHash<QString, QBoxLayout*> places_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

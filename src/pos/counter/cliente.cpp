@@ -242,4 +242,7 @@ void CbTipoPrecoChange(TBalcao& counter)
     focusEntry(counter);
 }
 
+void TBalcao::chooseCustomer() { VerClienteClick(*this); }
+void TBalcao::chooseSeller() { VendedorClick(*this); }
+
 } // namespace pos::internal

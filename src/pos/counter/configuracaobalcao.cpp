@@ -257,21 +257,11 @@ void TBalcao::AssimilaConfiguracao()
     // 10. The mode blocks.
     if (title == u"Balcão"_s || title == u"Caixa"_s)
         setColumn(u"EMPRESABAIXA"_s, c.caixavendaexibirempresa, u"Empresa"_s);
-    BtVidro->setEnabled(false);
     if (title == u"Balcão"_s) {
         BtCaixaCapturarOrcamento->setEnabled(!c.BalcaoVerF7);
-        BtVidro->setEnabled(c.CorteVisivel);
-        BtCapturarOrdemServico->setEnabled(false);
-        BtCapturarPrePedido->setEnabled(false);
     } else if (title == u"Caixa"_s) {
         Sangria->setEnabled(c.GerarRelatorio);
-        BtVidro->setEnabled(c.CorteVisivel);
-        BtCapturarOrdemServico->setEnabled(c.CapturarOrdemServicoVisivel);
-        BtCapturarPrePedido->setEnabled(c.CapturarPrePedidoVisivel);
         BtCaixaCapturarOrcamento->setEnabled(!c.capturarorcamento);
-    } else if (title == u"Expedição"_s) {
-        BtCapturarOrdemServico->setEnabled(false);
-        BtCapturarPrePedido->setEnabled(false);
     }
     if (fuel) {
         PnPetrax->show();
@@ -286,17 +276,12 @@ void TBalcao::AssimilaConfiguracao()
         CbTipoPreco->hide();
         CapturarBalcao->setEnabled(false);
         BtCaixaCapturarOrcamento->setEnabled(false);
-        BtVidro->setEnabled(false);
-        BtCapturarOrdemServico->setEnabled(false);
-        BtCapturarPrePedido->setEnabled(false);
         if (auto* serials = findChild<QWidget*>(u"PnExibirSerie"_s))
             serials->hide();
     }
-    PnExibirVidro->setVisible(BtVidro->isEnabled());
-    BtCapturarOrdemServico->setVisible(BtCapturarOrdemServico->isEnabled());
-    BtCapturarPrePedido->setVisible(BtCapturarPrePedido->isEnabled());
-    PnCapturarOrdemServico->setVisible(BtCapturarOrdemServico->isEnabled());
-    PnCapturarPrePedido->setVisible(BtCapturarPrePedido->isEnabled());
+    // The features' own buttons, by the mode and its settings.
+    for (const InstalledFeature& f : features_)
+        f.feature->configured();
 
     // 11. The scale and the barcode reader.
     applyDeviceSettings(*this);

@@ -5,6 +5,9 @@
 #include "pos/items/exclusaoitem.h"
 #include "pos/items/kit.h"
 #include "pos/items/seriebalcao.h"
+#include "pos/capture/capturar.h"
+#include "pos/dispatch/expedicaobalcao.h"
+#include "pos/glass/vidro.h"
 #include "pos/items/troca.h"
 #include <utility>
 
@@ -45,6 +48,9 @@ void registerOwnFeatures()
     add(QString::fromLatin1(kKitFeature), &internal::installKit);
     add(QString::fromLatin1(kSerialFeature), &internal::installSerials);
     add(QString::fromLatin1(kScaleFeature), &internal::installScale);
+    add(QString::fromLatin1(internal::kGlassFeature), &internal::installGlass);
+    add(QString::fromLatin1(internal::kCaptureFeature), &internal::installCapture);
+    add(QString::fromLatin1(internal::kDispatchFeature), &internal::installDispatch);
 }
 
 } // namespace

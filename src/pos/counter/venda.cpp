@@ -45,7 +45,8 @@ void TBalcao::LimparDados()
         session->state.NumeroCupom.clear();
     PnSaldo->hide();
     PnSaldo->setText(u"Saldo = 0,00"_s);
-    BtCapturarOrdemServico->setToolTip(u"Capturar Ordem de Serviço"_s);
+    for (const InstalledFeature& f : features_)
+        f.feature->saleCleared();
     for (const char* s : {"LimiteCredito", "Filtro", "LimiteDisponivel"})
         hub_.setSetting(QString::fromLatin1(s), QString());
     Figura->show();

@@ -8,13 +8,11 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/counter/caixadb.h"
-#include "pos/counter/teclas.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -25,7 +23,7 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(TBalcao& c, const QString& text) { return c.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(CounterContext& c, const QString& text) { return c.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 struct GridRow {
     QString codigo, descricao, unidade;
@@ -53,7 +51,7 @@ QString plainNumber(double v) { return QString::number(v, 'g', 15).replace(u'.',
 
 } // namespace
 
-void BtImprimeClick(TBalcao& c)
+void BtImprimeClick(CounterContext& c)
 {
     shell::TFormDazivid& hub = c.hub();
     db::Query grid(&hub.ZivaraLocal);
@@ -69,7 +67,7 @@ void BtImprimeClick(TBalcao& c)
     auto ask = [&](const QString& question) {
         if (ui::ShowMessageBox(nick(c, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
             return;
-        focusEntry(c);
+        c.focusModeEntry();
         ui::quietAbort();
     };
     if (open) {
@@ -81,18 +79,19 @@ void BtImprimeClick(TBalcao& c)
     } else {
         NotaExpedicao(c, u"Expedição"_s, number, false);
     }
-    c.Check->hide();
-    c.LimparDados();
+    if (QAbstractButton* check = c.counterButton(u"Check"_s))
+        check->hide();
+    c.clearSale();
 }
 
-void NotaExpedicao(TBalcao& c, const QString& kind, const QString& number, bool print)
+void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number, bool print)
 {
     shell::TFormDazivid& hub = c.hub();
     const bool delivery = kind == u"Expedição"_s;
     const QString company = hub.setting(u"EmpresaPadrao"_s).trimmed();
     const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
-    const QString seller = c.NomeVendedor->text().trimmed();
-    const QString customer = c.NomeCliente->text().trimmed();
+    const QString seller = c.sellerName().trimmed();
+    const QString customer = c.customerName().trimmed();
 
     std::vector<GridRow> rows;
     {
@@ -277,8 +276,7 @@ void NotaExpedicao(TBalcao& c, const QString& kind, const QString& number, bool 
             raw.EndDoc();
         }
     }
-    if (c.DbgVenda)
-        c.DbgVenda->setFocus();
+    c.focusSaleGrid();
 }
 
 } // namespace pos::internal

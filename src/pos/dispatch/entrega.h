@@ -3,16 +3,15 @@
 // expedition's lines, the expedition and its sale are marked delivered (or
 // the rest kept in custody), the notes print on the expedition paper and
 // the screen is cleared for the next one.
+#include "pos/api/countercontext.h"
 #include <QString>
 
 namespace pos::internal {
 
-class TBalcao;
-
 // "F5 Imprimir" of the dispatch mode.
-void BtImprimeClick(TBalcao& counter);
+void BtImprimeClick(CounterContext& counter);
 // Records one note of kind "Expedição" (delivery) or "Custódia" (custody)
 // of the expedition `number`, then prints it when `print`.
-void NotaExpedicao(TBalcao& counter, const QString& kind, const QString& number, bool print);
+void NotaExpedicao(CounterContext& counter, const QString& kind, const QString& number, bool print);
 
 } // namespace pos::internal

@@ -4,15 +4,19 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "shell/hub/panels.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/counter/caixadb.h"
 #include "pos/capture/capturar.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDate>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,21 +49,15 @@ void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
 }
 
 
-void focusEntry(TBalcao& counter)
-{
-    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        counter.EdBico->setFocus();
-    else
-        counter.DEntrada->setFocus();
-}
+void focusEntry(CounterContext& counter) { counter.focusModeEntry(); }
 
 // The dispatch lines of the sale grid, reopened in their order; the current
 // row is the `position`th (1-based) when given.
-void reopenLines(TBalcao& counter, int position = 1)
+void reopenLines(CounterContext& counter, int position = 1)
 {
-    db::Query& it = counter.CaixaDb()->ItBalcao;
+    db::Query& it = counter.saleItems();
     counter.hub().OpenQueryRetrying(it, counter.hub().ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
-    counter.refreshGrid();
+    counter.refreshSaleGrid();
     if (it.isOpen() && !it.isEmpty())
         it.moveTo(std::clamp(position, 1, it.recordCount()));
 }
@@ -97,10 +95,10 @@ QString saleListSql(const QString& company)
 
 // ---------------------------------------------------------------- the list
 
-void CapturarCaixaClick(TBalcao& counter)
+void CapturarCaixaClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    db::Query& vx = counter.CaixaDb()->VendaX;
+    db::Query& vx = counter.workDataset(u"VendaX"_s);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     hub.OpenQueryRetrying(vx, hub.ZivaraRede, saleListSql(company), true);
     if (!vx.isOpen() || vx.isEmpty()) {
@@ -115,11 +113,12 @@ void CapturarCaixaClick(TBalcao& counter)
         }
     }
     {
-        TCapturar w(counter, &counter);
+        TCapturar w(counter, &counter.counterWindow());
         w.CapturarCaixa(hub.HasLocalOption(u"ExpedicaoVerVendasCapturar"_s));
     }
     if (hasLines(hub))
-        counter.Check->setVisible(true);
+        if (QAbstractButton* check = counter.counterButton(u"Check"_s))
+            check->setVisible(true);
     focusEntry(counter);
 }
 
@@ -139,7 +138,7 @@ void TCapturar::buildDispatchPanel()
     DbgCapturarCaixa->setStyleSheet(u"QTableView::item:selected:focus{background:yellow;color:black}"_s);
     connect(CapturarCaixaSaida, &QPushButton::clicked, this, [this] { reject(); });
     connect(CapturarCaixaSiga, &QPushButton::clicked, this, ui::guarded([this] {
-                db::Query& vx = counter_.CaixaDb()->VendaX;
+                db::Query& vx = counter_.workDataset(u"VendaX"_s);
                 const int row = DbgCapturarCaixa->currentIndex().row();
                 if (row >= 0)
                     vx.moveTo(row + 1);
@@ -150,7 +149,7 @@ void TCapturar::buildDispatchPanel()
 
 void TCapturar::CapturarCaixa(bool showList)
 {
-    db::Query& data = counter_.CaixaDb()->VendaX;
+    db::Query& data = counter_.workDataset(u"VendaX"_s);
     data.last();
     showPanel(PnCapturarCaixa, DbgCapturarCaixa, data, showList, u"Capturar Caixa"_s);
 }
@@ -158,7 +157,7 @@ void TCapturar::CapturarCaixa(bool showList)
 void TCapturar::BtCustodiaClick()
 {
     shell::TFormDazivid& hub = counter_.hub();
-    db::Query& vx = counter_.CaixaDb()->VendaX;
+    db::Query& vx = counter_.workDataset(u"VendaX"_s);
     if (BtCustodia->text() == u"&Custódia Pendente"_s) {
         hub.OpenQueryRetrying(vx, hub.ZivaraRede, u"select * from venda where Tipo='E' and Serie='CT'"_s, true);
         BtCustodia->setText(u"&Vendas do Caixa"_s);
@@ -181,7 +180,7 @@ void TCapturar::enterDispatchNumber()
     shell::TFormDazivid& hub = counter_.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const QString number =
-        completeDocumentNumber(CaixaNumero->text(), u"VN"_s, counter_.NumCaixa->text(), QDate::currentDate());
+        completeDocumentNumber(CaixaNumero->text(), u"VN"_s, counter_.tillNumber(), QDate::currentDate());
     CaixaNumero->setText(number);
     // A sale whose Serie is not "OK", by its dispatch number, else by its own.
     db::Query found(&hub.ZivaraRede);
@@ -208,7 +207,7 @@ void TCapturar::enterDispatchNumber()
         CaixaNumero->setFocus();
         return;
     }
-    db::Query& vx = counter_.CaixaDb()->VendaX;
+    db::Query& vx = counter_.workDataset(u"VendaX"_s);
     hub.OpenQueryRetrying(vx, hub.ZivaraRede,
                           u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and Numero="_s
                               + db::quote(fieldText(found, "numero")),
@@ -221,7 +220,7 @@ void TCapturar::enterDispatchNumber()
 void TCapturar::CapturarCaixaSigaClick()
 {
     shell::TFormDazivid& hub = counter_.hub();
-    db::Query& vx = counter_.CaixaDb()->VendaX;
+    db::Query& vx = counter_.workDataset(u"VendaX"_s);
     if (!vx.isOpen() || vx.isEmpty())
         return;
     DispatchState& st = dispatchState();
@@ -287,12 +286,11 @@ void TCapturar::CapturarCaixaSigaClick()
     accept();
 }
 
-void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& numeroVenda,
+void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QString& numeroVenda,
                      const QString& numeroExpedicao)
 {
     shell::TFormDazivid& hub = counter.hub();
-    TCaixaDb& d = *counter.CaixaDb();
-    db::Query& vx = d.VendaX;
+    db::Query& vx = counter.workDataset(u"VendaX"_s);
     const bool found = hub.LocateRow(vx, u"Venda"_s, u"Empresa;Placa"_s, empresa + u";"_s + numeroExpedicao);
     QString customer, seller;
     if (found && !numeroExpedicao.contains(u"VN"_s) && !numeroExpedicao.contains(u"OR"_s)) {
@@ -332,7 +330,7 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
                 hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
                 ui::quietAbort();
             }
-            seller = counter.NomeUsuario->text().trimmed();
+            seller = counter.operatorName().trimmed();
         }
         // The document, its lines and the sale's link are written together.
         const bool written =
@@ -374,31 +372,27 @@ void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& nu
     }
 
     // The counter set up for the dispatch.
-    counter.SaleRunningTotal = 0;
-    counter.ExchangeRunningTotal = 0;
+    counter.setSaleTotal(0);
+    counter.setExchangeTotal(0);
     reopenLines(counter);
-    db::Query& it = d.ItBalcao;
-    counter.NomeCliente->setText(u" "_s + customer);
-    counter.NomeVendedor->setText(u" "_s + seller);
-    counter.PnProduto->setText(it.isEmpty() ? QString() : fieldText(it, "DESCRICAO"));
-    QFont font = counter.PnCod->font();
-    font.setPointSize(18);
-    counter.PnCod->setFont(font);
-    counter.PnCod->setText(it.isEmpty() ? QString() : fieldText(it, "CODIGOFORNECEDOR"));
-    counter.TotalItens->clear();
+    db::Query& it = counter.saleItems();
+    counter.setCustomerName(customer);
+    counter.setSellerName(seller);
+    counter.showCurrentItem(it.isEmpty() ? QString() : fieldText(it, "DESCRICAO"),
+                            it.isEmpty() ? QString() : fieldText(it, "CODIGOFORNECEDOR"));
 }
 
 // ---------------------------------------------------------------- the entry line and the check
 
-void ExpedicaoKeyPress(TBalcao& counter, int& key)
+void ExpedicaoKeyPress(CounterContext& counter, int& key)
 {
     shell::TFormDazivid& hub = counter.hub();
-    if (counter.NomeCliente->text().trimmed().isEmpty()) {
+    if (counter.customerName().trimmed().isEmpty()) {
         say(hub, u", é necessário Capturar o Caixa para usar a Expedição !!!"_s, ui::clRed);
         key = 0;
         return;
     }
-    const QString text = counter.DEntrada->text();
+    const QString text = counter.entryText();
     if (key == '.' && text.startsWith(u'*'))
         key = ',';
     else if (key == ' ')
@@ -408,17 +402,16 @@ void ExpedicaoKeyPress(TBalcao& counter, int& key)
     key = 0;
     if (text.trimmed().isEmpty())
         return;
-    CounterModule& m = counterModule();
     if (text.startsWith(u'*')) {
         const QString typed = text.mid(1, 10);
         const double quantity = shell::ParseFloatText(typed);
         if (quantity > 0) {
-            m.QuantidadeProximoItem = quantity;
+            counter.setNextItemQuantity(quantity);
             const bool rounded = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()
                                  && hub.setting(u"metodoaproximacao"_s) != u"A"_s;
-            counter.QtdeDisplay->setText(
-                rounded ? shell::FormatNumberText(shell::RoundByPrecision(3, quantity), 3) : typed.trimmed());
-            counter.DEntrada->clear();
+            counter.setQuantityText(rounded ? shell::FormatNumberText(shell::RoundByPrecision(3, quantity), 3)
+                                            : typed.trimmed());
+            counter.setEntryText(QString());
         } else if (quantity == 0) {
             say(hub, u", Informe a Quantidade a multiplicar !!!"_s, ui::clYellow);
         } else {
@@ -427,7 +420,7 @@ void ExpedicaoKeyPress(TBalcao& counter, int& key)
         return;
     }
     // The line by its code, else by its manufacturer code.
-    db::Query& it = counter.CaixaDb()->ItBalcao;
+    db::Query& it = counter.saleItems();
     const QString code = text.trimmed();
     int position = 0;
     for (const char* column : {"CODIGO", "CODIGOFORNECEDOR"}) {
@@ -441,18 +434,18 @@ void ExpedicaoKeyPress(TBalcao& counter, int& key)
     }
     if (!position) {
         ui::ShowMessageBox(nick(hub, u", Código do produto não Encontrado."_s), kAttention, u"OK"_s, 0, ui::clYellow);
-        counter.DEntrada->clear();
-        counter.DEntrada->setFocus();
+        counter.setEntryText(QString());
+        counter.focusEntry();
         return;
     }
     it.moveTo(position);
     CheckClick(counter);
 }
 
-void CheckClick(TBalcao& counter)
+void CheckClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    db::Query& it = counter.CaixaDb()->ItBalcao;
+    db::Query& it = counter.saleItems();
     if (!it.isOpen() || it.isEmpty())
         return;
     const QString code = fieldText(it, "CODIGO");
@@ -470,7 +463,7 @@ void CheckClick(TBalcao& counter)
             }
         }
     }
-    const QString typed = counter.QtdeDisplay->text();
+    const QString typed = counter.quantityText();
     const double quantity = shell::ParseFloatText(typed);
     // The first line of the product, from the current one on, with enough
     // left to deliver.
@@ -498,28 +491,79 @@ void CheckClick(TBalcao& counter)
                      + (std::abs(now - due) < 1e-9 ? u"'OK'"_s : u"'N'"_s) + u" where recno="_s
                      + QString::number(it.fieldByName(u"recno"_s).asInteger()));
     reopenLines(counter, position);
-    counter.DEntrada->clear();
+    counter.setEntryText(QString());
     if (hub.HasLocalOption(u"ExpedicaoPedeCodFab"_s)) {
-        counter.EdCodigoFabrica->clear();
-        QFrame* panel = counter.PnCodigoFabrica;
-        panel->move((counter.width() - panel->width()) / 2, (counter.height() - panel->height()) / 2);
-        panel->show();
-        counter.EdCodigoFabrica->setFocus();
+        counter.askManufacturerCode();
     } else {
-        counterModule().QuantidadeProximoItem = 1;
-        counter.QtdeDisplay->setText(u"1"_s);
+        counter.setNextItemQuantity(1);
+        counter.setQuantityText(u"1"_s);
         focusEntry(counter);
     }
 }
 
-void wireDispatch(TBalcao& counter)
+namespace {
+
+// The feature: the company the dispatch works for (shown where several
+// companies share the database) and the dispatch keys of the counter.
+class Dispatch : public CounterFeature {
+public:
+    explicit Dispatch(CounterContext& counter) : counter_(counter)
+    {
+        panel = ui::panel(&counter.counterWindow(), u"PnEmpresaExpedicao"_s);
+        auto* caption = ui::label(panel, u"LbEmpresaExpedicao"_s, u"Empresa"_s);
+        // The counter's title look in the theme's colours.
+        const QColor back = ui::toQColor(counter.hub().panels().CorSolidaColor);
+        const QColor fore = ui::toQColor(counter.hub().panels().CorSolidaFontColor);
+        caption->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s
+                               + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
+        company = ui::combo(panel, u"CbEmpresaExpedicao"_s);
+        ui::layout::Row{ui::layout::Margins{}, caption, ui::layout::with(company).stretch(1)}.attachTo(panel);
+        counter.placeInLayout(u"dispatchCompany"_s, *panel);
+        panel->hide();
+    }
+    // The companies again at each opening; the choice shown in the dispatch
+    // mode of several companies.
+    void configured() override
+    {
+        shell::TFormDazivid& hub = counter_.hub();
+        hub.FillComboFromTable(company, hub.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false,
+                               true);
+        const bool shown = counter_.modeTitle() == u"Expedição"_s && hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+        if (shown)
+            company->setCurrentText(hub.setting(u"EmpresaPadrao"_s));
+        panel->setVisible(shown);
+    }
+
+    QFrame* panel = nullptr;
+    QComboBox* company = nullptr;
+
+private:
+    CounterContext& counter_;
+};
+
+} // namespace
+
+std::unique_ptr<CounterFeature> installDispatch(CounterContext& counter)
 {
-    if (!counter.CaixaDb())
-        return;
-    QObject::connect(counter.CapturarCaixa, &QPushButton::clicked, &counter,
-                     ui::guarded([&counter] { CapturarCaixaClick(counter); }));
-    QObject::connect(counter.Check, &QPushButton::clicked, &counter, ui::guarded([&counter] { CheckClick(counter); }));
-    QObject::connect(counter.BtImprime, &QPushButton::clicked, &counter, ui::guarded([&counter] { BtImprimeClick(counter); }));
+    auto dispatch = std::make_unique<Dispatch>(counter);
+    if (!counter.hasSaleData())
+        return dispatch;
+    QWidget* window = &counter.counterWindow();
+    const auto wire = [&counter, window](const QString& name, void (*run)(CounterContext&)) {
+        CounterContext* c = &counter;
+        if (QAbstractButton* button = counter.counterButton(name))
+            QObject::connect(button, &QAbstractButton::clicked, window, ui::guarded([c, run] { run(*c); }));
+    };
+    wire(u"CapturarCaixa"_s, CapturarCaixaClick);
+    wire(u"Check"_s, CheckClick);
+    wire(u"BtImprime"_s, BtImprimeClick);
+    return dispatch;
+}
+
+QString dispatchCompany(const CounterContext& counter)
+{
+    const auto* dispatch = static_cast<const Dispatch*>(counter.feature(QString::fromLatin1(kDispatchFeature)));
+    return dispatch ? dispatch->company->currentText() : QString();
 }
 
 } // namespace pos::internal

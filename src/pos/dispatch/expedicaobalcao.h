@@ -3,11 +3,14 @@
 // dispatch document ("EX", Tipo "E") linked both ways through Placa, its
 // items become dispatch lines of the sale grid, and each product handed
 // over is checked against the quantity due.
+#include "pos/api/countercontext.h"
 #include <QString>
+#include <memory>
 
 namespace pos::internal {
 
-class TBalcao;
+// The name the dispatch is installed under.
+inline constexpr char kDispatchFeature[] = "dispatch";
 
 // What the dispatch under way works on, for the run.
 struct DispatchState {
@@ -17,14 +20,17 @@ struct DispatchState {
 };
 DispatchState& dispatchState();
 
-// "F9 Capturar Caixa" and "F10 Check Produto" of the counter.
-void wireDispatch(TBalcao& counter);
-void CapturarCaixaClick(TBalcao& counter);
+// Builds the company choice of the dispatch (on the counter's entry column)
+// and wires "F9 Capturar Caixa", "F10 Check Produto" and "F5 Imprimir".
+std::unique_ptr<CounterFeature> installDispatch(CounterContext& counter);
+// The company the dispatch works for, as chosen.
+QString dispatchCompany(const CounterContext& counter);
+void CapturarCaixaClick(CounterContext& counter);
 // The entry line's keys in the dispatch mode (`key` as in DEntradaKeyPress).
-void ExpedicaoKeyPress(TBalcao& counter, int& key);
-void CheckClick(TBalcao& counter);
+void ExpedicaoKeyPress(CounterContext& counter, int& key);
+void CheckClick(CounterContext& counter);
 // Loads the sale's lines and makes (or reopens) its dispatch document.
-void EnviarExpedicao(TBalcao& counter, const QString& empresa, const QString& numeroVenda,
+void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QString& numeroVenda,
                      const QString& numeroExpedicao);
 
 } // namespace pos::internal

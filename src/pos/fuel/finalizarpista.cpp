@@ -48,7 +48,7 @@ void ensureTable(shell::TFormDazivid& hub, const QString& table)
 
 bool capturingServiceOrders(const TBalcao& b)
 {
-    return b.BtCapturarOrdemServico->toolTip() == u"Capturando OS"_s
+    return serviceOrderMark(b) == u"Capturando OS"_s
            && !captureValues().DocumentoCapturado.trimmed().isEmpty();
 }
 

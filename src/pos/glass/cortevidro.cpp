@@ -7,9 +7,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/counter/caixadb.h"
-#include "pos/counter/cliente.h"
 #include "pos/glass/vidro.h"
 #include "shell/components/rawprinter.h"
 #include "shell/components/windowhelpers.h"
@@ -20,7 +17,9 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QAbstractButton>
 #include <QAbstractItemDelegate>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,12 +38,12 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-db::Query& pieces(TBalcao& counter) { return counter.CaixaDb()->dataset(u"Vidro"_s); }
+db::Query& pieces(CounterContext& counter) { return counter.workDataset(u"Vidro"_s); }
 
 // A new piece at the end of the list, the focus on the column to type.
-void appendPiece(TBalcao& counter)
+void appendPiece(CounterContext& counter)
 {
     db::Query& v = pieces(counter);
     if (!v.isOpen())
@@ -59,7 +58,7 @@ void appendPiece(TBalcao& counter)
 
 // Enter in the grid: the row is posted on the last column, else the next
 // column is selected.
-void enterInGrid(TBalcao& counter)
+void enterInGrid(CounterContext& counter)
 {
     QTableView* grid = glassPanel(counter).DbgVidro;
     const QModelIndex current = grid->currentIndex();
@@ -77,7 +76,7 @@ void enterInGrid(TBalcao& counter)
 }
 
 // F2: the product list chooses the row's product.
-void chooseProduct(TBalcao& counter)
+void chooseProduct(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     QTableView* grid = glassPanel(counter).DbgVidro;
@@ -89,7 +88,7 @@ void chooseProduct(TBalcao& counter)
                                  {hub.setting(u"EmpresaPadrao"_s), hub.setting(u"NomeModulo"_s),
                                   u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
                                   counter.settings().PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
-                                 &counter};
+                                 &counter.counterWindow()};
     shell::Screens::open(request);
     const QString code = hub.setting(u"Produto"_s);
     if (!code.isEmpty())
@@ -100,7 +99,7 @@ void chooseProduct(TBalcao& counter)
 
 class GlassKeys : public QObject {
 public:
-    explicit GlassKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit GlassKeys(CounterContext& counter) : QObject(&counter.counterWindow()), counter_(counter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -144,20 +143,41 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
 };
 
-GlassPanel& panelState()
+// The feature: its button, its panel and their state.
+class Glass : public CounterFeature {
+public:
+    explicit Glass(CounterContext& counter) : counter_(counter) {}
+    // Shown where the mode's settings allow the cutting (never at a
+    // forecourt).
+    void configured() override
+    {
+        const QString title = counter_.modeTitle();
+        const bool fuel = counter_.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+        const bool allowed = (title == u"Balcão"_s || title == u"Caixa"_s) && counter_.settings().CorteVisivel && !fuel;
+        panel.BtVidro->setEnabled(allowed);
+        panel.PnExibirVidro->setVisible(allowed);
+    }
+    GlassPanel panel;
+
+private:
+    CounterContext& counter_;
+};
+
+// The button's panel on the counter's entry column.
+void buildButton(CounterContext& counter, GlassPanel& p)
 {
-    static GlassPanel p;
-    return p;
+    p.PnExibirVidro = ui::panel(&counter.counterWindow(), u"PnExibirVidro"_s);
+    p.BtVidro = ui::button(p.PnExibirVidro, u"BtVidro"_s, u"Lançar &Corte de Vidro"_s, Qt::NoFocus);
+    ui::layout::Row{ui::layout::Margins{}, p.BtVidro}.attachTo(p.PnExibirVidro);
+    counter.placeInLayout(u"glass"_s, *p.PnExibirVidro);
 }
 
-void buildPanel(TBalcao& counter)
+void buildPanel(CounterContext& counter, GlassPanel& p)
 {
-    GlassPanel& p = panelState();
-    p = {};
-    QFrame* pn = counter.PnVidro;
+    QFrame* pn = p.PnVidro;
     auto* box = static_cast<QVBoxLayout*>(pn->layout());
     p.DbgVidro = new QTableView(pn);
     p.DbgVidro->setObjectName(u"DbgVidro"_s);
@@ -203,24 +223,26 @@ void buildPanel(TBalcao& counter)
     p.VidroDataEntrega->installEventFilter(keys);
     // Enter in a cell's editor: the value is taken, then Enter works as on
     // the grid.
-    TBalcao* c = &counter;
-    QObject::connect(p.DbgVidro->itemDelegate(), &QAbstractItemDelegate::closeEditor, c,
+    CounterContext* c = &counter;
+    QWidget* window = &counter.counterWindow();
+    QObject::connect(p.DbgVidro->itemDelegate(), &QAbstractItemDelegate::closeEditor, window,
                      [c](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                          if (hint == QAbstractItemDelegate::SubmitModelCache)
                              ui::runGuarded([c] { enterInGrid(*c); });
                      });
 
-    auto on = [c](QPushButton* b, void (*run)(TBalcao&)) {
-        QObject::connect(b, &QPushButton::clicked, c, ui::guarded([c, run] { run(*c); }));
+    auto on = [c, window](QPushButton* b, void (*run)(CounterContext&)) {
+        QObject::connect(b, &QPushButton::clicked, window, ui::guarded([c, run] { run(*c); }));
     };
-    on(counter.BtVidro, BtVidroClick);
+    on(p.BtVidro, BtVidroClick);
     on(p.VidroSaida, VidroSaidaClick);
     on(p.VidroLimpar, VidroLimparClick);
     on(p.VidroIncluir, VidroIncluirClick);
     on(p.VidroExcluir, VidroExcluirClick);
     on(p.VidroImprimir, VidroImprimirClick);
-    QObject::connect(p.VidroTransferir, &QPushButton::clicked, c, ui::guarded([c] { VidroTransferirClick(*c, true); }));
-    QObject::connect(p.BtOrcar, &QPushButton::clicked, c, ui::guarded([c] { VidroTransferirClick(*c, false); }));
+    QObject::connect(p.VidroTransferir, &QPushButton::clicked, window,
+                     ui::guarded([c] { VidroTransferirClick(*c, true); }));
+    QObject::connect(p.BtOrcar, &QPushButton::clicked, window, ui::guarded([c] { VidroTransferirClick(*c, false); }));
 }
 
 // A line of the sale made of pieces.
@@ -234,20 +256,28 @@ struct GlassLine {
 
 } // namespace
 
-GlassPanel& glassPanel(TBalcao&) { return panelState(); }
-
-void wireGlass(TBalcao& counter)
+GlassPanel& glassPanel(CounterContext& counter)
 {
-    if (counter.CaixaDb())
-        buildPanel(counter);
+    return static_cast<Glass*>(counter.feature(QString::fromLatin1(kGlassFeature)))->panel;
 }
 
-void BtVidroClick(TBalcao& counter)
+std::unique_ptr<CounterFeature> installGlass(CounterContext& counter)
+{
+    auto glass = std::make_unique<Glass>(counter);
+    GlassPanel& p = glass->panel;
+    buildButton(counter, p);
+    p.PnVidro = counter.makePanel(u"PnVidro"_s, u"Corte de Vidros"_s);
+    if (counter.hasSaleData())
+        buildPanel(counter, p);
+    return glass;
+}
+
+void BtVidroClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     GlassPanel& p = glassPanel(counter);
     // 1. 2.
-    counter.PnDesconto->hide();
+    counter.hidePanel(u"PnDesconto"_s);
     hub.OpenQueryRetrying(pieces(counter), hub.Tmp, u"select * from vidro order by codigo"_s, true);
     refreshGlassGrid(counter);
     // 3. The titles in the theme's colours.
@@ -256,33 +286,37 @@ void BtVidroClick(TBalcao& counter)
     p.DbgVidro->horizontalHeader()->setStyleSheet(
         u"QHeaderView::section{background:%1;color:%2;font-weight:bold}"_s.arg(back.name(), fore.name()));
     // 4.
-    if (!counter.PnVidro->isVisible())  // "Limpar" opens it again: the kept state stays
-        p.EntradaAntesVidro = counter.BtCaixaEntrada->isEnabled();
-    counter.BtCaixaEntrada->setEnabled(false);
+    QAbstractButton* cashEntry = counter.counterButton(u"BtCaixaEntrada"_s);
+    if (!p.PnVidro->isVisible())  // "Limpar" opens it again: the kept state stays
+        p.EntradaAntesVidro = cashEntry && cashEntry->isEnabled();
+    if (cashEntry)
+        cashEntry->setEnabled(false);
     p.VidroDataEntrega->clear();
     p.EdCentro->clear();
-    counter.BtVidro->setEnabled(false);
+    p.BtVidro->setEnabled(false);
     // 5.
-    counter.PnVidro->setEnabled(true);
-    counter.PnVidro->adjustSize();
-    shell::ShowCenteredPanel(counter.PnVidro, p.DbgVidro, counter.width(), counter.height(), true);
-    counter.PnVidro->raise();
+    p.PnVidro->setEnabled(true);
+    p.PnVidro->adjustSize();
+    const QWidget& window = counter.counterWindow();
+    shell::ShowCenteredPanel(p.PnVidro, p.DbgVidro, window.width(), window.height(), true);
+    p.PnVidro->raise();
     p.DbgVidro->setFocus(Qt::OtherFocusReason);
     if (!pieces(counter).isEmpty())
         p.DbgVidro->setCurrentIndex(p.DbgVidro->model()->index(0, 0));
 }
 
-void VidroSaidaClick(TBalcao& counter)
+void VidroSaidaClick(CounterContext& counter)
 {
     GlassPanel& p = glassPanel(counter);
-    counter.PnVidro->hide();
-    counter.PnVidro->setEnabled(false);
-    counter.BtCaixaEntrada->setEnabled(p.EntradaAntesVidro);
-    counter.BtVidro->setEnabled(true);
-    counter.DbgVenda->setFocus(Qt::OtherFocusReason);
+    p.PnVidro->hide();
+    p.PnVidro->setEnabled(false);
+    if (QAbstractButton* cashEntry = counter.counterButton(u"BtCaixaEntrada"_s))
+        cashEntry->setEnabled(p.EntradaAntesVidro);
+    p.BtVidro->setEnabled(true);
+    counter.focusSaleGrid();
 }
 
-void VidroLimparClick(TBalcao& counter)
+void VidroLimparClick(CounterContext& counter)
 {
     db::Query& v = pieces(counter);
     v.cancel();
@@ -291,9 +325,9 @@ void VidroLimparClick(TBalcao& counter)
     BtVidroClick(counter);
 }
 
-void VidroIncluirClick(TBalcao& counter) { appendPiece(counter); }
+void VidroIncluirClick(CounterContext& counter) { appendPiece(counter); }
 
-void VidroExcluirClick(TBalcao& counter)
+void VidroExcluirClick(CounterContext& counter)
 {
     db::Query& v = pieces(counter);
     if (!v.isOpen() || v.isEmpty())
@@ -306,7 +340,7 @@ void VidroExcluirClick(TBalcao& counter)
     glassPanel(counter).DbgVidro->setFocus(Qt::OtherFocusReason);
 }
 
-void VidroImprimirClick(TBalcao& counter)
+void VidroImprimirClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     db::Query& v = pieces(counter);
@@ -323,8 +357,8 @@ void VidroImprimirClick(TBalcao& counter)
     QString delivery = glassPanel(counter).VidroDataEntrega->text();
     if (!delivery.contains(QRegularExpression(u"[0-9]"_s)))
         delivery.clear();
-    lines << u"Cliente:"_s + shell::RemoveAccents(counter.NomeCliente->text().trimmed())
-          << u"Vendedor:"_s + shell::RemoveAccents(counter.NomeVendedor->text().trimmed())
+    lines << u"Cliente:"_s + shell::RemoveAccents(counter.customerName().trimmed())
+          << u"Vendedor:"_s + shell::RemoveAccents(counter.sellerName().trimmed())
           << u"Previsao Entrega:"_s + delivery << u" "_s;
     lines << u"  Qtde  |            Descricao              | Altura | Largura | Metro | Total "_s << u" "_s;
     const int decimals = shell::MoneyDecimals();
@@ -356,21 +390,21 @@ void VidroImprimirClick(TBalcao& counter)
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
 }
 
-void VidroTransferirClick(TBalcao& counter, bool merge)
+void VidroTransferirClick(CounterContext& counter, bool merge)
 {
     shell::TFormDazivid& hub = counter.hub();
     GlassPanel& p = glassPanel(counter);
     db::Query& v = pieces(counter);
-    db::Query& it = counter.CaixaDb()->ItBalcao;
-    const QString mode = counter.TipoAtendimento->text();
+    db::Query& it = counter.saleItems();
+    const QString mode = counter.modeTitle();
     // 1.
     if (mode != u"Expedição"_s) {
-        if (counter.NomeCliente->text().trimmed().isEmpty()) {
-            VerClienteClick(counter);
+        if (counter.customerName().trimmed().isEmpty()) {
+            counter.chooseCustomer();
             return;
         }
-        if (counter.NomeVendedor->text().trimmed().isEmpty()) {
-            VendedorClick(counter);
+        if (counter.sellerName().trimmed().isEmpty()) {
+            counter.chooseSeller();
             return;
         }
     }
@@ -432,23 +466,23 @@ void VidroTransferirClick(TBalcao& counter, bool merge)
     const bool fiscal = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
     const bool printing = fiscal && mode != u"Balcão"_s && mode != u"Expedição"_s;
     const QString tipo = mode.left(1);
-    const QString seller = counter.NomeVendedor->text().trimmed();
+    const QString seller = counter.sellerName().trimmed();
     // The sale's lines are written with their events off (the item posting
     // rules must not price them again).
     it.post();
     struct Restore {
-        TBalcao& c;
+        CounterContext& c;
         db::QueryEvents events;
         db::Query& it;
         ~Restore()
         {
             it.events = events;
-            c.LancamentoInterno = false;
-            c.DbgVenda->setUpdatesEnabled(true);
+            c.setInternalEntry(false);
+            c.setSaleGridUpdates(true);
         }
     } restore{counter, it.events, it};
     it.events = {};
-    counter.DbgVenda->setUpdatesEnabled(false);
+    counter.setSaleGridUpdates(false);
 
     // 4. The lines an earlier transfer made are replaced: one per piece, the
     // first of its code. A line already on the fiscal coupon is never taken
@@ -490,7 +524,7 @@ void VidroTransferirClick(TBalcao& counter, bool merge)
     // made here).
     if (printing) {
         it.events = restore.events;
-        counter.LancamentoInterno = true;
+        counter.setInternalEntry(true);
     }
     bool first = true;
     for (const GlassLine& l : lines) {
@@ -517,9 +551,9 @@ void VidroTransferirClick(TBalcao& counter, bool merge)
     }
     // 6.
     it.events = restore.events;
-    counter.LancamentoInterno = false;
-    counter.SomaTotal();
-    counter.refreshGrid();
+    counter.setInternalEntry(false);
+    counter.recountTotals();
+    counter.refreshSaleGrid();
     VidroSaidaClick(counter);
 }
 

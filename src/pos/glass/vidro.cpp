@@ -7,7 +7,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
 #include "pos/counter/caixadb.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -52,13 +51,13 @@ int glassColumnOf(const QString& field)
 
 namespace {
 
-QString nick(const TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-db::Query& pieces(TBalcao& counter) { return counter.CaixaDb()->dataset(u"Vidro"_s); }
+db::Query& pieces(CounterContext& counter) { return counter.workDataset(u"Vidro"_s); }
 
 double number(const db::Query& q, const char* field) { return q.fieldByName(QLatin1String(field)).asFloat(); }
 
-void selectColumn(TBalcao& counter, const char* field)
+void selectColumn(CounterContext& counter, const char* field)
 {
     QTableView* grid = glassPanel(counter).DbgVidro;
     db::Query& v = pieces(counter);
@@ -68,7 +67,7 @@ void selectColumn(TBalcao& counter, const char* field)
 }
 
 // The rounding code of a product ("10", "5", "05" or anything else).
-QString roundingCode(TBalcao& counter, const QString& code)
+QString roundingCode(CounterContext& counter, const QString& code)
 {
     shell::TFormDazivid& hub = counter.hub();
     return hub
@@ -96,7 +95,7 @@ public:
     }
 };
 
-ui::QueryGridModel* modelOf(TBalcao& counter)
+ui::QueryGridModel* modelOf(CounterContext& counter)
 {
     QTableView* grid = glassPanel(counter).DbgVidro;
     return grid ? static_cast<ui::QueryGridModel*>(grid->model()) : nullptr;
@@ -146,7 +145,7 @@ GlassMeasure measureGlass(const QString& roundingCode, double height, double wid
 
 // ------------------------------------------------------------ rules of a piece
 
-void VidroAfterInsert(TBalcao& counter)
+void VidroAfterInsert(CounterContext& counter)
 {
     db::Query& v = pieces(counter);
     v.fieldByName(u"Qtde"_s).setAsFloat(1);
@@ -158,12 +157,12 @@ void VidroAfterInsert(TBalcao& counter)
         v.fieldByName(u"Descricao"_s).setAsString(TCaixaDb::LastGlassDescription);
 }
 
-void VidrocodigoValidate(TBalcao& counter)
+void VidrocodigoValidate(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     db::Query& v = pieces(counter);
     const QString code = v.fieldByName(u"Codigo"_s).asString().trimmed();
-    db::Query& product = counter.CaixaDb()->dataset(u"Estoque"_s);
+    db::Query& product = counter.workDataset(u"Estoque"_s);
     if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
                                u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
                                    + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
@@ -176,11 +175,11 @@ void VidrocodigoValidate(TBalcao& counter)
         ui::quietAbort();
     }
     v.fieldByName(u"Descricao"_s).setAsString(product.fieldByName(u"DESCRICAO"_s).asString());
-    hub.ChoosePrice(product, QString::number(std::max(0, counter.CbTipoPreco->currentIndex())));
+    hub.ChoosePrice(product, QString::number(std::max(0, counter.priceListIndex())));
     v.fieldByName(u"Unitario"_s).setAsFloat(shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)));
 }
 
-void CortarValidate(TBalcao& counter, const QString& field)
+void CortarValidate(CounterContext& counter, const QString& field)
 {
     db::Query& v = pieces(counter);
     const QString code = roundingCode(counter, v.fieldByName(u"Codigo"_s).asString().trimmed());
@@ -196,7 +195,7 @@ void CortarValidate(TBalcao& counter, const QString& field)
         glassPanel(counter).EdCentro->setText(shell::FormatGeneral(m.shownWidth));
 }
 
-void VidroBeforePost(TBalcao& counter)
+void VidroBeforePost(CounterContext& counter)
 {
     db::Query& v = pieces(counter);
     if (v.fieldByName(u"Codigo"_s).asString().trimmed().isEmpty()) {
@@ -220,16 +219,16 @@ void VidroBeforePost(TBalcao& counter)
     v.fieldByName(u"Total"_s).setAsFloat(number(v, "Cobrar") * number(v, "Unitario"));
 }
 
-void VidroAfterPost(TBalcao& counter)
+void VidroAfterPost(CounterContext& counter)
 {
     db::Query& v = pieces(counter);
     TCaixaDb::LastGlassCode = v.fieldByName(u"Codigo"_s).asString();
     TCaixaDb::LastGlassDescription = v.fieldByName(u"Descricao"_s).asString();
 }
 
-bool editGlassCell(TBalcao& counter, int row, const QString& field, const QString& text)
+bool editGlassCell(CounterContext& counter, int row, const QString& field, const QString& text)
 {
-    if (!counter.CaixaDb())
+    if (!counter.hasSaleData())
         return false;
     return ui::runGuarded([&] {
         db::Query& v = pieces(counter);
@@ -253,7 +252,7 @@ bool editGlassCell(TBalcao& counter, int row, const QString& field, const QStrin
     });
 }
 
-void installGlassGrid(TBalcao& counter, QTableView* grid)
+void installGlassGrid(CounterContext& counter, QTableView* grid)
 {
     // The rows as texts, the row in edit as typed.
     auto* model = new ui::QueryGridModel(grid);
@@ -266,7 +265,7 @@ void installGlassGrid(TBalcao& counter, QTableView* grid)
                            .alignment = int((i == 1 || i == 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter),
                            .text = [&g](const db::Field& f) { return glassText(g, f); }});
     }
-    TBalcao* owner = &counter;
+    CounterContext* owner = &counter;
     model->bind([owner] { return &pieces(*owner); });
     model->setColumns(std::move(columns));
     model->setCellEditor([owner](int row, const QString& field, const QString& text) {
@@ -287,14 +286,14 @@ void installGlassGrid(TBalcao& counter, QTableView* grid)
     const int widths[] = {45, 75, 200, 65, 65, 85, 85, 85};
     for (int c = 0; c < kGlassColumnCount; ++c)
         grid->setColumnWidth(c, widths[c]);
-    db::QueryEvents& e = counter.CaixaDb()->dataset(u"Vidro"_s).events;
-    TBalcao* c = &counter;
+    db::QueryEvents& e = counter.workDataset(u"Vidro"_s).events;
+    CounterContext* c = &counter;
     e.afterInsert = [c](db::Query&) { VidroAfterInsert(*c); };
     e.beforePost = [c](db::Query&) { VidroBeforePost(*c); };
     e.afterPost = [c](db::Query&) { VidroAfterPost(*c); };
 }
 
-void refreshGlassGrid(TBalcao& counter)
+void refreshGlassGrid(CounterContext& counter)
 {
     // When the number of rows holds the grid keeps its cell; otherwise the
     // current row is the dataset's, in the column the grid was on.

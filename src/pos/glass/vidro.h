@@ -3,16 +3,22 @@
 // panel "Corte de Vidros" (scratch table `vidro`), priced per square metre by
 // the product's rounding code, printed as a list of measures and transferred
 // into the sale.
+//
+// Glass is one of the counter's features and stays beside it in pos/glass:
+// it owns its widgets and reaches the counter through CounterContext.
+#include "pos/api/countercontext.h"
 #include <QString>
+#include <memory>
 
-class QDateTimeEdit;
+class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
 namespace pos::internal {
 
-class TBalcao;
+// The name the glass feature is installed under.
+inline constexpr char kGlassFeature[] = "glass";
 
 // The measures charged for a piece: height and width rounded up by the
 // product's rounding code ("10" tenths, "5"/"05" twentieths, anything else
@@ -28,8 +34,12 @@ GlassMeasure measureGlass(const QString& roundingCode, double height, double wid
 // The grid's column of a field of `vidro` (-1 when not shown).
 int glassColumnOf(const QString& field);
 
-// The controls of the cutting panel (children of PnVidro).
+// The controls of the feature: the button that opens the cutting panel (in
+// its own panel on the counter's entry column), the panel and its children.
 struct GlassPanel {
+    QFrame* PnExibirVidro = nullptr;
+    QPushButton* BtVidro = nullptr;
+    QFrame* PnVidro = nullptr;
     QTableView* DbgVidro = nullptr;
     QLineEdit* VidroDataEntrega = nullptr;
     QLineEdit* EdCentro = nullptr;
@@ -42,35 +52,35 @@ struct GlassPanel {
     QPushButton* VidroSaida = nullptr;
     bool EntradaAntesVidro = false;
 };
-GlassPanel& glassPanel(TBalcao& counter);
+GlassPanel& glassPanel(CounterContext& counter);
 
-// Builds the panel and wires BtVidro and the rules of the pieces (once, at
-// the counter's creation).
-void wireGlass(TBalcao& counter);
+// Builds the button, the panel and the rules of the pieces (once, at the
+// counter's creation).
+std::unique_ptr<CounterFeature> installGlass(CounterContext& counter);
 
-void BtVidroClick(TBalcao& counter);
-void VidroSaidaClick(TBalcao& counter);
-void VidroLimparClick(TBalcao& counter);
-void VidroIncluirClick(TBalcao& counter);
-void VidroExcluirClick(TBalcao& counter);
-void VidroImprimirClick(TBalcao& counter);
+void BtVidroClick(CounterContext& counter);
+void VidroSaidaClick(CounterContext& counter);
+void VidroLimparClick(CounterContext& counter);
+void VidroIncluirClick(CounterContext& counter);
+void VidroExcluirClick(CounterContext& counter);
+void VidroImprimirClick(CounterContext& counter);
 // `merge` true for "&Cortar", false for "&Orçamento".
-void VidroTransferirClick(TBalcao& counter, bool merge);
+void VidroTransferirClick(CounterContext& counter, bool merge);
 
 // The rules of a piece (events of the data module's `Vidro`).
-void VidroAfterInsert(TBalcao& counter);
-void VidrocodigoValidate(TBalcao& counter);
+void VidroAfterInsert(CounterContext& counter);
+void VidrocodigoValidate(CounterContext& counter);
 // A measure typed (`field` qtde, altura, largura or unitario).
-void CortarValidate(TBalcao& counter, const QString& field);
-void VidroBeforePost(TBalcao& counter);
-void VidroAfterPost(TBalcao& counter);
+void CortarValidate(CounterContext& counter, const QString& field);
+void VidroBeforePost(CounterContext& counter);
+void VidroAfterPost(CounterContext& counter);
 // The grid's model, editor and the rules of the pieces on `grid`.
-void installGlassGrid(TBalcao& counter, QTableView* grid);
+void installGlassGrid(CounterContext& counter, QTableView* grid);
 // Shows the pieces as the dataset holds them.
-void refreshGlassGrid(TBalcao& counter);
+void refreshGlassGrid(CounterContext& counter);
 
 // Typed text for a cell of the grid (field names of `vidro`): the field's
 // rule runs, as the grid's editor commits it. False when refused.
-bool editGlassCell(TBalcao& counter, int row, const QString& field, const QString& text);
+bool editGlassCell(CounterContext& counter, int row, const QString& field, const QString& text);
 
 } // namespace pos::internal

@@ -11,6 +11,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/dispatch/expedicaobalcao.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -62,12 +63,6 @@ ui::QueryGridModel* gridModel(const CounterContext& b) { return inPanel<ui::Quer
 
 bool dispatchMode(const CounterContext& b) { return b.modeTitle() == u"Expedição"_s; }
 QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-// The company chosen on the dispatch screen.
-QString dispatchCompany(CounterContext& b)
-{
-    auto* company = b.counterWindow().findChild<QComboBox*>(u"CbEmpresaExpedicao"_s);
-    return company ? company->currentText() : QString();
-}
 
 void refuse(CounterContext& b, const QString& text, const QString& kind = u"OK"_s)
 {

@@ -2,6 +2,7 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
@@ -698,7 +699,7 @@ void ComoPagarProdutos(TBalcao& b)
     const double shown = shell::ParseFloatText(b.TotalDisplay->text());
     if ((!balcao && std::abs(shown - cf.fieldByName(u"DescontoTotal"_s).asFloat() - paid) > 0.00001)
         || b.ExchangeRunningTotal != 0) {
-        if (b.BtCapturarOrdemServico->toolTip() != u"Capturando OS"_s)
+        if (serviceOrderMark(b) != u"Capturando OS"_s)
             p->PnMemoBalcao->clear();
         cf.edit();
         for (int slot = 1; slot <= 4; ++slot)
@@ -792,7 +793,7 @@ void ComoPagarProdutos(TBalcao& b)
         p->NumeroCartao->setText(cf.fieldByName(u"NumeroCartao"_s).asString());
     }
     // 11.
-    if (b.BtCapturarOrdemServico->toolTip() == u"Capturando OS"_s) {
+    if (serviceOrderMark(b) == u"Capturando OS"_s) {
         for (QWidget* w : {static_cast<QWidget*>(b.DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
                            static_cast<QWidget*>(p->DescontoPercentual)})
             w->setEnabled(false);

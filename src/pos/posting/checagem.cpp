@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/items/exclusaoitem.h"
+#include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/slotsvenda.h"
 #include "tef/tef_api.h"
@@ -257,7 +258,7 @@ void Checks::run_()
         if (c.caixanumeroenvelopeobriga)
             envelope();
         run.tabelaDocumento =
-            b.BtCapturarOrdemServico->toolTip() == u"Capturar Ordem de Serviço"_s ? u"venda"_s : u"os"_s;
+            serviceOrderMark(b) == u"Capturar Ordem de Serviço"_s ? u"venda"_s : u"os"_s;
         if (c.PromocaoDesconto && block.desconto > 0 && hasLine(u"(TipoPreco='P' or TipoPreco='R')"_s))
             refuse(u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
                    p.DbDesconto, u"Alerta"_s, u"ERRO"_s);
