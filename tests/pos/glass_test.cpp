@@ -154,7 +154,7 @@ TEST_F(GlassCutting, PiecesTypedInTheGridAreMeasuredAndPosted)
     ASSERT_NE(b, nullptr);
     openPanel(b);
     EXPECT_FALSE(b->BtVidro->isEnabled());
-    EXPECT_FALSE(b->BtCaixaEntrada->isEnabled());
+    EXPECT_FALSE(w<QPushButton>(b, "BtCaixaEntrada")->isEnabled());
     QTableView* grid = glassPanel(*b).DbgVidro;
     EXPECT_EQ(b->focusWidget(), grid);
 

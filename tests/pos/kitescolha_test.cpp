@@ -191,8 +191,8 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     auto* picture = b->PnForma->findChild<QLabel*>(QStringLiteral("ImForma"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->toolTip(), QStringLiteral("Click aqui para Editar a Tabela de Forma de Pagamento"));
-    EXPECT_EQ(b->Maquina->parentWidget(), b->PnForma);
-    EXPECT_EQ(b->Maquina->text(), u8("F6 Cálculo"));
+    EXPECT_EQ(w<QPushButton>(b, "Maquina")->parentWidget(), b->PnForma);
+    EXPECT_EQ(w<QPushButton>(b, "Maquina")->text(), u8("F6 Cálculo"));
 
     // The table gains a form while its editor is open: the three combos
     // list it afterwards, without cash, exchange and withdrawals.
@@ -232,7 +232,7 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     b->grab().save(screenshotPath(QStringLiteral("payment_panel.png")));
 
     // The panel's calculator button and the counter's open the one calculator.
-    for (QPushButton* button : {b->Maquina, b->Calcular}) {
+    for (QPushButton* button : {w<QPushButton>(b, "Maquina"), b->Calcular}) {
         bool calculator = false;
         whenShown([&] {
             calculator = shell::Calculadora && QApplication::activeModalWidget() == shell::Calculadora;

@@ -53,7 +53,7 @@ TEST_F(CounterMouse, RightButtonGivesTheControlsHelpOrTheCourseMenu)
 
     // The till's utility buttons pop the course menu up, named after them.
     topics.clear();
-    press(b->BtCaixaRetirada, Qt::RightButton);
+    press(w<QPushButton>(b, "BtCaixaRetirada"), Qt::RightButton);
     EXPECT_TRUE(topics.isEmpty());
     shell::TCursoMenu* menu = shell::CursoMenu(h());
     EXPECT_TRUE(menu->isVisible());

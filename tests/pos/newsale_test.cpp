@@ -89,30 +89,30 @@ TEST_F(NewSale, TheOpeningAmountRefusesAnythingButAnAmount)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     TBalcao* b = open(QStringLiteral("CAIXA"));
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->PnReceber->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnReceber")->isVisible());
     ui::MessageBoxScript::clear();
     const QString opening = QStringLiteral("select Valor+0 from caixa where FormaPagamento=' CAIXA INICIAL'");
     for (const char* typed : {"abc", "12,3x"}) {
         SCOPED_TRACE(typed);
-        b->ValorReceber->clear();
-        QTest::keyClicks(b->ValorReceber, QLatin1String(typed));
-        QTest::keyClick(b->ValorReceber, Qt::Key_Return);
+        w<QLineEdit>(b, "ValorReceber")->clear();
+        QTest::keyClicks(w<QLineEdit>(b, "ValorReceber"), QLatin1String(typed));
+        QTest::keyClick(w<QLineEdit>(b, "ValorReceber"), Qt::Key_Return);
         ASSERT_EQ(texts().size(), 1u);
         EXPECT_TRUE(texts().first().contains(QStringLiteral("o Valor do Saldo Inicial está Incorreto")));
-        EXPECT_TRUE(b->PnReceber->isVisible());
-        EXPECT_EQ(b->ValorReceber->text(), QLatin1String(typed));
+        EXPECT_TRUE(w<QFrame>(b, "PnReceber")->isVisible());
+        EXPECT_EQ(w<QLineEdit>(b, "ValorReceber")->text(), QLatin1String(typed));
         EXPECT_TRUE(rows(opening).isEmpty());
         ui::MessageBoxScript::clear();
     }
-    b->ValorReceber->clear();
-    QTest::keyClicks(b->ValorReceber, QStringLiteral("1250,50"));  // a point typed is a comma
-    QTest::keyClick(b->ValorReceber, Qt::Key_Return);
+    w<QLineEdit>(b, "ValorReceber")->clear();
+    QTest::keyClicks(w<QLineEdit>(b, "ValorReceber"), QStringLiteral("1250,50"));  // a point typed is a comma
+    QTest::keyClick(w<QLineEdit>(b, "ValorReceber"), Qt::Key_Return);
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
-    b->FormaReceber->addItem(QStringLiteral("DINHEIRO"));
-    b->FormaReceber->setCurrentText(QStringLiteral("DINHEIRO"));
+    w<QComboBox>(b, "FormaReceber")->addItem(QStringLiteral("DINHEIRO"));
+    w<QComboBox>(b, "FormaReceber")->setCurrentText(QStringLiteral("DINHEIRO"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the question of the entry
-    QTest::keyClick(b->FormaReceber, Qt::Key_Return);
-    EXPECT_FALSE(b->PnReceber->isVisible());
+    QTest::keyClick(w<QComboBox>(b, "FormaReceber"), Qt::Key_Return);
+    EXPECT_FALSE(w<QFrame>(b, "PnReceber")->isVisible());
     EXPECT_EQ(rows(opening), QStringList{QStringLiteral("1250,5")});
 }
 

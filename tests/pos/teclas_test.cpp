@@ -55,7 +55,7 @@ TEST_F(CounterKeys, FunctionKeysPressTheButtonsOfTheMode)
         key(b, Qt::Key_F5, field);
         key(b, Qt::Key_F11, field);
         EXPECT_EQ(reached, QStringList{QLatin1String(m.f5)}) << m.mode;
-        EXPECT_TRUE(b->PnUtil->isVisible()) << m.mode;
+        EXPECT_TRUE(w<QFrame>(b, "PnUtil")->isVisible()) << m.mode;
         delete Balcao();
     }
 

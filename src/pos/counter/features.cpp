@@ -1,6 +1,8 @@
 // The list of the counter's features and their installation.
 #include "pos/counter/features.h"
 #include "pos/items/troca.h"
+#include "pos/api/tilltools.h"
+#include "pos/utilities/pnutil.h"
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,7 @@ void registerOwnFeatures()
         return;
     done = true;
     add(QString::fromLatin1(internal::kExchangeFeature), &internal::installExchange);
+    add(QString::fromLatin1(kTillToolsFeature), &internal::installTillTools);
 }
 
 } // namespace

@@ -256,9 +256,10 @@ void BtVidroClick(TBalcao& counter)
     p.DbgVidro->horizontalHeader()->setStyleSheet(
         u"QHeaderView::section{background:%1;color:%2;font-weight:bold}"_s.arg(back.name(), fore.name()));
     // 4.
+    QPushButton* entry = counter.findChild<QPushButton*>(u"BtCaixaEntrada"_s);
     if (!counter.PnVidro->isVisible())  // "Limpar" opens it again: the kept state stays
-        p.EntradaAntesVidro = counter.BtCaixaEntrada->isEnabled();
-    counter.BtCaixaEntrada->setEnabled(false);
+        p.EntradaAntesVidro = entry->isEnabled();
+    entry->setEnabled(false);
     p.VidroDataEntrega->clear();
     p.EdCentro->clear();
     counter.BtVidro->setEnabled(false);
@@ -277,7 +278,7 @@ void VidroSaidaClick(TBalcao& counter)
     GlassPanel& p = glassPanel(counter);
     counter.PnVidro->hide();
     counter.PnVidro->setEnabled(false);
-    counter.BtCaixaEntrada->setEnabled(p.EntradaAntesVidro);
+    counter.findChild<QPushButton*>(u"BtCaixaEntrada"_s)->setEnabled(p.EntradaAntesVidro);
     counter.BtVidro->setEnabled(true);
     counter.DbgVenda->setFocus(Qt::OtherFocusReason);
 }
