@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
+#include "pos/utilities/tilltools.h"
 #include "platform/db/crashpoint.h"
 #include "platform/print/systemprinters.h"
 #include "sale_fixture.h"
@@ -49,7 +50,7 @@ protected:
     }
     static QPushButton* utilButton(TBalcao* b, const char* name)
     {
-        return b->PnUtil->findChild<QPushButton*>(QLatin1String(name));
+        return w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QLatin1String(name));
     }
     static QLineEdit* edit(QFrame* panel, const char* name) { return panel->findChild<QLineEdit*>(QLatin1String(name)); }
     static void typeInto(QWidget* w, const QString& text)
@@ -69,24 +70,24 @@ protected:
         key(b, Qt::Key_F11);
         utilButton(b, "BtCaixaRetirada")->click();
         QApplication::processEvents();
-        ASSERT_TRUE(b->PnRetirada->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), edit(b->PnRetirada, "ValorRetirada"));
-        typeInto(edit(b->PnRetirada, "ValorRetirada"), valor);
-        if (!b->PnRetirada->isVisible())
+        ASSERT_TRUE(w<QFrame>(b, "PnRetirada")->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit(w<QFrame>(b, "PnRetirada"), "ValorRetirada"));
+        typeInto(edit(w<QFrame>(b, "PnRetirada"), "ValorRetirada"), valor);
+        if (!w<QFrame>(b, "PnRetirada")->isVisible())
             return;
-        typeInto(b->FormaRetirada, forma);
-        typeInto(edit(b->PnRetirada, "FinalidadeRetirada"), finalidade);
+        typeInto(w<QComboBox>(b, "FormaRetirada"), forma);
+        typeInto(edit(w<QFrame>(b, "PnRetirada"), "FinalidadeRetirada"), finalidade);
     }
     void receive(TBalcao* b, const QString& valor, const QString& forma, const QString& finalidade)
     {
         key(b, Qt::Key_F11);
         utilButton(b, "BtCaixaEntrada")->click();
         QApplication::processEvents();
-        ASSERT_TRUE(b->PnReceber->isVisible());
-        EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Outros Recebimentos no Caixa"));
-        typeInto(b->ValorReceber, valor);
-        typeInto(b->FormaReceber, forma);
-        typeInto(b->FinalidadeReceber, finalidade);
+        ASSERT_TRUE(w<QFrame>(b, "PnReceber")->isVisible());
+        EXPECT_EQ(w<QLabel>(b, "PnLbRecebimento")->text(), QStringLiteral("Outros Recebimentos no Caixa"));
+        typeInto(w<QLineEdit>(b, "ValorReceber"), valor);
+        typeInto(w<QComboBox>(b, "FormaReceber"), forma);
+        typeInto(w<QLineEdit>(b, "FinalidadeReceber"), finalidade);
     }
     static QStringList cashRows()
     {
@@ -140,7 +141,7 @@ TEST_F(CashMovement, AWithdrawalIsCheckedAgainstWhatTheTillHoldsOfItsForm)
         }
         EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor<0")), c.written ? QStringLiteral("1") : QStringLiteral("0"));
         if (QLatin1String(c.value) == QLatin1String("0,00")) {
-            EXPECT_FALSE(b->PnRetirada->isVisible());
+            EXPECT_FALSE(w<QFrame>(b, "PnRetirada")->isVisible());
         }
         pos::internal::SaidaClick(*b);
     }
@@ -297,23 +298,23 @@ TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // to type the opening balance
     TBalcao* b = open(QStringLiteral("CAIXA"));
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->PnReceber->isVisible());
-    EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Saldo Inicial Caixa"));
-    EXPECT_TRUE(b->FinalidadeReceber->isHidden());
+    ASSERT_TRUE(w<QFrame>(b, "PnReceber")->isVisible());
+    EXPECT_EQ(w<QLabel>(b, "PnLbRecebimento")->text(), QStringLiteral("Saldo Inicial Caixa"));
+    EXPECT_TRUE(w<QLineEdit>(b, "FinalidadeReceber")->isHidden());
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    typeInto(b->ValorReceber, QStringLiteral("100"));
-    EXPECT_EQ(QApplication::focusWidget(), b->FormaReceber);
-    typeInto(b->FormaReceber, QStringLiteral("DINHEIRO"));
+    typeInto(w<QLineEdit>(b, "ValorReceber"), QStringLiteral("100"));
+    EXPECT_EQ(QApplication::focusWidget(), w<QComboBox>(b, "FormaReceber"));
+    typeInto(w<QComboBox>(b, "FormaReceber"), QStringLiteral("DINHEIRO"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Recebimento de (100,00) Finalidade (CAIXA INICIAL) ?")});
     EXPECT_EQ(cashRows(), QStringList{QStringLiteral(" CAIXA INICIAL|100|DINHEIRO|Quorex")});
     // The panel is the entries' again.
     ui::MessageBoxScript::clear();
     key(b, Qt::Key_F11);
     utilButton(b, "BtCaixaEntrada")->click();
-    EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Outros Recebimentos no Caixa"));
-    EXPECT_FALSE(b->FinalidadeReceber->isHidden());
-    EXPECT_TRUE(b->FinalidadeReceber->text().isEmpty());
+    EXPECT_EQ(w<QLabel>(b, "PnLbRecebimento")->text(), QStringLiteral("Outros Recebimentos no Caixa"));
+    EXPECT_FALSE(w<QLineEdit>(b, "FinalidadeReceber")->isHidden());
+    EXPECT_TRUE(w<QLineEdit>(b, "FinalidadeReceber")->text().isEmpty());
     b->window()->grab().save(testing_support::screenshotPath(QStringLiteral("entrada.png")));
     pos::internal::SaidaClick(*b);
     key(b, Qt::Key_F11);
@@ -385,9 +386,9 @@ TEST(CashChild, Run)
     ui::MessageBoxScript::clear();  // the opening's question is asked on the first start of the day only
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     pos::internal::BtRetiradaClick(*b);
-    b->PnRetirada->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"))->setText(QStringLiteral("200"));
-    b->FormaRetirada->setCurrentText(QStringLiteral("DINHEIRO"));
-    b->PnRetirada->findChild<QLineEdit*>(QStringLiteral("FinalidadeRetirada"))->setText(QStringLiteral("SANGRIA"));
+    w<QFrame>(b, "PnRetirada")->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"))->setText(QStringLiteral("200"));
+    w<QComboBox>(b, "FormaRetirada")->setCurrentText(QStringLiteral("DINHEIRO"));
+    w<QFrame>(b, "PnRetirada")->findChild<QLineEdit*>(QStringLiteral("FinalidadeRetirada"))->setText(QStringLiteral("SANGRIA"));
     ui::runGuarded([b] { pos::internal::RetiradaSigaClick(*b); });
     delete b;
 }

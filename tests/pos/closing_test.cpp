@@ -4,6 +4,7 @@
 #include "pos/cash/apuracaocaixa.h"
 #include "pos/cash/fechamento.h"
 #include "pos/utilities/pnutil.h"
+#include "pos/utilities/tilltools.h"
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "shell/menu/screens.h"
@@ -150,12 +151,12 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     key(b, Qt::Key_F11);
-    b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
     QApplication::processEvents();
-    ASSERT_TRUE(b->PnFechamento->isVisible());
-    auto* date = b->PnFechamento->findChild<QLineEdit*>(QStringLiteral("FechamentoData"));
+    ASSERT_TRUE(w<QFrame>(b, "PnFechamento")->isVisible());
+    auto* date = w<QFrame>(b, "PnFechamento")->findChild<QLineEdit*>(QStringLiteral("FechamentoData"));
     EXPECT_EQ(QApplication::focusWidget(), date);
-    EXPECT_EQ(b->PnFechamento->findChild<QLineEdit*>(QStringLiteral("FechamentoCaixa"))->text(), QStringLiteral("01"));
+    EXPECT_EQ(w<QFrame>(b, "PnFechamento")->findChild<QLineEdit*>(QStringLiteral("FechamentoCaixa"))->text(), QStringLiteral("01"));
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
         QTest::keyClick(QApplication::focusWidget(), k);
         QApplication::processEvents();
@@ -185,7 +186,7 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
         ui::MessageBoxScript::clear();
         s.typeDetail(1, QStringLiteral("ValorOperadora"), QStringLiteral("50"));
     });
-    QTest::keyClick(b->FechamentoOperador, Qt::Key_Return);  // runs the closing and shows the screen
+    QTest::keyClick(w<QComboBox>(b, "FechamentoOperador"), Qt::Key_Return);  // runs the closing and shows the screen
     QApplication::processEvents();
     EXPECT_TRUE(shown);
     EXPECT_EQ(texts(), QStringList{u8("ANA este caixa já foi Fechado impossível fazer alterações !!!")});
@@ -195,14 +196,14 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
     EXPECT_EQ(rows(QStringLiteral("select SaldoSistema+0, SaldoOperadora+0, DiferencaValor+0, Fechamento is not null "
                                   "from apurado")),
               QStringList{QStringLiteral("150|149,5|0,5|1")});
-    EXPECT_FALSE(b->PnFechamento->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnFechamento")->isVisible());
     EXPECT_EQ(b->focusWidget(), b->DEntrada);
 
     // Closed: a second run is refused.
     ui::MessageBoxScript::clear();
     key(b, Qt::Key_F11);
-    b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
-    QTest::keyClick(b->FechamentoOperador, Qt::Key_Return);
+    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+    QTest::keyClick(w<QComboBox>(b, "FechamentoOperador"), Qt::Key_Return);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Caixa ja foi fechado !!!")});
 }
 
@@ -236,7 +237,7 @@ TEST_F(Closing, TheSupervisorSeesTheFiguresChecksAndCanChangeNothingAfter)
         s.closingDoubleClicked(QStringLiteral("Supervisao"));
         s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("48"));
     });
-    b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtFechamentoSupervisor"))->click();
+    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoSupervisor"))->click();
     QApplication::processEvents();
     EXPECT_TRUE(shown);
     EXPECT_EQ(texts(), QStringList{u8("ANA este caixa já foi Fechado Pelo Supervisor impossível fazer alterações !!!")});

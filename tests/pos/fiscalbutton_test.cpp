@@ -32,9 +32,9 @@ TEST_F(FiscalButton, BaneseNsuPanelTakesAPositiveNumber)
     TBalcao* b = open(QStringLiteral("CAIXA"));
     ASSERT_NE(b, nullptr);
     pos::internal::CancelaBaneseClick(*b);
-    auto* nsu = b->PnCancelaBanese->findChild<QLineEdit*>(QStringLiteral("NumeroNsu"));
+    auto* nsu = w<QFrame>(b, "PnCancelaBanese")->findChild<QLineEdit*>(QStringLiteral("NumeroNsu"));
     ASSERT_NE(nsu, nullptr);
-    EXPECT_TRUE(b->PnCancelaBanese->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnCancelaBanese")->isVisible());
     EXPECT_EQ(nsu->text(), QStringLiteral("00000"));
     ui::MessageBoxScript::clear();
     QTest::keyClick(nsu, Qt::Key_Return);
@@ -46,7 +46,7 @@ TEST_F(FiscalButton, BaneseNsuPanelTakesAPositiveNumber)
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     QTest::keyClick(nsu, Qt::Key_Return);
     EXPECT_EQ(nsu->text(), QStringLiteral("000123"));
-    EXPECT_FALSE(b->PnCancelaBanese->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnCancelaBanese")->isVisible());
     closeCounter();
 }
 

@@ -45,12 +45,12 @@ protected:
     static void cat52(TBalcao* b)
     {
         key(b, Qt::Key_F11);
-        auto* button = b->PnUtil->findChild<QPushButton*>(QStringLiteral("BtNotaFiscalPaulista"));
+        auto* button = w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtNotaFiscalPaulista"));
         ASSERT_NE(button, nullptr);
         button->click();
         QApplication::processEvents();
-        ASSERT_TRUE(b->pnCat52->isVisible());
-        auto* first = b->pnCat52->findChild<QLineEdit*>(QStringLiteral("edtDataInicio"));
+        ASSERT_TRUE(w<QFrame>(b, "pnCat52")->isVisible());
+        auto* first = w<QFrame>(b, "pnCat52")->findChild<QLineEdit*>(QStringLiteral("edtDataInicio"));
         ASSERT_EQ(QApplication::focusWidget(), first);
         QTest::keyClicks(first, QStringLiteral("01122026"));
         QTest::keyClick(first, Qt::Key_Return);
@@ -107,7 +107,7 @@ TEST_F(CounterFiscalFunctions, Cat52PrintsWhatTheModelMakesAndIsAuditedWhateverT
         EXPECT_EQ(journal().mid(before.size()).contains(QStringLiteral("LEITURA X")), c.xReading);
         EXPECT_EQ(texts(), c.message ? QStringList{u8(c.message)} : QStringList());
         EXPECT_EQ(audit(), QStringList{QStringLiteral("Fiscal|Cat52")});
-        EXPECT_FALSE(b->pnCat52->isVisible());
+        EXPECT_FALSE(w<QFrame>(b, "pnCat52")->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
         ecf::simulator().setFaults({});
         closeCounter();

@@ -162,15 +162,15 @@ TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     TBalcao* b = open(QStringLiteral("CAIXA"));
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->PnReceber->isVisible());
-    EXPECT_EQ(b->PnLbRecebimento->text(), QStringLiteral("Saldo Inicial Caixa"));
-    QTest::keyClicks(b->ValorReceber, QStringLiteral("50,00"));
-    QTest::keyClick(b->ValorReceber, Qt::Key_Return);
-    b->FormaReceber->addItem(QStringLiteral("DINHEIRO"));
-    b->FormaReceber->setCurrentText(QStringLiteral("DINHEIRO"));
+    ASSERT_TRUE(w<QFrame>(b, "PnReceber")->isVisible());
+    EXPECT_EQ(w<QLabel>(b, "PnLbRecebimento")->text(), QStringLiteral("Saldo Inicial Caixa"));
+    QTest::keyClicks(w<QLineEdit>(b, "ValorReceber"), QStringLiteral("50,00"));
+    QTest::keyClick(w<QLineEdit>(b, "ValorReceber"), Qt::Key_Return);
+    w<QComboBox>(b, "FormaReceber")->addItem(QStringLiteral("DINHEIRO"));
+    w<QComboBox>(b, "FormaReceber")->setCurrentText(QStringLiteral("DINHEIRO"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the question of the entry
-    QTest::keyClick(b->FormaReceber, Qt::Key_Return);
-    EXPECT_FALSE(b->PnReceber->isVisible());
+    QTest::keyClick(w<QComboBox>(b, "FormaReceber"), Qt::Key_Return);
+    EXPECT_FALSE(w<QFrame>(b, "PnReceber")->isVisible());
     EXPECT_EQ(value(QStringLiteral("select Valor from caixa where Operador='D''ARC'")), QStringLiteral("50"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Empresa='LOJA' and FormaPagamento=' CAIXA INICIAL'")),
               QStringLiteral("2"));

@@ -240,7 +240,7 @@ TEST_F(Receipts, TwelveCmCountsLocatedItemsCutsTheMemoAndResetsTheReversalCaptio
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
     h().setSetting(QStringLiteral("VendaMemo"), QString(80, u'A') + QString(20, u'B'));
-    auto* caption = b->PnEstornar->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"));
+    auto* caption = w<QFrame>(b, "PnEstornar")->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"));
     ASSERT_NE(caption, nullptr);
     caption->setText(QStringLiteral("Reimprimir Venda"));
     notaVenda(b, "BOBINA 12 cm");
@@ -278,7 +278,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
                         "Apelido='JOAO'"));
     exec(QStringLiteral("update vendadet set VlDesconto=1 where Codigo='00010'"));
     b->settings().caixaviasvenda = 2;
-    b->PnEstornar->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"))->setText(QStringLiteral("Reimprimir Venda"));
+    w<QFrame>(b, "PnEstornar")->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"))->setText(QStringLiteral("Reimprimir Venda"));
     notaVenda(b, "BOBINA 15 cm");
     const QStringList out = lines(printed());
     const QString company = QString(18, u' ') + QStringLiteral("PADARIA SAO JOAO");
@@ -455,9 +455,9 @@ TEST_F(Receipts, InvoiceIsHandedToTheDialogAndAnUnknownNumberRefused)
     exec(QStringLiteral("update vendadet set Numero='VN-00000012/03', ICMS=17"));
     b->NumCaixa->setText(QStringLiteral("03"));
     pos::internal::BtCaixaNotaFiscalClick(*b);
-    auto* field = b->PnEstornar->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
+    auto* field = w<QFrame>(b, "PnEstornar")->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(b->PnEstornar->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnEstornar")->isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("VN-00000012/01"));  // the last document
     if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
         b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/notafiscal.png"));
@@ -554,18 +554,18 @@ TEST_F(Receipts, PaperPanelChangesTheNextReceiptNotTheWorkstationRow)
     exec(QStringLiteral("update configgrl set caixapapel='A4'"));
     b->settings().caixapapel = QStringLiteral("A4");
     pos::internal::BtCaixaPapeImpressaoClick(*b);
-    ASSERT_TRUE(b->PnImpressao->isVisible());
-    auto* cashier = b->PnImpressao->findChild<QComboBox*>(QStringLiteral("CbPapelCaixa"));
+    ASSERT_TRUE(w<QFrame>(b, "PnImpressao")->isVisible());
+    auto* cashier = w<QFrame>(b, "PnImpressao")->findChild<QComboBox*>(QStringLiteral("CbPapelCaixa"));
     ASSERT_NE(cashier, nullptr);
     EXPECT_EQ(cashier->currentText(), QStringLiteral("A4"));
     EXPECT_EQ(b->focusWidget(), cashier);
     QTest::keyClick(cashier, Qt::Key_Return);
-    EXPECT_TRUE(b->PnImpressao->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnImpressao")->isVisible());
     b->window()->grab().save(folder_.filePath(QStringLiteral("papel.png")));
     cashier->setCurrentIndex(cashier->findText(QStringLiteral("BOBINA")));
-    b->PnImpressao->findChild<QPushButton*>(QStringLiteral("GravarTipoImpressao"))->click();
+    w<QFrame>(b, "PnImpressao")->findChild<QPushButton*>(QStringLiteral("GravarTipoImpressao"))->click();
     QApplication::processEvents();
-    EXPECT_FALSE(b->PnImpressao->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnImpressao")->isVisible());
     EXPECT_EQ(b->settings().caixapapel, QStringLiteral("BOBINA"));
     db::Query row(&h().ZivaraLocal);
     ASSERT_TRUE(row.open(QStringLiteral("select caixapapel from configgrl")));

@@ -56,7 +56,7 @@ protected:
     static void utility(TBalcao* b, const char* button)
     {
         key(b, Qt::Key_F11);
-        b->PnUtil->findChild<QPushButton*>(QLatin1String(button))->click();
+        w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QLatin1String(button))->click();
         QApplication::processEvents();
     }
     static void typeInto(QWidget* field, const QString& text)
@@ -69,7 +69,7 @@ protected:
     }
     static QLineEdit* numberField(TBalcao* b)
     {
-        return b->PnEstornar->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
+        return w<QFrame>(b, "PnEstornar")->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
     }
     static QString rowsOf(const QString& numero)
     {
@@ -100,7 +100,7 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
     utility(b, "Estorno");
-    ASSERT_TRUE(b->PnEstornar->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnEstornar")->isVisible());
     EXPECT_EQ(numberField(b)->text(), QStringLiteral("00000000/01"));
     if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
         b->window()->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + QStringLiteral("/estornar.png"));
@@ -113,7 +113,7 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
     EXPECT_EQ(items(), (QStringList{QStringLiteral("1|1|10|N"), QStringLiteral("2|1|5,5|N")}))
         << qPrintable(items().join(u'\n'));
     EXPECT_EQ(audits(QStringLiteral("ESTORNO")), QStringList{QStringLiteral("Estorno de Venda [VN-00000001/01]")});
-    EXPECT_FALSE(b->PnEstornar->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnEstornar")->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
 
     ui::MessageBoxScript::clear();
@@ -143,9 +143,9 @@ TEST_F(SaleRecall, DeletionNeedsAReasonRespectsTheExpeditionAndGivesTheStockBack
         exec(QStringLiteral("insert into recpag (Empresa,Documento) values ('LOJA',") + QLatin1String(d) + QStringLiteral(")"));
 
     utility(b, "BtCaixaExcluirVenda");
-    ASSERT_TRUE(b->PnExcluirVenda->isVisible());
-    auto* number = b->PnExcluirVenda->findChild<QLineEdit*>(QStringLiteral("NumVenda"));
-    auto* reason = b->PnExcluirVenda->findChild<QPlainTextEdit*>(QStringLiteral("MemoExcluir"));
+    ASSERT_TRUE(w<QFrame>(b, "PnExcluirVenda")->isVisible());
+    auto* number = w<QFrame>(b, "PnExcluirVenda")->findChild<QLineEdit*>(QStringLiteral("NumVenda"));
+    auto* reason = w<QFrame>(b, "PnExcluirVenda")->findChild<QPlainTextEdit*>(QStringLiteral("MemoExcluir"));
     ASSERT_TRUE(number && reason);
     EXPECT_EQ(number->text(), QStringLiteral("VN-00000000/01"));
     if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
@@ -182,7 +182,7 @@ TEST_F(SaleRecall, DeletionNeedsAReasonRespectsTheExpeditionAndGivesTheStockBack
               (QStringList{QStringLiteral("123"), QStringLiteral("123-01")}));
     EXPECT_TRUE(audits(u8("EXCLUSÃO")).contains(u8("Exclusão da Operação [VN-00000001/01]")))
         << qPrintable(audits(u8("EXCLUSÃO")).join(u'\n'));
-    EXPECT_FALSE(b->PnExcluirVenda->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnExcluirVenda")->isVisible());
 }
 
 // The release is asked on the button always, and again on Enter for a user
@@ -197,7 +197,7 @@ TEST_F(SaleRecall, ReprintAsksTheReleaseOnceForAHolderAndTwiceForOthers)
         int asked = 0;
         answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
         utility(b, "BtCaixaReimprimirVenda");
-        ASSERT_TRUE(b->PnEstornar->isVisible()) << holder;
+        ASSERT_TRUE(w<QFrame>(b, "PnEstornar")->isVisible()) << holder;
         EXPECT_EQ(numberField(b)->text(), QStringLiteral("00000001/01"));
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
         if (!holder)

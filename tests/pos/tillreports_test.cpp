@@ -61,7 +61,7 @@ protected:
     template <typename T>
     static T* on(TBalcao* b, const char* name)
     {
-        return b->PnSangria->findChild<T*>(QString::fromLatin1(name));
+        return w<QFrame>(b, "PnSangria")->findChild<T*>(QString::fromLatin1(name));
     }
     // The report in the preview: its text kept, the preview closed.
     void closePreviewKeepingItsText()
@@ -97,7 +97,7 @@ protected:
         b->window()->activateWindow();
         QApplication::processEvents();
         key(b, Qt::Key_F11);
-        ASSERT_TRUE(b->PnUtil->isVisible());
+        ASSERT_TRUE(w<QFrame>(b, "PnUtil")->isVisible());
         key(b, Qt::Key_F2, QApplication::focusWidget());
         // The counter's window active again after a release dialog.
         b->window()->activateWindow();
@@ -125,14 +125,14 @@ TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
     answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
     openPanel(b);
     ASSERT_EQ(asked, 1);
-    ASSERT_TRUE(b->PnSangria->isVisible());
-    EXPECT_FALSE(b->PnUtil->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
     auto* start = on<QLineEdit>(b, "DataInicioSangria");
     EXPECT_EQ(QApplication::focusWidget(), start);
     EXPECT_EQ(start->text(), h().setting(QStringLiteral("DataDisplay")));
     EXPECT_EQ(on<QLineEdit>(b, "EdCaixa")->text(), QStringLiteral("01"));
-    EXPECT_EQ(b->CbOperador->currentText(), QStringLiteral("ANA"));
-    EXPECT_EQ(b->CbEmpresa->currentText(), QStringLiteral("LOJA"));
+    EXPECT_EQ(w<QComboBox>(b, "CbOperador")->currentText(), QStringLiteral("ANA"));
+    EXPECT_EQ(w<QComboBox>(b, "CbEmpresa")->currentText(), QStringLiteral("LOJA"));
     const QStringList released = audits(u8("Autorização para Relatório"));
     ASSERT_EQ(released.size(), 1);
     EXPECT_TRUE(released[0].contains(u8("\nLiberação de Para Emitir Relatório de Caixa, Local Caixa [01]\r\nLiberador:CHEFE")))
@@ -143,7 +143,7 @@ TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
     // An impossible start date: its message, the focus back on it, nothing run.
     start->setText(QStringLiteral("32/03/2025"));
     ui::MessageBoxScript::clear();
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(texts(), QStringList{u8("ANA a data Início da Sangria do Caixa está Incorreta, por favor Verifique.")});
     EXPECT_EQ(QApplication::focusWidget(), start);
@@ -158,13 +158,13 @@ TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
     on<QLineEdit>(b, "EdCaixa")->setText(QStringLiteral("02"));
     answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
     closePreviewKeepingItsText();
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(previewed.contains(QStringLiteral("Operador(a): ANA   Caixa: 01"))) << qPrintable(previewed);
     EXPECT_TRUE(previewed.contains(QStringLiteral("De: ") + h().setting(QStringLiteral("DataDisplay")))) << qPrintable(previewed);
     EXPECT_TRUE(previewed.contains(QStringLiteral("Em Caixa R$              40,00"))) << qPrintable(previewed);
-    EXPECT_FALSE(b->PnSangria->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnSangria")->isVisible());
     b->window()->activateWindow();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
@@ -194,10 +194,10 @@ TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
                         "('LOJA','VN-00000009/02','1',%1,'JOSE','PEDRO',0,999,'','ANA')")
              .arg(db::quote(today())));
     openPanel(b);
-    ASSERT_TRUE(b->PnSangria->isVisible());
-    b->CkVendas->setChecked(true);
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
+    w<QPushButton>(b, "CkVendas")->setChecked(true);
     closePreviewKeepingItsText();
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     const QString date = h().setting(QStringLiteral("DataDisplay"));
     const QString shortDate = date.left(6) + date.mid(8);
@@ -242,14 +242,14 @@ TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
     cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
     cash(QStringLiteral("( - ) Retirada frete"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("( - ) Retirada"));
     openPanel(b);
-    ASSERT_TRUE(b->PnSangria->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
     on<QRadioButton>(b, "CkTotalIndependente")->setChecked(true);
-    EXPECT_TRUE(on<QCheckBox>(b, "CkDiretoImpressora")->isVisibleTo(b->PnSangria));
-    EXPECT_FALSE(b->CkVendas->isVisibleTo(b->PnSangria));
+    EXPECT_TRUE(on<QCheckBox>(b, "CkDiretoImpressora")->isVisibleTo(w<QFrame>(b, "PnSangria")));
+    EXPECT_FALSE(w<QPushButton>(b, "CkVendas")->isVisibleTo(w<QFrame>(b, "PnSangria")));
     on<QLineEdit>(b, "DataInicioSangria")->setText(QStringLiteral("01/01/2020"));
     on<QLineEdit>(b, "DataFimSangria")->setText(QStringLiteral("02/01/2020"));
     closePreviewKeepingItsText();
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(previewed, u8("Demonstrativo de Vendas\n"
                             "Empresa: LOJA   De: 01/01/2020 a 02/01/2020\n"
@@ -289,7 +289,7 @@ TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
     openPanel(b);
     on<QRadioButton>(b, "CkTotalIndependente")->setChecked(true);
     on<QCheckBox>(b, "CkDiretoImpressora")->setChecked(true);
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     print::setLocalPrinters(saved);
     print::setCurrentPrinter({});
@@ -307,7 +307,7 @@ TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
     EXPECT_TRUE(raw.contains("Retirada frete                                  30,00\n\r")) << raw.constData();
     EXPECT_TRUE(raw.contains("DINHEIRO                                        70,00\n\r")) << raw.constData();
     EXPECT_TRUE(raw.contains("Saldo Liquido do Caixa    (=)    -30,00\n\r")) << raw.constData();
-    EXPECT_FALSE(b->PnSangria->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnSangria")->isVisible());
 }
 
 // F7 of the fiscal functions: today's totals of this till and company per
@@ -339,9 +339,9 @@ TEST_F(TillReports, F7PrintsTodaysTotalsAsTheManagementReport)
         ASSERT_NE(fiscal::counterPort(), nullptr);
         ui::runGuarded([] { fiscal::counterPort()->SangriaTelaClick(nullptr); });
         QApplication::processEvents();
-        auto* memo = b->PnMemoSangria->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
+        auto* memo = w<QFrame>(b, "PnMemoSangria")->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
         ASSERT_NE(memo, nullptr);
-        ASSERT_TRUE(b->PnMemoSangria->isVisible()) << c.model;
+        ASSERT_TRUE(w<QFrame>(b, "PnMemoSangria")->isVisible()) << c.model;
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("CAIXA INICIAL......50,00\n"
                                                       "( - ) Retirada fre..-30,00\n"
                                                       "DINHEIRO............1.100,00\n"
@@ -367,7 +367,7 @@ TEST_F(TillReports, F7PrintsTodaysTotalsAsTheManagementReport)
             EXPECT_EQ(printed, edited.split(u'\n', Qt::SkipEmptyParts)) << c.model;
         else
             EXPECT_EQ(printed, QStringList{edited}) << c.model;
-        EXPECT_FALSE(b->PnMemoSangria->isVisible());
+        EXPECT_FALSE(w<QFrame>(b, "PnMemoSangria")->isVisible());
         closeCounter();
     }
 }
@@ -391,10 +391,10 @@ TEST_F(TillReports, TheReceiptsDetailGroupsTheRowsByForm)
          QStringLiteral("01"), QStringLiteral("OUTRA"));
     openPanel(b);
     on<QRadioButton>(b, "CkDetalheRecebimento")->setChecked(true);
-    EXPECT_TRUE(b->CbOperador->isVisibleTo(b->PnSangria));
-    EXPECT_FALSE(on<QCheckBox>(b, "CkOperador")->isVisibleTo(b->PnSangria));
+    EXPECT_TRUE(w<QComboBox>(b, "CbOperador")->isVisibleTo(w<QFrame>(b, "PnSangria")));
+    EXPECT_FALSE(on<QCheckBox>(b, "CkOperador")->isVisibleTo(w<QFrame>(b, "PnSangria")));
     closePreviewKeepingItsText();
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     const QString date = h().setting(QStringLiteral("DataDisplay"));
     const QString shortDate = date.left(6) + date.mid(8);
@@ -411,7 +411,7 @@ TEST_F(TillReports, TheReceiptsDetailGroupsTheRowsByForm)
                                         "                                                                          Total Geral:         120,00\n")
                              .arg(date, shortDate))
         << qPrintable(previewed);
-    EXPECT_FALSE(b->PnSangria->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnSangria")->isVisible());
 }
 
 // In dispatch mode the same report lists the expeditions with what was
@@ -427,10 +427,10 @@ TEST_F(TillReports, TheDispatchCounterGetsTheExpeditionStatement)
     exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Qtde,LucroPresumido,Tipo,Total) values "
                         "('LOJA','EX-00000007/01','A','PRODUTO A',3,1,'E',30), ('LOJA','EX-00000007/01','B','PRODUTO B',2,2,'E',20)"));
     openPanel(b);
-    ASSERT_TRUE(b->PnSangria->isVisible());
-    EXPECT_FALSE(on<QLineEdit>(b, "EdCaixa")->isVisibleTo(b->PnSangria));
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
+    EXPECT_FALSE(on<QLineEdit>(b, "EdCaixa")->isVisibleTo(w<QFrame>(b, "PnSangria")));
     closePreviewKeepingItsText();
-    QTest::keyClick(b->CbEmpresa, Qt::Key_Return);
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(previewed.startsWith(u8("Demonstrativo da Expedição\n"))) << qPrintable(previewed);
     EXPECT_FALSE(previewed.contains(QStringLiteral("Total por Forma de Pagamento"))) << qPrintable(previewed);

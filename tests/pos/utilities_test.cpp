@@ -2,6 +2,7 @@
 // hang on the mode and the rights, Esc closes it back to the entry field.
 #include "sale_fixture.h"
 #include "pos/utilities/pnutil.h"
+#include "pos/utilities/tilltools.h"
 #include "shell/menu/screens.h"
 #include "tef/tef_api.h"
 #include <QDir>
@@ -25,7 +26,7 @@ protected:
     }
     static QPushButton* button(TBalcao* b, const char* name)
     {
-        return b->PnUtil->findChild<QPushButton*>(QString::fromLatin1(name));
+        return w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QString::fromLatin1(name));
     }
 };
 
@@ -34,8 +35,8 @@ TEST_F(Utilities, F11ShowsTheSevenTabsAndEscGoesBackToTheEntryField)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     key(b, Qt::Key_F11);
-    ASSERT_TRUE(b->PnUtil->isVisible());
-    auto* tabs = b->PnUtil->findChild<QTabWidget*>(QStringLiteral("PgUtil"));
+    ASSERT_TRUE(w<QFrame>(b, "PnUtil")->isVisible());
+    auto* tabs = w<QFrame>(b, "PnUtil")->findChild<QTabWidget*>(QStringLiteral("PgUtil"));
     ASSERT_NE(tabs, nullptr);
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
@@ -74,15 +75,15 @@ TEST_F(Utilities, F11ShowsTheSevenTabsAndEscGoesBackToTheEntryField)
     QPushButton* paper = button(b, "BtCaixaPapeImpressao");
     paper->setFocus();
     key(b, Qt::Key_Escape, paper);
-    EXPECT_FALSE(b->PnUtil->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
     EXPECT_TRUE(b->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
 
     // Esc on the panel opened again, nothing focused but its tabs.
     key(b, Qt::Key_F11);
-    ASSERT_TRUE(b->PnUtil->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnUtil")->isVisible());
     key(b, Qt::Key_Escape, QApplication::focusWidget());
-    EXPECT_FALSE(b->PnUtil->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
 }
 
@@ -94,16 +95,16 @@ TEST_F(Utilities, ButtonsOpenTheirPanelOrAStandIn)
     key(b, Qt::Key_F11);
     button(b, "BtCaixaPapeImpressao")->click();
     QApplication::processEvents();
-    EXPECT_FALSE(b->PnUtil->isVisible());
-    EXPECT_TRUE(b->PnImpressao->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnImpressao")->isVisible());
     pos::internal::SaidaClick(*b);
-    b->PnImpressao->hide();
+    w<QFrame>(b, "PnImpressao")->hide();
 
     key(b, Qt::Key_F11);
     button(b, "BtNotaFiscalPaulista")->click();
     QApplication::processEvents();
-    EXPECT_FALSE(b->PnUtil->isVisible());
-    EXPECT_TRUE(b->pnCat52->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "pnCat52")->isVisible());
 }
 
 // The card-administration buttons: Esc leaves the card panels and ends the
@@ -117,7 +118,7 @@ TEST_F(Utilities, EscOnACardAdministrationButtonEndsTheAdministrativeOperation)
     int pressed = 0;
     QObject::connect(visa, &QPushButton::clicked, b, [&pressed] { ++pressed; });
     tef::SessaoTef(h()).ModoAdministrativo = true;
-    b->PnAdmTEF->show();
+    w<QFrame>(b, "PnAdmTEF")->show();
     visa->setFocus();
     key(b, Qt::Key_Space, visa);
     key(b, Qt::Key_Return, visa);
@@ -206,6 +207,26 @@ TEST_F(Utilities, CashButtonsFollowTheModeAndTheRights)
         EXPECT_EQ(button(b, "BtFechamentoSupervisor")->isEnabled(), c.supervisorCheck) << c.mode << c.userType;
         closeCounter();
     }
+}
+
+// The counter hiding its pop-ups (a new sale, F-keys) closes the cash,
+// sale and report panels; the closing, the card and the fiscal panels stay
+// until their own Esc.
+TEST_F(Utilities, TheCounterHidesTheCashPanelsAndLeavesTheClosingOnes)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    const char* hidden[] = {"PnUtil", "PnRetirada", "PnReceber", "PnExcluirVenda", "PnEstornar", "PnSangria"};
+    const char* kept[] = {"PnFechamento", "PnCancelaBanese", "PnMemoSangria", "PnImpressao", "pnCat52", "PnAdmTEF"};
+    for (const char* name : hidden)
+        w<QFrame>(b, name)->show();
+    for (const char* name : kept)
+        w<QFrame>(b, name)->show();
+    b->hidePanels();
+    for (const char* name : hidden)
+        EXPECT_FALSE(w<QFrame>(b, name)->isVisible()) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(w<QFrame>(b, name)->isVisible()) << name;
 }
 
 } // namespace

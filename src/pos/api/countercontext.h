@@ -159,6 +159,25 @@ public:
     virtual void askManufacturerCode() = 0;
     // Clears the sale for the next one.
     virtual void clearSale() = 0;
+    // A pop-up made as by makePanel that hidePanels leaves as it is.
+    virtual QFrame* makeLoosePanel(const QString& name, const QString& title) = 0;
+    // Hides the panels the features made with makePanel, and no other.
+    virtual void hideFeaturePanels() = 0;
+    // The entry line (the nozzle field on the forecourt) takes the focus when enabled.
+    virtual void focusWorkField() = 0;
+    // The time as the header's clock shows it.
+    virtual QString clockText() const = 0;
+    // Shows the sale area (hidden while the opening amount is typed).
+    virtual void showSaleArea() = 0;
+    // Whether the forecourt's nozzle screen is up.
+    virtual bool nozzleScreenShown() const = 0;
+    // The paper types of the cashier and of the counter, for as long as the counter stays open.
+    virtual void setPaperTypes(const QString& cashierPaper, const QString& counterPaper) = 0;
+    // The sale's rows read again from their table, shown and summed.
+    virtual void reloadSale() = 0;
+    // The total and the item count as the screen shows them.
+    virtual QString displayedTotal() const = 0;
+    virtual QString itemCountText() const = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept

@@ -594,7 +594,7 @@ void TCapturar::pauseForPrinter(int ms)
 
 void TCapturar::showCustomer(const QString& customer, const QString& seller)
 {
-    counter_.setCustomerName(customer);
+    counter_.setCustomerName(u" "_s + customer);
     counter_.setSellerName(u" "_s + seller);
 }
 

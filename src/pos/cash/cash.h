@@ -11,9 +11,13 @@ namespace shell {
 class TFormDazivid;
 }
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
+class TillPanels;
 
 // The payment form a cash-book row counts under: its own form; the form of
 // an entry or a withdrawal ("( + ) ..." and "( - ) ..." keep it in
@@ -27,18 +31,18 @@ std::map<QString, double> tillContent(shell::TFormDazivid& hub, const QDate& day
 
 // The withdrawal and entry panels' fields and keys (once, when the counter
 // is built).
-void buildCashPanels(TBalcao& counter);
+void buildCashPanels(TillPanels& counter);
 
 // "&Retirada" and "&Entrada" of the utilities panel.
-void BtRetiradaClick(TBalcao& counter);
-void BtRecebimentoClick(TBalcao& counter);
+void BtRetiradaClick(CounterContext& counter);
+void BtRecebimentoClick(CounterContext& counter);
 
 // The withdrawal's Enter.
-void RetiradaSigaClick(TBalcao& counter);
+void RetiradaSigaClick(CounterContext& counter);
 
 // The entry's Enter. `firstActivation`: the opening balance the cashier
 // declined to type, written with the panel's value and no question.
-void ReceberSigaClick(TBalcao& counter, bool firstActivation);
+void ReceberSigaClick(CounterContext& counter, bool firstActivation);
 
 // A withdrawal or entry that the printer registered and a kill kept from
 // its rows: written now (the counter's start).

@@ -10,9 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/counter/teclas.h"
-#include "pos/utilities/pnutil.h"
+#include "pos/utilities/tilltools.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"
@@ -343,12 +341,12 @@ QStringList closingPrintLines(const ClosingPrint& p)
 
 namespace {
 
-QLineEdit* closingDate(TBalcao& c) { return c.PnFechamento->findChild<QLineEdit*>(u"FechamentoData"_s); }
-QLineEdit* closingTill(TBalcao& c) { return c.PnFechamento->findChild<QLineEdit*>(u"FechamentoCaixa"_s); }
+QLineEdit* closingDate(TillPanels& c) { return c.PnFechamento->findChild<QLineEdit*>(u"FechamentoData"_s); }
+QLineEdit* closingTill(TillPanels& c) { return c.PnFechamento->findChild<QLineEdit*>(u"FechamentoCaixa"_s); }
 
 class ClosingKeys : public QObject {
 public:
-    explicit ClosingKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit ClosingKeys(TillPanels& counter) : QObject(&counter), counter_(counter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -356,9 +354,9 @@ public:
         const int k = static_cast<QKeyEvent*>(event)->key();
         if (k != Qt::Key_Return && k != Qt::Key_Enter)
             return QObject::eventFilter(watched, event);
-        TBalcao& c = counter_;
+        TillPanels& c = counter_;
         if (watched == c.FechamentoOperador)
-            ui::runGuarded([&c] { FechamentoSigaClick(c); });
+            ui::runGuarded([&c] { FechamentoSigaClick(c.counter); });
         else if (watched == closingDate(c))
             closingTill(c)->setFocus();
         else
@@ -367,12 +365,12 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    TillPanels& counter_;
 };
 
 } // namespace
 
-void buildClosingPanel(TBalcao& c)
+void buildClosingPanel(TillPanels& c)
 {
     QFrame* panel = c.PnFechamento;
     auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
@@ -395,7 +393,7 @@ void buildClosingPanel(TBalcao& c)
     c.FechamentoOperador->show();
     layout->addWidget(go);
     layout->addWidget(gauge);
-    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { FechamentoSigaClick(c); }));
+    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { FechamentoSigaClick(c.counter); }));
     auto* keys = new ClosingKeys(c);
     for (QWidget* w : std::initializer_list<QWidget*>{date, till, c.FechamentoOperador}) {
         w->installEventFilter(keys);
@@ -403,24 +401,26 @@ void buildClosingPanel(TBalcao& c)
     }
 }
 
-void BtFechamentoOperadoraClick(TBalcao& c)
+void BtFechamentoOperadoraClick(CounterContext& counter)
 {
+    TillPanels& c = tillPanels(counter);
     c.PnUtil->hide();
-    closingDate(c)->setText(c.hub().setting(u"DataDisplay"_s));
+    closingDate(c)->setText(c.counter.hub().setting(u"DataDisplay"_s));
     // The logged user is always among the operators to choose.
-    const QString user = c.hub().setting(u"ApelidoUsuario"_s);
+    const QString user = c.counter.hub().setting(u"ApelidoUsuario"_s);
     if (c.FechamentoOperador->findText(user) < 0)
         c.FechamentoOperador->addItem(user);
     c.FechamentoOperador->setCurrentText(user);
-    closingTill(c)->setText(c.NumCaixa->text());
+    closingTill(c)->setText(c.counter.tillNumber());
     c.PnFechamento->adjustSize();
-    shell::ShowCenteredPanel(c.PnFechamento, closingDate(c), c.width(), c.height(), true);
+    shell::ShowCenteredPanel(c.PnFechamento, closingDate(c), c.tillWidth(), c.tillHeight(), true);
     c.PnFechamento->raise();
 }
 
-void FechamentoSigaClick(TBalcao& c)
+void FechamentoSigaClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(counter);
+    shell::TFormDazivid& hub = c.counter.hub();
     const QDate day = shell::ParseDateText(closingDate(c)->text());
     const QString operador = c.FechamentoOperador->currentText();
     const QString till = closingTill(c)->text().trimmed();
@@ -439,22 +439,23 @@ void FechamentoSigaClick(TBalcao& c)
         break;
     }
     {
-        TFechandoCaixa screen(hub, &c);
+        TFechandoCaixa screen(hub, &c.tillWindow());
         screen.EditarCaixaOperador(operador);
     }
     c.PnFechamento->hide();
-    focusEntry(c);
+    focusTillEntry(c);
 }
 
-void BtFechamentoSupervisorClick(TBalcao& c)
+void BtFechamentoSupervisorClick(CounterContext& counter)
 {
+    TillPanels& c = tillPanels(counter);
     {
-        TFechandoCaixa screen(c.hub(), &c);
+        TFechandoCaixa screen(c.counter.hub(), &c.tillWindow());
         screen.PnObs->show();
         c.PnUtil->hide();
         screen.EditarCaixaGerente(u"Show"_s);
     }
-    focusEntry(c);
+    focusTillEntry(c);
 }
 
 // ------------------------------------------------------------ the closing screen

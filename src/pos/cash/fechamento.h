@@ -26,9 +26,13 @@ namespace ui {
 class QueryGridModel;
 }
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
+class TillPanels;
 
 // The closing group of a cash-book row; empty for a goods exchange, which no
 // closing counts.
@@ -87,10 +91,10 @@ QStringList closingPrintLines(const ClosingPrint& p);
 // closing panel, its Enter runs the closing and opens the screen for the
 // operator; "Conferência de Caixa Su&Pervisor(a)" opens it for the
 // supervisor.
-void buildClosingPanel(TBalcao& counter);
-void BtFechamentoOperadoraClick(TBalcao& counter);
-void FechamentoSigaClick(TBalcao& counter);
-void BtFechamentoSupervisorClick(TBalcao& counter);
+void buildClosingPanel(TillPanels& counter);
+void BtFechamentoOperadoraClick(CounterContext& counter);
+void FechamentoSigaClick(CounterContext& counter);
+void BtFechamentoSupervisorClick(CounterContext& counter);
 
 // The closing screen ("Fechamento de Caixa").
 class TFechandoCaixa : public ui::Screen {

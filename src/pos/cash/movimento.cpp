@@ -13,10 +13,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
 #include "pos/receipts/rawreceipt.h"
-#include "pos/counter/teclas.h"
-#include "pos/utilities/pnutil.h"
+#include "pos/utilities/tilltools.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -45,9 +43,9 @@ namespace {
 
 int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
 
-QString nick(TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(TillPanels& counter, const QString& text) { return counter.counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-void refuse(TBalcao& counter, const QString& text, QWidget* focus)
+void refuse(TillPanels& counter, const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(nick(counter, text), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     if (focus)
@@ -60,18 +58,18 @@ QString movementDocument()
     return QTime::currentTime().toString(u"hh:mm:ss"_s) + QString::number(QRandomGenerator::global()->bounded(99999));
 }
 
-QLineEdit* field(TBalcao& counter, QFrame* panel, const QString& name)
+QLineEdit* field(TillPanels& counter, QFrame* panel, const QString& name)
 {
     Q_UNUSED(counter);
     return panel->findChild<QLineEdit*>(name);
 }
 
-QLineEdit* withdrawalValue(TBalcao& c) { return field(c, c.PnRetirada, u"ValorRetirada"_s); }
-QLineEdit* withdrawalPurpose(TBalcao& c) { return field(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
+QLineEdit* withdrawalValue(TillPanels& c) { return field(c, c.PnRetirada, u"ValorRetirada"_s); }
+QLineEdit* withdrawalPurpose(TillPanels& c) { return field(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
 
 // Any text in the entry's value but an amount is refused where it is typed
 // (a thousands point read as the amount reads it).
-void checkTypedAmount(TBalcao& c)
+void checkTypedAmount(TillPanels& c)
 {
     if (QString typed = c.ValorReceber->text().trimmed(); !typed.isEmpty()) {
         typed.remove(u'.');
@@ -86,7 +84,7 @@ void checkTypedAmount(TBalcao& c)
 // runs the panel's Enter from its last field), Esc closes the pop-ups.
 class CashKeys : public QObject {
 public:
-    CashKeys(TBalcao& counter, bool withdrawal) : QObject(&counter), counter_(counter), withdrawal_(withdrawal) {}
+    CashKeys(TillPanels& counter, bool withdrawal) : QObject(&counter), counter_(counter), withdrawal_(withdrawal) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -107,14 +105,14 @@ public:
 private:
     void enter(QObject* watched)
     {
-        TBalcao& c = counter_;
+        TillPanels& c = counter_;
         if (withdrawal_) {
             if (watched == withdrawalValue(c))
                 c.FormaRetirada->setFocus();
             else if (watched == c.FormaRetirada)
                 withdrawalPurpose(c)->setFocus();
             else
-                RetiradaSigaClick(c);
+                RetiradaSigaClick(c.counter);
             return;
         }
         if (watched == c.ValorReceber) {
@@ -124,15 +122,15 @@ private:
         else if (watched == c.FormaReceber && !c.FinalidadeReceber->isHidden())
             c.FinalidadeReceber->setFocus();
         else
-            c.ReceberSigaClick(false);
+            c.receive(false);
     }
 
-    TBalcao& counter_;
+    TillPanels& counter_;
     bool withdrawal_;
 };
 
 // The entry panel back to "Outros Recebimentos no Caixa" after an opening.
-void entryPanelForEntries(TBalcao& c)
+void entryPanelForEntries(TillPanels& c)
 {
     c.PnLbRecebimento->setText(u"Outros Recebimentos no Caixa"_s);
     c.LbFinalidadeRecebimento->show();
@@ -148,7 +146,7 @@ fiscal::FiscalDriver* driver()
     return session ? session->driver() : nullptr;
 }
 
-QString model(TBalcao& c) { return c.hub().setting(u"ImpressoraFiscal"_s); }
+QString model(TillPanels& c) { return c.counter.hub().setting(u"ImpressoraFiscal"_s); }
 
 // The one Sweda of the model table that prints no card voucher is the older
 // model, whose withdrawal the counter never configured.
@@ -159,13 +157,13 @@ bool withdrawalNotConfigured(const fiscal::PrinterTraits& t)
 
 enum class Step { Done, Skipped, Stop };
 
-Step portError(TBalcao& c, bool stop, ui::TColor colour = ui::clRed)
+Step portError(TillPanels& c, bool stop, ui::TColor colour = ui::clRed)
 {
     ui::ShowMessageBox(nick(c, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, colour);
     return stop ? Step::Stop : Step::Skipped;
 }
 
-Step failed(TBalcao& c, const QString& text)
+Step failed(TillPanels& c, const QString& text)
 {
     ui::ShowMessageBox(nick(c, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return Step::Stop;
@@ -174,9 +172,9 @@ Step failed(TBalcao& c, const QString& text)
 const QString kNotDone = u", Não foi possível Fazer Suprimento, Erro ao Inicializar Porta da Impressora !!!"_s;
 
 // The withdrawal on the configured printer.
-Step fiscalWithdrawal(TBalcao& c, const QString& value, const QString& form, const QString& purpose)
+Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, const QString& purpose)
 {
-    shell::TFormDazivid& hub = c.hub();
+    shell::TFormDazivid& hub = c.counter.hub();
     const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
     fiscal::FiscalDriver* d = driver();
     using F = fiscal::PrinterFamily;
@@ -220,9 +218,9 @@ Step fiscalWithdrawal(TBalcao& c, const QString& value, const QString& form, con
 
 // The supply on the configured printer: the models that register it only
 // for an amount above zero, then the ones that register any amount.
-Step fiscalSupply(TBalcao& c, double amount, const QString& value, const QString& form, const QString& purpose)
+Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QString& form, const QString& purpose)
 {
-    shell::TFormDazivid& hub = c.hub();
+    shell::TFormDazivid& hub = c.counter.hub();
     const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
     fiscal::FiscalDriver* d = driver();
     using F = fiscal::PrinterFamily;
@@ -283,14 +281,14 @@ Step fiscalSupply(TBalcao& c, double amount, const QString& value, const QString
 
 // ------------------------------------------------------------ the receipt
 
-void printReceipt(TBalcao& c, CashReceipt r)
+void printReceipt(TillPanels& c, CashReceipt r)
 {
-    shell::TFormDazivid& hub = c.hub();
+    shell::TFormDazivid& hub = c.counter.hub();
     r.company = hub.setting(u"NomeEmpresa"_s);
     r.date = hub.setting(u"DataDisplay"_s);
-    r.time = c.HoraNow->text();
-    r.till = c.NumCaixa->text();
-    r.operador = c.NomeUsuario->text();
+    r.time = c.counter.clockText();
+    r.till = c.counter.tillNumber();
+    r.operador = c.counter.operatorName();
     RawReceiptPrinter printer(hub);
     printer.takeDefaultPrinter();
     printer.print(cashReceiptLines(r));
@@ -392,7 +390,7 @@ QStringList cashReceiptLines(const CashReceipt& r)
     return out;
 }
 
-void buildCashPanels(TBalcao& c)
+void buildCashPanels(TillPanels& c)
 {
     // The withdrawal panel: value, form, purpose and its two buttons.
     QFrame* panel = c.PnRetirada;
@@ -425,7 +423,7 @@ void buildCashPanels(TBalcao& c)
         purpose->setCursorPosition(at);
     });
     QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { RetiradaSigaClick(c); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SaidaClick(c); }));
+    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SaidaClick(c.counter); }));
     auto* withdrawalKeys = new CashKeys(c, true);
     for (QWidget* w : std::initializer_list<QWidget*>{value, c.FormaRetirada, purpose}) {
         w->installEventFilter(withdrawalKeys);
@@ -450,20 +448,22 @@ void buildCashPanels(TBalcao& c)
     }
 }
 
-void BtRetiradaClick(TBalcao& c)
+void BtRetiradaClick(CounterContext& counter)
 {
+    TillPanels& c = tillPanels(counter);
     c.PnUtil->hide();
     withdrawalValue(c)->setText(u"0,00"_s);
     c.FormaRetirada->setCurrentIndex(-1);
     withdrawalPurpose(c)->clear();
     c.PnRetirada->adjustSize();
-    shell::ShowCenteredPanel(c.PnRetirada, withdrawalValue(c), c.width(), c.height(), true);
+    shell::ShowCenteredPanel(c.PnRetirada, withdrawalValue(c), c.tillWidth(), c.tillHeight(), true);
     c.PnRetirada->raise();
     withdrawalValue(c)->selectAll();
 }
 
-void BtRecebimentoClick(TBalcao& c)
+void BtRecebimentoClick(CounterContext& counter)
 {
+    TillPanels& c = tillPanels(counter);
     c.PnUtil->hide();
     c.ValorReceber->setText(u"0,0"_s);
     entryPanelForEntries(c);
@@ -473,14 +473,15 @@ void BtRecebimentoClick(TBalcao& c)
     c.PnReceber->layout()->invalidate();
     c.PnReceber->layout()->activate();
     c.PnReceber->adjustSize();
-    shell::ShowCenteredPanel(c.PnReceber, c.ValorReceber, c.width(), c.height(), true);
+    shell::ShowCenteredPanel(c.PnReceber, c.ValorReceber, c.tillWidth(), c.tillHeight(), true);
     c.PnReceber->raise();
     c.ValorReceber->selectAll();
 }
 
-void RetiradaSigaClick(TBalcao& c)
+void RetiradaSigaClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(counter);
+    shell::TFormDazivid& hub = c.counter.hub();
     QLineEdit* valueEdit = withdrawalValue(c);
     QLineEdit* purposeEdit = withdrawalPurpose(c);
     const int places = decimals(hub);
@@ -501,15 +502,15 @@ void RetiradaSigaClick(TBalcao& c)
     if (purpose.isEmpty())
         return refuse(c, u", você deve especificar qual a finalidade da Retirada."_s, purposeEdit);
 
-    const QString till = c.NumCaixa->text();
-    const QString operador = c.NomeUsuario->text();
-    const QDate day = serverDate(hub);
+    const QString till = c.counter.tillNumber();
+    const QString operador = c.counter.operatorName();
+    const QDate day = c.counter.workingDate();
     const double held = tillContent(hub, day, operador, till)[form];
     if (amount == 0) {
         c.PnRetirada->hide();
         return;
     }
-    if (!c.settings().MostraValorRetirada
+    if (!c.counter.settings().MostraValorRetirada
         && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
         return refuse(c,
                       u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till + u" "_s + operador
@@ -524,16 +525,16 @@ void RetiradaSigaClick(TBalcao& c)
             nick(c, u", Confirma Retira de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s), u"Responda-me"_s,
             u"?"_s, 0, ui::clYellow);
         if (answer != u"SIM"_s) {
-            focusEntry(c);
+            focusTillEntry(c);
             return;
         }
-        if (c.settings().ImprimirNotaRetiradaCaixa)
+        if (c.counter.settings().ImprimirNotaRetiradaCaixa)
             printReceipt(c, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
         value = shell::FormatNumberText(amount, places);
         if (withdrawalNotConfigured(traits)) {
             ui::ShowMessageBox(nick(c, u", esta impressora não foi configurada para emitir sangria !!!"_s),
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            focusEntry(c);
+            focusTillEntry(c);
             return;
         }
     }
@@ -567,7 +568,7 @@ void RetiradaSigaClick(TBalcao& c)
                                 + hub.setting(u"DataHoraDisplay"_s);
         for (const auto& [number, tipo, account] :
              {std::tuple{exitNumber, u"3"_s, hub.setting(u"VendaContaCliente"_s)},
-              std::tuple{entryNumber, u"4"_s, c.settings().ContaSangria}})
+              std::tuple{entryNumber, u"4"_s, c.counter.settings().ContaSangria}})
             ledger.push_back({{u"Empresa"_s, company},
                               {u"documento"_s, number},
                               {u"datadocumento"_s, date},
@@ -591,7 +592,7 @@ void RetiradaSigaClick(TBalcao& c)
     mark.write(record, u"printer"_s);
     if (asked && fiscalWithdrawal(c, value, form, purpose) == Step::Stop) {
         mark.remove();
-        focusEntry(c);
+        focusTillEntry(c);
         return;
     }
     mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
@@ -602,7 +603,7 @@ void RetiradaSigaClick(TBalcao& c)
     if (!written) {
         ui::ShowMessageBox(nick(c, u", a Retirada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        focusEntry(c);
+        focusTillEntry(c);
         c.PnRetirada->hide();
         return;
     }
@@ -614,13 +615,16 @@ void RetiradaSigaClick(TBalcao& c)
                                             + shell::FormatNumberText(amount, places) + u" "_s + u"Doc Saída = "_s
                                             + exitNumber + u" Doc Entrada = "_s + entryNumber);
     }
-    focusEntry(c);
+    focusTillEntry(c);
     c.PnRetirada->hide();
 }
 
-void ReceberSigaClick(TBalcao& c, bool firstActivation)
+void TillPanels::receive(bool opening) { ReceberSigaClick(counter, opening); }
+
+void ReceberSigaClick(CounterContext& counter, bool firstActivation)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(counter);
+    shell::TFormDazivid& hub = c.counter.hub();
     const int places = decimals(hub);
     checkTypedAmount(c);
     double amount = shell::ParseFloatText(c.ValorReceber->text());
@@ -646,20 +650,20 @@ void ReceberSigaClick(TBalcao& c, bool firstActivation)
             nick(c, u", Confirma Recebimento de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s),
             u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
         if (answer != u"SIM"_s) {
-            focusEntry(c);
+            focusTillEntry(c);
             return;
         }
     }
 
     const QDateTime now = QDateTime::currentDateTime();
-    const data::RowValues row{{u"DataEmissao"_s, serverDate(hub).toString(u"yyyy-MM-dd"_s)},
+    const data::RowValues row{{u"DataEmissao"_s, c.counter.workingDate().toString(u"yyyy-MM-dd"_s)},
                               {u"Empresa"_s, hub.setting(u"EmpresaPadrao"_s)},
                               {u"FormaPagamento"_s, opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
                               {u"Vendedor"_s, form},
                               {u"Valor"_s, amount},
                               {u"Cliente"_s, u"Quorex"_s},
                               {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s)},
-                              {u"NumeroCaixa"_s, c.NumCaixa->text()},
+                              {u"NumeroCaixa"_s, c.counter.tillNumber()},
                               {u"NumeroDocumento"_s, hub.setting(u"Documento"_s)},
                               {u"Documento"_s, movementDocument()},
                               {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
@@ -673,7 +677,7 @@ void ReceberSigaClick(TBalcao& c, bool firstActivation)
     const bool declined = firstActivation && amount == 0;
     if (!declined && fiscalSupply(c, amount, value, form, purpose) == Step::Stop) {
         mark.remove();
-        focusEntry(c);
+        focusTillEntry(c);
         return;
     }
     mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
@@ -683,14 +687,14 @@ void ReceberSigaClick(TBalcao& c, bool firstActivation)
     if (!written)
         ui::ShowMessageBox(nick(c, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    else if (c.settings().ImprimirNotaRetiradaCaixa && !declined)
+    else if (c.counter.settings().ImprimirNotaRetiradaCaixa && !declined)
         printReceipt(c, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
     hub.setSetting(u"Documento"_s, QString());
     c.PnReceber->hide();
     if (opening)
         entryPanelForEntries(c);
-    c.PnVenda->show();
-    focusEntry(c);
+    c.counter.showSaleArea();
+    focusTillEntry(c);
 }
 
 void retryCashMovement(shell::TFormDazivid& hub)

@@ -9,7 +9,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
 #include "pos/cash/cash.h"
-#include "pos/utilities/pnutil.h"
+#include "pos/api/tilltools.h"
 #include "pos/fuel/bicos.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/devices/tefhooks.h"
@@ -34,6 +34,16 @@
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
+
+namespace {
+
+// The till tools the counter installed (null when none are).
+TillTools* tillTools(const TBalcao& counter)
+{
+    return dynamic_cast<TillTools*>(counter.feature(QString::fromLatin1(kTillToolsFeature)));
+}
+
+} // namespace
 
 void TBalcao::openItems(const QString& condition)
 {
@@ -108,10 +118,9 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     showItemsOrNozzles(fuel);
 
     // 15.
-    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s) {
-        LbRelatorioEmpresa->hide();
-        CbEmpresa->hide();
-    }
+    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s)
+        if (TillTools* tools = tillTools(*this))
+            tools->hideCompanyChoice();
 
     // 16. The tax column.
     setColumn(u"SITTRIB"_s, modeCode == u"CAIXA"_s && fiscalPrinter && !options_.SitTribVisivel, u"ST"_s);
@@ -162,15 +171,10 @@ void TBalcao::failOpening(const QString& text, const QString& caption)
 void TBalcao::fillOpeningCombos()
 {
     // 3. The combos.
-    hub_.FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
-    hub_.FillComboFromTable(FechamentoOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
-    hub_.FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
-    hub_.FillComboFromTable(FormaRetirada, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
-    hub_.FillComboFromTable(FormaReceber, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
+    if (TillTools* tools = tillTools(*this))
+        tools->fillLists();
     for (QComboBox* c : {Forma2, Forma3, Forma4})
         fillPaymentFormCombo(hub_, c);
-    FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
-    FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
 }
 
 // The user, the payment block's one row, the option flags and pictures.
@@ -238,8 +242,8 @@ void TBalcao::showMode(const QString& modeCode)
     CapturarCaixa->setVisible(dispatch);
     BtCaixaCapturarOrcamento->setVisible(modeCode == u"BALCAO"_s
                                          || (modeCode == u"CAIXA"_s && BtCaixaCapturarOrcamento->isEnabled()));
-    BtCaixaRetirada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasangria"_s));
-    BtCaixaEntrada->setEnabled(modeCode == u"CAIXA"_s && hub_.UserHasRight(u"caixaexefetivasuprimento"_s));
+    if (TillTools* tools = tillTools(*this))
+        tools->modeShown(modeCode);
     setColumn(u"CODIGO"_s, true, u"Código"_s);
     setColumn(u"DESCRICAO"_s, true, u"Descrição do Produto"_s);
     setColumn(u"UNIDADE"_s, true, u"Und"_s);
@@ -336,10 +340,8 @@ void TBalcao::openDispatchMode()
     showMode(u"EXPEDICAO"_s);
     openItems(u"Tipo='E'"_s);
     Check->setVisible(!d.ItBalcao.isEmpty());
-    Sangria->setText(u"F2 - Gerar Relatório de Movimento de Expedição em Tela       "_s);
-    LbRelatorio->setText(u"Relatório de Produtos Expedidos"_s);
-    CkVendas->setText(u"Mostre todas as Expedições"_s);
-    CkVendas->hide();
+    if (TillTools* tools = tillTools(*this))
+        tools->showDispatchTexts();
 }
 
 // 14. The kind of screen: the sale grid, or the nozzles at a forecourt.
@@ -417,21 +419,16 @@ void TBalcao::applyRights()
     auto has = [this](const char* key) { return hub_.UserHasRight(QString::fromLatin1(key)); };
     r.BalcaoAlterarQtde = has("BalcaoAlterarQtde");
     r.MovimentoVer = has("MovimentoVer");
-    BtCaixaNotaFiscal->setEnabled(r.MovimentoVer);
     r.CaixaTrocaProduto = has("CaixaTrocaProduto");
     r.caixaeditacaixa = has("caixaeditacaixa");
-    BtCaixaEditarCaixa->setEnabled(r.caixaeditacaixa);
     r.RelatorioCaixaTela = has("RelatorioCaixaTela");
     r.CaixaLiberaReimpressao = has("CaixaLiberaReimpressao");
     r.AutorizaPagamentoPessoaFisica = has("AutorizaPagamentoPessoaFisica");
     paymentReleaseFlags().PagamentoPessoaFisicaLiberado = r.AutorizaPagamentoPessoaFisica;
     r.CaixaAdministrativaTef = has("CaixaAdministrativaTef");
-    AdminCancHiperTEF->setEnabled(!hub_.setting(u"TipoTef"_s).trimmed().isEmpty() && r.CaixaAdministrativaTef);
     r.BaixaPagamento = has("BaixaPagamento");
     r.CaixaEstornar = has("CaixaEstornar");
-    Estorno->setEnabled(r.CaixaEstornar);
     r.ExcluirVenda = cashier ? has("CaixaExcluir") : mode == u"BALCAO"_s && has("BalcaoExcluir");
-    BtCaixaExcluirVenda->setEnabled(r.ExcluirVenda);
     r.CaixaAbortarVenda = !cashier || has("CaixaAbortarVenda");
     r.ExcluirItem = cashier ? has("CaixaExcluirItem") : mode == u"BALCAO"_s && has("BalcaoExcluirItem");
     r.AlterarPreco = cashier ? has("CaixaAlterarPreco") && hub_.setting(u"VersaoEspecial"_s) != u"PAF"_s
@@ -441,11 +438,8 @@ void TBalcao::applyRights()
         DbDescontoUnitario->setStyleSheet(r.AlterarPreco ? QString() : u"background:silver"_s);
     }
     r.Supervisor = hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s;
-    BtFechamentoSupervisor->setEnabled(cashier && r.Supervisor);
-    BtFechamentoOperadora->setEnabled(cashier);
-    BtCaixaReimprimirVenda->setEnabled(!hasFiscalPrinter());
-    BtCaixaPapeImpressao->setEnabled(!hasFiscalPrinter());
-    applyUtilRights(*this);
+    if (TillTools* tools = tillTools(*this))
+        tools->applyRights();
 }
 
 void TBalcao::fitColumns()
@@ -557,7 +551,8 @@ void TBalcao::changeEvent(QEvent* event)
 void TBalcao::FormActivate()
 {
     PnVenda->show();
-    if (PnReceber->isVisible())
+    TillTools* tools = tillTools(*this);
+    if (tools && tools->entryPanelShown())
         return;  // the opening amount is being typed
     const int hour = workstationClock()().hour();
     const QString greeting = hour < 6 ? u"Boa Noite"_s : hour < 12 ? u"Bom Dia"_s : hour < 18 ? u"Boa Tarde"_s : u"Boa Noite"_s;
@@ -584,18 +579,8 @@ void TBalcao::FormActivate()
              + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s + u"Informar esse valor?"_s),
         u"Saldo Inicial do Caixa"_s, u"?"_s, 0, ui::clYellow);
     if (answer == u"SIM"_s) {
-        PnLbRecebimento->setText(u"Saldo Inicial Caixa"_s);
-        LbFinalidadeRecebimento->hide();
-        FinalidadeReceber->hide();
-        FinalidadeReceber->setText(u"CAIXA INICIAL"_s);
-        FormaReceber->setCurrentIndex(-1);
-        receivingOpening_ = true;
-        PnReceber->adjustSize();
-        PnReceber->move((width() - PnReceber->width()) / 2, (height() - PnReceber->height()) / 2);
-        PnReceber->show();
-        PnReceber->raise();
-        ValorReceber->clear();
-        ValorReceber->setFocus();
+        if (tools)
+            tools->askOpeningAmount();
         return;
     }
     ReceberSigaClick(true);
@@ -605,9 +590,8 @@ void TBalcao::FormActivate()
 // type (its row written with the panel's value, nothing asked).
 void TBalcao::ReceberSigaClick(bool opening)
 {
-    pos::internal::ReceberSigaClick(*this, opening);
-    if (!PnReceber->isVisible())
-        receivingOpening_ = false;
+    if (TillTools* tools = tillTools(*this))
+        tools->receive(opening);
 }
 
 } // namespace pos::internal

@@ -9,8 +9,6 @@
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
 #include "pos/presale/prevendapendente.h"
-#include "pos/utilities/cartaobanese.h"
-#include "pos/utilities/pnutil.h"
 #include "pos/fuel/bicos.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -220,8 +218,6 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     features_ = installCounterFeatures(*this);
     installFiscalHooks(*this);
     wireDevices(*this);
-    wireBanese(*this);
-    buildUtilPanel(*this);
     installCounterKeys(*this);
     wirePayment(*this);
     wirePreview(*this);
@@ -282,9 +278,14 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     // 11. The title labels in the theme's colours.
     const QColor back = ui::toQColor(hub_.panels().CorSolidaColor);
     const QColor fore = ui::toQColor(hub_.panels().CorSolidaFontColor);
-    for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, LbUsar, LbItens, LbCodFab, LbProduto,
-                      LbQtde, QtdeDisplay, TipoAtendimento, PnLbRecebimento, LbValorRecebimento, LbFormaRecebimento,
-                      LbFinalidadeRecebimento, LbRelatorio, LbRelatorioEmpresa})
+    QList<QLabel*> titles{LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, LbUsar, LbItens, LbCodFab, LbProduto,
+                          LbQtde, QtdeDisplay, TipoAtendimento};
+    // The captions of the features' panels.
+    for (const char* name : {"PnLbRecebimento", "LbValorRecebimento", "LbFormaRecebimento", "LbFinalidadeRecebimento",
+                             "LbRelatorio", "LbRelatorioEmpresa", "LbEmpresaExpedicao"})
+        if (auto* l = findChild<QLabel*>(QLatin1String(name)))
+            titles.append(l);
+    for (QLabel* l : titles)
         l->setStyleSheet(l->styleSheet() + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
 }
 
@@ -505,7 +506,6 @@ void TBalcao::buildKeyBar()
                         : hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s ? u"TBalcao.ComoPagarPetrax"_s
                                                                          : u"TBalcao.ComoPagarClick"_s);
             }));
-    connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(*this); }));
 }
 
 // The pop-up panels, hidden until the features that show them, and the
@@ -518,42 +518,9 @@ void TBalcao::buildPopUps()
     PnPagPetrax = popUp(u"PnPagPetrax"_s, u"  Pagamento"_s);
     PnTroco = popUp(u"PnTroco"_s, u"Troco"_s);
     PnDesconto = popUp(u"PnDesconto"_s, u"Desconto / Acréscimo por ítem"_s);
-    PnSangria = popUp(u"PnSangria"_s, u"Relatório de Movimento de Caixa"_s);
-    PnUtil = popUp(u"PnUtil"_s, u"Ferramentas Uteis"_s);
-    PnRetirada = popUp(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s);
-    PnReceber = popUp(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s);
-    PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
-    PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Venda"_s);
-    PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
     PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
-    PnCancelaBanese = popUp(u"PnCancelaBanese"_s, u"Cancelar Cartão Banese"_s);
-    PnFechamento = popUp(u"PnFechamento"_s, u"Fechamento de Caixa"_s);
-    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"   Movimentação de Combustivel"_s);
-    PnImpressao = popUp(u"PnImpressao"_s, u"Tipo de Papel"_s);
-    pnCat52 = popUp(u"pnCat52"_s, u"Arquivo CAT-52"_s);
-    PnAdmTEF = popUp(u"PnAdmTEF"_s, u"Administração TEF"_s);
-    PnAdmTefSotech = popUp(u"PnAdmTefSotech"_s, u"Administração TEF"_s);
-
-    // The cash entry panel: also the till's opening amount.
-    PnLbRecebimento = PnReceber->findChild<QLabel*>(u"PnReceberTitulo"_s);
-    PnLbRecebimento->setObjectName(u"PnLbRecebimento"_s);
-    LbValorRecebimento = title(PnReceber, u"LbValorRecebimento"_s, u"Valor"_s);
-    ValorReceber = ui::edit(PnReceber, u"ValorReceber"_s);
-    LbFormaRecebimento = title(PnReceber, u"LbFormaRecebimento"_s, u"Forma"_s);
-    FormaReceber = ui::combo(PnReceber, u"FormaReceber"_s);
-    LbFinalidadeRecebimento = title(PnReceber, u"LbFinalidadeRecebimento"_s, u"Finalidade"_s);
-    FinalidadeReceber = ui::edit(PnReceber, u"FinalidadeReceber"_s);
-    ReceberSiga = ui::button(PnReceber, u"ReceberSiga"_s, u"Siga"_s, Qt::NoFocus);
-    auto* receive = qobject_cast<QVBoxLayout*>(PnReceber->layout());
-    receive->addLayout(Grid{LbValorRecebimento, ValorReceber, br,
-                            LbFormaRecebimento, FormaReceber, br,
-                            LbFinalidadeRecebimento, FinalidadeReceber}.create());
-    receive->addWidget(ReceberSiga);
-    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { ReceberSigaClick(false); }));
-    connect(ValorReceber, &QLineEdit::returnPressed, this, ui::guarded([this] { ReceberSigaClick(false); }));
 
     // The other panels.
-    FormaRetirada = ui::combo(PnRetirada, u"FormaRetirada"_s);
     Forma2 = ui::combo(PnForma, u"Forma2"_s);
     Forma3 = ui::combo(PnForma, u"Forma3"_s);
     Forma4 = ui::combo(PnForma, u"Forma4"_s);
@@ -570,15 +537,6 @@ void TBalcao::buildPopUps()
     LbObsBalcao = ui::label(PnPrevia, u"LbObsBalcao"_s, u"Observação:"_s);
     EdObsBalcao = ui::edit(PnPrevia, u"EdObsBalcao"_s);
     DescontoBalcaoConcedido = ui::label(PnPrevia, u"DescontoBalcaoConcedido"_s, QString());
-    CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
-    CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
-    LbRelatorioEmpresa = ui::label(PnSangria, u"LbRelatorioEmpresa"_s, u"Empresa"_s);
-    LbRelatorio = ui::label(PnSangria, u"LbRelatorio"_s, u"Relatório de Movimento de Caixa"_s);
-    Sangria = ui::button(PnSangria, u"Sangria"_s, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s, Qt::NoFocus);
-    CkVendas = ui::button(PnSangria, u"CkVendas"_s, u"Mostre todas as Vendas"_s, Qt::NoFocus);
-    FechamentoOperador = ui::combo(PnFechamento, u"FechamentoOperador"_s);
-    BtFechamentoSupervisor = ui::button(PnFechamento, u"BtFechamentoSupervisor"_s, u"Fechamento Supervisor"_s, Qt::NoFocus);
-    BtFechamentoOperadora = ui::button(PnFechamento, u"BtFechamentoOperadora"_s, u"Fechamento Operadora"_s, Qt::NoFocus);
     AcrescimoP = ui::edit(PnDesconto, u"AcrescimoP"_s);
     AcrescimoR = ui::edit(PnDesconto, u"AcrescimoR"_s);
     AcrescimoTotal = ui::edit(PnDesconto, u"AcrescimoTotal"_s);
@@ -614,17 +572,6 @@ void TBalcao::buildPopUps()
     PreviaValor1 = ui::edit(PnPrevia, u"PreviaValor1"_s);
     PreviaValor2 = ui::edit(PnPrevia, u"PreviaValor2"_s);
     PreviaValor3 = ui::edit(PnPrevia, u"PreviaValor3"_s);
-    BtCaixaRetirada = ui::button(PnUtil, u"BtCaixaRetirada"_s, u"Retirada"_s, Qt::NoFocus);
-    BtCaixaEntrada = ui::button(PnUtil, u"BtCaixaEntrada"_s, u"Entrada"_s, Qt::NoFocus);
-    BtCaixaNotaFiscal = ui::button(PnUtil, u"BtCaixaNotaFiscal"_s, u"Nota Fiscal"_s, Qt::NoFocus);
-    BtCaixaEditarCaixa = ui::button(PnUtil, u"BtCaixaEditarCaixa"_s, u"Editar Caixa"_s, Qt::NoFocus);
-    AdminCancHiperTEF = ui::button(PnUtil, u"AdminCancHiperTEF"_s, u"Administrativo TEF"_s, Qt::NoFocus);
-    Estorno = ui::button(PnUtil, u"Estorno"_s, u"Estornar"_s, Qt::NoFocus);
-    BtCaixaExcluirVenda = ui::button(PnUtil, u"BtCaixaExcluirVenda"_s, u"Excluir Venda"_s, Qt::NoFocus);
-    BtCaixaReimprimirVenda = ui::button(PnUtil, u"BtCaixaReimprimirVenda"_s, u"Reimprimir Venda"_s, Qt::NoFocus);
-    BtCaixaPapeImpressao = ui::button(PnUtil, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s, Qt::NoFocus);
-    Sintegra60 = ui::button(PnUtil, u"Sintegra60"_s, u"Sintegra 60"_s, Qt::NoFocus);
-    Maquina = ui::button(PnUtil, u"Maquina"_s, u"Calculadora"_s, Qt::NoFocus);
 }
 
 void TBalcao::buildTimers()
@@ -749,8 +696,7 @@ void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, ques
 void TBalcao::SomePanel()
 {
     DEntrada->setEnabled(true);
-    for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnUtil, PnPrevia, PnSangria, PnDesconto,
-                      PnForma})
+    for (QFrame* p : {PnPrevia, PnDesconto, PnForma})
         p->hide();
     hideFeaturePanels();
 }
@@ -872,7 +818,6 @@ void TBalcao::placeInLayout(const QString& place, QWidget& widget)
         l->addWidget(&widget);
 }
 
-void TBalcao::setCustomerName(const QString& name) { NomeCliente->setText(u" "_s + name); }
 void TBalcao::setEntryEnabled(bool on) { DEntrada->setEnabled(on); }
 QString TBalcao::operatorName() const { return NomeUsuario->text(); }
 
@@ -901,6 +846,29 @@ void TBalcao::askManufacturerCode()
     PnCodigoFabrica->show();
     EdCodigoFabrica->setFocus();
 }
+QFrame* TBalcao::makeLoosePanel(const QString& name, const QString& titleText) { return popUp(name, titleText); }
+void TBalcao::focusWorkField() { pos::internal::focusEntry(*this); }
+QString TBalcao::clockText() const { return HoraNow->text(); }
+void TBalcao::showSaleArea() { PnVenda->show(); }
+bool TBalcao::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
+
+void TBalcao::setPaperTypes(const QString& cashierPaper, const QString& counterPaper)
+{
+    settings_.caixapapel = cashierPaper;
+    settings_.balcaopapel = counterPaper;
+}
+
+void TBalcao::setCustomerName(const QString& name) { NomeCliente->setText(name); }
+
+void TBalcao::reloadSale()
+{
+    hub_.OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+    refreshGrid();
+    SomaTotal();
+}
+
+QString TBalcao::displayedTotal() const { return TotalDisplay->text(); }
+QString TBalcao::itemCountText() const { return TotalItens->text(); }
 
 // ============================================================ CounterView
 

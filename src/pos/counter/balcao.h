@@ -226,8 +226,6 @@ public:
     CounterOptions& options() { return options_; }
     CounterRights& rights() { return rights_; }
     CounterFeature* feature(const QString& name) const override;
-    // Hides the panels the features made.
-    void hideFeaturePanels();
     bool entryEnabled() const override;
     void enterCodeFrom(QObject& field, const QString& code) override;
     void setInternalEntry(bool internal) override { LancamentoInterno = internal; }
@@ -260,6 +258,17 @@ public:
     void showCurrentItem(const QString& description, const QString& manufacturerCode) override;
     void askManufacturerCode() override;
     void clearSale() override { LimparDados(); }
+    QFrame* makeLoosePanel(const QString& name, const QString& title) override;
+    // Hides the panels the features made.
+    void hideFeaturePanels() override;
+    void focusWorkField() override;
+    QString clockText() const override;
+    void showSaleArea() override;
+    bool nozzleScreenShown() const override;
+    void setPaperTypes(const QString& cashierPaper, const QString& counterPaper) override;
+    void reloadSale() override;
+    QString displayedTotal() const override;
+    QString itemCountText() const override;
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -302,26 +311,16 @@ public:
     QPushButton* CapturarBalcao; QPushButton* BtPaf;
 
     // Pop-up panels (hidden until the Parts that show them).
-    QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
-    QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar;
-    QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnCancelaBanese;
-    QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnImpressao; QFrame* pnCat52;
-    QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
+    QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto;
+     QFrame* PnCodigoFabrica;
+      QFrame* PnPagPetrax;
 
     // Controls of the panels that the opening sets.
-    QLabel* PnLbRecebimento; QLabel* LbValorRecebimento; QLineEdit* ValorReceber; QLabel* LbFormaRecebimento;
-    QComboBox* FormaReceber; QLabel* LbFinalidadeRecebimento; QLineEdit* FinalidadeReceber; QPushButton* ReceberSiga;
-    QComboBox* FormaRetirada; QComboBox* Forma2; QComboBox* Forma3; QComboBox* Forma4;
+    QComboBox* Forma2; QComboBox* Forma3; QComboBox* Forma4;
     QComboBox* PreviaForma2; QComboBox* PreviaForma3; QComboBox* PreviaForma4;
-    QComboBox* CbOperador; QComboBox* FechamentoOperador; QComboBox* CbEmpresa; QLabel* LbRelatorioEmpresa;
     QLineEdit* AcrescimoP; QLineEdit* AcrescimoR; QLineEdit* AcrescimoTotal; QLineEdit* DbDescontoUnitario;
-    QPushButton* BtCaixaRetirada; QPushButton* BtCaixaEntrada; QPushButton* BtCaixaNotaFiscal;
-    QPushButton* BtCaixaEditarCaixa; QPushButton* AdminCancHiperTEF; QPushButton* Estorno;
-    QPushButton* BtCaixaExcluirVenda; QPushButton* BtFechamentoSupervisor; QPushButton* BtFechamentoOperadora;
-    QPushButton* BtCaixaReimprimirVenda; QPushButton* BtCaixaPapeImpressao; QPushButton* Sintegra60;
-    QPushButton* Sangria; QPushButton* BtEmitirOrcamento; QPushButton* ExecutarPagamentoNormal;
-    QPushButton* DescontoEspecial; QPushButton* DescontoEspecialCaixa; QPushButton* Maquina;
-    QLabel* LbRelatorio; QPushButton* CkVendas;
+    QPushButton* BtEmitirOrcamento; QPushButton* ExecutarPagamentoNormal;
+    QPushButton* DescontoEspecial; QPushButton* DescontoEspecialCaixa;
     QLabel* LbObservacao; QLineEdit* ObservacaoCupom; QLabel* LbObsBalcao; QLineEdit* EdObsBalcao;
     QLabel* DescontoConcedido; QLabel* DescontoBalcaoConcedido;
     QLabel* ImBotao;
@@ -427,7 +426,6 @@ private:
     bool openingFailed_ = false;
     bool closingAfterFailure_ = false;
     bool wasDeactivated_ = false;
-    bool receivingOpening_ = false;
     bool shownOnce_ = false;
 };
 

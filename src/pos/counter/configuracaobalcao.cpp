@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/devices/leitor.h"
+#include "pos/api/tilltools.h"
 #include "pos/counter/balcao.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
@@ -160,7 +161,6 @@ void TBalcao::AssimilaConfiguracao()
         setCursor(Qt::BlankCursor);
     c.CalculadoraVisivel = local(cfg::localOption::CalculadoraVisivel);
     Calcular->setEnabled(c.CalculadoraVisivel);
-    Maquina->setEnabled(c.CalculadoraVisivel);
     c.ConverterUnidade = local(cfg::localOption::ConverterUnidade);
     c.CaixaEmitirOrcamento = local(cfg::localOption::CaixaEmitirOrcamento);
     const bool fiscalPrinter = hasFiscalPrinter();
@@ -260,7 +260,6 @@ void TBalcao::AssimilaConfiguracao()
     if (title == u"Balcão"_s) {
         BtCaixaCapturarOrcamento->setEnabled(!c.BalcaoVerF7);
     } else if (title == u"Caixa"_s) {
-        Sangria->setEnabled(c.GerarRelatorio);
         BtCaixaCapturarOrcamento->setEnabled(!c.capturarorcamento);
     }
     if (fuel) {
@@ -291,8 +290,10 @@ void TBalcao::AssimilaConfiguracao()
     if (fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
         c.PortaDaruma = u"COM"_s + cfg::get(settings, cfg::PortaFiscal) + u":9600,n,8,1"_s;
 
-    // 13. The record 60 capture.
-    Sintegra60->setEnabled(fiscal::printerTraits(model).capturesRecord60);
+    // 13. The record 60 capture, the calculator and the till report of the
+    // utilities.
+    if (auto* tools = dynamic_cast<TillTools*>(feature(QString::fromLatin1(kTillToolsFeature))))
+        tools->applySettings(title);
 
     // 14. The observation fields.
     const bool observations = c.escrevaobs || c.Delivery;

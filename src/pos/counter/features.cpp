@@ -9,6 +9,8 @@
 #include "pos/dispatch/expedicaobalcao.h"
 #include "pos/glass/vidro.h"
 #include "pos/items/troca.h"
+#include "pos/api/tilltools.h"
+#include "pos/utilities/pnutil.h"
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +53,7 @@ void registerOwnFeatures()
     add(QString::fromLatin1(internal::kGlassFeature), &internal::installGlass);
     add(QString::fromLatin1(internal::kCaptureFeature), &internal::installCapture);
     add(QString::fromLatin1(internal::kDispatchFeature), &internal::installDispatch);
+    add(QString::fromLatin1(kTillToolsFeature), &internal::installTillTools);
 }
 
 } // namespace

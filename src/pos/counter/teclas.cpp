@@ -16,6 +16,7 @@
 #include "shell/menu/screens.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +193,7 @@ bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardMod
         shell::ShowHelpTopic(counter.hub(), sender->objectName());
         break;
     case Qt::Key_F2:
-        if (shown(counter, counter.PnUtil))
+        if (shown(counter, counter.findChild<QFrame*>(u"PnUtil"_s)))
             openOperation(counter, u"TBalcao.SangriaAcessoClick"_s);
         else if (sender != counter.DbgVenda)
             counter.EstokClick();
@@ -246,7 +247,7 @@ void installCounterKeys(TBalcao& counter)
     TBalcao* c = &counter;
     QObject::connect(counter.MouseHelp, &QPushButton::clicked, c,
                      ui::guarded([c] { shell::ShowHelpTopic(c->hub(), u"COMOUSAR"_s); }));
-    for (QPushButton* b : {counter.Calcular, counter.Maquina})
+    for (QPushButton* b : {counter.Calcular})
         QObject::connect(b, &QPushButton::clicked, c, ui::guarded([c] { shell::ShowCalculator(c->hub(), u"M"_s); }));
     QObject::connect(counter.CbTipoPreco, qOverload<int>(&QComboBox::activated), c,
                      ui::guarded([c](int) { CbTipoPrecoChange(*c); }));

@@ -69,7 +69,7 @@ private:
 
 Cat52Fields cat52Fields(TBalcao& b)
 {
-    QFrame* pn = b.pnCat52;
+    QFrame* pn = b.findChild<QFrame*>(u"pnCat52"_s);
     Cat52Fields f;
     f.edtDataInicio = pn->findChild<QLineEdit*>(u"edtDataInicio"_s);
     if (f.edtDataInicio) {
@@ -157,12 +157,13 @@ void BtTabelaImpressoraClick(TBalcao& b)
 
 void BtNotaFiscalPaulistaClick(TBalcao& b)
 {
-    b.PnUtil->hide();
+    b.hidePanel(u"PnUtil"_s);
     const Cat52Fields f = cat52Fields(b);
-    b.pnCat52->setEnabled(true);
-    b.pnCat52->adjustSize();
-    shell::ShowCenteredPanel(b.pnCat52, f.edtDataInicio, b.width(), b.height(), true);
-    b.pnCat52->raise();
+    QFrame* panel = b.findChild<QFrame*>(u"pnCat52"_s);
+    panel->setEnabled(true);
+    panel->adjustSize();
+    shell::ShowCenteredPanel(panel, f.edtDataInicio, b.width(), b.height(), true);
+    panel->raise();
     f.edtDataInicio->setFocus(Qt::OtherFocusReason);
 }
 
@@ -175,15 +176,16 @@ void BtCatSigaClick(TBalcao& b)
         QApplication::restoreOverrideCursor();
     }
     hub.WriteAuditLog(u"Fiscal"_s, u"Cat52"_s);
-    b.pnCat52->hide();
-    b.pnCat52->setEnabled(false);
+    QFrame* panel = b.findChild<QFrame*>(u"pnCat52"_s);
+    panel->hide();
+    panel->setEnabled(false);
     SaidaCupomClick(b);
 }
 
 void BtCatSaidaClick(TBalcao& b)
 {
-    b.pnCat52->hide();
-    b.PnUtil->hide();
+    b.hidePanel(u"pnCat52"_s);
+    b.hidePanel(u"PnUtil"_s);
     SaidaCupomClick(b);
 }
 

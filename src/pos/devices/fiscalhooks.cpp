@@ -52,7 +52,7 @@ public:
     {
         if (!c)
             return;
-        QFrame* panel = c->PnAdmTEF;
+        QFrame* panel = c->findChild<QFrame*>(u"PnAdmTEF"_s);
         panel->adjustSize();
         panel->move((c->width() - panel->width()) / 2, (c->height() - panel->height()) / 2);
         panel->show();
@@ -85,7 +85,7 @@ void installFiscalHooks(TBalcao& counter)
     QPointer<TBalcao> c(&counter);
     auto* port = new CounterFiscalPort(counter);
     fiscal::registerCounterPort(port);
-    QObject::connect(counter.Sintegra60, &QPushButton::clicked, &counter, [c] {
+    QObject::connect(counter.findChild<QPushButton*>(u"Sintegra60"_s), &QPushButton::clicked, &counter, [c] {
         if (c)
             fiscal::Sintegra60Click(c->hub());
     });

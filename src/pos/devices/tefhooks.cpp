@@ -15,6 +15,7 @@
 #include "shell/hub/clock.h"
 #include "tef/tef_api.h"
 #include <QKeyEvent>
+#include <QFrame>
 #include <QPushButton>
 #include <QTimer>
 
@@ -127,7 +128,8 @@ private:
 void installTefControls(TBalcao& counter)
 {
     tef::installCounterTefControls(counter.hub(),
-                                   {&counter, counter.PnAdmTEF, counter.PnAdmTefSotech, counter.AdminCancHiperTEF});
+                                   {&counter, counter.findChild<QFrame*>(u"PnAdmTEF"_s), counter.findChild<QFrame*>(u"PnAdmTefSotech"_s),
+                                    counter.findChild<QPushButton*>(u"AdminCancHiperTEF"_s)});
     if (counter.property("cardAdminKeys").toBool())
         return;
     counter.setProperty("cardAdminKeys", true);

@@ -62,7 +62,7 @@ void ImFormaClick(TBalcao& counter)
 
 void addFormTableAndCalculator(TBalcao& counter, QHBoxLayout* row)
 {
-    QPushButton* calculator = counter.Maquina;
+    QPushButton* calculator = counter.findChild<QPushButton*>(u"Maquina"_s);
     calculator->setParent(counter.PnForma);
     calculator->setText(u"F6 Cálculo"_s);
     calculator->setFocusPolicy(Qt::NoFocus);

@@ -1,12 +1,11 @@
 #include "pos/receipts/notafiscalbalcao.h"
-#include "pos/utilities/pnutil.h"
 #include "pos/utilities/vendas.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -96,7 +95,7 @@ struct NumberPanel {
 };
 
 // The controls of the shared number panel, made at its first use.
-NumberPanel numberPanel(TBalcao& counter)
+NumberPanel numberPanel(TillPanels& counter)
 {
     QFrame* panel = counter.PnEstornar;
     NumberPanel p{panel->findChild<QLineEdit*>(u"NumVendaEstornar"_s), panel->findChild<QRadioButton*>(u"CkVenda"_s),
@@ -115,7 +114,7 @@ NumberPanel numberPanel(TBalcao& counter)
         row->addWidget(p.CkVenda);
         row->addWidget(p.CkOrdemServico);
         static_cast<QBoxLayout*>(panel->layout())->addLayout(row);
-        TBalcao* c = &counter;
+        TillPanels* c = &counter;
         QObject::connect(p.NumVendaEstornar, &QLineEdit::returnPressed, c, ui::guarded([c] {
                              switch (static_cast<NumberUse>(c->PnEstornar->property("numberUse").toInt())) {
                              case NumberUse::NotaFiscal: NotaFiscalClick(*c); break;
@@ -128,16 +127,16 @@ NumberPanel numberPanel(TBalcao& counter)
     return p;
 }
 
-void refuse(TBalcao& counter, const QString& text, QWidget* focus)
+void refuse(TillPanels& counter, const QString& text, QWidget* focus)
 {
-    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+    ui::ShowMessageBox(counter.counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
     shell::TFormDazivid::FocusControlSafely(focus);
     ui::quietAbort();
 }
 
-void issue(TBalcao& counter, const QString& table, const QString& numero, QWidget* focus)
+void issue(TillPanels& counter, const QString& table, const QString& numero, QWidget* focus)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::TFormDazivid& hub = counter.counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     if (numero.trimmed().isEmpty())
         refuse(counter, u" Número da ("_s + table + u") não pode Ficar em branco !!!"_s, focus);
@@ -228,14 +227,15 @@ void issue(TBalcao& counter, const QString& table, const QString& numero, QWidge
                                   shell::FormatGeneral(taxes.valorIpi), shell::FormatGeneral(taxes.valorIcms),
                                   shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseIcms)),
                                   hub.setting(u"Natureza"_s), numero},
-                                 &counter};
+                                 &counter.tillWindow()};
     shell::Screens::open(request);
 }
 
 } // namespace
 
-QLineEdit* showNumberPanel(TBalcao& counter, NumberUse use, const QString& caption, const QString& number)
+QLineEdit* showNumberPanel(CounterContext& context, NumberUse use, const QString& caption, const QString& number)
 {
+    TillPanels& counter = tillPanels(context);
     NumberPanel p = numberPanel(counter);
     p.NumVendaEstornar->setInputMask({});
     const bool invoice = use == NumberUse::NotaFiscal;
@@ -248,28 +248,31 @@ QLineEdit* showNumberPanel(TBalcao& counter, NumberUse use, const QString& capti
         p.LbEstornar->setText(caption);
     p.NumVendaEstornar->setText(number);
     counter.PnEstornar->adjustSize();
-    shell::ShowCenteredPanel(counter.PnEstornar, p.NumVendaEstornar, counter.width(), counter.height(), true);
+    shell::ShowCenteredPanel(counter.PnEstornar, p.NumVendaEstornar, counter.tillWidth(), counter.tillHeight(), true);
     counter.PnEstornar->raise();
     return p.NumVendaEstornar;
 }
 
-void BtCaixaNotaFiscalClick(TBalcao& counter)
+void BtCaixaNotaFiscalClick(CounterContext& context)
 {
-    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, counter.hub().setting(u"LastBuy"_s));
+    TillPanels& counter = tillPanels(context);
+    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, counter.counter.hub().setting(u"LastBuy"_s));
 }
 
-void NotaFiscalClick(TBalcao& counter)
+void NotaFiscalClick(CounterContext& context)
 {
+    TillPanels& counter = tillPanels(context);
     NumberPanel p = numberPanel(counter);
     const bool sale = p.CkVenda->isChecked();
     const QString numero = completeDocumentNumber(p.NumVendaEstornar->text().trimmed(), sale ? u"VN-"_s : u"OS-"_s,
-                                                  counter.NumCaixa->text(), QDate::currentDate().year());
+                                                  counter.counter.tillNumber(), QDate::currentDate().year());
     p.NumVendaEstornar->setText(numero);
     issue(counter, sale ? u"venda"_s : u"os"_s, numero, p.NumVendaEstornar);
 }
 
-void notaFiscalOfSale(TBalcao& counter, const QString& numero)
+void notaFiscalOfSale(CounterContext& context, const QString& numero)
 {
+    TillPanels& counter = tillPanels(context);
     NumberPanel p = numberPanel(counter);
     p.CkVenda->setChecked(true);
     showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, numero);

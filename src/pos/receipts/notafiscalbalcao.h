@@ -12,9 +12,12 @@ namespace shell {
 class TFormDazivid;
 }
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
 
 // The document number as typed, completed when it holds no "/": the kind,
 // the counter in eight digits and "/" + the till number (or, without one,
@@ -43,14 +46,14 @@ InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxL
 enum class NumberUse { NotaFiscal, Estornar, Reimprimir };
 // Shows the number panel for `use` with its caption and the number; the
 // kind of document is chosen only for the invoice. Returns the number field.
-QLineEdit* showNumberPanel(TBalcao& counter, NumberUse use, const QString& caption, const QString& number);
+QLineEdit* showNumberPanel(CounterContext& counter, NumberUse use, const QString& caption, const QString& number);
 
 // The "&Nota Fiscal" button of the utilities: the number panel asks for the
 // document ("Emitir Nota Fiscal").
-void BtCaixaNotaFiscalClick(TBalcao& counter);
+void BtCaixaNotaFiscalClick(CounterContext& counter);
 // Issues the invoice of the number in the panel (sale or service order).
-void NotaFiscalClick(TBalcao& counter);
+void NotaFiscalClick(CounterContext& counter);
 // The invoice issue of a sale just printed by the dispatcher.
-void notaFiscalOfSale(TBalcao& counter, const QString& numero);
+void notaFiscalOfSale(CounterContext& counter, const QString& numero);
 
 } // namespace pos::internal

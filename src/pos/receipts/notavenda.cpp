@@ -2,7 +2,7 @@
 #include "pos/receipts/notavenda.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/receipts/nsimplesa5.h"
 #include "pos/receipts/letters.h"
 #include "pos/receipts/notafiscalbalcao.h"
@@ -74,10 +74,10 @@ std::vector<ReceiptAction> receiptActions(const QString& paperType, const QStrin
     return actions;
 }
 
-QString receiptTitle(const TBalcao& counter)
+QString receiptTitle(const CounterContext& counter)
 {
     const CounterSettings& c = counter.settings();
-    const QString mode = counter.TipoAtendimento->text();
+    const QString mode = counter.modeTitle();
     if (mode == u"Balcão"_s)
         return c.titulobalcao;
     if (mode == u"Expedição"_s)
@@ -107,13 +107,13 @@ void runReceiptRoutine(RawReceiptPrinter& printer, ReceiptDocument& document, co
 namespace {
 
 // The reversal panel's caption (LbEstornar): the title of PnEstornar.
-QLabel* estornarLabel(TBalcao& counter)
+QLabel* estornarLabel(CounterContext& counter)
 {
-    return counter.PnEstornar ? counter.PnEstornar->findChild<QLabel*>(u"PnEstornarTitulo"_s) : nullptr;
+    return counter.counterWindow().findChild<QLabel*>(u"PnEstornarTitulo"_s);
 }
 
 // The A5 note of the document, previewed.
-void previewA5(TBalcao& counter, const ReceiptDocument& d)
+void previewA5(CounterContext& counter, const ReceiptDocument& d)
 {
     TNSimplesA5 note;
     fillNoteA5(note, counter, d);
@@ -127,21 +127,21 @@ void previewA5(TBalcao& counter, const ReceiptDocument& d)
         memo = ledgerMemoLines(counter, d);
     }
     note.setMemo(memo.join(u"\n"_s));
-    note.VendaNotaPreview(&counter);
+    note.VendaNotaPreview(&counter.counterWindow());
 }
 
 } // namespace
 
-void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title, const QString& headerTable,
+void NotaVenda(CounterContext& counter, const QString& paperType, const QString& title, const QString& headerTable,
                const QString& detailTable)
 {
     shell::TFormDazivid& hub = counter.hub();
-    counter.setCursor(Qt::WaitCursor);
+    counter.counterWindow().setCursor(Qt::WaitCursor);
     // The cursor comes back however the printing ends (a refused invoice
     // ends it quietly).
     struct CursorBack {
-        TBalcao& counter;
-        ~CursorBack() { counter.unsetCursor(); }
+        CounterContext& counter;
+        ~CursorBack() { counter.counterWindow().unsetCursor(); }
     } cursorBack{counter};
     ReceiptDocument d = loadReceiptDocument(counter, headerTable, detailTable, title);
     if (QLabel* caption = estornarLabel(counter))
@@ -150,7 +150,7 @@ void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title,
     switch (pageFormOf(paperType)) {
     case PageForm::A5: previewA5(counter, d); break;
     case PageForm::A4:
-        printing::PreVisualizaNovo(&counter, caixaSimplesA4(counter, d, paperType).PrCaixaSimplesA4(), u"V"_s);
+        printing::PreVisualizaNovo(&counter.counterWindow(), caixaSimplesA4(counter, d, paperType).PrCaixaSimplesA4(), u"V"_s);
         break;
     case PageForm::None: break;
     }
@@ -182,8 +182,7 @@ void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title,
     if (QLabel* caption = estornarLabel(counter))
         caption->setText(d.estornarCaption);
 
-    shell::TFormDazivid::FocusControlSafely(hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s ? static_cast<QWidget*>(counter.EdBico)
-                                                                        : static_cast<QWidget*>(counter.DEntrada));
+    counter.focusWorkField();
 }
 
 } // namespace pos::internal

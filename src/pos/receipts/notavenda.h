@@ -5,9 +5,12 @@
 #include <QString>
 #include <vector>
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
 struct ReceiptDocument;
 class RawReceiptPrinter;
 
@@ -45,17 +48,17 @@ std::vector<ReceiptAction> receiptActions(const QString& paperType, const QStrin
 
 // Prints the document `LastBuy` of the header and detail tables in the
 // paper type: the page form once, each raw routine `Caixaviasvenda` times.
-void NotaVenda(TBalcao& counter, const QString& paperType, const QString& title, const QString& headerTable,
+void NotaVenda(CounterContext& counter, const QString& paperType, const QString& title, const QString& headerTable,
                const QString& detailTable);
 
 // The receipt title of the counter's mode.
-QString receiptTitle(const TBalcao& counter);
+QString receiptTitle(const CounterContext& counter);
 
 // Runs one raw routine on the document.
 void runReceiptRoutine(RawReceiptPrinter& printer, ReceiptDocument& document, const ReceiptAction& action);
 
 // The paper-type panel of the utilities: shows it with the two paper types
 // in memory selected; "Gravar" changes them in memory only.
-void BtCaixaPapeImpressaoClick(TBalcao& counter);
+void BtCaixaPapeImpressaoClick(CounterContext& counter);
 
 } // namespace pos::internal

@@ -2,7 +2,7 @@
 #include "pos/receipts/nsimplesa5.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/receipts/receiptdocument.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-printing::TCaixaSimplesA4 caixaSimplesA4(TBalcao& counter, const ReceiptDocument& d, const QString& paperType)
+printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptDocument& d, const QString& paperType)
 {
     shell::TFormDazivid& hub = counter.hub();
     const int decimals = shell::MoneyDecimals();
@@ -60,7 +60,7 @@ printing::TCaixaSimplesA4 caixaSimplesA4(TBalcao& counter, const ReceiptDocument
     return a4;
 }
 
-void fillNoteA5(TNSimplesA5& note, TBalcao& counter, const ReceiptDocument& d)
+void fillNoteA5(TNSimplesA5& note, CounterContext& counter, const ReceiptDocument& d)
 {
     shell::TFormDazivid& hub = counter.hub();
     note.QrNumero = d.numero;

@@ -3,19 +3,22 @@
 #include "printing/printing_api.h"
 #include <QString>
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
 class TNSimplesA5;
 struct ReceiptDocument;
 
 // The A4 note of the document in the paper type ("A4", "CARTA",
 // "ESPECIAL COM DOLAR", "PERSONALIZADO": the last also weighs the goods).
-printing::TCaixaSimplesA4 caixaSimplesA4(TBalcao& counter, const ReceiptDocument& d, const QString& paperType);
+printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptDocument& d, const QString& paperType);
 
 // The A5 note's fields of the document: number, date, customer and its
 // CPF (else CNPJ), the company's texts, the items and the totals. The
 // invoice number and the memo are the caller's.
-void fillNoteA5(TNSimplesA5& note, TBalcao& counter, const ReceiptDocument& d);
+void fillNoteA5(TNSimplesA5& note, CounterContext& counter, const ReceiptDocument& d);
 
 } // namespace pos::internal

@@ -2,7 +2,7 @@
 // memory, changed for as long as the counter stays open.
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/receipts/notavenda.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
@@ -23,26 +23,24 @@ namespace pos::internal {
 
 namespace {
 
-void leave(TBalcao& counter)
+void leave(TillPanels& counter)
 {
     counter.PnImpressao->hide();
     if (counter.PnMemoSangria->isVisible())
         counter.PnMemoSangria->hide();
-    shell::TFormDazivid::FocusControlSafely(counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s
-                                                ? static_cast<QWidget*>(counter.EdBico)
-                                                : static_cast<QWidget*>(counter.DEntrada));
+    counter.counter.focusWorkField();
 }
 
 // Keys in either combo: the idle film starts over; Enter is taken, Esc
 // leaves.
 class PaperKeys : public QObject {
 public:
-    explicit PaperKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit PaperKeys(TillPanels& counter) : QObject(&counter), counter_(counter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        if (QTimer* film = counter_.hub().clock().TempoFilme) {
+        if (QTimer* film = counter_.counter.hub().clock().TempoFilme) {
             film->stop();
             film->start();
         }
@@ -57,12 +55,12 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    TillPanels& counter_;
 };
 
-QComboBox* paperCombo(TBalcao& counter, const QString& name) { return counter.PnImpressao->findChild<QComboBox*>(name); }
+QComboBox* paperCombo(TillPanels& counter, const QString& name) { return counter.PnImpressao->findChild<QComboBox*>(name); }
 
-void build(TBalcao& counter)
+void build(TillPanels& counter)
 {
     QFrame* panel = counter.PnImpressao;
     panel->findChild<QLabel*>(u"PnImpressaoTitulo"_s)->setText(u"Tipos de Papel"_s);
@@ -91,11 +89,10 @@ void build(TBalcao& counter)
     buttons->addWidget(save);
     buttons->addWidget(esc);
     box->addLayout(buttons);
-    TBalcao* c = &counter;
+    TillPanels* c = &counter;
     QObject::connect(save, &QPushButton::clicked, c, ui::guarded([c] {
-                         CounterSettings& config = c->settings();
-                         config.caixapapel = paperCombo(*c, u"CbPapelCaixa"_s)->currentText();
-                         config.balcaopapel = paperCombo(*c, u"CbPapelBalcao"_s)->currentText();
+                         c->counter.setPaperTypes(paperCombo(*c, u"CbPapelCaixa"_s)->currentText(),
+                                                  paperCombo(*c, u"CbPapelBalcao"_s)->currentText());
                          leave(*c);
                      }));
     QObject::connect(esc, &QPushButton::clicked, c, ui::guarded([c] { leave(*c); }));
@@ -103,18 +100,19 @@ void build(TBalcao& counter)
 
 } // namespace
 
-void BtCaixaPapeImpressaoClick(TBalcao& counter)
+void BtCaixaPapeImpressaoClick(CounterContext& context)
 {
+    TillPanels& counter = tillPanels(context);
     if (!paperCombo(counter, u"CbPapelCaixa"_s))
         build(counter);
     counter.PnUtil->hide();
-    const CounterSettings& config = counter.settings();
+    const CounterSettings& config = counter.counter.settings();
     QComboBox* cashier = paperCombo(counter, u"CbPapelCaixa"_s);
     QComboBox* desk = paperCombo(counter, u"CbPapelBalcao"_s);
     cashier->setCurrentIndex(cashier->findText(config.caixapapel.trimmed()));
     desk->setCurrentIndex(desk->findText(config.balcaopapel.trimmed()));
     counter.PnImpressao->adjustSize();
-    shell::ShowCenteredPanel(counter.PnImpressao, cashier, counter.width(), counter.height(), true);
+    shell::ShowCenteredPanel(counter.PnImpressao, cashier, counter.tillWidth(), counter.tillHeight(), true);
     counter.PnImpressao->raise();
 }
 

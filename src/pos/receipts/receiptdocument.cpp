@@ -1,7 +1,7 @@
 #include "pos/receipts/receiptdocument.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -71,16 +71,30 @@ std::vector<ReceiptLedgerRow> readLedger(db::Query& q)
 
 // The detail order: one of the columns the workstation may name, else the
 // order of entry.
-QString itemOrder(const TBalcao& counter)
+QString itemOrder(const CounterContext& counter)
 {
     const QString order = counter.settings().OrdemImpressao.toLower();
     static const QStringList known{u"recno"_s, u"codigo"_s, u"descricao"_s, u"codigofornecedor"_s};
     return known.contains(order) ? order : u"recno"_s;
 }
 
+// What the payment panels hold, read by the fields' names (empty while no
+// panel has the field).
+QString comboText(CounterContext& counter, const char* name)
+{
+    auto* combo = counter.counterWindow().findChild<QComboBox*>(QLatin1String(name));
+    return combo ? combo->currentText() : QString();
+}
+
+QString editText(CounterContext& counter, const char* name)
+{
+    auto* edit = counter.counterWindow().findChild<QLineEdit*>(QLatin1String(name));
+    return edit ? edit->text() : QString();
+}
+
 } // namespace
 
-ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable, const QString& detailTable,
+ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& headerTable, const QString& detailTable,
                                     const QString& title, const QString& wantedNumber)
 {
     shell::TFormDazivid& hub = counter.hub();
@@ -128,8 +142,8 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
 
     // The counter shows the document's customer, and its payment block
     // takes the name.
-    counter.NomeCliente->setText(d.customerField(u"Fantasia"_s));
-    hub.ExecLocalSqlQuietly(u"update cfbalcao set cliente="_s + db::quote(counter.NomeCliente->text().trimmed()));
+    counter.setCustomerName(d.customerField(u"Fantasia"_s));
+    hub.ExecLocalSqlQuietly(u"update cfbalcao set cliente="_s + db::quote(counter.customerName().trimmed()));
     db::Query block;
     if (hub.OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao limit 1"_s, false) && !block.isEmpty()) {
         for (int slot = 0; slot < 4; ++slot)
@@ -141,22 +155,22 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
     if (hub.OpenQueryRetrying(inProgress, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
         for (inProgress.first(); !inProgress.eof(); inProgress.next())
             d.saleInProgress.push_back(readItem(inProgress));
-    d.totalDisplay = counter.TotalDisplay->text();
+    d.totalDisplay = counter.displayedTotal();
     d.numeroDocumentoImpresso = hub.setting(u"NumeroDocumentoImpresso"_s);
     d.assinaturaCliente = counter.options().imprimeassinaturaclientecaixa;
-    d.formas = {counter.Forma2->currentText(), counter.Forma3->currentText(), counter.Forma4->currentText()};
+    d.formas = {comboText(counter, "Forma2"), comboText(counter, "Forma3"), comboText(counter, "Forma4")};
 
-    d.modeTitle = counter.TipoAtendimento->text();
+    d.modeTitle = counter.modeTitle();
     d.title = title;
-    d.nomeVendedor = counter.NomeVendedor->text();
-    d.nomeCliente = counter.NomeCliente->text();
-    d.hora = counter.HoraNow->text();
-    d.obsBalcao = counter.EdObsBalcao->text();
-    d.obsCupom = counter.ObservacaoCupom->text();
+    d.nomeVendedor = counter.sellerName();
+    d.nomeCliente = counter.customerName();
+    d.hora = counter.clockText();
+    d.obsBalcao = editText(counter, "EdObsBalcao");
+    d.obsCupom = editText(counter, "ObservacaoCupom");
     // The payment plan of the counter's preview, line by line.
-    if (auto* plan = counter.findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
+    if (auto* plan = counter.counterWindow().findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
         d.previa = plan->toPlainText().split(u'\n').join(u"\r\n"_s);
-    d.totalItens = counter.TotalItens->text();
+    d.totalItens = counter.itemCountText();
     d.nomeEmpresa = hub.setting(u"NomeEmpresa"_s);
     d.endereco1 = hub.setting(u"EnderecoEmpresa1"_s);
     d.endereco2 = hub.setting(u"EnderecoEmpresa2"_s);
@@ -170,7 +184,7 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
     return d;
 }
 
-std::vector<ReceiptLedgerRow> ledgerByCustomer(TBalcao& counter, const QString& numero, const QString& cliente)
+std::vector<ReceiptLedgerRow> ledgerByCustomer(CounterContext& counter, const QString& numero, const QString& cliente)
 {
     shell::TFormDazivid& hub = counter.hub();
     db::Query q;
@@ -187,7 +201,7 @@ std::vector<ReceiptLedgerRow> ledgerByCustomer(TBalcao& counter, const QString& 
 
 namespace pos::internal {
 
-void fillLocations(TBalcao& counter, ReceiptDocument& d)
+void fillLocations(CounterContext& counter, ReceiptDocument& d)
 {
     shell::TFormDazivid& hub = counter.hub();
     for (ReceiptItem& it : d.items) {
@@ -205,7 +219,7 @@ void fillLocations(TBalcao& counter, ReceiptDocument& d)
 
 namespace pos::internal {
 
-double addAdministrationFee(TBalcao& counter, const QString& form, double value)
+double addAdministrationFee(CounterContext& counter, const QString& form, double value)
 {
     shell::TFormDazivid& hub = counter.hub();
     db::Query q;
@@ -218,7 +232,7 @@ double addAdministrationFee(TBalcao& counter, const QString& form, double value)
     return fee > 0 && fee < 100 ? value * 100 / (100 - fee) : value;
 }
 
-QStringList ledgerMemoLines(TBalcao& counter, const ReceiptDocument& d)
+QStringList ledgerMemoLines(CounterContext& counter, const ReceiptDocument& d)
 {
     const int decimals = shell::MoneyDecimals();
     QStringList lines;

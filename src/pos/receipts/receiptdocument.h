@@ -9,9 +9,12 @@
 #include <array>
 #include <vector>
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
 
 struct ReceiptItem {
     QString numero, codigo, codigoFornecedor, descricao, unidade, empresa;
@@ -75,12 +78,12 @@ struct ReceiptDocument {
 // company from the header and detail tables (lower-cased; lines in the
 // workstation's item order), its customer and ledger rows, and the
 // counter's texts. A document not found reads empty.
-ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable, const QString& detailTable,
+ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& headerTable, const QString& detailTable,
                                     const QString& title, const QString& number = QString());
 
 // The ledger rows of a sale as the 7- and 10-cm receipts read them: by
 // document and customer.
-std::vector<ReceiptLedgerRow> ledgerByCustomer(TBalcao& counter, const QString& numero, const QString& cliente);
+std::vector<ReceiptLedgerRow> ledgerByCustomer(CounterContext& counter, const QString& numero, const QString& cliente);
 
 } // namespace pos::internal
 
@@ -88,13 +91,13 @@ namespace pos::internal {
 
 // The amount raised by the administration fee of the payment form
 // (`formapag.Administracao`, a percentage of the gross).
-double addAdministrationFee(TBalcao& counter, const QString& form, double value);
+double addAdministrationFee(CounterContext& counter, const QString& form, double value);
 
 // The ledger rows of the page forms, one line each: document, due date,
 // the amount raised by the fee, form, and what was paid.
-QStringList ledgerMemoLines(TBalcao& counter, const ReceiptDocument& d);
+QStringList ledgerMemoLines(CounterContext& counter, const ReceiptDocument& d);
 
 // The shelf location of each line's product, found by company and code.
-void fillLocations(TBalcao& counter, ReceiptDocument& d);
+void fillLocations(CounterContext& counter, ReceiptDocument& d);
 
 } // namespace pos::internal

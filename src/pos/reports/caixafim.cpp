@@ -7,7 +7,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/reports/tillreports.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -98,8 +98,8 @@ private:
     int last_ = -1;
 };
 
-QString text(const db::Query& q, const QString& name) { return q.textOf(name); }
-double number(const db::Query& q, const QString& name)
+QString movementText(const db::Query& q, const QString& name) { return q.textOf(name); }
+double movementNumber(const db::Query& q, const QString& name)
 {
     const int i = q.fieldIndex(name);
     return i < 0 ? 0.0 : q.field(i).asFloat();
@@ -110,12 +110,13 @@ QString tillOf(const QString& numero) { return numero.mid(12, 2); }
 
 } // namespace
 
-TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
+TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     TillFigures f;
     WorkTable table;
-    const bool cashier = counterModule().ModoAtendimento == u"CAIXA"_s;
+    const bool cashier = c.counter.serviceMode() == u"CAIXA"_s;
     const QString start = shell::FormatSqlDate(o.start);
     const QString end = shell::FormatSqlDate(o.end);
     auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
@@ -130,8 +131,8 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
                               + u" order by DataEmissao,Documento"_s,
                           false);
     auto counted = [&](const db::Query& q) {
-        return companyOk(text(q, u"Empresa"_s)) && documentOk(text(q, u"Documento"_s)) && operatorOk(text(q, u"Operador"_s))
-               && tillOk(text(q, u"NumeroCaixa"_s).trimmed());
+        return companyOk(movementText(q, u"Empresa"_s)) && documentOk(movementText(q, u"Documento"_s)) && operatorOk(movementText(q, u"Operador"_s))
+               && tillOk(movementText(q, u"NumeroCaixa"_s).trimmed());
     };
 
     if (o.formsShown && cash.isOpen()) {
@@ -143,9 +144,9 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
             reportStep(c, -1, ++n);
             if (!counted(cash))
                 continue;
-            const QString forma = text(cash, u"FormaPagamento"_s);
-            const QString seller = text(cash, u"Vendedor"_s);
-            const double value = number(cash, u"Valor"_s);
+            const QString forma = movementText(cash, u"FormaPagamento"_s);
+            const QString seller = movementText(cash, u"Vendedor"_s);
+            const double value = movementNumber(cash, u"Valor"_s);
             table.credit(u"C"_s, forma, value);
             if (forma != u"( # ) Troca de Mercadoria"_s)
                 f.emCaixa += value;
@@ -168,10 +169,10 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
         n = 0;
         for (cash.first(); !cash.eof(); cash.next()) {
             reportStep(c, -1, ++n);
-            const QString seller = text(cash, u"Vendedor"_s);
-            if (text(cash, u"Cliente"_s) == u"Quorex"_s || seller.isEmpty() || !counted(cash))
+            const QString seller = movementText(cash, u"Vendedor"_s);
+            if (movementText(cash, u"Cliente"_s) == u"Quorex"_s || seller.isEmpty() || !counted(cash))
                 continue;
-            const double value = number(cash, u"Valor"_s);
+            const double value = movementNumber(cash, u"Valor"_s);
             if (value > 0) {
                 f.vendedor += value;
                 table.credit(u"E"_s, seller, value);
@@ -210,10 +211,10 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
         auto header = [&](const db::Query& d) {
             Line g{u"G"_s, {}, true, 0, {}};
             for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
-                g.texts.insert(QString::fromLatin1(name), db::quote(text(d, QString::fromLatin1(name))));
-            g.texts.insert(u"Data"_s, shell::FormatSqlDate(text(d, u"Data"_s)));
-            g.texts.insert(u"DescontoTotal"_s, db::sqlNumber(number(d, u"DescontoTotal"_s)));
-            g.texts.insert(u"Total"_s, db::sqlNumber(number(d, u"Total"_s)));
+                g.texts.insert(QString::fromLatin1(name), db::quote(movementText(d, QString::fromLatin1(name))));
+            g.texts.insert(u"Data"_s, shell::FormatSqlDate(movementText(d, u"Data"_s)));
+            g.texts.insert(u"DescontoTotal"_s, db::sqlNumber(movementNumber(d, u"DescontoTotal"_s)));
+            g.texts.insert(u"Total"_s, db::sqlNumber(movementNumber(d, u"Total"_s)));
             table.append(g);
         };
         std::vector<Line> items;
@@ -221,15 +222,15 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
         if (docs.isOpen())
             for (docs.first(); !docs.eof(); docs.next()) {
                 reportStep(c, -1, ++n, docs.recordCount());
-                const QString numero = text(docs, u"Numero"_s);
-                const QString tipo = text(docs, u"Tipo"_s);
-                const QString company = text(docs, u"Empresa"_s);
+                const QString numero = movementText(docs, u"Numero"_s);
+                const QString tipo = movementText(docs, u"Tipo"_s);
+                const QString company = movementText(docs, u"Empresa"_s);
                 const bool saleOrReturn = tipo == u"1"_s || tipo == u"7"_s;
                 if (cashier && tillOk(tillOf(numero)) && companyOk(company) && saleOrReturn) {
                     header(docs);
-                    f.desc += number(docs, u"DescontoTotal"_s);
+                    f.desc += movementNumber(docs, u"DescontoTotal"_s);
                     if (tipo == u"1"_s)
-                        f.vendas += number(docs, u"Total"_s);
+                        f.vendas += movementNumber(docs, u"Total"_s);
                 }
                 if (o.dispatch && companyOk(company) && tipo == u"E"_s)
                     header(docs);
@@ -241,43 +242,43 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
                 if (!lines.isOpen())
                     continue;
                 for (lines.first(); !lines.eof(); lines.next()) {
-                    const QString lineTipo = text(lines, u"Tipo"_s);
-                    const bool taken = (cashier && !o.till.isEmpty() && tillOf(text(lines, u"Numero"_s)) == o.till)
+                    const QString lineTipo = movementText(lines, u"Tipo"_s);
+                    const bool taken = (cashier && !o.till.isEmpty() && tillOf(movementText(lines, u"Numero"_s)) == o.till)
                                        || (o.till.isEmpty() && (lineTipo == u"1"_s || lineTipo == u"7"_s))
                                        || (o.dispatch && lineTipo == u"E"_s);
                     if (!taken)
                         continue;
                     Line i{u"I"_s, {}, true, 0, {}};
                     i.texts.insert(u"Numero"_s, db::quote(numero));
-                    i.texts.insert(u"Codigo"_s, db::quote(text(lines, u"Codigo"_s)));
-                    i.texts.insert(u"Descricao"_s, db::quote(text(lines, u"Descricao"_s)));
-                    i.texts.insert(u"PrecoVenda"_s, db::sqlNumber(number(lines, u"PrecoVenda"_s)));
-                    if (cashier && companyOk(text(lines, u"Empresa"_s)) && saleOrReturn) {
-                        const double qty = number(lines, u"Qtde"_s);
+                    i.texts.insert(u"Codigo"_s, db::quote(movementText(lines, u"Codigo"_s)));
+                    i.texts.insert(u"Descricao"_s, db::quote(movementText(lines, u"Descricao"_s)));
+                    i.texts.insert(u"PrecoVenda"_s, db::sqlNumber(movementNumber(lines, u"PrecoVenda"_s)));
+                    if (cashier && companyOk(movementText(lines, u"Empresa"_s)) && saleOrReturn) {
+                        const double qty = movementNumber(lines, u"Qtde"_s);
                         (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += qty;
-                        if (isService(text(lines, u"Codigo"_s), text(lines, u"Empresa"_s)))
-                            f.servicos += number(lines, u"PrecoVenda"_s);
-                        f.desc += number(lines, u"VlDesconto"_s);
+                        if (isService(movementText(lines, u"Codigo"_s), movementText(lines, u"Empresa"_s)))
+                            f.servicos += movementNumber(lines, u"PrecoVenda"_s);
+                        f.desc += movementNumber(lines, u"VlDesconto"_s);
                         if (o.products) {
                             i.texts.insert(u"Qtde"_s, db::sqlNumber(qty));
-                            i.texts.insert(u"VlDesconto"_s, db::sqlNumber(number(lines, u"VlDesconto"_s)));
-                            i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(number(lines, u"VlAcrescimo"_s)));
-                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(number(lines, u"Total"_s)));
-                            i.texts.insert(u"CodigoFornecedor"_s, db::quote(text(lines, u"CodigoFornecedor"_s)));
+                            i.texts.insert(u"VlDesconto"_s, db::sqlNumber(movementNumber(lines, u"VlDesconto"_s)));
+                            i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(movementNumber(lines, u"VlAcrescimo"_s)));
+                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(movementNumber(lines, u"Total"_s)));
+                            i.texts.insert(u"CodigoFornecedor"_s, db::quote(movementText(lines, u"CodigoFornecedor"_s)));
                             items.push_back(i);
                         }
                     }
                     if (o.dispatch && tipo == u"E"_s) {
-                        const double delivered = number(lines, u"LucroPresumido"_s);
-                        const double kept = number(lines, u"Qtde"_s) - delivered;
+                        const double delivered = movementNumber(lines, u"LucroPresumido"_s);
+                        const double kept = movementNumber(lines, u"Qtde"_s) - delivered;
                         f.itensVenda += delivered;
                         f.itensDevolucao += kept;
                         i.texts.insert(u"Qtde"_s, db::sqlNumber(delivered));
                         i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(kept));
                         i.texts.insert(u"VlDesconto"_s, u"0"_s);
                         i.texts.insert(u"VlAcrescimo"_s, u"0"_s);
-                        i.texts.insert(u"CodigoFornecedor"_s, db::quote(text(docs, u"Placa"_s)));
-                        i.texts.insert(u"Vendedor"_s, db::quote(text(docs, u"Vendedor"_s)));
+                        i.texts.insert(u"CodigoFornecedor"_s, db::quote(movementText(docs, u"Placa"_s)));
+                        i.texts.insert(u"Vendedor"_s, db::quote(movementText(docs, u"Vendedor"_s)));
                         items.push_back(i);
                     }
                 }
@@ -292,9 +293,9 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
                                   false);
             if (orders.isOpen())
                 for (orders.first(); !orders.eof(); orders.next()) {
-                    const QString numero = text(orders, u"Numero"_s);
-                    const QString company = text(orders, u"Empresa"_s);
-                    const QString nf = text(orders, u"NF"_s).trimmed();
+                    const QString numero = movementText(orders, u"Numero"_s);
+                    const QString company = movementText(orders, u"Empresa"_s);
+                    const QString nf = movementText(orders, u"NF"_s).trimmed();
                     db::Query paid;
                     hub.OpenQueryRetrying(
                         paid, hub.ZivaraRede,
@@ -307,8 +308,8 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
                     if (!paid.isOpen() || paid.isEmpty() || !companyOk(company) || !tillOk(tillOf(numero)))
                         continue;
                     header(orders);
-                    f.desc += number(orders, u"DescontoTotal"_s);
-                    f.vendas += number(orders, u"Total"_s);
+                    f.desc += movementNumber(orders, u"DescontoTotal"_s);
+                    f.vendas += movementNumber(orders, u"Total"_s);
                     if (!o.products)
                         continue;
                     db::Query lines;
@@ -321,13 +322,13 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
                             Line i{u"I"_s, {}, true, 0, {}};
                             i.texts.insert(u"Numero"_s, db::quote(numero));
                             for (const char* name : {"Codigo", "Descricao", "CodigoFornecedor"})
-                                i.texts.insert(QString::fromLatin1(name), db::quote(text(lines, QString::fromLatin1(name))));
+                                i.texts.insert(QString::fromLatin1(name), db::quote(movementText(lines, QString::fromLatin1(name))));
                             for (const char* name : {"PrecoVenda", "Qtde", "VlDesconto", "VlAcrescimo"})
-                                i.texts.insert(QString::fromLatin1(name), db::sqlNumber(number(lines, QString::fromLatin1(name))));
-                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(number(lines, u"Total"_s)));
-                            f.desc += number(lines, u"VlDesconto"_s);
-                            if (isService(text(lines, u"Codigo"_s), company))
-                                f.servicos += number(lines, u"PrecoVenda"_s);
+                                i.texts.insert(QString::fromLatin1(name), db::sqlNumber(movementNumber(lines, QString::fromLatin1(name))));
+                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(movementNumber(lines, u"Total"_s)));
+                            f.desc += movementNumber(lines, u"VlDesconto"_s);
+                            if (isService(movementText(lines, u"Codigo"_s), company))
+                                f.servicos += movementNumber(lines, u"PrecoVenda"_s);
                             items.push_back(i);
                         }
                 }
@@ -340,9 +341,10 @@ TillFigures buildMovement(TBalcao& c, const TillReportOptions& o)
     return f;
 }
 
-std::shared_ptr<report::BandedReport> movementReport(TBalcao& c, const TillReportOptions& o, const TillFigures& f)
+std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, const TillReportOptions& o, const TillFigures& f)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     auto r = std::make_shared<report::BandedReport>();
     bool ok = false;
     const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
@@ -592,16 +594,17 @@ std::shared_ptr<report::BandedReport> movementReport(TBalcao& c, const TillRepor
     return r;
 }
 
-void SangriaTelaClick(TBalcao& c, QWidget* sender)
+void SangriaTelaClick(CounterContext& context, QWidget* sender)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     if (sender != c.Sangria)
         SangriaTelaFiscal(c);
     // A user without the right gets today's report of this till only.
-    if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !c.rights().RelatorioCaixaTela) {
+    if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !c.counter.rights().RelatorioCaixaTela) {
         if (!hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
                                        u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
-                                           + c.NumCaixa->text().trimmed() + u"]"_s,
+                                           + c.counter.tillNumber().trimmed() + u"]"_s,
                                        false, ui::clTeal, 0))
             ui::quietAbort();
         resetReportOptions(c);
@@ -617,7 +620,7 @@ void SangriaTelaClick(TBalcao& c, QWidget* sender)
     bool ok = false;
     const int first = hub.setting(u"PaginaInicial"_s).trimmed().toInt(&ok);
     const int last = hub.setting(u"PaginaFinal"_s).trimmed().toInt();
-    report::previewThenPrint(&c, build, hub.setting(u"DefaultImpressao"_s) == u"NAO"_s, ok ? first : 0, last);
+    report::previewThenPrint(&c.tillWindow(), build, hub.setting(u"DefaultImpressao"_s) == u"NAO"_s, ok ? first : 0, last);
     SangriaSaidaClick(c);
 }
 

@@ -9,9 +9,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/reports/tillreports.h"
-#include "pos/counter/teclas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -35,7 +34,7 @@ bool textBuilt(const QString& model)
     return fiscal::printerTraits(model).tillReport.writesTotals;
 }
 
-QPlainTextEdit* memo(TBalcao& c)
+QPlainTextEdit* memo(TillPanels& c)
 {
     if (auto* m = c.PnMemoSangria->findChild<QPlainTextEdit*>(u"MemoSangria"_s))
         return m;
@@ -67,9 +66,10 @@ QString amount(double value, int decimals)
 
 } // namespace
 
-void SangriaTelaFiscal(TBalcao& c)
+void SangriaTelaFiscal(CounterContext& context)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     QPlainTextEdit* text = memo(c);
     c.PnSangria->hide();
@@ -92,7 +92,7 @@ void SangriaTelaFiscal(TBalcao& c)
             totals.push_back({key, {litres, value}});
         };
         QStringList lines;
-        if (c.PnTelaPetrax->isVisible()) {
+        if (c.counter.nozzleScreenShown()) {
             db::Query sales;
             hub.OpenQueryRetrying(sales, hub.ZivaraRede,
                                   u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
@@ -111,7 +111,7 @@ void SangriaTelaFiscal(TBalcao& c)
             hub.OpenQueryRetrying(cash, hub.ZivaraRede,
                                   u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
                                       + u" and DataEmissao="_s + today + u" and NumeroCaixa="_s
-                                      + db::quote(c.NumCaixa->text().trimmed()),
+                                      + db::quote(c.counter.tillNumber().trimmed()),
                                   false);
             if (cash.isOpen())
                 for (cash.first(); !cash.eof(); cash.next())
@@ -125,7 +125,7 @@ void SangriaTelaFiscal(TBalcao& c)
         db::Query rows;
         hub.OpenQueryRetrying(rows, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
                               false);
-        if (c.PnTelaPetrax->isVisible()) {
+        if (c.counter.nozzleScreenShown()) {
             const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
             lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
                   << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
@@ -154,14 +154,15 @@ void SangriaTelaFiscal(TBalcao& c)
         text->setPlainText(lines.join(u'\n'));
     }
     c.PnMemoSangria->adjustSize();
-    shell::ShowCenteredPanel(c.PnMemoSangria, text, c.width(), c.height(), true);
+    shell::ShowCenteredPanel(c.PnMemoSangria, text, c.tillWidth(), c.tillHeight(), true);
     c.PnMemoSangria->raise();
     ui::quietAbort();
 }
 
-void SangriaImpClick(TBalcao& c)
+void SangriaImpClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     const QString text = memo(c)->toPlainText();
     if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
@@ -190,7 +191,7 @@ void SangriaImpClick(TBalcao& c)
 void registerFiscalReport()
 {
     shell::Screens::registerOpener(u"TBalcao.SangriaTelaClick"_s, [](const shell::ScreenRequest&) {
-        if (TBalcao* counter = Balcao())
+        if (CounterContext* counter = tillCounter())
             SangriaTelaFiscal(*counter);
     });
 }

@@ -6,7 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/dazivid.h"
@@ -22,13 +22,13 @@ namespace pos::internal {
 
 namespace {
 
-QString text(const db::Query& q, const QString& name) { return q.textOf(name); }
-double number(const db::Query& q, const QString& name)
+QString rowText(const db::Query& q, const QString& name) { return q.textOf(name); }
+double rowNumber(const db::Query& q, const QString& name)
 {
     const int i = q.fieldIndex(name);
     return i < 0 ? 0.0 : q.field(i).asFloat();
 }
-QString date(const db::Query& q, const QString& name)
+QString rowDate(const db::Query& q, const QString& name)
 {
     const int i = q.fieldIndex(name);
     return i < 0 ? QString() : q.field(i).asDate().toString(u"dd/MM/yyyy"_s);
@@ -50,7 +50,7 @@ public:
             it = keys_.insert(key, int(lines_.size()));
             lines_.push_back({3, key, {}, 0});
         }
-        Line& l = lines_[size_t(*it)];
+        StatementLine& l = lines_[size_t(*it)];
         l.sum += value;
         l.text = padRight(key, 40) + u"   "_s + amount(l.sum, 10);
     }
@@ -63,7 +63,7 @@ public:
             values.clear();
         };
         for (size_t i = 0; i < lines_.size(); ++i) {
-            const Line& l = lines_[i];
+            const StatementLine& l = lines_[i];
             const bool key = !l.key.isNull();
             values << u"("_s + QString::number(i + 1) + u","_s + db::quote(QString::number(l.section)) + u","_s
                           + (key ? db::quote(l.key) : u"null"_s) + u","_s + (key ? db::sqlNumber(l.sum) : u"null"_s) + u","_s
@@ -75,14 +75,14 @@ public:
     }
 
 private:
-    struct Line {
+    struct StatementLine {
         int section;
         QString key;
         QString text;
         double sum;
     };
     int decimals_;
-    std::vector<Line> lines_;
+    std::vector<StatementLine> lines_;
     QHash<QString, int> keys_;
 };
 
@@ -107,9 +107,10 @@ QString plain(const QString& line)
 
 } // namespace
 
-void SangriaTotalizador(TBalcao& c)
+void SangriaTotalizador(CounterContext& context)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     const TillReportOptions o = reportOptions(c);
     bool ok = false;
     const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
@@ -136,10 +137,10 @@ void SangriaTotalizador(TBalcao& c)
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
             reportStep(c, -1, ++n);
-            const QString forma = text(cash, u"FormaPagamento"_s);
-            const QString seller = text(cash, u"Vendedor"_s);
-            const double value = number(cash, u"Valor"_s);
-            const bool both = companyOk(text(cash, u"Empresa"_s)) && tillOk(text(cash, u"NumeroCaixa"_s));
+            const QString forma = rowText(cash, u"FormaPagamento"_s);
+            const QString seller = rowText(cash, u"Vendedor"_s);
+            const double value = rowNumber(cash, u"Valor"_s);
+            const bool both = companyOk(rowText(cash, u"Empresa"_s)) && tillOk(rowText(cash, u"NumeroCaixa"_s));
             if (!both)
                 continue;
             if (forma == u" CAIXA INICIAL"_s) {
@@ -162,10 +163,10 @@ void SangriaTotalizador(TBalcao& c)
     reportStep(c, 2, 0);
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
-            const QString forma = text(cash, u"FormaPagamento"_s);
-            if (!forma.startsWith(u"( - )"_s) || !companyOk(text(cash, u"Empresa"_s)) || !tillOk(text(cash, u"NumeroCaixa"_s)))
+            const QString forma = rowText(cash, u"FormaPagamento"_s);
+            if (!forma.startsWith(u"( - )"_s) || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
                 continue;
-            const double value = number(cash, u"Valor"_s);
+            const double value = rowNumber(cash, u"Valor"_s);
             expenses += value;
             s.line(2, padRight(forma.mid(6).left(40), 40) + u"   "_s + s.amount(-value, 10));
         }
@@ -177,18 +178,18 @@ void SangriaTotalizador(TBalcao& c)
                               + u" order by data"_s,
                           false);
     auto saleOk = [&](const db::Query& v) {
-        return (o.till.isEmpty() || text(v, u"Numero"_s).mid(12, 2) == o.till) && companyOk(text(v, u"Empresa"_s));
+        return (o.till.isEmpty() || rowText(v, u"Numero"_s).mid(12, 2) == o.till) && companyOk(rowText(v, u"Empresa"_s));
     };
     const QString saleHeader = u"  Numero   -     Cliente      -Vendedor-  Data  -"_s + currency + u" Bruto-  Desconto  - "_s
                                + currency + u" Liq."_s;
     auto percent = [](double discount, double total) { return total > 0 ? discount * 100 / total : 0.0; };
     auto saleLine = [&](const db::Query& v, const QString& firstColumn) {
-        const double total = number(v, u"Total"_s);
-        const double discount = number(v, u"DescontoTotal"_s);
+        const double total = rowNumber(v, u"Total"_s);
+        const double discount = rowNumber(v, u"DescontoTotal"_s);
         const double grossSale = total + discount;
-        const QString client = text(v, u"Cliente"_s);
+        const QString client = rowText(v, u"Cliente"_s);
         return firstColumn + u"-"_s + client.left(18) + QString(std::max<qsizetype>(0, 18 - client.left(20).size()), u' ')
-               + u"-"_s + padRight(text(v, u"Vendedor"_s).left(8), 8) + u"-"_s + date(v, u"Data"_s) + u"-"_s
+               + u"-"_s + padRight(rowText(v, u"Vendedor"_s).left(8), 8) + u"-"_s + rowDate(v, u"Data"_s) + u"-"_s
                + s.amount(grossSale, 8) + u"-"_s
                + report::BandedReport::formatNumber(percent(discount, grossSale), 2).rightJustified(5) + u"%"_s
                + s.amount(discount, 6) + u"-"_s + s.amount(total, 8);
@@ -205,13 +206,13 @@ void SangriaTotalizador(TBalcao& c)
     n = 0;
     if (sales.isOpen())
         for (sales.first(); !sales.eof(); sales.next()) {
-            if (!saleOk(sales) || text(sales, u"Tipo"_s) != u"C"_s)
+            if (!saleOk(sales) || rowText(sales, u"Tipo"_s) != u"C"_s)
                 continue;
-            s.line(7, saleLine(sales, text(sales, u"Placa"_s)));
-            s.line(7, text(sales, u"Observacao"_s).left(80));
-            d += number(sales, u"DescontoTotal"_s);
-            g += number(sales, u"Total"_s) + number(sales, u"DescontoTotal"_s);
-            t += number(sales, u"Total"_s);
+            s.line(7, saleLine(sales, rowText(sales, u"Placa"_s)));
+            s.line(7, rowText(sales, u"Observacao"_s).left(80));
+            d += rowNumber(sales, u"DescontoTotal"_s);
+            g += rowNumber(sales, u"Total"_s) + rowNumber(sales, u"DescontoTotal"_s);
+            t += rowNumber(sales, u"Total"_s);
             ++n;
         }
     s.line(7, countLine(u"Vendas Canceladas = "_s, n, 18, g, d, t));
@@ -222,10 +223,10 @@ void SangriaTotalizador(TBalcao& c)
     n = 0;
     if (sales.isOpen())
         for (sales.first(); !sales.eof(); sales.next()) {
-            if (!saleOk(sales) || text(sales, u"Tipo"_s) != u"1"_s)
+            if (!saleOk(sales) || rowText(sales, u"Tipo"_s) != u"1"_s)
                 continue;
-            const double total = number(sales, u"Total"_s);
-            const double discount = number(sales, u"DescontoTotal"_s);
+            const double total = rowNumber(sales, u"Total"_s);
+            const double discount = rowNumber(sales, u"DescontoTotal"_s);
             gross += total + discount;
             if (discount <= 0)
                 continue;
@@ -233,7 +234,7 @@ void SangriaTotalizador(TBalcao& c)
             d += discount;
             g += total + discount;
             t += total;
-            s.line(6, saleLine(sales, text(sales, u"Numero"_s)));
+            s.line(6, saleLine(sales, rowText(sales, u"Numero"_s)));
             ++n;
         }
     s.line(6, countLine(u"Numero de Vendas = "_s, n, 19, g, d, t));
@@ -248,17 +249,17 @@ void SangriaTotalizador(TBalcao& c)
     n = 0;
     if (pending.isOpen())
         for (pending.first(); !pending.eof(); pending.next()) {
-            const QString document = text(pending, u"Documento"_s);
-            const bool till = o.till.isEmpty() || document.mid(9, 2) == o.till || text(pending, u"Anexado"_s) == o.till;
-            if (!companyOk(text(pending, u"Empresa"_s)) || !till || text(pending, u"Tipo"_s) != u"2"_s
-                || text(pending, u"FormaPagamento"_s).contains(u"CARTÃO"_s))
+            const QString document = rowText(pending, u"Documento"_s);
+            const bool till = o.till.isEmpty() || document.mid(9, 2) == o.till || rowText(pending, u"Anexado"_s) == o.till;
+            if (!companyOk(rowText(pending, u"Empresa"_s)) || !till || rowText(pending, u"Tipo"_s) != u"2"_s
+                || rowText(pending, u"FormaPagamento"_s).contains(u"CARTÃO"_s))
                 continue;
             ++n;
-            total += number(pending, u"ValorPrevisto"_s);
-            s.line(5, document + u"-"_s + padRight(text(pending, u"Cliente"_s).left(23), 23) + u"-"_s
-                          + padRight(text(pending, u"FormaPagamento"_s).left(11), 11) + u"-"_s
-                          + date(pending, u"DataDocumento"_s) + u"-"_s + date(pending, u"DataVencimento"_s) + u"-"_s
-                          + s.amount(number(pending, u"ValorPrevisto"_s), 10));
+            total += rowNumber(pending, u"ValorPrevisto"_s);
+            s.line(5, document + u"-"_s + padRight(rowText(pending, u"Cliente"_s).left(23), 23) + u"-"_s
+                          + padRight(rowText(pending, u"FormaPagamento"_s).left(11), 11) + u"-"_s
+                          + rowDate(pending, u"DataDocumento"_s) + u"-"_s + rowDate(pending, u"DataVencimento"_s) + u"-"_s
+                          + s.amount(rowNumber(pending, u"ValorPrevisto"_s), 10));
         }
     s.line(5, u"Numero Pendencias = "_s + count6(n) + QString(43, u' ') + s.amount(total, 10));
     // Section 4: the entries of the till.
@@ -267,14 +268,14 @@ void SangriaTotalizador(TBalcao& c)
     n = 0;
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
-            const QString forma = text(cash, u"FormaPagamento"_s);
-            if (!forma.startsWith(u"( +"_s) || !companyOk(text(cash, u"Empresa"_s)) || !tillOk(text(cash, u"NumeroCaixa"_s)))
+            const QString forma = rowText(cash, u"FormaPagamento"_s);
+            if (!forma.startsWith(u"( +"_s) || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
                 continue;
             ++n;
-            total += number(cash, u"Valor"_s);
-            s.line(4, text(cash, u"NumeroDocumento"_s) + u" -"_s + forma
+            total += rowNumber(cash, u"Valor"_s);
+            s.line(4, rowText(cash, u"NumeroDocumento"_s) + u" -"_s + forma
                           + QString(std::max<qsizetype>(0, 40 - forma.left(36).size()), u' ') + u"- "_s
-                          + date(cash, u"DataEmissao"_s) + u" -"_s + s.amount(number(cash, u"Valor"_s), 11));
+                          + rowDate(cash, u"DataEmissao"_s) + u" -"_s + s.amount(rowNumber(cash, u"Valor"_s), 11));
         }
     s.line(4, u"Qtde  Recebimento = "_s + count6(n) + QString(43, u' ') + s.amount(total, 10));
     // Section 1: the summary.
@@ -302,7 +303,7 @@ void SangriaTotalizador(TBalcao& c)
             raw.WriteLn(u"Caixa = "_s + o.till + u"   Emissao = "_s + hub.setting(u"DataHoraDisplay"_s));
             if (rows.isOpen())
                 for (rows.first(); !rows.eof(); rows.next())
-                    raw.WriteLn(plain(text(rows, u"Totalizador"_s)));
+                    raw.WriteLn(plain(rowText(rows, u"Totalizador"_s)));
             for (int i = 0; i < 4; ++i)
                 raw.WriteLn({});
             raw.EndDoc();
@@ -323,7 +324,7 @@ void SangriaTotalizador(TBalcao& c)
             r->load(rows);
             return r;
         };
-        report::previewThenPrint(&c, build, false);
+        report::previewThenPrint(&c.tillWindow(), build, false);
     }
     SangriaSaidaClick(c);
 }
@@ -331,7 +332,7 @@ void SangriaTotalizador(TBalcao& c)
 void registerStatement()
 {
     shell::Screens::registerOpener(u"TBalcao.SangriaTotalizador"_s, [](const shell::ScreenRequest&) {
-        if (TBalcao* counter = Balcao())
+        if (CounterContext* counter = tillCounter())
             ui::runGuarded([counter] { SangriaTotalizador(*counter); });
     });
 }

@@ -1,27 +1,19 @@
-// The till report options panel: one of three reports, the period and the
-// filters, Enter to run, Esc to leave.
-#include "platform/ui/form.h"
+// The till report options panel shown and run: one of three reports, the
+// period and the filters, Enter to run, Esc to leave.
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/reports/tillreports.h"
-#include "pos/counter/teclas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
-#include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,341 +21,59 @@ namespace pos::internal {
 
 namespace {
 
-template <typename T>
-T* control(TBalcao& counter, const QString& name)
-{
-    return counter.PnSangria->findChild<T*>(name);
-}
-
-QRadioButton* choice(TBalcao& c, const QString& name) { return control<QRadioButton>(c, name); }
-QCheckBox* check(TBalcao& c, const QString& name) { return control<QCheckBox>(c, name); }
-QLineEdit* field(TBalcao& c, const QString& name) { return control<QLineEdit>(c, name); }
-
-void setVisible(TBalcao& c, std::initializer_list<QWidget*> widgets, bool on)
-{
-    for (QWidget* w : widgets)
-        if (w)
-            w->setVisible(on);
-}
-
-QWidget* operatorLabel(TBalcao& c) { return control<QLabel>(c, u"LbOperador"_s); }
-
-// The fields of the panel in their tab order.
-QList<QWidget*> tabOrder(TBalcao& c)
-{
-    return {choice(c, u"CkCaixaTela"_s),      choice(c, u"CkTotalIndependente"_s), field(c, u"DataInicioSangria"_s),
-            field(c, u"DataFimSangria"_s),    field(c, u"EdCaixa"_s),              check(c, u"CkDiretoImpressora"_s),
-            c.CbOperador,                     check(c, u"CkOperador"_s),           c.CkVendas,
-            check(c, u"CkOs"_s),              check(c, u"CkProdutos"_s),           c.CbEmpresa,
-            choice(c, u"CkDetalheRecebimento"_s)};
-}
-
-// Enter on the panel's fields: the report, a shortcut or the next field.
-void press(TBalcao& c, QWidget* w)
-{
-    if (w == c.CbEmpresa) {
-        SangriaSigaClick(c);
-        return;
-    }
-    if (c.CbEmpresa->isHidden()) {
-        QWidget* products = check(c, u"CkProdutos"_s);
-        QWidget* all = check(c, u"CkOperador"_s);
-        if (w == products || (w == all && products->isHidden())
-            || (w == field(c, u"EdCaixa"_s) && c.CbOperador->isHidden())) {
-            SangriaSigaClick(c);
-            return;
-        }
-    }
-    // The next field in tab order that can take the focus.
-    const QList<QWidget*> order = tabOrder(c);
-    const qsizetype at = order.indexOf(w);
-    for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
-        QWidget* next = order[(at + i) % order.size()];
-        if (next && !next->isHidden() && next->isEnabled()) {
-            next->setFocus();
-            return;
-        }
-    }
-}
-
-// The controls of the panel, laid out at its first use.
-void build(TBalcao& c)
-{
-    QFrame* panel = c.PnSangria;
-    if (choice(c, u"CkCaixaTela"_s))
-        return;
-    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
-    // The panel's title follows the mode's caption; the report button it
-    // names stays on the utilities panel.
-    if (QLayoutItem* title = layout->itemAt(0))
-        if (auto* t = qobject_cast<QLabel*>(title->widget()))
-            t->setText(c.LbRelatorio->text());
-    c.LbRelatorio->hide();
-    c.Sangria->hide();
-    auto radio = [panel](const QString& name, const QString& caption) {
-        auto* r = new QRadioButton(caption, panel);
-        r->setObjectName(name);
-        return r;
-    };
-    auto box = [panel](const QString& name, const QString& caption) {
-        auto* b = new QCheckBox(caption, panel);
-        b->setObjectName(name);
-        return b;
-    };
-    auto date = [panel](const QString& name) {
-        QLineEdit* e = ui::edit(panel, name, 110);
-        e->setInputMask(u"99/99/9999"_s);
-        return e;
-    };
-    QRadioButton* movement = radio(u"CkCaixaTela"_s, u"&Fechamento de Caixa"_s);
-    QRadioButton* statement = radio(u"CkTotalIndependente"_s, u"&Demonstrativo de Venda"_s);
-    QRadioButton* receipts = radio(u"CkDetalheRecebimento"_s, u"&Pagamentos e Recebimentos detalhados"_s);
-    movement->setChecked(true);
-    QLineEdit* start = date(u"DataInicioSangria"_s);
-    QLineEdit* end = date(u"DataFimSangria"_s);
-    QLineEdit* till = ui::edit(panel, u"EdCaixa"_s, 50);
-    till->setMaxLength(2);
-    QObject::connect(till, &QLineEdit::textEdited, till, [till](const QString& t) {
-        if (t != t.toUpper())
-            till->setText(t.toUpper());
-    });
-    QCheckBox* direct = box(u"CkDiretoImpressora"_s, u"Direto na Impressora"_s);
-    direct->hide();
-    QCheckBox* all = box(u"CkOperador"_s, u"Todos os Usuários"_s);
-    QCheckBox* orders = box(u"CkOs"_s, u"Mostre Todas as Ordem de Serviço com Pagamento"_s);
-    QCheckBox* products = box(u"CkProdutos"_s, u"Mostre os Produtos e Serviços"_s);
-    c.CkVendas->setCheckable(true);
-    c.CkVendas->setFocusPolicy(Qt::StrongFocus);
-    c.CbOperador->setEditable(true);
-    c.CbEmpresa->setEditable(false);
-    auto* stage = new QProgressBar(panel);
-    stage->setObjectName(u"RelatorioEtapa"_s);
-    stage->setMaximum(4);
-    stage->setValue(0);
-    auto* progress = new QProgressBar(panel);
-    progress->setObjectName(u"RelatorioProgresso"_s);
-    progress->setValue(0);
-    QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* leave = ui::button(panel, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
-    leave->setToolTip(u"Saída "_s);
-    QObject::connect(run, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaSigaClick(c); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaSaidaClick(c); }));
-
-    auto* grid = new QGridLayout;
-    auto* operatorCaption = ui::label(panel, u"LbOperador"_s, u"Usuário Específico"_s);
-    grid->addWidget(movement, 0, 0, 1, 2);
-    grid->addWidget(statement, 1, 0, 1, 2);
-    grid->addWidget(receipts, 2, 0, 1, 2);
-    grid->addWidget(ui::label(panel, u"LbInicio"_s, u" Início"_s), 3, 0);
-    grid->addWidget(start, 3, 1);
-    grid->addWidget(ui::label(panel, u"LbFim"_s, u"Fim"_s), 4, 0);
-    grid->addWidget(end, 4, 1);
-    grid->addWidget(ui::label(panel, u"LbEdCaixa"_s, u" Caixa"_s), 5, 0);
-    grid->addWidget(till, 5, 1);
-    grid->addWidget(direct, 6, 0, 1, 2);
-    grid->addWidget(operatorCaption, 7, 0);
-    grid->addWidget(c.CbOperador, 7, 1);
-    grid->addWidget(all, 8, 0, 1, 2);
-    grid->addWidget(c.CkVendas, 9, 0, 1, 2);
-    grid->addWidget(orders, 10, 0, 1, 2);
-    grid->addWidget(products, 11, 0, 1, 2);
-    c.LbRelatorioEmpresa->setText(u"Empresa Específica"_s);
-    grid->addWidget(c.LbRelatorioEmpresa, 12, 0);
-    grid->addWidget(c.CbEmpresa, 12, 1);
-    grid->addWidget(stage, 13, 0, 1, 2);
-    grid->addWidget(progress, 14, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(leave);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    panel->setMinimumWidth(460);
-
-    // Choosing a report shows the fields it reads.
-    QObject::connect(movement, &QRadioButton::toggled, &c, [&c](bool on) {
-        if (!on)
-            return;
-        setVisible(c, {c.CkVendas, check(c, u"CkProdutos"_s), c.CbOperador, operatorLabel(c), check(c, u"CkOperador"_s)},
-                   true);
-        setVisible(c, {check(c, u"CkOs"_s), check(c, u"CkDiretoImpressora"_s)}, false);
-    });
-    QObject::connect(statement, &QRadioButton::toggled, &c, [&c](bool on) {
-        if (!on)
-            return;
-        setVisible(c, {check(c, u"CkDiretoImpressora"_s)}, true);
-        setVisible(c, {c.CkVendas, check(c, u"CkProdutos"_s), check(c, u"CkOs"_s), c.CbOperador, operatorLabel(c),
-                       check(c, u"CkOperador"_s)},
-                   false);
-    });
-    QObject::connect(receipts, &QRadioButton::toggled, &c, [&c](bool on) {
-        if (!on)
-            return;
-        setVisible(c, {c.CbOperador, operatorLabel(c)}, true);
-        setVisible(c, {c.CkVendas, check(c, u"CkProdutos"_s), check(c, u"CkDiretoImpressora"_s), check(c, u"CkOperador"_s)},
-                   false);
-    });
-    // Leaving "Todos os Usuários" limits the report to the start date.
-    QObject::connect(all, &QCheckBox::clicked, &c, [&c, start, end, all] {
-        if (!all->isChecked())
-            end->setText(start->text());
-    });
-
-    // The dispatch mode keeps only the period, the operator and the company.
-    if (counterModule().ModoAtendimento == u"EXPEDICAO"_s)
-        setVisible(c, {till, control<QLabel>(c, u"LbEdCaixa"_s), c.CkVendas, products, all, movement, statement, receipts},
-                   false);
-
-    QList<QWidget*> fields = tabOrder(c);
-    fields << panel;
-    reportPanelKeys(c, fields, [&c](QWidget* w) { press(c, w); });
-}
+QRadioButton* reportChoice(TillPanels& c, const QString& name) { return c.PnSangria->findChild<QRadioButton*>(name); }
+QLineEdit* reportField(TillPanels& c, const QString& name) { return c.PnSangria->findChild<QLineEdit*>(name); }
+QProgressBar* reportBar(TillPanels& c, const QString& name) { return c.PnSangria->findChild<QProgressBar*>(name); }
 
 } // namespace
 
-namespace {
-
-// Enter and Esc on the fields of the report panels.
-class ReportKeys : public QObject {
-public:
-    ReportKeys(TBalcao& counter, std::function<void(QWidget*)> enter)
-        : QObject(&counter), counter_(counter), enter_(std::move(enter))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool shortcut = event->type() == QEvent::ShortcutOverride;
-        if (!shortcut && event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (key != Qt::Key_Escape && !enter)
-            return QObject::eventFilter(watched, event);
-        if (shortcut) {
-            event->accept();
-            return true;
-        }
-        if (enter)
-            ui::runGuarded([this, watched] { enter_(static_cast<QWidget*>(watched)); });
-        else
-            ui::runGuarded([this] { SangriaSaidaClick(counter_); });
-        return true;
-    }
-
-private:
-    TBalcao& counter_;
-    std::function<void(QWidget*)> enter_;
-};
-
-} // namespace
-
-void reportPanelKeys(TBalcao& c, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter)
+void SangriaAcessoClick(CounterContext& context)
 {
-    auto* keys = new ReportKeys(c, enter);
-    for (QWidget* w : fields)
-        if (w)
-            w->installEventFilter(keys);
-}
-
-TillReportOptions reportOptions(TBalcao& c)
-{
-    build(c);
-    TillReportOptions o;
-    o.start = field(c, u"DataInicioSangria"_s)->text();
-    o.end = field(c, u"DataFimSangria"_s)->text();
-    o.till = field(c, u"EdCaixa"_s)->text().trimmed();
-    o.operatorName = c.CbOperador->currentText().trimmed();
-    o.allOperators = check(c, u"CkOperador"_s)->isChecked();
-    o.company = c.CbEmpresa->currentText().trimmed();
-    o.sales = c.CkVendas->isChecked();
-    o.products = check(c, u"CkProdutos"_s)->isChecked();
-    o.serviceOrders = check(c, u"CkOs"_s)->isChecked() && !check(c, u"CkOs"_s)->isHidden();
-    o.formsShown = !choice(c, u"CkCaixaTela"_s)->isHidden();
-    o.formsChosen = choice(c, u"CkCaixaTela"_s)->isChecked();
-    o.dispatch = counterModule().ModoAtendimento == u"EXPEDICAO"_s;
-    o.straightToPrinter = check(c, u"CkDiretoImpressora"_s)->isChecked();
-    return o;
-}
-
-void SangriaAcessoClick(TBalcao& c)
-{
-    shell::TFormDazivid& hub = c.hub();
-    if (!c.rights().RelatorioCaixaTela
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
+    if (!c.counter.rights().RelatorioCaixaTela
         && !hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
                                       u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s
-                                          + c.NumCaixa->text().trimmed() + u"]"_s,
+                                          + c.counter.tillNumber().trimmed() + u"]"_s,
                                       false, ui::clTeal, 0))
         ui::quietAbort();
     SangriaClick(c);
 }
 
-void resetReportOptions(TBalcao& c)
+void SangriaClick(CounterContext& context)
 {
-    build(c);
-    shell::TFormDazivid& hub = c.hub();
-    const QString today = hub.setting(u"DataDisplay"_s);
-    field(c, u"DataInicioSangria"_s)->setText(today);
-    field(c, u"DataFimSangria"_s)->setText(today);
-    const int user = c.CbOperador->findText(hub.setting(u"ApelidoUsuario"_s));
-    c.CbOperador->setCurrentIndex(user);
-    if (user < 0)
-        c.CbOperador->setEditText({});
-    c.CbEmpresa->setCurrentIndex(c.CbEmpresa->findText(hub.setting(u"EmpresaPadrao"_s).trimmed()));
-    field(c, u"EdCaixa"_s)->setText(c.NumCaixa->text().trimmed());
-}
-
-void reportStep(TBalcao& c, int step, int progress, int maximum)
-{
-    build(c);
-    if (step >= 0)
-        control<QProgressBar>(c, u"RelatorioEtapa"_s)->setValue(step);
-    auto* bar = control<QProgressBar>(c, u"RelatorioProgresso"_s);
-    if (maximum >= 0)
-        bar->setMaximum(std::max(1, maximum));
-    if (progress >= 0)
-        bar->setValue(std::min(progress, bar->maximum()));
-}
-
-void SangriaClick(TBalcao& c)
-{
+    TillPanels& c = tillPanels(context);
     resetReportOptions(c);
     c.PnUtil->hide();
-    control<QProgressBar>(c, u"RelatorioEtapa"_s)->setValue(0);
-    control<QProgressBar>(c, u"RelatorioProgresso"_s)->setValue(0);
+    reportBar(c, u"RelatorioEtapa"_s)->setValue(0);
+    reportBar(c, u"RelatorioProgresso"_s)->setValue(0);
     c.PnSangria->adjustSize();
-    shell::ShowCenteredPanel(c.PnSangria, field(c, u"DataInicioSangria"_s), c.width(), c.height(), true);
+    shell::ShowCenteredPanel(c.PnSangria, reportField(c, u"DataInicioSangria"_s), c.tillWidth(), c.tillHeight(), true);
     c.PnSangria->raise();
 }
 
-void SangriaSigaClick(TBalcao& c)
+void SangriaSigaClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = c.hub();
-    QLineEdit* start = field(c, u"DataInicioSangria"_s);
-    QLineEdit* end = field(c, u"DataFimSangria"_s);
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
+    QLineEdit* start = reportField(c, u"DataInicioSangria"_s);
+    QLineEdit* end = reportField(c, u"DataFimSangria"_s);
     shell::ValidateDateText(start->text(), u"a data Início da Sangria do Caixa"_s, start);
     shell::ValidateDateText(end->text(), u"a data Fim da Sangria do Caixa"_s, end);
     hub.WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
-    if (choice(c, u"CkTotalIndependente"_s)->isChecked())
+    if (reportChoice(c, u"CkTotalIndependente"_s)->isChecked())
         ui::runGuarded([&c] { SangriaTotalizador(c); });
-    if (choice(c, u"CkCaixaTela"_s)->isChecked() || counterModule().ModoAtendimento == u"EXPEDICAO"_s)
+    if (reportChoice(c, u"CkCaixaTela"_s)->isChecked() || c.counter.serviceMode() == u"EXPEDICAO"_s)
         ui::runGuarded([&c] { SangriaTelaClick(c, c.Sangria); });
-    if (choice(c, u"CkDetalheRecebimento"_s)->isChecked())
+    if (reportChoice(c, u"CkDetalheRecebimento"_s)->isChecked())
         ui::runGuarded([&c] { DetalheRecebimento(c); });
-    focusEntry(c);
-}
-
-void SangriaSaidaClick(TBalcao& c)
-{
-    for (QFrame* p : {c.PnFechamento, c.PnSangria, c.PnMemoSangria})
-        p->hide();
-    focusEntry(c);
+    focusTillEntry(c);
 }
 
 void registerTillReports()
 {
     shell::Screens::registerOpener(u"TBalcao.SangriaAcessoClick"_s, [](const shell::ScreenRequest&) {
-        if (TBalcao* counter = Balcao())
+        if (CounterContext* counter = tillCounter())
             ui::runGuarded([counter] { SangriaAcessoClick(*counter); });
     });
     registerStatement();

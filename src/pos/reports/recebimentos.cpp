@@ -5,7 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/print/pages.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/reports/tillreports.h"
 #include "printing/api/impgenerico02.h"
 #include "shell/hub/dazivid.h"
@@ -18,9 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-std::shared_ptr<report::BandedReport> receiptsDetail(TBalcao& c, const TillReportOptions& o)
+std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, const TillReportOptions& o)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     hub.ClearWorkTable(u"movitot"_s, u"Tmp"_s);
     hub.ClearWorkTable(u"moviment"_s, u"Tmp"_s);
     db::Query cash;
@@ -104,12 +105,13 @@ std::shared_ptr<report::BandedReport> receiptsDetail(TBalcao& c, const TillRepor
     });
 }
 
-void DetalheRecebimento(TBalcao& c)
+void DetalheRecebimento(CounterContext& context)
 {
+    TillPanels& c = tillPanels(context);
     const TillReportOptions o = reportOptions(c);
     std::shared_ptr<report::BandedReport> r = receiptsDetail(c, o);
     c.PnSangria->hide();
-    print::PrintOrPreviewReport(&c, *r, u"V"_s);
+    print::PrintOrPreviewReport(&c.tillWindow(), *r, u"V"_s);
     SangriaSaidaClick(c);
 }
 

@@ -13,28 +13,32 @@ namespace report {
 class BandedReport;
 }
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
+class TillPanels;
 
 // ------------------------------------------------------------ the options panel
 
 // "F2 - Gerar Relatório de Movimento de Caixa em Tela": a release for a user
 // without the report right, then the panel.
-void SangriaAcessoClick(TBalcao& counter);
+void SangriaAcessoClick(CounterContext& counter);
 // The panel set to today, this till, the user and the default company.
-void SangriaClick(TBalcao& counter);
+void SangriaClick(CounterContext& counter);
 // The same settings, the panel left as it is.
-void resetReportOptions(TBalcao& counter);
+void resetReportOptions(CounterContext& counter);
 // Esc on the fields leaves the report panels; Enter runs `enter` with the
 // field it was pressed in.
-void reportPanelKeys(TBalcao& counter, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter);
+void reportPanelKeys(TillPanels& counter, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter);
 // The gauges of a running report (a value below 0 is left as it is).
-void reportStep(TBalcao& counter, int step, int progress = -1, int maximum = -1);
+void reportStep(CounterContext& counter, int step, int progress = -1, int maximum = -1);
 // Enter: checks the dates and runs the chosen report(s).
-void SangriaSigaClick(TBalcao& counter);
+void SangriaSigaClick(CounterContext& counter);
 // Esc: the report panels hide and the entry field takes the focus.
-void SangriaSaidaClick(TBalcao& counter);
+void SangriaSaidaClick(CounterContext& counter);
 
 // What the panel asks, as the reports read it.
 struct TillReportOptions {
@@ -52,7 +56,7 @@ struct TillReportOptions {
     bool dispatch = false;  // the counter works in dispatch mode
     bool straightToPrinter = false;
 };
-TillReportOptions reportOptions(TBalcao& counter);
+TillReportOptions reportOptions(CounterContext& counter);
 
 // ------------------------------------------------------------ the movement report
 
@@ -64,36 +68,36 @@ struct TillFigures {
 
 // Writes the movement report's lines into the scratch table `fimdia` and
 // sums its figures.
-TillFigures buildMovement(TBalcao& counter, const TillReportOptions& options);
+TillFigures buildMovement(CounterContext& counter, const TillReportOptions& options);
 // The report over `fimdia` as it stands.
-std::shared_ptr<report::BandedReport> movementReport(TBalcao& counter, const TillReportOptions& options,
+std::shared_ptr<report::BandedReport> movementReport(CounterContext& counter, const TillReportOptions& options,
                                                      const TillFigures& figures);
 // The report of the options panel's Enter (sender `Sangria`): the release
 // asked again for a user without the right, then built, previewed and
 // printed again when the printer changed in the preview.
-void SangriaTelaClick(TBalcao& counter, QWidget* sender);
+void SangriaTelaClick(CounterContext& counter, QWidget* sender);
 
 // ------------------------------------------------------------ the sales statement
 
 // The statement of the period as text lines, in the preview or straight to
 // the printer as raw text.
-void SangriaTotalizador(TBalcao& counter);
+void SangriaTotalizador(CounterContext& counter);
 void registerStatement();
 
 // ------------------------------------------------------------ the receipts detail
 
 // The till's cash-book rows of the period grouped by payment form.
-std::shared_ptr<report::BandedReport> receiptsDetail(TBalcao& counter, const TillReportOptions& options);
-void DetalheRecebimento(TBalcao& counter);
+std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& counter, const TillReportOptions& options);
+void DetalheRecebimento(CounterContext& counter);
 
 // ------------------------------------------------------------ the fiscal printer
 
 // F7 of the fiscal functions: today's totals of this till per cash-book
 // text (the fuel totals on the forecourt) in the editable memo, for the
 // models that print it; ends quietly with the memo shown.
-void SangriaTelaFiscal(TBalcao& counter);
+void SangriaTelaFiscal(CounterContext& counter);
 // Enter in the memo: asked, printed as the management report, closed.
-void SangriaImpClick(TBalcao& counter);
+void SangriaImpClick(CounterContext& counter);
 void registerFiscalReport();
 
 // Publishes the reports' entries for the counter's keys and the fiscal panel.

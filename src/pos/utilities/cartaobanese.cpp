@@ -1,5 +1,5 @@
 #include "pos/utilities/cartaobanese.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
@@ -19,12 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit* nsuField(TBalcao& b) { return b.PnCancelaBanese->findChild<QLineEdit*>(u"NumeroNsu"_s); }
-QString nick(TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+QLineEdit* nsuField(TillPanels& b) { return b.PnCancelaBanese->findChild<QLineEdit*>(u"NumeroNsu"_s); }
+QString nick(TillPanels& b, const QString& text) { return b.counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 class NsuKeys : public QObject {
 public:
-    explicit NsuKeys(TBalcao& b) : QObject(&b), b_(b) {}
+    explicit NsuKeys(TillPanels& b) : QObject(&b), b_(b) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
@@ -35,7 +35,7 @@ public:
             }
             if (key == Qt::Key_Escape) {
                 b_.PnCancelaBanese->hide();
-                b_.DEntrada->setFocus();
+                b_.counter.focusEntry();
                 return true;
             }
         }
@@ -43,17 +43,17 @@ public:
     }
 
 private:
-    TBalcao& b_;
+    TillPanels& b_;
 };
 
 } // namespace
 
-void wireBanese(TBalcao& b)
+void wireBanese(TillPanels& b)
 {
     auto* util = qobject_cast<QVBoxLayout*>(b.PnUtil->layout());
     auto* group = new QHBoxLayout;
     group->addWidget(new QLabel(u"Cartão Banese"_s));
-    const std::pair<const char*, void (*)(TBalcao&)> buttons[] = {
+    const std::pair<const char*, void (*)(CounterContext&)> buttons[] = {
         {"Reimpressão Banese", &ReimprimeBaneseClick},
         {"Cancela Banese", &CancelaBaneseClick},
         {"Fechamento Banese", &FechamentoBaneseClick},
@@ -61,7 +61,7 @@ void wireBanese(TBalcao& b)
     for (const auto& [caption, handler] : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(caption));
         button->setObjectName(QString::fromUtf8(caption).remove(u' '));
-        QObject::connect(button, &QPushButton::clicked, &b, ui::guarded([&b, handler = handler] { handler(b); }));
+        QObject::connect(button, &QPushButton::clicked, &b, ui::guarded([&b, handler = handler] { handler(b.counter); }));
         group->addWidget(button);
     }
     if (util)
@@ -83,27 +83,30 @@ void wireBanese(TBalcao& b)
     QObject::connect(go, &QPushButton::clicked, &b, ui::guarded([&b] { SigaCancelaBaneseClick(b); }));
 }
 
-void ReimprimeBaneseClick(TBalcao& b)
+void ReimprimeBaneseClick(CounterContext& context)
 {
+    TillPanels& b = tillPanels(context);
     b.PnUtil->hide();
-    tef::ReimprimeBanese(b.hub(), true);
+    tef::ReimprimeBanese(b.counter.hub(), true);
 }
 
-void CancelaBaneseClick(TBalcao& b)
+void CancelaBaneseClick(CounterContext& context)
 {
+    TillPanels& b = tillPanels(context);
     b.PnUtil->hide();
     nsuField(b)->setText(u"00000"_s);
     b.PnCancelaBanese->adjustSize();
-    b.PnCancelaBanese->move((b.width() - b.PnCancelaBanese->width()) / 2,
-                            (b.height() - b.PnCancelaBanese->height()) / 2);
+    b.PnCancelaBanese->move((b.tillWidth() - b.PnCancelaBanese->width()) / 2,
+                            (b.tillHeight() - b.PnCancelaBanese->height()) / 2);
     b.PnCancelaBanese->show();
     b.PnCancelaBanese->raise();
     nsuField(b)->setFocus();
     nsuField(b)->selectAll();
 }
 
-void SigaCancelaBaneseClick(TBalcao& b)
+void SigaCancelaBaneseClick(CounterContext& context)
 {
+    TillPanels& b = tillPanels(context);
     QLineEdit* nsu = nsuField(b);
     const qint64 number = shell::ParseIntegerText(nsu->text());
     if (number <= 0) {
@@ -118,18 +121,19 @@ void SigaCancelaBaneseClick(TBalcao& b)
                            u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return;
     b.PnUtil->hide();
-    tef::CancelaBanese(b.hub(), nsu->text());
-    b.DEntrada->setFocus();
+    tef::CancelaBanese(b.counter.hub(), nsu->text());
+    b.counter.focusEntry();
 }
 
-void FechamentoBaneseClick(TBalcao& b)
+void FechamentoBaneseClick(CounterContext& context)
 {
+    TillPanels& b = tillPanels(context);
     if (ui::ShowMessageBox(nick(b, u", Deseja Gerar Relatório de Fechamento de Caixa Banese ?"_s), u"Responda-me"_s,
                            u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return;
     b.PnUtil->hide();
-    tef::FechamentoBanese(b.hub());
-    b.DEntrada->setFocus();
+    tef::FechamentoBanese(b.counter.hub());
+    b.counter.focusEntry();
 }
 
 } // namespace pos::internal

@@ -2,15 +2,19 @@
 // The BANESE card network's functions on the cashier's utilities panel:
 // "Reimpressão Banese", "Cancela Banese" (with its NSU panel) and
 // "Fechamento Banese".
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
+class TillPanels;
 
 // Adds the three buttons to the utilities panel and fills the NSU panel.
-void wireBanese(TBalcao& counter);
-void ReimprimeBaneseClick(TBalcao& counter);
-void CancelaBaneseClick(TBalcao& counter);
-void SigaCancelaBaneseClick(TBalcao& counter);
-void FechamentoBaneseClick(TBalcao& counter);
+void wireBanese(TillPanels& counter);
+void ReimprimeBaneseClick(CounterContext& counter);
+void CancelaBaneseClick(CounterContext& counter);
+void SigaCancelaBaneseClick(CounterContext& counter);
+void FechamentoBaneseClick(CounterContext& counter);
 
 } // namespace pos::internal

@@ -2,8 +2,7 @@
 // utilities panel through the exchange program of the installation.
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
-#include "pos/counter/teclas.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -16,9 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-void BtRivunaClick(TBalcao& c)
+void BtRivunaClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = c.hub();
+    TillPanels& c = tillPanels(context);
+    shell::TFormDazivid& hub = c.counter.hub();
     if (!QFile::exists(hub.inProgramFolder(u"rivuna.exe"_s))) {
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
                                + u", foi clicado no ícone do programa de intercâmbio de dados via Internet, mas o "
@@ -33,16 +33,16 @@ void BtRivunaClick(TBalcao& c)
     shell::DeleteFileIfExists(sent);
     shell::DeleteFileIfExists(received);
     // The exchange in the branch role; it returns when its panel closes.
-    shell::Screens::open(hub, u"TAutoria.MostraRivuna"_s, {u"FILIAL"_s}, &c);
-    c.Figura->update();
+    shell::Screens::open(hub, u"TAutoria.MostraRivuna"_s, {u"FILIAL"_s}, &c.tillWindow());
+    c.tillWindow().update();
     if (QFile::exists(received) && hub.HasLocalOption(u"ZerarEstoque"_s)) {
         hub.ShowStatusPanel(u"Zerando Saldo de Arquivo de Estoque"_s);
         hub.ExecNetworkSql(u"update Estoque set Saldo=0"_s);
         hub.ShowStatusPanel({});
     }
-    focusEntry(c);
+    focusTillEntry(c);
     // The counter closes after every exchange.
-    QTimer::singleShot(0, &c, [&c] { c.close(); });
+    QTimer::singleShot(0, &c.tillWindow(), [w = &c.tillWindow()] { w->close(); });
 }
 
 } // namespace pos::internal

@@ -3,16 +3,18 @@
 #include "pos/utilities/pnutil.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
 #include "pos/cash/cash.h"
 #include "pos/cash/fechamento.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/notavenda.h"
-#include "pos/counter/teclas.h"
+#include "pos/reports/tillreports.h"
+#include "pos/utilities/cartaobanese.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/utilities/vendas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,56 +32,20 @@ namespace pos::internal {
 
 namespace {
 
-// Runs what another part of the program publishes under `key` (a stand-in
-// naming it while that part is not built), the panel hidden first.
-void openFromPanel(TBalcao& counter, const QString& key)
-{
-    counter.PnUtil->hide();
-    openOperation(counter, key);
-}
+QTabWidget* pages(TillPanels& counter) { return counter.PnUtil->findChild<QTabWidget*>(u"PgUtil"_s); }
 
-// Esc on the panel or any of its buttons closes the pop-up panels; F2
-// opens the till report.
-class UtilKeys : public QObject {
-public:
-    explicit UtilKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            ui::runGuarded([this] { SaidaClick(counter_); });
-            return true;
-        }
-        // F2 on the panel: the till report, as on its button.
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
-            && counter_.PnUtil->isVisible()) {
-            ui::runGuarded([this] { openFromPanel(counter_, u"TBalcao.SangriaAcessoClick"_s); });
-            return true;
-        }
-        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TBalcao& counter_;
-};
-
-QTabWidget* pages(TBalcao& counter) { return counter.PnUtil->findChild<QTabWidget*>(u"PgUtil"_s); }
-
-QPushButton* exchangeButton(TBalcao& counter)
+QPushButton* exchangeButton(TillPanels& counter)
 {
     return counter.PnUtil->findChild<QPushButton*>(u"BtInternet"_s);
 }
 
 } // namespace
 
-void buildUtilPanel(TBalcao& counter)
+void buildUtilPanel(TillPanels& counter)
 {
     QFrame* panel = counter.PnUtil;
     auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
-    auto* keys = new UtilKeys(counter);
+    QObject* keys = utilKeys(counter);
 
     // The card buttons put on the panel before it is laid out.
     const QStringList cardNames{u"CancelaBanese"_s, u"FechamentoBanese"_s, u"ReimpressãoBanese"_s};
@@ -100,7 +66,7 @@ void buildUtilPanel(TBalcao& counter)
 
     // The title bar: its exit button beside the caption.
     auto* exit = ui::button(panel, u"UtilSaida"_s, u"Sair ( Esc )"_s, Qt::NoFocus);
-    QObject::connect(exit, &QPushButton::clicked, &counter, ui::guarded([&counter] { SaidaClick(counter); }));
+    QObject::connect(exit, &QPushButton::clicked, &counter, ui::guarded([&counter] { SaidaClick(counter.counter); }));
     if (QLayoutItem* titleItem = layout->takeAt(0)) {
         auto* bar = new QHBoxLayout;
         bar->addWidget(titleItem->widget(), 1);
@@ -134,8 +100,9 @@ void buildUtilPanel(TBalcao& counter)
         b->show();
         return b;
     };
-    auto run = [&counter](QPushButton* b, void (*handler)(TBalcao&)) {
-        QObject::connect(b, &QPushButton::clicked, &counter, ui::guarded([&counter, handler] { handler(counter); }));
+    auto run = [&counter](QPushButton* b, void (*handler)(CounterContext&)) {
+        QObject::connect(b, &QPushButton::clicked, &counter,
+                         ui::guarded([&counter, handler] { handler(counter.counter); }));
     };
     auto forward = [&counter](QPushButton* b, const QString& key) {
         QObject::connect(b, &QPushButton::clicked, &counter, ui::guarded([&counter, key] { openFromPanel(counter, key); }));
@@ -147,15 +114,15 @@ void buildUtilPanel(TBalcao& counter)
     counter.BtCaixaRetirada->setToolTip(u"Retirada de Dinheiro no Caixa"_s);
     run(add(main, counter.BtCaixaEntrada, u"BtCaixaEntrada"_s, u"&Entrada"_s), &BtRecebimentoClick);
     counter.BtCaixaEntrada->setToolTip(u"Entrada de Dinheiro no Caixa"_s);
-    run(add(main, counter.BtCaixaNotaFiscal, u"BtCaixaNotaFiscal"_s, u"&Nota Fiscal"_s), [](TBalcao& c) {
-        c.PnUtil->hide();
+    run(add(main, counter.BtCaixaNotaFiscal, u"BtCaixaNotaFiscal"_s, u"&Nota Fiscal"_s), [](CounterContext& c) {
+        tillPanels(c).PnUtil->hide();
         BtCaixaNotaFiscalClick(c);
     });
     forward(add(main, fresh = nullptr, u"BtFuncoesImpressoraFiscal"_s, u"F12 Funcoes Impressora Fiscal"_s),
             u"TBalcao.BtFuncoesImpressoraFiscalClick"_s);
-    run(add(main, fresh = nullptr, u"BtCaixaEditarMovimento"_s, u"Movimento de Vendas"_s), [](TBalcao& c) {
-        c.PnUtil->hide();
-        shell::Screens::open(c.hub(), u"TEstoqueSaida"_s, {}, &c);
+    run(add(main, fresh = nullptr, u"BtCaixaEditarMovimento"_s, u"Movimento de Vendas"_s), [](CounterContext& c) {
+        tillPanels(c).PnUtil->hide();
+        shell::Screens::open(c.hub(), u"TEstoqueSaida"_s, {}, &c.counterWindow());
     });
     // The capture itself is the fiscal hooks' (one handler of the button).
     add(main, counter.Sintegra60, u"Sintegra60"_s, u"Gerar 60A"_s);
@@ -194,8 +161,8 @@ void buildUtilPanel(TBalcao& counter)
     counter.Estorno->setToolTip(u"Estorno  Parcial de Produtos"_s);
     run(add(others, counter.BtCaixaExcluirVenda, u"BtCaixaExcluirVenda"_s, u"E&xcluir Operação"_s),
         &BtCaixaExcluirVendaClick);
-    run(add(others, counter.BtCaixaPapeImpressao, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s), [](TBalcao& c) {
-        c.PnUtil->hide();
+    run(add(others, counter.BtCaixaPapeImpressao, u"BtCaixaPapeImpressao"_s, u"Papel de Impressão"_s), [](CounterContext& c) {
+        tillPanels(c).PnUtil->hide();
         BtCaixaPapeImpressaoClick(c);
     });
     // The TEF administration and the calculator stay with the others.
@@ -210,42 +177,56 @@ void buildUtilPanel(TBalcao& counter)
     tabs->tabBar()->installEventFilter(keys);
 }
 
-void applyUtilRights(TBalcao& counter)
+void applyUtilRights(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const bool cashier = counterModule().ModoAtendimento == u"CAIXA"_s;
-    counter.BtCaixaRetirada->setEnabled(cashier && hub.UserHasRight(u"caixaexefetivasangria"_s));
-    counter.BtCaixaEntrada->setEnabled(cashier && hub.UserHasRight(u"caixaexefetivasuprimento"_s));
+    const bool cashier = counter.serviceMode() == u"CAIXA"_s;
+    TillPanels& c = tillPanels(counter);
+    c.BtCaixaRetirada->setEnabled(cashier && hub.UserHasRight(u"caixaexefetivasangria"_s));
+    c.BtCaixaEntrada->setEnabled(cashier && hub.UserHasRight(u"caixaexefetivasuprimento"_s));
 }
 
-void UtilClick(TBalcao& counter)
+void UtilClick(CounterContext& context)
 {
+    TillPanels& counter = tillPanels(context);
     if (QPushButton* meter = counter.PnUtil->findChild<QPushButton*>(u"BtEncerrante"_s))
-        meter->setEnabled(counter.PnTelaPetrax->isVisible());
+        meter->setEnabled(context.nozzleScreenShown());
     counter.PnUtil->adjustSize();
     QTabWidget* tabs = pages(counter);
     QPushButton* exchange = exchangeButton(counter);
     const bool exchangeShown = tabs && exchange && tabs->currentWidget() == exchange->parentWidget();
-    shell::ShowCenteredPanel(counter.PnUtil, exchangeShown ? static_cast<QWidget*>(exchange) : tabs, counter.width(),
-                             counter.height(), true);
+    shell::ShowCenteredPanel(counter.PnUtil, exchangeShown ? static_cast<QWidget*>(exchange) : tabs, counter.tillWidth(),
+                             counter.tillHeight(), true);
     counter.PnUtil->raise();
 }
 
-void closeOnEsc(TBalcao& counter, QWidget* widget)
+void TillPanels::applyRights()
 {
-    widget->installEventFilter(new UtilKeys(counter));
+    const CounterRights& r = counter.rights();
+    const bool cashier = counter.serviceMode() == u"CAIXA"_s;
+    const bool fiscalPrinter = !counter.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    BtCaixaNotaFiscal->setEnabled(r.MovimentoVer);
+    BtCaixaEditarCaixa->setEnabled(r.caixaeditacaixa);
+    AdminCancHiperTEF->setEnabled(!counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty() && r.CaixaAdministrativaTef);
+    Estorno->setEnabled(r.CaixaEstornar);
+    BtCaixaExcluirVenda->setEnabled(r.ExcluirVenda);
+    BtFechamentoSupervisor->setEnabled(cashier && r.Supervisor);
+    BtFechamentoOperadora->setEnabled(cashier);
+    BtCaixaReimprimirVenda->setEnabled(!fiscalPrinter);
+    BtCaixaPapeImpressao->setEnabled(!fiscalPrinter);
+    applyUtilRights(counter);
 }
 
-void SaidaClick(TBalcao& counter)
+std::unique_ptr<CounterFeature> installTillTools(CounterContext& counter)
 {
-    if (auto* number = counter.PnEstornar->findChild<QLineEdit*>(u"NumVendaEstornar"_s))
-        number->setInputMask({});
-    for (QFrame* p : {counter.PnFechamento, counter.PnCancelaBanese, counter.PnExcluirVenda,
-                      counter.PnUtil, counter.PnCodigoFabrica, counter.PnEstornar, counter.PnReceber,
-                      counter.PnRetirada, counter.pnCat52, counter.PnAdmTEF})
-        p->hide();
-    counter.hideFeaturePanels();
-    focusEntry(counter);
+    auto tools = std::make_unique<TillPanels>(counter);
+    TillPanels& c = *tools;
+    c.runTillReport = [&c] { SangriaSigaClick(c); };
+    wireBanese(c);
+    buildUtilPanel(c);
+    if (QAbstractButton* util = counter.counterButton(u"Util"_s))
+        QObject::connect(util, &QAbstractButton::clicked, &c, ui::guarded([&c] { UtilClick(c.counter); }));
+    return tools;
 }
 
 } // namespace pos::internal

@@ -8,13 +8,12 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/utilities/tilltools.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "pos/pos_api.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/notavenda.h"
-#include "pos/utilities/pnutil.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -34,23 +33,23 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(TBalcao& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(TillPanels& counter, const QString& text) { return counter.counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // The suffix a number of this till ends with: the till number, or without
 // one the two-digit year of the working date.
-QString numberSuffix(TBalcao& counter)
+QString numberSuffix(TillPanels& counter)
 {
-    const QString till = counter.NumCaixa->text().trimmed();
+    const QString till = counter.counter.tillNumber().trimmed();
     if (!till.isEmpty())
         return till;
-    const QDate date = shell::ParseDateText(counter.hub().setting(u"DataDisplay"_s));
+    const QDate date = shell::ParseDateText(counter.counter.hub().setting(u"DataDisplay"_s));
     return QString::number((date.isValid() ? date : QDate::currentDate()).year() % 100).rightJustified(2, u'0');
 }
 
 // The header row of the document into `q`; false when there is none.
-bool header(TBalcao& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
+bool header(TillPanels& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::TFormDazivid& hub = counter.counter.hub();
     hub.OpenQueryRetrying(q, hub.ZivaraRede,
                           u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
                               + db::quote(numero) + u" limit 1"_s,
@@ -72,7 +71,7 @@ void refuse(const QString& text, QWidget* focus = nullptr)
     ui::quietAbort();
 }
 
-bool confirmed(TBalcao& counter, const QString& question)
+bool confirmed(TillPanels& counter, const QString& question)
 {
     if (ui::ShowMessageBox(question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
         return true;
@@ -88,7 +87,7 @@ struct DeletePanel {
 
 class DeleteKeys : public QObject {
 public:
-    explicit DeleteKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit DeleteKeys(TillPanels& counter) : QObject(&counter), counter_(counter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -104,10 +103,10 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    TillPanels& counter_;
 };
 
-DeletePanel deletePanel(TBalcao& counter)
+DeletePanel deletePanel(TillPanels& counter)
 {
     QFrame* panel = counter.PnExcluirVenda;
     DeletePanel p{panel->findChild<QLineEdit*>(u"NumVenda"_s), panel->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)};
@@ -138,7 +137,7 @@ DeletePanel deletePanel(TBalcao& counter)
     return p;
 }
 
-QLineEdit* numberField(TBalcao& counter)
+QLineEdit* numberField(TillPanels& counter)
 {
     return counter.PnEstornar->findChild<QLineEdit*>(u"NumVendaEstornar"_s);
 }
@@ -156,16 +155,16 @@ QString invoiceLedgerCondition(const QString& nf)
 // cash-book rows, each line with its stock back, the header; a return
 // linked by `Placa` goes with it when `withReturn`. False when nothing
 // was written (the failure is in the audit log).
-bool removeDocument(TBalcao& counter, const QString& table, const QString& company, const QString& numero,
+bool removeDocument(TillPanels& counter, const QString& table, const QString& company, const QString& numero,
                     const QString& nf, const QString& reason, bool withReturn)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::TFormDazivid& hub = counter.counter.hub();
     SaleDeletion d;
     d.table = table;
     d.empresa = company;
     d.numero = numero;
     d.motivo = reason;
-    d.tillNumber = counter.NumCaixa->text();
+    d.tillNumber = counter.counter.tillNumber();
     d.cashAndLedger = true;
     d.withReturn = withReturn;
     {
@@ -200,20 +199,22 @@ bool removeDocument(TBalcao& counter, const QString& table, const QString& compa
 
 // ------------------------------------------------------------ deleting
 
-void BtCaixaExcluirVendaClick(TBalcao& counter)
+void BtCaixaExcluirVendaClick(CounterContext& context)
 {
+    TillPanels& counter = tillPanels(context);
     counter.PnUtil->hide();
     DeletePanel p = deletePanel(counter);
     p.NumVenda->setText(u"VN-00000000/"_s + numberSuffix(counter));
     p.MemoExcluir->clear();
     counter.PnExcluirVenda->adjustSize();
-    shell::ShowCenteredPanel(counter.PnExcluirVenda, p.NumVenda, counter.width(), counter.height(), true);
+    shell::ShowCenteredPanel(counter.PnExcluirVenda, p.NumVenda, counter.tillWidth(), counter.tillHeight(), true);
     counter.PnExcluirVenda->raise();
 }
 
-void SigaExcluirVendaClick(TBalcao& counter)
+void SigaExcluirVendaClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    TillPanels& counter = tillPanels(context);
+    shell::TFormDazivid& hub = counter.counter.hub();
     DeletePanel p = deletePanel(counter);
     if (p.MemoExcluir->toPlainText().trimmed().isEmpty())
         refuse(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
@@ -253,15 +254,17 @@ void SigaExcluirVendaClick(TBalcao& counter)
 
 // ------------------------------------------------------------ reversing
 
-void EstornoClick(TBalcao& counter)
+void EstornoClick(CounterContext& context)
 {
+    TillPanels& counter = tillPanels(context);
     counter.PnUtil->hide();
     showNumberPanel(counter, NumberUse::Estornar, u"Estornar Venda"_s, u"00000000/"_s + numberSuffix(counter));
 }
 
-void SigaEstornarVendaClick(TBalcao& counter)
+void SigaEstornarVendaClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    TillPanels& counter = tillPanels(context);
+    shell::TFormDazivid& hub = counter.counter.hub();
     QLineEdit* number = numberField(counter);
     counter.PnEstornar->hide();
     QString typed = number->text().trimmed().toUpper();
@@ -269,7 +272,7 @@ void SigaEstornarVendaClick(TBalcao& counter)
         typed = typed.mid(3);
     // A number without its suffix is this till's (the year's without a till
     // number): the year alone could name another till's sale.
-    const QString numero = completeDocumentNumber(typed, QString(), counter.NumCaixa->text(),
+    const QString numero = completeDocumentNumber(typed, QString(), counter.counter.tillNumber(),
                                                   shell::ParseDateText(hub.setting(u"DataDisplay"_s)).isValid()
                                                       ? shell::ParseDateText(hub.setting(u"DataDisplay"_s)).year()
                                                       : QDate::currentDate().year());
@@ -299,8 +302,8 @@ void SigaEstornarVendaClick(TBalcao& counter)
         refuse(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
                                  + data::moduleOf(hub).lastWriteError));
 
-    counter.NomeCliente->setText(u" "_s + cliente);
-    counter.NomeVendedor->setText(u" "_s + vendedor);
+    counter.counter.setCustomerName(u" "_s + cliente);
+    counter.counter.setSellerName(u" "_s + vendedor);
     hub.ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(vendedor.trimmed()) + u", cliente="_s
                      + db::quote(cliente.trimmed()));
     static const char* const copied[] = {"Codigo",   "CodigoFornecedor", "Descricao",           "Detalhada",
@@ -312,7 +315,7 @@ void SigaEstornarVendaClick(TBalcao& counter)
     static const QStringList numeric{u"Total"_s,      u"ICMS"_s,     u"ReducaoBase"_s, u"PrecoVenda"_s,
                                      u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
                                      u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
-    const QString tipo = counter.TipoAtendimento->text().trimmed().left(1);
+    const QString tipo = counter.counter.modeTitle().trimmed().left(1);
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         QStringList names, values;
         for (const char* c : copied) {
@@ -330,18 +333,17 @@ void SigaEstornarVendaClick(TBalcao& counter)
                << u"'N'"_s;
         hub.ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
     }
-    hub.OpenQueryRetrying(counter.CaixaDb()->ItBalcao, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
-    counter.refreshGrid();
-    counter.SomaTotal();
-    hub.WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
+    counter.counter.reloadSale();
+            hub.WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
     SaidaClick(counter);
 }
 
 // ------------------------------------------------------------ reprinting
 
-void BtCaixaReimprimirVendaClick(TBalcao& counter)
+void BtCaixaReimprimirVendaClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    TillPanels& counter = tillPanels(context);
+    shell::TFormDazivid& hub = counter.counter.hub();
     if (!hub.AuthorizeBySupervisor(u"Reimpressão Venda"_s, u"CaixaLiberaReimpressao"_s, u"Reimpressão Venda"_s, false,
                                    ui::clRed, 0))
         ui::quietAbort();
@@ -351,9 +353,10 @@ void BtCaixaReimprimirVendaClick(TBalcao& counter)
                     last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(u"VN-"_s));
 }
 
-void SigaReImprimirClick(TBalcao& counter)
+void SigaReImprimirClick(CounterContext& context)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    TillPanels& counter = tillPanels(context);
+    shell::TFormDazivid& hub = counter.counter.hub();
     QLineEdit* number = numberField(counter);
     counter.PnEstornar->hide();
     const QString full = u"VN-"_s + number->text().trimmed();
@@ -365,14 +368,14 @@ void SigaReImprimirClick(TBalcao& counter)
                                 + u"Cliente [ "_s + field(sale, "Cliente") + u" ]"_s))
         ui::quietAbort();
     hub.setSetting(u"LastBuy"_s, full);
-    if (!counter.rights().CaixaLiberaReimpressao
+    if (!counter.counter.rights().CaixaLiberaReimpressao
         && !hub.AuthorizeBySupervisor(u"Liberar Reimpressão"_s, u"CaixaLiberaReimpressao"_s,
                                       u"Liberação de Reimpressão venda ["_s + full + u"]"_s, false, ui::clRed, 0))
         ui::quietAbort();
-    NotaVenda(counter, counter.settings().caixapapel, receiptTitle(counter), u"Venda"_s, u"VendaDet"_s);
+    NotaVenda(counter, counter.counter.settings().caixapapel, receiptTitle(counter), u"Venda"_s, u"VendaDet"_s);
     hub.WriteAuditLog(u"Reimpressão"_s, u"Reimpressão de Venda ["_s + full + u"]"_s);
-    const CounterSettings& c = counter.settings();
-    counter.NomeCliente->setText(u" "_s + (counterModule().ModoAtendimento == u"CAIXA"_s ? c.caixacliente : c.balcaocliente));
+    const CounterSettings& c = counter.counter.settings();
+    counter.counter.setCustomerName(u" "_s + (counter.counter.serviceMode() == u"CAIXA"_s ? c.caixacliente : c.balcaocliente));
     SaidaClick(counter);
 }
 
