@@ -99,7 +99,7 @@ protected:
         p.EdPetraxHodometro->setText(QStringLiteral("1000"));
         if (amounts)
             amounts(p);
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
     }
     static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
@@ -183,7 +183,7 @@ TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSam
     ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     ui::MessageBoxScript::clear();
 
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
 
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
@@ -206,9 +206,9 @@ TEST_F(StoredDocumentEnding, AForecourtSaleWithAutomaticLedgerWritesItsInstalmen
     ui::MessageBoxScript::clear();
 
     payForecourt(b, [&](PaymentPanel& p) {
-        b->Valor1->setText(QStringLiteral("0"));
-        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
-        b->Valor2->setText(QStringLiteral("20,00"));
+        w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0"));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("PRAZO")));
+        w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("20,00"));
         pos::internal::storeTypedAmounts(*b);
         p.Parcelas[0]->setText(QStringLiteral("2"));
         p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -268,7 +268,7 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
 
     b->ComoPagar->click();
     QApplication::processEvents();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
 
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
@@ -323,7 +323,7 @@ TEST(ForecourtChild, Run)
     PaymentPanel& p = *PaymentPanel::of(*b);
     p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
     p.EdPetraxHodometro->setText(QStringLiteral("1000"));
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     delete b;
 }

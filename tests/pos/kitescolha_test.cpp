@@ -188,10 +188,10 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     h().ListaConfigLocal = {QStringLiteral("calculadoravisivel")};
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    auto* picture = b->PnForma->findChild<QLabel*>(QStringLiteral("ImForma"));
+    auto* picture = w<QFrame>(b, "PnForma")->findChild<QLabel*>(QStringLiteral("ImForma"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->toolTip(), QStringLiteral("Click aqui para Editar a Tabela de Forma de Pagamento"));
-    EXPECT_EQ(b->Maquina->parentWidget(), b->PnForma);
+    EXPECT_EQ(b->Maquina->parentWidget(), w<QFrame>(b, "PnForma"));
     EXPECT_EQ(b->Maquina->text(), u8("F6 Cálculo"));
 
     // The table gains a form while its editor is open: the three combos
@@ -202,12 +202,12 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
         exec(QStringLiteral("insert into formapag (Descricao) values ('PIX')"));
     });
     h().ListaDireitos = {QStringLiteral("FormaPagamentoVer")};
-    b->Forma3->clear();
+    w<QComboBox>(b, "Forma3")->clear();
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), picture->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(picture, &up);
     EXPECT_EQ(opened, QStringList{QStringLiteral("EditarFormaPag|M")});
-    for (QComboBox* combo : {b->Forma2, b->Forma3, b->Forma4}) {
+    for (QComboBox* combo : {w<QComboBox>(b, "Forma2"), w<QComboBox>(b, "Forma3"), w<QComboBox>(b, "Forma4")}) {
         QStringList forms;
         for (int i = 0; i < combo->count(); ++i)
             forms << combo->itemText(i);
@@ -217,10 +217,10 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     // Without the right to see the table the combos stay as they were.
     opened.clear();
     h().ListaDireitos.clear();
-    b->Forma3->clear();
+    w<QComboBox>(b, "Forma3")->clear();
     QApplication::sendEvent(picture, &up);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(b->Forma3->count(), 0);
+    EXPECT_EQ(w<QComboBox>(b, "Forma3")->count(), 0);
     EXPECT_EQ(texts().size(), 1);
 
     // The panel as the cashier sees it.
@@ -228,7 +228,7 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     type(b, QStringLiteral("00001"));
     b->ComoPagar->click();
     QApplication::processEvents();
-    EXPECT_TRUE(b->PnForma->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
     b->grab().save(screenshotPath(QStringLiteral("payment_panel.png")));
 
     // The panel's calculator button and the counter's open the one calculator.

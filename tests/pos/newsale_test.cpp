@@ -48,7 +48,7 @@ TEST_F(NewSale, EverySaleTakesTheDefaultCustomersStateRateWithoutAFailingStateme
             EXPECT_EQ(rows(QStringLiteral("select ICMS+0 from itbalcao")), QStringList{QLatin1String(c.rate)});
             b->ComoPagar->click();
             QApplication::processEvents();
-            QTest::keyClick(b->Valor1, Qt::Key_F2);
+            QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
             QApplication::processEvents();
             EXPECT_EQ(count(QStringLiteral("venda")), QString::number(sale));
         }
@@ -75,7 +75,7 @@ TEST_F(NewSale, TheNextCouponTakesTheTaxTableAsItIsThen)
     exec(QStringLiteral("update vendedor set PERCENTUAL=5 where Nome='PEDRO'"));
     b->ComoPagar->click();
     QApplication::processEvents();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     ASSERT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     type(b, QStringLiteral("123"));

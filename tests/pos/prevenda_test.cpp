@@ -109,7 +109,7 @@ TEST_F(CounterDocuments, ABudgetWantsAPreviewFirst)
     press(PreviewPanel::of(*b)->BtOrcamento);
     EXPECT_EQ(texts(), QStringList{u8("Não é possível Gerar Orçamento sem Gerar a Previa Primeiro !!! Verifique !!!")});
     EXPECT_EQ(count(QStringLiteral("os")), QStringLiteral("0"));
-    EXPECT_TRUE(b->PnPrevia->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnPrevia")->isVisible());
 }
 
 TEST_F(CounterDocuments, TheBudgetIsStoredWithItsLinesInOneWrite)
@@ -135,7 +135,7 @@ TEST_F(CounterDocuments, TheBudgetIsStoredWithItsLinesInOneWrite)
                            QStringLiteral("00125|3|1|ARRUELA LISA [ Troca ]")}));
     EXPECT_EQ(lastBuy(), number);
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
-    EXPECT_FALSE(b->PnPrevia->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnPrevia")->isVisible());
 }
 
 TEST_F(CounterDocuments, F3OnThePaymentPanelStoresTheBudgetWithThePaymentAsText)
@@ -148,12 +148,12 @@ TEST_F(CounterDocuments, F3OnThePaymentPanelStoresTheBudgetWithThePaymentAsText)
     type(b, QStringLiteral("124"));
     b->ComoPagar->click();
     QApplication::processEvents();
-    ASSERT_TRUE(b->PnForma->isVisible());
-    b->Valor1->setText(QStringLiteral("30,00"));
-    b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("CARTAO")));
-    b->Valor2->setText(QStringLiteral("70,00"));
+    ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
+    w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("30,00"));
+    w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
+    w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("70,00"));
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
-    QTest::keyClick(b->Valor2, Qt::Key_F3);
+    QTest::keyClick(w<QLineEdit>(b, "Valor2"), Qt::Key_F3);
     QApplication::processEvents();
     EXPECT_EQ(PreviewPanel::of(*b)->PreviaPagamento->toPlainText(), QStringLiteral("Dinheiro: 30,00\nCARTAO: 70,00"));
     EXPECT_EQ(count(QStringLiteral("os"), QStringLiteral("Tipo='3'")), QStringLiteral("1"));
@@ -190,7 +190,7 @@ TEST_F(CounterDocuments, APreSaleIsSentOnlyWhenConfirmedWithTheNumberTyped)
     EXPECT_EQ(rows(QStringLiteral("select Numero, Codigo, Total+0 from ittrans order by recno")),
               (QStringList{QStringLiteral("B77|00123|60"), QStringLiteral("B77|00124|40")}));
     EXPECT_TRUE(lastBuy().startsWith(QLatin1String("OR-"))) << qPrintable(lastBuy());
-    EXPECT_FALSE(b->PnPrevia->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnPrevia")->isVisible());
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
 
     // The same number again is refused as the field is left.

@@ -87,6 +87,11 @@ public:
     // An installed feature by the name it was registered with; null when
     // none is.
     virtual CounterFeature* feature(const QString& name) const = 0;
+
+    // A pop-up panel as makePanel makes, but one that the counter hides
+    // only by name (hidePanel): the change of a finished sale stays until it
+    // is seen, the payment stays open under the utilities.
+    virtual QFrame* makeLoosePanel(const QString& name, const QString& title) = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept

@@ -151,8 +151,6 @@ public:
 
     // Leaving a field: the grid's totals and the payment slots.
     void CorSaida(QWidget* sender);
-    // Slot `slot` (1 to 3) left: slot + 1 gets what remains of the sale.
-    void CascataPagamento(int slot);
 
     // The item edit panel (F10), the manufacturer-code panel and the
     // product list.
@@ -227,6 +225,7 @@ public:
     CounterFeature* feature(const QString& name) const override;
     // Hides the panels the features made.
     void hideFeaturePanels();
+    QFrame* makeLoosePanel(const QString& name, const QString& title) override { return popUp(name, title); }
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -274,34 +273,29 @@ public:
     QPushButton* CapturarBalcao; QPushButton* BtPaf;
 
     // Pop-up panels (hidden until the Parts that show them).
-    QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
+    QFrame* PnDesconto; QFrame* PnSangria; QFrame* PnUtil;
     QFrame* PnRetirada; QFrame* PnReceber; QFrame* PnExcluirVenda; QFrame* PnEstornar;
     QFrame* PnMemoriaFiscal; QFrame* PnCodigoFabrica; QFrame* PnExcluir; QFrame* PnCancelaBanese; QFrame* PnVidro;
     QFrame* PnFechamento; QFrame* PnMemoSangria; QFrame* PnSerie; QFrame* PnImpressao; QFrame* pnCat52;
-    QFrame* PnAdmTEF; QFrame* PnAdmTefSotech; QFrame* PnPagPetrax;
+    QFrame* PnAdmTEF; QFrame* PnAdmTefSotech;
 
     // Controls of the panels that the opening sets.
     QLabel* PnLbRecebimento; QLabel* LbValorRecebimento; QLineEdit* ValorReceber; QLabel* LbFormaRecebimento;
     QComboBox* FormaReceber; QLabel* LbFinalidadeRecebimento; QLineEdit* FinalidadeReceber; QPushButton* ReceberSiga;
-    QComboBox* FormaRetirada; QComboBox* Forma2; QComboBox* Forma3; QComboBox* Forma4;
-    QComboBox* PreviaForma2; QComboBox* PreviaForma3; QComboBox* PreviaForma4;
+    QComboBox* FormaRetirada;
     QComboBox* CbOperador; QComboBox* FechamentoOperador; QComboBox* CbEmpresa; QLabel* LbRelatorioEmpresa;
     QLineEdit* AcrescimoP; QLineEdit* AcrescimoR; QLineEdit* AcrescimoTotal; QLineEdit* DbDescontoUnitario;
     QPushButton* BtCaixaRetirada; QPushButton* BtCaixaEntrada; QPushButton* BtCaixaNotaFiscal;
     QPushButton* BtCaixaEditarCaixa; QPushButton* AdminCancHiperTEF; QPushButton* Estorno;
     QPushButton* BtCaixaExcluirVenda; QPushButton* BtFechamentoSupervisor; QPushButton* BtFechamentoOperadora;
     QPushButton* BtCaixaReimprimirVenda; QPushButton* BtCaixaPapeImpressao; QPushButton* Sintegra60;
-    QPushButton* Sangria; QPushButton* BtEmitirOrcamento; QPushButton* ExecutarPagamentoNormal;
-    QPushButton* DescontoEspecial; QPushButton* DescontoEspecialCaixa; QPushButton* Maquina;
+    QPushButton* Sangria;
+    QPushButton* Maquina;
     QLabel* LbRelatorio; QPushButton* CkVendas;
-    QLabel* LbObservacao; QLineEdit* ObservacaoCupom; QLabel* LbObsBalcao; QLineEdit* EdObsBalcao;
-    QLabel* DescontoConcedido; QLabel* DescontoBalcaoConcedido;
     QLabel* ImBotao;
     QLineEdit* EdCodigoFabrica; QPushButton* SigaCodigoFabrica;
     QLineEdit* DbCodigo; QLineEdit* DbProduto; QLineEdit* DbQuantidade; QLineEdit* DbValorTotal;
     QLineEdit* DescontoP; QLineEdit* DescontoR;
-    QLineEdit* Valor1; QLineEdit* Valor2; QLineEdit* Valor3;
-    QLineEdit* PreviaValor1; QLineEdit* PreviaValor2; QLineEdit* PreviaValor3;
 
     // Timers.
     QTimer* Relogio; QTimer* TimerCupom; QTimer* TempoBalanca; QTimer* CapturaBico;

@@ -1,6 +1,7 @@
 // The list of the counter's features and their installation.
 #include "pos/counter/features.h"
 #include "pos/items/troca.h"
+#include "pos/payment/pagamento.h"
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,7 @@ void registerOwnFeatures()
         return;
     done = true;
     add(QString::fromLatin1(internal::kExchangeFeature), &internal::installExchange);
+    add(QString::fromLatin1(internal::kPaymentFeature), &internal::installPayment);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
 #include <QComboBox>
+#include <QFrame>
 #include <QCryptographicHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -192,8 +193,8 @@ void ExcluirSaidaClick(TBalcao& counter)
     p.LbApelidoExclusao->setText(u"Usuário"_s);
     if (counter.PnDesconto->isVisible())
         counter.DescontoSaidaClick(false);
-    if (counter.PnForma->isVisible())
-        counter.Forma2->setFocus();
+    if (counter.findChild<QFrame*>(u"PnForma"_s)->isVisible())
+        counter.findChild<QComboBox*>(u"Forma2"_s)->setFocus();
     else
         focusEntry(counter);
 }
@@ -216,9 +217,10 @@ void AutorizacaoExcluir(TBalcao& counter)
         if (expected.isEmpty() || typed.trimmed() != expected)
             refuse(name + u", Senha de Liberação Incorreta !!!"_s, p.SenhaExclusao);
         counter.PnExcluir->hide();
+        const auto form = [&counter](const QString& name) { return counter.findChild<QComboBox*>(name)->currentText(); };
         hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.NomeCliente->text() + u" Forma:("_s
-                                              + counter.Forma2->currentText() + u","_s + counter.Forma3->currentText()
-                                              + u","_s + counter.Forma4->currentText() + u"), Liberado por:"_s + name);
+                                              + form(u"Forma2"_s) + u","_s + form(u"Forma3"_s) + u","_s + form(u"Forma4"_s)
+                                              + u"), Liberado por:"_s + name);
         ui::runGuarded([&] {
             shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter};
             request.modeless = true;
@@ -255,7 +257,8 @@ void AutorizacaoExcluir(TBalcao& counter)
             hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s
                                                   + counter.NomeCliente->text() + u" Liberado por:"_s + name);
         }
-        (counter.PnForma->isVisible() ? counter.Forma2 : counter.PreviaForma2)->setFocus();
+        const bool paying = counter.findChild<QFrame*>(u"PnForma"_s)->isVisible();
+        counter.findChild<QComboBox*>(paying ? u"Forma2"_s : u"PreviaForma2"_s)->setFocus();
         return;
     }
     ExcluirSaidaClick(counter);

@@ -144,15 +144,24 @@ ReceiptDocument loadReceiptDocument(TBalcao& counter, const QString& headerTable
     d.totalDisplay = counter.TotalDisplay->text();
     d.numeroDocumentoImpresso = hub.setting(u"NumeroDocumentoImpresso"_s);
     d.assinaturaCliente = counter.options().imprimeassinaturaclientecaixa;
-    d.formas = {counter.Forma2->currentText(), counter.Forma3->currentText(), counter.Forma4->currentText()};
+    // The payment panel's forms and notes, by their names.
+    const auto form = [&counter](const QString& name) {
+        const auto* combo = counter.findChild<QComboBox*>(name);
+        return combo ? combo->currentText() : QString();
+    };
+    const auto note = [&counter](const QString& name) {
+        const auto* field = counter.findChild<QLineEdit*>(name);
+        return field ? field->text() : QString();
+    };
+    d.formas = {form(u"Forma2"_s), form(u"Forma3"_s), form(u"Forma4"_s)};
 
     d.modeTitle = counter.TipoAtendimento->text();
     d.title = title;
     d.nomeVendedor = counter.NomeVendedor->text();
     d.nomeCliente = counter.NomeCliente->text();
     d.hora = counter.HoraNow->text();
-    d.obsBalcao = counter.EdObsBalcao->text();
-    d.obsCupom = counter.ObservacaoCupom->text();
+    d.obsBalcao = note(u"EdObsBalcao"_s);
+    d.obsCupom = note(u"ObservacaoCupom"_s);
     // The payment plan of the counter's preview, line by line.
     if (auto* plan = counter.findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
         d.previa = plan->toPlainText().split(u'\n').join(u"\r\n"_s);
