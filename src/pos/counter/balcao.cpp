@@ -218,12 +218,13 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
 
     wireItemEvents();
     wireCaptureButtons(*this);
-    features_ = installCounterFeatures(*this);
     installFiscalHooks(*this);
     wireDispatch(*this);
     wireDevices(*this);
     wireBanese(*this);
     buildUtilPanel(*this);
+    // After the utilities: the payment panel takes the calculator key.
+    features_ = installCounterFeatures(*this);
     installCounterKeys(*this);
     wireTimerCupom(*this);
     wireFuel(*this);
