@@ -228,7 +228,7 @@ TEST(CardTill, Run)
         forma->setCurrentIndex(forma->findText(QStringLiteral("CARTAO")));
     }
     ui::MessageBoxScript::clear();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     // The posting refused once (the test's trigger): the next press writes it.
     if (qEnvironmentVariableIsSet("ZIVARA_CARD_TILL_RETRY")) {
@@ -236,7 +236,7 @@ TEST(CardTill, Run)
         EXPECT_TRUE(!first.empty() && first.back().text.contains(QStringLiteral("gravar a Venda")));
         ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("drop trigger vendadet_falha")).ok);
         ui::MessageBoxScript::clear();
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
     }
     // Not killed: what the till was told.

@@ -59,7 +59,7 @@ protected:
     }
     static void f2(TBalcao* b)
     {
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
     }
 };
@@ -69,7 +69,7 @@ TEST_F(PostingSale, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
     TBalcao* b = sale();
     ASSERT_NE(b, nullptr);
     f5(b);
-    ASSERT_TRUE(b->PnForma->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
     f2(b);
 
     EXPECT_EQ(rows(QStringLiteral("select Numero, Tipo, Total+0, DescontoTotal+0, Cliente, operador from venda")),
@@ -90,7 +90,7 @@ TEST_F(PostingSale, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
     EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirst);
     EXPECT_FALSE(pendingMark());
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
-    EXPECT_FALSE(b->PnForma->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
 }
 
 TEST_F(PostingSale, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
@@ -133,9 +133,9 @@ TEST_F(PostingSale, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow
         ASSERT_NE(b, nullptr);
         f5(b);
         PaymentPanel& p = *PaymentPanel::of(*b);
-        b->Valor1->setText(QStringLiteral("5,50"));
-        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
-        b->Valor2->setText(QStringLiteral("10,00"));
+        w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("5,50"));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("PRAZO")));
+        w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("10,00"));
         pos::internal::storeTypedAmounts(*b);
         p.Parcelas[0]->setText(QStringLiteral("3"));
         f2(b);
@@ -449,7 +449,7 @@ TEST(PostingChild, Run)
     }
     b->ComoPagar->click();
     QApplication::processEvents();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     delete b;
 }

@@ -107,13 +107,13 @@ TEST_F(PrinterDocuments, F2PrintsTheExpeditionNoteAfterTheCouponOnlyOnTheNotesMo
         b->ComoPagar->click();
         QApplication::processEvents();
         PaymentPanel& p = *PaymentPanel::of(*b);
-        b->Valor1->setText(QStringLiteral("5,50"));
-        b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
-        b->Valor2->setText(QStringLiteral("10,00"));
+        w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("5,50"));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("PRAZO")));
+        w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("10,00"));
         pos::internal::storeTypedAmounts(*b);
         p.Parcelas[0]->setText(QStringLiteral("1"));
         const QString before = journal();
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
 
         ASSERT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"))

@@ -3,6 +3,7 @@
 // prints each item on the fiscal coupon, the totals, the payment slots and
 // the edits of the sale grid.
 #include "counter_fixture.h"
+#include "pos/payment/pagamento.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
 #include "counterwidgets.h"
@@ -408,17 +409,17 @@ TEST_F(ItemEntry, PaymentSlotsTakeWhatRemainsOfTheSale)
     cf.edit();
     cf.fieldByName(QStringLiteral("Desconto")).setAsFloat(10);
     cf.fieldByName(QStringLiteral("Pagamento1")).setAsFloat(50);
-    b->CascataPagamento(1);
+    pos::internal::CascataPagamento(*b, 1);
     EXPECT_EQ(value(QStringLiteral("select pagamento2+0 from cfbalcao")), QStringLiteral("35"));
     cf.edit();
     cf.fieldByName(QStringLiteral("Pagamento2")).setAsFloat(35);
     cf.post();
-    b->CascataPagamento(2);
+    pos::internal::CascataPagamento(*b, 2);
     EXPECT_EQ(value(QStringLiteral("select pagamento3+0 from cfbalcao")), QStringLiteral("0"));
     // A first amount above the rest leaves the next slot at 0.
     cf.edit();
     cf.fieldByName(QStringLiteral("Pagamento1")).setAsFloat(200);
-    b->CascataPagamento(1);
+    pos::internal::CascataPagamento(*b, 1);
     EXPECT_EQ(value(QStringLiteral("select pagamento2+0 from cfbalcao")), QStringLiteral("0"));
 }
 

@@ -30,9 +30,9 @@ TEST_F(PaymentSlots, AnInstalmentCountAbove99IsRefusedAtThePayKeyAndKept)
     b->ComoPagar->click();
     QApplication::processEvents();
     PaymentPanel& p = *PaymentPanel::of(*b);
-    b->Valor1->setText(QStringLiteral("0,00"));
-    b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("PRAZO")));
-    b->Valor2->setText(QStringLiteral("10,00"));
+    w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0,00"));
+    w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("PRAZO")));
+    w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("10,00"));
     pos::internal::storeTypedAmounts(*b);
     const struct {
         const char* count;
@@ -44,7 +44,7 @@ TEST_F(PaymentSlots, AnInstalmentCountAbove99IsRefusedAtThePayKeyAndKept)
         SCOPED_TRACE(c.count);
         ui::MessageBoxScript::clear();
         p.Parcelas[0]->setText(QLatin1String(c.count));
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
         EXPECT_EQ(texts(), QStringList{u8("ANA") + u8(c.message)});
         EXPECT_EQ(p.Parcelas[0]->text(), QLatin1String(c.count));
@@ -53,7 +53,7 @@ TEST_F(PaymentSlots, AnInstalmentCountAbove99IsRefusedAtThePayKeyAndKept)
     // 99 is a plan: the sale goes with its 99 instalments.
     ui::MessageBoxScript::clear();
     p.Parcelas[0]->setText(QStringLiteral("99"));
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1")) << qPrintable(texts().join(u'\n'));
 }
@@ -101,22 +101,22 @@ TEST_F(PaymentSlots, TheForecourtsSlotsStartWithoutAFormAndDeleteTakesOneBack)
     ASSERT_EQ(b->TotalDisplay->text().trimmed(), QStringLiteral("10,00")) << qPrintable(texts().join(u'\n'));
 
     // A form left in a slot by an earlier payment does not come back.
-    b->Forma3->setCurrentIndex(0);
+    w<QComboBox>(b, "Forma3")->setCurrentIndex(0);
     for (int round = 0; round < 2; ++round) {
         b->ComoPagar->click();
         QApplication::processEvents();
-        ASSERT_TRUE(b->PnForma->isVisible());
-        for (QComboBox* slot : {b->Forma2, b->Forma3, b->Forma4}) {
+        ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
+        for (QComboBox* slot : {w<QComboBox>(b, "Forma2"), w<QComboBox>(b, "Forma3"), w<QComboBox>(b, "Forma4")}) {
             EXPECT_EQ(slot->currentIndex(), -1) << qPrintable(slot->objectName());
             EXPECT_TRUE(slot->currentText().isEmpty());
         }
         // A form chosen by mistake is taken back with Delete.
-        b->Forma4->setCurrentIndex(b->Forma4->findText(QStringLiteral("VISA")));
-        b->Forma4->setFocus();
-        QTest::keyClick(b->Forma4, Qt::Key_Delete);
-        EXPECT_EQ(b->Forma4->currentIndex(), -1);
-        b->Forma2->setCurrentIndex(0);
-        QTest::keyClick(b->Valor1, Qt::Key_Escape);
+        w<QComboBox>(b, "Forma4")->setCurrentIndex(w<QComboBox>(b, "Forma4")->findText(QStringLiteral("VISA")));
+        w<QComboBox>(b, "Forma4")->setFocus();
+        QTest::keyClick(w<QComboBox>(b, "Forma4"), Qt::Key_Delete);
+        EXPECT_EQ(w<QComboBox>(b, "Forma4")->currentIndex(), -1);
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(0);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_Escape);
         QApplication::processEvents();
     }
 }

@@ -5,6 +5,7 @@
 #include "data/posting.h"
 #include "platform/ui/quietabort.h"
 #include "pos/payment/pagamento.h"
+#include "pos/utilities/pnutil.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,21 +111,21 @@ TEST_F(Payment, F5ShowsTheNetTotalInCashKeepsASplitAndANewLineResetsIt)
     ASSERT_NE(b, nullptr);
     f5(b);
     PaymentPanel& p = panel(b);
-    ASSERT_TRUE(b->PnForma->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
     EXPECT_EQ(p.ValorTotal->text(), QStringLiteral("Total R$ 87,50"));
     EXPECT_DOUBLE_EQ(block("Pagamento1"), 87.5);
     EXPECT_EQ(b->focusWidget(), p.DbDesconto);
-    b->PnForma->grab().save(screenshotPath(QStringLiteral("pagamento_painel.png")));
+    w<QFrame>(b, "PnForma")->grab().save(screenshotPath(QStringLiteral("pagamento_painel.png")));
 
     // 50 in cash: the card slot takes the rest; Esc and F5 again keep it.
-    b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("CARTAO")));
+    w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
     typeInto(p.DbDesconto, QString());
     typeInto(p.DescontoPercentual, QString());
-    typeInto(b->Valor1, QStringLiteral("50"));
-    EXPECT_EQ(b->focusWidget(), b->Valor2);
-    EXPECT_EQ(b->Valor2->text(), QStringLiteral("37,50"));
-    QTest::keyClick(b->Valor2, Qt::Key_Escape);
-    EXPECT_FALSE(b->PnForma->isVisible());
+    typeInto(w<QLineEdit>(b, "Valor1"), QStringLiteral("50"));
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "Valor2"));
+    EXPECT_EQ(w<QLineEdit>(b, "Valor2")->text(), QStringLiteral("37,50"));
+    QTest::keyClick(w<QLineEdit>(b, "Valor2"), Qt::Key_Escape);
+    EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
     f5(b);
     EXPECT_DOUBLE_EQ(block("Pagamento1"), 50);
     EXPECT_DOUBLE_EQ(block("Pagamento2"), 37.5);
@@ -155,7 +156,7 @@ TEST_F(Payment, F5RefusesASaleWithoutSellerOrLines)
             b->NomeVendedor->setText(QStringLiteral(" "));
         ui::MessageBoxScript::clear();
         f5(b);
-        EXPECT_FALSE(b->PnForma->isVisible());
+        EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
         EXPECT_EQ(texts(), QStringList{u8(c.message)});
         delete b;
     }
@@ -168,8 +169,8 @@ TEST_F(Payment, KeysWalkThePanelTypeACommaAndEscDropsTheDiscount)
     ASSERT_NE(b, nullptr);
     f5(b);
     PaymentPanel& p = panel(b);
-    const QList<QWidget*> walk{p.DbDesconto, p.DescontoPercentual, b->Valor1,    b->Valor2, b->Forma2,
-                               p.Contagem[0], p.Parcelas[0],        b->Valor3};
+    const QList<QWidget*> walk{p.DbDesconto, p.DescontoPercentual, w<QLineEdit>(b, "Valor1"),    w<QLineEdit>(b, "Valor2"), w<QComboBox>(b, "Forma2"),
+                               p.Contagem[0], p.Parcelas[0],        w<QLineEdit>(b, "Valor3")};
     for (int i = 0; i + 1 < walk.size(); ++i) {
         ASSERT_EQ(b->focusWidget(), walk[i]) << i;
         QTest::keyClick(walk[i], Qt::Key_Return);
@@ -177,10 +178,10 @@ TEST_F(Payment, KeysWalkThePanelTypeACommaAndEscDropsTheDiscount)
     }
     EXPECT_EQ(b->focusWidget(), walk.last());
 
-    b->Valor1->setFocus();
-    b->Valor1->clear();
-    QTest::keyClicks(b->Valor1, QStringLiteral("12.5"));
-    EXPECT_EQ(b->Valor1->text(), QStringLiteral("12,5"));
+    w<QLineEdit>(b, "Valor1")->setFocus();
+    w<QLineEdit>(b, "Valor1")->clear();
+    QTest::keyClicks(w<QLineEdit>(b, "Valor1"), QStringLiteral("12.5"));
+    EXPECT_EQ(w<QLineEdit>(b, "Valor1")->text(), QStringLiteral("12,5"));
 
     // A discount typed, then Esc: the panel goes and the discount is 0.
     p.DbDesconto->setFocus();
@@ -188,7 +189,7 @@ TEST_F(Payment, KeysWalkThePanelTypeACommaAndEscDropsTheDiscount)
     EXPECT_DOUBLE_EQ(block("Desconto"), 5);
     EXPECT_EQ(p.DescontoPercentual->text(), QStringLiteral("5,00"));
     QTest::keyClick(p.DescontoPercentual, Qt::Key_Escape);
-    EXPECT_FALSE(b->PnForma->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
     EXPECT_DOUBLE_EQ(block("Desconto"), 0);
     EXPECT_EQ(b->focusWidget(), b->DEntrada);
 }
@@ -200,7 +201,7 @@ TEST_F(Payment, F2FinishesFromAnyFieldButNotOverThePreview)
     ASSERT_NE(b, nullptr);
     f5(b);
     PaymentPanel& p = panel(b);
-    QSignalSpy finished(b->ExecutarPagamentoNormal, &QPushButton::clicked);
+    QSignalSpy finished(w<QPushButton>(b, "ExecutarPagamentoNormal"), &QPushButton::clicked);
     typeInto(p.DbDesconto, QStringLiteral("10"));
     QTest::keyClick(p.DescontoPercentual, Qt::Key_F2);
     EXPECT_EQ(finished.count(), 1);
@@ -208,11 +209,11 @@ TEST_F(Payment, F2FinishesFromAnyFieldButNotOverThePreview)
     // The sale is finished: the next one.
     item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
     f5(b);
-    b->PnPrevia->show();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    w<QFrame>(b, "PnPrevia")->show();
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     EXPECT_EQ(finished.count(), 1);
-    b->PnPrevia->hide();
-    QTest::keyClick(b->Valor1, Qt::Key_F2);
+    w<QFrame>(b, "PnPrevia")->hide();
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     EXPECT_EQ(finished.count(), 2);
 }
 
@@ -228,13 +229,13 @@ TEST_F(Payment, TheFuelScreensF5PaysTheShownTotalInCash)
     b->SomaTotal();
     f5(b);
     PaymentPanel& p = panel(b);
-    ASSERT_TRUE(b->PnForma->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
     EXPECT_TRUE(p.PnPagPetrax->isVisible());
-    EXPECT_EQ(b->focusWidget(), b->Valor1);
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "Valor1"));
     EXPECT_DOUBLE_EQ(block("Pagamento1"), 150);
     EXPECT_EQ(p.ValorTotal->text(), QStringLiteral("Total R$ 150,00"));
-    QTest::keyClick(b->Valor1, Qt::Key_Escape);
-    EXPECT_FALSE(b->PnForma->isVisible());
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_Escape);
+    EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
     EXPECT_EQ(b->focusWidget(), b->EdBico);
 }
 
@@ -247,11 +248,11 @@ TEST_F(Payment, ReturnsPayingExactlyForTheGoodsAskForAnExchange)
         item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("CALCA"), 30);
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
-        QSignalSpy finished(b->ExecutarPagamentoNormal, &QPushButton::clicked);
+        QSignalSpy finished(w<QPushButton>(b, "ExecutarPagamentoNormal"), &QPushButton::clicked);
         ui::MessageBoxScript::queue(QLatin1String(answer));
         f5(b);
         EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Geração de Troca ?")});
-        EXPECT_FALSE(b->PnForma->isVisible());
+        EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
         EXPECT_EQ(finished.count(), QLatin1String(answer) == QLatin1String("SIM") ? 1 : 0);
         EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
         delete b;
@@ -272,12 +273,12 @@ TEST_F(Payment, DayFieldsShowOnlyForADayFormWithAnAmount)
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
         f5(b);
-        b->Forma2->setCurrentIndex(b->Forma2->findText(QLatin1String(c.form)));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QLatin1String(c.form)));
         PaymentPanel& p = panel(b);
-        b->Valor1->setFocus();
-        typeInto(b->Valor1, QLatin1String(c.cash));
-        QTest::keyClick(b->Valor2, Qt::Key_Return);
-        QTest::keyClick(b->Forma2, Qt::Key_Return);
+        w<QLineEdit>(b, "Valor1")->setFocus();
+        typeInto(w<QLineEdit>(b, "Valor1"), QLatin1String(c.cash));
+        QTest::keyClick(w<QLineEdit>(b, "Valor2"), Qt::Key_Return);
+        QTest::keyClick(w<QComboBox>(b, "Forma2"), Qt::Key_Return);
         EXPECT_EQ(p.P[0]->isVisible(), c.shown);
         EXPECT_EQ(p.LbP[9]->isVisible(), c.shown);
         delete b;
@@ -309,7 +310,7 @@ TEST_F(Payment, ADiscountAboveTheMaximumAsksAReleaseAndARefusalUndoesIt)
             return false;
         };
         f5(b);
-        ASSERT_TRUE(b->PnForma->isVisible());
+        ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
         p.DescontoPercentual->setFocus();
         typeInto(p.DescontoPercentual, QLatin1String(c.percent));
         const double net = c.returns ? 86 : 96;
@@ -412,15 +413,15 @@ TEST_F(Payment, ThePromotionSwitchPressedTwiceRestoresEveryPrice)
                         + QLatin1Char('|') + QString::number(q.field(4).asFloat());
         return list;
     };
-    b->DescontoEspecialCaixa->click();
+    w<QPushButton>(b, "DescontoEspecialCaixa")->click();
     EXPECT_EQ(texts(), QStringList{});
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|8|16|P|1.6"), QStringLiteral("2|4.5|4.5|P|0")}));
-    EXPECT_EQ(b->DescontoEspecialCaixa->text(), QStringLiteral("&Acrescimo"));
+    EXPECT_EQ(w<QPushButton>(b, "DescontoEspecialCaixa")->text(), QStringLiteral("&Acrescimo"));
     EXPECT_EQ(panel(b).ValorTotal->text(), QStringLiteral("Total R$ 20,50"));
     EXPECT_DOUBLE_EQ(block("Pagamento1"), 20.5);
-    b->DescontoEspecialCaixa->click();
+    w<QPushButton>(b, "DescontoEspecialCaixa")->click();
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|10|20||2"), QStringLiteral("2|5|5||0")}));
-    EXPECT_EQ(b->DescontoEspecialCaixa->text(), QStringLiteral("&Desconto"));
+    EXPECT_EQ(w<QPushButton>(b, "DescontoEspecialCaixa")->text(), QStringLiteral("&Desconto"));
 }
 
 // ------------------------------------------------------------ forms and credit
@@ -485,7 +486,7 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
         p.Contagem[0]->setText(shell::FormatDateText(today.addDays(c.firstInDays)));
         ui::MessageBoxScript::clear();
         const bool passed = ui::runGuarded(
-            [&] { pos::internal::LiberaCredito(*b, b->Forma2, QLatin1String(c.form), c.amount); });
+            [&] { pos::internal::LiberaCredito(*b, w<QComboBox>(b, "Forma2"), QLatin1String(c.form), c.amount); });
         const QString outcome = QLatin1String(c.outcome);
         EXPECT_EQ(passed, outcome == QLatin1String("pass"));
         EXPECT_EQ(asked.size(), outcome == QLatin1String("ask") ? 1 : 0);
@@ -509,14 +510,14 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     PaymentPanel& p = panel(b);
     QByteArray printed;
     p.printSlip = [&](const QByteArray& bytes) { printed = bytes; };
-    b->Valor1->setFocus();
-    typeInto(b->Valor1, QStringLiteral("100"));
+    w<QLineEdit>(b, "Valor1")->setFocus();
+    typeInto(w<QLineEdit>(b, "Valor1"), QStringLiteral("100"));
     pos::internal::PagarAVistaClick(*b);
-    EXPECT_FALSE(b->PnForma->isVisible());
-    EXPECT_TRUE(b->PnTroco->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
+    EXPECT_TRUE(w<QFrame>(b, "PnTroco")->isVisible());
     EXPECT_EQ(p.TrocoTexto->text(), QStringLiteral("Troco = 12,50"));
     EXPECT_EQ(pos::internal::TextoTroco(*b), QStringLiteral("12,50"));
-    b->PnTroco->grab().save(screenshotPath(QStringLiteral("pagamento_troco.png")));
+    w<QFrame>(b, "PnTroco")->grab().save(screenshotPath(QStringLiteral("pagamento_troco.png")));
     // One row: the net due, paid now.
     db::Query q(&h().Tmp);
     q.open(QStringLiteral("select Documento,ValorPrevisto,ValorReal,FormaPagamento from pagartmp"));
@@ -526,11 +527,37 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     EXPECT_DOUBLE_EQ(q.field(2).asFloat(), 87.5);
 
     p.TrocoOk->click();
-    EXPECT_FALSE(b->PnTroco->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnTroco")->isVisible());
     EXPECT_EQ(printed, pos::internal::changeSlip(QStringLiteral("Padaria São João"), h().setting(QStringLiteral("DataDisplay")),
                                                  QStringLiteral("R$"), 12.5));
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where FormaPagamento<>' CAIXA INICIAL'")), QStringLiteral("0"));  // the posting writes it
     b->options().caixaimprimetroco = false;
+}
+
+TEST_F(Payment, ThePaymentStaysUnderTheUtilitiesAndTheChangeOutlastsTheCountersPanels)
+{
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 87.5);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    // Leaving the utilities closes their panels, not the payment.
+    pos::internal::SaidaClick(*b);
+    EXPECT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
+    // The counter's own closing of its panels closes it.
+    b->SomePanel();
+    EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
+
+    // The change stays shown until its OK.
+    f5(b);
+    w<QLineEdit>(b, "Valor1")->setFocus();
+    typeInto(w<QLineEdit>(b, "Valor1"), QStringLiteral("100"));
+    pos::internal::PagarAVistaClick(*b);
+    ASSERT_TRUE(w<QFrame>(b, "PnTroco")->isVisible());
+    b->SomePanel();
+    pos::internal::SaidaClick(*b);
+    EXPECT_TRUE(w<QFrame>(b, "PnTroco")->isVisible());
+    panel(b).TrocoOk->click();
+    EXPECT_FALSE(w<QFrame>(b, "PnTroco")->isVisible());
 }
 
 TEST_F(Payment, TheChangeSlipKeepsItsBytes)
@@ -548,10 +575,10 @@ TEST_F(Payment, ADueDateBeyondTheFormsDaysStopsTheTable)
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     f5(b);
-    b->Forma2->setCurrentIndex(b->Forma2->findText(QStringLiteral("CARTAO")));
+    w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
     PaymentPanel& p = panel(b);
-    b->Valor1->setFocus();
-    typeInto(b->Valor1, QStringLiteral("100"));
+    w<QLineEdit>(b, "Valor1")->setFocus();
+    typeInto(w<QLineEdit>(b, "Valor1"), QStringLiteral("100"));
     p.Contagem[0]->setText(shell::FormatDateText(QDate::currentDate().addDays(10)));
     p.Parcelas[0]->setText(QStringLiteral("2"));
     ui::MessageBoxScript::clear();

@@ -198,7 +198,7 @@ TEST_F(CounterPreview, AZeroTotalKeepsThePanelClosed)
     ASSERT_NE(b, nullptr);
     key(b, Qt::Key_F5);
     EXPECT_EQ(texts(), QStringList{u8("ANA, O Total a Pagar está Zerado!!!  Verifique Por Favor.")});
-    EXPECT_FALSE(b->PnPrevia->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnPrevia")->isVisible());
 }
 
 TEST_F(CounterPreview, F5OpensThePreviewAndThePlanIsBuiltByKeys)
@@ -206,15 +206,15 @@ TEST_F(CounterPreview, F5OpensThePreviewAndThePlanIsBuiltByKeys)
     TBalcao* b = preview();
     ASSERT_NE(b, nullptr);
     PreviewPanel& p = panel(b);
-    ASSERT_TRUE(b->PnPrevia->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnPrevia")->isVisible());
     EXPECT_EQ(p.PreviaTotal->text(), QStringLiteral("100,00"));
     EXPECT_EQ(p.PreviaLiquido->text(), QStringLiteral("100,00"));
     EXPECT_EQ(QApplication::focusWidget(), p.NumeroBalcao);
     EXPECT_FALSE(p.EnviarCaixa->isEnabled());
 
-    fill(b->PreviaValor1, QStringLiteral("10"));
-    fill(b->PreviaValor2, QStringLiteral("90"));
-    choose(b->PreviaForma2, QStringLiteral("CARTAO"));
+    fill(w<QLineEdit>(b, "PreviaValor1"), QStringLiteral("10"));
+    fill(w<QLineEdit>(b, "PreviaValor2"), QStringLiteral("90"));
+    choose(w<QComboBox>(b, "PreviaForma2"), QStringLiteral("CARTAO"));
     fill(p.PreviaQ[0], QStringLiteral("3"));
     makePlan(b);
     EXPECT_EQ(texts(), QStringList());
@@ -228,12 +228,12 @@ TEST_F(CounterPreview, F5OpensThePreviewAndThePlanIsBuiltByKeys)
     b->window()->grab().save(testing_support::screenshotPath(QStringLiteral("previa.png")));
 
     // A field entered again takes the sending back until the next plan.
-    b->PreviaValor1->setFocus(Qt::TabFocusReason);
+    w<QLineEdit>(b, "PreviaValor1")->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_FALSE(p.EnviarCaixa->isEnabled());
-    QTest::keyClick(b->PreviaValor1, Qt::Key_Escape);
+    QTest::keyClick(w<QLineEdit>(b, "PreviaValor1"), Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_FALSE(b->PnPrevia->isVisible());
+    EXPECT_FALSE(w<QFrame>(b, "PnPrevia")->isVisible());
 }
 
 TEST_F(CounterPreview, RefusalsLeaveThePanelOnTheirField)
@@ -241,24 +241,24 @@ TEST_F(CounterPreview, RefusalsLeaveThePanelOnTheirField)
     TBalcao* b = preview();
     ASSERT_NE(b, nullptr);
     PreviewPanel& p = panel(b);
-    ASSERT_TRUE(b->PnPrevia->isVisible());
+    ASSERT_TRUE(w<QFrame>(b, "PnPrevia")->isVisible());
 
     // Payments short of the total by a cent.
-    fill(b->PreviaValor1, QStringLiteral("99,99"));
+    fill(w<QLineEdit>(b, "PreviaValor1"), QStringLiteral("99,99"));
     makePlan(b);
     EXPECT_EQ(texts(), QStringList{u8("ANA, A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o "
                                       "valor da Conta, por favor verifique !!!")});
-    EXPECT_EQ(QApplication::focusWidget(), b->PreviaValor1);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "PreviaValor1"));
     EXPECT_FALSE(p.EnviarCaixa->isEnabled());
 
     // A slot's amount without its form; a first date that is no date.
     ui::MessageBoxScript::clear();
-    fill(b->PreviaValor2, QStringLiteral("50"));
-    b->PreviaForma2->setCurrentIndex(-1);
+    fill(w<QLineEdit>(b, "PreviaValor2"), QStringLiteral("50"));
+    w<QComboBox>(b, "PreviaForma2")->setCurrentIndex(-1);
     makePlan(b);
     EXPECT_EQ(texts(), QStringList{u8("ANA, Informe qual a forma de pagamento 2.")});
     ui::MessageBoxScript::clear();
-    choose(b->PreviaForma2, QStringLiteral("CARTAO"));
+    choose(w<QComboBox>(b, "PreviaForma2"), QStringLiteral("CARTAO"));
     p.PreviaData[0]->setText(QStringLiteral("31/02/2025"));
     makePlan(b);
     EXPECT_EQ(texts(), QStringList{u8("ANA, A data Inicial para Contagem de Pré-Datado não é uma data válida.")});
@@ -306,12 +306,12 @@ TEST_F(CounterPreview, ThePromotionSwitchGoesToPromotionPricesAndBack)
     h().ListaConfigLocal << QStringLiteral("balcaoalternapreco");
     TBalcao* b = preview();
     ASSERT_NE(b, nullptr);
-    b->DescontoEspecial->click();
+    w<QPushButton>(b, "DescontoEspecial")->click();
     QApplication::processEvents();
     EXPECT_EQ(localRows(), QStringList{QStringLiteral("80|P")});
     EXPECT_EQ(panel(b).PreviaTotal->text(), QStringLiteral("80,00"));
-    EXPECT_EQ(b->DescontoEspecial->text(), QStringLiteral("&Acrescimo"));
-    b->DescontoEspecial->click();
+    EXPECT_EQ(w<QPushButton>(b, "DescontoEspecial")->text(), QStringLiteral("&Acrescimo"));
+    w<QPushButton>(b, "DescontoEspecial")->click();
     QApplication::processEvents();
     EXPECT_EQ(localRows(), QStringList{QStringLiteral("100|")});
     EXPECT_EQ(panel(b).PreviaTotal->text(), QStringLiteral("100,00"));

@@ -145,8 +145,8 @@ protected:
         line(1, "00010", "7891000100103", "ARROZ TIPO 1 PACOTE 5KG X", "UN", 2.5, 10, 0, 25);
         line(2, "00020", "", "QUEIJO", "KG", 0.375, 40, 0, 15);
         exec(QStringLiteral("update cfbalcao set Pagamento1=30, Pagamento2=10, Pagamento3=0, Pagamento4=0"));
-        b->Forma2->addItem(QStringLiteral("CARTAO"));
-        b->Forma2->setCurrentText(QStringLiteral("CARTAO"));
+        w<QComboBox>(b, "Forma2")->addItem(QStringLiteral("CARTAO"));
+        w<QComboBox>(b, "Forma2")->setCurrentText(QStringLiteral("CARTAO"));
         b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
         b->HoraNow->setText(QStringLiteral("14:00"));
         companyTexts();

@@ -50,7 +50,7 @@ protected:
     {
         b->ComoPagar->click();
         QApplication::processEvents();
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
     }
     static void utility(TBalcao* b, const char* button)
@@ -118,7 +118,7 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
 
     ui::MessageBoxScript::clear();
     pay(b);
-    EXPECT_EQ(texts(), QStringList{}) << b->PnForma->isVisible() << qPrintable(b->TotalDisplay->text());
+    EXPECT_EQ(texts(), QStringList{}) << w<QFrame>(b, "PnForma")->isVisible() << qPrintable(b->TotalDisplay->text());
     EXPECT_EQ(balances(), QStringLiteral("99 99"));
     EXPECT_EQ(rowsOf(QStringLiteral("VN-00000002/01")), QStringLiteral("1 2 0 1"));
 

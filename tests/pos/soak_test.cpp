@@ -187,16 +187,16 @@ TEST(SoakTill, Run)
                 cutAt.clear();
             }
         });
-        QTest::keyClick(b->Valor1, Qt::Key_F2);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
         // A write cut off leaves the sale pending: F2 again writes it
         // without another coupon.
         for (int again = 0; again < 5 && itemsLeft(); ++again) {
-            if (!b->PnForma->isVisible()) {
+            if (!w<QFrame>(b, "PnForma")->isVisible()) {
                 b->ComoPagar->click();
                 QApplication::processEvents();
             }
-            QTest::keyClick(b->Valor1, Qt::Key_F2);
+            QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
             QApplication::processEvents();
         }
         db::setStepHook({});

@@ -173,8 +173,9 @@ void TBalcao::fillOpeningCombos()
     // 3. The combos.
     if (TillTools* tools = tillTools(*this))
         tools->fillLists();
-    for (QComboBox* c : {Forma2, Forma3, Forma4})
-        fillPaymentFormCombo(hub_, c);
+    for (const QString& name : {u"Forma2"_s, u"Forma3"_s, u"Forma4"_s})
+        if (auto* c = findChild<QComboBox*>(name))
+            fillPaymentFormCombo(hub_, c);
 }
 
 // The user, the payment block's one row, the option flags and pictures.
@@ -268,8 +269,9 @@ void TBalcao::openCounterMode()
 {
     showMode(u"BALCAO"_s);
     openItems(u"Tipo='B'"_s);
-    for (QComboBox* c : {PreviaForma2, PreviaForma3, PreviaForma4})
-        fillPaymentFormCombo(hub_, c);
+    for (const QString& name : {u"PreviaForma2"_s, u"PreviaForma3"_s, u"PreviaForma4"_s})
+        if (auto* c = findChild<QComboBox*>(name))
+            fillPaymentFormCombo(hub_, c);
 }
 
 // 11. 12. Cashier.
@@ -373,7 +375,8 @@ void TBalcao::showItemsOrNozzles(bool fuel)
         hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=0 where EncerranteInicial is null"_s);
         hub_.ExecNetworkSql(u"update bomba set EncerranteFinal=0 where EncerranteFinal is null"_s);
         PnProduto->hide();
-        BtEmitirOrcamento->hide();
+        if (auto* budget = findChild<QPushButton*>(u"BtEmitirOrcamento"_s))
+            budget->hide();
         PnNumeroVenda->show();
         ListaBicos->clear();
         if (hub_.OpenQueryRetrying(bomba, hub_.ZivaraRede, u"select * from bomba order by nome"_s, false))

@@ -6,8 +6,6 @@
 #include "pos/api/itemfeatures.h"
 #include "pos/devices/leitor.h"
 #include "pos/counter/teclas.h"
-#include "pos/payment/pagamento.h"
-#include "pos/payment/previa.h"
 #include "pos/presale/prevendapendente.h"
 #include "pos/fuel/bicos.h"
 #include "fiscal/fiscal_api.h"
@@ -219,8 +217,6 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installFiscalHooks(*this);
     wireDevices(*this);
     installCounterKeys(*this);
-    wirePayment(*this);
-    wirePreview(*this);
     wireFuel(*this);
 
     // 4. 5.
@@ -513,30 +509,10 @@ void TBalcao::buildKeyBar()
 void TBalcao::buildPopUps()
 {
     using namespace ui::layout;
-    PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
-    PnForma = popUp(u"PnForma"_s, u"  Pagamento"_s);
-    PnPagPetrax = popUp(u"PnPagPetrax"_s, u"  Pagamento"_s);
-    PnTroco = popUp(u"PnTroco"_s, u"Troco"_s);
     PnDesconto = popUp(u"PnDesconto"_s, u"Desconto / Acréscimo por ítem"_s);
     PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
 
     // The other panels.
-    Forma2 = ui::combo(PnForma, u"Forma2"_s);
-    Forma3 = ui::combo(PnForma, u"Forma3"_s);
-    Forma4 = ui::combo(PnForma, u"Forma4"_s);
-    ExecutarPagamentoNormal = ui::button(PnForma, u"ExecutarPagamentoNormal"_s, u"Executar Pagamento"_s, Qt::NoFocus);
-    BtEmitirOrcamento = ui::button(PnForma, u"BtEmitirOrcamento"_s, u"F3 - Emitir Orçamento"_s, Qt::NoFocus);
-    DescontoEspecialCaixa = ui::button(PnForma, u"DescontoEspecialCaixa"_s, u"Desconto Especial"_s, Qt::NoFocus);
-    LbObservacao = ui::label(PnForma, u"LbObservacao"_s, u"Observação:"_s);
-    ObservacaoCupom = ui::edit(PnForma, u"ObservacaoCupom"_s);
-    DescontoConcedido = ui::label(PnForma, u"DescontoConcedido"_s, QString());
-    PreviaForma2 = ui::combo(PnPrevia, u"PreviaForma2"_s);
-    PreviaForma3 = ui::combo(PnPrevia, u"PreviaForma3"_s);
-    PreviaForma4 = ui::combo(PnPrevia, u"PreviaForma4"_s);
-    DescontoEspecial = ui::button(PnPrevia, u"DescontoEspecial"_s, u"Desconto Especial"_s, Qt::NoFocus);
-    LbObsBalcao = ui::label(PnPrevia, u"LbObsBalcao"_s, u"Observação:"_s);
-    EdObsBalcao = ui::edit(PnPrevia, u"EdObsBalcao"_s);
-    DescontoBalcaoConcedido = ui::label(PnPrevia, u"DescontoBalcaoConcedido"_s, QString());
     AcrescimoP = ui::edit(PnDesconto, u"AcrescimoP"_s);
     AcrescimoR = ui::edit(PnDesconto, u"AcrescimoR"_s);
     AcrescimoTotal = ui::edit(PnDesconto, u"AcrescimoTotal"_s);
@@ -566,12 +542,7 @@ void TBalcao::buildPopUps()
     SigaCodigoFabrica = ui::button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s, Qt::NoFocus);
     qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(EdCodigoFabrica);
     qobject_cast<QVBoxLayout*>(PnCodigoFabrica->layout())->addWidget(SigaCodigoFabrica);
-    Valor1 = ui::edit(PnForma, u"Valor1"_s);
-    Valor2 = ui::edit(PnForma, u"Valor2"_s);
-    Valor3 = ui::edit(PnForma, u"Valor3"_s);
-    PreviaValor1 = ui::edit(PnPrevia, u"PreviaValor1"_s);
-    PreviaValor2 = ui::edit(PnPrevia, u"PreviaValor2"_s);
-    PreviaValor3 = ui::edit(PnPrevia, u"PreviaValor3"_s);
+    PnDesconto->hide();
 }
 
 void TBalcao::buildTimers()
@@ -696,8 +667,10 @@ void TBalcao::FecharArquivos(const QString& question) { leaveCounter(*this, ques
 void TBalcao::SomePanel()
 {
     DEntrada->setEnabled(true);
-    for (QFrame* p : {PnPrevia, PnDesconto, PnForma})
-        p->hide();
+    PnDesconto->hide();
+    // The payment's panels, which the utilities leave shown.
+    hidePanel(u"PnPrevia"_s);
+    hidePanel(u"PnForma"_s);
     hideFeaturePanels();
 }
 
@@ -880,7 +853,11 @@ void TBalcao::TotalSerial()
 
 QString TBalcao::tillNumber() const { return NumCaixa->text(); }
 QString TBalcao::modeTitle() const { return TipoAtendimento->text(); }
-bool TBalcao::previewPanelVisible() const { return PnPrevia->isVisible(); }
+bool TBalcao::previewPanelVisible() const
+{
+    const auto* preview = findChild<QFrame*>(u"PnPrevia"_s);
+    return preview && preview->isVisible();
+}
 
 void TBalcao::showBalance(const QString& text) { PnSaldo->setText(text); }
 

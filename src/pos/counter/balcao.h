@@ -152,8 +152,6 @@ public:
 
     // Leaving a field: the grid's totals and the payment slots.
     void CorSaida(QWidget* sender);
-    // Slot `slot` (1 to 3) left: slot + 1 gets what remains of the sale.
-    void CascataPagamento(int slot);
 
     // The item edit panel (F10), the manufacturer-code panel and the
     // product list.
@@ -269,6 +267,7 @@ public:
     void reloadSale() override;
     QString displayedTotal() const override;
     QString itemCountText() const override;
+    void hideFeaturePanels();
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -311,24 +310,17 @@ public:
     QPushButton* CapturarBalcao; QPushButton* BtPaf;
 
     // Pop-up panels (hidden until the Parts that show them).
-    QFrame* PnPrevia; QFrame* PnForma; QFrame* PnTroco; QFrame* PnDesconto;
+       QFrame* PnDesconto;
      QFrame* PnCodigoFabrica;
-      QFrame* PnPagPetrax;
 
     // Controls of the panels that the opening sets.
-    QComboBox* Forma2; QComboBox* Forma3; QComboBox* Forma4;
-    QComboBox* PreviaForma2; QComboBox* PreviaForma3; QComboBox* PreviaForma4;
     QLineEdit* AcrescimoP; QLineEdit* AcrescimoR; QLineEdit* AcrescimoTotal; QLineEdit* DbDescontoUnitario;
-    QPushButton* BtEmitirOrcamento; QPushButton* ExecutarPagamentoNormal;
-    QPushButton* DescontoEspecial; QPushButton* DescontoEspecialCaixa;
-    QLabel* LbObservacao; QLineEdit* ObservacaoCupom; QLabel* LbObsBalcao; QLineEdit* EdObsBalcao;
-    QLabel* DescontoConcedido; QLabel* DescontoBalcaoConcedido;
+
+    // Controls of the panels that the opening sets.
     QLabel* ImBotao;
     QLineEdit* EdCodigoFabrica; QPushButton* SigaCodigoFabrica;
     QLineEdit* DbCodigo; QLineEdit* DbProduto; QLineEdit* DbQuantidade; QLineEdit* DbValorTotal;
     QLineEdit* DescontoP; QLineEdit* DescontoR;
-    QLineEdit* Valor1; QLineEdit* Valor2; QLineEdit* Valor3;
-    QLineEdit* PreviaValor1; QLineEdit* PreviaValor2; QLineEdit* PreviaValor3;
 
     // Timers.
     QTimer* Relogio; QTimer* CapturaBico;

@@ -137,7 +137,8 @@ void TBalcao::AssimilaConfiguracao()
     c.ImprimirNotaRetiradaCaixa = local(cfg::localOption::ImprimirNotaRetiradaCaixa);
     c.FormaPagamentoObrigatorio = local(cfg::localOption::FormaPagamentoObrigatorio);
     c.BalcaoAlternaPreco = local(cfg::localOption::BalcaoAlternaPreco);
-    DescontoEspecial->setEnabled(c.BalcaoAlternaPreco);
+    if (auto* special = findChild<QPushButton*>(u"DescontoEspecial"_s))
+        special->setEnabled(c.BalcaoAlternaPreco);
     c.LancarAutomatico = local(cfg::localOption::LancarAutomatico);
     c.ImprimeDadosClienteMI = local(cfg::localOption::ImprimeDadosClienteMI);
     c.UsarMetroCubico = local(cfg::localOption::UsarMetroCubico);
@@ -164,11 +165,14 @@ void TBalcao::AssimilaConfiguracao()
     c.ConverterUnidade = local(cfg::localOption::ConverterUnidade);
     c.CaixaEmitirOrcamento = local(cfg::localOption::CaixaEmitirOrcamento);
     const bool fiscalPrinter = hasFiscalPrinter();
-    BtEmitirOrcamento->setVisible(!fiscalPrinter && c.CaixaEmitirOrcamento);
-    BtEmitirOrcamento->setEnabled(!fiscalPrinter && c.CaixaEmitirOrcamento);
+    if (auto* budget = findChild<QPushButton*>(u"BtEmitirOrcamento"_s)) {
+        budget->setVisible(!fiscalPrinter && c.CaixaEmitirOrcamento);
+        budget->setEnabled(!fiscalPrinter && c.CaixaEmitirOrcamento);
+    }
     c.PerguntaImprimeSimples = local(cfg::localOption::PerguntaImprimeSimples);
     c.CaixaAlternaPreco = local(cfg::localOption::CaixaAlternaPreco);
-    DescontoEspecialCaixa->setEnabled(c.CaixaAlternaPreco && !fiscalPrinter);
+    if (auto* special = findChild<QPushButton*>(u"DescontoEspecialCaixa"_s))
+        special->setEnabled(c.CaixaAlternaPreco && !fiscalPrinter);
     c.caixacliente = col(wc::CaixaCliente);
     c.caixavendedor = col(wc::CaixaVendedor);
     c.titulocaixa = col(wc::titulocaixa);
@@ -297,13 +301,13 @@ void TBalcao::AssimilaConfiguracao()
 
     // 14. The observation fields.
     const bool observations = c.escrevaobs || c.Delivery;
-    for (QWidget* w : {static_cast<QWidget*>(LbObservacao), static_cast<QWidget*>(ObservacaoCupom),
-                       static_cast<QWidget*>(LbObsBalcao), static_cast<QWidget*>(EdObsBalcao)})
-        w->setVisible(observations);
-    if (c.Delivery) {
-        LbObservacao->setText(u"Referência:"_s);
-        LbObsBalcao->setText(u"Referência:"_s);
-    }
+    for (const QString& name : {u"LbObservacao"_s, u"ObservacaoCupom"_s, u"LbObsBalcao"_s, u"EdObsBalcao"_s})
+        if (auto* w = findChild<QWidget*>(name))
+            w->setVisible(observations);
+    if (c.Delivery)
+        for (const QString& name : {u"LbObservacao"_s, u"LbObsBalcao"_s})
+            if (auto* caption = findChild<QLabel*>(name))
+                caption->setText(u"Referência:"_s);
 
     // 15. The default customer and seller.
     if (!c.caixaoff && !abnormal)

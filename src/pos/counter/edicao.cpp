@@ -258,46 +258,6 @@ void TBalcao::CorSaida(QWidget* sender)
         }
         return;
     }
-    const QLineEdit* amounts[] = {Valor1, Valor2, Valor3};
-    const QLineEdit* preview[] = {PreviaValor1, PreviaValor2, PreviaValor3};
-    for (int n = 0; n < 3; ++n)
-        if (sender == amounts[n] || sender == preview[n]) {
-            CascataPagamento(n + 1);
-            return;
-        }
-}
-
-void TBalcao::CascataPagamento(int slot)
-{
-    if (!caixaDb_ || slot < 1 || slot > 3)
-        return;
-    db::Query& cf = caixaDb_->CfBalcao;
-    if (!cf.isOpen() || cf.isEmpty())
-        return;
-    if (cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !PnPrevia->isVisible())
-        return;
-    if (slot == 1) {
-        cf.post();
-    } else {
-        cf.cancel();
-        hub_.OpenQueryRetrying(cf, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
-        if (cf.isEmpty())
-            return;
-    }
-    cf.edit();
-    const double total = shell::RoundByPrecision(2, SaleRunningTotal);
-    double paid = 0;
-    for (int n = 1; n <= slot; ++n)
-        paid += cf.fieldByName(u"Pagamento"_s + QString::number(n)).asFloat();
-    const QString next = u"Pagamento"_s + QString::number(slot + 1);
-    cf.fieldByName(next).setAsFloat(
-        std::max(0.0, total - cf.fieldByName(u"Desconto"_s).asFloat() - ExchangeRunningTotal - paid));
-    cf.post();
-    if (cf.fieldByName(next).asFloat() < 0.001) {
-        cf.edit();
-        cf.fieldByName(next).setAsFloat(0);
-        cf.post();
-    }
 }
 
 // ------------------------------------------------------------ panels

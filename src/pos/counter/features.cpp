@@ -11,6 +11,7 @@
 #include "pos/items/troca.h"
 #include "pos/api/tilltools.h"
 #include "pos/utilities/pnutil.h"
+#include "pos/payment/pagamento.h"
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,7 @@ void registerOwnFeatures()
     add(QString::fromLatin1(internal::kCaptureFeature), &internal::installCapture);
     add(QString::fromLatin1(internal::kDispatchFeature), &internal::installDispatch);
     add(QString::fromLatin1(kTillToolsFeature), &internal::installTillTools);
+    add(QString::fromLatin1(internal::kPaymentFeature), &internal::installPayment);
 }
 
 } // namespace

@@ -81,8 +81,7 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
 
 void TBalcao::wireItemEvents()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, EdCodigoFabrica, DbgVenda, Valor1, Valor2, Valor3,
-                                                      PreviaValor1, PreviaValor2, PreviaValor3, DbCodigo, DbQuantidade,
+    for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, EdCodigoFabrica, DbgVenda, DbCodigo, DbQuantidade,
                                                       DescontoP, DescontoR})
         w->installEventFilter(this);
     for (QPushButton* b : {Desconto, DescontoItemImp})

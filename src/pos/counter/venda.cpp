@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,10 +96,12 @@ void TBalcao::LimparDados()
         PnProduto->setText(u"  Balcão Livre"_s);
     else if (title == u"Caixa"_s) {
         PnProduto->setText(u"  Caixa Livre"_s);
-        Forma2->setCurrentIndex(-1);
+        if (auto* form = findChild<QComboBox*>(u"Forma2"_s))
+            form->setCurrentIndex(-1);
     } else if (title == u"Expedição"_s)
         PnProduto->setText(u"  Expedição Livre"_s);
-    if (!PnTroco->isVisible())
+    const auto* change = findChild<QFrame*>(u"PnTroco"_s);
+    if (!change || !change->isVisible())
         fiscal::MostraTorreSeLigada(hub_, PnProduto->text());
 
     // 8. The default customer and seller.
@@ -157,8 +160,9 @@ void TBalcao::SomaTotal()
     const double base = DescontoItens + SaleRunningTotal;
     if (base != 0) {
         const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);
-        DescontoConcedido->setText(percent);
-        DescontoBalcaoConcedido->setText(percent);
+        for (const QString& name : {u"DescontoConcedido"_s, u"DescontoBalcaoConcedido"_s})
+            if (auto* shown = findChild<QLabel*>(name))
+                shown->setText(percent);
     }
     TotalDisplay->setText(shell::FormatNumberText(SaleRunningTotal - ExchangeRunningTotal,
                                                   std::max(0, hub_.settings.integer(u"Decimais"_s))));

@@ -13,6 +13,7 @@
 #include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFrame>
 #include <QCryptographicHash>
 #include <QGridLayout>
 #include <QHBoxLayout>

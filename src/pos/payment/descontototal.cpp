@@ -157,7 +157,7 @@ void DescontoPercentualExit(TBalcao& b)
     const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
     const double net = netTotal(b);
     if (!skipLimit && maximum > 0 && net > 0 && b.ExchangeRunningTotal == 0) {
-        const double granted = shell::ParseFloatText(b.DescontoConcedido->text());
+        const double granted = shell::ParseFloatText(paymentPanel(b).DescontoConcedido->text());
         const double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
         if (percent + granted > maximum || desconto / net * 100 > maximum) {
             if (desconto > 0 && !fromCounter(cf))
@@ -167,7 +167,7 @@ void DescontoPercentualExit(TBalcao& b)
                                 + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->DescontoPercentual->text()
                                 + u"% sobre Total Venda:"_s + panel->ValorTotal->text();
             if (panel->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent)) {
-                b.Valor1->setFocus(Qt::OtherFocusReason);
+                paymentPanel(b).Valor1->setFocus(Qt::OtherFocusReason);
             } else {
                 p->percentageAttached = true;
                 setPercent(0);
@@ -239,9 +239,9 @@ void DescontoEspecialCaixaClick(TBalcao& b)
 {
     shell::TFormDazivid& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
-    const bool toPromotion = b.DescontoEspecialCaixa->text() == u"&Desconto"_s;
+    const bool toPromotion = paymentPanel(b).DescontoEspecialCaixa->text() == u"&Desconto"_s;
     applyPromotionPrices(b, toPromotion);
-    b.DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    paymentPanel(b).DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
     if (auto* previewTotal = b.findChild<QLabel*>(u"PreviaTotal"_s))
         previewTotal->setText(b.TotalDisplay->text());
     p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.TotalDisplay->text());

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QRubberBand>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -63,14 +64,13 @@ QString percentText(const TBalcao& b, double value) { return shell::FormatNumber
 // The fields a key moves through, in the panel's tab order.
 QList<QWidget*> tabOrder(const PaymentPanel& p)
 {
-    TBalcao& b = p.counter;
-    QList<QWidget*> order{p.DbDesconto, p.DescontoPercentual, b.Valor1};
+    QList<QWidget*> order{p.DbDesconto, p.DescontoPercentual, p.Valor1};
     for (int slot = 2; slot <= 4; ++slot)
         order << p.valor(slot) << p.formaCombo(slot) << p.Contagem[slot - 2] << p.Parcelas[slot - 2];
     order << p.Banco << p.Agencia << p.Doc << p.NumeroCartao;
     for (QLineEdit* e : p.P)
         order << e;
-    order << b.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado;
+    order << p.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado;
     return order;
 }
 
@@ -80,7 +80,7 @@ void focusNext(const PaymentPanel& p, QWidget* from)
     const int at = order.indexOf(from);
     for (int i = 1; i <= order.size(); ++i) {
         QWidget* w = order.at((at + i) % order.size());
-        if (w->isVisibleTo(p.counter.PnForma) && w->isEnabled()) {
+        if (w->isVisibleTo(p.PnForma) && w->isEnabled()) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -117,6 +117,50 @@ QLabel* panelCaption(QWidget* parent, const QString& text)
     return l;
 }
 
+SlotRow addSlotRow(QGridLayout& grid, int row, int slot, QComboBox* combo, QLineEdit* amount,
+                   const SlotDateField& date, const SlotCountField& count)
+{
+    QWidget* parent = amount->parentWidget();
+    combo->setEditable(false);
+    combo->setMinimumWidth(170);
+    SlotRow fields;
+    fields.date = ui::edit(parent, date.prefix + QString::number(slot), 100);
+    fields.date->setInputMask(date.mask);
+    fields.count = ui::edit(parent, count.prefix + QString::number(slot), 50);
+    fields.count->setText(u"1"_s);
+    grid.addWidget(combo, row, 0);
+    grid.addWidget(amount, row, 1);
+    grid.addWidget(fields.date, row, date.column);
+    grid.addWidget(fields.count, row, count.column);
+    return fields;
+}
+
+void alignAmounts(std::initializer_list<QLineEdit*> amounts, std::initializer_list<QLineEdit*> discounts)
+{
+    for (QLineEdit* amount : amounts) {
+        amount->setFixedWidth(110);
+        amount->setAlignment(Qt::AlignRight);
+    }
+    for (QLineEdit* discount : discounts)
+        discount->setAlignment(Qt::AlignRight);
+}
+
+ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::array<QString, 4>& names)
+{
+    ChequeFields f;
+    f.banco = ui::edit(parent, names[0], 60);
+    f.agencia = ui::edit(parent, names[1], 70);
+    f.cheque = ui::edit(parent, names[2], 90);
+    f.cartao = ui::edit(parent, names[3], 160);
+    const char* const captions[] = {"Banco", "Agência", "N.do 1o. Cheque", "Cartão"};
+    QLineEdit* const fields[] = {f.banco, f.agencia, f.cheque, f.cartao};
+    for (int column = 0; column < 4; ++column) {
+        grid.addWidget(panelCaption(parent, QString::fromUtf8(captions[column])), 0, column);
+        grid.addWidget(fields[column], 1, column);
+    }
+    return f;
+}
+
 bool typeDecimalComma(QWidget* field)
 {
     auto* line = qobject_cast<QLineEdit*>(field);
@@ -142,7 +186,7 @@ void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
 void storeTypedAmounts(TBalcao& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    if (!p || !b.PnForma->isVisible())
+    if (!p || !paymentPanel(b).PnForma->isVisible())
         return;
     storeAmount(b, p->DbDesconto);
     for (int slot = 1; slot <= 4; ++slot)
@@ -172,15 +216,15 @@ int PaymentPanel::slotOf(const QComboBox* combo) const
 
 QComboBox* PaymentPanel::formaCombo(int slot) const
 {
-    return slot == 2 ? counter.Forma2 : slot == 3 ? counter.Forma3 : slot == 4 ? counter.Forma4 : nullptr;
+    return slot == 2 ? Forma2 : slot == 3 ? Forma3 : slot == 4 ? Forma4 : nullptr;
 }
 
 QLineEdit* PaymentPanel::valor(int slot) const
 {
     switch (slot) {
-    case 1: return counter.Valor1;
-    case 2: return counter.Valor2;
-    case 3: return counter.Valor3;
+    case 1: return Valor1;
+    case 2: return Valor2;
+    case 3: return Valor3;
     case 4: return Valor4;
     default: return nullptr;
     }
@@ -189,7 +233,19 @@ QLineEdit* PaymentPanel::valor(int slot) const
 void PaymentPanel::build()
 {
     TBalcao& b = counter;
-    QFrame* pn = b.PnForma;
+    PnForma = b.makeLoosePanel(u"PnForma"_s, u"  Pagamento"_s);
+    PnPagPetraxPanel = b.makeLoosePanel(u"PnPagPetrax"_s, u"  Pagamento"_s);
+    PnTroco = b.makeLoosePanel(u"PnTroco"_s, u"Troco"_s);
+    QFrame* pn = PnForma;
+    const SlotFields made = makeSlotFields(b, pn, QString());
+    std::tie(Forma2, Forma3, Forma4) = std::tuple_cat(made.formas);
+    std::tie(Valor1, Valor2, Valor3) = std::tuple_cat(made.valores);
+    ExecutarPagamentoNormal = ui::button(pn, u"ExecutarPagamentoNormal"_s, u"Executar Pagamento"_s, Qt::NoFocus);
+    BtEmitirOrcamento = ui::button(pn, u"BtEmitirOrcamento"_s, u"F3 - Emitir Orçamento"_s, Qt::NoFocus);
+    DescontoEspecialCaixa = ui::button(pn, u"DescontoEspecialCaixa"_s, u"Desconto Especial"_s, Qt::NoFocus);
+    LbObservacao = ui::label(pn, u"LbObservacao"_s, u"Observação:"_s);
+    ObservacaoCupom = ui::edit(pn, u"ObservacaoCupom"_s);
+    DescontoConcedido = ui::label(pn, u"DescontoConcedido"_s, QString());
     auto* box = qobject_cast<QVBoxLayout*>(pn->layout());
     box->setSpacing(4);
     LbPagamento = pn->findChild<QLabel*>(u"PnFormaTitulo"_s);
@@ -202,15 +258,15 @@ void PaymentPanel::build()
     SaidaForma->setObjectName(u"SaidaForma"_s);
     SigaPreviaCaixa = new QPushButton(u"&Previa"_s, pn);
     SigaPreviaCaixa->setObjectName(u"SigaPreviaCaixa"_s);
-    b.DescontoEspecialCaixa->setText(u"&Desconto"_s);
-    for (QPushButton* button : {SaidaForma, b.DescontoEspecialCaixa, SigaPreviaCaixa})
+    DescontoEspecialCaixa->setText(u"&Desconto"_s);
+    for (QPushButton* button : {SaidaForma, DescontoEspecialCaixa, SigaPreviaCaixa})
         button->setFocusPolicy(Qt::NoFocus);
     ValorTotal = new QLabel(pn);
     ValorTotal->setObjectName(u"ValorTotal"_s);
     ValorTotal->setStyleSheet(u"background:black;color:#37e24d;font-size:22px;font-weight:bold;padding:2px 8px"_s);
     ValorTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(SaidaForma);
-    top->addWidget(b.DescontoEspecialCaixa);
+    top->addWidget(DescontoEspecialCaixa);
     top->addWidget(SigaPreviaCaixa);
     addFormTableAndCalculator(b, top);
     top->addStretch(1);
@@ -223,14 +279,14 @@ void PaymentPanel::build()
     DbDesconto = ui::edit(pn, u"DbDesconto"_s, 110);
     DescontoPercentual = ui::edit(pn, u"DescontoPercentual"_s, 80);
     DescontoPercentual->setText(u"0,00"_s);
-    b.DescontoConcedido->setText(b.DescontoConcedido->text().isEmpty() ? u"0,00"_s : b.DescontoConcedido->text());
-    b.DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
+    DescontoConcedido->setText(DescontoConcedido->text().isEmpty() ? u"0,00"_s : DescontoConcedido->text());
+    DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
     grid->addWidget(panelCaption(pn, u"Desconto"_s), 0, 0);
     grid->addWidget(DbDesconto, 0, 1);
     grid->addWidget(panelCaption(pn, u"Desconto %"_s), 0, 2);
     grid->addWidget(DescontoPercentual, 0, 3);
     grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 0, 4);
-    grid->addWidget(b.DescontoConcedido, 0, 5);
+    grid->addWidget(DescontoConcedido, 0, 5);
     grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 1, 0);
     grid->addWidget(panelCaption(pn, u"Valor"_s), 1, 1);
     grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 1, 2);
@@ -239,46 +295,26 @@ void PaymentPanel::build()
     Forma1->setObjectName(u"Forma1"_s);
     Forma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
     grid->addWidget(Forma1, 2, 0);
-    grid->addWidget(b.Valor1, 2, 1);
+    grid->addWidget(Valor1, 2, 1);
     Valor4 = ui::edit(pn, u"Valor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
-        const int i = slot - 2;
-        QComboBox* combo = formaCombo(slot);
-        combo->setEditable(false);
-        combo->setMinimumWidth(170);
-        Contagem[i] = ui::edit(pn, u"Contagem"_s + QString::number(slot), 100);
-        Contagem[i]->setInputMask(u"99/99/9999"_s);
-        Parcelas[i] = ui::edit(pn, u"Parcelas"_s + QString::number(slot), 50);
-        Parcelas[i]->setText(u"1"_s);
-        grid->addWidget(combo, slot + 1, 0);
-        grid->addWidget(valor(slot), slot + 1, 1);
-        grid->addWidget(Contagem[i], slot + 1, 2);
-        grid->addWidget(Parcelas[i], slot + 1, 3);
+        const SlotRow row = addSlotRow(*grid, slot + 1, slot, formaCombo(slot), valor(slot),
+                                       {u"Contagem"_s, u"99/99/9999"_s, 2}, {u"Parcelas"_s, 3});
+        Contagem[size_t(slot - 2)] = row.date;
+        Parcelas[size_t(slot - 2)] = row.count;
     }
-    for (int slot = 1; slot <= 4; ++slot) {
-        valor(slot)->setFixedWidth(110);
-        valor(slot)->setAlignment(Qt::AlignRight);
-    }
-    DbDesconto->setAlignment(Qt::AlignRight);
-    DescontoPercentual->setAlignment(Qt::AlignRight);
+    alignAmounts({Valor1, Valor2, Valor3, Valor4}, {DbDesconto, DescontoPercentual});
     box->addLayout(grid);
 
     auto* pag2 = new QFrame(pn);
     pag2->setObjectName(u"PnPag2"_s);
     auto* cheque = new QGridLayout(pag2);
     cheque->setContentsMargins(0, 0, 0, 0);
-    Banco = ui::edit(pag2, u"Banco"_s, 60);
-    Agencia = ui::edit(pag2, u"Agencia"_s, 70);
-    Doc = ui::edit(pag2, u"Doc"_s, 90);
-    NumeroCartao = ui::edit(pag2, u"NumeroCartao"_s, 160);
-    cheque->addWidget(panelCaption(pag2, u"Banco"_s), 0, 0);
-    cheque->addWidget(panelCaption(pag2, u"Agência"_s), 0, 1);
-    cheque->addWidget(panelCaption(pag2, u"N.do 1o. Cheque"_s), 0, 2);
-    cheque->addWidget(panelCaption(pag2, u"Cartão"_s), 0, 3);
-    cheque->addWidget(Banco, 1, 0);
-    cheque->addWidget(Agencia, 1, 1);
-    cheque->addWidget(Doc, 1, 2);
-    cheque->addWidget(NumeroCartao, 1, 3);
+    const ChequeFields fields = addChequeFields(*cheque, pag2, {u"Banco"_s, u"Agencia"_s, u"Doc"_s, u"NumeroCartao"_s});
+    Banco = fields.banco;
+    Agencia = fields.agencia;
+    Doc = fields.cheque;
+    NumeroCartao = fields.cartao;
     box->addWidget(pag2);
 
     auto* days = new QHBoxLayout;
@@ -295,9 +331,9 @@ void PaymentPanel::build()
     box->addLayout(days);
 
     auto* note = new QHBoxLayout;
-    b.LbObservacao->setText(u"Observação:"_s);
-    note->addWidget(b.LbObservacao);
-    note->addWidget(b.ObservacaoCupom, 1);
+    LbObservacao->setText(u"Observação:"_s);
+    note->addWidget(LbObservacao);
+    note->addWidget(ObservacaoCupom, 1);
     CkPagamentoDetalhado = new QCheckBox(u"Pa&gamento Detalhado"_s, pn);
     CkPagamentoDetalhado->setObjectName(u"CkPagamentoDetalhado"_s);
     note->addWidget(CkPagamentoDetalhado);
@@ -340,20 +376,20 @@ void PaymentPanel::build()
     panel33->setObjectName(u"Panel33"_s);
     auto* keys = new QHBoxLayout(panel33);
     keys->setContentsMargins(0, 0, 0, 0);
-    b.ExecutarPagamentoNormal->setText(u"F2 - Efetivar Pagamento"_s);
+    ExecutarPagamentoNormal->setText(u"F2 - Efetivar Pagamento"_s);
     // The finishing of the sale, through its release gate.
-    QObject::connect(b.ExecutarPagamentoNormal, &QPushButton::clicked, &b,
+    QObject::connect(ExecutarPagamentoNormal, &QPushButton::clicked, &b,
                      ui::guarded([&b] { ExecutarPagamentoSenha(b); }));
-    keys->addWidget(b.ExecutarPagamentoNormal);
-    keys->addWidget(b.BtEmitirOrcamento);
+    keys->addWidget(ExecutarPagamentoNormal);
+    keys->addWidget(BtEmitirOrcamento);
     box->addWidget(panel33);
 
     // The change panel.
-    auto* troco = qobject_cast<QVBoxLayout*>(b.PnTroco->layout());
-    TrocoTexto = b.PnTroco->findChild<QLabel*>(u"PnTrocoTitulo"_s);
+    auto* troco = qobject_cast<QVBoxLayout*>(PnTroco->layout());
+    TrocoTexto = PnTroco->findChild<QLabel*>(u"PnTrocoTitulo"_s);
     TrocoTexto->setText(u"Troco = 0,00"_s);
     TrocoTexto->setStyleSheet(TrocoTexto->styleSheet() + u";font-size:26px;padding:10px 24px"_s);
-    TrocoOk = new QPushButton(u"OK"_s, b.PnTroco);
+    TrocoOk = new QPushButton(u"OK"_s, PnTroco);
     TrocoOk->setObjectName(u"TrocoOk"_s);
     troco->addWidget(TrocoOk, 0, Qt::AlignHCenter);
     TrocoOk->installEventFilter(this);
@@ -371,14 +407,14 @@ void PaymentPanel::build()
         if (percentageAttached)
             ui::runGuarded([this] { DescontoPercentualChange(counter); });
     });
-    connect(b.ObservacaoCupom, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(ObservacaoCupom, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (noteAttached)
             ObservacaoCupomTexto = text;
     });
     for (QLineEdit* e : P)
         e->setValidator(nullptr);
     connect(SaidaForma, &QPushButton::clicked, this, ui::guarded([this] { SaidaFormaClick(counter); }));
-    connect(b.DescontoEspecialCaixa, &QPushButton::clicked, this,
+    connect(DescontoEspecialCaixa, &QPushButton::clicked, this,
             ui::guarded([this] { DescontoEspecialCaixaClick(counter); }));
     connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(counter); }));
     connect(SigaPreviaCaixa, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaCaixaClick(counter); }));
@@ -402,14 +438,14 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             LbPagamento->grabMouse();
             if (!dragOutline_)
                 dragOutline_ = new QRubberBand(QRubberBand::Rectangle, &b);
-            dragOutline_->setGeometry(b.PnForma->geometry());
+            dragOutline_->setGeometry(PnForma->geometry());
             dragOutline_->show();
             return true;
         case QEvent::MouseMove:
             if (!dragging_)
                 return false;
             dragOutline_->setGeometry(
-                b.PnForma->geometry().translated(m->globalPosition().toPoint() - dragStart_ + QPoint(0, 25)));
+                PnForma->geometry().translated(m->globalPosition().toPoint() - dragStart_ + QPoint(0, 25)));
             return true;
         case QEvent::MouseButtonRelease: {
             if (!dragging_ || m->button() != Qt::LeftButton)
@@ -418,7 +454,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             LbPagamento->releaseMouse();
             dragOutline_->hide();
             const QPoint shift = m->globalPosition().toPoint() - dragStart_;
-            b.PnForma->move(b.PnForma->pos() + shift);
+            PnForma->move(PnForma->pos() + shift);
             return true;
         }
         default:
@@ -438,7 +474,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn: {
-        if (!b.PnForma->isVisible())
+        if (!PnForma->isVisible())
             return false;
         // What the cascade of the slot just left wrote.
         ui::runGuarded([&] { showPaymentBlock(b); });
@@ -451,7 +487,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             if (auto* release = b.findChild<QWidget*>(u"PnExcluir"_s); release && release->isVisible())
                 if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
                     user->setFocus(Qt::OtherFocusReason);
-        } else if (w == b.Valor1) {
+        } else if (w == Valor1) {
             ui::runGuarded([&] { Valor1Enter(b); });
         } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
             line->selectAll();
@@ -460,7 +496,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!b.PnForma->isVisible() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!PnForma->isVisible() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         if (auto* line = qobject_cast<QLineEdit*>(w))
             ui::runGuarded([&] { storeAmount(b, line); });
@@ -472,7 +508,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { DbDescontoExit(b); });
         else if (w == DescontoPercentual)
             ui::runGuarded([&] { DescontoPercentualExit(b); });
-        else if (w == b.Forma2)
+        else if (w == Forma2)
             ui::runGuarded([&] { Forma2Saida(b); });
         return false;
     }
@@ -484,11 +520,11 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
         switch (k->key()) {
         case Qt::Key_F2:
         case Qt::Key_F3: {
-            if (b.PnPrevia->isVisible())
+            if (previewPanel(b).PnPrevia->isVisible())
                 return true;
             if (k->key() == Qt::Key_F3) {
-                if (b.BtEmitirOrcamento->isVisible())
-                    b.BtEmitirOrcamento->click();
+                if (BtEmitirOrcamento->isVisible())
+                    BtEmitirOrcamento->click();
                 return true;
             }
             const bool ran = ui::runGuarded([&] {
@@ -508,7 +544,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
                 }
             });
             if (ran)
-                b.ExecutarPagamentoNormal->click();
+                ExecutarPagamentoNormal->click();
             return true;
         }
         case Qt::Key_Escape:
@@ -521,7 +557,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             if (w == DbDesconto)
                 DescontoPercentual->setFocus(Qt::TabFocusReason);
             else if (w == DescontoPercentual)
-                b.Valor1->setFocus(Qt::TabFocusReason);
+                Valor1->setFocus(Qt::TabFocusReason);
             else
                 focusNext(*this, w);
             return true;
@@ -543,10 +579,98 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void wirePayment(TBalcao& counter)
+namespace {
+
+// The payment's panels, made with the counter.
+class PaymentFeature : public CounterFeature {
+public:
+    PaymentPanel* payment = nullptr;
+    PreviewPanel* preview = nullptr;
+};
+
+// Runs the cascade of the amount slot a field stands for when it is left.
+class SlotCascade : public QObject {
+public:
+    SlotCascade(TBalcao& counter, const std::array<QLineEdit*, 3>& amounts)
+        : QObject(&counter), counter_(counter), amounts_(amounts)
+    {
+        for (QLineEdit* field : amounts_)
+            field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        for (int n = 0; n < 3; ++n)
+            if (watched == amounts_[size_t(n)])
+                ui::runGuarded([&] { CascataPagamento(counter_, n + 1); });
+        return false;
+    }
+
+private:
+    TBalcao& counter_;
+    std::array<QLineEdit*, 3> amounts_;
+};
+
+} // namespace
+
+std::unique_ptr<CounterFeature> installPayment(CounterContext& counter)
 {
-    if (!PaymentPanel::of(counter))
-        new PaymentPanel(counter);
+    auto feature = std::make_unique<PaymentFeature>();
+    if (auto* b = dynamic_cast<TBalcao*>(&counter)) {
+        feature->payment = new PaymentPanel(*b);
+        feature->preview = new PreviewPanel(*b);
+    }
+    return feature;
+}
+
+PaymentPanel& paymentPanel(const TBalcao& counter) { return *PaymentPanel::of(counter); }
+
+SlotFields makeSlotFields(TBalcao& counter, QWidget* panel, const QString& prefix)
+{
+    SlotFields f;
+    for (int slot = 2; slot <= 4; ++slot)
+        f.formas[size_t(slot - 2)] = ui::combo(panel, prefix + u"Forma"_s + QString::number(slot));
+    for (int slot = 1; slot <= 3; ++slot)
+        f.valores[size_t(slot - 1)] = ui::edit(panel, prefix + u"Valor"_s + QString::number(slot));
+    new SlotCascade(counter, f.valores);
+    return f;
+}
+
+void CascataPagamento(TBalcao& b, int slot)
+{
+    if (!b.CaixaDb() || slot < 1 || slot > 3)
+        return;
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty())
+        return;
+    if (cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !previewPanel(b).PnPrevia->isVisible())
+        return;
+    shell::TFormDazivid& hub = b.hub();
+    if (slot == 1) {
+        cf.post();
+    } else {
+        cf.cancel();
+        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        if (cf.isEmpty())
+            return;
+    }
+    cf.edit();
+    const double total = shell::RoundByPrecision(2, b.SaleRunningTotal);
+    double paid = 0;
+    for (int n = 1; n <= slot; ++n)
+        paid += cf.fieldByName(u"Pagamento"_s + QString::number(n)).asFloat();
+    const QString next = u"Pagamento"_s + QString::number(slot + 1);
+    cf.fieldByName(next).setAsFloat(
+        std::max(0.0, total - cf.fieldByName(u"Desconto"_s).asFloat() - b.ExchangeRunningTotal - paid));
+    cf.post();
+    if (cf.fieldByName(next).asFloat() < 0.001) {
+        cf.edit();
+        cf.fieldByName(next).setAsFloat(0);
+        cf.post();
+    }
 }
 
 // ============================================================ opening
@@ -576,7 +700,7 @@ void hideDayFields(PaymentPanel& p)
 
 bool dayFieldsApply(TBalcao& b)
 {
-    const QString forma = b.Forma2->currentText();
+    const QString forma = paymentPanel(b).Forma2->currentText();
     return !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
            && blockValue(b, u"Pagamento2"_s) > 0;
 }
@@ -590,9 +714,9 @@ void showTotal(TBalcao& b)
 
 void showPanel(TBalcao& b, QWidget* focus)
 {
-    b.PnForma->adjustSize();
-    shell::ShowCenteredPanel(b.PnForma, focus, b.width(), b.height(), true);
-    b.PnForma->raise();
+    paymentPanel(b).PnForma->adjustSize();
+    shell::ShowCenteredPanel(paymentPanel(b).PnForma, focus, b.width(), b.height(), true);
+    paymentPanel(b).PnForma->raise();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }
@@ -648,7 +772,7 @@ void ComoPagarClick(TBalcao& b)
     if (items.isOpen())
         items.first();
     freezeGrid(b, true);
-    b.ExecutarPagamentoNormal->setEnabled(true);
+    paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
     ComoPagarProdutos(b);
 }
 
@@ -671,7 +795,7 @@ void ComoPagarProdutos(TBalcao& b)
             p->LbP[i]->show();
         }
     // 2.
-    b.ObservacaoCupom->clear();
+    paymentPanel(b).ObservacaoCupom->clear();
     p->ObservaBalcao->clear();
     if (hub.HasLocalOption(u"Delivery"_s)) {
         db::Query q;
@@ -680,7 +804,7 @@ void ComoPagarProdutos(TBalcao& b)
                                       + db::quote(b.NomeCliente->text().trimmed()) + u" limit 1"_s,
                                   false)
             && !q.isEmpty())
-            b.ObservacaoCupom->setText(q.field(0).asString());
+            paymentPanel(b).ObservacaoCupom->setText(q.field(0).asString());
     }
     // 3.
     for (QLineEdit* e : p->Parcelas)
@@ -762,7 +886,7 @@ void ComoPagarProdutos(TBalcao& b)
                                       + b.settings().OrdemProdutos,
                                   true);
             b.refreshGrid();
-            b.ExecutarPagamentoNormal->click();
+            paymentPanel(b).ExecutarPagamentoNormal->click();
         } else {
             freezeGrid(b, false);
         }
@@ -794,12 +918,12 @@ void ComoPagarProdutos(TBalcao& b)
     }
     // 11.
     if (serviceOrderMark(b) == u"Capturando OS"_s) {
-        for (QWidget* w : {static_cast<QWidget*>(b.DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
+        for (QWidget* w : {static_cast<QWidget*>(paymentPanel(b).DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
                            static_cast<QWidget*>(p->DescontoPercentual)})
             w->setEnabled(false);
-        b.Valor1->setFocus(Qt::OtherFocusReason);
+        paymentPanel(b).Valor1->setFocus(Qt::OtherFocusReason);
     } else {
-        for (QWidget* w : {static_cast<QWidget*>(b.DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
+        for (QWidget* w : {static_cast<QWidget*>(paymentPanel(b).DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
                            static_cast<QWidget*>(p->DescontoPercentual)})
             w->setEnabled(true);
     }
@@ -819,7 +943,7 @@ void ComoPagarPetrax(TBalcao& b)
     p->PnPagPetrax->show();
     hideDayFields(*p);
     p->CkPagamentoDetalhado->setChecked(false);
-    b.ExecutarPagamentoNormal->setEnabled(true);
+    paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty())
         b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
@@ -839,7 +963,7 @@ void ComoPagarPetrax(TBalcao& b)
     showTotal(b);
     p->noteAttached = true;
     showPaymentBlock(b);
-    showPanel(b, b.Valor1);
+    showPanel(b, paymentPanel(b).Valor1);
 }
 
 void SaidaFormaClick(TBalcao& b)
@@ -847,7 +971,7 @@ void SaidaFormaClick(TBalcao& b)
     PaymentPanel* p = PaymentPanel::of(b);
     p->noteAttached = false;
     p->percentageAttached = false;
-    b.PnForma->hide();
+    paymentPanel(b).PnForma->hide();
     p->PnPagPetrax->hide();
     if (b.CaixaDb()) {
         db::Query& cf = block(b);
@@ -862,7 +986,7 @@ void SaidaFormaClick(TBalcao& b)
     else
         b.DEntrada->setFocus(Qt::OtherFocusReason);
     b.unsetCursor();
-    if (b.PnTroco->isVisible())
+    if (paymentPanel(b).PnTroco->isVisible())
         p->TrocoOk->setFocus(Qt::OtherFocusReason);
 }
 
@@ -888,8 +1012,8 @@ void Valor1Enter(TBalcao& b)
         .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - cf.fieldByName(u"Desconto"_s).asFloat()
                                               - b.ExchangeRunningTotal));
     cf.post();
-    b.Valor1->setText(shell::FormatNumberText(cf.fieldByName(u"Pagamento1"_s).asFloat(), decimals(b.hub())));
-    b.Valor1->selectAll();
+    paymentPanel(b).Valor1->setText(shell::FormatNumberText(cf.fieldByName(u"Pagamento1"_s).asFloat(), decimals(b.hub())));
+    paymentPanel(b).Valor1->selectAll();
 }
 
 } // namespace pos::internal

@@ -4,6 +4,7 @@
 // credit rules, the instalment table `pagartmp`, the change and its slip,
 // and the cash-book rows of a finished sale. The finishing road and the
 // preview of the counter call what is declared here.
+#include "pos/api/countercontext.h"
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -13,12 +14,15 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,10 +42,19 @@ namespace pos::internal {
 
 class TBalcao;
 
+// ============================================================ the feature
+
+// The name the payment is installed under.
+inline constexpr char kPaymentFeature[] = "payment";
+
+// Builds the payment panel, the change panel and the preview panel on the
+// counter and wires their keys.
+std::unique_ptr<CounterFeature> installPayment(CounterContext& counter);
+
 // ============================================================ the panel
 
-// The controls and the working values of the payment panel that the
-// counter screen does not hold itself. One per counter, its child.
+// The payment panel PnForma, the change panel PnTroco and their controls,
+// with the working values of the payment. One per counter, its child.
 class PaymentPanel : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +63,21 @@ public:
 
     TBalcao& counter;
 
+    QFrame* PnForma = nullptr;
+    QFrame* PnTroco = nullptr;
+    QFrame* PnPagPetraxPanel = nullptr;      // "PnPagPetrax", the fuel screen's
+    QComboBox* Forma2 = nullptr;
+    QComboBox* Forma3 = nullptr;
+    QComboBox* Forma4 = nullptr;
+    QLineEdit* Valor1 = nullptr;
+    QLineEdit* Valor2 = nullptr;
+    QLineEdit* Valor3 = nullptr;
+    QPushButton* ExecutarPagamentoNormal = nullptr;
+    QPushButton* BtEmitirOrcamento = nullptr;
+    QPushButton* DescontoEspecialCaixa = nullptr;
+    QLabel* LbObservacao = nullptr;
+    QLineEdit* ObservacaoCupom = nullptr;
+    QLabel* DescontoConcedido = nullptr;
     QLabel* LbPagamento = nullptr;
     QPushButton* SaidaForma = nullptr;
     QPushButton* SigaPreviaCaixa = nullptr;
@@ -107,8 +135,19 @@ private:
     bool dragging_ = false;
 };
 
-// Builds the panels on the counter and connects them to its buttons.
-void wirePayment(TBalcao& counter);
+// The payment panel of the counter (made with the counter).
+PaymentPanel& paymentPanel(const TBalcao& counter);
+// Leaving amount slot `slot` (1 to 3) of the payment or the preview: slot
+// + 1 gets what remains of the sale.
+void CascataPagamento(TBalcao& counter, int slot);
+// The forms of slots 2 to 4 and the amounts of slots 1 to 3 of a payment
+// panel, named with `prefix` ("Forma2", "PreviaValor1" ...); leaving an
+// amount runs the cascade.
+struct SlotFields {
+    std::array<QComboBox*, 3> formas{};
+    std::array<QLineEdit*, 3> valores{};
+};
+SlotFields makeSlotFields(TBalcao& counter, QWidget* panel, const QString& prefix);
 
 // F5 in cashier mode (button ComoPagar) and on the fuel screen.
 void ComoPagarClick(TBalcao& counter);
@@ -131,6 +170,37 @@ void storeBlockAmount(TBalcao& counter, const QLineEdit* field, const QString& c
 double blockValue(TBalcao& counter, const QString& field);
 // The bold caption of the payment panels.
 QLabel* panelCaption(QWidget* parent, const QString& text);
+// The building blocks the payment panel and the preview panel share.
+// A slot's row of a payment grid (slots 2 to 4): the form's combo, the
+// amount, the first due date and the instalment count, the two made here
+// beside the amount field and named by their prefix and the slot
+// ("Contagem2", "Parcelas2" ...).
+struct SlotDateField {
+    QString prefix, mask;
+    int column = 2;
+};
+struct SlotCountField {
+    QString prefix;
+    int column = 3;
+};
+struct SlotRow {
+    QLineEdit* date = nullptr;
+    QLineEdit* count = nullptr;
+};
+SlotRow addSlotRow(QGridLayout& grid, int row, int slot, QComboBox* combo, QLineEdit* amount,
+                   const SlotDateField& date, const SlotCountField& count);
+// The amount fields at their width, right aligned; the discount fields
+// right aligned.
+void alignAmounts(std::initializer_list<QLineEdit*> amounts, std::initializer_list<QLineEdit*> discounts);
+// The bank, branch, first cheque and card fields (named `names`) under
+// their captions, in the grid's first two rows.
+struct ChequeFields {
+    QLineEdit* banco = nullptr;
+    QLineEdit* agencia = nullptr;
+    QLineEdit* cheque = nullptr;
+    QLineEdit* cartao = nullptr;
+};
+ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::array<QString, 4>& names);
 // A full stop typed into an amount field is its decimal comma; true when
 // the field took it.
 bool typeDecimalComma(QWidget* field);

@@ -368,7 +368,7 @@ void PagarAVistaClick(TBalcao& b, bool preview)
     cf.edit();
     cf.post();
     if (!preview)
-        b.PnForma->hide();
+        paymentPanel(b).PnForma->hide();
     auto amount = [&cf](int slot) {
         return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0.0;
     };
@@ -383,10 +383,10 @@ void PagarAVistaClick(TBalcao& b, bool preview)
         p->TextoTroco = u"0,00"_s;
     p->TrocoTexto->setText(u"Troco = "_s + p->TextoTroco);
     if (p->TextoTroco != u"0,00"_s) {
-        b.PnTroco->adjustSize();
-        shell::ShowCenteredPanel(b.PnTroco, p->TrocoOk, b.width(), b.height() + 200, true);
-        b.PnTroco->raise();
-        b.PnTroco->repaint();
+        paymentPanel(b).PnTroco->adjustSize();
+        shell::ShowCenteredPanel(paymentPanel(b).PnTroco, p->TrocoOk, b.width(), b.height() + 200, true);
+        paymentPanel(b).PnTroco->raise();
+        paymentPanel(b).PnTroco->repaint();
         fiscal::MostraTorreSeLigada(hub, p->TrocoTexto->text());
     }
 
@@ -407,7 +407,7 @@ void PagarAVistaClick(TBalcao& b, bool preview)
     in.desconto = desconto;
     in.totalProdutos = b.SaleRunningTotal;
     in.totalDevolucao = b.ExchangeRunningTotal;
-    if (p->P[0]->isVisibleTo(b.PnForma) || p->P[0]->isVisible())
+    if (p->P[0]->isVisibleTo(paymentPanel(b).PnForma) || p->P[0]->isVisible())
         for (QLineEdit* e : p->P)
             in.dayFields << e->text();
     in.doc = p->Doc->text();

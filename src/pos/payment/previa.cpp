@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -232,17 +233,19 @@ PreviewPanel::PreviewPanel(TBalcao& c) : QObject(&c), counter(c)
 
 PreviewPanel* PreviewPanel::of(const TBalcao& c) { return c.findChild<PreviewPanel*>(u"PreviewPanel"_s); }
 
+PreviewPanel& previewPanel(const TBalcao& counter) { return *PreviewPanel::of(counter); }
+
 QComboBox* PreviewPanel::forma(int slot) const
 {
-    return slot == 2 ? counter.PreviaForma2 : slot == 3 ? counter.PreviaForma3 : slot == 4 ? counter.PreviaForma4 : nullptr;
+    return slot == 2 ? PreviaForma2 : slot == 3 ? PreviaForma3 : slot == 4 ? PreviaForma4 : nullptr;
 }
 
 QLineEdit* PreviewPanel::valor(int slot) const
 {
     switch (slot) {
-    case 1: return counter.PreviaValor1;
-    case 2: return counter.PreviaValor2;
-    case 3: return counter.PreviaValor3;
+    case 1: return PreviaValor1;
+    case 2: return PreviaValor2;
+    case 3: return PreviaValor3;
     case 4: return PreviaValor4;
     default: return nullptr;
     }
@@ -250,30 +253,38 @@ QLineEdit* PreviewPanel::valor(int slot) const
 
 QList<QWidget*> PreviewPanel::tabOrder() const
 {
-    QList<QWidget*> order{NumeroBalcao, PreviaDescontoReal, PreviaDescontoPercentual, counter.PreviaValor1};
+    QList<QWidget*> order{NumeroBalcao, PreviaDescontoReal, PreviaDescontoPercentual, PreviaValor1};
     for (int slot = 2; slot <= 4; ++slot)
         order << valor(slot) << forma(slot) << PreviaQ[slot - 2] << PreviaData[slot - 2];
     order << PreviaBanco << PreviaAgencia << PreviaCheque << PreviaCartao;
     for (QLineEdit* e : Pb)
         order << e;
-    order << PreviaObserva << counter.EdObsBalcao << SigaPrevia << EnviarCaixa << BtOrcamento;
+    order << PreviaObserva << EdObsBalcao << SigaPrevia << EnviarCaixa << BtOrcamento;
     return order;
 }
 
 void PreviewPanel::build()
 {
     TBalcao& b = counter;
-    QFrame* pn = b.PnPrevia;
+    PnPrevia = b.makeLoosePanel(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
+    QFrame* pn = PnPrevia;
+    const SlotFields made = makeSlotFields(b, pn, u"Previa"_s);
+    std::tie(PreviaForma2, PreviaForma3, PreviaForma4) = std::tuple_cat(made.formas);
+    std::tie(PreviaValor1, PreviaValor2, PreviaValor3) = std::tuple_cat(made.valores);
+    DescontoEspecial = ui::button(pn, u"DescontoEspecial"_s, u"Desconto Especial"_s, Qt::NoFocus);
+    LbObsBalcao = ui::label(pn, u"LbObsBalcao"_s, u"Observação:"_s);
+    EdObsBalcao = ui::edit(pn, u"EdObsBalcao"_s);
+    DescontoBalcaoConcedido = ui::label(pn, u"DescontoBalcaoConcedido"_s, QString());
     auto* box = qobject_cast<QVBoxLayout*>(pn->layout());
     box->setSpacing(4);
 
     auto* top = new QHBoxLayout;
     PreviaSaida = ui::button(pn, u"PreviaSaida"_s, u"Esc"_s, Qt::NoFocus);
-    b.DescontoEspecial->setText(u"&Desconto"_s);
+    DescontoEspecial->setText(u"&Desconto"_s);
     PreviaTotal = display(pn, u"PreviaTotal"_s);
     PreviaLiquido = display(pn, u"PreviaLiquido"_s);
     top->addWidget(PreviaSaida);
-    top->addWidget(b.DescontoEspecial);
+    top->addWidget(DescontoEspecial);
     top->addStretch(1);
     top->addWidget(panelCaption(pn, u"Total"_s));
     top->addWidget(PreviaTotal);
@@ -294,8 +305,8 @@ void PreviewPanel::build()
     PreviaDescontoReal = ui::edit(pn, u"PreviaDescontoReal"_s, 110);
     PreviaDescontoPercentual = ui::edit(pn, u"PreviaDescontoPercentual"_s, 80);
     PreviaDescontoPercentual->setText(u"0,00"_s);
-    b.DescontoBalcaoConcedido->setText(u"0,00"_s);
-    b.DescontoBalcaoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
+    DescontoBalcaoConcedido->setText(u"0,00"_s);
+    DescontoBalcaoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
     grid->addWidget(panelCaption(pn, u"Número"_s), 0, 0);
     grid->addWidget(NumeroBalcao, 0, 1);
     grid->addWidget(panelCaption(pn, u"Desconto"_s), 1, 0);
@@ -303,7 +314,7 @@ void PreviewPanel::build()
     grid->addWidget(panelCaption(pn, u"Desconto %"_s), 1, 2);
     grid->addWidget(PreviaDescontoPercentual, 1, 3);
     grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 1, 4);
-    grid->addWidget(b.DescontoBalcaoConcedido, 1, 5);
+    grid->addWidget(DescontoBalcaoConcedido, 1, 5);
     grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 2, 0);
     grid->addWidget(panelCaption(pn, u"Valor"_s), 2, 1);
     grid->addWidget(panelCaption(pn, u"Parcelas"_s), 2, 2);
@@ -311,43 +322,25 @@ void PreviewPanel::build()
     PreviaForma1 = ui::label(pn, u"PreviaForma1"_s, u"Dinheiro"_s);
     PreviaForma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
     grid->addWidget(PreviaForma1, 3, 0);
-    grid->addWidget(b.PreviaValor1, 3, 1);
+    grid->addWidget(PreviaValor1, 3, 1);
     PreviaValor4 = ui::edit(pn, u"PreviaValor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
-        const int i = slot - 2;
-        QComboBox* combo = forma(slot);
-        combo->setEditable(false);
-        combo->setMinimumWidth(170);
-        PreviaQ[i] = ui::edit(pn, u"PreviaQ"_s + QString::number(slot), 50);
-        PreviaQ[i]->setText(u"1"_s);
-        PreviaData[i] = ui::edit(pn, u"PreviaData"_s + QString::number(slot), 100);
-        PreviaData[i]->setInputMask(u"99/99/9999;_"_s);
-        grid->addWidget(combo, slot + 2, 0);
-        grid->addWidget(valor(slot), slot + 2, 1);
-        grid->addWidget(PreviaQ[i], slot + 2, 2);
-        grid->addWidget(PreviaData[i], slot + 2, 3);
+        const SlotRow row = addSlotRow(*grid, slot + 2, slot, forma(slot), valor(slot),
+                                       {u"PreviaData"_s, u"99/99/9999;_"_s, 3}, {u"PreviaQ"_s, 2});
+        PreviaData[size_t(slot - 2)] = row.date;
+        PreviaQ[size_t(slot - 2)] = row.count;
     }
-    for (int slot = 1; slot <= 4; ++slot) {
-        valor(slot)->setFixedWidth(110);
-        valor(slot)->setAlignment(Qt::AlignRight);
-    }
-    PreviaDescontoReal->setAlignment(Qt::AlignRight);
-    PreviaDescontoPercentual->setAlignment(Qt::AlignRight);
+    alignAmounts({PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4},
+                 {PreviaDescontoReal, PreviaDescontoPercentual});
     box->addLayout(grid);
 
     auto* cheque = new QGridLayout;
-    PreviaBanco = ui::edit(pn, u"PreviaBanco"_s, 60);
-    PreviaAgencia = ui::edit(pn, u"PreviaAgencia"_s, 70);
-    PreviaCheque = ui::edit(pn, u"PreviaCheque"_s, 90);
-    PreviaCartao = ui::edit(pn, u"PreviaCartao"_s, 160);
-    cheque->addWidget(panelCaption(pn, u"Banco"_s), 0, 0);
-    cheque->addWidget(panelCaption(pn, u"Agência"_s), 0, 1);
-    cheque->addWidget(panelCaption(pn, u"N.do 1o. Cheque"_s), 0, 2);
-    cheque->addWidget(panelCaption(pn, u"Cartão"_s), 0, 3);
-    cheque->addWidget(PreviaBanco, 1, 0);
-    cheque->addWidget(PreviaAgencia, 1, 1);
-    cheque->addWidget(PreviaCheque, 1, 2);
-    cheque->addWidget(PreviaCartao, 1, 3);
+    const ChequeFields fields =
+        addChequeFields(*cheque, pn, {u"PreviaBanco"_s, u"PreviaAgencia"_s, u"PreviaCheque"_s, u"PreviaCartao"_s});
+    PreviaBanco = fields.banco;
+    PreviaAgencia = fields.agencia;
+    PreviaCheque = fields.cheque;
+    PreviaCartao = fields.cartao;
     box->addLayout(cheque);
 
     auto* days = new QHBoxLayout;
@@ -363,11 +356,11 @@ void PreviewPanel::build()
 
     auto* notes = new QGridLayout;
     PreviaObserva = ui::edit(pn, u"PreviaObserva"_s);
-    b.LbObsBalcao->setText(u"Observação Bobina:"_s);
+    LbObsBalcao->setText(u"Observação Bobina:"_s);
     notes->addWidget(panelCaption(pn, u"Observações para Caixa"_s), 0, 0);
     notes->addWidget(PreviaObserva, 0, 1);
-    notes->addWidget(b.LbObsBalcao, 1, 0);
-    notes->addWidget(b.EdObsBalcao, 1, 1);
+    notes->addWidget(LbObsBalcao, 1, 0);
+    notes->addWidget(EdObsBalcao, 1, 1);
     box->addLayout(notes);
 
     PreviaPagamento = new QPlainTextEdit(pn);
@@ -396,11 +389,11 @@ void PreviewPanel::build()
     }
     connect(PreviaSaida, &QPushButton::clicked, this, ui::guarded([this] { PreviaSaidaClick(counter); }));
     connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(counter); }));
-    connect(b.DescontoEspecial, &QPushButton::clicked, this, ui::guarded([this] { DescontoEspecialClick(counter); }));
+    connect(DescontoEspecial, &QPushButton::clicked, this, ui::guarded([this] { DescontoEspecialClick(counter); }));
     connect(BtOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, true); }));
     connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { EnviarCaixaClick(counter); }));
     // The payment panel's own budget key.
-    connect(b.BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, false); }));
+    connect(paymentPanel(b).BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, false); }));
     connect(PreviaDescontoReal, &QLineEdit::textEdited, this, [this] {
         PreviaDescontoPercentual->setText(u"0,00"_s);
     });
@@ -410,14 +403,14 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
 {
     TBalcao& b = counter;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || !b.PnPrevia->isVisible())
+    if (!w || !PnPrevia->isVisible())
         return false;
     switch (event->type()) {
     case QEvent::FocusIn: {
         if (qobject_cast<QPushButton*>(w))
             return false;
         EnviarCaixa->setEnabled(false);
-        if (w == b.PreviaValor1)
+        if (w == PreviaValor1)
             ui::runGuarded([&] { PreviaValor1Enter(b); });
         else if (auto* line = qobject_cast<QLineEdit*>(w))
             line->selectAll();
@@ -441,7 +434,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { PreviaDescontoPercentualExit(b); });
         else if (w == PreviaDescontoReal)
             ui::runGuarded([&] { PreviaDescontoRealExit(b); });
-        else if (w == b.PreviaForma2)
+        else if (w == PreviaForma2)
             ui::runGuarded([&] { PreviaForma2Exit(b); });
         else if (w == NumeroBalcao)
             ui::runGuarded([&] { NumeroBalcaoExit(b); });
@@ -467,7 +460,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
             const int at = order.indexOf(w);
             for (int i = 1; i <= order.size(); ++i) {
                 QWidget* next = order.at((at + i) % order.size());
-                if (next->isVisibleTo(b.PnPrevia) && next->isEnabled()) {
+                if (next->isVisibleTo(PnPrevia) && next->isEnabled()) {
                     next->setFocus(Qt::TabFocusReason);
                     break;
                 }
@@ -485,19 +478,12 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void wirePreview(TBalcao& counter)
-{
-    if (!PreviewPanel::of(counter))
-        new PreviewPanel(counter);
-}
-
 // ============================================================ opening and leaving
 
 void PreviaClick(TBalcao& b)
 {
     if (!b.CaixaDb())
         return;
-    wirePreview(b);
     PreviewPanel* p = PreviewPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
     // 1.
@@ -538,8 +524,8 @@ void PreviaClick(TBalcao& b)
                                   false)
             && !q.isEmpty()) {
             const QString reference = q.field(0).asString();
-            b.EdObsBalcao->setText(b.EdObsBalcao->text().trimmed().isEmpty() ? reference
-                                                                             : b.EdObsBalcao->text() + u" "_s + reference);
+            previewPanel(b).EdObsBalcao->setText(previewPanel(b).EdObsBalcao->text().trimmed().isEmpty() ? reference
+                                                                             : previewPanel(b).EdObsBalcao->text() + u" "_s + reference);
         }
     }
     // 6.
@@ -577,16 +563,16 @@ void PreviaClick(TBalcao& b)
     p->EnviarCaixa->setEnabled(false);
     showBlock(b);
     // 9.
-    b.PnPrevia->adjustSize();
-    shell::ShowCenteredPanel(b.PnPrevia, p->NumeroBalcao, b.width(), b.height(), true);
-    b.PnPrevia->raise();
+    previewPanel(b).PnPrevia->adjustSize();
+    shell::ShowCenteredPanel(previewPanel(b).PnPrevia, p->NumeroBalcao, b.width(), b.height(), true);
+    previewPanel(b).PnPrevia->raise();
     p->NumeroBalcao->setFocus(Qt::OtherFocusReason);
 }
 
 void PreviaSaidaClick(TBalcao& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    b.PnPrevia->hide();
+    previewPanel(b).PnPrevia->hide();
     p->EnviarCaixa->setEnabled(false);
     focusEntry(b);
 }
@@ -600,13 +586,13 @@ void PreviaValor1Enter(TBalcao& b)
     setBlock(b, u"Pagamento1"_s,
              shell::RoundToDecimals(b.SaleRunningTotal - blockValue(b, u"Desconto"_s) - b.ExchangeRunningTotal));
     showBlock(b);
-    b.PreviaValor1->selectAll();
+    previewPanel(b).PreviaValor1->selectAll();
 }
 
 void PreviaForma2Exit(TBalcao& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    const QString forma = b.PreviaForma2->currentText();
+    const QString forma = previewPanel(b).PreviaForma2->currentText();
     dayFields(*p, !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
                       && blockValue(b, u"Pagamento2"_s) > 0);
 }
@@ -622,7 +608,7 @@ void PreviaDescontoPercentualExit(TBalcao& b)
     const double desconto = cut(total * percent / 100);
     // 2.
     const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
-    if (maximum > 0 && percent + shell::ParseFloatText(b.DescontoBalcaoConcedido->text()) > maximum) {
+    if (maximum > 0 && percent + shell::ParseFloatText(previewPanel(b).DescontoBalcaoConcedido->text()) > maximum) {
         const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
                             + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->PreviaDescontoPercentual->text()
                             + u"% sobre Total Venda:"_s + p->PreviaTotal->text();
@@ -677,7 +663,7 @@ void PreviaDescontoRealExit(TBalcao& b)
             ui::quietAbort();
         }
         showNet(b, desconto);
-        b.PreviaValor1->setFocus(Qt::OtherFocusReason);
+        previewPanel(b).PreviaValor1->setFocus(Qt::OtherFocusReason);
         return;
     }
     // 3.
@@ -698,9 +684,9 @@ void PreviaDescontoRealExit(TBalcao& b)
 void DescontoEspecialClick(TBalcao& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    const bool toPromotion = b.DescontoEspecial->text() == u"&Desconto"_s;
+    const bool toPromotion = previewPanel(b).DescontoEspecial->text() == u"&Desconto"_s;
     applyPromotionPrices(b, toPromotion);
-    b.DescontoEspecial->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    previewPanel(b).DescontoEspecial->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
     p->PreviaTotal->setText(b.TotalDisplay->text());
     showNet(b, blockValue(b, u"Desconto"_s));
     setBlock(b, u"Pagamento1"_s, b.SaleRunningTotal);
@@ -716,8 +702,8 @@ void SigaPreviaClick(TBalcao& b)
     const CounterSettings& config = b.settings();
     const QDate today = serverDate(hub);
     storeAll(b);
-    const QString formas[4] = {p->PreviaForma1->text(), b.PreviaForma2->currentText(), b.PreviaForma3->currentText(),
-                               b.PreviaForma4->currentText()};
+    const QString formas[4] = {p->PreviaForma1->text(), previewPanel(b).PreviaForma2->currentText(), previewPanel(b).PreviaForma3->currentText(),
+                               previewPanel(b).PreviaForma4->currentText()};
 
     // 1. A private customer's forms wait for a release.
     PaymentReleaseFlags& release = paymentReleaseFlags();
@@ -731,7 +717,7 @@ void SigaPreviaClick(TBalcao& b)
     }
     // 2. The day offsets.
     QList<int> offsets;
-    if (p->Pb[0]->isVisibleTo(b.PnPrevia)) {
+    if (p->Pb[0]->isVisibleTo(previewPanel(b).PnPrevia)) {
         if (p->Pb[0]->text().trimmed().toInt() <= 0)
             refuse(b, u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p->Pb[0]);
         for (QLineEdit* e : p->Pb)
@@ -775,7 +761,7 @@ void SigaPreviaClick(TBalcao& b)
     if (b.ExchangeRunningTotal == 0
         && cut(b.SaleRunningTotal) > cut(pagamentos[0] + pagamentos[1] + pagamentos[2] + pagamentos[3] + desconto))
         refuse(b, u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
-               b.PreviaValor1);
+               previewPanel(b).PreviaValor1);
     // 7.
     auto linesPriced = [&](const QString& condition) {
         db::Query q;
@@ -797,7 +783,7 @@ void SigaPreviaClick(TBalcao& b)
         LiberaCredito(b, combo, f, pagamentos[slot - 1]);
         PermiteForma(b, f);
         if (config.PagamentoDesconto && config.FormasComDias.contains(u"("_s + f + u")"_s)
-            && (b.DescontoEspecial->text() == u"&Acrescimo"_s || linesPriced(u"TipoPreco='P'"_s)))
+            && (previewPanel(b).DescontoEspecial->text() == u"&Acrescimo"_s || linesPriced(u"TipoPreco='P'"_s)))
             refuse(b, u", Não é possível efetivar Pagamento com Preços de Promoção Para Formas de Pagamento Pré-Datada que não seja Cartão de Crédito !!!"_s,
                    combo);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,6 +57,17 @@ public:
 
     TBalcao& counter;
 
+    QFrame* PnPrevia = nullptr;
+    QComboBox* PreviaForma2 = nullptr;
+    QComboBox* PreviaForma3 = nullptr;
+    QComboBox* PreviaForma4 = nullptr;
+    QLineEdit* PreviaValor1 = nullptr;
+    QLineEdit* PreviaValor2 = nullptr;
+    QLineEdit* PreviaValor3 = nullptr;
+    QPushButton* DescontoEspecial = nullptr;
+    QLabel* LbObsBalcao = nullptr;
+    QLineEdit* EdObsBalcao = nullptr;
+    QLabel* DescontoBalcaoConcedido = nullptr;
     QLabel* PreviaTotal = nullptr;
     QLineEdit* PreviaDescontoReal = nullptr;
     QLineEdit* PreviaDescontoPercentual = nullptr;
@@ -89,7 +101,8 @@ private:
     void build();
 };
 
-void wirePreview(TBalcao& counter);
+// The preview panel of the counter (made with the counter).
+PreviewPanel& previewPanel(const TBalcao& counter);
 
 // F5 in counter mode.
 void PreviaClick(TBalcao& counter);

@@ -1,5 +1,6 @@
 // The payment panel's form-table picture and calculator button.
 #include "pos/payment/tabelaformas.h"
+#include "pos/payment/pagamento.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
 #include "shell/dialogs/calendario.h"
@@ -53,8 +54,8 @@ void fillPaymentFormCombo(shell::TFormDazivid& hub, QComboBox* combo)
 void ImFormaClick(TBalcao& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
-    shell::OpenLookupTableEditor(hub, u"FormaPagamento"_s, QString(), counter.Forma2);
-    for (QComboBox* combo : {counter.Forma2, counter.Forma3, counter.Forma4}) {
+    shell::OpenLookupTableEditor(hub, u"FormaPagamento"_s, QString(), paymentPanel(counter).Forma2);
+    for (QComboBox* combo : {paymentPanel(counter).Forma2, paymentPanel(counter).Forma3, paymentPanel(counter).Forma4}) {
         combo->clear();
         fillPaymentFormCombo(hub, combo);
     }
@@ -63,12 +64,12 @@ void ImFormaClick(TBalcao& counter)
 void addFormTableAndCalculator(TBalcao& counter, QHBoxLayout* row)
 {
     QPushButton* calculator = counter.findChild<QPushButton*>(u"Maquina"_s);
-    calculator->setParent(counter.PnForma);
+    calculator->setParent(paymentPanel(counter).PnForma);
     calculator->setText(u"F6 Cálculo"_s);
     calculator->setFocusPolicy(Qt::NoFocus);
     row->addWidget(calculator);
 
-    auto* picture = new QLabel(counter.PnForma);
+    auto* picture = new QLabel(paymentPanel(counter).PnForma);
     picture->setObjectName(u"ImForma"_s);
     picture->setToolTip(u"Click aqui para Editar a Tabela de Forma de Pagamento"_s);
     picture->setCursor(Qt::PointingHandCursor);

@@ -58,7 +58,7 @@ void TrocoOkClick(TBalcao& b)
             }
         }
     }
-    b.PnTroco->hide();
+    paymentPanel(b).PnTroco->hide();
     if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
         b.EdBico->setFocus(Qt::OtherFocusReason);
     else

@@ -10,6 +10,7 @@
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/slotsvenda.h"
+#include "pos/payment/previa.h"
 #include "tef/tef_api.h"
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -122,9 +123,9 @@ void Checks::paymentSums()
         // Cash alone may exceed the total: the excess is change.
         if (net < others)
             refuse(u", a soma dos pagamentos difenrete de dinheiro não pode ser maior que o total da Venda !!!"_s,
-                   b.Valor1);
+                   paymentPanel(b).Valor1);
     } else if (shell::TruncateToDecimals(block.sum()) > net + 0.000001) {
-        refuse(u", a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s, b.Valor1);
+        refuse(u", a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s, paymentPanel(b).Valor1);
     }
 }
 
@@ -142,7 +143,7 @@ void Checks::usualForm()
                                    u"Liberação de Forma de Pagamento Diferente da usual para o Cliente(a) "_s
                                        + b.NomeCliente->text().trimmed(),
                                    false, ui::clRed, 0))
-        refuse(u", Forma de Pagamento do Cliente só pode ser ["_s + usual + u"] !!!"_s, b.Valor1);
+        refuse(u", Forma de Pagamento do Cliente só pode ser ["_s + usual + u"] !!!"_s, paymentPanel(b).Valor1);
 }
 
 // True when the release panel was opened for a form restricted to
@@ -197,7 +198,7 @@ void Checks::slotCodes()
         PermiteForma(b, u"DINHEIRO"_s);
         QString code = printerCode(u"DINHEIRO"_s);
         if (listed && code.isEmpty())
-            refuse(u", a forma de [Pagamento 1"_s + QString::fromUtf16(kSemCodigo), b.Valor1);
+            refuse(u", a forma de [Pagamento 1"_s + QString::fromUtf16(kSemCodigo), paymentPanel(b).Valor1);
         if (sweda || code.isEmpty())
             code = u"DINHEIRO"_s;
         run.CodigoFiscalForma[0] = code;
@@ -213,7 +214,7 @@ void Checks::slotCodes()
             refuse(u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
         if (!fuel && b.settings().PagamentoDesconto
             && b.settings().FormasComDias.contains(u"("_s + form + u")"_s)
-            && (b.DescontoEspecialCaixa->text() == u"&Acrescimo"_s || hasLine(u"TipoPreco='P'"_s)))
+            && (paymentPanel(b).DescontoEspecialCaixa->text() == u"&Acrescimo"_s || hasLine(u"TipoPreco='P'"_s)))
             refuse(u", Não é possível efetivar Pagamento com Preços de Promoção Para Formas de Pagamento Pré-Datada que "
                    u"não seja Cartão de Crédito !!!"_s,
                    combo);
@@ -289,9 +290,9 @@ void Checks::run_()
     // delivery reference.
     if (!fuel) {
         if (state)
-            state->MensagemCupom4 = b.ObservacaoCupom->text();
+            state->MensagemCupom4 = paymentPanel(b).ObservacaoCupom->text();
         if (hub.HasLocalOption(u"Delivery"_s) && !b.NomeCliente->text().trimmed().isEmpty())
-            hub.ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(b.ObservacaoCupom->text().left(50))
+            hub.ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(paymentPanel(b).ObservacaoCupom->text().left(50))
                                + u" where fantasia="_s + db::quote(b.NomeCliente->text().trimmed()));
     }
     p.PnMemoBalcao->clear();
@@ -308,15 +309,15 @@ void Checks::run_()
                > block.sum() + shell::TruncateToDecimals(block.desconto) + 0.000001)
         refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor "
                u"verifique !!!"_s,
-               b.PnForma->isVisible() ? static_cast<QWidget*>(b.Valor1) : b.PreviaValor1);
+               paymentPanel(b).PnForma->isVisible() ? static_cast<QWidget*>(paymentPanel(b).Valor1) : previewPanel(b).PreviaValor1);
     // 14. A card form needs its amount before any transaction starts.
     if (tefConfigured(hub))
         for (int slot = 2; slot <= 4; ++slot) {
             const QString form = slotForm(b, slot);
             if (!form.isEmpty() && panelAmount(b, slot) <= 0) {
-                QWidget* previa = slot == 2 ? b.PreviaValor2 : slot == 3 ? b.PreviaValor3 : nullptr;
+                QWidget* previa = slot == 2 ? previewPanel(b).PreviaValor2 : slot == 3 ? previewPanel(b).PreviaValor3 : nullptr;
                 refuse(u", A Forma de pagamento: "_s + form + u" deve ter um valor associado! Favor, informe o valor."_s,
-                       b.PnForma->isVisible() || !previa ? static_cast<QWidget*>(p.valor(slot)) : previa);
+                       paymentPanel(b).PnForma->isVisible() || !previa ? static_cast<QWidget*>(p.valor(slot)) : previa);
             }
         }
     slotCodes();

@@ -119,7 +119,7 @@ bool postAndFinish(TBalcao& b, SalePosting& s, const QString& phase, FinishingRu
                                            + u"] no banco de dados. O Cupom Fiscal já está fechado: tecle F2 "_s
                                              u"novamente para gravar a Venda, sem emitir outro Cupom !!!"_s),
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            b.ExecutarPagamentoNormal->setEnabled(true);
+            paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
             return false;
         }
         db::crashPoint("venda.committed");
@@ -127,7 +127,7 @@ bool postAndFinish(TBalcao& b, SalePosting& s, const QString& phase, FinishingRu
     if (s.detalhado) {
         writePendingMark(hub, s, u"payment"_s);
         if (!pagamentoDetalhado(b, s)) {
-            b.ExecutarPagamentoNormal->setEnabled(true);
+            paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
             return false;
         }
     }
@@ -243,8 +243,8 @@ void ExecutarPagamentoSenha(TBalcao& b)
     PaymentPanel* p = PaymentPanel::of(b);
     bool release = false;
     if (!senha.isEmpty() && p)
-        for (const QString& forma : {p->Forma1->text(), b.Forma2->currentText(), b.Forma3->currentText(),
-                                     b.Forma4->currentText()})
+        for (const QString& forma : {p->Forma1->text(), paymentPanel(b).Forma2->currentText(), paymentPanel(b).Forma3->currentText(),
+                                     paymentPanel(b).Forma4->currentText()})
             if (!forma.isEmpty() && senha.contains(forma))
                 release = true;
     if (!release) {
@@ -313,7 +313,7 @@ void ExecutarPagamentoClick(TBalcao& b)
         return;
 
     // 3. 4. 5.
-    b.ExecutarPagamentoNormal->setEnabled(false);
+    paymentPanel(b).ExecutarPagamentoNormal->setEnabled(false);
     db::Query& cf = b.CaixaDb()->CfBalcao;
     run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
     if (fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).truncatesCouponDiscount)
@@ -367,7 +367,7 @@ void ExecutarPagamentoClick(TBalcao& b)
                                        + u"] neste computador, o Cupom Fiscal não foi fechado. Verifique o disco "_s
                                          u"e tecle F2 novamente !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        b.ExecutarPagamentoNormal->setEnabled(true);
+        paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
         return;
     }
     db::crashPoint("venda.closing");

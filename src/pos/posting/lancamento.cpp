@@ -290,8 +290,8 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
         v[u"Placa"_s] = note.left(25);
         if (p)
             p->ObservacaoCupomTexto.clear();
-    } else if (!b.ObservacaoCupom->text().isEmpty()) {
-        observacao += u"("_s + b.ObservacaoCupom->text() + u")"_s;
+    } else if (!paymentPanel(b).ObservacaoCupom->text().isEmpty()) {
+        observacao += u"("_s + paymentPanel(b).ObservacaoCupom->text() + u")"_s;
     } else if (!documento.isEmpty()) {
         v[u"Placa"_s] = documento.left(25);
     }

@@ -169,8 +169,8 @@ void BtOrcamentoClick(TBalcao& b, bool fromPreview)
     // 4.
     if (pay)
         pay->PnMemoBalcao->clear();
-    b.PnPrevia->hide();
-    b.PnForma->hide();
+    previewPanel(b).PnPrevia->hide();
+    paymentPanel(b).PnForma->hide();
     b.SomaTotal();
 
     // 5. 6. The header.
