@@ -6,6 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/payment/pagamento.h"
 #include "pos/utilities/pnutil.h"
+#include "pos/utilities/tilltools.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -267,7 +267,6 @@ public:
     void reloadSale() override;
     QString displayedTotal() const override;
     QString itemCountText() const override;
-    void hideFeaturePanels();
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;

@@ -376,8 +376,8 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
     counter.setExchangeTotal(0);
     reopenLines(counter);
     db::Query& it = counter.saleItems();
-    counter.setCustomerName(customer);
-    counter.setSellerName(seller);
+    counter.setCustomerName(u" "_s + customer);
+    counter.setSellerName(u" "_s + seller);
     counter.showCurrentItem(it.isEmpty() ? QString() : fieldText(it, "DESCRICAO"),
                             it.isEmpty() ? QString() : fieldText(it, "CODIGOFORNECEDOR"));
 }
