@@ -61,6 +61,8 @@ QLabel* title(QWidget* parent, const QString& name, const QString& text)
 {
     QLabel* l = ui::label(parent, name, text);
     l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
+    // On a narrow display the captions give up their margins first.
+    l->setMinimumWidth(24);
     return l;
 }
 
@@ -68,6 +70,9 @@ QLabel* value(QWidget* parent, const QString& name, const QString& text = {})
 {
     QLabel* l = ui::label(parent, name, text);
     l->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 6px;font-weight:bold"_s);
+    // A long name is cut at the field's end instead of widening the screen
+    // past the display.
+    l->setMinimumWidth(24);
     return l;
 }
 
@@ -484,11 +489,14 @@ void TBalcao::buildKeyBar()
                        {&Kit, "Kit", "&Kit"},
                        {&BtCaixaTroca, "BtCaixaTroca", "&Troca"},
                        {&SaidaGeral, "SaidaGeral", "Esc"}};
-    auto* keys = ui::layout::Row{ui::layout::Margins{3, 3, 3, 3}, ui::layout::Spacing{3}}.create();
+    auto* keys = ui::layout::Row{ui::layout::Margins{3, 3, 3, 3}, ui::layout::Spacing{2}}.create();
     for (const Key& k : bar) {
         *k.target = ui::button(PnTipoAtendimento, QString::fromLatin1(k.name), QString::fromUtf8(k.caption), Qt::NoFocus);
         (*k.target)->setMinimumHeight(34);
-        (*k.target)->setStyleSheet(u"font-size:11px;padding:0 4px"_s);
+        // The bar fits the display's width: the keys give up their margins
+        // before the bar runs past the edge.
+        (*k.target)->setMinimumWidth(36);
+        (*k.target)->setStyleSheet(u"font-size:11px;padding:0 1px"_s);
         keys->addWidget(*k.target);
     }
     PnTipoAtendimento->setLayout(keys);
