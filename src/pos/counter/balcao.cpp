@@ -631,6 +631,16 @@ TBalcao::~TBalcao()
     caixaDb_.reset();
     if (theCounter == this)
         theCounter = nullptr;
+
+    // The features, then the window's controls, go while the counter is
+    // still whole: the event filters and handlers of its panels reach it as
+    // the panels close, which a half-destroyed window no longer allows.
+    features_.clear();
+    std::vector<QPointer<QWidget>> controls;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        controls.emplace_back(child);
+    for (const QPointer<QWidget>& child : controls)
+        delete child.data();
 }
 
 void TBalcao::CloseArquivos()

@@ -83,12 +83,19 @@ public:
     explicit DiscountFields(TBalcao& counter) : QObject(&counter), counter_(counter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only these concern the fields; the rest (a panel or field closing
+        // among them) pass untouched.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::KeyPress)
+            return false;
         if (watched == counter_.PnDesconto) {
             if (event->type() == QEvent::Show)
                 ui::runGuarded([this] { panelShown(); });
             return false;
         }
-        auto* field = static_cast<QLineEdit*>(watched);
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field)
+            return false;
         // A field the cashier comes to shows its amount selected: what is
         // typed replaces the "0,00".
         if (event->type() == QEvent::FocusIn) {
