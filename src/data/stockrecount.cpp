@@ -560,10 +560,12 @@ bool TGenericoDb::ContagemEstoque()
     hub.panels().setStockCountPosition(0);
     shell::cfg::setText(hub.settings, shell::cfg::Decimais, savedDecimals);
     const QString elapsed = shell::FormatElapsedSince(start);
+    // Before the login (a new installation's first start) nobody is greeted.
     const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
-    ui::ShowMessageBox(lost == 0 ? nickname + QStringLiteral(", Contagem Concluída com Sucesso !!! Duração da Contagem = ") + elapsed
-                                 : nickname
-                               + QStringLiteral(", Foram Detectados Registros perdidos em seus arquivos, estes registros foram "
+    const QString greeting = nickname.isEmpty() ? QString() : nickname + QStringLiteral(", ");
+    ui::ShowMessageBox(lost == 0 ? greeting + QStringLiteral("Contagem Concluída com Sucesso !!! Duração da Contagem = ") + elapsed
+                                 : greeting
+                               + QStringLiteral("Foram Detectados Registros perdidos em seus arquivos, estes registros foram "
                                                 "colocados no arquivo de Log, Qtde=")
                                + QString::number(lost) + QStringLiteral(" !!! Duração da Contagem = ") + elapsed,
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow, kAnswersItselfAfter);

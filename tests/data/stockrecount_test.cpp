@@ -4,6 +4,8 @@
 #include "platform/db/connection.h"
 #include "shell/menu/screens.h"
 #include "testserver.h"
+#include "shell/cfg.h"
+#include "shell/settingkeys.h"
 
 using namespace testing_support;
 
@@ -231,6 +233,13 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
     EXPECT_TRUE(boxTexts().last().startsWith(QStringLiteral("ana, Contagem Concluída com Sucesso !!! Duração da Contagem = ")));
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("7"));
     EXPECT_EQ(value(QStringLiteral("select saldo from validade")), QStringLiteral("7"));
+
+    // Before anybody logs in, the message greets nobody.
+    ui::MessageBoxScript::clear();
+    shell::cfg::setText(hub().settings, shell::cfg::ApelidoUsuario, QString());
+    ASSERT_TRUE(dm().ContagemEstoque());
+    EXPECT_TRUE(boxTexts().last().startsWith(QStringLiteral("Contagem Concluída com Sucesso !!! Duração da Contagem = ")))
+        << qPrintable(boxTexts().last());
 }
 
 } // namespace
