@@ -81,6 +81,7 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
 
     // A single machine: the server listens on this machine alone.
     db::LocalServer single(folder.path(), kPort);
+    single.extraServerArguments = testing_support::fastServerArguments();
     ASSERT_FALSE(single.answers()) << "port " << kPort << " is taken";
     ASSERT_TRUE(single.ensureRunning()) << qPrintable(single.lastError());
     struct Stop {
@@ -106,6 +107,7 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     // names.
     db::LocalServer shop(folder.path(), kPort);
     shop.servesWorkstations = true;
+    shop.extraServerArguments = testing_support::fastServerArguments();
     ASSERT_TRUE(shop.ensureRunning()) << qPrintable(shop.lastError());
     EXPECT_EQ(listening(QStringLiteral("s3nha")), QStringLiteral("* 1"));
     ASSERT_TRUE(shop.secureAccounts(QStringLiteral("s3nha"))) << qPrintable(shop.lastError());

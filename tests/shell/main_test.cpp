@@ -90,6 +90,9 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
     env.insert(QStringLiteral("ZIVARA_PASTA"), folder);
     env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program's own server, installed and started from nothing as on a
+    // first start, only smaller.
+    env.insert(QStringLiteral("ZIVARA_SERVER_OPTIONS"), testing_support::fastServerArguments().join(QLatin1Char(' ')));
 
     auto start = [&] {
         auto* p = new QProcess;

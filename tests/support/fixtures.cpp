@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -62,6 +63,8 @@ void TestProgramFolder::writeLocation(const QString& line) const
     writeFile(QStringLiteral("Zivara.ini"), line.toLatin1() + "\r\n");
 }
 
+// A hub that cannot be created throws std::runtime_error with the reason:
+// the set-up or test that asked for it stops there.
 TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
 {
     folder_.writeLocation(QStringLiteral("LOCAL IP"));
@@ -80,8 +83,16 @@ TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
     } catch (const ui::EndProgram&) {
         created = false;
     }
-    EXPECT_TRUE(created) << "the hub could not be created in " << qPrintable(folder_.path());
-    if (created && withDataModule) {
+    if (!created) {
+        // Nothing of a suite may go on with a hub without its connections:
+        // the failure ends the set-up that asked for it (a suite's tests are
+        // then skipped, a test fails), with the reason the hub gave.
+        QString reason = QStringLiteral("the hub could not be created in ") + folder_.path();
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            reason += QStringLiteral("\n") + b.caption + QStringLiteral(": ") + b.text;
+        throw std::runtime_error(reason.toStdString());
+    }
+    if (withDataModule) {
         data_ = std::make_unique<data::TGenericoDb>(*hub_);
         data_->CadastrosCreate();
     }

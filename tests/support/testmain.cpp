@@ -3,6 +3,7 @@
 // server of the run.
 #include "testserver.h"
 #include "platform/ui/application.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/passwords.h"
 #include <QDir>
@@ -15,6 +16,15 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+class NoSystemPrinters : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override { print::overrideSystemPrinters(true, {}, {}); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { print::overrideSystemPrinters(true, {}, {}); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,6 +64,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strstr(argv[i], "gtest_list_tests"))
             listing = true;
+    // The machine's print system is not asked: every suite starts with no
+    // CUPS printer (as on a machine without any), whatever the machine has,
+    // and a suite that wants some sets its own. A hub then starts no thread
+    // reading the print system, whose libraries read the environment there
+    // while a test may be changing it (a program folder, a port): the C
+    // library allows no such thing, and the test program crashed in
+    // getenv. It also spares every test program the two `lpstat` runs.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoSystemPrinters);
     if (!listing && !testing_support::startTestServer()) {
         std::fprintf(stderr, "could not start the test database server\n");
         return 2;

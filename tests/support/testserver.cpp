@@ -26,7 +26,11 @@ QStringList fastServerArguments()
     return {QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--innodb-log-file-size=16M"),
             QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--innodb-doublewrite=0"),
             QStringLiteral("--performance-schema=OFF"), QStringLiteral("--skip-log-bin"),
-            QStringLiteral("--bind-address=127.0.0.1"),
+            // The MyISAM key cache and the Aria page cache (128 MB each by
+            // default) are cleared page by page at every start: most of a
+            // server's start-up. The tests' tables are InnoDB; Aria keeps
+            // only the system tables and the sorts' scratch tables.
+            QStringLiteral("--key-buffer-size=1M"), QStringLiteral("--aria-pagecache-buffer-size=16M"),
             // A throw-away server needs no durable writes: the tables the
             // tests make and drop cost no disk flushes.
             QStringLiteral("--debug-no-sync"), QStringLiteral("--skip-innodb-buffer-pool-dump-at-shutdown"),

@@ -27,7 +27,8 @@ st_mysql* rawConnection(const QString& database);
 // bench, the statement without the program around it.
 void rawQuery(st_mysql* connection, const QByteArray& sql);
 
-// Options that make a throw-away server start and work faster.
+// Options that make a throw-away server start and work faster. They leave
+// the addresses it listens on to the server's role.
 QStringList fastServerArguments();
 
 // A throw-away server's data folder, filled with a copy of the fresh data

@@ -36,6 +36,11 @@ QStringList serverSettings()
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
+QStringList environmentArguments()
+{
+    return qEnvironmentVariable("ZIVARA_SERVER_OPTIONS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 LocalServer::LocalServer(QString programFolder, unsigned port)
@@ -105,7 +110,7 @@ bool LocalServer::createDataFolder()
                      QStringLiteral("--skip-test-db")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << serverSettings() << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
+    args << serverSettings() << environmentArguments() << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(mysqlFolder());
@@ -139,7 +144,7 @@ bool LocalServer::startDetached()
     args << serverSettings();
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << extraServerArguments;
+    args << environmentArguments() << extraServerArguments;
     QProcess p;
     p.setProgram(server);
     p.setArguments(args);

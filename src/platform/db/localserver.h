@@ -27,7 +27,10 @@ public:
     // only reaches a server of another folder).
     bool holdsData() const;
 
-    // Extra server options (tests ask for a smaller footprint).
+    // Extra server options (tests ask for a smaller footprint). Options
+    // named in ZIVARA_SERVER_OPTIONS (separated by blanks) come before them,
+    // for the installer's run and the server's: a test run starts the
+    // servers of the programs it runs small.
     QStringList extraServerArguments;
     // Seconds to wait for a started server to answer.
     int startTimeoutSeconds = 60;
