@@ -326,7 +326,7 @@ private:
     QPushButton* SaidaGeral; QPushButton* Check; QPushButton* BtCaixaCapturarOrcamento; QPushButton* CapturarCaixa;
     QPushButton* CapturarBalcao; QPushButton* BtPaf;
 
-    // Pop-up panels (hidden until the Parts that show them).
+    // Pop-up panels (hidden until the routines that show them).
        QFrame* PnDesconto;
      QFrame* PnCodigoFabrica;
 
