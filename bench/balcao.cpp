@@ -115,8 +115,8 @@ int main(int argc, char** argv)
                 for (int i = 0; i < kItemsPerCoupon; ++i) {
                     ui::MessageBoxScript::clear();
                     t.start();
-                    QTest::keyClicks(b->DEntrada, QString::number(i * 3 + 7));
-                    QTest::keyClick(b->DEntrada, Qt::Key_Return);
+                    QTest::keyClicks(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), QString::number(i * 3 + 7));
+                    QTest::keyClick(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), Qt::Key_Return);
                     ms.push_back(double(t.nsecsElapsed()) / 1e6);
                 }
                 itemStatements += log.statements.size();

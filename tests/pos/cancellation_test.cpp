@@ -57,7 +57,7 @@ TEST_F(Cancellation, AnItemThePrinterDoesNotCancelStaysAsItWas)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     key(b, Qt::Key_F4);
     EXPECT_EQ(items(), before);
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("10,00"));
     EXPECT_EQ(texts().value(1), u8("ANA, Erro de Comunicação !!!")) << qPrintable(texts().join(u'\n'));
     EXPECT_FALSE(ecf::simulator().state().doc.items.front().cancelled);
 }

@@ -286,7 +286,7 @@ TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
     EXPECT_EQ(q.field(0).asString() + u'|' + q.field(1).asString() + u'|' + q.field(2).asString() + u'|'
                   + q.field(3).asString(),
               QStringLiteral("00123|9|1|T"));
-    EXPECT_DOUBLE_EQ(b->ExchangeRunningTotal, 9);
+    EXPECT_DOUBLE_EQ(b->exchangeTotal(), 9);
 
     // Serials: one still in stock is refused; a range returns one item each.
     exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP','00123','00049')"));

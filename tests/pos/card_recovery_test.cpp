@@ -202,12 +202,12 @@ TEST(CardTill, Run)
     ASSERT_NE(b, nullptr);
     b->activateWindow();
     QTest::qWaitForWindowActive(b);
-    b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+    w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
     for (const char* code : {"1", "2"}) {
-        QTest::keyClicks(b->DEntrada, QLatin1String(code));
-        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), QLatin1String(code));
+        QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Return);
     }
-    b->ComoPagar->click();
+    w<QPushButton>(b, "ComoPagar")->click();
     QApplication::processEvents();
     const bool two = qEnvironmentVariableIsSet("ZIVARA_CARD_TILL_TWO");
     ASSERT_TRUE(hub.ZivaraLocal

@@ -192,7 +192,7 @@ TEST_F(CashMovement, AWithdrawalToTheSafeRegistersOnThePrinterAndMovesTheLedger)
     EXPECT_EQ(texts().last(), QStringLiteral("ANA, Sangria Efetivada, Doc Financeiro Saída = ") + exitDoc
                                   + QStringLiteral(" Doc Entrada = ") + entryDoc);
     EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 }
 
 // Each printer's way with a withdrawal: the model that registers none asks
@@ -246,7 +246,7 @@ TEST_F(CashMovement, AnEntryAsksWritesItsRowAndSuppliesThePrinter)
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Confirma Recebimento de (50,00) Finalidade (TROCO) ?")});
     EXPECT_TRUE(cashRows().isEmpty());
     EXPECT_EQ(journal(), paper);
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -339,7 +339,7 @@ TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     h().setSetting(QStringLiteral("NomeEmpresa"), u8("PADARIA SÃO JOÃO"));
-    b->HoraNow->setText(QStringLiteral("14:00"));
+    w<QLabel>(b, "HoraNow")->setText(QStringLiteral("14:00"));
     cash(QStringLiteral("DINHEIRO"), 300);
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));

@@ -47,7 +47,7 @@ TEST_F(SaleParties, CustomerBringsPriceTypeTaxRateAndCredit)
     EXPECT_EQ(value(QStringLiteral("select cliente from cfbalcao")), QStringLiteral("MERCADO BOM"));
     EXPECT_EQ(w<QComboBox>(b, "CbTipoPreco")->currentIndex(), 3);
     EXPECT_EQ(b->settings().TipoPrecoEscolhido, chosenBefore);
-    EXPECT_DOUBLE_EQ(b->IcmsVendaCliente, 12);
+    EXPECT_DOUBLE_EQ(b->customerStateRate(), 12);
     EXPECT_EQ(w<QLabel>(b, "PnSaldo")->text(), QStringLiteral("Saldo = 750,00"));
     EXPECT_EQ(h().setting(QStringLiteral("LimiteRestante")), QStringLiteral("750,00"));
 
@@ -57,7 +57,7 @@ TEST_F(SaleParties, CustomerBringsPriceTypeTaxRateAndCredit)
     key(b, Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" JOAO"));
     EXPECT_FALSE(w<QLabel>(b, "PnSaldo")->isVisible());
-    EXPECT_DOUBLE_EQ(b->IcmsVendaCliente, 0);
+    EXPECT_DOUBLE_EQ(b->customerStateRate(), 0);
 }
 
 TEST_F(SaleParties, SellerListHoldsOnlyActiveSalespeopleOfTheCompany)

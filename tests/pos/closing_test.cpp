@@ -197,7 +197,7 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
                                   "from apurado")),
               QStringList{QStringLiteral("150|149,5|0,5|1")});
     EXPECT_FALSE(w<QFrame>(b, "PnFechamento")->isVisible());
-    EXPECT_EQ(b->focusWidget(), b->DEntrada);
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "DEntrada"));
 
     // Closed: a second run is refused.
     ui::MessageBoxScript::clear();

@@ -42,41 +42,41 @@ TEST_F(ItemDiscounts, PercentAboveTheMaximumNeedsARelease)
     releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaDesconto"));
     TBalcao* b = panelOn(50);
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->PnDesconto->isVisible());
-    EXPECT_TRUE(b->DescontoP->hasFocus());
-    EXPECT_TRUE(b->PnDesconto->grab().toImage().save(screenshotPath(QStringLiteral("pndesconto.png"))));
+    ASSERT_TRUE(w<QFrame>(b, "PnDesconto")->isVisible());
+    EXPECT_TRUE(w<QLineEdit>(b, "DescontoP")->hasFocus());
+    EXPECT_TRUE(w<QFrame>(b, "PnDesconto")->grab().toImage().save(screenshotPath(QStringLiteral("pndesconto.png"))));
 
     // Up to the maximum: no release; the value follows the percent.
     int asked = 0;
-    typeInto(b->DescontoP, QStringLiteral("10"));
-    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("5,00"));
+    typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("10"));
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("5,00"));
     EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 5);
-    EXPECT_TRUE(b->DescontoR->hasFocus());
+    EXPECT_TRUE(w<QLineEdit>(b, "DescontoR")->hasFocus());
 
     // Above it: refused, the percent returns to 0.
-    b->DescontoP->setFocus();
+    w<QLineEdit>(b, "DescontoP")->setFocus();
     answerRelease(QStringLiteral("CHEFE"), QString(), &asked);
-    typeInto(b->DescontoP, QStringLiteral("10,5"));
+    typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("10,5"));
     EXPECT_EQ(asked, 1);
     EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 0);
-    EXPECT_EQ(b->DescontoP->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoP")->text(), QStringLiteral("0,00"));
 
     // Released: it stays.
     answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
-    typeInto(b->DescontoP, QStringLiteral("20"));
+    typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("20"));
     EXPECT_EQ(asked, 2);
     EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 20);
-    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("10,00"));
 
     // The whole value is no discount.
     h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
-    b->DescontoP->setFocus();
-    typeInto(b->DescontoP, QStringLiteral("100"));
+    w<QLineEdit>(b, "DescontoP")->setFocus();
+    typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("100"));
     EXPECT_EQ(texts(), QStringList{u8("ANA, o valor do desconto tem que ser menor que o valor do produto.")});
     ui::MessageBoxScript::clear();
-    typeInto(b->DescontoP, QStringLiteral("99"));
+    typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("99"));
     EXPECT_TRUE(texts().isEmpty());
-    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("49,50"));
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("49,50"));
 }
 
 TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
@@ -84,9 +84,9 @@ TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
     // 2,00 on 8,00 is 25 %; the posting takes it from the total.
     TBalcao* b = panelOn(8);
     ASSERT_NE(b, nullptr);
-    b->DescontoR->setFocus();
-    typeInto(b->DescontoR, QStringLiteral("2"));
-    EXPECT_FALSE(b->PnDesconto->isVisible());
+    w<QLineEdit>(b, "DescontoR")->setFocus();
+    typeInto(w<QLineEdit>(b, "DescontoR"), QStringLiteral("2"));
+    EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
     EXPECT_EQ(rows(QStringLiteral("select desconto+0, vldesconto+0, total+0 from itbalcao")),
               QStringList{QStringLiteral("25|2|6")});
     delete Balcao();
@@ -99,18 +99,18 @@ TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
     b = panelOn(10, 3);
     ASSERT_NE(b, nullptr);
     ASSERT_DOUBLE_EQ(row(b, "TOTAL"), 30);
-    b->DescontoR->setFocus();
+    w<QLineEdit>(b, "DescontoR")->setFocus();
     int asked = 0;
     answerRelease(QStringLiteral("CHEFE"), QString(), &asked);
-    typeInto(b->DescontoR, QStringLiteral("6"));
+    typeInto(w<QLineEdit>(b, "DescontoR"), QStringLiteral("6"));
     EXPECT_EQ(asked, 1);
     EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 0);
-    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("0,00"));
 
     h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
-    typeInto(b->DescontoR, QStringLiteral("10"));
+    typeInto(w<QLineEdit>(b, "DescontoR"), QStringLiteral("10"));
     EXPECT_EQ(texts(), QStringList{u8("ANA, o valor do desconto tem que ser menor que o valor do produto !!!")});
-    EXPECT_EQ(b->DescontoR->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("0,00"));
     EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 0);
     EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 0);
 }
@@ -119,18 +119,18 @@ TEST_F(ItemDiscounts, SurchargesAreCutAndSpreadOverTheUnitPrice)
 {
     TBalcao* b = panelOn(9.99);
     ASSERT_NE(b, nullptr);
-    b->AcrescimoP->setFocus();
-    typeInto(b->AcrescimoP, QStringLiteral("10"));
-    EXPECT_EQ(b->AcrescimoR->text(), QStringLiteral("0,99"));
+    w<QLineEdit>(b, "AcrescimoP")->setFocus();
+    typeInto(w<QLineEdit>(b, "AcrescimoP"), QStringLiteral("10"));
+    EXPECT_EQ(w<QLineEdit>(b, "AcrescimoR")->text(), QStringLiteral("0,99"));
     EXPECT_DOUBLE_EQ(row(b, "VLACRESCIMO"), 0.99);
     delete Balcao();
     exec(QStringLiteral("delete from estoque"));
 
     b = panelOn(10, 3);
     ASSERT_NE(b, nullptr);
-    b->AcrescimoTotal->setFocus();
-    typeInto(b->AcrescimoTotal, QStringLiteral("1"));
-    EXPECT_FALSE(b->PnDesconto->isVisible());
+    w<QLineEdit>(b, "AcrescimoTotal")->setFocus();
+    typeInto(w<QLineEdit>(b, "AcrescimoTotal"), QStringLiteral("1"));
+    EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
     EXPECT_EQ(rows(QStringLiteral("select precovenda+0, qtde+0 from itbalcao")), QStringList{QStringLiteral("10,33|3")});
 }
 

@@ -54,7 +54,7 @@ protected:
     }
     static void f5(TBalcao* b)
     {
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
     }
     static void f2(TBalcao* b)
@@ -444,10 +444,10 @@ TEST(PostingChild, Run)
     b->activateWindow();
     QTest::qWaitForWindowActive(b);
     for (const char* code : {"1", "2"}) {
-        QTest::keyClicks(b->DEntrada, QLatin1String(code));
-        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), QLatin1String(code));
+        QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Return);
     }
-    b->ComoPagar->click();
+    w<QPushButton>(b, "ComoPagar")->click();
     QApplication::processEvents();
     QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();

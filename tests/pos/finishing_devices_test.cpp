@@ -70,7 +70,7 @@ protected:
         TBalcao* b = cashierPrintingOn(model, taxCode);
         if (!b)
             return nullptr;
-        b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+        w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
         type(b, QStringLiteral("10"));
         type(b, QStringLiteral("20"));
         EXPECT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
@@ -82,7 +82,7 @@ protected:
     static void pay(TBalcao* b, const std::array<double, 4>& amounts, const std::array<const char*, 3>& forms = {},
                     double discount = 0)
     {
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
         PaymentPanel& p = *PaymentPanel::of(*b);
         ASSERT_TRUE(h().ZivaraLocal
@@ -457,7 +457,7 @@ TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
 {
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    b->NomeCliente->setText(QStringLiteral(" MARIA"));
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" MARIA"));
     pos::internal::CounterSettings& c = b->settings();
     c.FormaPagamentoComprovante = QStringLiteral("CREDIARIO,PRAZO");
     c.caixapapel = QStringLiteral("BEMATECH - MP20MI");
@@ -507,7 +507,7 @@ TEST_F(Finishing, AnInstalmentVoucherThePrinterRefusesIsRetriedOrNamed)
         // No coupon was paid in the form on this printer: it refuses to link.
         TBalcao* b = cashierPrintingOn(QLatin1String(model), QStringLiteral("18,00"));
         ASSERT_NE(b, nullptr);
-        b->NomeCliente->setText(QStringLiteral(" MARIA"));
+        w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" MARIA"));
         pos::internal::CounterSettings& c = b->settings();
         c.FormaPagamentoComprovante = QStringLiteral("PRAZO");
         h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("1000"));

@@ -104,7 +104,7 @@ TEST_F(PrinterDocuments, F2PrintsTheExpeditionNoteAfterTheCouponOnlyOnTheNotesMo
         type(b, QStringLiteral("10"));
         type(b, QStringLiteral("20"));
         ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
         PaymentPanel& p = *PaymentPanel::of(*b);
         w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("5,50"));
@@ -141,7 +141,7 @@ TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceAndEveryLedgerRowOfTheSal
 {
     TBalcao* b = cashierPrintingOn(QStringLiteral("Yanco 8000"), QStringLiteral("01"));
     ASSERT_NE(b, nullptr);
-    b->HoraNow->setText(QStringLiteral("10:15:00"));
+    w<QLabel>(b, "HoraNow")->setText(QStringLiteral("10:15:00"));
     h().setSetting(QStringLiteral("NomeEmpresa"), u8("LOJA SÃO JOÃO"));
     h().setSetting(QStringLiteral("EnderecoEmpresa1"), QStringLiteral("RUA A, 10"));
     h().setSetting(QStringLiteral("EnderecoEmpresa2"), QStringLiteral("ARACAJU SE"));

@@ -108,7 +108,7 @@ TEST_F(CounterFiscalFunctions, Cat52PrintsWhatTheModelMakesAndIsAuditedWhateverT
         EXPECT_EQ(texts(), c.message ? QStringList{u8(c.message)} : QStringList());
         EXPECT_EQ(audit(), QStringList{QStringLiteral("Fiscal|Cat52")});
         EXPECT_FALSE(w<QFrame>(b, "pnCat52")->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+        EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
         ecf::simulator().setFaults({});
         closeCounter();
     }

@@ -196,7 +196,7 @@ TEST_F(ItemEntry, EachItemIsPrintedOnTheCouponAsItIsEntered)
     QFile f(marker());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()).trimmed(), QStringLiteral("abriu"));
-    EXPECT_TRUE(b->CupomAberto);
+    EXPECT_TRUE(b->couponOpen());
     ASSERT_NE(h().clock().Relogio, nullptr);
     EXPECT_FALSE(h().clock().Relogio->isActive());
 
@@ -379,8 +379,8 @@ TEST_F(ItemEntry, PostingRoundsTheLineTotalAndRefusesWhatCannotBeSold)
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("6,00"));
     // A returned item lowers the sale and raises the exchange.
     EXPECT_TRUE(post("UN", 1, 2, "T").isEmpty());
-    EXPECT_DOUBLE_EQ(b->SaleRunningTotal, 6);
-    EXPECT_DOUBLE_EQ(b->ExchangeRunningTotal, 2);
+    EXPECT_DOUBLE_EQ(b->saleTotal(), 6);
+    EXPECT_DOUBLE_EQ(b->exchangeTotal(), 2);
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("4,00"));
 }
 
@@ -404,8 +404,8 @@ TEST_F(ItemEntry, PaymentSlotsTakeWhatRemainsOfTheSale)
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     db::Query& cf = b->CaixaDb()->CfBalcao;
-    b->SaleRunningTotal = 100;
-    b->ExchangeRunningTotal = 5;
+    b->setSaleTotal(100);
+    b->setExchangeTotal(5);
     cf.edit();
     cf.fieldByName(QStringLiteral("Desconto")).setAsFloat(10);
     cf.fieldByName(QStringLiteral("Pagamento1")).setAsFloat(50);

@@ -50,7 +50,7 @@ TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
                            QStringLiteral("00003|1|0|0")}))
         << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("48,00"));
-    EXPECT_FALSE(b->LancamentoInterno);
+    EXPECT_FALSE(b->internalEntry());
     EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
 
     // A product code that is also a kit code enters the product.
@@ -78,7 +78,7 @@ TEST_F(KitEntry, WithAPrinterTheComponentsArePrintedTogetherAndAStopKeepsThoseIn
     EXPECT_EQ(items().size(), 3) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items().last(), QStringLiteral("00002|1|9|*"));
     EXPECT_EQ(printed().size(), 3);
-    EXPECT_FALSE(b->LancamentoInterno);
+    EXPECT_FALSE(b->internalEntry());
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("22,00"));
 }
 

@@ -23,6 +23,12 @@ using namespace testing_support;
 
 namespace {
 
+// The sale grid's model, as the grid shows it.
+ui::QueryGridModel* gridModel(const QObject* counter)
+{
+    return static_cast<ui::QueryGridModel*>(w<QTableView>(counter, "DbgVenda")->model());
+}
+
 class Opening : public CounterTest {};
 
 TEST_F(Opening, FiscalPrinterWithoutTaxCodesNeverShowsTheCashier)
@@ -104,15 +110,15 @@ TEST_F(Opening, EachModeShowsItsRowsAndColumns)
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the cashier's opening amount
         TBalcao* b = open(QLatin1String(c.mode));
         ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
-        ui::QueryGridModel* m = b->gridModel();
+        ui::QueryGridModel* m = gridModel(b);
         const int code = m->columnOf(QStringLiteral("Codigo"));
         QStringList shown;
         for (int r = 0; r < m->rowCount(); ++r)
             shown << m->text(r, code);
         EXPECT_EQ(shown, c.codes);
         for (const char* column : {"PRECOVENDA", "VLDESCONTO", "VLACRESCIMO", "TOTAL"})
-            EXPECT_EQ(!b->DbgVenda->isColumnHidden(m->columnOf(QLatin1String(column))), c.prices) << column;
-        EXPECT_EQ(!b->DbgVenda->isColumnHidden(m->columnOf(QStringLiteral("ALTURA"))), !c.prices);
+            EXPECT_EQ(!w<QTableView>(b, "DbgVenda")->isColumnHidden(m->columnOf(QLatin1String(column))), c.prices) << column;
+        EXPECT_EQ(!w<QTableView>(b, "DbgVenda")->isColumnHidden(m->columnOf(QStringLiteral("ALTURA"))), !c.prices);
         if (!c.prices) {
             EXPECT_EQ(m->headerData(m->columnOf(QStringLiteral("ALTURA")), Qt::Horizontal, Qt::DisplayRole).toString(),
                       QStringLiteral("Qtde Entregue"));
@@ -120,9 +126,9 @@ TEST_F(Opening, EachModeShowsItsRowsAndColumns)
         EXPECT_TRUE(b->columnMarked(QStringLiteral("Descricao")));
         EXPECT_FALSE(b->columnMarked(QStringLiteral("Codigo")));
         if (*c.banner) {
-            EXPECT_EQ(b->PnProduto->text(), u8(c.banner));
+            EXPECT_EQ(w<QLabel>(b, "PnProduto")->text(), u8(c.banner));
         }
-        EXPECT_EQ(b->TipoAtendimento->text(), u8(c.mode == QLatin1String("BALCAO")      ? "Balcão"
+        EXPECT_EQ(w<QLabel>(b, "TipoAtendimento")->text(), u8(c.mode == QLatin1String("BALCAO")      ? "Balcão"
                                                  : c.mode == QLatin1String("EXPEDICAO") ? "Expedição"
                                                                                         : "Caixa"));
         b->showNormal();
@@ -218,11 +224,11 @@ TEST_F(Opening, ConfigurationOfTheWorkstationRow)
                  .arg(db::quote(QLatin1String(c.tipoPreco)), db::quote(QLatin1String(c.vias))));
         TBalcao* b = open(QStringLiteral("BALCAO"));
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->CbTipoPreco->currentIndex(), c.index);
-        EXPECT_EQ(b->CbTipoPreco->isEnabled(), c.enabled);
+        EXPECT_EQ(w<QComboBox>(b, "CbTipoPreco")->currentIndex(), c.index);
+        EXPECT_EQ(w<QComboBox>(b, "CbTipoPreco")->isEnabled(), c.enabled);
         EXPECT_EQ(b->settings().caixaviasvenda, c.copies);
-        EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" CONSUMIDOR"));
-        EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" JOAO"));
+        EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" CONSUMIDOR"));
+        EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" JOAO"));
         EXPECT_EQ(rows(QStringLiteral("select Cliente,Vendedor from cfbalcao")), QStringList{QStringLiteral("CONSUMIDOR|JOAO")});
         lastChosen = b->settings().TipoPrecoEscolhido;
         closeCounter();
@@ -240,20 +246,20 @@ TEST_F(Opening, AbnormalEndBringsTheSaleBack)
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     TBalcao* b = open(QStringLiteral("CAIXA"));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->gridModel()->rowCount(), 2);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" MARIA"));
-    EXPECT_EQ(b->NomeVendedor->text(), QStringLiteral(" PEDRO"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("12,00"));
-    EXPECT_EQ(b->TotalItens->text(), QStringLiteral("2"));
+    EXPECT_EQ(gridModel(b)->rowCount(), 2);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MARIA"));
+    EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" PEDRO"));
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(w<QLabel>(b, "TotalItens")->text(), QStringLiteral("2"));
     closeCounter();
 
     // A normal close: the next opening starts a new sale with the defaults.
     ui::MessageBoxScript::clear();
     b = open(QStringLiteral("CAIXA"));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->gridModel()->rowCount(), 0);
-    EXPECT_EQ(b->NomeCliente->text(), QStringLiteral(" CONSUMIDOR"));
-    EXPECT_EQ(b->TotalDisplay->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(gridModel(b)->rowCount(), 0);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" CONSUMIDOR"));
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("0,00"));
 }
 
 TEST_F(Opening, ClosingGivesBackTheCompanyAndTheMarkerOnlyWithoutAnOpenCoupon)
@@ -389,8 +395,8 @@ TEST_F(OpenCoupon, IsCancelledAfterTheSupervisorReleaseAndTheSaleCleared)
     EXPECT_TRUE(QString::fromUtf8(readFileBytes(ecf::simulator().journalPath())).contains(QStringLiteral("CUPOM CANCELADO")));
     EXPECT_FALSE(QFile::exists(marker()));
     EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
-    EXPECT_EQ(b->gridModel()->rowCount(), 0);
-    EXPECT_EQ(b->PnProduto->text(), QStringLiteral("  Caixa Livre"));
+    EXPECT_EQ(gridModel(b)->rowCount(), 0);
+    EXPECT_EQ(w<QLabel>(b, "PnProduto")->text(), QStringLiteral("  Caixa Livre"));
 }
 
 TEST_F(OpenCoupon, RefusedReleaseKeepsTheCouponAndTheMarker)
@@ -413,7 +419,7 @@ TEST_F(OpenCoupon, PaidCouponWithItsPostingPendingIsLeftToTheRetry)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     EXPECT_TRUE(QFile::exists(marker()));
-    EXPECT_EQ(b->gridModel()->rowCount(), 1);
+    EXPECT_EQ(gridModel(b)->rowCount(), 1);
 }
 
 } // namespace

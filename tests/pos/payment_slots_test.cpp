@@ -27,7 +27,7 @@ TEST_F(PaymentSlots, AnInstalmentCountAbove99IsRefusedAtThePayKeyAndKept)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     type(b, QStringLiteral("123"));
-    b->ComoPagar->click();
+    w<QPushButton>(b, "ComoPagar")->click();
     QApplication::processEvents();
     PaymentPanel& p = *PaymentPanel::of(*b);
     w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0,00"));
@@ -92,18 +92,18 @@ TEST_F(PaymentSlots, TheForecourtsSlotsStartWithoutAFormAndDeleteTakesOneBack)
     ASSERT_NE(b, nullptr);
     b->activateWindow();
     (void)QTest::qWaitForWindowActive(b);
-    b->NomeCliente->setText(QStringLiteral(" TRANSPORTES SOL"));
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" TRANSPORTES SOL"));
     QTest::keyClicks(b->EdBico, QStringLiteral("01"));
     QTest::keyClick(b->EdBico, Qt::Key_Return);
     QTest::keyClicks(b->EdQtde, QStringLiteral("2"));
     QTest::keyClick(b->EdQtde, Qt::Key_Return);
     QApplication::processEvents();
-    ASSERT_EQ(b->TotalDisplay->text().trimmed(), QStringLiteral("10,00")) << qPrintable(texts().join(u'\n'));
+    ASSERT_EQ(w<QLabel>(b, "TotalDisplay")->text().trimmed(), QStringLiteral("10,00")) << qPrintable(texts().join(u'\n'));
 
     // A form left in a slot by an earlier payment does not come back.
     w<QComboBox>(b, "Forma3")->setCurrentIndex(0);
     for (int round = 0; round < 2; ++round) {
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
         ASSERT_TRUE(w<QFrame>(b, "PnForma")->isVisible());
         for (QComboBox* slot : {w<QComboBox>(b, "Forma2"), w<QComboBox>(b, "Forma3"), w<QComboBox>(b, "Forma4")}) {

@@ -59,7 +59,7 @@ protected:
         TBalcao* b = open(QStringLiteral("CAIXA"));
         ui::MessageBoxScript::clear();
         if (b) {
-            b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
+            w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
             b->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(b));
         }
@@ -69,7 +69,7 @@ protected:
     // F5: the counter's payment button.
     static void f5(TBalcao* b)
     {
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
     }
     static double block(const char* column)
@@ -154,7 +154,7 @@ TEST_F(Payment, F5RefusesASaleWithoutSellerOrLines)
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
         if (!c.seller)
-            b->NomeVendedor->setText(QStringLiteral(" "));
+            w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" "));
         ui::MessageBoxScript::clear();
         f5(b);
         EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
@@ -192,7 +192,7 @@ TEST_F(Payment, KeysWalkThePanelTypeACommaAndEscDropsTheDiscount)
     QTest::keyClick(p.DescontoPercentual, Qt::Key_Escape);
     EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
     EXPECT_DOUBLE_EQ(block("Desconto"), 0);
-    EXPECT_EQ(b->focusWidget(), b->DEntrada);
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "DEntrada"));
 }
 
 TEST_F(Payment, F2FinishesFromAnyFieldButNotOverThePreview)
@@ -475,7 +475,7 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
         item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 500);
         TBalcao* b = cashier();
         ASSERT_NE(b, nullptr);
-        b->NomeCliente->setText(QStringLiteral(" MARIA"));
+        w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" MARIA"));
         b->settings().PerLiberacaoLimiteCredito = c.tolerance;
         f5(b);
         PaymentPanel& p = panel(b);

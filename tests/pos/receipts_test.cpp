@@ -147,8 +147,8 @@ protected:
         exec(QStringLiteral("update cfbalcao set Pagamento1=30, Pagamento2=10, Pagamento3=0, Pagamento4=0"));
         w<QComboBox>(b, "Forma2")->addItem(QStringLiteral("CARTAO"));
         w<QComboBox>(b, "Forma2")->setCurrentText(QStringLiteral("CARTAO"));
-        b->NomeVendedor->setText(QStringLiteral(" PEDRO"));
-        b->HoraNow->setText(QStringLiteral("14:00"));
+        w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
+        w<QLabel>(b, "HoraNow")->setText(QStringLiteral("14:00"));
         companyTexts();
         return b;
     }
@@ -187,7 +187,7 @@ TEST_F(Receipts, PlainRollPrintsTheSaleLayoutInWindows1252)
     EXPECT_EQ(lines(printed()), lines(golden("bobina_caixa.txt")));
     EXPECT_EQ(printed(), golden("bobina_caixa.txt"));
     EXPECT_TRUE(printed().contains("n\xE3o tem validade"));
-    EXPECT_EQ(b->NomeCliente->text(), u8("JOÃO"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), u8("JOÃO"));
 }
 
 TEST_F(Receipts, TwelveCmTillSalePrintsEachCopyAsAJobOfItsOwn)
@@ -258,7 +258,7 @@ TEST_F(Receipts, TwelveCmCountsLocatedItemsCutsTheMemoAndResetsTheReversalCaptio
     exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Localizacao) values ('00030','LOJA','CAFE','A3'),"
                         "('00030','OUTRA','CAFE','Z9')"));
     b->settings().balcaopapel.clear();
-    b->TipoAtendimento->setText(u8("Balcão"));
+    w<QLabel>(b, "TipoAtendimento")->setText(u8("Balcão"));
     notaVenda(b, u8("BOBINA 12 cm com Localização").toUtf8().constData());
     out = lines(printed());
     EXPECT_TRUE(out.contains(QString(44, u' ') + QStringLiteral("Qtde Itens: 3")));
@@ -453,7 +453,7 @@ TEST_F(Receipts, InvoiceIsHandedToTheDialogAndAnUnknownNumberRefused)
                                    [&](const shell::ScreenRequest& r) { handed = r.args; });
     exec(QStringLiteral("update venda set Numero='VN-00000012/03', NF='1234A'"));
     exec(QStringLiteral("update vendadet set Numero='VN-00000012/03', ICMS=17"));
-    b->NumCaixa->setText(QStringLiteral("03"));
+    w<QLabel>(b, "NumCaixa")->setText(QStringLiteral("03"));
     pos::internal::BtCaixaNotaFiscalClick(*b);
     auto* field = w<QFrame>(b, "PnEstornar")->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
     ASSERT_NE(field, nullptr);

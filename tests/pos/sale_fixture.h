@@ -92,18 +92,18 @@ protected:
     }
     static void type(TBalcao* b, const QString& text)
     {
-        QTest::keyClicks(b->DEntrada, text);
-        QTest::keyClick(b->DEntrada, Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), text);
+        QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Return);
     }
     static void key(TBalcao* b, Qt::Key k, QWidget* on = nullptr)
     {
-        QTest::keyClick(on ? on : b->DEntrada, k);
+        QTest::keyClick(on ? on : w<QLineEdit>(b, "DEntrada"), k);
         QApplication::processEvents();
     }
     // Esc in the entry field, as the cashier leaves the counter.
     static void pressEsc(TBalcao* b)
     {
-        QTest::keyClick(b->DEntrada, Qt::Key_Escape);
+        QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Escape);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -48,7 +48,7 @@ protected:
     }
     static void pay(TBalcao* b)
     {
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
         QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
@@ -114,11 +114,11 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
         << qPrintable(items().join(u'\n'));
     EXPECT_EQ(audits(QStringLiteral("ESTORNO")), QStringList{QStringLiteral("Estorno de Venda [VN-00000001/01]")});
     EXPECT_FALSE(w<QFrame>(b, "PnEstornar")->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 
     ui::MessageBoxScript::clear();
     pay(b);
-    EXPECT_EQ(texts(), QStringList{}) << w<QFrame>(b, "PnForma")->isVisible() << qPrintable(b->TotalDisplay->text());
+    EXPECT_EQ(texts(), QStringList{}) << w<QFrame>(b, "PnForma")->isVisible() << qPrintable(w<QLabel>(b, "TotalDisplay")->text());
     EXPECT_EQ(balances(), QStringLiteral("99 99"));
     EXPECT_EQ(rowsOf(QStringLiteral("VN-00000002/01")), QStringLiteral("1 2 0 1"));
 

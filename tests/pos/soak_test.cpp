@@ -147,7 +147,7 @@ TEST(SoakTill, Run)
     b->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(b));
     ui::MessageBoxScript::clear();
-    ASSERT_FALSE(b->NomeCliente->text().trimmed().isEmpty()) << "no customer on the counter";
+    ASSERT_FALSE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty()) << "no customer on the counter";
 
     const auto itemsLeft = [&] {
         db::Query q(&hub.ZivaraLocal);
@@ -156,10 +156,10 @@ TEST(SoakTill, Run)
     for (int n = 0; n < sales; ++n) {
         const int lines = 1 + int(rng.bounded(3));
         for (int i = 0; i < lines; ++i) {
-            QTest::keyClicks(b->DEntrada, QString::number(1 + rng.bounded(kProducts)));
-            QTest::keyClick(b->DEntrada, Qt::Key_Return);
+            QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), QString::number(1 + rng.bounded(kProducts)));
+            QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Return);
         }
-        b->ComoPagar->click();
+        w<QPushButton>(b, "ComoPagar")->click();
         QApplication::processEvents();
 
         // What this sale meets: mostly nothing, else a kill or a cut
@@ -193,7 +193,7 @@ TEST(SoakTill, Run)
         // without another coupon.
         for (int again = 0; again < 5 && itemsLeft(); ++again) {
             if (!w<QFrame>(b, "PnForma")->isVisible()) {
-                b->ComoPagar->click();
+                w<QPushButton>(b, "ComoPagar")->click();
                 QApplication::processEvents();
             }
             QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);

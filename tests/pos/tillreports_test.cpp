@@ -167,7 +167,7 @@ TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
     EXPECT_FALSE(w<QFrame>(b, "PnSangria")->isVisible());
     b->window()->activateWindow();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
     ASSERT_EQ(audits(u8("RELATÓRIO")).size(), 1);
     EXPECT_TRUE(audits(u8("RELATÓRIO"))[0].endsWith(u8("\nRelatório de Caixa")));
 }

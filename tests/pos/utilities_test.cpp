@@ -77,14 +77,14 @@ TEST_F(Utilities, F11ShowsTheSevenTabsAndEscGoesBackToTheEntryField)
     key(b, Qt::Key_Escape, paper);
     EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
     EXPECT_TRUE(b->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 
     // Esc on the panel opened again, nothing focused but its tabs.
     key(b, Qt::Key_F11);
     ASSERT_TRUE(w<QFrame>(b, "PnUtil")->isVisible());
     key(b, Qt::Key_Escape, QApplication::focusWidget());
     EXPECT_FALSE(w<QFrame>(b, "PnUtil")->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 }
 
 // The paper button and the CAT-52 button open their panels.
@@ -126,7 +126,7 @@ TEST_F(Utilities, EscOnACardAdministrationButtonEndsTheAdministrativeOperation)
     EXPECT_TRUE(tef::SessaoTef(h()).ModoAdministrativo);
     key(b, Qt::Key_Escape, visa);
     EXPECT_FALSE(tef::SessaoTef(h()).ModoAdministrativo);
-    EXPECT_EQ(QApplication::focusWidget(), b->DEntrada);
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 }
 
 // The data exchange: without its program the counter stays; after a

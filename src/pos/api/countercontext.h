@@ -24,10 +24,6 @@ namespace pos {
 
 class CounterFeature;
 
-// The places of the counter's layout that take a feature's widget: under the
-// entry column's feature buttons, and over the sale grid.
-enum class CounterSlot { FeatureButtons, OverSaleGrid };
-
 class CounterContext {
 public:
     virtual ~CounterContext() = default;
@@ -52,6 +48,8 @@ public:
     // The entry line and the quantity of the next item.
     virtual QString entryText() const = 0;
     virtual void setEntryText(const QString& text) = 0;
+    // The field the mode types into (the nozzle field on the forecourt, else
+    // the entry line) takes the focus; a disabled one does not.
     virtual void focusEntry() = 0;
     // Types `code` into the entry line and presses Enter.
     virtual void enterCode(const QString& code) = 0;
@@ -127,8 +125,6 @@ public:
     virtual void setSellerName(const QString& name) = 0;
     // Leaves the item edit panel without its changes when it is shown.
     virtual void leaveItemEdit() = 0;
-    // Puts a feature's widget into a named place of the counter's layout.
-    virtual void placeWidget(CounterSlot slot, QWidget& widget) = 0;
     // A dataset of the counter's data module by name ("Vidro", "Estoque").
     virtual db::Query& workDataset(const QString& name) = 0;
     // The index of the price list chosen for item entry.
@@ -138,16 +134,15 @@ public:
     // The customer's and the seller's choice, as their keys open them.
     virtual void chooseCustomer() = 0;
     virtual void chooseSeller() = 0;
-    // Puts a feature's widget at a named place of the counter's entry column
-    // ("glass", "serviceOrders", "preOrders", "dispatchCompany").
+    // Puts a feature's widget at a named place of the counter's layout, after
+    // those put there before: in the entry column "dispatchCompany", "glass",
+    // "serviceOrders", "preOrders" and, over the sale number,
+    // "featureButtons"; "overSaleGrid" above the sale grid.
     virtual void placeInLayout(const QString& place, QWidget& widget) = 0;
     // The customer's name in the header.
     virtual void setCustomerName(const QString& name) = 0;
     // The entry line taking typing or not.
     virtual void setEntryEnabled(bool on) = 0;
-    // Focuses the field the mode types into: the nozzle at a forecourt, else
-    // the entry line.
-    virtual void focusModeEntry() = 0;
     // The signed-in operator's name as the header shows it.
     virtual QString operatorName() const = 0;
     // Sets what the sale's goods come to (a sale taken whole from elsewhere).
@@ -163,8 +158,6 @@ public:
     virtual QFrame* makeLoosePanel(const QString& name, const QString& title) = 0;
     // Hides the panels the features made with makePanel, and no other.
     virtual void hideFeaturePanels() = 0;
-    // The entry line (the nozzle field on the forecourt) takes the focus when enabled.
-    virtual void focusWorkField() = 0;
     // The time as the header's clock shows it.
     virtual QString clockText() const = 0;
     // Shows the sale area (hidden while the opening amount is typed).
@@ -178,6 +171,12 @@ public:
     // The total and the item count as the screen shows them.
     virtual QString displayedTotal() const = 0;
     virtual QString itemCountText() const = 0;
+    // The number of the sale shown under the entry column (a nozzle's sale at a forecourt).
+    virtual QString shownSaleNumber() const = 0;
+    // The sale grid taking clicks and keys or not (held while a payment is worked out).
+    virtual void setSaleGridEnabled(bool on) = 0;
+    // The sale grid, for the printer's routines that give it the focus back after a failure.
+    virtual QWidget& saleGridView() = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept

@@ -1022,7 +1022,7 @@ bool readList(CounterContext& counter, db::Query& data, const QString& sql, cons
     return false;
 }
 
-void focusEntry(CounterContext& counter) { counter.focusModeEntry(); }
+void focusEntry(CounterContext& counter) { counter.focusEntry(); }
 
 void closeCapture(CounterContext& counter)
 {

@@ -221,7 +221,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     features_ = installCounterFeatures(*this);
     installFiscalHooks(*this);
     wireDevices(*this);
-    installCounterKeys(*this);
+    installKeys();
     wireFuel(*this);
 
     // 4. 5.
@@ -329,6 +329,9 @@ void TBalcao::buildHeader()
     DataNow = value(PnCabecalho, u"DataNow"_s);
     LbHorax = title(PnCabecalho, u"LbHorax"_s, u"Hora"_s);
     HoraNow = value(PnCabecalho, u"HoraNow"_s);
+    // A click on the date or the time opens the calendar.
+    for (QLabel* l : {DataNow, HoraNow})
+        l->setCursor(Qt::PointingHandCursor);
     LbCaixa = title(PnCabecalho, u"LbCaixa"_s, u"Cx"_s);
     NumCaixa = value(PnCabecalho, u"NumCaixa"_s);
     LbVendedor = title(PnCabecalho, u"LbVendedor"_s, u"F8 =Vendedor"_s);
@@ -410,14 +413,6 @@ QWidget* TBalcao::buildEntryColumn()
 
     PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
 
-    // A place a feature fills with its own widget (empty until it does).
-    const auto place = [this](const QString& name) {
-        auto* l = new QVBoxLayout;
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        places_.insert(name, l);
-        return l;
-    };
     auto* column = new QWidget(PnVenda);
     column->setFixedWidth(280);
     Column{PnCodigo,
@@ -429,6 +424,7 @@ QWidget* TBalcao::buildEntryColumn()
            place(u"glass"_s),
            place(u"serviceOrders"_s),
            place(u"preOrders"_s),
+           place(u"featureButtons"_s),
            PnNumeroVenda}
         .attachTo(column);
     return column;
@@ -449,7 +445,7 @@ void TBalcao::buildItemsArea()
     DbgVenda->verticalHeader()->hide();
     DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
-    Column{Margins{}, with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
+    Column{Margins{}, place(u"overSaleGrid"_s), with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
     PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
     ListaBicos = new QListWidget(PnTelaPetrax);
     ListaBicos->setObjectName(u"ListaBicos"_s);
@@ -563,6 +559,15 @@ void TBalcao::buildTimers()
     CapturaBico = new QTimer(this);
     CapturaBico->setObjectName(u"CapturaBico"_s);
     CapturaBico->setInterval(5000);
+}
+
+QBoxLayout* TBalcao::place(const QString& name)
+{
+    auto* l = new QVBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    places_.insert(name, l);
+    return l;
 }
 
 QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
@@ -713,7 +718,13 @@ db::Query& TBalcao::saleItems() { return caixaDb_->ItBalcao; }
 db::Query& TBalcao::saleHeader() { return caixaDb_->CfBalcao; }
 QString TBalcao::entryText() const { return DEntrada->text(); }
 void TBalcao::setEntryText(const QString& text) { DEntrada->setText(text); }
-void TBalcao::focusEntry() { pos::internal::focusEntry(*this); }
+void TBalcao::focusEntry()
+{
+    const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    QWidget* entry = fuel ? static_cast<QWidget*>(EdBico) : DEntrada;
+    if (entry->isEnabled())
+        entry->setFocus();
+}
 
 void TBalcao::enterCode(const QString& code)
 {
@@ -790,15 +801,6 @@ void TBalcao::leaveItemEdit()
         DescontoSaidaClick(false);
 }
 
-void TBalcao::placeWidget(CounterSlot slot, QWidget& widget)
-{
-    // A feature's button goes above the sale number; the scale's weight
-    // above the sale grid.
-    QWidget* before = slot == CounterSlot::FeatureButtons ? static_cast<QWidget*>(PnNumeroVenda) : DbgVenda;
-    auto* box = qobject_cast<QBoxLayout*>(before->parentWidget()->layout());
-    box->insertWidget(box->indexOf(before), &widget);
-}
-
 db::Query& TBalcao::workDataset(const QString& name) { return caixaDb_->dataset(name); }
 int TBalcao::priceListIndex() const { return CbTipoPreco->currentIndex(); }
 void TBalcao::setSaleGridUpdates(bool on) { DbgVenda->setUpdatesEnabled(on); }
@@ -811,14 +813,6 @@ void TBalcao::placeInLayout(const QString& place, QWidget& widget)
 
 void TBalcao::setEntryEnabled(bool on) { DEntrada->setEnabled(on); }
 QString TBalcao::operatorName() const { return NomeUsuario->text(); }
-
-void TBalcao::focusModeEntry()
-{
-    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        EdBico->setFocus();
-    else
-        DEntrada->setFocus();
-}
 
 void TBalcao::showCurrentItem(const QString& description, const QString& manufacturerCode)
 {
@@ -838,7 +832,6 @@ void TBalcao::askManufacturerCode()
     EdCodigoFabrica->setFocus();
 }
 QFrame* TBalcao::makeLoosePanel(const QString& name, const QString& titleText) { return popUp(name, titleText); }
-void TBalcao::focusWorkField() { pos::internal::focusEntry(*this); }
 QString TBalcao::clockText() const { return HoraNow->text(); }
 void TBalcao::showSaleArea() { PnVenda->show(); }
 bool TBalcao::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
@@ -860,6 +853,9 @@ void TBalcao::reloadSale()
 
 QString TBalcao::displayedTotal() const { return TotalDisplay->text(); }
 QString TBalcao::itemCountText() const { return TotalItens->text(); }
+QString TBalcao::shownSaleNumber() const { return PnNumeroVenda->text(); }
+void TBalcao::setSaleGridEnabled(bool on) { DbgVenda->setEnabled(on); }
+QWidget& TBalcao::saleGridView() { return *DbgVenda; }
 
 // ============================================================ CounterView
 

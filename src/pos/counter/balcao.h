@@ -121,6 +121,10 @@ public:
     // 27 Esc, 8 backspace, 10 line feed); 0 afterwards when the key was
     // taken. Callers that enter a code put it into DEntrada and pass 13.
     void DEntradaKeyPress(QObject* sender, int& key);
+    // The key map of the entry line, the grids and the fuel fields for a key
+    // that reached `sender`; true when the key was taken (cleared) and the
+    // control must not see it.
+    bool DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers);
     // Whether `quantidade` more of the product fits its stock balance after
     // what the sale already holds; `recno` names a row left out (0 none).
     bool SaldoDisponivel(const QString& codigo, int recno, double quantidade);
@@ -164,6 +168,7 @@ public:
     void EstokClick();
     void DbgVendaKeyPress(int& key);
 
+private:
     // Working values of the item being entered.
     double PrecoItem = 0;
     double ComissaoItem = 0;
@@ -174,6 +179,7 @@ public:
     // posting then skips the price, total and commission rules.
     bool LancamentoInterno = false;
 
+public:
     // ------------------------------------------------ leaving
     void FecharArquivos(const QString& question);
     void CloseArquivos();
@@ -241,7 +247,6 @@ public:
     void showProductLine(const QString& text) override;
     void setSellerName(const QString& name) override;
     void leaveItemEdit() override;
-    void placeWidget(CounterSlot slot, QWidget& widget) override;
     db::Query& workDataset(const QString& name) override;
     int priceListIndex() const override;
     void setSaleGridUpdates(bool on) override;
@@ -250,7 +255,6 @@ public:
     void placeInLayout(const QString& place, QWidget& widget) override;
     void setCustomerName(const QString& name) override;
     void setEntryEnabled(bool on) override;
-    void focusModeEntry() override;
     QString operatorName() const override;
     void setSaleTotal(double total) override { SaleRunningTotal = total; }
     void showCurrentItem(const QString& description, const QString& manufacturerCode) override;
@@ -259,7 +263,6 @@ public:
     QFrame* makeLoosePanel(const QString& name, const QString& title) override;
     // Hides the panels the features made.
     void hideFeaturePanels() override;
-    void focusWorkField() override;
     QString clockText() const override;
     void showSaleArea() override;
     bool nozzleScreenShown() const override;
@@ -267,10 +270,24 @@ public:
     void reloadSale() override;
     QString displayedTotal() const override;
     QString itemCountText() const override;
+    QString shownSaleNumber() const override;
+    void setSaleGridEnabled(bool on) override;
+    QWidget& saleGridView() override;
 
-    // Counter values of the sale.
+    // What the forecourt's own files still reach of the counter, until they
+    // work through its face.
     double SaleRunningTotal = 0;
     double ExchangeRunningTotal = 0;
+    QLabel* NomeVendedor; QLabel* NomeCliente; QLabel* NumCaixa; QLabel* TotalDisplay; QLabel* PnProduto;
+    QLabel* PnNumeroVenda;
+
+    // The ICMS rate of the customer's state taken for the sale (0 when none).
+    double customerStateRate() const { return IcmsVendaCliente; }
+    // Whether items are entered by the counter's own routines (kits, serials).
+    bool internalEntry() const { return LancamentoInterno; }
+
+private:
+    // Counter values of the sale.
     double DescontoItens = 0;
     bool CupomAberto = false;
     double IcmsVendaCliente = 0;
@@ -280,35 +297,36 @@ public:
     // ------------------------------------------------ controls
     QFrame* PnVenda;
     QFrame* PnCabecalho;
-    QLabel* LbVendedor; QLabel* NomeVendedor;
+    QLabel* LbVendedor;
     QLabel* LbDatax; QLabel* DataNow; QLabel* LbHorax; QLabel* HoraNow;
     QLabel* LbOperador; QLabel* NomeUsuario;
     QLabel* TipoAtendimento;
     QLabel* PnCarga;
-    QLabel* LbCaixa; QLabel* NumCaixa;
-    QLabel* LbCliente; QLabel* NomeCliente;
+    QLabel* LbCaixa;
+    QLabel* LbCliente;
     QLabel* LbUsar; QLabel* LbTipoPreco; QComboBox* CbTipoPreco;
-    QLabel* TotalDisplay;
     QLabel* Logo;
-    QLabel* PnProduto;
     QLabel* LbCodFab; QLabel* PnCod;
     QLabel* LbItens; QLabel* TotalItens;
     QLabel* PnSaldo;
     QFrame* PnCodigo; QLabel* LbProduto; QLineEdit* DEntrada;
     QFrame* Esq2;
+public:
     QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
+private:
     QFrame* PnCaixa; QPushButton* DescontoItemImp; QLabel* LbQtde; QLabel* QtdeDisplay;
     QFrame* PnFigura; QLabel* Figura; QLabel* ImLogo;
-    QLabel* PnNumeroVenda;
     QFrame* PnMix; QFrame* PnProdutos; QTableView* DbgVenda;
+public:
     QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
+private:
     QFrame* PnTipoAtendimento;
     QPushButton* MouseHelp; QPushButton* Excluir; QPushButton* BtImprime; QPushButton* ComoPagar;
     QPushButton* Calcular; QPushButton* Desconto; QPushButton* Util; QPushButton* Kit; QPushButton* BtCaixaTroca;
     QPushButton* SaidaGeral; QPushButton* Check; QPushButton* BtCaixaCapturarOrcamento; QPushButton* CapturarCaixa;
     QPushButton* CapturarBalcao; QPushButton* BtPaf;
 
-    // Pop-up panels (hidden until the Parts that show them).
+    // Pop-up panels (hidden until the routines that show them).
        QFrame* PnDesconto;
      QFrame* PnCodigoFabrica;
 
@@ -322,10 +340,10 @@ public:
     QLineEdit* DescontoP; QLineEdit* DescontoR;
 
     // Timers.
-    QTimer* Relogio; QTimer* CapturaBico;
+    QTimer* Relogio;
+public:
+    QTimer* CapturaBico;
 
-    // The sale grid's model on ItBalcao.
-    ui::QueryGridModel* gridModel() const { return gridModel_; }
     // Reloads the sale grid from ItBalcao.
     void refreshGrid();
     // The item columns shown and their titles ("CODIGO" -> "Código").
@@ -343,6 +361,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The sale grid's model on ItBalcao.
+    ui::QueryGridModel* gridModel() const { return gridModel_; }
     // The settings of the last opening (AssimilaConfiguracao, applyRights).
     CounterSettings settings_;
     CounterOptions options_;
@@ -370,6 +390,8 @@ private:
     // The widths of the sale grid's columns, in per cent of its panel.
     void fitColumns();
     QFrame* popUp(const QString& name, const QString& title);
+    // A named place of the layout that features fill (empty until they do).
+    QBoxLayout* place(const QString& name);
     void setColumn(const QString& field, bool shown, const QString& title = {});
     void openItems(const QString& condition);
     void applyRights();
@@ -388,6 +410,9 @@ private:
     // Takes the item being printed out of the sale after a refusal.
     void discardItem();
     void wireItemEvents();
+    // Wires the key map, the form keys, the window commands, the help and
+    // calculator buttons and the item edit panel's field rules.
+    void installKeys();
     // A column of the workstation row as the coupon in progress reads it.
     QString configgrl(const QString& column) const;
     void showItemPanels();

@@ -55,11 +55,11 @@ void takeCustomerValues(shell::TFormDazivid& hub, const QString& name)
 
 // The customer account window of the finance area when the program has it;
 // until then a pick from the customer list, which tells no credit.
-void chooseCustomer(TBalcao& counter)
+void pickCustomer(TBalcao& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     hub.setSetting(u"VidaCliente"_s, QString());
-    const QStringList args = {counter.NomeCliente->text().trimmed(), hub.setting(u"EmpresaPadrao"_s),
+    const QStringList args = {counter.customerName().trimmed(), hub.setting(u"EmpresaPadrao"_s),
                               hub.setting(u"VendaContaCliente"_s), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
     if (shell::Screens::openIfPublished(hub, u"TVidaCliente.VidaMostrar"_s, args, &counter))
         return;
@@ -86,13 +86,16 @@ void postBlock(TBalcao& counter, const char* column, const QString& text)
 
 } // namespace
 
-void VerClienteClick(TBalcao& counter)
+void VerClienteClick(TBalcao& counter) { counter.chooseCustomer(); }
+
+void TBalcao::chooseCustomer()
 {
+    TBalcao& counter = *this;
     shell::TFormDazivid& hub = counter.hub();
     if (!counter.CaixaDb())
         return;
     counter.setCursor(Qt::WaitCursor);
-    chooseCustomer(counter);
+    pickCustomer(counter);
     counter.unsetCursor();
 
     // 2.
@@ -158,7 +161,7 @@ void VerClienteClick(TBalcao& counter)
             sale.post();
         }
     }
-    focusEntry(counter);
+    focusEntry();
 }
 
 void VendedorClick(TBalcao& counter)
@@ -182,7 +185,7 @@ void VendedorClick(TBalcao& counter)
         const QString after = cf.fieldByName(u"vendedor"_s).asString();
         if (!after.trimmed().isEmpty()) {
             cf.post();
-            counter.NomeVendedor->setText(u" "_s + after.trimmed());
+            counter.setSellerName(u" "_s + after.trimmed());
         } else {
             cf.cancel();
         }
@@ -192,20 +195,19 @@ void VendedorClick(TBalcao& counter)
 
 bool salePartiesChosen(TBalcao& counter)
 {
-    const auto blank = [](const QLabel* caption) { return caption->text().trimmed().isEmpty(); };
-    if (blank(counter.NomeCliente))
+    if (counter.customerName().trimmed().isEmpty())
         VerClienteClick(counter);
-    if (blank(counter.NomeCliente))
+    if (counter.customerName().trimmed().isEmpty())
         return false;
-    if (blank(counter.NomeVendedor))
+    if (counter.sellerName().trimmed().isEmpty())
         VendedorClick(counter);
-    return !blank(counter.NomeVendedor);
+    return !counter.sellerName().trimmed().isEmpty();
 }
 
 bool sellerRegistered(TBalcao& counter, double* percent)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const QString seller = counter.NomeVendedor->text().trimmed();
+    const QString seller = counter.sellerName().trimmed();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     double found = 0;
     if (counter.registeredSeller(seller, company, found)) {
@@ -232,7 +234,7 @@ void CbTipoPrecoChange(TBalcao& counter)
     static const char* const byType[][2] = {{"PRECOVENDA", "PRECOPROMOCAO"}, {"PRECOVENDA", nullptr},
                                             {"PRECOPROMOCAO", nullptr},      {"PRECOREVENDA", nullptr},
                                             {"PRECOPROMOCAOREVENDA", nullptr}};
-    const int index = std::clamp(counter.CbTipoPreco->currentIndex(), 0, 4);
+    const int index = std::clamp(counter.priceListIndex(), 0, 4);
     QStringList& shown = shownPriceColumns();
     shown.clear();
     for (const char* column : byType[index])
@@ -242,7 +244,6 @@ void CbTipoPrecoChange(TBalcao& counter)
     focusEntry(counter);
 }
 
-void TBalcao::chooseCustomer() { VerClienteClick(*this); }
 void TBalcao::chooseSeller() { VendedorClick(*this); }
 
 } // namespace pos::internal

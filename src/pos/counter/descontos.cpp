@@ -57,7 +57,7 @@ void takeTyped(TBalcao& counter, QLineEdit* field, const char* column)
 bool released(TBalcao& counter, const QString& discount, double percent)
 {
     const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
-                           + counter.NomeCliente->text().trimmed() + u" Produto:"_s
+                           + counter.customerName().trimmed() + u" Produto:"_s
                            + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
                            + u" sobre Preço Venda:"_s
                            + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
@@ -80,7 +80,7 @@ bool itemOpen(TBalcao& counter)
 // was not yet checked with.
 class DiscountFields : public QObject {
 public:
-    explicit DiscountFields(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    DiscountFields(TBalcao& counter, const ItemEditFields& fields) : QObject(&counter), counter_(counter), f_(fields) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Only these concern the fields; the rest (a panel or field closing
@@ -88,7 +88,7 @@ public:
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::KeyPress)
             return false;
-        if (watched == counter_.PnDesconto) {
+        if (watched == f_.panel) {
             if (event->type() == QEvent::Show)
                 ui::runGuarded([this] { panelShown(); });
             return false;
@@ -106,19 +106,19 @@ public:
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key != Qt::Key_Return && key != Qt::Key_Enter)
                 return false;
-            if (field == counter_.AcrescimoTotal) {
-                ui::runGuarded([this] { AcrescimoTotalEnter(counter_); });
+            if (field == f_.AcrescimoTotal) {
+                ui::runGuarded([this] { AcrescimoTotalEnter(counter_, f_); });
                 return true;
             }
             if (!leave(field))
                 return true;  // refused: the field keeps the focus
-            if (field == counter_.AcrescimoP) {
-                counter_.AcrescimoTotal->setFocus();
+            if (field == f_.AcrescimoP) {
+                f_.AcrescimoTotal->setFocus();
                 return true;
             }
             return false;
         }
-        if (event->type() == QEvent::FocusOut && counter_.PnDesconto->isVisible() && checked_.value(field) != field->text())
+        if (event->type() == QEvent::FocusOut && f_.panel->isVisible() && checked_.value(field) != field->text())
             leave(field);
         return false;
     }
@@ -130,15 +130,15 @@ private:
             return true;
         busy_ = true;
         const bool ok = ui::runGuarded([&] {
-            if (field == counter_.DescontoP)
-                DescontoPExit(counter_);
-            else if (field == counter_.DescontoR)
-                DescontoRExit(counter_);
-            else if (field == counter_.AcrescimoP)
-                AcrescimoPExit(counter_);
+            if (field == f_.DescontoP)
+                DescontoPExit(counter_, f_);
+            else if (field == f_.DescontoR)
+                DescontoRExit(counter_, f_);
+            else if (field == f_.AcrescimoP)
+                AcrescimoPExit(counter_, f_);
         });
         busy_ = false;
-        for (QLineEdit* f : {counter_.DescontoP, counter_.DescontoR, counter_.AcrescimoP, counter_.AcrescimoR})
+        for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
         if (!ok)
             checked_[field] = QString();  // checked again when left again
@@ -148,60 +148,61 @@ private:
     {
         if (!itemOpen(counter_))
             return;
-        counter_.AcrescimoP->setText(money(value(counter_, "ACRESCIMO")));
-        counter_.AcrescimoR->setText(money(value(counter_, "VLACRESCIMO")));
-        for (QLineEdit* f : {counter_.DescontoP, counter_.DescontoR, counter_.AcrescimoP, counter_.AcrescimoR})
+        f_.AcrescimoP->setText(money(value(counter_, "ACRESCIMO")));
+        f_.AcrescimoR->setText(money(value(counter_, "VLACRESCIMO")));
+        for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
     }
 
     TBalcao& counter_;
+    const ItemEditFields f_;
     QHash<QLineEdit*, QString> checked_;
     bool busy_ = false;
 };
 
 } // namespace
 
-void installDiscountRules(TBalcao& counter)
+void installDiscountRules(TBalcao& counter, const ItemEditFields& fields)
 {
-    auto* rules = new DiscountFields(counter);
-    for (QWidget* w : std::initializer_list<QWidget*>{counter.DescontoP, counter.DescontoR, counter.AcrescimoP,
-                                                      counter.AcrescimoTotal, counter.PnDesconto})
+    auto* rules = new DiscountFields(counter, fields);
+    for (QWidget* w : std::initializer_list<QWidget*>{fields.DescontoP, fields.DescontoR, fields.AcrescimoP,
+                                                      fields.AcrescimoTotal, fields.panel})
         w->installEventFilter(rules);
 }
 
-void DescontoPExit(TBalcao& counter)
+void DescontoPExit(TBalcao& counter, const ItemEditFields& fields)
 {
     if (!itemOpen(counter))
         return;
-    takeTyped(counter, counter.DescontoP, "DESCONTO");
+    takeTyped(counter, fields.DescontoP, "DESCONTO");
     const double percent = value(counter, "DESCONTO");
     const double maximum = maximumDiscount(counter);
     if (maximum > 0 && percent > maximum) {
         if (!released(counter, money(percent) + u"%"_s, percent)) {
             setValue(counter, "DESCONTO", 0);
-            counter.DescontoP->setText(money(0));
+            fields.DescontoP->setText(money(0));
             ui::quietAbort();
         }
     }
     const double total = value(counter, "TOTAL");
     if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
         refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
-        counter.DescontoP->setFocus();
+        fields.DescontoP->setFocus();
         ui::quietAbort();
     }
     // The value follows the percent (a field left as it was keeps its text).
     const double perUnit = shell::CutMoneyDecimals(2, value(counter, "PRECOVENDA") * percent / 100);
     if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != value(counter, "VLDESCONTO")) {
         setValue(counter, "VLDESCONTO", perUnit);
-        counter.DescontoR->setText(money(perUnit));
+        fields.DescontoR->setText(money(perUnit));
     }
 }
 
-void DescontoRExit(TBalcao& counter)
+void DescontoRExit(TBalcao& counter, const ItemEditFields& fields)
 {
     if (!itemOpen(counter))
         return;
-    takeTyped(counter, counter.DescontoR, "VLDESCONTO");
+    takeTyped(counter, fields.DescontoR, "VLDESCONTO");
     // The value is a discount on each unit: it is weighed against the unit
     // price, whatever the quantity.
     const double discount = value(counter, "VLDESCONTO");
@@ -211,40 +212,40 @@ void DescontoRExit(TBalcao& counter)
     if (maximum > 0 && percent > maximum) {
         if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + money(discount), percent)) {
             setValue(counter, "VLDESCONTO", 0);
-            counter.DescontoR->setText(money(0));
+            fields.DescontoR->setText(money(0));
             ui::quietAbort();
         }
     }
     if (discount > 0 && price <= discount) {
-        counter.DescontoR->setText(money(0));
+        fields.DescontoR->setText(money(0));
         setValue(counter, "VLDESCONTO", 0);
         setValue(counter, "DESCONTO", 0);
-        counter.DescontoP->setText(money(0));
+        fields.DescontoP->setText(money(0));
         refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
         ui::quietAbort();
     }
     if (price > 0) {
         const double asPercent = shell::CutMoneyDecimals(2, discount / price) * 100;
         setValue(counter, "DESCONTO", asPercent);
-        counter.DescontoP->setText(money(asPercent));
+        fields.DescontoP->setText(money(asPercent));
     }
 }
 
-void AcrescimoPExit(TBalcao& counter)
+void AcrescimoPExit(TBalcao& counter, const ItemEditFields& fields)
 {
     if (!itemOpen(counter))
         return;
-    takeTyped(counter, counter.AcrescimoP, "ACRESCIMO");
+    takeTyped(counter, fields.AcrescimoP, "ACRESCIMO");
     const double perUnit = shell::TruncateToDecimals(value(counter, "PRECOVENDA") * value(counter, "ACRESCIMO") / 100);
     setValue(counter, "VLACRESCIMO", perUnit);
-    counter.AcrescimoR->setText(money(perUnit));
+    fields.AcrescimoR->setText(money(perUnit));
 }
 
-void AcrescimoTotalEnter(TBalcao& counter)
+void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
 {
     if (!itemOpen(counter))
         return;
-    const double surcharge = shell::ParseFloatText(counter.AcrescimoTotal->text());
+    const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
     const double quantity = value(counter, "QTDE");
     if (surcharge > 0 && quantity != 0) {
         const double total = value(counter, "TOTAL") + surcharge;

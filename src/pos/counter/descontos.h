@@ -3,20 +3,33 @@
 // and the value of each pair kept consistent, a discount that reaches the
 // item's value refused, and a discount above the company's maximum released
 // by a supervisor.
+class QFrame;
+class QLineEdit;
+
 namespace pos::internal {
 
 class TBalcao;
 
+// The item edit panel and its discount and surcharge fields.
+struct ItemEditFields {
+    QFrame* panel;
+    QLineEdit* DescontoP;
+    QLineEdit* DescontoR;
+    QLineEdit* AcrescimoP;
+    QLineEdit* AcrescimoR;
+    QLineEdit* AcrescimoTotal;
+};
+
 // Wires the exits of the discount and surcharge fields and the Enter of the
 // row surcharge (once, at creation).
-void installDiscountRules(TBalcao& counter);
+void installDiscountRules(TBalcao& counter, const ItemEditFields& fields);
 
 // The field exits; a refusal ends them quietly.
-void DescontoPExit(TBalcao& counter);
-void DescontoRExit(TBalcao& counter);
-void AcrescimoPExit(TBalcao& counter);
+void DescontoPExit(TBalcao& counter, const ItemEditFields& fields);
+void DescontoRExit(TBalcao& counter, const ItemEditFields& fields);
+void AcrescimoPExit(TBalcao& counter, const ItemEditFields& fields);
 // Enter in AcrescimoTotal: the surcharge spread over the unit price, then
 // the panel confirmed.
-void AcrescimoTotalEnter(TBalcao& counter);
+void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields);
 
 } // namespace pos::internal

@@ -64,7 +64,7 @@ public:
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
         bool taken = true;
-        if (!ui::runGuarded([&] { taken = DEntradaKeyDown(counter_, watched, k->key(), k->modifiers()); }))
+        if (!ui::runGuarded([&] { taken = counter_.DEntradaKeyDown(watched, k->key(), k->modifiers()); }))
             taken = true;  // a refusal ended the key's handler
         return taken;
     }
@@ -158,16 +158,11 @@ private:
 
 } // namespace
 
-void focusEntry(TBalcao& counter)
-{
-    const bool fuel = counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s;
-    QWidget* entry = fuel ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
-    if (entry->isEnabled())
-        entry->setFocus();
-}
+void focusEntry(TBalcao& counter) { counter.focusEntry(); }
 
-bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardModifiers modifiers)
+bool TBalcao::DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers)
 {
+    TBalcao& counter = *this;
     if ((modifiers & Qt::AltModifier) && key == Qt::Key_F4)
         return true;
     if ((modifiers & Qt::AltModifier) && key == Qt::Key_U) {
@@ -234,8 +229,9 @@ bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardMod
     return true;
 }
 
-void installCounterKeys(TBalcao& counter)
+void TBalcao::installKeys()
 {
+    TBalcao& counter = *this;
     auto* keys = new KeyMap(counter);
     for (QWidget* w : std::initializer_list<QWidget*>{counter.DEntrada, counter.DbgVenda, counter.DbgPetrax,
                                                       counter.ListaBicos, counter.EdBico, counter.EdQtde,
@@ -251,7 +247,7 @@ void installCounterKeys(TBalcao& counter)
         QObject::connect(b, &QPushButton::clicked, c, ui::guarded([c] { shell::ShowCalculator(c->hub(), u"M"_s); }));
     QObject::connect(counter.CbTipoPreco, qOverload<int>(&QComboBox::activated), c,
                      ui::guarded([c](int) { CbTipoPrecoChange(*c); }));
-    installDiscountRules(counter);
+    installDiscountRules(counter, {PnDesconto, DescontoP, DescontoR, AcrescimoP, AcrescimoR, AcrescimoTotal});
     installCounterMouse(counter);
 }
 
@@ -379,7 +375,7 @@ void leaveCounter(TBalcao& counter, const QString& question)
     if (question == u"?"_s && counter.CaixaDb()) {
         db::Query& items = counter.CaixaDb()->ItBalcao;
         const bool rows = items.isOpen() && !items.isEmpty();
-        const QString mode = counter.TipoAtendimento->text();
+        const QString mode = counter.modeTitle();
         if (!rows) {
             askOrStay(counter, u", Deseja Sair deste Módulo ?"_s, ui::clYellow);
         } else if (mode == u"Caixa"_s) {

@@ -12,10 +12,6 @@ namespace pos::internal {
 
 class TBalcao;
 
-// Wires the key map, the form keys, the window commands, the help and
-// calculator buttons and the application hook (once, at creation).
-void installCounterKeys(TBalcao& counter);
-
 // Runs, without waiting for it, what another part of the program publishes
 // under `key` (its stand-in while that part is not built).
 void openOperation(TBalcao& counter, const QString& key);
@@ -27,10 +23,6 @@ void focusEntry(TBalcao& counter);
 // Publishes the counter's customer, seller, kit and deletion operations in
 // the screen table (the entry line reaches them by name).
 void registerCounterOperations();
-
-// The key map (DEntradaKeyDown) for a key that reached `sender`; true when
-// the key was taken (cleared) and the control must not see it.
-bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardModifiers modifiers);
 
 // The leaving routine (FecharArquivos): with the question "?" it asks and
 // may refuse (a quiet abort keeps the counter open); then the scratch

@@ -79,7 +79,7 @@ CounterScale::CounterScale(CounterContext& counter) : QObject(&counter.counterWi
         Row{Margins{}, caption, with(weight_).stretch(1)}.attachTo(panel_);
     }
     panel_->hide();
-    counter.placeWidget(CounterSlot::OverSaleGrid, *panel_);
+    counter.placeInLayout(u"overSaleGrid"_s, *panel_);
     timer_ = new QTimer(this);
     timer_->setObjectName(u"TempoBalanca"_s);
     timer_->setInterval(3000);

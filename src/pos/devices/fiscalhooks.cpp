@@ -67,7 +67,7 @@ public:
         d.table = table;
         d.empresa = company;
         d.numero = number;
-        d.tillNumber = c->NumCaixa->text().trimmed();
+        d.tillNumber = c->tillNumber().trimmed();
         d.fuelScreen = c->PnPetrax->isVisible();
         d.cashAndLedger = true;
         d.withReturn = true;

@@ -8,7 +8,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
-#include "pos/counter/balcao.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>
 #include <QEvent>
@@ -32,11 +31,11 @@ QString digitsOf(const QString& text)
 }
 } // namespace
 
-CounterReader::CounterReader(TBalcao& counter) : QObject(&counter), b_(counter)
+CounterReader::CounterReader(CounterContext& counter) : QObject(&counter.counterWindow()), b_(counter)
 {
     setObjectName(u"CounterReader"_s);
     connect(&reader_, &devices::BarcodeReader::codeRead, this, [this](const QString& code) { codeRead(code); });
-    counter.installEventFilter(this);
+    counter.counterWindow().installEventFilter(this);
 }
 
 void CounterReader::setUp()
@@ -91,8 +90,8 @@ void CounterReader::deliverPending()
 {
     if (delivering_ || pending_.isEmpty())
         return;
-    if (QApplication::activeModalWidget() || !b_.isVisible() || !b_.DEntrada->isEnabled()) {
-        if (b_.isVisible())
+    if (QApplication::activeModalWidget() || !b_.counterWindow().isVisible() || !b_.entryEnabled()) {
+        if (b_.counterWindow().isVisible())
             QTimer::singleShot(100, this, [this] { deliverPending(); });
         return;
     }
@@ -100,12 +99,7 @@ void CounterReader::deliverPending()
     while (!pending_.isEmpty()) {
         const QString code = pending_.takeFirst();
         ui::runGuarded([&] {
-            if (digitsOnly_)
-                b_.DEntrada->setText(digitsOf(b_.DEntrada->text() + code).left(50));
-            else
-                b_.DEntrada->setText(code);
-            int key = 13;
-            b_.DEntradaKeyPress(b_.DEntrada, key);
+            b_.enterCode(digitsOnly_ ? digitsOf(b_.entryText() + code).left(50) : code);
         });
     }
     delivering_ = false;
@@ -115,19 +109,19 @@ bool CounterReader::eventFilter(QObject* watched, QEvent* event)
 {
     // The screen closed (not minimised): the port is let go at once, so that
     // a counter opened again reads with its own reader alone.
-    if (watched == &b_ && event->type() == QEvent::Hide && !event->spontaneous())
+    if (watched == &b_.counterWindow() && event->type() == QEvent::Hide && !event->spontaneous())
         close();
     return QObject::eventFilter(watched, event);
 }
 
-CounterReader* counterReader(const TBalcao& counter)
+CounterReader* counterReader(CounterContext& counter)
 {
-    return counter.findChild<CounterReader*>(u"CounterReader"_s);
+    return counter.counterWindow().findChild<CounterReader*>(u"CounterReader"_s);
 }
 
-void wireDevices(TBalcao& counter) { new CounterReader(counter); }
+void wireDevices(CounterContext& counter) { new CounterReader(counter); }
 
-void applyDeviceSettings(TBalcao& counter)
+void applyDeviceSettings(CounterContext& counter)
 {
     if (auto* scale = featureAs<ScaleDevice>(counter, kScaleFeature))
         scale->setUp();

@@ -2,17 +2,16 @@
 // The counter's serial barcode reader: each code read goes into the entry
 // field DEntrada and is entered with Enter, as a typed code.
 #include "platform/devices/reader/barcodereader.h"
+#include "pos/api/countercontext.h"
 #include <QObject>
 #include <QStringList>
 
 namespace pos::internal {
 
-class TBalcao;
-
 class CounterReader : public QObject {
     Q_OBJECT
 public:
-    explicit CounterReader(TBalcao& counter);
+    explicit CounterReader(CounterContext& counter);
 
     // The reader step of applying the counter's configuration: the port of
     // `leitorporta` opened for the model of `leitorserial` (none when it is
@@ -29,19 +28,19 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void deliverPending();
 
-    TBalcao& b_;
+    CounterContext& b_;
     devices::BarcodeReader reader_;
     bool digitsOnly_ = true;
     bool delivering_ = false;
     QStringList pending_;
 };
 
-CounterReader* counterReader(const TBalcao& counter);
+CounterReader* counterReader(CounterContext& counter);
 
 // Creates the counter's reader (once, at creation).
-void wireDevices(TBalcao& counter);
+void wireDevices(CounterContext& counter);
 // The devices' step of applying the counter's configuration: the scale's and
 // the reader's.
-void applyDeviceSettings(TBalcao& counter);
+void applyDeviceSettings(CounterContext& counter);
 
 } // namespace pos::internal

@@ -2,7 +2,7 @@
 // while the mouse moves, the calendar from the date and the clock.
 #include "pos/devices/mouse.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/cursomenu.h"
@@ -30,7 +30,7 @@ QWidget* namedControl(QWidget* w, const QWidget* counter)
 
 class CounterMouse : public QObject {
 public:
-    explicit CounterMouse(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit CounterMouse(CounterContext& counter) : QObject(&counter.counterWindow()), counter_(counter) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -39,13 +39,13 @@ public:
             && type != QEvent::MouseButtonDblClick && type != QEvent::ContextMenu)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || (w != &counter_ && !counter_.isAncestorOf(w)))
+        if (!w || (w != &counter_.counterWindow() && !counter_.counterWindow().isAncestorOf(w)))
             return false;
         if (type == QEvent::MouseMove) {
             counter_.hub().restartIdleTimer();
             return false;
         }
-        QWidget* control = namedControl(w, &counter_);
+        QWidget* control = namedControl(w, &counter_.counterWindow());
         if (!control)
             return false;
         // The right button is the help's: no field's own menu comes up.
@@ -57,8 +57,8 @@ public:
                 ui::runGuarded([&] { rightButton(control, mouse->globalPosition().toPoint()); });
             return true;
         }
-        const bool clock = control == counter_.DataNow || control == counter_.HoraNow
-                           || control->objectName() == u"ImCalendario"_s || control->objectName() == u"ImRelogioX"_s;
+        static const QStringList clocks = {u"DataNow"_s, u"HoraNow"_s, u"ImCalendario"_s, u"ImRelogioX"_s};
+        const bool clock = clocks.contains(control->objectName());
         if (clock && mouse->button() == Qt::LeftButton
             && (type == QEvent::MouseButtonDblClick
                 || (type == QEvent::MouseButtonRelease && control->rect().contains(control->mapFromGlobal(
@@ -78,7 +78,7 @@ private:
             shell::ShowHelpTopic(counter_.hub(), control->objectName());
     }
 
-    TBalcao& counter_;
+    CounterContext& counter_;
 };
 
 } // namespace
@@ -92,16 +92,14 @@ bool opensCourseMenu(const QWidget* control)
     return control && buttons.contains(control->objectName());
 }
 
-void CalendarioClick(TBalcao& counter)
+void CalendarioClick(CounterContext& counter)
 {
     shell::ShowCalendarPopup(counter.hub(), nullptr, shell::FieldTarget{}, 0, 0);
 }
 
-void installCounterMouse(TBalcao& counter)
+void installCounterMouse(CounterContext& counter)
 {
     qApp->installEventFilter(new CounterMouse(counter));
-    for (QLabel* l : {counter.DataNow, counter.HoraNow})
-        l->setCursor(Qt::PointingHandCursor);
 }
 
 } // namespace pos::internal

@@ -5,18 +5,20 @@
 // opened from the date and the clock.
 class QWidget;
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
-
 // Installs the mouse behaviour on the counter (once, at creation).
-void installCounterMouse(TBalcao& counter);
+void installCounterMouse(CounterContext& counter);
 
 // The buttons whose right click pops the course menu up (the others give
 // their help topic).
 bool opensCourseMenu(const QWidget* control);
 
 // The calendar for reading, centred (CalendarioClick).
-void CalendarioClick(TBalcao& counter);
+void CalendarioClick(CounterContext& counter);
 
 } // namespace pos::internal

@@ -67,7 +67,7 @@ void BtImprimeClick(CounterContext& c)
     auto ask = [&](const QString& question) {
         if (ui::ShowMessageBox(nick(c, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
             return;
-        c.focusModeEntry();
+        c.focusEntry();
         ui::quietAbort();
     };
     if (open) {

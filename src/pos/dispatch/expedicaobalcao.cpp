@@ -49,7 +49,7 @@ void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
 }
 
 
-void focusEntry(CounterContext& counter) { counter.focusModeEntry(); }
+void focusEntry(CounterContext& counter) { counter.focusEntry(); }
 
 // The dispatch lines of the sale grid, reopened in their order; the current
 // row is the `position`th (1-based) when given.

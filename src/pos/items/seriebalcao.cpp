@@ -447,7 +447,7 @@ std::unique_ptr<CounterFeature> installSerials(CounterContext& b)
         using namespace ui::layout;
         Row{Margins{}, serieButton}.attachTo(buttonPanel);
     }
-    b.placeWidget(CounterSlot::FeatureButtons, *buttonPanel);
+    b.placeInLayout(u"featureButtons"_s, *buttonPanel);
     feature->panel = b.makePanel(u"PnSerie"_s, u" Lançamento de Serial"_s);
     if (!b.hasSaleData())
         return feature;

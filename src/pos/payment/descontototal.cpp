@@ -23,7 +23,7 @@ namespace {
 
 int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
 QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-double netTotal(const TBalcao& b) { return b.SaleRunningTotal - b.ExchangeRunningTotal; }
+double netTotal(const TBalcao& b) { return b.saleTotal() - b.exchangeTotal(); }
 
 bool fromCounter(db::Query& cf)
 {
@@ -39,8 +39,8 @@ void cashTakesTheRest(TBalcao& b, db::Query& cf)
 {
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s)
-        .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - cf.fieldByName(u"Desconto"_s).asFloat()
-                                              - b.ExchangeRunningTotal));
+        .setAsFloat(shell::TruncateToDecimals(b.saleTotal() - cf.fieldByName(u"Desconto"_s).asFloat()
+                                              - b.exchangeTotal()));
     cf.post();
 }
 
@@ -94,7 +94,7 @@ void DbDescontoExit(TBalcao& b)
     }
     // 4.
     if (desconto != 0) {
-        if (desconto > b.SaleRunningTotal)
+        if (desconto > b.saleTotal())
             refuse(b, u", Desconto não pode ser maior que o Total da Venda."_s, p->DbDesconto);
         if (percent > 100)
             refuse(b, u", o desconto não pode ser maior que o total da venda."_s, p->DescontoPercentual);
@@ -156,7 +156,7 @@ void DescontoPercentualExit(TBalcao& b)
     // 4. The limit.
     const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
     const double net = netTotal(b);
-    if (!skipLimit && maximum > 0 && net > 0 && b.ExchangeRunningTotal == 0) {
+    if (!skipLimit && maximum > 0 && net > 0 && b.exchangeTotal() == 0) {
         const double granted = shell::ParseFloatText(paymentPanel(b).DescontoConcedido->text());
         const double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
         if (percent + granted > maximum || desconto / net * 100 > maximum) {
@@ -164,7 +164,7 @@ void DescontoPercentualExit(TBalcao& b)
                 cashTakesTheRest(b, cf);
             PaymentPanel* panel = PaymentPanel::of(b);
             const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s
-                                + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->DescontoPercentual->text()
+                                + b.customerName().trimmed() + u" Desconto de "_s + p->DescontoPercentual->text()
                                 + u"% sobre Total Venda:"_s + panel->ValorTotal->text();
             if (panel->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent)) {
                 paymentPanel(b).Valor1->setFocus(Qt::OtherFocusReason);
@@ -174,7 +174,7 @@ void DescontoPercentualExit(TBalcao& b)
                 cf.edit();
                 cf.fieldByName(u"Desconto"_s).setAsFloat(0);
                 cf.fieldByName(u"Pagamento1"_s)
-                    .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - b.ExchangeRunningTotal));
+                    .setAsFloat(shell::TruncateToDecimals(b.saleTotal() - b.exchangeTotal()));
                 cf.post();
                 p->percentageAttached = false;
                 showPaymentBlock(b);
@@ -200,7 +200,7 @@ void applyPromotionPrices(TBalcao& b, bool toPromotion)
     db::Query& it = b.CaixaDb()->ItBalcao;
     const int places = decimals(hub);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
-    b.DbgVenda->setEnabled(false);
+    b.setSaleGridEnabled(false);
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
     // Each line by its row, straight on the table: the counter's posting
@@ -231,7 +231,7 @@ void applyPromotionPrices(TBalcao& b, bool toPromotion)
                           true);
     b.SomaTotal();
     b.refreshGrid();
-    b.DbgVenda->setEnabled(true);
+    b.setSaleGridEnabled(true);
     it.first();
 }
 
@@ -243,12 +243,12 @@ void DescontoEspecialCaixaClick(TBalcao& b)
     applyPromotionPrices(b, toPromotion);
     paymentPanel(b).DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
     if (auto* previewTotal = b.findChild<QLabel*>(u"PreviaTotal"_s))
-        previewTotal->setText(b.TotalDisplay->text());
-    p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.TotalDisplay->text());
+        previewTotal->setText(b.displayedTotal());
+    p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.displayedTotal());
     db::Query& cf = b.CaixaDb()->CfBalcao;
     if (cf.isOpen() && !cf.isEmpty()) {
         cf.edit();
-        cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.SaleRunningTotal);
+        cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());
         cf.post();
     }
     showPaymentBlock(b);

@@ -135,7 +135,7 @@ void LiberaCredito(TBalcao& b, QComboBox* combo, const QString& forma, double am
 {
     shell::TFormDazivid& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
-    const CustomerCredit credit = creditoCliente(hub, b.NomeCliente->text());
+    const CustomerCredit credit = creditoCliente(hub, b.customerName());
     const double limit = credit.limite, available = credit.disponivel;
     if (limit == 0)
         return;
@@ -171,7 +171,7 @@ void LiberaCredito(TBalcao& b, QComboBox* combo, const QString& forma, double am
         ui::ShowMessageBox(nickname + u", o Pagamento ["_s + money(hub, amount)
                                + u"] estoura o Limite de crédito !!! será ncessário entrar com Senha de Liberação !!!"_s,
                            u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
-        const QString log = u"Liberação de Limite estourado para Cliente "_s + b.NomeCliente->text()
+        const QString log = u"Liberação de Limite estourado para Cliente "_s + b.customerName()
                             + u", Valor Total das Compras :"_s + money(hub, amount);
         if (!p->authorize(u"Libera Limite Estourado"_s, u"CaixaLiberaLimite"_s, log, true, 0)) {
             focusCombo();

@@ -53,7 +53,7 @@ bool fromCounter(TBalcao& b)
     return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
 }
 
-double netTotal(const TBalcao& b) { return b.SaleRunningTotal - b.ExchangeRunningTotal; }
+double netTotal(const TBalcao& b) { return b.saleTotal() - b.exchangeTotal(); }
 
 bool fuelScreen(const TBalcao& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
 
@@ -658,13 +658,13 @@ void CascataPagamento(TBalcao& b, int slot)
             return;
     }
     cf.edit();
-    const double total = shell::RoundByPrecision(2, b.SaleRunningTotal);
+    const double total = shell::RoundByPrecision(2, b.saleTotal());
     double paid = 0;
     for (int n = 1; n <= slot; ++n)
         paid += cf.fieldByName(u"Pagamento"_s + QString::number(n)).asFloat();
     const QString next = u"Pagamento"_s + QString::number(slot + 1);
     cf.fieldByName(next).setAsFloat(
-        std::max(0.0, total - cf.fieldByName(u"Desconto"_s).asFloat() - b.ExchangeRunningTotal - paid));
+        std::max(0.0, total - cf.fieldByName(u"Desconto"_s).asFloat() - b.exchangeTotal() - paid));
     cf.post();
     if (cf.fieldByName(next).asFloat() < 0.001) {
         cf.edit();
@@ -722,7 +722,7 @@ void showPanel(TBalcao& b, QWidget* focus)
 }
 
 // The sale's lines held in the grid while the panel is open.
-void freezeGrid(TBalcao& b, bool frozen) { b.DbgVenda->setEnabled(!frozen); }
+void freezeGrid(TBalcao& b, bool frozen) { b.setSaleGridEnabled(!frozen); }
 
 bool profitAndPrinterChecked(TBalcao& b)
 {
@@ -730,7 +730,7 @@ bool profitAndPrinterChecked(TBalcao& b)
     if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return false;
     if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
-        data::moduleOf(hub).ChecaLucroVenda(b.NomeCliente->text().trimmed(), u"itbalcao"_s,
+        data::moduleOf(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
                                             hub.setting(u"EmpresaPadrao"_s));
     return true;
 }
@@ -763,7 +763,7 @@ void ComoPagarClick(TBalcao& b)
     items.post();
     b.SomaTotal();
     // 6.
-    if (b.TipoAtendimento->text() == u"Balcão"_s) {
+    if (b.modeTitle() == u"Balcão"_s) {
         shell::Screens::open(shell::ScreenRequest{b.hub(), u"TBalcao.PreviaClick"_s, {}, &b});
         return;
     }
@@ -801,7 +801,7 @@ void ComoPagarProdutos(TBalcao& b)
         db::Query q;
         if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
                                   u"select Referencia from cliente where Fantasia="_s
-                                      + db::quote(b.NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                      + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
                                   false)
             && !q.isEmpty())
             paymentPanel(b).ObservacaoCupom->setText(q.field(0).asString());
@@ -814,15 +814,15 @@ void ComoPagarProdutos(TBalcao& b)
     p->chequeNumber = 0;
     // 4.
     showTotal(b);
-    fiscal::MostraTorreSeLigada(b.hub(), u" Total = "_s + b.TotalDisplay->text());
+    fiscal::MostraTorreSeLigada(b.hub(), u" Total = "_s + b.displayedTotal());
     // 5. The payment reset.
     const bool balcao = fromCounter(b);
     double paid = 0;
     for (int slot = 1; slot <= 4; ++slot)
         paid += cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat();
-    const double shown = shell::ParseFloatText(b.TotalDisplay->text());
+    const double shown = shell::ParseFloatText(b.displayedTotal());
     if ((!balcao && std::abs(shown - cf.fieldByName(u"DescontoTotal"_s).asFloat() - paid) > 0.00001)
-        || b.ExchangeRunningTotal != 0) {
+        || b.exchangeTotal() != 0) {
         if (serviceOrderMark(b) != u"Capturando OS"_s)
             p->PnMemoBalcao->clear();
         cf.edit();
@@ -837,7 +837,7 @@ void ComoPagarProdutos(TBalcao& b)
         cf.post();
     }
     // 6.
-    if (b.NomeVendedor->text().trimmed().isEmpty()) {
+    if (b.sellerName().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Nome do Vendedor não pode ficar em Branco !!!  Verifique Por Favor."_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         freezeGrid(b, false);
@@ -873,9 +873,9 @@ void ComoPagarProdutos(TBalcao& b)
     // 9. Exchanges.
     const double x = shell::TruncateToDecimals(netTotal(b));
     QString question;
-    if ((x == 0 && b.ExchangeRunningTotal != 0) || (b.SaleRunningTotal < 0 && !hub.HasLocalOption(u"ForneceTroco"_s)))
+    if ((x == 0 && b.exchangeTotal() != 0) || (b.saleTotal() < 0 && !hub.HasLocalOption(u"ForneceTroco"_s)))
         question = u", Confirma Geração de Troca ?"_s;
-    else if ((x < 0 && b.ExchangeRunningTotal != 0) || b.SaleRunningTotal < 0)
+    else if ((x < 0 && b.exchangeTotal() != 0) || b.saleTotal() < 0)
         question = u", Confirma Geração do Vale Troco?"_s;
     if (!question.isEmpty()) {
         b.unsetCursor();
@@ -947,7 +947,7 @@ void ComoPagarPetrax(TBalcao& b)
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty())
         b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
-    const double shown = shell::ParseFloatText(b.TotalDisplay->text());
+    const double shown = shell::ParseFloatText(b.displayedTotal());
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s).setAsFloat(shown);
     // Slots 2 to 4 start without a form, as the block says: a form left in a
@@ -959,7 +959,7 @@ void ComoPagarPetrax(TBalcao& b)
     }
     cf.fieldByName(u"Desconto"_s).setAsFloat(0);
     cf.post();
-    b.SaleRunningTotal = shown + b.ExchangeRunningTotal;
+    b.setSaleTotal(shown + b.exchangeTotal());
     showTotal(b);
     p->noteAttached = true;
     showPaymentBlock(b);
@@ -981,10 +981,7 @@ void SaidaFormaClick(TBalcao& b)
         b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
     }
     freezeGrid(b, false);
-    if (fuelScreen(b))
-        b.EdBico->setFocus(Qt::OtherFocusReason);
-    else
-        b.DEntrada->setFocus(Qt::OtherFocusReason);
+    b.focusEntry();
     b.unsetCursor();
     if (paymentPanel(b).PnTroco->isVisible())
         p->TrocoOk->setFocus(Qt::OtherFocusReason);
@@ -1009,8 +1006,8 @@ void Valor1Enter(TBalcao& b)
         return;
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s)
-        .setAsFloat(shell::TruncateToDecimals(b.SaleRunningTotal - cf.fieldByName(u"Desconto"_s).asFloat()
-                                              - b.ExchangeRunningTotal));
+        .setAsFloat(shell::TruncateToDecimals(b.saleTotal() - cf.fieldByName(u"Desconto"_s).asFloat()
+                                              - b.exchangeTotal()));
     cf.post();
     paymentPanel(b).Valor1->setText(shell::FormatNumberText(cf.fieldByName(u"Pagamento1"_s).asFloat(), decimals(b.hub())));
     paymentPanel(b).Valor1->selectAll();

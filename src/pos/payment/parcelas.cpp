@@ -297,7 +297,7 @@ namespace {
 int storeCreditDueDay(TBalcao& b)
 {
     shell::TFormDazivid& hub = b.hub();
-    const CustomerCredit credit = creditoCliente(hub, b.NomeCliente->text());
+    const CustomerCredit credit = creditoCliente(hub, b.customerName());
     if (credit.vencimento > 0)
         return credit.vencimento;
     if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
@@ -312,7 +312,7 @@ int storeCreditDueDay(TBalcao& b)
         ui::quietAbort();
     }
     const int day = serverDate(hub).day();
-    const QString name = db::quote(b.NomeCliente->text().trimmed());
+    const QString name = db::quote(b.customerName().trimmed());
     hub.ExecNetworkSql(u"update cliente set Vencimento="_s + QString::number(day) + u" where Fantasia="_s + name);
     hub.setSetting(u"VencimentoFidelidade"_s, shell::FormatZeroPadded(day, 2));
     return day;
@@ -375,8 +375,8 @@ void PagarAVistaClick(TBalcao& b, bool preview)
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0.0;
 
     // 5. The change.
-    p->troco = changeDue({amount(1), amount(2), amount(3), amount(4)}, b.SaleRunningTotal, desconto,
-                         b.ExchangeRunningTotal);
+    p->troco = changeDue({amount(1), amount(2), amount(3), amount(4)}, b.saleTotal(), desconto,
+                         b.exchangeTotal());
     const int places = std::max(0, hub.settings.integer(u"Decimais"_s));
     p->TextoTroco = shell::FormatNumberText(p->troco, places);
     if (p->troco == 0)
@@ -405,8 +405,8 @@ void PagarAVistaClick(TBalcao& b, bool preview)
             s.form = paymentForm(hub, s.forma);
     }
     in.desconto = desconto;
-    in.totalProdutos = b.SaleRunningTotal;
-    in.totalDevolucao = b.ExchangeRunningTotal;
+    in.totalProdutos = b.saleTotal();
+    in.totalDevolucao = b.exchangeTotal();
     if (p->P[0]->isVisibleTo(paymentPanel(b).PnForma) || p->P[0]->isVisible())
         for (QLineEdit* e : p->P)
             in.dayFields << e->text();

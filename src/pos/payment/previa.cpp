@@ -164,6 +164,14 @@ QLabel* display(QWidget* parent, const QString& name)
     ui::quietAbort();
 }
 
+// A refusal that gives the focus back to the entry line.
+[[noreturn]] void refuseToEntry(TBalcao& b, const QString& text)
+{
+    ui::ShowMessageBox(nick(b, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    b.focusEntry();
+    ui::quietAbort();
+}
+
 // The amounts of the panel into the payment block.
 void storeAmount(TBalcao& b, QLineEdit* field)
 {
@@ -495,11 +503,11 @@ void PreviaClick(TBalcao& b)
     for (QLineEdit* e : {p->PreviaBanco, p->PreviaAgencia, p->PreviaCheque, p->PreviaCartao})
         e->clear();
     // 2.
-    if (b.TotalDisplay->text() == u"0,00"_s)
-        refuse(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, b.DEntrada);
+    if (b.displayedTotal() == u"0,00"_s)
+        refuseToEntry(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s);
     // 3.
     if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
-        data::moduleOf(hub).ChecaLucroVenda(b.NomeCliente->text().trimmed(), u"itbalcao"_s,
+        data::moduleOf(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
                                             hub.setting(u"EmpresaPadrao"_s));
     // 4.
     db::Query& cf = block(b);
@@ -511,7 +519,7 @@ void PreviaClick(TBalcao& b)
         }
     }
     cf.edit();
-    cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.SaleRunningTotal);
+    cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());
     for (const QString& f : {u"Pagamento2"_s, u"Pagamento3"_s, u"Pagamento4"_s, u"Desconto"_s})
         cf.fieldByName(f).setAsFloat(0);
     cf.post();
@@ -520,7 +528,7 @@ void PreviaClick(TBalcao& b)
         db::Query q;
         if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
                                   u"select Referencia from cliente where Fantasia="_s
-                                      + db::quote(b.NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                      + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
                                   false)
             && !q.isEmpty()) {
             const QString reference = q.field(0).asString();
@@ -533,8 +541,8 @@ void PreviaClick(TBalcao& b)
     for (QLineEdit* e : p->PreviaData)
         e->setText(today);
     p->PreviaDescontoPercentual->setText(u"0,00"_s);
-    p->PreviaTotal->setText(b.TotalDisplay->text());
-    p->PreviaLiquido->setText(b.TotalDisplay->text());
+    p->PreviaTotal->setText(b.displayedTotal());
+    p->PreviaLiquido->setText(b.displayedTotal());
     // 7.
     for (int slot = 2; slot <= 4; ++slot) {
         db::Query q;
@@ -584,7 +592,7 @@ void PreviaValor1Enter(TBalcao& b)
     PreviewPanel* p = PreviewPanel::of(b);
     p->EnviarCaixa->setEnabled(false);
     setBlock(b, u"Pagamento1"_s,
-             shell::RoundToDecimals(b.SaleRunningTotal - blockValue(b, u"Desconto"_s) - b.ExchangeRunningTotal));
+             shell::RoundToDecimals(b.saleTotal() - blockValue(b, u"Desconto"_s) - b.exchangeTotal()));
     showBlock(b);
     previewPanel(b).PreviaValor1->selectAll();
 }
@@ -610,7 +618,7 @@ void PreviaDescontoPercentualExit(TBalcao& b)
     const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
     if (maximum > 0 && percent + shell::ParseFloatText(previewPanel(b).DescontoBalcaoConcedido->text()) > maximum) {
         const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
-                            + b.NomeCliente->text().trimmed() + u" Desconto de "_s + p->PreviaDescontoPercentual->text()
+                            + b.customerName().trimmed() + u" Desconto de "_s + p->PreviaDescontoPercentual->text()
                             + u"% sobre Total Venda:"_s + p->PreviaTotal->text();
         if (!authorizeDiscount(b, log, percent)) {
             p->PreviaPagamento->clear();
@@ -650,7 +658,7 @@ void PreviaDescontoRealExit(TBalcao& b)
         && shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0) {
         showPercent();
         const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
-                            + b.NomeCliente->text().trimmed() + u" Desconto de "_s + hub.setting(u"GlobalMoeda"_s)
+                            + b.customerName().trimmed() + u" Desconto de "_s + hub.setting(u"GlobalMoeda"_s)
                             + u" "_s + shell::FormatNumberText(desconto, decimals(hub)) + u" sobre Total Venda:"_s
                             + p->PreviaTotal->text();
         if (!authorizeDiscount(b, log, desconto * 100 / total)) {
@@ -687,9 +695,9 @@ void DescontoEspecialClick(TBalcao& b)
     const bool toPromotion = previewPanel(b).DescontoEspecial->text() == u"&Desconto"_s;
     applyPromotionPrices(b, toPromotion);
     previewPanel(b).DescontoEspecial->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    p->PreviaTotal->setText(b.TotalDisplay->text());
+    p->PreviaTotal->setText(b.displayedTotal());
     showNet(b, blockValue(b, u"Desconto"_s));
-    setBlock(b, u"Pagamento1"_s, b.SaleRunningTotal);
+    setBlock(b, u"Pagamento1"_s, b.saleTotal());
     showBlock(b);
 }
 
@@ -758,8 +766,8 @@ void SigaPreviaClick(TBalcao& b)
     for (int slot = 1; slot <= 4; ++slot)
         pagamentos[slot - 1] = blockValue(b, u"Pagamento"_s + QString::number(slot));
     // 6.
-    if (b.ExchangeRunningTotal == 0
-        && cut(b.SaleRunningTotal) > cut(pagamentos[0] + pagamentos[1] + pagamentos[2] + pagamentos[3] + desconto))
+    if (b.exchangeTotal() == 0
+        && cut(b.saleTotal()) > cut(pagamentos[0] + pagamentos[1] + pagamentos[2] + pagamentos[3] + desconto))
         refuse(b, u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
                previewPanel(b).PreviaValor1);
     // 7.
@@ -793,7 +801,7 @@ void SigaPreviaClick(TBalcao& b)
     in.workingDate = today;
     in.pagamento1 = pagamentos[0];
     in.desconto = desconto;
-    in.totalProdutos = b.SaleRunningTotal;
+    in.totalProdutos = b.saleTotal();
     in.dayOffsets = offsets;
     for (int slot = 2; slot <= 4; ++slot) {
         PreviewSlot& s = in.paymentSlots[slot - 2];

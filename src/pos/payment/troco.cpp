@@ -59,10 +59,7 @@ void TrocoOkClick(TBalcao& b)
         }
     }
     paymentPanel(b).PnTroco->hide();
-    if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        b.EdBico->setFocus(Qt::OtherFocusReason);
-    else
-        b.DEntrada->setFocus(Qt::OtherFocusReason);
+    b.focusEntry();
 }
 
 } // namespace pos::internal

@@ -78,7 +78,7 @@ void Checks::fuelLines(fiscal::FiscalState* state)
         return;
     db::Query q;
     if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              u"select * from cliente where fantasia="_s + db::quote(b.NomeCliente->text().trimmed())
+                              u"select * from cliente where fantasia="_s + db::quote(b.customerName().trimmed())
                                   + u" limit 1"_s,
                               false)
         && !q.isEmpty() && !q.fieldByName(u"cgc"_s).asString().isEmpty()) {
@@ -141,7 +141,7 @@ void Checks::usualForm()
         return;
     if (!hub.AuthorizeBySupervisor(u"Libera Forma Pagamento"_s, u"LiberaFormaPagamentoCliente"_s,
                                    u"Liberação de Forma de Pagamento Diferente da usual para o Cliente(a) "_s
-                                       + b.NomeCliente->text().trimmed(),
+                                       + b.customerName().trimmed(),
                                    false, ui::clRed, 0))
         refuse(u", Forma de Pagamento do Cliente só pode ser ["_s + usual + u"] !!!"_s, paymentPanel(b).Valor1);
 }
@@ -248,12 +248,12 @@ void Checks::run_()
     if (!fuel)
         b.SomaTotal();
     block = readPaymentBlock(hub);
-    net = shell::ParseFloatText(b.TotalDisplay->text());
+    net = shell::ParseFloatText(b.displayedTotal());
 
     if (fuel)
         fuelLines(state);
     // 3. The discount against the sale.
-    if (net <= block.desconto && b.ExchangeRunningTotal == 0)
+    if (net <= block.desconto && b.exchangeTotal() == 0)
         refuse(u", o valor do desconto não pode ser maior que a venda !!!"_s, p.DbDesconto);
     if (!fuel) {
         if (c.caixanumeroenvelopeobriga)
@@ -278,10 +278,10 @@ void Checks::run_()
         paymentSums();
     // 6. The exchange voucher: returns worth more than the purchases.
     if (!hub.setting(u"FormaPagamentoValeTroco"_s).isEmpty()) {
-        const double total = shell::ParseFloatText(QString(b.TotalDisplay->text()).remove(u'.'));
+        const double total = shell::ParseFloatText(QString(b.displayedTotal()).remove(u'.'));
         if (total < 0)
             run.ValeTroca = -total;
-        b.ExchangeRunningTotal -= run.ValeTroca;
+        b.setExchangeTotal(b.exchangeTotal() - run.ValeTroca);
     }
     usualForm();
     if (personRelease())
@@ -291,9 +291,9 @@ void Checks::run_()
     if (!fuel) {
         if (state)
             state->MensagemCupom4 = paymentPanel(b).ObservacaoCupom->text();
-        if (hub.HasLocalOption(u"Delivery"_s) && !b.NomeCliente->text().trimmed().isEmpty())
+        if (hub.HasLocalOption(u"Delivery"_s) && !b.customerName().trimmed().isEmpty())
             hub.ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(paymentPanel(b).ObservacaoCupom->text().left(50))
-                               + u" where fantasia="_s + db::quote(b.NomeCliente->text().trimmed()));
+                               + u" where fantasia="_s + db::quote(b.customerName().trimmed()));
     }
     p.PnMemoBalcao->clear();
     b.repaint();
@@ -304,8 +304,8 @@ void Checks::run_()
     dates();
     // 13. What was paid covers the sale.
     block = readPaymentBlock(hub);
-    if (b.ExchangeRunningTotal == 0
-        && shell::TruncateToDecimals(b.SaleRunningTotal)
+    if (b.exchangeTotal() == 0
+        && shell::TruncateToDecimals(b.saleTotal())
                > block.sum() + shell::TruncateToDecimals(block.desconto) + 0.000001)
         refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor "
                u"verifique !!!"_s,

@@ -141,7 +141,7 @@ void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
         const double value = q.fieldByName(u"ValorPrevisto"_s).asFloat();
         Voucher v;
         v.numero = run.numero;
-        v.cliente = counter.NomeCliente->text().trimmed();
+        v.cliente = counter.customerName().trimmed();
         v.vencimento = q.fieldByName(u"DataVencimento"_s).asDate().toString(u"dd/MM/yyyy"_s);
         v.valor = shell::FormatNumberText(value, decimals);
         v.creditoRestante = shell::FormatNumberText(available - value, decimals);
@@ -207,8 +207,8 @@ void ImpDelivery(TBalcao& counter, FinishingRun& run)
     QStringList out{u" "_s, u" "_s, u" "_s, QChar(0x14) + centred(hub.setting(u"NomeEmpresa"_s)),
                     centred(hub.setting(u"EnderecoEmpresa1"_s)), centred(hub.setting(u"EnderecoEmpresa2"_s)), rule,
                     u"                D E L I V E R Y                 "_s, rule,
-                    QChar(0x14) + u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.HoraNow->text(),
-                    u"Operador:"_s + shell::TrimText(plain(counter.NomeUsuario->text())).left(43),
+                    QChar(0x14) + u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.clockText(),
+                    u"Operador:"_s + shell::TrimText(plain(counter.operatorName())).left(43),
                     u"Numero :"_s + run.numero, rule,
                     u"Cliente :"_s + plain(c("Nome").left(43)), u"End:"_s + plain(c("EnderecoCob").left(48)),
                     u"Cpl:"_s + plain(c("ComplementoCobranca").left(48)), u"Bairro:"_s + plain(c("BairroCob").left(44)),

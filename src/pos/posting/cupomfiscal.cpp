@@ -100,7 +100,7 @@ bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
     // of opening a second one.
     if (fuelEdition(hub) && !hub.setting(u"ImpressoraFiscal"_s).isEmpty()) {
         static QString printedSale;
-        const QString sale = counter.PnNumeroVenda->text();
+        const QString sale = counter.shownSaleNumber();
         if (sale != printedSale || !QFile::exists(openCouponMarkerPath(hub))) {
             printedSale.clear();
             fiscal::ImprimeCupomVenda(hub, sale);
@@ -117,11 +117,11 @@ bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
             ui::pause(500);
         QComboBox* combo = PaymentPanel::of(counter)->formaCombo(slot);
         // Keys typed while the manager runs do not reach the item entry.
-        const bool entry = counter.DEntrada->isEnabled();
-        counter.DEntrada->setEnabled(false);
+        const bool entry = counter.entryEnabled();
+        counter.setEntryEnabled(false);
         const double amount = block.pagamento[size_t(slot - 1)];
         const bool approved = tef::TransacaoTEF(hub, couponNumber(), combo, amount, form);
-        counter.DEntrada->setEnabled(entry);
+        counter.setEntryEnabled(entry);
         if (!approved) {
             const QString reason = tef::CamposTef(hub).msgoperador.trimmed();
             if (!reason.isEmpty())
@@ -167,7 +167,7 @@ bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
     try {
         if (fuelEdition(hub)) {
             if (!model.isEmpty())
-                fiscal::TotalizaCupom(hub, counter.PnNumeroVenda->text(), code[0], code[1], code[2], code[3]);
+                fiscal::TotalizaCupom(hub, counter.shownSaleNumber(), code[0], code[1], code[2], code[3]);
             return true;
         }
         const CloseKind kind = closeKind(model);
@@ -176,12 +176,12 @@ bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
         if (kind == CloseKind::None || !driver)
             return true;
         fiscal::CouponClose close;
-        close.customer = counter.NomeCliente->text().trimmed();
-        close.seller = counter.NomeVendedor->text().trimmed();
+        close.customer = counter.customerName().trimmed();
+        close.seller = counter.sellerName().trimmed();
         close.forms = {code[0], code[1], code[2], code[3]};
         close.discountValue = run.DescontoCupom;
         close.discountPercent = shell::ParseFloatText(PaymentPanel::of(counter)->DescontoPercentual->text());
-        close.saleGrid = counter.DbgVenda;
+        close.saleGrid = &counter.saleGridView();
         close.saleNumber = run.numero;
         // A coupon that none of the four forms pays (an exchange of equal
         // value) is paid on the Epson under the printer's code of the

@@ -298,7 +298,7 @@ void ExecutarPagamentoClick(TBalcao& b)
         return;
     }
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
-    if (fuel && b.PnNumeroVenda->text().trimmed().isEmpty()) {
+    if (fuel && b.shownSaleNumber().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         shell::TFormDazivid::FocusControlSafely(b.EdBico);
         return;
@@ -318,7 +318,7 @@ void ExecutarPagamentoClick(TBalcao& b)
     run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
     if (fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).truncatesCouponDiscount)
         run.DescontoCupom = shell::TruncateToDecimals(run.DescontoCupom);
-    if (b.SaleRunningTotal - b.ExchangeRunningTotal > 0)
+    if (b.saleTotal() - b.exchangeTotal() > 0)
         PagarAVistaClick(b);
 
     db::Query lines(&hub.ZivaraLocal);
@@ -328,12 +328,12 @@ void ExecutarPagamentoClick(TBalcao& b)
     // service orders keep their own: their cash and ledger rows take it.
     const bool captured = anyLine && capturingServiceOrders(b);
     if (fuel) {
-        run.numero = b.PnNumeroVenda->text().trimmed();
+        run.numero = b.shownSaleNumber().trimmed();
     } else if (captured) {
         run.numero = captureValues().DocumentoCapturado.trimmed();
     } else {
         run.numero = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Sale, u"Venda"_s,
-                                                    b.NumCaixa->text());
+                                                    b.tillNumber());
     }
     hub.setSetting(u"LastBuy"_s, run.numero);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -225,12 +225,12 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     b.SomaTotal();
     db::Query& cf = b.CaixaDb()->CfBalcao;
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
-    const double totalProdutos = b.SaleRunningTotal;
-    const double totalDevolucao = b.ExchangeRunningTotal;
+    const double totalProdutos = b.saleTotal();
+    const double totalDevolucao = b.exchangeTotal();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
-    const QString customer = b.NomeCliente->text().trimmed();
-    const QString seller = b.NomeVendedor->text().trimmed();
+    const QString customer = b.customerName().trimmed();
+    const QString seller = b.sellerName().trimmed();
     const QString nickname = hub.setting(u"ApelidoUsuario"_s).trimmed();
     const QDate day = serverDate(hub);
 
@@ -239,7 +239,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     s.operador = nickname;
     s.cliente = customer;
     s.vendedor = seller;
-    s.tillNumber = b.NumCaixa->text().trimmed();
+    s.tillNumber = b.tillNumber().trimmed();
     s.totalDevolucao = totalDevolucao;
 
     RowValues& v = s.venda;
@@ -251,7 +251,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     v[u"Tipo"_s] = u"1"_s;
     v[u"Serie"_s] = u"  "_s;
     v[u"emissao"_s] = workingMoment(hub);
-    QString vendedor = b.NomeVendedor->text();
+    QString vendedor = b.sellerName();
     while (vendedor.startsWith(u' '))
         vendedor.remove(0, 1);
     v[u"Vendedor"_s] = vendedor;
@@ -562,7 +562,7 @@ CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString&
     c.desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
     for (int slot = 2; slot <= 4 && p; ++slot)
         c.formas[size_t(slot - 2)] = p->formaCombo(slot)->currentText();
-    c.totalDevolucao = b.ExchangeRunningTotal;
+    c.totalDevolucao = b.exchangeTotal();
     c.valeTroca = vale;
     c.troco = p ? shell::ParseFloatText(p->TextoTroco) : 0;
     c.saleNumber = s.numero;
@@ -580,7 +580,7 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     LancarDetalhe(b, s);
 
     PaymentPanel* p = PaymentPanel::of(b);
-    const double net = b.SaleRunningTotal - b.ExchangeRunningTotal;
+    const double net = b.saleTotal() - b.exchangeTotal();
     s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
     if (!s.detalhado && net > 0) {
         bool exception = false;
@@ -599,14 +599,14 @@ SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
     auto cash = [&](const QString& kind, double total, double vale) { return cashBookPosting(b, s, kind, total, vale); };
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
     if (s.lancarCaixa)
-        s.caixa = cash(u"PRODUTO"_s, b.SaleRunningTotal, 0);
+        s.caixa = cash(u"PRODUTO"_s, b.saleTotal(), 0);
     s.valeTroca = run.ValeTroca > 0;
     if (s.valeTroca) {
         s.vale = cash(u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
         // The first call zeroes the block's discount: the voucher's rows carry 0.
         s.vale.desconto = 0;
     }
-    s.devolucao = b.ExchangeRunningTotal > 0.0000001;
+    s.devolucao = b.exchangeTotal() > 0.0000001;
     if (s.devolucao) {
         s.devolucoes = returnedLines(hub);
         s.numeroDevolucao = data::moduleOf(hub).GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);

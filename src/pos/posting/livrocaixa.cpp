@@ -114,13 +114,13 @@ bool LancarCaixa(TBalcao& b, const QString& kind, double total, double valeTroca
     }
     for (int slot = 2; slot <= 4; ++slot)
         in.formas[slot - 2] = p->formaCombo(slot)->currentText();
-    in.totalDevolucao = b.ExchangeRunningTotal;
+    in.totalDevolucao = b.exchangeTotal();
     in.valeTroca = valeTroca;
     in.troco = shell::ParseFloatText(p->TextoTroco);
     in.saleNumber = b.hub().setting(u"LastBuy"_s);
-    in.customer = b.NomeCliente->text();
-    in.seller = b.NomeVendedor->text();
-    in.tillNumber = b.NumCaixa->text().trimmed();
+    in.customer = b.customerName();
+    in.seller = b.sellerName();
+    in.tillNumber = b.tillNumber().trimmed();
     return LancarCaixa(b.hub(), in, fiscal::LeituraCaixaPAF(b.hub()));
 }
 

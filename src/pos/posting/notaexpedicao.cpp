@@ -136,7 +136,7 @@ void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run)
         memo << centred(hub.setting(u"NomeEmpresa"_s), 48) << centred(hub.setting(u"EnderecoEmpresa1"_s), 48)
              << centred(hub.setting(u"EnderecoEmpresa2"_s), 48) << u" "_s;
         memo << QString(14, u' ') + u"Nota para Expedicao"_s << u" "_s << rule;
-        memo << u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.HoraNow->text();
+        memo << u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.clockText();
         memo << u"Vendedor:"_s + shell::TrimText(plain(header("Vendedor"))).left(39) << u"Numero :"_s + numero
              << u"Cliente:"_s + shell::TrimText(plain(header("Cliente"))) << rule;
         memo << u"ITEM    CODIGO     P.UNIT     DESCRI.  "_s + currency + u"  TOTAL"_s << rule;

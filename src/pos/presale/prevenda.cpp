@@ -107,7 +107,7 @@ void nextSale(TBalcao& b)
 {
     shell::TFormDazivid& hub = b.hub();
     b.LimparDados();
-    const QString mode = b.TipoAtendimento->text();
+    const QString mode = b.modeTitle();
     if (mode.startsWith(u'B') || mode.startsWith(u'C'))
         hub.OpenQueryRetrying(b.CaixaDb()->ItBalcao, hub.ZivaraLocal,
                               u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
@@ -175,8 +175,8 @@ void BtOrcamentoClick(TBalcao& b, bool fromPreview)
 
     // 5. 6. The header.
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0.0;
-    const double total = b.SaleRunningTotal - desconto;
-    const QString seller = b.NomeVendedor->text().trimmed();
+    const double total = b.saleTotal() - desconto;
+    const QString seller = b.sellerName().trimmed();
     const bool commissionPerLine = hub.HasLocalOption(u"ComissaoProduto"_s);
     double commission = 0;
     if (!commissionPerLine) {
@@ -210,7 +210,7 @@ void BtOrcamentoClick(TBalcao& b, bool fromPreview)
 
     data::RowValues header{{u"Numero"_s, number},
                            {u"Empresa"_s, company(b)},
-                           {u"Cliente"_s, b.NomeCliente->text().trimmed()},
+                           {u"Cliente"_s, b.customerName().trimmed()},
                            {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s).trimmed()},
                            {u"Data"_s, sqlDate(date)},
                            {u"Tipo"_s, u"3"_s},
@@ -370,10 +370,10 @@ void EnviarCaixaClick(TBalcao& b)
     };
     const double desconto = block(u"Desconto"_s);
     data::RowValues header{{u"Numero"_s, number},
-                           {u"Cliente"_s, b.NomeCliente->text().trimmed()},
+                           {u"Cliente"_s, b.customerName().trimmed()},
                            {u"Data"_s, sqlDate(serverDate(hub))},
-                           {u"Vendedor"_s, b.NomeVendedor->text().trimmed()},
-                           {u"Total"_s, shell::ParseFloatText(b.TotalDisplay->text()) - desconto},
+                           {u"Vendedor"_s, b.sellerName().trimmed()},
+                           {u"Total"_s, shell::ParseFloatText(b.displayedTotal()) - desconto},
                            {u"Origem"_s, u"B"_s},
                            {u"Empresa"_s, company(b)},
                            {u"Banco"_s, p->PreviaBanco->text()},

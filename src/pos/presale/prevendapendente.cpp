@@ -80,8 +80,8 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     hub.WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, u"Pre-Venda Numero = "_s + number);
 
     // 5. The pre-sale in the counter: its customer, seller, plan and payment.
-    b.NomeCliente->setText(u" "_s + list.fieldByName(u"Cliente"_s).asString());
-    b.NomeVendedor->setText(u" "_s + list.fieldByName(u"Vendedor"_s).asString());
+    b.setCustomerName(u" "_s + list.fieldByName(u"Cliente"_s).asString());
+    b.setSellerName(u" "_s + list.fieldByName(u"Vendedor"_s).asString());
     if (PaymentPanel* p = PaymentPanel::of(b))
         p->PnMemoBalcao->setPlainText(list.fieldByName(u"FormaPagamento"_s).asString());
     db::Query& cf = d.CfBalcao;
@@ -109,10 +109,8 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     int expected = 0;
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         counterModule().QuantidadeProximoItem = lines.fieldByName(u"Qtde"_s).asFloat();
-        b.QtdeDisplay->setText(shell::FormatGeneral(counterModule().QuantidadeProximoItem));
-        b.DEntrada->setText(lines.fieldByName(u"Codigo"_s).asString());
-        int key = 13;
-        b.DEntradaKeyPress(b.DEntrada, key);
+        b.setQuantityText(shell::FormatGeneral(counterModule().QuantidadeProximoItem));
+        b.enterCode(lines.fieldByName(u"Codigo"_s).asString());
         if (itemRows(b) != ++expected)
             return false;  // the item entry refused it, after its message
     }

@@ -80,8 +80,8 @@ void TimerCupomTimer(TBalcao& b)
             claim(hub, recno, kClaimed, kBudget);
     });
     // 3.
-    b.NomeCliente->setText(u" "_s + budget.field(1).asString());
-    b.NomeVendedor->setText(u" "_s + budget.field(2).asString());
+    b.setCustomerName(u" "_s + budget.field(1).asString());
+    b.setSellerName(u" "_s + budget.field(2).asString());
     // 4.
     db::Query lines;
     hub.OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from osdet where numero="_s + db::quote(number), false);

@@ -88,9 +88,7 @@ void NotaBalcao(TBalcao& counter, const QString& number)
         if (!printer.failed())
             runReceiptRoutine(printer, d, action);
     }
-    shell::TFormDazivid::FocusControlSafely(hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s
-                                                ? static_cast<QWidget*>(counter.EdBico)
-                                                : static_cast<QWidget*>(counter.DEntrada));
+    counter.focusEntry();
 }
 
 } // namespace pos::internal

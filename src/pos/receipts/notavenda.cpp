@@ -182,7 +182,7 @@ void NotaVenda(CounterContext& counter, const QString& paperType, const QString&
     if (QLabel* caption = estornarLabel(counter))
         caption->setText(d.estornarCaption);
 
-    counter.focusWorkField();
+    counter.focusEntry();
 }
 
 } // namespace pos::internal

@@ -28,7 +28,7 @@ void leave(TillPanels& counter)
     counter.PnImpressao->hide();
     if (counter.PnMemoSangria->isVisible())
         counter.PnMemoSangria->hide();
-    counter.counter.focusWorkField();
+    counter.counter.focusEntry();
 }
 
 // Keys in either combo: the idle film starts over; Enter is taken, Esc

@@ -171,7 +171,7 @@ TillPanels& tillPanels(CounterContext& counter)
 
 CounterContext* tillCounter() { return lastInstalled ? &lastInstalled->counter : nullptr; }
 
-void focusTillEntry(TillPanels& c) { c.counter.focusWorkField(); }
+void focusTillEntry(TillPanels& c) { c.counter.focusEntry(); }
 
 void openTillOperation(TillPanels& c, const QString& key)
 {
