@@ -178,6 +178,15 @@ public:
     // The total and the item count as the screen shows them.
     virtual QString displayedTotal() const = 0;
     virtual QString itemCountText() const = 0;
+    // Shows `text` as the sale's total in the large display.
+    virtual void showTotal(const QString& text) = 0;
+    // The number of the sale shown under the entry column (a nozzle's sale at a forecourt).
+    virtual QString shownSaleNumber() const = 0;
+    virtual void showSaleNumber(const QString& number) = 0;
+    // The counter's keys (the function keys, Tab, Alt+U) work in a feature's field as in the entry line.
+    virtual void takeCounterKeys(QWidget& field) = 0;
+    // The field that takes the focus in the entry line's stead while the counter works at a forecourt.
+    virtual void setNozzleField(QWidget& field) = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept

@@ -7,7 +7,7 @@
 #include "pos/devices/leitor.h"
 #include "pos/counter/teclas.h"
 #include "pos/presale/prevendapendente.h"
-#include "pos/fuel/bicos.h"
+#include "pos/api/forecourt.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -30,7 +30,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -63,6 +62,17 @@ QLabel* title(QWidget* parent, const QString& name, const QString& text)
     l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
     // On a narrow display the captions give up their margins first.
     l->setMinimumWidth(24);
+    return l;
+}
+
+// A named place of the layout that a feature fills with its own widget
+// (empty until it does).
+QVBoxLayout* newPlace(QHash<QString, QBoxLayout*>& places, const QString& name)
+{
+    auto* l = new QVBoxLayout;
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    places.insert(name, l);
     return l;
 }
 
@@ -222,7 +232,6 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installFiscalHooks(*this);
     wireDevices(*this);
     installCounterKeys(*this);
-    wireFuel(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -374,21 +383,13 @@ QWidget* TBalcao::buildEntryColumn()
     Column{Margins{}, LbProduto, DEntrada}.attachTo(PnCodigo);
 
     Esq2 = ui::panel(PnVenda, u"Esq2"_s);
-    PnPetrax = ui::panel(Esq2, u"PnPetrax"_s);
-    LbQtdePetrax = title(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
-    EdBico = ui::edit(PnPetrax, u"EdBico"_s);
-    EdBico->setPlaceholderText(u"Bico"_s);
-    EdQtde = ui::edit(PnPetrax, u"EdQtde"_s);
-    PnCifrao = ui::label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
-    EdValor = ui::edit(PnPetrax, u"EdValor"_s);
-    Row{Margins{}, EdBico, LbQtdePetrax, EdQtde, PnCifrao, EdValor}.attachTo(PnPetrax);
-    PnPetrax->hide();
     PnCaixa = ui::panel(Esq2, u"PnCaixa"_s);
     DescontoItemImp = ui::button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
     LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
     QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
     Row{Margins{}, DescontoItemImp, LbQtde, with(QtdeDisplay).stretch(1)}.attachTo(PnCaixa);
-    Column{Margins{}, PnPetrax, PnCaixa}.attachTo(Esq2);
+    // The forecourt's nozzle, litres and amount fields go above the quantity.
+    Column{Margins{}, newPlace(places_, u"nozzleFields"_s), PnCaixa}.attachTo(Esq2);
 
     LbItens = title(PnVenda, u"LbItens"_s, u"Itens"_s);
     TotalItens = value(PnVenda, u"TotalItens"_s, u"0"_s);
@@ -450,16 +451,8 @@ void TBalcao::buildItemsArea()
     DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
     Column{Margins{}, with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
-    PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
-    ListaBicos = new QListWidget(PnTelaPetrax);
-    ListaBicos->setObjectName(u"ListaBicos"_s);
-    ListaBicos->setViewMode(QListView::IconMode);
-    ListaBicos->setMaximumHeight(110);
-    DbgPetrax = new QTableView(PnTelaPetrax);
-    DbgPetrax->setObjectName(u"DbgPetrax"_s);
-    Column{Margins{}, ListaBicos, with(DbgPetrax).stretch(1)}.attachTo(PnTelaPetrax);
-    PnTelaPetrax->hide();
-    Column{Margins{}, with(PnProdutos).stretch(1), with(PnTelaPetrax).stretch(1)}.attachTo(PnMix);
+    // The forecourt's nozzles and their sales go below, in the grid's stead.
+    Column{Margins{}, with(PnProdutos).stretch(1), Item(newPlace(places_, u"nozzleScreen"_s)).stretch(1)}.attachTo(PnMix);
 }
 
 // The function-key bar.
@@ -560,9 +553,6 @@ void TBalcao::buildTimers()
     Relogio->setInterval(60000);
     connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
     Relogio->start();
-    CapturaBico = new QTimer(this);
-    CapturaBico->setObjectName(u"CapturaBico"_s);
-    CapturaBico->setInterval(5000);
 }
 
 QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
@@ -582,7 +572,6 @@ QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
 TBalcao::~TBalcao()
 {
     // 1.
-    CapturaBico->stop();
     hub_.setSetting(u"SistemaAtivo"_s, QString());
 
     // 2. The open-coupon marker goes only when no coupon is open: a close
@@ -814,9 +803,10 @@ QString TBalcao::operatorName() const { return NomeUsuario->text(); }
 
 void TBalcao::focusModeEntry()
 {
-    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        EdBico->setFocus();
-    else
+    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        if (nozzleField_)
+            nozzleField_->setFocus();
+    } else
         DEntrada->setFocus();
 }
 
@@ -841,7 +831,11 @@ QFrame* TBalcao::makeLoosePanel(const QString& name, const QString& titleText) {
 void TBalcao::focusWorkField() { pos::internal::focusEntry(*this); }
 QString TBalcao::clockText() const { return HoraNow->text(); }
 void TBalcao::showSaleArea() { PnVenda->show(); }
-bool TBalcao::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
+bool TBalcao::nozzleScreenShown() const
+{
+    const Forecourt* forecourt = forecourtOf(*this);
+    return forecourt && forecourt->nozzleScreenShown();
+}
 
 void TBalcao::setPaperTypes(const QString& cashierPaper, const QString& counterPaper)
 {
@@ -860,6 +854,10 @@ void TBalcao::reloadSale()
 
 QString TBalcao::displayedTotal() const { return TotalDisplay->text(); }
 QString TBalcao::itemCountText() const { return TotalItens->text(); }
+void TBalcao::showTotal(const QString& text) { TotalDisplay->setText(text); }
+QString TBalcao::shownSaleNumber() const { return PnNumeroVenda->text(); }
+void TBalcao::showSaleNumber(const QString& number) { PnNumeroVenda->setText(number); }
+void TBalcao::takeCounterKeys(QWidget& field) { installCounterKeyMap(*this, field); }
 
 // ============================================================ CounterView
 

@@ -21,7 +21,6 @@ class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -47,8 +46,6 @@ struct CounterModule {
     bool FormasRestritas = false;
     QString DocumentoCapturado;
     double QuantidadeProximoItem = 1;
-    // The concentrator's code tables of the fuel forecourt (22 entries).
-    QStringList concentratorCodes, concentratorCommands;
 };
 CounterModule& counterModule();
 
@@ -267,6 +264,11 @@ public:
     void reloadSale() override;
     QString displayedTotal() const override;
     QString itemCountText() const override;
+    void showTotal(const QString& text) override;
+    QString shownSaleNumber() const override;
+    void showSaleNumber(const QString& number) override;
+    void takeCounterKeys(QWidget& field) override;
+    void setNozzleField(QWidget& field) override { nozzleField_ = &field; }
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;
@@ -296,12 +298,10 @@ public:
     QLabel* PnSaldo;
     QFrame* PnCodigo; QLabel* LbProduto; QLineEdit* DEntrada;
     QFrame* Esq2;
-    QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
     QFrame* PnCaixa; QPushButton* DescontoItemImp; QLabel* LbQtde; QLabel* QtdeDisplay;
     QFrame* PnFigura; QLabel* Figura; QLabel* ImLogo;
     QLabel* PnNumeroVenda;
     QFrame* PnMix; QFrame* PnProdutos; QTableView* DbgVenda;
-    QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
     QFrame* PnTipoAtendimento;
     QPushButton* MouseHelp; QPushButton* Excluir; QPushButton* BtImprime; QPushButton* ComoPagar;
     QPushButton* Calcular; QPushButton* Desconto; QPushButton* Util; QPushButton* Kit; QPushButton* BtCaixaTroca;
@@ -322,7 +322,7 @@ public:
     QLineEdit* DescontoP; QLineEdit* DescontoR;
 
     // Timers.
-    QTimer* Relogio; QTimer* CapturaBico;
+    QTimer* Relogio;
 
     // The sale grid's model on ItBalcao.
     ui::QueryGridModel* gridModel() const { return gridModel_; }
@@ -411,6 +411,8 @@ private:
     std::vector<InstalledFeature> features_;
     // The named places of the entry column where features put their widgets.
     QHash<QString, QBoxLayout*> places_;
+    // The forecourt's nozzle field, when a forecourt is installed.
+    QPointer<QWidget> nozzleField_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QWindowStateChangeEvent>
@@ -54,10 +53,13 @@ void openOperation(TBalcao& counter, const QString& key)
 
 namespace {
 
-// The key map on the entry field, the grids and the fuel fields.
+// The key map on the entry field, the grids and the features' fields.
 class KeyMap : public QObject {
 public:
-    explicit KeyMap(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit KeyMap(TBalcao& counter) : QObject(&counter), counter_(counter)
+    {
+        setObjectName(QStringLiteral("counterKeyMap"));
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -161,7 +163,12 @@ private:
 void focusEntry(TBalcao& counter)
 {
     const bool fuel = counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s;
-    QWidget* entry = fuel ? static_cast<QWidget*>(counter.EdBico) : counter.DEntrada;
+    if (fuel) {
+        // The nozzle field (a disabled field takes no focus).
+        counter.focusModeEntry();
+        return;
+    }
+    QWidget* entry = counter.DEntrada;
     if (entry->isEnabled())
         entry->setFocus();
 }
@@ -234,13 +241,18 @@ bool DEntradaKeyDown(TBalcao& counter, QObject* sender, int key, Qt::KeyboardMod
     return true;
 }
 
+void installCounterKeyMap(TBalcao& counter, QWidget& field)
+{
+    QObject* keys = counter.findChild<QObject*>(u"counterKeyMap"_s, Qt::FindDirectChildrenOnly);
+    if (!keys)
+        keys = new KeyMap(counter);
+    field.installEventFilter(keys);
+}
+
 void installCounterKeys(TBalcao& counter)
 {
-    auto* keys = new KeyMap(counter);
-    for (QWidget* w : std::initializer_list<QWidget*>{counter.DEntrada, counter.DbgVenda, counter.DbgPetrax,
-                                                      counter.ListaBicos, counter.EdBico, counter.EdQtde,
-                                                      counter.EdValor})
-        w->installEventFilter(keys);
+    for (QWidget* w : std::initializer_list<QWidget*>{counter.DEntrada, counter.DbgVenda})
+        installCounterKeyMap(counter, *w);
     counter.installEventFilter(new FormKeys(counter));
     qApp->installEventFilter(new AltF4Hook(counter));
 

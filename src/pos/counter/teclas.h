@@ -7,6 +7,7 @@
 #include <Qt>
 
 class QObject;
+class QWidget;
 
 namespace pos::internal {
 
@@ -19,6 +20,10 @@ void installCounterKeys(TBalcao& counter);
 // Runs, without waiting for it, what another part of the program publishes
 // under `key` (its stand-in while that part is not built).
 void openOperation(TBalcao& counter, const QString& key);
+
+// The key map of the entry line on another field of the counter (a
+// feature's), installed before the field's own key handlers.
+void installCounterKeyMap(TBalcao& counter, QWidget& field);
 
 // The entry field of the screen (the nozzle field on the fuel screen) gets
 // the focus when it can take it.

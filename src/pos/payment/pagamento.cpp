@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "pos/payment/previa.h"
 #include "pos/payment/tabelaformas.h"
@@ -981,9 +982,10 @@ void SaidaFormaClick(TBalcao& b)
         b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
     }
     freezeGrid(b, false);
-    if (fuelScreen(b))
-        b.EdBico->setFocus(Qt::OtherFocusReason);
-    else
+    if (fuelScreen(b)) {
+        if (Forecourt* forecourt = forecourtOf(b))
+            forecourt->focusNozzleField();
+    } else
         b.DEntrada->setFocus(Qt::OtherFocusReason);
     b.unsetCursor();
     if (paymentPanel(b).PnTroco->isVisible())

@@ -2,6 +2,7 @@
 // and the change slip.
 #include "pos/payment/pagamento.h"
 #include "fiscal/fiscal_api.h"
+#include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/dazivid.h"
@@ -59,9 +60,10 @@ void TrocoOkClick(TBalcao& b)
         }
     }
     paymentPanel(b).PnTroco->hide();
-    if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        b.EdBico->setFocus(Qt::OtherFocusReason);
-    else
+    if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        if (Forecourt* forecourt = forecourtOf(b))
+            forecourt->focusNozzleField();
+    } else
         b.DEntrada->setFocus(Qt::OtherFocusReason);
 }
 

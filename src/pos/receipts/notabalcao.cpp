@@ -3,6 +3,7 @@
 // letter layout with the counter's markers.
 #include "pos/presale/prevenda.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "pos/receipts/nsimplesa5.h"
 #include "pos/receipts/notavenda.h"
@@ -88,9 +89,12 @@ void NotaBalcao(TBalcao& counter, const QString& number)
         if (!printer.failed())
             runReceiptRoutine(printer, d, action);
     }
-    shell::TFormDazivid::FocusControlSafely(hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s
-                                                ? static_cast<QWidget*>(counter.EdBico)
-                                                : static_cast<QWidget*>(counter.DEntrada));
+    if (hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        if (Forecourt* forecourt = forecourtOf(counter))
+            forecourt->focusNozzleFieldIfShown();
+    } else {
+        shell::TFormDazivid::FocusControlSafely(static_cast<QWidget*>(counter.DEntrada));
+    }
 }
 
 } // namespace pos::internal

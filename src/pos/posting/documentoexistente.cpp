@@ -1,6 +1,6 @@
 // The endings of the pay key for documents stored before the payment: the
 // forecourt sale of a nozzle and captured service orders.
-#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/documentoexistente.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
