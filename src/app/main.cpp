@@ -4,6 +4,7 @@
 #include "comms/comms_api.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
+#include "fuel/fuel_api.h"
 #include "lookup/lookup_api.h"
 #include "pos/pos_api.h"
 #include "stock/stock_api.h"
@@ -26,12 +27,13 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral(" Zivara Fiscal"));
 
-    // The screens of each area, by name.
+    // The screens of each area, by name, and the counter's features.
     admin::registerScreens();
     comms::registerScreens();
     fiscal::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();
+    fuel::registerForecourt();
     stock::registerScreens();
     parties::registerScreens();
     shell::registerCalculatorScreen();

@@ -5,6 +5,7 @@
 #include "counterwidgets.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
+#include "fuel/fuel_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
@@ -45,6 +46,8 @@ protected:
         QDir().mkpath(hub->folder().file(QStringLiteral("txt")));
         pos::registerScreens();
         fiscal::registerScreens();
+        // The counters of the suite have the forecourt, as the program's do.
+        fuel::registerForecourt();
         for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag"})
             ensure(QString::fromLatin1(t), true);
         for (const char* t : {"empresa", "caixa", "venda", "contador", "senhagr", "cliente", "estado", "grupo",

@@ -6,7 +6,8 @@
 #include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
-#include "pos/fuel/bicos.h"
+#include "fuel/fuel_api.h"
+#include "pos/api/forecourt.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
@@ -126,7 +127,7 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     const QString other = value(QStringLiteral("select numerovenda from bomba where nome='02'"));
     exec(QStringLiteral("insert into recpag (Empresa,Documento,Historico,Tipo) values ('LOJA','VN-OUTRA-F02','x','2')"));
     w<QLineEdit>(b, "EdBico")->setText(QStringLiteral("01"));
-    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
     ASSERT_EQ(w<QLabel>(b, "TotalDisplay")->text().trimmed(), QStringLiteral("25,00"));
     ui::MessageBoxScript::clear();
 
@@ -167,7 +168,7 @@ TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSam
     fuel(b, QStringLiteral("01"), QStringLiteral("3"));
     fuel(b, QStringLiteral("01"), QStringLiteral("2"));
     w<QLineEdit>(b, "EdBico")->setText(QStringLiteral("01"));
-    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
     // A first press prints the stored sale, then stops (as a refused card
     // stops it) before the close.
     w<QPushButton>(b, "ComoPagar")->click();
@@ -310,6 +311,7 @@ TEST(ForecourtChild, Run)
     hub.ListaConfigLocal.clear();
     pos::registerScreens();
     fiscal::registerScreens();
+    fuel::registerForecourt();
     ASSERT_TRUE(shell::Screens::openIfPublished(hub, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     shell::Screens::open(hub, QStringLiteral("TBalcao.FormaAtende"),

@@ -2,7 +2,8 @@
 // sale, the nozzle's meters, the refusals, and the nozzle freed after the
 // payment.
 #include "sale_fixture.h"
-#include "pos/fuel/bicos.h"
+#include "fuel/fuel_api.h"
+#include "pos/api/forecourt.h"
 #include <QListWidget>
 
 using namespace pos_testing;
@@ -128,7 +129,7 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
     EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral(" 32,98"));
 
     // The payment frees the nozzle: its sale shows empty.
-    pos::internal::LimpaBico(*b, QStringLiteral("01"));
+    pos::forecourtOf(*b)->freeNozzle(QStringLiteral("01"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "status, numerovenda"), QStringLiteral("L|"));
     EXPECT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().isEmpty());
     EXPECT_EQ(w<QTableView>(b, "DbgPetrax")->model()->rowCount(), 0);
@@ -161,19 +162,19 @@ TEST_F(Forecourt, RefusalsKeepTheFocusAndWriteNothing)
         const char* nozzle;
         const char* litres;
         const char* message;
-        QLineEdit* TBalcao::*focus;
+        const char* focus;
     };
     const Case cases[] = {
-        {"99", "1", "ANA, Bico não Cadastrado !!!", &TBalcao::EdBico},
-        {"05", "1", "ANA, Preço do Bico está Zerado !!!", &TBalcao::EdBico},
-        {"04", "1", "ANA, Tanque Associado ao Bico não Cadastrado ou em Branco !!!", &TBalcao::EdBico},
-        {"07", "1", "ANA, O Material Armazenado no Tanque [T3] está em Branco Verifique !!!", &TBalcao::EdBico},
-        {"08", "1", "ANA, O Código do Produto Armazenado no Tanque [T4] está em Branco Verifique !!!", &TBalcao::EdBico},
+        {"99", "1", "ANA, Bico não Cadastrado !!!", "EdBico"},
+        {"05", "1", "ANA, Preço do Bico está Zerado !!!", "EdBico"},
+        {"04", "1", "ANA, Tanque Associado ao Bico não Cadastrado ou em Branco !!!", "EdBico"},
+        {"07", "1", "ANA, O Material Armazenado no Tanque [T3] está em Branco Verifique !!!", "EdBico"},
+        {"08", "1", "ANA, O Código do Produto Armazenado no Tanque [T4] está em Branco Verifique !!!", "EdBico"},
         {"06", "1", "ANA, Não Existe Cadastrado em Estoque o Produto [código = 00999] [Empresa = LOJA] !!!",
-         &TBalcao::EdQtde},
-        {"02", "", "ANA, A quantidade de Combustivel e Valor não pode ser menor ou igual a Zero !!!", &TBalcao::EdQtde},
-        {"03", "1", "ANA, o Bico [03] está desativado. Verifique !!!", &TBalcao::EdBico},
-        {"00", "1", "ANA, Defina o Bico !!!", &TBalcao::EdBico},
+         "EdQtde"},
+        {"02", "", "ANA, A quantidade de Combustivel e Valor não pode ser menor ou igual a Zero !!!", "EdQtde"},
+        {"03", "1", "ANA, o Bico [03] está desativado. Verifique !!!", "EdBico"},
+        {"00", "1", "ANA, Defina o Bico !!!", "EdBico"},
     };
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
@@ -183,7 +184,7 @@ TEST_F(Forecourt, RefusalsKeepTheFocusAndWriteNothing)
         fuel(b, QLatin1String(c.nozzle), QLatin1String(c.litres), QStringLiteral("0"));
         ASSERT_FALSE(texts().isEmpty());
         EXPECT_EQ(texts().first(), u8(c.message));
-        EXPECT_EQ(b->focusWidget(), b->*c.focus);
+        EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, c.focus));
     }
     EXPECT_EQ(ui::MessageBoxScript::shown().back().kind, QStringLiteral("?"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
@@ -200,7 +201,7 @@ TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoiceAndIsKept)
     // A till whose sale has no customer yet.
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update cfbalcao set cliente=''")).ok);
     h().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
-    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
     ASSERT_TRUE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty());
     EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";
     w<QLineEdit>(b, "EdBico")->clear();
@@ -214,7 +215,7 @@ TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
     w<QLineEdit>(b, "EdBico")->setText(QStringLiteral("01"));
-    pos::internal::MontaVendaPetrax(*b, QStringLiteral("01"));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
     ASSERT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().isEmpty());
     // Another till opens the nozzle's sale while this one shows it free.
     exec(QStringLiteral("insert into venda (numero,tipo,empresa,placa,cliente,vendedor,total) values "
@@ -222,7 +223,7 @@ TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)
     exec(QStringLiteral("update bomba set status='A', numerovenda='VN-OUTRO' where nome='01'"));
     w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" TRANSPORTES SOL"));
     w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
-    ASSERT_TRUE(ui::runGuarded([&] { pos::internal::CriaVenda(*b, QStringLiteral("01")); }));
+    ASSERT_TRUE(ui::runGuarded([&] { fuel::openNozzleSale(*b, QStringLiteral("01")); }));
     EXPECT_EQ(w<QLabel>(b, "PnNumeroVenda")->text(), QStringLiteral("VN-OUTRO"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "numerovenda"), QStringLiteral("VN-OUTRO"));

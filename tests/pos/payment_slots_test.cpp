@@ -93,10 +93,10 @@ TEST_F(PaymentSlots, TheForecourtsSlotsStartWithoutAFormAndDeleteTakesOneBack)
     b->activateWindow();
     (void)QTest::qWaitForWindowActive(b);
     w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" TRANSPORTES SOL"));
-    QTest::keyClicks(b->EdBico, QStringLiteral("01"));
-    QTest::keyClick(b->EdBico, Qt::Key_Return);
-    QTest::keyClicks(b->EdQtde, QStringLiteral("2"));
-    QTest::keyClick(b->EdQtde, Qt::Key_Return);
+    QTest::keyClicks(w<QLineEdit>(b, "EdBico"), QStringLiteral("01"));
+    QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_Return);
+    QTest::keyClicks(w<QLineEdit>(b, "EdQtde"), QStringLiteral("2"));
+    QTest::keyClick(w<QLineEdit>(b, "EdQtde"), Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(w<QLabel>(b, "TotalDisplay")->text().trimmed(), QStringLiteral("10,00")) << qPrintable(texts().join(u'\n'));
 

@@ -237,7 +237,7 @@ TEST_F(Payment, TheFuelScreensF5PaysTheShownTotalInCash)
     EXPECT_EQ(p.ValorTotal->text(), QStringLiteral("Total R$ 150,00"));
     QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_Escape);
     EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
-    EXPECT_EQ(b->focusWidget(), b->EdBico);
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "EdBico"));
 }
 
 TEST_F(Payment, ReturnsPayingExactlyForTheGoodsAskForAnExchange)

@@ -177,6 +177,14 @@ public:
     virtual void setSaleGridEnabled(bool on) = 0;
     // The sale grid, for the printer's routines that give it the focus back after a failure.
     virtual QWidget& saleGridView() = 0;
+    // Shows `text` as the sale's total in the large display.
+    virtual void showTotal(const QString& text) = 0;
+    // Shows the number of the sale under the entry column.
+    virtual void showSaleNumber(const QString& number) = 0;
+    // The counter's keys (the function keys, Tab, Alt+U) work in a feature's field as in the entry line.
+    virtual void takeCounterKeys(QWidget& field) = 0;
+    // The field that takes the focus in the entry line's stead while the counter works at a forecourt.
+    virtual void setNozzleField(QWidget& field) = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept

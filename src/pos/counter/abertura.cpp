@@ -10,7 +10,7 @@
 #include "pos/counter/balcao.h"
 #include "pos/cash/cash.h"
 #include "pos/api/tilltools.h"
-#include "pos/fuel/bicos.h"
+#include "pos/api/forecourt.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/devices/tefhooks.h"
 #include "pos/posting/lancamento.h"
@@ -26,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -155,7 +154,8 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     FormActivate();
     // 23.
     if (fuel)
-        MontaVendaPetrax(*this, EdBico->text());
+        if (Forecourt* forecourt = forecourtOf(*this))
+            forecourt->showNozzleSale(forecourt->currentNozzle());
     return true;
 }
 
@@ -349,10 +349,10 @@ void TBalcao::openDispatchMode()
 // 14. The kind of screen: the sale grid, or the nozzles at a forecourt.
 void TBalcao::showItemsOrNozzles(bool fuel)
 {
-    CounterModule& m = counterModule();
-    TCaixaDb& d = *caixaDb_;
+    Forecourt* forecourt = forecourtOf(*this);
     if (!fuel) {
-        PnTelaPetrax->hide();
+        if (forecourt)
+            forecourt->hideNozzleScreen();
         PnProdutos->show();
     } else {
         if (!hub_.setting(u"ConcentradorModelo"_s).isEmpty()) {
@@ -362,28 +362,13 @@ void TBalcao::showItemsOrNozzles(bool fuel)
                                static_cast<QWidget*>(BtCaixaTroca), static_cast<QWidget*>(PnCodigo),
                                static_cast<QWidget*>(PnCaixa)})
                 w->hide();
-            m.concentratorCodes = {u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s, u"$06"_s,
-                                   u"$07"_s, u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s,
-                                   u"$06"_s, u"$07"_s, u"$08"_s, u"$00"_s, u"$01"_s, QString()};
-            m.concentratorCommands = {u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s, u"L2E"_s,
-                                      u"L2F"_s, u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s,
-                                      u"L2E"_s, u"L2F"_s, u"L30"_s, u"L28"_s, u"L29"_s, QString()};
         }
-        db::Query& bomba = d.dataset(u"Bomba"_s);
-        hub_.OpenQueryRetrying(bomba, hub_.ZivaraRede, u"select * from bomba limit 0"_s, false);
-        hub_.ExecNetworkSql(u"update bomba set marcalitros=0 where marcalitros is null"_s);
-        hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=0 where EncerranteInicial is null"_s);
-        hub_.ExecNetworkSql(u"update bomba set EncerranteFinal=0 where EncerranteFinal is null"_s);
         PnProduto->hide();
         if (auto* budget = findChild<QPushButton*>(u"BtEmitirOrcamento"_s))
             budget->hide();
         PnNumeroVenda->show();
-        ListaBicos->clear();
-        if (hub_.OpenQueryRetrying(bomba, hub_.ZivaraRede, u"select * from bomba order by nome"_s, false))
-            for (bomba.first(); !bomba.eof(); bomba.next())
-                ListaBicos->addItem(bomba.fieldByName(u"nome"_s).asString());
-        EdBico->setText(u"01"_s);
-        PnTelaPetrax->show();
+        if (forecourt)
+            forecourt->openNozzleScreen();
         PnProdutos->hide();
     }
 }
@@ -489,9 +474,10 @@ void TBalcao::MontaTela()
                                 ? u"background:green;color:white;font-weight:bold;padding:2px 6px"_s
                                 : u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
     // 3.
-    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
-        EdBico->setFocus();
-    else
+    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        if (nozzleField_)
+            nozzleField_->setFocus();
+    } else
         DEntrada->setFocus();
 }
 
@@ -509,7 +495,8 @@ void TBalcao::FormShow()
             && !q.isEmpty();
     }
     // 4.
-    if (PnPetrax->isVisible() || hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+    const Forecourt* forecourt = forecourtOf(*this);
+    if ((forecourt && forecourt->nozzleFieldsShown()) || hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
         CapturarCaixa->hide();
         CapturarBalcao->hide();
     }

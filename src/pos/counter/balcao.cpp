@@ -7,7 +7,7 @@
 #include "pos/devices/leitor.h"
 #include "pos/counter/teclas.h"
 #include "pos/presale/prevendapendente.h"
-#include "pos/fuel/bicos.h"
+#include "pos/api/forecourt.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/os/drive.h"
@@ -30,7 +30,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -222,7 +221,6 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installFiscalHooks(*this);
     wireDevices(*this);
     installKeys();
-    wireFuel(*this);
 
     // 4. 5.
     hub_.TipoVideo(this);
@@ -377,21 +375,13 @@ QWidget* TBalcao::buildEntryColumn()
     Column{Margins{}, LbProduto, DEntrada}.attachTo(PnCodigo);
 
     Esq2 = ui::panel(PnVenda, u"Esq2"_s);
-    PnPetrax = ui::panel(Esq2, u"PnPetrax"_s);
-    LbQtdePetrax = title(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
-    EdBico = ui::edit(PnPetrax, u"EdBico"_s);
-    EdBico->setPlaceholderText(u"Bico"_s);
-    EdQtde = ui::edit(PnPetrax, u"EdQtde"_s);
-    PnCifrao = ui::label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
-    EdValor = ui::edit(PnPetrax, u"EdValor"_s);
-    Row{Margins{}, EdBico, LbQtdePetrax, EdQtde, PnCifrao, EdValor}.attachTo(PnPetrax);
-    PnPetrax->hide();
     PnCaixa = ui::panel(Esq2, u"PnCaixa"_s);
     DescontoItemImp = ui::button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
     LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
     QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
     Row{Margins{}, DescontoItemImp, LbQtde, with(QtdeDisplay).stretch(1)}.attachTo(PnCaixa);
-    Column{Margins{}, PnPetrax, PnCaixa}.attachTo(Esq2);
+    // The forecourt's nozzle, litres and amount fields go above the quantity.
+    Column{Margins{}, place(u"nozzleFields"_s), PnCaixa}.attachTo(Esq2);
 
     LbItens = title(PnVenda, u"LbItens"_s, u"Itens"_s);
     TotalItens = value(PnVenda, u"TotalItens"_s, u"0"_s);
@@ -446,16 +436,8 @@ void TBalcao::buildItemsArea()
     DbgVenda->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgVenda->horizontalHeader()->setStretchLastSection(true);
     Column{Margins{}, place(u"overSaleGrid"_s), with(DbgVenda).stretch(1)}.attachTo(PnProdutos);
-    PnTelaPetrax = ui::panel(PnMix, u"PnTelaPetrax"_s);
-    ListaBicos = new QListWidget(PnTelaPetrax);
-    ListaBicos->setObjectName(u"ListaBicos"_s);
-    ListaBicos->setViewMode(QListView::IconMode);
-    ListaBicos->setMaximumHeight(110);
-    DbgPetrax = new QTableView(PnTelaPetrax);
-    DbgPetrax->setObjectName(u"DbgPetrax"_s);
-    Column{Margins{}, ListaBicos, with(DbgPetrax).stretch(1)}.attachTo(PnTelaPetrax);
-    PnTelaPetrax->hide();
-    Column{Margins{}, with(PnProdutos).stretch(1), with(PnTelaPetrax).stretch(1)}.attachTo(PnMix);
+    // The forecourt's nozzles and their sales go below, in the grid's stead.
+    Column{Margins{}, with(PnProdutos).stretch(1), Item(place(u"nozzleScreen"_s)).stretch(1)}.attachTo(PnMix);
 }
 
 // The function-key bar.
@@ -556,9 +538,6 @@ void TBalcao::buildTimers()
     Relogio->setInterval(60000);
     connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
     Relogio->start();
-    CapturaBico = new QTimer(this);
-    CapturaBico->setObjectName(u"CapturaBico"_s);
-    CapturaBico->setInterval(5000);
 }
 
 QBoxLayout* TBalcao::place(const QString& name)
@@ -587,7 +566,6 @@ QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
 TBalcao::~TBalcao()
 {
     // 1.
-    CapturaBico->stop();
     hub_.setSetting(u"SistemaAtivo"_s, QString());
 
     // 2. The open-coupon marker goes only when no coupon is open: a close
@@ -721,8 +699,8 @@ void TBalcao::setEntryText(const QString& text) { DEntrada->setText(text); }
 void TBalcao::focusEntry()
 {
     const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
-    QWidget* entry = fuel ? static_cast<QWidget*>(EdBico) : DEntrada;
-    if (entry->isEnabled())
+    QWidget* entry = fuel ? nozzleField_.data() : DEntrada;
+    if (entry && entry->isEnabled())
         entry->setFocus();
 }
 
@@ -834,7 +812,11 @@ void TBalcao::askManufacturerCode()
 QFrame* TBalcao::makeLoosePanel(const QString& name, const QString& titleText) { return popUp(name, titleText); }
 QString TBalcao::clockText() const { return HoraNow->text(); }
 void TBalcao::showSaleArea() { PnVenda->show(); }
-bool TBalcao::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
+bool TBalcao::nozzleScreenShown() const
+{
+    const Forecourt* forecourt = forecourtOf(*this);
+    return forecourt && forecourt->nozzleScreenShown();
+}
 
 void TBalcao::setPaperTypes(const QString& cashierPaper, const QString& counterPaper)
 {
@@ -856,6 +838,8 @@ QString TBalcao::itemCountText() const { return TotalItens->text(); }
 QString TBalcao::shownSaleNumber() const { return PnNumeroVenda->text(); }
 void TBalcao::setSaleGridEnabled(bool on) { DbgVenda->setEnabled(on); }
 QWidget& TBalcao::saleGridView() { return *DbgVenda; }
+void TBalcao::showTotal(const QString& text) { TotalDisplay->setText(text); }
+void TBalcao::showSaleNumber(const QString& number) { PnNumeroVenda->setText(number); }
 
 // ============================================================ CounterView
 

@@ -21,7 +21,6 @@ class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -47,8 +46,6 @@ struct CounterModule {
     bool FormasRestritas = false;
     QString DocumentoCapturado;
     double QuantidadeProximoItem = 1;
-    // The concentrator's code tables of the fuel forecourt (22 entries).
-    QStringList concentratorCodes, concentratorCommands;
 };
 CounterModule& counterModule();
 
@@ -273,13 +270,10 @@ public:
     QString shownSaleNumber() const override;
     void setSaleGridEnabled(bool on) override;
     QWidget& saleGridView() override;
-
-    // What the forecourt's own files still reach of the counter, until they
-    // work through its face.
-    double SaleRunningTotal = 0;
-    double ExchangeRunningTotal = 0;
-    QLabel* NomeVendedor; QLabel* NomeCliente; QLabel* NumCaixa; QLabel* TotalDisplay; QLabel* PnProduto;
-    QLabel* PnNumeroVenda;
+    void showTotal(const QString& text) override;
+    void showSaleNumber(const QString& number) override;
+    void takeCounterKeys(QWidget& field) override;
+    void setNozzleField(QWidget& field) override { nozzleField_ = &field; }
 
     // The ICMS rate of the customer's state taken for the sale (0 when none).
     double customerStateRate() const { return IcmsVendaCliente; }
@@ -288,6 +282,8 @@ public:
 
 private:
     // Counter values of the sale.
+    double SaleRunningTotal = 0;
+    double ExchangeRunningTotal = 0;
     double DescontoItens = 0;
     bool CupomAberto = false;
     double IcmsVendaCliente = 0;
@@ -295,6 +291,8 @@ private:
     double ExchangeVoucherAmount = 0;
 
     // ------------------------------------------------ controls
+    QLabel* NomeVendedor; QLabel* NomeCliente; QLabel* NumCaixa; QLabel* TotalDisplay; QLabel* PnProduto;
+    QLabel* PnNumeroVenda;
     QFrame* PnVenda;
     QFrame* PnCabecalho;
     QLabel* LbVendedor;
@@ -311,15 +309,9 @@ private:
     QLabel* PnSaldo;
     QFrame* PnCodigo; QLabel* LbProduto; QLineEdit* DEntrada;
     QFrame* Esq2;
-public:
-    QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
-private:
     QFrame* PnCaixa; QPushButton* DescontoItemImp; QLabel* LbQtde; QLabel* QtdeDisplay;
     QFrame* PnFigura; QLabel* Figura; QLabel* ImLogo;
     QFrame* PnMix; QFrame* PnProdutos; QTableView* DbgVenda;
-public:
-    QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
-private:
     QFrame* PnTipoAtendimento;
     QPushButton* MouseHelp; QPushButton* Excluir; QPushButton* BtImprime; QPushButton* ComoPagar;
     QPushButton* Calcular; QPushButton* Desconto; QPushButton* Util; QPushButton* Kit; QPushButton* BtCaixaTroca;
@@ -341,8 +333,6 @@ private:
 
     // Timers.
     QTimer* Relogio;
-public:
-    QTimer* CapturaBico;
 
     // Reloads the sale grid from ItBalcao.
     void refreshGrid();
@@ -436,6 +426,8 @@ private:
     std::vector<InstalledFeature> features_;
     // The named places of the entry column where features put their widgets.
     QHash<QString, QBoxLayout*> places_;
+    // The forecourt's nozzle field, when a forecourt is installed.
+    QPointer<QWidget> nozzleField_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

@@ -267,7 +267,6 @@ void TBalcao::AssimilaConfiguracao()
         BtCaixaCapturarOrcamento->setEnabled(!c.capturarorcamento);
     }
     if (fuel) {
-        PnPetrax->show();
         const QString dark = u"background:black;color:yellow;font-weight:bold;padding:2px 6px"_s;
         for (QLabel* l : {LbOperador, DataNow, HoraNow, LbVendedor, LbCaixa, LbCliente, TipoAtendimento, LbItens,
                           LbCodFab, LbProduto, LbQtde, QtdeDisplay})

@@ -240,7 +240,8 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     if (entry.trimmed().isEmpty()) {
         if (hub_.setting(u"SistemaAtivo"_s) != u"Petrax"_s || !printerReady())
             return false;
-        EdBico->setFocus();
+        if (nozzleField_)
+            nozzleField_->setFocus();
         key = 0;
         return true;
     }

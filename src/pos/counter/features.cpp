@@ -1,5 +1,6 @@
 // The list of the counter's features and their installation.
 #include "pos/counter/features.h"
+#include "pos/api/forecourt.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/devices/balanca.h"
 #include "pos/items/exclusaoitem.h"
@@ -59,6 +60,11 @@ void registerOwnFeatures()
 }
 
 } // namespace
+
+Forecourt* forecourtOf(const CounterContext& counter)
+{
+    return dynamic_cast<Forecourt*>(counter.feature(QString::fromLatin1(kForecourtFeature)));
+}
 
 void registerCounterFeature(const QString& name, CounterFeatureFactory make)
 {

@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
@@ -200,7 +201,8 @@ void TBalcao::ItBalcaoBeforePost()
                 const bool fuel = hub_.setting(u"NomeModulo"_s).toUpper() == u"PETRAX"_s;
                 f("Total").setAsFloat(fuel ? shell::TruncateToDecimals(quantity * unit)
                                            : shell::RoundByPrecision(2, quantity * unit));
-            } else if (EdValor->text().trimmed().isEmpty()) {
+            } else if (const Forecourt* forecourt = forecourtOf(*this);
+                       !forecourt || forecourt->typedAmount().trimmed().isEmpty()) {
                 const double price2 = shell::CutMoneyDecimals(2, price);
                 if (!fiscal::printerTraits(model).lines.ownItemRounding)
                     f("Total").setAsFloat(shell::RoundByPrecision(2, quantity * (price2 - discount + surcharge)));

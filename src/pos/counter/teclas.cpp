@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QWindowStateChangeEvent>
@@ -54,10 +53,13 @@ void openOperation(TBalcao& counter, const QString& key)
 
 namespace {
 
-// The key map on the entry field, the grids and the fuel fields.
+// The key map on the entry field, the grids and the features' fields.
 class KeyMap : public QObject {
 public:
-    explicit KeyMap(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit KeyMap(TBalcao& counter) : QObject(&counter), counter_(counter)
+    {
+        setObjectName(QStringLiteral("counterKeyMap"));
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -229,14 +231,19 @@ bool TBalcao::DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers mo
     return true;
 }
 
+void TBalcao::takeCounterKeys(QWidget& field)
+{
+    QObject* keys = findChild<QObject*>(u"counterKeyMap"_s, Qt::FindDirectChildrenOnly);
+    if (!keys)
+        keys = new KeyMap(*this);
+    field.installEventFilter(keys);
+}
+
 void TBalcao::installKeys()
 {
     TBalcao& counter = *this;
-    auto* keys = new KeyMap(counter);
-    for (QWidget* w : std::initializer_list<QWidget*>{counter.DEntrada, counter.DbgVenda, counter.DbgPetrax,
-                                                      counter.ListaBicos, counter.EdBico, counter.EdQtde,
-                                                      counter.EdValor})
-        w->installEventFilter(keys);
+    for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, DbgVenda})
+        takeCounterKeys(*w);
     counter.installEventFilter(new FormKeys(counter));
     qApp->installEventFilter(new AltF4Hook(counter));
 

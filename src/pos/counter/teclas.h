@@ -7,6 +7,7 @@
 #include <Qt>
 
 class QObject;
+class QWidget;
 
 namespace pos::internal {
 

@@ -2,6 +2,7 @@
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "platform/db/query.h"
+#include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
@@ -68,7 +69,8 @@ public:
         d.empresa = company;
         d.numero = number;
         d.tillNumber = c->tillNumber().trimmed();
-        d.fuelScreen = c->PnPetrax->isVisible();
+        const Forecourt* forecourt = forecourtOf(*c);
+        d.fuelScreen = forecourt && forecourt->nozzleFieldsShown();
         d.cashAndLedger = true;
         d.withReturn = true;
         return deleteSale(c->hub(), d);

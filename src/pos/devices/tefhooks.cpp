@@ -6,7 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
-#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/documentoexistente.h"
 #include "pos/posting/lancamento.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"

@@ -6,6 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/forecourt.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
@@ -76,6 +77,8 @@ void Checks::fuelLines(fiscal::FiscalState* state)
         refuse(u", Hodômetro não pode ficar zerado !!!"_s, p.EdPetraxHodometro);
     if (!state)
         return;
+    const Forecourt* forecourt = forecourtOf(b);
+    const QString nozzle = forecourt ? forecourt->currentNozzle() : QString();
     db::Query q;
     if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
                               u"select * from cliente where fantasia="_s + db::quote(b.customerName().trimmed())
@@ -87,7 +90,7 @@ void Checks::fuelLines(fiscal::FiscalState* state)
                           + q.fieldByName(u"InscricaoEstadual"_s).asString();
     }
     if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              u"select * from bomba where nome="_s + db::quote(b.EdBico->text()) + u" limit 1"_s, false)
+                              u"select * from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s, false)
         && !q.isEmpty())
         state->Fiscal03 = u"Bomba:"_s + q.fieldByName(u"tanque"_s).asString() + u" Bico:"_s
                           + q.fieldByName(u"nome"_s).asString() + u" EI:"_s

@@ -20,10 +20,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
-#include "pos/fuel/bicos.h"
+#include "pos/api/forecourt.h"
 #include "pos/capture/capturar.h"
 #include "pos/items/exclusaoitem.h"
-#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/documentoexistente.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/pagamentodetalhado.h"
@@ -292,15 +292,16 @@ void ExecutarPagamentoClick(TBalcao& b)
     const bool fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
     // A sale whose coupon is closed and whose posting did not end is written
     // first, with its own number and coupon.
+    Forecourt* forecourt = fuel ? forecourtOf(b) : nullptr;
     if (finishPendingSale(b)) {
-        if (fuel)
-            MontaVendaPetrax(b, b.EdBico->text());
+        if (forecourt)
+            forecourt->showNozzleSale(forecourt->currentNozzle());
         return;
     }
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
     if (fuel && b.shownSaleNumber().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        shell::TFormDazivid::FocusControlSafely(b.EdBico);
+        b.focusEntry();
         return;
     }
 
@@ -390,8 +391,8 @@ void ExecutarPagamentoClick(TBalcao& b)
     // 8. 9. The posting and what follows it; the forecourt shows its nozzle
     // free.
     if (postAndFinish(b, s, u"posting"_s, &run)) {
-        if (fuel)
-            MontaVendaPetrax(b, b.EdBico->text());
+        if (forecourt)
+            forecourt->showNozzleSale(forecourt->currentNozzle());
     } else {
         heldRun() = run;
     }

@@ -6,10 +6,11 @@
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
-#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/documentoexistente.h"
 #include "pos/pos_api.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -409,7 +410,8 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
     const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
     const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
     const bool byProduct = hub.HasLocalOption(u"ComissaoProduto"_s);
-    const bool fuel = b.PnPetrax->isVisibleTo(&b);
+    const Forecourt* forecourt = forecourtOf(b);
+    const bool fuel = forecourt && forecourt->nozzleFieldsShown();
     const QDate day = serverDate(hub);
 
     db::Query it(&hub.ZivaraLocal);

@@ -1,6 +1,6 @@
 // The endings of the pay key for documents stored before the payment: the
 // forecourt sale of a nozzle and captured service orders.
-#include "pos/fuel/finalizarpista.h"
+#include "pos/posting/documentoexistente.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -61,18 +61,18 @@ SalePosting prepareForecourtPosting(TBalcao& b, const FinishingRun& run)
     s.numero = run.numero;
     s.empresa = hub.setting(u"EmpresaPadrao"_s);
     s.operador = hub.setting(u"ApelidoUsuario"_s).trimmed();
-    s.cliente = b.NomeCliente->text().trimmed();
-    s.vendedor = b.NomeVendedor->text().trimmed();
-    s.tillNumber = b.NumCaixa->text().trimmed();
+    s.cliente = b.customerName().trimmed();
+    s.vendedor = b.sellerName().trimmed();
+    s.tillNumber = b.tillNumber().trimmed();
     markExisting(s, u"venda"_s, {s.numero});
     PaymentPanel* p = PaymentPanel::of(b);
     s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
-    const double net = b.SaleRunningTotal - b.ExchangeRunningTotal;
+    const double net = b.saleTotal() - b.exchangeTotal();
     if (!s.detalhado && net > 0 && b.settings().LancarAutomatico)
         LancarRecPag(b, s);
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001;
     if (s.lancarCaixa)
-        s.caixa = cashBookPosting(b, s, u"PRODUTO"_s, b.SaleRunningTotal, 0);
+        s.caixa = cashBookPosting(b, s, u"PRODUTO"_s, b.saleTotal(), 0);
     s.valeTroca = run.ValeTroca > 0;
     if (s.valeTroca) {
         s.vale = cashBookPosting(b, s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);

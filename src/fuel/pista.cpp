@@ -1,0 +1,227 @@
+// The forecourt till on the counter: its fields, the nozzle list and the
+// grid of the nozzle's sale, their keys, and the till's registration.
+#include "fuel/pista.h"
+#include "fuel/fuel_api.h"
+#include "platform/db/query.h"
+#include "platform/ui/form.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTimer>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace fuel {
+
+namespace {
+
+// A caption beside the fields: white letters on the theme's blue.
+QLabel* caption(QWidget* parent, const QString& name, const QString& text)
+{
+    QLabel* l = ui::label(parent, name, text);
+    l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
+    // On a narrow display the captions give up their margins first.
+    l->setMinimumWidth(24);
+    return l;
+}
+
+// The character code a key press gives the till (13 Enter, 27 Esc, 8
+// Backspace, else the character typed); 0 for a key that types nothing.
+int typedCharacter(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
+    }
+}
+
+bool atForecourt(const shell::TFormDazivid& hub)
+{
+    return shell::cfg::get(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
+}
+
+// Key presses of the nozzle fields.
+class FuelKeys : public QObject {
+public:
+    explicit FuelKeys(ForecourtTill& till) : QObject(&till), till_(till) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        int key = typedCharacter(*k);
+        if (key == 0)
+            return false;
+        const int typed = key;
+        if (!ui::runGuarded([&] { till_.PetraxKeyPress(watched, key); }) || key == 0 || typed == 13 || typed == 27)
+            return true;
+        if (key == typed)
+            return false;
+        if (auto* line = qobject_cast<QLineEdit*>(watched))
+            line->insert(QString(QChar(key)));  // the dot typed as a comma
+        return true;
+    }
+
+private:
+    ForecourtTill& till_;
+};
+
+std::unique_ptr<pos::CounterFeature> installForecourt(pos::CounterContext& counter)
+{
+    return std::make_unique<ForecourtTill>(counter);
+}
+
+} // namespace
+
+ForecourtTill::ForecourtTill(pos::CounterContext& counter) : counter_(counter)
+{
+    buildFields();
+    buildNozzleScreen();
+    CapturaBico = new QTimer(&counter_.counterWindow());
+    CapturaBico->setObjectName(u"CapturaBico"_s);
+    CapturaBico->setInterval(5000);
+    wire();
+}
+
+ForecourtTill::~ForecourtTill()
+{
+    if (CapturaBico)
+        CapturaBico->stop();
+}
+
+// The nozzle, the litres and the amount, above the counter's quantity.
+void ForecourtTill::buildFields()
+{
+    using namespace ui::layout;
+    PnPetrax = ui::panel(&counter_.counterWindow(), u"PnPetrax"_s);
+    LbQtdePetrax = caption(PnPetrax, u"LbQtdePetrax"_s, u"Qtde"_s);
+    EdBico = ui::edit(PnPetrax, u"EdBico"_s);
+    EdBico->setPlaceholderText(u"Bico"_s);
+    EdQtde = ui::edit(PnPetrax, u"EdQtde"_s);
+    PnCifrao = ui::label(PnPetrax, u"PnCifrao"_s, u"R$"_s);
+    EdValor = ui::edit(PnPetrax, u"EdValor"_s);
+    Row{Margins{}, EdBico, LbQtdePetrax, EdQtde, PnCifrao, EdValor}.attachTo(PnPetrax);
+    PnPetrax->hide();
+    counter_.placeInLayout(u"nozzleFields"_s, *PnPetrax);
+}
+
+// The nozzles and the sale of the one chosen, in the sale grid's stead.
+void ForecourtTill::buildNozzleScreen()
+{
+    using namespace ui::layout;
+    PnTelaPetrax = ui::panel(&counter_.counterWindow(), u"PnTelaPetrax"_s);
+    ListaBicos = new QListWidget(PnTelaPetrax);
+    ListaBicos->setObjectName(u"ListaBicos"_s);
+    ListaBicos->setViewMode(QListView::IconMode);
+    ListaBicos->setMaximumHeight(110);
+    DbgPetrax = new QTableView(PnTelaPetrax);
+    DbgPetrax->setObjectName(u"DbgPetrax"_s);
+    Column{Margins{}, ListaBicos, with(DbgPetrax).stretch(1)}.attachTo(PnTelaPetrax);
+    PnTelaPetrax->hide();
+    counter_.placeInLayout(u"nozzleScreen"_s, *PnTelaPetrax);
+}
+
+// The counter's keys, then the till's own, on the fields; the nozzle list
+// and the grid of the nozzle's sale.
+void ForecourtTill::wire()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{DbgPetrax, ListaBicos, EdBico, EdQtde, EdValor})
+        counter_.takeCounterKeys(*w);
+    auto* keys = new FuelKeys(*this);
+    for (QLineEdit* e : {EdBico, EdQtde, EdValor})
+        e->installEventFilter(keys);
+    counter_.setNozzleField(*EdBico);
+    EdBico->setMaxLength(2);
+    QObject::connect(EdBico, &QLineEdit::textEdited, EdBico, [e = EdBico](const QString& t) {
+        if (t != t.toUpper()) {
+            const int at = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(at);
+        }
+    });
+
+    // Choosing a nozzle in the list shows its sale.
+    QObject::connect(ListaBicos, &QListWidget::currentItemChanged, this,
+                     ui::guarded([this](QListWidgetItem* item, QListWidgetItem*) {
+                         if (!item || item->text() == EdBico->text())
+                             return;
+                         EdBico->setText(item->text());
+                         MontaVendaPetrax(item->text());
+                     }));
+
+    auto* model = new ui::QueryGridModel(DbgPetrax);
+    DbgPetrax->setModel(model);
+    DbgPetrax->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgPetrax->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgPetrax->verticalHeader()->hide();
+    // Bold black on white; the focused selection on yellow.
+    DbgPetrax->setStyleSheet(u"QTableView{font-weight:bold;color:black;background:white;"
+                             u"selection-background-color:yellow;selection-color:black}"_s);
+    model_ = model;
+}
+
+void ForecourtTill::configured()
+{
+    if (atForecourt(counter_.hub()))
+        PnPetrax->show();
+}
+
+bool ForecourtTill::nozzleFieldsShown() const { return PnPetrax->isVisibleTo(&counter_.counterWindow()); }
+QString ForecourtTill::currentNozzle() const { return EdBico->text(); }
+QString ForecourtTill::typedAmount() const { return EdValor->text(); }
+
+void ForecourtTill::openNozzleScreen()
+{
+    shell::TFormDazivid& hub = counter_.hub();
+    if (!shell::cfg::get(hub.settings, shell::cfg::ConcentradorModelo).isEmpty()) {
+        // No concentrator dialogue is built: the litres and amount fields
+        // stay for the cashier to type.
+        concentratorCodes = {u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s, u"$06"_s,
+                             u"$07"_s, u"$FF"_s, u"$00"_s, u"$01"_s, u"$02"_s, u"$03"_s, u"$04"_s, u"$05"_s,
+                             u"$06"_s, u"$07"_s, u"$08"_s, u"$00"_s, u"$01"_s, QString()};
+        concentratorCommands = {u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s, u"L2E"_s,
+                                u"L2F"_s, u"L27"_s, u"L28"_s, u"L29"_s, u"L2A"_s, u"L2B"_s, u"L2C"_s, u"L2D"_s,
+                                u"L2E"_s, u"L2F"_s, u"L30"_s, u"L28"_s, u"L29"_s, QString()};
+    }
+    ListaBicos->clear();
+    if (counter_.hasSaleData()) {
+        db::Query& bomba = counter_.workDataset(u"Bomba"_s);
+        hub.OpenQueryRetrying(bomba, hub.ZivaraRede, u"select * from bomba limit 0"_s, false);
+        hub.ExecNetworkSql(u"update bomba set marcalitros=0 where marcalitros is null"_s);
+        hub.ExecNetworkSql(u"update bomba set EncerranteInicial=0 where EncerranteInicial is null"_s);
+        hub.ExecNetworkSql(u"update bomba set EncerranteFinal=0 where EncerranteFinal is null"_s);
+        if (hub.OpenQueryRetrying(bomba, hub.ZivaraRede, u"select * from bomba order by nome"_s, false))
+            for (bomba.first(); !bomba.eof(); bomba.next())
+                ListaBicos->addItem(bomba.fieldByName(u"nome"_s).asString());
+    }
+    EdBico->setText(u"01"_s);
+    PnTelaPetrax->show();
+}
+
+void ForecourtTill::hideNozzleScreen() { PnTelaPetrax->hide(); }
+bool ForecourtTill::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
+
+void registerForecourt() { pos::registerCounterFeature(QString::fromLatin1(pos::kForecourtFeature), &installForecourt); }
+
+void openNozzleSale(pos::CounterContext& counter, const QString& nozzle)
+{
+    if (auto* till = dynamic_cast<ForecourtTill*>(pos::forecourtOf(counter)))
+        till->CriaVenda(nozzle);
+}
+
+} // namespace fuel

@@ -1,0 +1,104 @@
+#pragma once
+// The forecourt till: fuellings typed by nozzle. Each nozzle keeps one open
+// sale ("VN", kind "1") in the network database from its first fuelling
+// until the payment frees it; the nozzle's meters grow with each fuelling.
+// The till is a feature of the counter: it builds and holds the nozzle,
+// litres and amount fields, the nozzle list and the grid of the nozzle's
+// sale, and reaches the counter only through its face.
+#include "pos/api/forecourt.h"
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableView;
+class QTimer;
+
+namespace db {
+class Query;
+}
+namespace ui {
+class QueryGridModel;
+}
+
+namespace fuel {
+
+// The nozzle looked up last (the nozzle field's exit and Enter set it).
+struct FuelNozzle {
+    double PrecoBico = 0;  // bomba.Preco
+    QString TanqueBico;    // bomba.Tanque
+    QString ProdutoBico;   // tanque.codigo: the fuel's product code
+};
+
+class ForecourtTill : public QObject, public pos::CounterFeature, public pos::Forecourt {
+public:
+    explicit ForecourtTill(pos::CounterContext& counter);
+    ~ForecourtTill() override;
+
+    // ------------------------------------------------ the counter's feature
+    // The nozzle fields are up at a forecourt.
+    void configured() override;
+
+    // ------------------------------------------------ pos::Forecourt
+    bool nozzleFieldsShown() const override;
+    QString currentNozzle() const override;
+    QString typedAmount() const override;
+    void openNozzleScreen() override;
+    void hideNozzleScreen() override;
+    bool nozzleScreenShown() const override;
+    void showNozzleSale(const QString& nozzle) override { MontaVendaPetrax(nozzle); }
+    void freeNozzle(const QString& nozzle) override { LimpaBico(nozzle); }
+
+    // ------------------------------------------------ the nozzle's sale
+    // Key press of EdBico, EdQtde and EdValor (character codes as the entry
+    // line takes them: 13 Enter, 27 Esc); `key` is 0 afterwards when taken.
+    void PetraxKeyPress(QObject* sender, int& key);
+    // Shows the open sale of the nozzle: its number, customer, seller, total
+    // and lines (an empty sale for a free nozzle).
+    void MontaVendaPetrax(const QString& nozzle);
+    // Opens a sale for a free nozzle and claims the nozzle for it. When
+    // another till claimed the nozzle first, its sale is shown and taken
+    // instead. Refusals (nozzle 0, a disabled nozzle) abort quietly after
+    // their message.
+    void CriaVenda(const QString& nozzle);
+    // Adds one fuelling to the nozzle's sale (opened when the nozzle is
+    // free): the line, the nozzle's meters and the sale's total in one
+    // transaction.
+    void LancarItemPetrax(const QString& nozzle, double litres, double price);
+    // Frees the nozzle once its sale is paid, and shows its empty sale.
+    void LimpaBico(const QString& nozzle);
+
+    // ------------------------------------------------ controls
+    QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
+    QFrame* PnTelaPetrax; QListWidget* ListaBicos; QTableView* DbgPetrax;
+    QPointer<QTimer> CapturaBico;
+
+    // The concentrator's code tables (22 entries), set by an opening with a
+    // concentrator model configured.
+    QStringList concentratorCodes, concentratorCommands;
+
+private:
+    void buildFields();
+    void buildNozzleScreen();
+    void wire();
+    // The nozzle's row, its tank and the tank's product; refused with the
+    // nozzle's messages. Sets the nozzle values of the screen.
+    void lookUpNozzle(const QString& nozzle);
+    // The fuel's product row in the company, or false.
+    bool openProduct(db::Query& product);
+    void showLines();
+    QString nick(const QString& text) const;
+    QString company() const;
+    // A refusal: the message, the focus back on the field, the key's work ends.
+    [[noreturn]] void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("OK"));
+
+    pos::CounterContext& counter_;
+    FuelNozzle nozzle_;
+    QPointer<ui::QueryGridModel> model_;
+};
+
+} // namespace fuel
