@@ -165,18 +165,6 @@ public:
     void EstokClick();
     void DbgVendaKeyPress(int& key);
 
-private:
-    // Working values of the item being entered.
-    double PrecoItem = 0;
-    double ComissaoItem = 0;
-    double IcmsItem = 0;
-    double ReducaoItem = 0;
-    double CotacaoDolar = 1;
-    // Set while kits and serial lines are entered through the entry line:
-    // posting then skips the price, total and commission rules.
-    bool LancamentoInterno = false;
-
-public:
     // ------------------------------------------------ leaving
     void FecharArquivos(const QString& question);
     void CloseArquivos();
@@ -280,7 +268,28 @@ public:
     // Whether items are entered by the counter's own routines (kits, serials).
     bool internalEntry() const { return LancamentoInterno; }
 
+    // Reloads the sale grid from ItBalcao.
+    void refreshGrid();
+    // The item columns shown and their titles ("CODIGO" -> "Código").
+    bool columnShown(const QString& field) const;
+    QString columnTitle(const QString& field) const;
+    // The field by which the rows are ordered is marked green.
+    bool columnMarked(const QString& field) const;
+    // Whether the seller register holds `seller` for `company` (or for every
+    // company), with his commission; asked once per seller and coupon.
+    bool registeredSeller(const QString& seller, const QString& company, double& percent) const;
+
 private:
+    // Working values of the item being entered.
+    double PrecoItem = 0;
+    double ComissaoItem = 0;
+    double IcmsItem = 0;
+    double ReducaoItem = 0;
+    double CotacaoDolar = 1;
+    // Set while kits and serial lines are entered through the entry line:
+    // posting then skips the price, total and commission rules.
+    bool LancamentoInterno = false;
+
     // Counter values of the sale.
     double SaleRunningTotal = 0;
     double ExchangeRunningTotal = 0;
@@ -333,17 +342,6 @@ private:
 
     // Timers.
     QTimer* Relogio;
-
-    // Reloads the sale grid from ItBalcao.
-    void refreshGrid();
-    // The item columns shown and their titles ("CODIGO" -> "Código").
-    bool columnShown(const QString& field) const;
-    QString columnTitle(const QString& field) const;
-    // The field by which the rows are ordered is marked green.
-    bool columnMarked(const QString& field) const;
-    // Whether the seller register holds `seller` for `company` (or for every
-    // company), with his commission; asked once per seller and coupon.
-    bool registeredSeller(const QString& seller, const QString& company, double& percent) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
