@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -154,6 +155,9 @@ TEST_F(IdleFilm, PlaysThePresentFilmUntilAKeyAndLogsTheTime)
 {
     hub->folder().writeFile(QStringLiteral("Sinalo7.AVI"), smallFilm());
     const int before = idleRows();
+    // The player leaves the environment alone: the printer list may be
+    // reading it on its own thread.
+    char** const environment = environ;
     QUrl played;
     idleTimerFires([&](comms::internal::TMktFilme* film) {
         played = film->Media->source();
@@ -162,6 +166,7 @@ TEST_F(IdleFilm, PlaysThePresentFilmUntilAKeyAndLogsTheTime)
         QTest::keyClick(film, Qt::Key_Space);
     });
     EXPECT_EQ(played, QUrl::fromLocalFile(hub->folder().file(QStringLiteral("Sinalo7.AVI"))));
+    EXPECT_EQ(environ, environment) << "the environment was written while the program ran";
     EXPECT_EQ(idleRows(), before + 1);
     const QString detail = serverValue(QStringLiteral("select detalhe from `%1`.%2 where operacao='Inatividade' order by data desc limit 1")
                                            .arg(hub->folder().base(), h().auditTableName()));

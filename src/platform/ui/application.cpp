@@ -6,7 +6,24 @@
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+namespace {
+
+// The environment is written before the application makes its first thread
+// and never after: the printer list is read on a thread of its own, and a
+// variable set while it reads the environment can pull it from under it.
+int& prepareEnvironment(int& argc)
+{
+    // The media backend is chosen when the first player is made. This Qt's
+    // GStreamer backend crashes when the GStreamer plugins are missing; the
+    // FFmpeg one reads the films with the system's FFmpeg libraries.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    return argc;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(prepareEnvironment(argc), argv)
 {
     installScreenKeeper();
     installTextGuard();

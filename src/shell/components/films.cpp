@@ -47,11 +47,7 @@ FilmPlayer::FilmPlayer(QWidget* host) : QObject(host), host_(host)
 
 void FilmPlayer::create()
 {
-    // The media backend is chosen when the first player is made. This Qt's
-    // GStreamer backend crashes when the GStreamer plugins are missing; the
-    // FFmpeg one reads the films with the system's FFmpeg libraries.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // The media backend (FFmpeg) was chosen by the application at its start.
     video_ = new QVideoWidget(host_);
     video_->setObjectName(QStringLiteral("Media"));
     video_->setAspectRatioMode(Qt::KeepAspectRatio);
