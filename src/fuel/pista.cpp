@@ -35,19 +35,6 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
-// The character code a key press gives the till (13 Enter, 27 Esc, 8
-// Backspace, else the character typed); 0 for a key that types nothing.
-int typedCharacter(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
-    }
-}
-
 bool atForecourt(const shell::TFormDazivid& hub)
 {
     return shell::cfg::get(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
@@ -64,7 +51,7 @@ public:
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        int key = typedCharacter(*k);
+        int key = pos::typedKeyCode(*k);
         if (key == 0)
             return false;
         const int typed = key;

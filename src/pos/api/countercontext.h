@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QFrame;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -204,5 +205,10 @@ using CounterFeatureFactory = std::unique_ptr<CounterFeature> (*)(CounterContext
 // Adds a feature every counter made afterwards installs, after those
 // registered before it. A name registered again keeps its first factory.
 void registerCounterFeature(const QString& name, CounterFeatureFactory make);
+
+// The character code a key press gives the counter's key handlers and its
+// features' fields (13 Enter, 27 Esc, 8 Backspace, else the character
+// typed); 0 for a key that types nothing.
+int typedKeyCode(const QKeyEvent& key);
 
 } // namespace pos

@@ -157,16 +157,6 @@ std::function<QTime()>& workstationClock()
 QString postingPendingMarkPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/vendapendente.txt"_s); }
 QString openCouponMarkerPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
 
-int typedKeyCode(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
-    }
-}
 
 TBalcao* Balcao() { return theCounter; }
 
@@ -938,3 +928,14 @@ void TBalcao::refreshGrid()
 }
 
 } // namespace pos::internal
+
+int pos::typedKeyCode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
+    }
+}

@@ -58,11 +58,6 @@ QString postingPendingMarkPath(const shell::TFormDazivid& hub);
 // The open-coupon marker.
 QString openCouponMarkerPath(const shell::TFormDazivid& hub);
 
-// The character code a key press gives the counter's key handlers (13 Enter,
-// 27 Esc, 8 Backspace, else the character typed); 0 for a key that types
-// nothing.
-int typedKeyCode(const QKeyEvent& key);
-
 // The working date: the database server's, as the hub holds it.
 QDate serverDate(const shell::TFormDazivid& hub);
 
