@@ -16,7 +16,7 @@ class CounterFit : public CounterTest {};
 TEST_F(CounterFit, EveryModeFitsTheSmallestDisplayWithTheLongestNames)
 {
     const QString longName(60, QLatin1Char('W'));
-    for (const char* mode : {"BALCAO", "CAIXA", "EXPEDICAO"}) {
+    for (const char* mode : {"BALCAO", "CAIXA", "EXPEDICAO", "PETRAX"}) {
         SCOPED_TRACE(mode);
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the cashier's opening amount
@@ -34,6 +34,15 @@ TEST_F(CounterFit, EveryModeFitsTheSmallestDisplayWithTheLongestNames)
             EXPECT_LE(p->minimumSizeHint().width(), 1024) << part;
         }
         EXPECT_EQ(b->findChild<QScrollArea*>(QStringLiteral("ScrollTela")), nullptr);
+        if (QLatin1String(mode) == QLatin1String("PETRAX")) {
+            // The forecourt's fields and nozzles stand in the counter's layout.
+            for (const char* part : {"PnPetrax", "PnTelaPetrax"}) {
+                QWidget* p = w<QWidget>(b, part);
+                ASSERT_NE(p, nullptr) << part;
+                EXPECT_TRUE(p->isVisible()) << part;
+                EXPECT_TRUE(b->rect().contains(QRect(p->mapTo(b, QPoint()), p->size()))) << part;
+            }
+        }
         closeCounter();
     }
 }
