@@ -1,7 +1,9 @@
 #include "fiscal/identity.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 
 namespace fiscal::internal {
@@ -34,7 +36,7 @@ QString libraryReturnText(int code)
     }
 }
 
-void storePrinterIdentity(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const QString& serial)
+void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial)
 {
     QString value;
     front.LeInformacaoFiscal(u"mfadicional"_s, value);
@@ -48,7 +50,7 @@ void storePrinterIdentity(shell::TFormDazivid& hub, FiscalState& state, FiscalFr
     gt = shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
 
     db::Query config;
-    if (hub.OpenQueryRetrying(config, hub.ZivaraLocal,
+    if (hub.sql().OpenQueryRetrying(config, hub.ZivaraLocal,
                               u"select recno,Tipo_Ecf,Marca_Ecf,identificacaofiscal,Numero_Usuario,mf_adicional,"
                               u"Modelo_Ecf from configgrl"_s,
                               false) &&
@@ -63,13 +65,13 @@ void storePrinterIdentity(shell::TFormDazivid& hub, FiscalState& state, FiscalFr
             config.fieldByName(u"Numero_Usuario"_s).setAsString(state.EcfNumeroUsuario);
             config.post();
         } catch (const db::Error& e) {
-            hub.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
+            hub.auditLog().WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
             config.cancel();
         }
     }
 
     db::Query existing;
-    hub.OpenQueryRetrying(existing, hub.ZivaraRede,
+    hub.sql().OpenQueryRetrying(existing, hub.ZivaraRede,
                           u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s,
                           false);
     if (!existing.isOpen() || !existing.isEmpty())
@@ -84,7 +86,7 @@ void storePrinterIdentity(shell::TFormDazivid& hub, FiscalState& state, FiscalFr
     if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
                      u"Numero_Usuario,ContadorReinicio,GT)  VALUES ("_s +
                      values.join(u","_s) + u")"_s))
-        hub.WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
+        hub.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
 }
 
 } // namespace fiscal::internal

@@ -3,6 +3,10 @@
 // library return codes and the store of the printer's identity.
 #include "fiscal/fiscal_api.h"
 
+namespace shell {
+class HubContext;
+}
+
 namespace fiscal::internal {
 
 // The message of a library return code that the FI libraries share
@@ -14,6 +18,6 @@ QString libraryReturnText(int code);
 // the workstation's configuration row; a serial that table impfiscal does
 // not hold yet gets its row there, with the reduction counter and the grand
 // total.
-void storePrinterIdentity(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const QString& serial);
+void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial);
 
 } // namespace fiscal::internal

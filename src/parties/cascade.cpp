@@ -3,7 +3,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/panels.h"
 #include "shell/routines/text.h"
 #include <QSet>
 
@@ -11,7 +13,7 @@ namespace parties::internal {
 
 using namespace Qt::StringLiterals;
 
-std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
+std::vector<RenameStep> cascadeSteps(shell::HubContext& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
                                      const QString& newName)
 {
     const QString before = shell::TrimText(oldName);
@@ -28,7 +30,7 @@ std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const C
         if (u.whenRowsIn) {
             db::Query any(&hub.ZivaraRede);
             if (!present.contains(QString::fromLatin1(u.whenRowsIn))
-                || !hub.OpenQueryRetrying(any, hub.ZivaraRede, u"select 1 from "_s + QString::fromLatin1(u.whenRowsIn) + u" limit 0,1"_s,
+                || !hub.sql().OpenQueryRetrying(any, hub.ZivaraRede, u"select 1 from "_s + QString::fromLatin1(u.whenRowsIn) + u" limit 0,1"_s,
                                           false)
                 || any.isEmpty())
                 continue;
@@ -41,16 +43,16 @@ std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const C
     return out;
 }
 
-void runRenameSteps(shell::TFormDazivid& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps)
+void runRenameSteps(shell::HubContext& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps)
 {
     for (const RenameStep& s : steps) {
-        hub.ShowStatusPanel(s.status);
+        hub.panels().ShowStatusPanel(s.status);
         w.exec(s.sql);
     }
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
 }
 
-QString postWithCascade(shell::TFormDazivid& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade)
+QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade)
 {
     data::WriteTransaction tx(hub.ZivaraRede);
     if (!tx.active())

@@ -14,6 +14,7 @@ namespace db {
 class Query;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -37,13 +38,13 @@ struct RenameStep {
 
 // The statements of the updates whose tables this installation has; none
 // when the trimmed names are equal or either is empty.
-std::vector<RenameStep> cascadeSteps(shell::TFormDazivid& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
+std::vector<RenameStep> cascadeSteps(shell::HubContext& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
                                      const QString& newName);
 // Runs them inside a write, each after its status text.
-void runRenameSteps(shell::TFormDazivid& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps);
+void runRenameSteps(shell::HubContext& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps);
 // Posts a register's row and runs its cascade in one transaction on the
 // network connection: both are written or neither. The failure, empty when
 // all was written.
-QString postWithCascade(shell::TFormDazivid& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade);
+QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade);
 
 } // namespace parties::internal

@@ -2,7 +2,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
 
 namespace parties::internal {
@@ -68,28 +71,28 @@ QStringList logMonths(const QDateTime& start, const QDateTime& end)
     return out;
 }
 
-int fillLogTable(shell::TFormDazivid& hub, const QString& scratch, const LogFilter& filter)
+int fillLogTable(shell::HubContext& hub, const QString& scratch, const LogFilter& filter)
 {
-    hub.ExecNetworkSqlQuietly(u"drop table if exists "_s + scratch);
+    hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + scratch);
     // The columns of the monthly tables; the engine the scratch tables take.
-    hub.ExecNetworkSql(u"create table "_s + scratch
+    hub.sql().ExecNetworkSql(u"create table "_s + scratch
                        + u" (Sistema varchar(20), Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, "
                          u"Empresa varchar(15)) ENGINE=MyISAM"_s);
     const QStringList existing = db::existingTables(hub.ZivaraRede);
     const QString where = filter.filter.condition.isEmpty() ? QString() : u" where "_s + filter.filter.condition;
     int copied = 0;
     for (const QString& table : logMonths(filter.start, filter.end)) {
-        hub.ShowStatusPanel(u"Montando o Arquivo de Log [ "_s + table + u" ]  Aguarde !!!"_s);
+        hub.panels().ShowStatusPanel(u"Montando o Arquivo de Log [ "_s + table + u" ]  Aguarde !!!"_s);
         if (!existing.contains(table, Qt::CaseInsensitive))
             continue;
-        const QStringList columns = hub.FieldList(table, u"rede"_s).toLower().split(u',', Qt::SkipEmptyParts);
+        const QStringList columns = hub.lists().FieldList(table, u"rede"_s).toLower().split(u',', Qt::SkipEmptyParts);
         const QString company = columns.contains(u"empresa"_s) ? u"Empresa"_s : u"''"_s;
-        if (hub.ExecNetworkSql(u"insert into "_s + scratch + u" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) select "
+        if (hub.sql().ExecNetworkSql(u"insert into "_s + scratch + u" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) select "
                                                               u"Sistema,Data,Usuario,Operacao,Detalhe,"_s
                                + company + u" from "_s + table + where))
             ++copied;
     }
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
     return copied;
 }
 

@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QStringList>
 
+namespace shell {
+class HubContext;
+}
+
 namespace parties::internal {
 
 // The filter panel's boxes, as typed; dates "dd/mm/yyyy hh:mm".
@@ -29,6 +33,6 @@ QStringList logMonths(const QDateTime& start, const QDateTime& end);
 // entries of each month of the period (a month without its table is
 // skipped; a table without the company column gives an empty company).
 // Answers the number of months copied.
-int fillLogTable(shell::TFormDazivid& hub, const QString& scratch, const LogFilter& filter);
+int fillLogTable(shell::HubContext& hub, const QString& scratch, const LogFilter& filter);
 
 } // namespace parties::internal

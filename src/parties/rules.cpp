@@ -4,7 +4,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/ui/color.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -102,7 +105,7 @@ std::optional<std::pair<QString, QString>> CustomerRules::otherCustomerWith(cons
 {
     // Rows whose name and legal name both differ from this row's.
     db::Query same(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+    if (!hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                 u"select "_s + column + u",fantasia from cliente where "_s + column + u"="_s + db::quote(number)
                                     + u" and Fantasia<>"_s + db::quote(fantasia) + u" and Nome<>"_s + db::quote(nome) + u" limit 0,1"_s,
                                 false)
@@ -200,7 +203,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
         return refuse(n + u", não é permitido Apóstrofo no Nome Fantasia do Cliente."_s, {}, u"FANTASIA"_s);
     {
         db::Query same(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                    u"select recno from cliente where fantasia="_s + db::quote(fantasia) + u" limit 0,2"_s, false)) {
             const QString own = isNew ? QString() : text("RECNO");
             for (same.first(); !same.eof(); same.next())
@@ -280,7 +283,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
         return refuse(n + u", Tipo de Preço do Cliente só pode ser (0,1,2,3 ou 4) !!!"_s, u"Condições Comerciais"_s, u"preco"_s);
     if (!empty("ATIVIDADE")) {
         db::Query known(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(known, hub_.ZivaraRede,
+        if (hub_.sql().OpenQueryRetrying(known, hub_.ZivaraRede,
                                    u"select atividade from atividad where atividade="_s + db::quote(text("ATIVIDADE")) + u" limit 0,1"_s,
                                    false)
             && known.isEmpty())
@@ -296,7 +299,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
                       u"Clínica"_s, u"DENTISTA"_s);
     if (isNew && !empty("codigo")) {
         db::Query same(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                    u"select recno from cliente where codigo="_s + db::quote(text("codigo")) + u" limit 0,1"_s, false)
             && !same.isEmpty())
             return Refusal{u"Código já Cadastrado !!!"_s, u"ERRO"_s, ui::clBlack, u"Dados Complementares"_s, u"codigo"_s};
@@ -317,7 +320,7 @@ std::optional<Refusal> CustomerRules::checkCpfDigits(const QString& cpf) const
 std::optional<CepAddress> CustomerRules::findCep(const QString& cep) const
 {
     db::Query found(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
+    if (!hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
                                 u"select cep,bairro,tipologradouro,logradouro,uf,cidade from cep where cep="_s + db::quote(cep)
                                     + u" limit 0,1"_s,
                                 false)
@@ -333,12 +336,12 @@ std::optional<CepAddress> CustomerRules::findCep(const QString& cep) const
         if (value.isEmpty())
             return;
         db::Query known(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(known, hub_.ZivaraRede,
+        if (hub_.sql().OpenQueryRetrying(known, hub_.ZivaraRede,
                                    u"select "_s + table + u" from "_s + table + u" where "_s + table + u"="_s + db::quote(value)
                                        + u" limit 0,1"_s,
                                    false)
             && known.isEmpty())
-            hub_.ExecNetworkSql(u"insert into "_s + table + u" ("_s + table + u") VALUES ("_s + db::quote(value) + u")"_s);
+            hub_.sql().ExecNetworkSql(u"insert into "_s + table + u" ("_s + table + u") VALUES ("_s + db::quote(value) + u")"_s);
     };
     addOnce(u"bairro"_s, a.bairro);
     addOnce(u"logradouro"_s, a.tipoLogradouro);
@@ -382,23 +385,23 @@ void CustomerRules::runRename(data::WriteStatements& w, const QString& oldName, 
             const QString head = u"update "_s + QString::fromLatin1(u.table) + u" set "_s;
             if (at < statements.size() && statements[at].startsWith(head)) {
                 if (*step.status && &u == step.updates.begin())
-                    hub_.ShowStatusPanel(QString::fromUtf8(step.status));
+                    hub_.panels().ShowStatusPanel(QString::fromUtf8(step.status));
                 w.exec(statements[at++]);
             }
         }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 QString CustomerRules::deletionReason(const QString& name) const
 {
     QString reason;
     db::Query sales(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(sales, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
                                u"select cliente,tipo from venda where cliente="_s + db::quote(name) + u" limit 0,1"_s, false)
         && !sales.isEmpty())
         reason += u"Movimentação de Estoque"_s;
     db::Query ledger(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede,
                                u"select Tipo,cliente from recpag where cliente="_s + db::quote(name) + u" order by recno"_s, false)) {
         static const char* const labels[] = {"(Contas a Pagar)",  "(Contas a Receber)",  "(Contas Pagas)",
                                              "(Contas Recebidas)", "(Comissões a Pagar)", "(Comissões Pagas)"};
@@ -422,7 +425,7 @@ QString CustomerRules::emailList(const std::vector<std::pair<QString, QString>>&
             continue;
         out += name + u"<"_s + mail + u">;"_s;
         db::Query contacts(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(contacts, hub_.ZivaraRede,
+        if (!hub_.sql().OpenQueryRetrying(contacts, hub_.ZivaraRede,
                                     u"select contato,email from contat where fantasia="_s + db::quote(name) + u" order by recno"_s, false))
             continue;
         for (contacts.first(); !contacts.eof(); contacts.next())
@@ -439,7 +442,7 @@ ListLoad CustomerRules::listLoad(const QString& condition, const QString& orderF
         return {u"select * from cliente where "_s + condition + order, {}};
     db::Query count(&hub_.ZivaraRede);
     qint64 total = 0;
-    if (hub_.OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from cliente"_s, false) && !count.isEmpty())
+    if (hub_.sql().OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from cliente"_s, false) && !count.isEmpty())
         total = count.field(0).asInteger();
     if (cap > 0 && total > cap)
         return {u"select * from cliente"_s + order + u" limit 0,"_s + QString::number(cap),

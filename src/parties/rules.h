@@ -17,6 +17,7 @@ namespace data {
 class WriteStatements;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -71,7 +72,7 @@ struct ListLoad {
 
 class CustomerRules {
 public:
-    explicit CustomerRules(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit CustomerRules(shell::HubContext& hub) : hub_(hub) {}
 
     // The due day as typed: empty, or a whole number from 1 to 31.
     std::optional<Refusal> checkDueDay(const QString& text) const;
@@ -115,7 +116,7 @@ private:
     std::optional<std::pair<QString, QString>> otherCustomerWith(const QString& column, const QString& number,
                                                                  const QString& fantasia, const QString& nome) const;
     bool option(const char* key) const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace parties::internal

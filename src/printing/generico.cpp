@@ -120,7 +120,7 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
 
 namespace internal {
 
-void fillReportHeader(report::BandedReport& r, shell::TFormDazivid& hub, const QString& title, const QString& subtitle,
+void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QString& title, const QString& subtitle,
                       const QString& thirdTitle, const QImage& picture)
 {
     r.title = title;

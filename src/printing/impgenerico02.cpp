@@ -1,11 +1,11 @@
 #include "platform/db/query.h"
 #include "printing/api/impgenerico02.h"
 #include "printing/reportheader.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 
 namespace printing {
 
-TImpGenerico02::TImpGenerico02(shell::TFormDazivid& hub) : hub_(hub) {}
+TImpGenerico02::TImpGenerico02(shell::HubContext& hub) : hub_(hub) {}
 
 std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(
     db::Query& master, db::Query& detail, const std::function<void(db::Query& master)>& openDetail) const
@@ -75,7 +75,7 @@ std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(
     return r;
 }
 
-TGenerico02::TGenerico02(shell::TFormDazivid& hub) : TImpGenerico02(hub) {}
+TGenerico02::TGenerico02(shell::HubContext& hub) : TImpGenerico02(hub) {}
 
 std::shared_ptr<report::BandedReport> TGenerico02::PrGenerico02(db::Query& master, db::Query& detail,
                                                                 const std::function<void(db::Query& master)>& openDetail)

@@ -1,11 +1,11 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
 #include "printing/reportheader.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 
 namespace printing {
 
-TImpGenerico03::TImpGenerico03(shell::TFormDazivid& hub) : hub_(hub) {}
+TImpGenerico03::TImpGenerico03(shell::HubContext& hub) : hub_(hub) {}
 
 std::shared_ptr<report::BandedReport> TImpGenerico03::PrImpGenerico(db::Query& rows) const
 {

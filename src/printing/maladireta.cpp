@@ -1,17 +1,18 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 namespace printing {
 
-LabelLayout LabelLayout::fromWorkstation(shell::TFormDazivid& hub)
+LabelLayout LabelLayout::fromWorkstation(shell::HubContext& hub)
 {
     LabelLayout l;
     db::Query q(&hub.ZivaraLocal);
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
                                QStringLiteral("select EtqColuna,EtqAltura,EtqComprimento,EtqDistLat,EtqDistAlt,EtqTopo,EtqMargem,"
                                               "EtqAlturaPapel,EtqLarguraPapel from configgrl limit 0,1"),
                                false)

@@ -3,7 +3,8 @@
 #include "platform/db/query.h"
 #include "printing/notaform.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 
 namespace printing {
@@ -56,14 +57,14 @@ void TNotaSimplesA4::Monta(db::Query& rows, const QString& currency, double ipiT
     }
 }
 
-void PreencheCabecalhoEmpresa(shell::TFormDazivid& hub, const QString& company, QString* name, QString* second,
+void PreencheCabecalhoEmpresa(shell::HubContext& hub, const QString& company, QString* name, QString* second,
                               QImage* logo, QString* third)
 {
     if (hub.setting(u"MultiEmpresa"_s) != u"S"_s)
         return;
     QString texts[3] = {hub.setting(u"NomeEmpresa"_s), hub.setting(u"EnderecoEmpresa1"_s), hub.setting(u"EnderecoEmpresa2"_s)};
     db::Query firm(&hub.ZivaraRede);
-    if (hub.OpenQueryRetrying(firm, hub.ZivaraRede,
+    if (hub.sql().OpenQueryRetrying(firm, hub.ZivaraRede,
                               u"select * from empresa where descricao="_s + db::quote(company) + u" limit 1"_s, false)
         && !firm.isEmpty()) {
         const auto field = [&](const QString& f) { return firm.fieldByName(f).asString(); };

@@ -2,7 +2,9 @@
 #include "printing/api/notasimplesdav.h"
 #include "platform/db/sqltext.h"
 #include "printing/notaform.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -30,13 +32,13 @@ TNotaSimplesDav::TNotaSimplesDav()
     };
 }
 
-void TNotaSimplesDav::Abre(shell::TFormDazivid& hub, const QString& company, const QString& number)
+void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const QString& number)
 {
     Venda.setConnection(&hub.ZivaraRede);
     OsDet.setConnection(&hub.ZivaraRede);
     const QString key = u"numero="_s + db::quote(number) + u" and empresa="_s + db::quote(company);
-    const bool quote = hub.OpenQueryRetrying(Venda, hub.ZivaraRede, u"select * from os where "_s + key, false);
-    if (!hub.OpenQueryRetrying(OsDet, hub.ZivaraRede, u"select * from osdet where "_s + key + u" order by recno"_s, false))
+    const bool quote = hub.sql().OpenQueryRetrying(Venda, hub.ZivaraRede, u"select * from os where "_s + key, false);
+    if (!hub.sql().OpenQueryRetrying(OsDet, hub.ZivaraRede, u"select * from osdet where "_s + key + u" order by recno"_s, false))
         OsDet.close();
     decimals = std::max(0, shell::MoneyDecimals());
     if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
@@ -56,7 +58,7 @@ void TNotaSimplesDav::Abre(shell::TFormDazivid& hub, const QString& company, con
     QrDestinatarioNome = customer;
     for (const QString table : {u"cliente"_s, u"clipot"_s}) {
         db::Query party(&hub.ZivaraRede);
-        if (!hub.OpenQueryRetrying(party, hub.ZivaraRede,
+        if (!hub.sql().OpenQueryRetrying(party, hub.ZivaraRede,
                                    u"select * from "_s + table + u" where fantasia="_s + db::quote(customer) + u" limit 1"_s, false)
             || party.isEmpty())
             continue;

@@ -5,12 +5,13 @@
 #include "platform/report/bandedreport.h"
 
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
 namespace printing::internal {
 
-void fillReportHeader(report::BandedReport& r, shell::TFormDazivid& hub, const QString& title, const QString& subtitle,
+void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QString& title, const QString& subtitle,
                       const QString& thirdTitle, const QImage& picture);
 
 } // namespace printing::internal

@@ -1,6 +1,6 @@
 #include "shell/settingkeys.h"
 #include "platform/db/query.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include "shell/settings.h"
 
@@ -61,9 +61,9 @@ double read(const db::Query& row, WorkstationColumn<Type::Decimal> column)
     return ParseFloatText(columnText(row, column.name, column.defaultValue));
 }
 
-bool isOn(const TFormDazivid& hub, LocalOption option) { return hub.HasLocalOption(QString::fromUtf16(option.name)); }
+bool isOn(const HubContext& hub, LocalOption option) { return hub.HasLocalOption(QString::fromUtf16(option.name)); }
 
-bool isOn(const TFormDazivid& hub, NetworkOption option)
+bool isOn(const HubContext& hub, NetworkOption option)
 {
     return hub.HasNetworkOption(QString::fromUtf16(option.name));
 }

@@ -16,7 +16,7 @@ class Query;
 
 namespace shell {
 class Settings;
-class TFormDazivid;
+class HubContext;
 } // namespace shell
 
 namespace shell::cfg {
@@ -84,7 +84,7 @@ qint64 read(const db::Query& row, WorkstationColumn<Type::Integer> column);
 double read(const db::Query& row, WorkstationColumn<Type::Decimal> column);
 
 // Whether a line of an option list is on.
-bool isOn(const TFormDazivid& hub, LocalOption option);
-bool isOn(const TFormDazivid& hub, NetworkOption option);
+bool isOn(const HubContext& hub, LocalOption option);
+bool isOn(const HubContext& hub, NetworkOption option);
 
 } // namespace shell::cfg

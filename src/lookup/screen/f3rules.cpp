@@ -2,7 +2,8 @@
 #include "lookup/lookup_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 
 namespace lookup::internal {
 
@@ -67,7 +68,7 @@ void rateioDestino(const F3Context& c, F3Call& call)
     bool linked = false;
     if (!centre.isEmpty()) {
         db::Query q;
-        linked = c.hub.LocateFields(q, c.hub.ZivaraRede, QStringLiteral("prisec"), QStringLiteral("principal"), centre,
+        linked = c.hub.sql().LocateFields(q, c.hub.ZivaraRede, QStringLiteral("prisec"), QStringLiteral("principal"), centre,
                                     QStringLiteral("principal"), QString());
         q.close();
     }

@@ -10,6 +10,7 @@ namespace db {
 class Query;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -40,7 +41,7 @@ struct F3Call {
 };
 
 struct F3Context {
-    shell::TFormDazivid& hub;
+    shell::HubContext& hub;
     TTabela& module;
     db::Query& row;
     QString dataset;

@@ -5,10 +5,10 @@
 // has the entry field again: it never reaches another window.
 #include "pos/devices/leitor.h"
 #include "platform/os/serialports.h"
+#include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
-#include "shell/hub/dazivid.h"
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>

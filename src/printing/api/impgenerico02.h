@@ -17,6 +17,7 @@ namespace db {
 class Query;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -38,7 +39,7 @@ class TImpGenerico02 {
 public:
     static constexpr double kUnit = 25.4 / 96.0;  // millimetres to a report unit
 
-    explicit TImpGenerico02(shell::TFormDazivid& hub);
+    explicit TImpGenerico02(shell::HubContext& hub);
 
     QImage Imagem;
     QString TituloPrincipal;
@@ -82,14 +83,14 @@ public:
                                                         const std::function<void(db::Query& master)>& openDetail) const;
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 // The grouped listing of the second engine: the columns flow from the left
 // in their widths (Lb01..Lb14), the rest as TImpGenerico02.
 class TGenerico02 : public TImpGenerico02 {
 public:
-    explicit TGenerico02(shell::TFormDazivid& hub);
+    explicit TGenerico02(shell::HubContext& hub);
     std::array<DetailColumn, 12> Flow;  // caption, field, width, align, format; the left is worked out
     std::shared_ptr<report::BandedReport> PrGenerico02(db::Query& master, db::Query& detail,
                                                        const std::function<void(db::Query& master)>& openDetail);

@@ -16,6 +16,7 @@ namespace db {
 class Query;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -81,7 +82,7 @@ private:
 // full name with the sale message and data, or the legal name with the
 // address and "district Cep:zip Tel.:phone", or the hub's own texts when
 // the company has neither. Only the targets passed are filled.
-void PreencheCabecalhoEmpresa(shell::TFormDazivid& hub, const QString& company, QString* name, QString* second,
+void PreencheCabecalhoEmpresa(shell::HubContext& hub, const QString& company, QString* name, QString* second,
                               QImage* logo, QString* third);
 
 } // namespace printing

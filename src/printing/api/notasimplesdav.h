@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -30,7 +31,7 @@ public:
     // customer (or prospect) of the quote, the totals and the observation
     // from the quote row, the quantity from its lines. A quote that cannot
     // be read leaves the note empty (no error box).
-    void Abre(shell::TFormDazivid& hub, const QString& company, const QString& number);
+    void Abre(shell::HubContext& hub, const QString& company, const QString& number);
 
     QImage Imagem;
     QString EmpresaVenda, QrMensagem, QrDados, Numero, DataVenda;

@@ -18,6 +18,7 @@ namespace db {
 class Query;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -49,7 +50,7 @@ class TImpGenerico03 {
 public:
     static constexpr double kUnit = 25.4 / 72.0;  // millimetres to a report unit
 
-    explicit TImpGenerico03(shell::TFormDazivid& hub);
+    explicit TImpGenerico03(shell::HubContext& hub);
 
     QString TituloPrincipal;
     QString TituloSecundario;
@@ -63,7 +64,7 @@ public:
     std::shared_ptr<report::BandedReport> PrImpGenerico(db::Query& rows) const;
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 // ---------------------------------------------------------------- TMalaDireta
@@ -86,7 +87,7 @@ struct LabelLayout {
     double paperWidth = 0;
 
     // The workstation's geometry; the defaults when its row cannot be read.
-    static LabelLayout fromWorkstation(shell::TFormDazivid& hub);
+    static LabelLayout fromWorkstation(shell::HubContext& hub);
     // Labels per row kept between 1 and 6.
     int columnCount() const;
 };

@@ -31,7 +31,8 @@
 namespace shell {
 
 TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
-    : QDialog(parent), auditLog_(std::make_unique<AuditLog>(*this)), sql_(std::make_unique<SqlHelpers>(*this)),
+    : QDialog(parent), HubContext(programFolder, os::databaseBaseName(programFolder)),
+      auditLog_(std::make_unique<AuditLog>(*this)), sql_(std::make_unique<SqlHelpers>(*this)),
       clock_(std::make_unique<Clock>(*this)),
       panels_(std::make_unique<Panels>(*this)),
       schema_(std::make_unique<SchemaEngine>(*this)),
@@ -39,10 +40,10 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
       rights_(std::make_unique<Rights>(*this)),
       printers_(std::make_unique<Printers>(*this)),
       prices_(std::make_unique<Prices>(*this)),
-      networkLocation_(std::make_unique<NetworkLocation>(*this)),
-      programFolder_(programFolder),
-      baseName_(os::databaseBaseName(programFolder))
+      networkLocation_(std::make_unique<NetworkLocation>(*this))
 {
+    parts_ = {auditLog_.get(), sql_.get(),     clock_.get(),  panels_.get(), schema_.get(), lists_.get(),
+              rights_.get(),   printers_.get(), prices_.get(), networkLocation_.get()};
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     makeSettingsCurrent(&settings);
@@ -84,8 +85,6 @@ TFormDazivid::~TFormDazivid()
 }
 
 bool TFormDazivid::serverAway() const { return lostServer && lostServer->away(); }
-
-QString TFormDazivid::inProgramFolder(const QString& name) const { return os::inFolder(programFolder_, name); }
 
 bool TFormDazivid::FormCreate()
 {

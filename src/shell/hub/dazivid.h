@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include "shell/hub/tableregistry.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
@@ -13,7 +14,6 @@
 #include "shell/hub/prices.h"
 #include "shell/hub/networklocation.h"
 #include "platform/ui/color.h"
-#include "shell/settings.h"
 #include <QDialog>
 #include <QSet>
 #include <QStringList>
@@ -24,46 +24,30 @@
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-class QListWidget;
 
 namespace shell {
 
 class LostServerWatch;
 
-// The hub of the program: one instance for the whole run. It holds the
-// database connections, the global settings, the option and rights lists,
-// the hub's timers, and the services every screen calls. It never shows as a
-// window of its own; it turns itself into one small window at a time to show
-// one of its panels (network set-up, progress, notes, status line ...).
-class TFormDazivid : public QDialog {
+// The hub of the program: one instance for the whole run. Its context
+// (context.h) holds the database connections, the global settings, the
+// option and rights lists and the hub's parts; the hub adds the hub's
+// timers, its panels and the services every screen calls. It never shows as
+// a window of its own; it turns itself into one small window at a time to
+// show one of its panels (network set-up, progress, notes, status line ...).
+class TFormDazivid : public QDialog, public HubContext {
     Q_OBJECT
 public:
     // `programFolder` is the folder every path is built from.
     explicit TFormDazivid(const QString& programFolder, QWidget* parent = nullptr);
     ~TFormDazivid() override;
 
-    // ---------------------------------------------------------- managers
-    // The hub hands out its parts; code that needs one part includes that
-    // part's header (and takes it from here). The routines below keep their
+    // The hub hands out its parts (context.h); the routines below keep their
     // given names as one-line forwards to these parts.
-    AuditLog& auditLog() const { return *auditLog_; }
-    SqlHelpers& sql() const { return *sql_; }
-    Clock& clock() const { return *clock_; }
-    Panels& panels() const { return *panels_; }
-    SchemaEngine& schema() const { return *schema_; }
-    DatasetLists& lists() const { return *lists_; }
-    Rights& rights() const { return *rights_; }
-    Printers& printers() const { return *printers_; }
-    Prices& prices() const { return *prices_; }
-    NetworkLocation& networkLocation() const { return *networkLocation_; }
 
-    // ---------------------------------------------------------- creation
     // The creation steps: working folders, network location, the database
     // server, the connections. Throws ui::EndProgram when the program must
     // end; returns false when the creation stopped at a refused step.
@@ -72,44 +56,15 @@ public:
     // Whether the set-up window wrote a new network-location file.
     bool networkSetupSaved() const { return this->networkLocation().networkSetupSaved(); }
 
-    // ---------------------------------------------------------- settings
-    Settings settings;
-    QString setting(const QString& name) const { return settings.value(name); }
-    void setSetting(const QString& name, const QString& value) { settings.setValue(name, value); }
-
-    QString programFolder() const { return programFolder_; }
-    // programFolder + "/" + name
-    QString inProgramFolder(const QString& name) const;
-    // The database base name (network and workstation databases).
-    QString baseName() const { return baseName_; }
-
     // Services that live as long as the hub (made by the areas above it, such
     // as a data module made on first use): they go, last adopted first, before
     // anything of the hub does.
     void adopt(std::unique_ptr<QObject> service) { adopted_.push_back(std::move(service)); }
 
-    // ---------------------------------------------------------- connections
-    db::Connection ZivaraRede{QStringLiteral("ZivaraRede")};
-    db::Connection ZivaraLocal{QStringLiteral("ZivaraLocal")};
-    db::Connection Tmp{QStringLiteral("Tmp")};
-    db::Connection TmpRede{QStringLiteral("TmpRede")};
-    db::Connection zCriar{QStringLiteral("zCriar")};
-    db::Connection ZComparador{QStringLiteral("ZComparador")};
-    db::Connection ZivaraCaptura{QStringLiteral("ZivaraCaptura")};
-    db::Connection PastaEmpresa{QStringLiteral("PastaEmpresa")};
-    db::Connection Cervanto{QStringLiteral("Cervanto")};
-
-    // ---------------------------------------------------------- option lists
-    QStringList ListaConfigRede;
-    QStringList ListaConfigLocal;
-    QStringList ListaDireitos;
-    // The support memo some routines leave their lines in.
-    QStringList MemoApoio;
-    bool HasNetworkOption(const QString& key) const;
-    bool HasLocalOption(const QString& key) const;
+    // The one-character columns of the selected workstation row into
+    // `MemoApoio`, each with "[T]" or "[F]".
     void ListLocalFlags(const QString& table, const QString& condition);
 
-    // ---------------------------------------------------------- creation services
     // Scales a screen to the display; every screen calls it at its creation.
     void TipoVideo(QWidget* form);
     void LoadCountryProfile();
@@ -121,7 +76,6 @@ public:
     // blanks + ".txt".
     QString sessionMarkerPath() const;
 
-    // ---------------------------------------------------------- network location
     // NetworkLocation (networklocation.h)
     void ShowNetworkSetup(int top, const QString& mode) { return this->networkLocation().ShowNetworkSetup(top, mode); }
     void ApplyNetworkSetup() { return this->networkLocation().ApplyNetworkSetup(); }
@@ -144,7 +98,6 @@ public:
     void BtGravarSenhaClick() { return this->networkLocation().BtGravarSenhaClick(); }
     void PaginaConfigChange(int index) { return this->networkLocation().PaginaConfigChange(index); }
 
-    // ---------------------------------------------------------- server clock
     // Clock (clock.h)
     void ReadServerDate() { return this->clock().ReadServerDate(); }
     void restartIdleTimer() { return this->clock().restartIdleTimer(); }
@@ -165,19 +118,10 @@ public:
     void AskExitBackup() { return this->clock().AskExitBackup(); }
     bool runBackup(int mode, const QString& caption, bool modeless = false) { return this->clock().runBackup(mode, caption, modeless); }
 
-    // ---------------------------------------------------------- lost server
     // The database server stopped answering: one notice, no table repair or
     // creation and the audit rows kept until a retry finds it back.
     LostServerWatch* lostServer = nullptr;
     bool serverAway() const;
-
-    // ---------------------------------------------------------- queries and statements
-
-    // The rebuild gate of the self-repair: a missing table is rebuilt at the
-    // first failure only when the program is not older than the database.
-    qint64 programVersionNumber = 0;
-    qint64 recordedVersionNumber = 0;
-    bool rebuildGateHolds() const { return programVersionNumber >= recordedVersionNumber; }
 
     // SqlHelpers (sqlhelpers.h)
     bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError) { return this->sql().OpenQueryRetrying(query, connection, sql, showError); }
@@ -205,16 +149,12 @@ public:
     QString NewTempTableName() { return this->sql().NewTempTableName(); }
     int FindRecordPosition(const QString& sql, const QString& field, const QString& value) { return this->sql().FindRecordPosition(sql, field, value); }
     db::Connection& connectionFor(const QString& database) { return this->sql().connectionFor(database); }
-    // The scratch-table qualifier: the scratch database's name and a point.
-    QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
 
-    // ---------------------------------------------------------- audit log
     // AuditLog (auditlog.h)
     void WriteAuditLog(const QString& operation, const QString& detail, const QString& user = QString()) { return this->auditLog().WriteAuditLog(operation, detail, user); }
     void LogRecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber) { return this->auditLog().LogRecordChanges(query, table, label, recordNumber); }
     QString auditTableName() const { return this->auditLog().auditTableName(); }
 
-    // ---------------------------------------------------------- schema engine
     // SchemaEngine (schemaengine.h)
     void RegisterColumnDefinition(const QString& name, const QString& type, const QString& size = QString()) { return this->schema().RegisterColumnDefinition(name, type, size); }
     void ClearTableDefinition() { return this->schema().ClearTableDefinition(); }
@@ -228,7 +168,6 @@ public:
     SchemaEngine::SchemaSide resolveSelector(const QString& selector) { return this->schema().resolveSelector(selector); }
     void forgetSchemaCache() { return this->schema().forgetSchemaCache(); }
 
-    // ---------------------------------------------------------- panels
     // Panels (panels.h)
     void AskObservation(const QString& caption, ui::TColor colour, int top) { return this->panels().AskObservation(caption, colour, top); }
     void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition) { return this->panels().ShowProgressWindow(caption, maximum, stepMaximum, stepPosition); }
@@ -240,19 +179,11 @@ public:
     // Closes the hub window and hides every panel.
     void closeHubWindow();
 
-
-    // ---------------------------------------------------------- server clock, timers, end of session
-    // (section: clock)
-
-    // ---------------------------------------------------------- rights and supervisor release
-    // (section: rights)
     // Rights (rights.h)
     bool UserHasRight(const QString& key) const { return this->rights().UserHasRight(key); }
     bool AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText, bool showReason, ui::TColor colour, double discount) { return this->rights().AuthorizeBySupervisor(caption, rightKey, logText, showReason, colour, discount); }
     void LookupPasswordByKey(const QString& table, const QString& database, const QString& keyColumn, QString& value, const QString& resultColumn, const QString& keyValue) { return this->rights().LookupPasswordByKey(table, database, keyColumn, value, resultColumn, keyValue); }
 
-    // ---------------------------------------------------------- printers, raw printing, report output
-    // (section: printing)
     // Printers (printers.h)
     void StorePrinterPaperSize() { return this->printers().StorePrinterPaperSize(); }
     void WriteOutputLine(const QString& mode, const QString& line) { return this->printers().WriteOutputLine(mode, line); }
@@ -272,8 +203,6 @@ public:
     bool ExtractZip(const QString& folder, const QString& name, const QString& destination) { return this->printers().ExtractZip(folder, name, destination); }
     int currentPrinterIndex() const { return this->printers().currentPrinterIndex(); }
 
-    // ---------------------------------------------------------- dataset, list and copy helpers
-    // (section: datasets)
     // DatasetLists (datasetlists.h)
     void CopyRowToConnection(db::Query& source, db::Connection& connection, const QString& table, const QString& condition) { return this->lists().CopyRowToConnection(source, connection, table, condition); }
     void AppendTmpTableToNetwork(const QString& scratchTable, const QString& networkTable, const QString& condition) { return this->lists().AppendTmpTableToNetwork(scratchTable, networkTable, condition); }
@@ -300,8 +229,6 @@ public:
     static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items) { return DatasetLists::IndexOfTextIgnoreCase(text, items); }
     static void FocusControlSafely(QWidget* control) { return DatasetLists::FocusControlSafely(control); }
 
-    // ---------------------------------------------------------- text files and fiscal totals
-    // (section: textfiles)
     // Mode "N": every line into `MemoApoio`, the last line returned; any
     // other mode: the first line. A file that cannot be read throws
     // FileError.
@@ -320,9 +247,6 @@ public:
     // impfiscal; any other mode restores them.
     void ProtectFiscalTotals(const QString& mode);
 
-    // ---------------------------------------------------------- price choice and sale helpers
-    // (section: prices)
-    // (section: services)
     // Activity alerts of the logged user into the workstation's alert list
     // (steps unread, due, unacknowledged; activities overdue or awaiting
     // conclusion).
@@ -355,10 +279,6 @@ public:
     int ConfirmProduct(const QString& code, const QString& name, const QString& supplierCode, const QString& price, const QString& company) { return this->prices().ConfirmProduct(code, name, supplierCode, price, company); }
     void FiltrarEmpresa(const db::Query& dataset, bool& accept) { return this->prices().FiltrarEmpresa(dataset, accept); }
     void FilterVisibleCompanies(db::Query& dataset) { return this->prices().FilterVisibleCompanies(dataset); }
-
-
-
-
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -394,18 +314,6 @@ private:
                          int top, bool modal, bool onTop);
     void FormClose();
 
-
-    // (section-private: clock)
-    // (section-private: rights)
-    // (section-private: printing)
-    // (section-private: datasets)
-    // (section-private: textfiles)
-    // (section-private: prices)
-    // (section-private: services)
-
-    QString programFolder_;
-    QString baseName_;
-    QString localPassword_;
     bool created_ = false;
 };
 
@@ -418,7 +326,5 @@ int ModuleNumber(const QString& name);
 QString ModuleCode(int number);
 // The scale factor of the screens on a display of the given size.
 double TipoVideoFactor(const QSize& screen);
-
-
 
 } // namespace shell

@@ -196,9 +196,6 @@ void TFormDazivid::LoadCountryProfile()
     }
 }
 
-bool TFormDazivid::HasNetworkOption(const QString& key) const { return ListaConfigRede.contains(key.toLower()); }
-bool TFormDazivid::HasLocalOption(const QString& key) const { return ListaConfigLocal.contains(key.toLower()); }
-
 void TFormDazivid::ListLocalFlags(const QString& table, const QString& condition)
 {
     MemoApoio.clear();

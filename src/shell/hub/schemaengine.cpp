@@ -114,20 +114,20 @@ SchemaEngine::SchemaSide SchemaEngine::resolveSelector(const QString& selector)
     const QString word = selector.trimmed().toLower();
     SchemaSide side;
     if (word == QLatin1String("rede")) {
-        side = {databaseOf(hub_.ZivaraRede, hub_.baseName_), &hub_.ZivaraRede, true, false};
+        side = {databaseOf(hub_.ZivaraRede, hub_.baseName()), &hub_.ZivaraRede, true, false};
     } else if (word == QLatin1String("tmp")) {
-        side = {databaseOf(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp")), &hub_.Tmp, false, true};
+        side = {databaseOf(hub_.Tmp, hub_.baseName() + QStringLiteral("tmp")), &hub_.Tmp, false, true};
     } else if (word == QLatin1String("tmprede")) {
-        side = {hub_.baseName_, &hub_.TmpRede, true, true};
+        side = {hub_.baseName(), &hub_.TmpRede, true, true};
     } else {
-        side = {databaseOf(hub_.ZivaraLocal, hub_.baseName_), &hub_.ZivaraLocal, false, false};
+        side = {databaseOf(hub_.ZivaraLocal, hub_.baseName()), &hub_.ZivaraLocal, false, false};
     }
     if (!side.connection->connected()) {
         if (side.connection == &hub_.TmpRede) {
             hub_.TmpRede.host = hub_.ZivaraRede.host;
             hub_.TmpRede.user = hub_.ZivaraRede.user;
             hub_.TmpRede.password = hub_.ZivaraRede.password;
-            hub_.TmpRede.database = hub_.baseName_;
+            hub_.TmpRede.database = hub_.baseName();
         }
         side.connection->connectCreatingDatabase();
     }
@@ -231,7 +231,7 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
     SchemaSide where;
     if (side.compare(QLatin1String("Rede"), Qt::CaseInsensitive) == 0)
         where = resolveSelector(QStringLiteral("Rede"));
-    else if (database.toLower() == databaseOf(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp")).toLower())
+    else if (database.toLower() == databaseOf(hub_.Tmp, hub_.baseName() + QStringLiteral("tmp")).toLower())
         where = resolveSelector(QStringLiteral("Tmp"));
     else if (side.compare(QLatin1String("TmpRede"), Qt::CaseInsensitive) == 0)
         where = resolveSelector(QStringLiteral("TmpRede"));
@@ -550,8 +550,8 @@ void SchemaEngine::DropLeftoverTempTables()
                 hub_.ExecLocalSql(sql);
         }
     };
-    dropIn(hub_.Tmp, databaseOf(hub_.Tmp, hub_.baseName_ + QStringLiteral("tmp")), true);
-    dropIn(hub_.ZivaraLocal, databaseOf(hub_.ZivaraLocal, hub_.baseName_), false);
+    dropIn(hub_.Tmp, databaseOf(hub_.Tmp, hub_.baseName() + QStringLiteral("tmp")), true);
+    dropIn(hub_.ZivaraLocal, databaseOf(hub_.ZivaraLocal, hub_.baseName()), false);
     forgetSchemaCache();
 }
 

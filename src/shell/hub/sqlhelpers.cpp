@@ -70,8 +70,7 @@ QString keyConditions(const KeyPair& k, bool blankIsEmpty)
 
 SqlHelpers::SqlHelpers(TFormDazivid& hub)
     : QuerySqlRede(&hub.ZivaraRede), QueryRede(&hub.ZivaraRede), QueryLocal(&hub.ZivaraLocal), QueryTmp(&hub.Tmp),
-      QueryCaptura(&hub.ZivaraCaptura), QueryAs(&hub.ZivaraRede), QueryBusca(&hub.ZivaraRede),
-      QueryExiste(&hub.ZivaraRede), hub_(hub)
+      QueryCaptura(&hub.ZivaraCaptura), QueryAs(&hub.ZivaraRede), QueryBusca(&hub.ZivaraRede), hub_(hub)
 {
 }
 

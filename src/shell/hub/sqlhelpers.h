@@ -59,7 +59,6 @@ public:
     db::Query QueryCaptura;
     db::Query QueryAs;
     db::Query QueryBusca;
-    db::Query QueryExiste;
 
 private:
     // Opens a look-up of `table`: answers whether it found rows.

@@ -2,7 +2,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QStringList>
 #include <QRandomGenerator>
@@ -352,12 +353,12 @@ std::shared_ptr<report::BandedReport> tagSheet(const LabelSettings& s, const Lab
 
 } // namespace
 
-LabelSettings LabelSettings::load(shell::TFormDazivid& hub)
+LabelSettings LabelSettings::load(shell::HubContext& hub)
 {
     LabelSettings s;
     s.EtqFonte = s.EtqFontePreco = u"7"_s;
     db::Query q(&hub.ZivaraLocal);
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
                                u"select ImpressoraBarra,TopoBarra,ImprimeNomeBarra,LeftBarra,AlturaRodape,DistanciaLinhas,"
                                "AlturaEtiqueta,ComprimentoBarra,AlturaBarra,AlturaPapelBarra,imprimePreco,QtdeColunas,"
                                "DistanciaBarras,ImprimePrecoDireitaBarra,etqfontepreco,etqfonte from configgrl"_s,
@@ -426,11 +427,11 @@ std::vector<LabelRow> packLabels(const std::vector<LabelLine>& lines, const QStr
     return rows;
 }
 
-std::vector<LabelLine> readLabelLines(shell::TFormDazivid& hub)
+std::vector<LabelLine> readLabelLines(shell::HubContext& hub)
 {
     std::vector<LabelLine> lines;
     db::Query q(&hub.Tmp);
-    if (!hub.OpenQueryRetrying(q, hub.Tmp,
+    if (!hub.sql().OpenQueryRetrying(q, hub.Tmp,
                                u"select codigo,descricao,codigofornecedor,local,fantasia,extra1,extra2,qtde,precovenda,"
                                "precounitario,desconto,acrescimo from detalhe order by numero"_s,
                                true))
@@ -452,9 +453,9 @@ std::vector<LabelLine> readLabelLines(shell::TFormDazivid& hub)
     return lines;
 }
 
-void writeSheetRows(shell::TFormDazivid& hub, const std::vector<LabelRow>& rows)
+void writeSheetRows(shell::HubContext& hub, const std::vector<LabelRow>& rows)
 {
-    hub.ClearWorkTable(u"codbarra"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"codbarra"_s, u"tmp"_s);
     if (rows.empty())
         return;
     QStringList columns;
@@ -480,7 +481,7 @@ void writeSheetRows(shell::TFormDazivid& hub, const std::vector<LabelRow>& rows)
     }
     // One statement for a few hundred rows at a time.
     for (qsizetype at = 0; at < values.size(); at += 500)
-        hub.ExecTmpSql(u"insert into codbarra ("_s + columns.join(u',') + u") values "_s + values.mid(at, 500).join(u','));
+        hub.sql().ExecTmpSql(u"insert into codbarra ("_s + columns.join(u',') + u") values "_s + values.mid(at, 500).join(u','));
 }
 
 std::shared_ptr<report::BandedReport> buildSheet(const LabelSettings& settings, const LabelOptions& options, db::Query& rows)

@@ -14,6 +14,7 @@ namespace report {
 class BandedReport;
 }
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -33,7 +34,7 @@ struct LabelSettings {
         ComprimentoBarra, AlturaBarra, AlturaPapelBarra, ImprimePreco, QtdeColunas, DistanciaBarras,
         ImprimePrecoDireitaBarra, EtqFontePreco, EtqFonte;
     // Read from the workstation's configgrl row.
-    static LabelSettings load(shell::TFormDazivid& hub);
+    static LabelSettings load(shell::HubContext& hub);
 };
 
 // The options of one print run, taken from the generator's screen.
@@ -73,9 +74,9 @@ std::vector<LabelRow> packLabels(const std::vector<LabelLine>& lines, const QStr
                                  const std::array<int, 4>& parcelas);
 
 // The lines of the list (`detalhe`) in number order.
-std::vector<LabelLine> readLabelLines(shell::TFormDazivid& hub);
+std::vector<LabelLine> readLabelLines(shell::HubContext& hub);
 // Empties `codbarra` and writes the rows into it.
-void writeSheetRows(shell::TFormDazivid& hub, const std::vector<LabelRow>& rows);
+void writeSheetRows(shell::HubContext& hub, const std::vector<LabelRow>& rows);
 
 // The sheet of a kind over the rows of `codbarra` (read from its first),
 // laid out from the settings and options; null for an unknown kind.

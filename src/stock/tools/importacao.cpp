@@ -1,7 +1,8 @@
 #include "stock/tools/importacao.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHash>
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ ImportDefinition parseImportDefinition(const QString& text)
     return d;
 }
 
-ImportResult importProducts(shell::TFormDazivid& hub, const ImportDefinition& definition, const QStringList& lines,
+ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& definition, const QStringList& lines,
                             const std::function<void(int)>& progress)
 {
     ImportResult result;
@@ -52,7 +53,7 @@ ImportResult importProducts(shell::TFormDazivid& hub, const ImportDefinition& de
     QHash<QString, std::pair<QString, db::FieldKind>> columns;
     {
         db::Query q(&c);
-        if (!hub.OpenQueryRetrying(q, c, u"select * from estoque limit 0"_s, false)) {
+        if (!hub.sql().OpenQueryRetrying(q, c, u"select * from estoque limit 0"_s, false)) {
             result.ok = false;
             result.error = q.lastErrorText();
             return result;
@@ -147,7 +148,7 @@ ImportResult importProducts(shell::TFormDazivid& hub, const ImportDefinition& de
         if (progress)
             progress(result.counted);
     }
-    hub.ExecNetworkSql(u"delete from estoque where codigo='' or codigo is null"_s);
+    hub.sql().ExecNetworkSql(u"delete from estoque where codigo='' or codigo is null"_s);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -39,7 +40,7 @@ struct ImportResult {
 // Imports the lines into `estoque`; `progress` is told the count after each
 // line. A column the table lacks or a row the server refuses stops the
 // import there (the products before it stay).
-ImportResult importProducts(shell::TFormDazivid& hub, const ImportDefinition& definition, const QStringList& lines,
+ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& definition, const QStringList& lines,
                             const std::function<void(int)>& progress = {});
 
 } // namespace stock::internal

@@ -1,12 +1,12 @@
 #include "stock/tools/textfile.h"
 #include "platform/os/files.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/textfiles.h"
 #include <QFile>
 
 namespace stock::internal {
 
-QString txtFile(const shell::TFormDazivid& hub, const QString& name)
+QString txtFile(const shell::HubContext& hub, const QString& name)
 {
     return os::findFileNoCase(os::findFileNoCase(hub.programFolder(), QStringLiteral("txt")), name);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -12,7 +13,7 @@ namespace stock::internal {
 
 // The path of a file of the program's "txt" folder (its letter case as
 // found on the disk).
-QString txtFile(const shell::TFormDazivid& hub, const QString& name);
+QString txtFile(const shell::HubContext& hub, const QString& name);
 // The lines of a file, without their line ends; false when it cannot be read.
 bool readTextLines(const QString& path, QStringList& lines);
 

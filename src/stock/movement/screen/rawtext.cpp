@@ -1,6 +1,7 @@
 #include "stock/movement/screen/rawtext.h"
 #include "shell/components/rawprinter.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/printers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -23,7 +24,7 @@ QString centred(const QString& text, int width) { return blanks((width - int(tex
 
 QString amount(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
 
-bool printLines(shell::TFormDazivid& hub, const QString& title, const QStringList& lines)
+bool printLines(shell::HubContext& hub, const QString& title, const QStringList& lines)
 {
     shell::TRAWPrinter* printer = hub.printers().PrintDos;
     if (!printer)
@@ -31,7 +32,7 @@ bool printLines(shell::TFormDazivid& hub, const QString& title, const QStringLis
     printer->DocumentTitle = title;
     if (!printer->GetDefaultPrinter() || !printer->BeginDoc()) {
         printer->AbortDoc();
-        hub.WriteAuditLog(u"Impressão"_s, title + u" não impresso: a impressora \""_s + printer->PrinterName + u"\" não abriu"_s);
+        hub.auditLog().WriteAuditLog(u"Impressão"_s, title + u" não impresso: a impressora \""_s + printer->PrinterName + u"\" não abriu"_s);
         return false;
     }
     bool written = true;
@@ -39,7 +40,7 @@ bool printLines(shell::TFormDazivid& hub, const QString& title, const QStringLis
         written = printer->WriteLn(line) && written;
     if (!written || !printer->EndDoc()) {
         printer->AbortDoc();
-        hub.WriteAuditLog(u"Impressão"_s, title + u" não impresso: "_s + printer->lastError());
+        hub.auditLog().WriteAuditLog(u"Impressão"_s, title + u" não impresso: "_s + printer->lastError());
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 namespace shell {
+class HubContext;
 class TFormDazivid;
 }
 
@@ -32,6 +33,6 @@ QString amount(double value);
 // One raw document on the hub's raw printer (the program's current
 // printer), each line followed by LF CR. False when it did not reach the
 // printer; the reason is written to the audit log.
-bool printLines(shell::TFormDazivid& hub, const QString& title, const QStringList& lines);
+bool printLines(shell::HubContext& hub, const QString& title, const QStringList& lines);
 
 } // namespace stock::internal::rawtext
