@@ -129,27 +129,54 @@ int linesContaining(const QStringList& lines, const QString& key)
     return n;
 }
 
+// Every "{...}" in the lines (from each brace to the next closing one),
+// case-folded: a key with its braces is in a line exactly when it is one of
+// these, so that a tree of thousands of options is checked against a
+// catalogue of thousands in one pass over each.
+void addBracedKeys(QSet<QString>& keys, const QString& line)
+{
+    const QString folded = line.toCaseFolded();
+    for (qsizetype open = folded.indexOf(QLatin1Char('{')); open >= 0;
+         open = folded.indexOf(QLatin1Char('{'), open + 1)) {
+        const qsizetype close = folded.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            break;
+        keys.insert(folded.mid(open, close - open + 1));
+    }
+}
+
+QSet<QString> bracedKeys(const QStringList& lines)
+{
+    QSet<QString> keys;
+    for (const QString& line : lines)
+        addBracedKeys(keys, line);
+    return keys;
+}
+
 // Appends the catalogue options the tree lacks (with their default) and
 // removes the tree's options the catalogue no longer offers. True when the
 // tree changed.
 bool mergeOptionTree(QStringList& tree, const QStringList& catalogue)
 {
     bool changed = false;
+    QSet<QString> inTree = bracedKeys(tree);
     for (const QString& entry : catalogue) {
         if (entry.trimmed().isEmpty())
             continue;
         const QString key = optionKey(entry);
-        if (key.isEmpty() || linesContaining(tree, key) > 0)
+        if (key.isEmpty() || inTree.contains(key.toCaseFolded()))
             continue;
         QString line = entry.trimmed();
         line.replace(QLatin1Char('/'), QLatin1Char('['));
         line.replace(QLatin1Char('\\'), QLatin1Char(']'));
         tree << line;
+        addBracedKeys(inTree, line);
         changed = true;
     }
+    const QSet<QString> inCatalogue = bracedKeys(catalogue);
     for (qsizetype i = 0; i < tree.size();) {
         const QString key = optionKey(tree.at(i));
-        if (!key.isEmpty() && linesContaining(catalogue, key) == 0) {
+        if (!key.isEmpty() && !inCatalogue.contains(key.toCaseFolded())) {
             tree.removeAt(i);
             changed = true;
         } else {

@@ -1,7 +1,8 @@
 // Starts and stops the private database server shared by a whole test run
 // (the CTest fixture): serverctl start|stop <folder> <port>. The server's
 // data folder is a copy of the fresh one that `serverctl template <folder>`
-// made at build time (ZIVARA_TEST_DB_TEMPLATE names it).
+// made at build time (ZIVARA_TEST_DB_TEMPLATE names it). The folder is a
+// link into the machine's memory file system where it has room.
 //
 // The run that started the server is written beside it (the process that
 // ran the start, CTest, with its start time). A second run on the same
@@ -11,6 +12,7 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,34 @@ void killServer(qint64 pid)
     }
 }
 
+// Makes the server's folder. Where the machine has a memory file system
+// with room, the folder is a link to one there, named after the folder (a
+// second build tree gets its own).
+void placeFolder(const QString& folder)
+{
+    const QByteArray tag = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Md5).toHex().left(12);
+    const QString memory = testing_support::memoryFolder(QStringLiteral("zivara-testdb-") + QLatin1String(tag));
+    if (!memory.isEmpty()) {
+        QDir(memory).removeRecursively();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (QDir().mkpath(memory) && QFile::link(memory, folder))
+            return;
+    }
+    QDir().mkpath(folder);
+}
+
+// Removes the server's folder, and what it links to.
+void removeFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink()) {
+        QDir(info.symLinkTarget()).removeRecursively();
+        QFile::remove(folder);
+        return;
+    }
+    QDir(folder).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,8 +134,8 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        QDir(server.dataFolder()).removeRecursively();
-        QDir().mkpath(folder);
+        removeFolder(folder);
+        placeFolder(folder);
         server.extraServerArguments = testing_support::fastServerArguments();
         testing_support::seedDataFolder(server);
         if (!server.ensureRunning()) {
@@ -136,6 +166,6 @@ int main(int argc, char** argv)
                          text.right(20000).constData());
         }
     }
-    QDir(folder).removeRecursively();
+    removeFolder(folder);
     return crashed ? 1 : 0;
 }

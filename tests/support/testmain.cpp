@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,19 @@ int main(int argc, char** argv)
     // Pauses and count-downs take no time (a run may ask for them with
     // ZIVARA_PACING=1).
     setenv("ZIVARA_PACING", "0", 0);
+    // Temporary files, and with them the program folders and the private
+    // database servers of the tests, go to the memory file system where the
+    // machine has one with room (the environment's own choice stands). The
+    // folder's name is short: some tests store temporary paths in narrow
+    // columns.
+    if (!std::getenv("TMPDIR")) {
+        const QString memory = testing_support::memoryFolder(QStringLiteral("zt%1").arg(getuid()));
+        const QByteArray path = memory.toLocal8Bit();
+        struct stat st {};
+        if (!memory.isEmpty() && (mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+            && stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+            setenv("TMPDIR", path.constData(), 1);
+    }
     // A home of the run's own, removed at its end: the program's default
     // folder (~/zivara, with the simulated printers and the card managers'
     // drive) is then shared with no other test program running beside this

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <memory>
 #include <mysql.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -40,6 +42,17 @@ QStringList fastServerArguments()
             // databases at the end) makes and removes no file of its own,
             // which takes the server about a third of a schema-heavy suite.
             QStringLiteral("--innodb-file-per-table=0")};
+}
+
+QString memoryFolder(const QString& name)
+{
+    static const char root[] = "/dev/shm";
+    struct statvfs st {};
+    if (::access(root, W_OK) != 0 || ::statvfs(root, &st) != 0)
+        return {};
+    if (quint64(st.f_bavail) * st.f_frsize < (quint64(1) << 30))
+        return {};
+    return QLatin1String(root) + QLatin1Char('/') + name;
 }
 
 bool seedDataFolder(const db::LocalServer& server)

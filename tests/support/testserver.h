@@ -31,6 +31,12 @@ void rawQuery(st_mysql* connection, const QByteArray& sql);
 // the addresses it listens on to the server's role.
 QStringList fastServerArguments();
 
+// A folder of `name` on the machine's memory file system (/dev/shm) when it
+// is there, writable and has room to spare (1 GiB free); empty otherwise.
+// The test servers keep their tables there: making and dropping the suites'
+// thousands of tables then costs no journal writes of a disk file system.
+QString memoryFolder(const QString& name);
+
 // A throw-away server's data folder, filled with a copy of the fresh data
 // folder the build made once (ZIVARA_TEST_DB_TEMPLATE) instead of running the
 // installer again; false (and nothing copied) when there is none, and the
