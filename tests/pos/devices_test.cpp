@@ -233,10 +233,9 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     EXPECT_EQ(b->findChildren<pos::internal::CounterReader*>().size(), 1);
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
 
-    // A code in two pieces is one item; blanks enter nothing.
-    line.send("7891");
-    QTest::qWait(30);
-    line.send("234");
+    // A code read is one item; blanks enter nothing. (How pieces make a
+    // code is the reader's own test.)
+    line.send("7891234\r");
     ASSERT_TRUE(QTest::qWaitFor([&] { return items().size() == 1; }, 2000));
     line.send("   \r\n");
     QTest::qWait(300);
