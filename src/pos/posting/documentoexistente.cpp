@@ -4,7 +4,7 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/lancamento.h"
@@ -46,13 +46,13 @@ void ensureTable(shell::TFormDazivid& hub, const QString& table)
 
 } // namespace
 
-bool capturingServiceOrders(const TBalcao& b)
+bool capturingServiceOrders(const CounterContext& b)
 {
     return serviceOrderMark(b) == u"Capturando OS"_s
            && !captureValues().DocumentoCapturado.trimmed().isEmpty();
 }
 
-SalePosting prepareForecourtPosting(TBalcao& b, const FinishingRun& run)
+SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
 {
     shell::TFormDazivid& hub = b.hub();
     // The sale's header and lines are stored: the record holds the
@@ -81,7 +81,7 @@ SalePosting prepareForecourtPosting(TBalcao& b, const FinishingRun& run)
     return s;
 }
 
-void asCapturedOrdersEnding(TBalcao& b, SalePosting& s)
+void asCapturedOrdersEnding(CounterContext& b, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
     // The orders the sale's lines came from (a capture by customer gathers

@@ -7,7 +7,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/documentoexistente.h"
@@ -220,11 +221,11 @@ SalePosting salePostingFromJson(const QJsonObject& o)
 
 // ============================================================ the header
 
-void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
+void LancarVenda(CounterContext& b, const FinishingRun& run, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
-    b.SomaTotal();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    b.recountTotals();
+    db::Query& cf = b.saleHeader();
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
     const double totalProdutos = b.saleTotal();
     const double totalDevolucao = b.exchangeTotal();
@@ -315,7 +316,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     if (totalDevolucao > 0) {
         observacao = u"Houve Troca de "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s
             + shell::FormatNumberText(totalDevolucao, hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt()) + u" (Comissão Sobre Saldo)."_s;
-        db::Query& it = b.CaixaDb()->ItBalcao;
+        db::Query& it = b.saleItems();
         const double percent = it.isOpen() && !it.isEmpty() ? it.fieldByName(u"Comissao"_s).asFloat() : 0;
         vlComissao = shell::RoundByPrecision(0, percent * total / 100);
         if (total > 0)
@@ -404,7 +405,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
 
 // ============================================================ the lines
 
-void LancarDetalhe(TBalcao& b, SalePosting& s)
+void LancarDetalhe(CounterContext& b, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
     const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
@@ -503,7 +504,7 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
 
 // ============================================================ the receivables
 
-void LancarRecPag(TBalcao& b, SalePosting& s)
+void LancarRecPag(CounterContext& b, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
     const bool allRows = b.settings().EnviarPagamentosAvista;
@@ -552,9 +553,9 @@ void LancarRecPag(TBalcao& b, SalePosting& s)
 
 // ============================================================ the whole record
 
-CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString& kind, double total, double vale)
+CashBookPosting cashBookPosting(CounterContext& b, const SalePosting& s, const QString& kind, double total, double vale)
 {
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     PaymentPanel* p = PaymentPanel::of(b);
     CashBookPosting c;
     c.kind = kind;
@@ -574,7 +575,7 @@ CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString&
     return c;
 }
 
-SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
+SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 {
     shell::TFormDazivid& hub = b.hub();
     SalePosting s;

@@ -17,12 +17,12 @@ namespace shell {
 class TFormDazivid;
 }
 namespace pos {
+class CounterContext;
 struct ReturnPosting;
 }
 
 namespace pos::internal {
 
-class TBalcao;
 struct FinishingRun;
 
 // One row to insert: column -> value (text, number, or null).
@@ -78,16 +78,16 @@ SalePosting salePostingFromJson(const QJsonObject& json);
 // ------------------------------------------------------------ laying out
 // The sale header and the inter-company documents (the numbers these need
 // are drawn here, before any transaction).
-void LancarVenda(TBalcao& counter, const FinishingRun& run, SalePosting& posting);
+void LancarVenda(CounterContext& counter, const FinishingRun& run, SalePosting& posting);
 // The sale lines, stock, serials and fuel rows.
-void LancarDetalhe(TBalcao& counter, SalePosting& posting);
+void LancarDetalhe(CounterContext& counter, SalePosting& posting);
 // The receivables of the instalment table and the card fees.
-void LancarRecPag(TBalcao& counter, SalePosting& posting);
+void LancarRecPag(CounterContext& counter, SalePosting& posting);
 // The whole posting of the sale in progress, laid out from the counter.
-SalePosting prepareSalePosting(TBalcao& counter, const FinishingRun& run);
+SalePosting prepareSalePosting(CounterContext& counter, const FinishingRun& run);
 // The cash-book rows of the record's sale as the counter's payment block
 // and panel hold them.
-CashBookPosting cashBookPosting(TBalcao& counter, const SalePosting& posting, const QString& kind, double total,
+CashBookPosting cashBookPosting(CounterContext& counter, const SalePosting& posting, const QString& kind, double total,
                                 double valeTroca);
 
 // The returned lines of the sale in progress (`itbalcao` Tipo "D"), in the
@@ -121,6 +121,6 @@ void removePendingMark(shell::TFormDazivid& hub);
 // counter's start after its check of an open coupon (`atStart`: a sale
 // waiting for its detailed payment is left to the pay key, which opens the
 // dialog again).
-bool finishPendingSale(TBalcao& counter, bool atStart = false);
+bool finishPendingSale(CounterContext& counter, bool atStart = false);
 
 } // namespace pos::internal
