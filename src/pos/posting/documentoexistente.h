@@ -20,9 +20,6 @@ namespace pos::internal {
 struct FinishingRun;
 struct SalePosting;
 
-// The sale in progress came from captured service orders ("Capturando OS").
-bool capturingServiceOrders(const CounterContext& counter);
-
 // The record of the forecourt sale whose number is `run.numero`: its
 // receivables (with "LancarAutomatico") and its cash-book rows.
 SalePosting prepareForecourtPosting(CounterContext& counter, const FinishingRun& run);

@@ -165,6 +165,12 @@ void takeClosedCouponCounters(shell::TFormDazivid& hub, SalePosting& s)
     }
 }
 
+// The sale in progress came from captured service orders ("Capturando OS").
+bool capturingServiceOrders(const CounterContext& b)
+{
+    return serviceOrderMark(b) == u"Capturando OS"_s && !captureValues().DocumentoCapturado.trimmed().isEmpty();
+}
+
 enum class CouponEnd { Closed, Open, Unknown };
 
 // Whether the coupon of a record whose close was asked of the printer did
