@@ -1,7 +1,8 @@
 #include "pos/pos_api.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/cash/apuracaocaixa.h"
 #include "pos/counter/confirmaproduto.h"
+#include "pos/counter/counterstate.h"
 #include "pos/counter/teclas.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
@@ -26,21 +27,21 @@ void registerScreens()
     internal::registerTillReports();
     // F5 of the till and of the fuel screen: the payment panel.
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
-        if (internal::TBalcao* counter = internal::Balcao())
+        if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::ComoPagarClick(*counter); });
     });
     // F5 of the counter mode: the preview of the payment.
     shell::Screens::registerOpener(QStringLiteral("TBalcao.PreviaClick"), [](const shell::ScreenRequest&) {
-        if (internal::TBalcao* counter = internal::Balcao())
+        if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::PreviaClick(*counter); });
     });
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
-        if (internal::TBalcao* counter = internal::Balcao())
+        if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
     });
     // The pay key's road (the release panel runs it after a release).
     shell::Screens::registerOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"), [](const shell::ScreenRequest&) {
-        if (internal::TBalcao* counter = internal::Balcao())
+        if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::ExecutarPagamentoClick(*counter); });
     });
     // The counter's fiscal button: the fiscal menu in the fiscal edition,

@@ -111,7 +111,9 @@ TEST_F(PostingSale, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
         pos::internal::FinishingRun run;
         run.numero = kFirst;
         SalePosting s;
-        pos::internal::LancarVenda(*b, run, s);
+        b->recountTotals();
+        s.lido = pos::internal::readCounter(*b);
+        pos::internal::LancarVenda(b->hub(), run, s);
         EXPECT_DOUBLE_EQ(s.venda[QStringLiteral("DescontoTotal")].toDouble(), c.descontoTotal);
         EXPECT_DOUBLE_EQ(s.venda[QStringLiteral("Total")].toDouble(), c.total);
         delete b;
@@ -168,7 +170,8 @@ TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnly
     SalePosting s;
     s.numero = kFirst;
     s.empresa = QStringLiteral("LOJA");
-    pos::internal::LancarDetalhe(*b, s);
+    s.lido = pos::internal::readCounter(*b);
+    pos::internal::LancarDetalhe(b->hub(), s);
     ASSERT_TRUE(pos::internal::postSale(h(), s));
     EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, CodigoFornecedor, Qtde+0, Total+0, Descricao, Detalhada "
                                   "from vendadet order by recno")),

@@ -32,6 +32,7 @@ public:
     virtual shell::TFormDazivid& hub() const = 0;
     // The counter's window: the parent of the features' panels.
     virtual QWidget& counterWindow() = 0;
+    virtual const QWidget& counterWindow() const = 0;
 
     // The sale in progress: whether its tables could be opened, its rows
     // (`itbalcao`) and its header (`cfbalcao`).
@@ -186,6 +187,17 @@ public:
     virtual void takeCounterKeys(QWidget& field) = 0;
     // The field that takes the focus in the entry line's stead while the counter works at a forecourt.
     virtual void setNozzleField(QWidget& field) = 0;
+    // Text typed for DESCONTO or PAGAMENTO1 to PAGAMENTO4 of the sale's
+    // header (the row in edit) is checked and taken, as the header's own
+    // field rule takes it.
+    virtual void takeHeaderAmount(const QString& field, const QString& text) = 0;
+    // Lays the sale grid out again (widths, ordering column) after its rows
+    // were reopened.
+    virtual void layOutSaleGrid() = 0;
+    // Prints the current row on the fiscal coupon (the first row opens the
+    // coupon); a refusal shows its message, takes the row out and aborts
+    // quietly. False when there is no driver to print with.
+    virtual bool printCurrentItem() = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept
@@ -199,6 +211,9 @@ public:
     // The counter cleared its sale for the next one.
     virtual void saleCleared() {}
 };
+
+// The counter open in this run, or null.
+CounterContext* activeCounter();
 
 using CounterFeatureFactory = std::unique_ptr<CounterFeature> (*)(CounterContext& counter);
 

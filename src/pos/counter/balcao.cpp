@@ -770,6 +770,7 @@ void TBalcao::leaveItemEdit()
 }
 
 db::Query& TBalcao::workDataset(const QString& name) { return caixaDb_->dataset(name); }
+void TBalcao::takeHeaderAmount(const QString& field, const QString& text) { caixaDb_->PagamentoVindoBalcao(field, text); }
 int TBalcao::priceListIndex() const { return CbTipoPreco->currentIndex(); }
 void TBalcao::setSaleGridUpdates(bool on) { DbgVenda->setUpdatesEnabled(on); }
 
@@ -939,3 +940,9 @@ int pos::typedKeyCode(const QKeyEvent& key)
     default: return key.text().isEmpty() ? 0 : key.text().at(0).unicode();
     }
 }
+
+namespace pos {
+
+CounterContext* activeCounter() { return internal::Balcao(); }
+
+} // namespace pos

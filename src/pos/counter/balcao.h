@@ -4,6 +4,7 @@
 #include "platform/ui/screen.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/caixadb.h"
+#include "pos/counter/counterstate.h"
 #include "pos/counter/features.h"
 #include <QColor>
 #include <QDateTime>
@@ -37,29 +38,8 @@ using pos::CounterOptions;
 using pos::CounterRights;
 using pos::CounterSettings;
 
-// The counter's module state: one copy for the program, set again at each
-// opening.
-struct CounterModule {
-    QString ModoAtendimento;
-    QString EmpresaAnterior;
-    bool ExibeFiguras = false;
-    bool FormasRestritas = false;
-    QString DocumentoCapturado;
-    double QuantidadeProximoItem = 1;
-};
-CounterModule& counterModule();
-
 // The clock of this workstation (the greeting reads it); tests set it.
 std::function<QTime()>& workstationClock();
-
-// The file that marks a coupon closed on the printer whose sale is not
-// posted yet: the next opening leaves that coupon to the posting's retry.
-QString postingPendingMarkPath(const shell::TFormDazivid& hub);
-// The open-coupon marker.
-QString openCouponMarkerPath(const shell::TFormDazivid& hub);
-
-// The working date: the database server's, as the hub holds it.
-QDate serverDate(const shell::TFormDazivid& hub);
 
 // How a cell of the sale grid is drawn, by the state of its row.
 struct CellLook {
@@ -73,11 +53,6 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
 class TBalcao;
 // The counter of the run, or null.
 TBalcao* Balcao();
-// The settings of the open counter; their defaults while none is open.
-const CounterSettings& counterSettings();
-// Creates the counter (or takes the open one) and opens it in the mode.
-void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
-                 QWidget* parent);
 
 class TBalcao : public ui::Screen, public CounterView, public CounterContext {
     Q_OBJECT
@@ -176,6 +151,7 @@ public:
 
     // ------------------------------------------------ CounterContext
     QWidget& counterWindow() override { return *this; }
+    const QWidget& counterWindow() const override { return *this; }
     bool hasSaleData() const override { return caixaDb_ != nullptr; }
     db::Query& saleItems() override;
     db::Query& saleHeader() override;
@@ -257,6 +233,9 @@ public:
     void showSaleNumber(const QString& number) override;
     void takeCounterKeys(QWidget& field) override;
     void setNozzleField(QWidget& field) override { nozzleField_ = &field; }
+    void takeHeaderAmount(const QString& field, const QString& text) override;
+    void layOutSaleGrid() override { MontaTela(); }
+    bool printCurrentItem() override { return ImpressaoConcumitante(); }
 
     // The ICMS rate of the customer's state taken for the sale (0 when none).
     double customerStateRate() const { return IcmsVendaCliente; }

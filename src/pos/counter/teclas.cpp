@@ -44,9 +44,9 @@ bool hasFiscalPrinter(const TBalcao& counter)
 
 } // namespace
 
-void openOperation(TBalcao& counter, const QString& key)
+void openOperation(CounterContext& counter, const QString& key)
 {
-    shell::ScreenRequest request{counter.hub(), key, {}, &counter};
+    shell::ScreenRequest request{counter.hub(), key, {}, &counter.counterWindow()};
     request.modeless = true;
     shell::Screens::open(request);
 }
@@ -160,7 +160,7 @@ private:
 
 } // namespace
 
-void focusEntry(TBalcao& counter) { counter.focusEntry(); }
+void focusEntry(CounterContext& counter) { counter.focusEntry(); }
 
 bool TBalcao::DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers)
 {

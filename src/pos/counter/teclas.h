@@ -9,17 +9,21 @@
 class QObject;
 class QWidget;
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
 class TBalcao;
 
 // Runs, without waiting for it, what another part of the program publishes
 // under `key` (its stand-in while that part is not built).
-void openOperation(TBalcao& counter, const QString& key);
+void openOperation(CounterContext& counter, const QString& key);
 
 // The entry field of the screen (the nozzle field on the fuel screen) gets
 // the focus when it can take it.
-void focusEntry(TBalcao& counter);
+void focusEntry(CounterContext& counter);
 
 // Publishes the counter's customer, seller, kit and deletion operations in
 // the screen table (the entry line reaches them by name).

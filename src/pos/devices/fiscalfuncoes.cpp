@@ -6,7 +6,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/counter/teclas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
@@ -27,7 +27,7 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // The fields of the CAT-52 panel, made the first time it opens.
 struct Cat52Fields {
@@ -41,7 +41,7 @@ struct Cat52Fields {
 // Enter moves on (and runs the panel on its last field), Esc leaves.
 class Cat52Keys : public QObject {
 public:
-    Cat52Keys(TBalcao& counter, Cat52Fields fields) : QObject(&counter), counter_(counter), f_(fields) {}
+    Cat52Keys(CounterContext& counter, Cat52Fields fields) : QObject(&counter.counterWindow()), counter_(counter), f_(fields) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -63,13 +63,13 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
     Cat52Fields f_;
 };
 
-Cat52Fields cat52Fields(TBalcao& b)
+Cat52Fields cat52Fields(CounterContext& b)
 {
-    QFrame* pn = b.findChild<QFrame*>(u"pnCat52"_s);
+    QFrame* pn = b.counterWindow().findChild<QFrame*>(u"pnCat52"_s);
     Cat52Fields f;
     f.edtDataInicio = pn->findChild<QLineEdit*>(u"edtDataInicio"_s);
     if (f.edtDataInicio) {
@@ -106,19 +106,20 @@ Cat52Fields cat52Fields(TBalcao& b)
     auto* box = qobject_cast<QVBoxLayout*>(pn->layout());
     box->addLayout(grid);
     box->addLayout(keys);
-    TBalcao* counter = &b;
-    QObject::connect(f.BtCatSiga, &QPushButton::clicked, &b, ui::guarded([counter] { BtCatSigaClick(*counter); }));
-    QObject::connect(f.BtCatSaida, &QPushButton::clicked, &b, ui::guarded([counter] { BtCatSaidaClick(*counter); }));
+    CounterContext* counter = &b;
+    QWidget* window = &b.counterWindow();
+    QObject::connect(f.BtCatSiga, &QPushButton::clicked, window, ui::guarded([counter] { BtCatSigaClick(*counter); }));
+    QObject::connect(f.BtCatSaida, &QPushButton::clicked, window, ui::guarded([counter] { BtCatSaidaClick(*counter); }));
     auto* filter = new Cat52Keys(b, f);
     for (QLineEdit* e : {f.edtDataInicio, f.edtDataFinal, f.edtPathCat52})
         e->installEventFilter(filter);
     return f;
 }
 
-void onCounter(const QString& key, void (*handler)(TBalcao&))
+void onCounter(const QString& key, void (*handler)(CounterContext&))
 {
     shell::Screens::registerOpener(key, [handler](const shell::ScreenRequest&) {
-        if (TBalcao* counter = Balcao())
+        if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter, handler] { handler(*counter); });
     });
 }
@@ -132,7 +133,7 @@ void registerFiscalFunctions()
     onCounter(u"TBalcao.BtNotaFiscalPaulistaClick"_s, &BtNotaFiscalPaulistaClick);
 }
 
-void BtPafClick(TBalcao& b)
+void BtPafClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     db::Query q;
@@ -141,33 +142,33 @@ void BtPafClick(TBalcao& b)
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    shell::ScreenRequest request{hub, u"TMenuFiscalPAF"_s, {}, &b};
+    shell::ScreenRequest request{hub, u"TMenuFiscalPAF"_s, {}, &b.counterWindow()};
     request.modeless = true;
     shell::Screens::open(request);
 }
 
-void BtTabelaImpressoraClick(TBalcao& b)
+void BtTabelaImpressoraClick(CounterContext& b)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } back;
-    shell::Screens::open(b.hub(), u"TTabelasAdmin.EditarImpFiscal"_s, {}, &b);
+    shell::Screens::open(b.hub(), u"TTabelasAdmin.EditarImpFiscal"_s, {}, &b.counterWindow());
 }
 
-void BtNotaFiscalPaulistaClick(TBalcao& b)
+void BtNotaFiscalPaulistaClick(CounterContext& b)
 {
     b.hidePanel(u"PnUtil"_s);
     const Cat52Fields f = cat52Fields(b);
-    QFrame* panel = b.findChild<QFrame*>(u"pnCat52"_s);
+    QFrame* panel = b.counterWindow().findChild<QFrame*>(u"pnCat52"_s);
     panel->setEnabled(true);
     panel->adjustSize();
-    shell::ShowCenteredPanel(panel, f.edtDataInicio, b.width(), b.height(), true);
+    shell::ShowCenteredPanel(panel, f.edtDataInicio, b.counterWindow().width(), b.counterWindow().height(), true);
     panel->raise();
     f.edtDataInicio->setFocus(Qt::OtherFocusReason);
 }
 
-void BtCatSigaClick(TBalcao& b)
+void BtCatSigaClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     const Cat52Fields f = cat52Fields(b);
@@ -176,20 +177,20 @@ void BtCatSigaClick(TBalcao& b)
         QApplication::restoreOverrideCursor();
     }
     hub.WriteAuditLog(u"Fiscal"_s, u"Cat52"_s);
-    QFrame* panel = b.findChild<QFrame*>(u"pnCat52"_s);
+    QFrame* panel = b.counterWindow().findChild<QFrame*>(u"pnCat52"_s);
     panel->hide();
     panel->setEnabled(false);
     SaidaCupomClick(b);
 }
 
-void BtCatSaidaClick(TBalcao& b)
+void BtCatSaidaClick(CounterContext& b)
 {
     b.hidePanel(u"pnCat52"_s);
     b.hidePanel(u"PnUtil"_s);
     SaidaCupomClick(b);
 }
 
-void SaidaCupomClick(TBalcao& b)
+void SaidaCupomClick(CounterContext& b)
 {
     // Leaving the card panels ends any administrative card operation.
     tef::SessaoTef(b.hub()).ModoAdministrativo = false;

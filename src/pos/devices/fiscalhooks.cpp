@@ -3,7 +3,7 @@
 #include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "pos/api/forecourt.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "shell/hub/dazivid.h"
@@ -22,76 +22,79 @@ namespace {
 // The counter's answers to the panel, while the counter lives.
 class CounterFiscalPort : public fiscal::PanelDefaults {
 public:
-    explicit CounterFiscalPort(TBalcao& counter) : PanelDefaults(counter.hub()), c(&counter) {}
+    explicit CounterFiscalPort(CounterContext& counter)
+        : PanelDefaults(counter.hub()), window_(&counter.counterWindow()), counter_(counter)
+    {
+    }
 
     bool saleHasItems() override
     {
-        if (!c || !c->CaixaDb())
+        if (!window_ || !counter_.hasSaleData())
             return false;
-        db::Query& items = c->CaixaDb()->ItBalcao;
+        db::Query& items = counter_.saleItems();
         return items.isOpen() && !items.isEmpty();
     }
     void LimparDados() override
     {
-        if (c)
-            c->LimparDados();
+        if (window_)
+            counter_.clearSale();
     }
     // The till report and the pending pre-sales belong to the cashier's
     // utilities; they run when those are part of the program.
     void SangriaTelaClick(QWidget* sender) override
     {
-        if (c)
+        if (window_)
             shell::Screens::openIfPublished(
-                shell::ScreenRequest{c->hub(), u"TBalcao.SangriaTelaClick"_s, {sender ? u"sender"_s : QString()}, c});
+                shell::ScreenRequest{counter_.hub(), u"TBalcao.SangriaTelaClick"_s, {sender ? u"sender"_s : QString()}, window_});
     }
     void VerificaPreVendaPendentes() override
     {
-        if (c)
-            shell::Screens::openIfPublished(c->hub(), u"TBalcao.VerificaPreVendaPendentes"_s, {}, c);
+        if (window_)
+            shell::Screens::openIfPublished(counter_.hub(), u"TBalcao.VerificaPreVendaPendentes"_s, {}, window_);
     }
     void AdminCancTEFClick() override
     {
-        if (!c)
+        if (!window_)
             return;
-        QFrame* panel = c->findChild<QFrame*>(u"PnAdmTEF"_s);
+        QFrame* panel = window_->findChild<QFrame*>(u"PnAdmTEF"_s);
         panel->adjustSize();
-        panel->move((c->width() - panel->width()) / 2, (c->height() - panel->height()) / 2);
+        panel->move((window_->width() - panel->width()) / 2, (window_->height() - panel->height()) / 2);
         panel->show();
         panel->raise();
     }
-    bool Sintegra60Click() override { return c ? fiscal::Sintegra60Click(c->hub()) : false; }
+    bool Sintegra60Click() override { return window_ ? fiscal::Sintegra60Click(counter_.hub()) : false; }
     bool ExcluirVenda(const QString& table, const QString& company, const QString& number, const QString&) override
     {
-        if (!c)
+        if (!window_)
             return false;
         SaleDeletion d;
         d.table = table;
         d.empresa = company;
         d.numero = number;
-        d.tillNumber = c->tillNumber().trimmed();
-        const Forecourt* forecourt = forecourtOf(*c);
+        d.tillNumber = counter_.tillNumber().trimmed();
+        const Forecourt* forecourt = forecourtOf(counter_);
         d.fuelScreen = forecourt && forecourt->nozzleFieldsShown();
         d.cashAndLedger = true;
         d.withReturn = true;
-        return deleteSale(c->hub(), d);
+        return deleteSale(counter_.hub(), d);
     }
 
 private:
-    QPointer<TBalcao> c;
+    // The counter's window: the port answers while it lives.
+    QPointer<QWidget> window_;
+    CounterContext& counter_;
 };
 
 } // namespace
 
-void installFiscalHooks(TBalcao& counter)
+void installFiscalHooks(CounterContext& counter)
 {
-    QPointer<TBalcao> c(&counter);
+    QWidget& window = counter.counterWindow();
     auto* port = new CounterFiscalPort(counter);
     fiscal::registerCounterPort(port);
-    QObject::connect(counter.findChild<QPushButton*>(u"Sintegra60"_s), &QPushButton::clicked, &counter, [c] {
-        if (c)
-            fiscal::Sintegra60Click(c->hub());
-    });
-    QObject::connect(&counter, &QObject::destroyed, [port] {
+    QObject::connect(window.findChild<QPushButton*>(u"Sintegra60"_s), &QPushButton::clicked, &window,
+                     [&hub = counter.hub()] { fiscal::Sintegra60Click(hub); });
+    QObject::connect(&window, &QObject::destroyed, [port] {
         fiscal::withdrawCounterPort(port);
         delete port;
     });

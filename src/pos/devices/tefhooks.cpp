@@ -5,7 +5,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/posting/documentoexistente.h"
 #include "pos/posting/lancamento.h"
 #include "shell/hub/dazivid.h"
@@ -64,7 +64,7 @@ bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const Q
 // a payment not posted yet is never written (a document that existed before
 // it stays as it was, waiting for its payment). When the printer or the
 // database refuses (their message shown), the sale is finished as it stands.
-void cancelSaleOfUndoneCard(TBalcao& counter, const QList<tef::UndoneTransaction>& undone)
+void cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTransaction>& undone)
 {
     shell::TFormDazivid& hub = counter.hub();
     SalePosting sale;
@@ -100,7 +100,7 @@ namespace {
 // reaches the buttons.
 class CardAdminKeys : public QObject {
 public:
-    explicit CardAdminKeys(TBalcao& counter) : QObject(&counter), counter_(counter) {}
+    explicit CardAdminKeys(CounterContext& counter) : QObject(&counter.counterWindow()), counter_(counter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Esc is the buttons' own, not a shortcut of the window.
@@ -120,27 +120,27 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
 };
 
 } // namespace
 
-void installTefControls(TBalcao& counter)
+void installTefControls(CounterContext& counter)
 {
     tef::installCounterTefControls(counter.hub(),
-                                   {&counter, counter.findChild<QFrame*>(u"PnAdmTEF"_s), counter.findChild<QFrame*>(u"PnAdmTefSotech"_s),
-                                    counter.findChild<QPushButton*>(u"AdminCancHiperTEF"_s)});
-    if (counter.property("cardAdminKeys").toBool())
+                                   {&counter.counterWindow(), counter.counterWindow().findChild<QFrame*>(u"PnAdmTEF"_s), counter.counterWindow().findChild<QFrame*>(u"PnAdmTefSotech"_s),
+                                    counter.counterWindow().findChild<QPushButton*>(u"AdminCancHiperTEF"_s)});
+    if (counter.counterWindow().property("cardAdminKeys").toBool())
         return;
-    counter.setProperty("cardAdminKeys", true);
+    counter.counterWindow().setProperty("cardAdminKeys", true);
     auto* keys = new CardAdminKeys(counter);
     for (const char* name : {"AdminTEF_Visa_RedeCard", "AdminCancHiperTEF", "AdminTEFTecBan", "ReimpressaoSotech",
                              "CancalamentoSotech"})
-        if (auto* button = counter.findChild<QPushButton*>(QString::fromLatin1(name)))
+        if (auto* button = counter.counterWindow().findChild<QPushButton*>(QString::fromLatin1(name)))
             button->installEventFilter(keys);
 }
 
-bool recoverTefTransaction(TBalcao& counter)
+bool recoverTefTransaction(CounterContext& counter)
 {
     installTefControls(counter);
     if (counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty())
@@ -150,7 +150,7 @@ bool recoverTefTransaction(TBalcao& counter)
     if (!recovery.cardsPending)
         cancelSaleOfUndoneCard(counter, recovery.undone);
     if (!keepOpen)
-        QTimer::singleShot(0, &counter, &QWidget::close);
+        QTimer::singleShot(0, &counter.counterWindow(), &QWidget::close);
     return !recovery.cardsPending;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The counter's TEF controls and the recovery of a card transaction left
 // half done when the counter is shown.
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
-
 // The administrative panels and Ctrl+F1 to Ctrl+F3 (once per counter).
-void installTefControls(TBalcao& counter);
+void installTefControls(CounterContext& counter);
 // The start's recovery; a non-dial manager that does not run closes the
 // counter after the remaining steps of its showing. A card it undoes after
 // its sale's coupon was closed cancels that sale whole: the coupon on the
@@ -14,6 +16,6 @@ void installTefControls(TBalcao& counter);
 // False when a card of the sale is neither confirmed nor undone (its manager
 // does not run): the counter closes, and nothing of that sale may be posted
 // or cancelled before the next start.
-bool recoverTefTransaction(TBalcao& counter);
+bool recoverTefTransaction(CounterContext& counter);
 
 } // namespace pos::internal

@@ -7,7 +7,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
@@ -22,8 +22,8 @@ namespace pos::internal {
 namespace {
 
 int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-double netTotal(const TBalcao& b) { return b.saleTotal() - b.exchangeTotal(); }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+double netTotal(const CounterContext& b) { return b.saleTotal() - b.exchangeTotal(); }
 
 bool fromCounter(db::Query& cf)
 {
@@ -35,7 +35,7 @@ const QString itemsAlreadyDiscounted = QStringLiteral(
     "geral pois a impressora Fiscal não aceita tal operação.");
 
 // Cash takes what remains after the discount.
-void cashTakesTheRest(TBalcao& b, db::Query& cf)
+void cashTakesTheRest(CounterContext& b, db::Query& cf)
 {
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s)
@@ -44,7 +44,7 @@ void cashTakesTheRest(TBalcao& b, db::Query& cf)
     cf.post();
 }
 
-void refuse(TBalcao& b, const QString& text, QWidget* focus)
+void refuse(CounterContext& b, const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(nick(b, text), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
     focus->setFocus(Qt::OtherFocusReason);
@@ -53,10 +53,10 @@ void refuse(TBalcao& b, const QString& text, QWidget* focus)
 
 } // namespace
 
-void DescontoPercentualChange(TBalcao& b)
+void DescontoPercentualChange(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
     cf.edit();
@@ -64,11 +64,11 @@ void DescontoPercentualChange(TBalcao& b)
         .setAsFloat(shell::TruncateToDecimals(netTotal(b) * shell::ParseFloatText(p->DescontoPercentual->text()) / 100));
 }
 
-void DbDescontoExit(TBalcao& b)
+void DbDescontoExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
     const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
@@ -104,11 +104,11 @@ void DbDescontoExit(TBalcao& b)
     showPaymentBlock(b);
 }
 
-void DescontoPercentualExit(TBalcao& b)
+void DescontoPercentualExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
     auto setPercent = [&](double value) {
@@ -194,10 +194,10 @@ void DescontoPercentualExit(TBalcao& b)
     showPaymentBlock(b);
 }
 
-void applyPromotionPrices(TBalcao& b, bool toPromotion)
+void applyPromotionPrices(CounterContext& b, bool toPromotion)
 {
     shell::TFormDazivid& hub = b.hub();
-    db::Query& it = b.CaixaDb()->ItBalcao;
+    db::Query& it = b.saleItems();
     const int places = decimals(hub);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     b.setSaleGridEnabled(false);
@@ -229,23 +229,23 @@ void applyPromotionPrices(TBalcao& b, bool toPromotion)
     }
     hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
                           true);
-    b.SomaTotal();
-    b.refreshGrid();
+    b.recountTotals();
+    b.refreshSaleGrid();
     b.setSaleGridEnabled(true);
     it.first();
 }
 
-void DescontoEspecialCaixaClick(TBalcao& b)
+void DescontoEspecialCaixaClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
     const bool toPromotion = paymentPanel(b).DescontoEspecialCaixa->text() == u"&Desconto"_s;
     applyPromotionPrices(b, toPromotion);
     paymentPanel(b).DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    if (auto* previewTotal = b.findChild<QLabel*>(u"PreviaTotal"_s))
+    if (auto* previewTotal = b.counterWindow().findChild<QLabel*>(u"PreviaTotal"_s))
         previewTotal->setText(b.displayedTotal());
     p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.displayedTotal());
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     if (cf.isOpen() && !cf.isEmpty()) {
         cf.edit();
         cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());

@@ -5,7 +5,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -54,7 +55,7 @@ PaymentForm paymentForm(shell::TFormDazivid& hub, const QString& descricao)
     return f;
 }
 
-void PermiteForma(TBalcao& b, const QString& forma)
+void PermiteForma(CounterContext& b, const QString& forma)
 {
     shell::TFormDazivid& hub = b.hub();
     // A form not registered (or no form registered at all) passes.
@@ -131,7 +132,7 @@ CustomerCredit creditoCliente(shell::TFormDazivid& hub, const QString& customer)
     return c;
 }
 
-void LiberaCredito(TBalcao& b, QComboBox* combo, const QString& forma, double amount)
+void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, double amount)
 {
     shell::TFormDazivid& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);

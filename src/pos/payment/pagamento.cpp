@@ -12,7 +12,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/payment/previa.h"
 #include "pos/payment/tabelaformas.h"
 #include "shell/components/windowhelpers.h"
@@ -43,22 +44,22 @@ namespace {
 
 int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
 
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-db::Query& block(TBalcao& b) { return b.CaixaDb()->CfBalcao; }
+db::Query& block(CounterContext& b) { return b.saleHeader(); }
 
-bool fromCounter(TBalcao& b)
+bool fromCounter(CounterContext& b)
 {
     db::Query& cf = block(b);
     return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
 }
 
-double netTotal(const TBalcao& b) { return b.saleTotal() - b.exchangeTotal(); }
+double netTotal(const CounterContext& b) { return b.saleTotal() - b.exchangeTotal(); }
 
-bool fuelScreen(const TBalcao& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
+bool fuelScreen(const CounterContext& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
 
 // The percentage field's text: 5 significant digits with the decimals.
-QString percentText(const TBalcao& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
+QString percentText(const CounterContext& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
 
 
 // The fields a key moves through, in the panel's tab order.
@@ -88,7 +89,7 @@ void focusNext(const PaymentPanel& p, QWidget* from)
 }
 
 // The typed text of an amount field goes into the payment block.
-void storeAmount(TBalcao& b, QLineEdit* field)
+void storeAmount(CounterContext& b, QLineEdit* field)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     QString column;
@@ -100,11 +101,11 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     storeBlockAmount(b, field, column);
 }
 
-void restartIdleTimer(TBalcao& b) { b.hub().restartIdleTimer(); }
+void restartIdleTimer(CounterContext& b) { b.hub().restartIdleTimer(); }
 
 } // namespace
 
-double blockValue(TBalcao& b, const QString& field)
+double blockValue(CounterContext& b, const QString& field)
 {
     db::Query& cf = block(b);
     return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(field).asFloat() : 0;
@@ -170,7 +171,7 @@ bool typeDecimalComma(QWidget* field)
     return true;
 }
 
-void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
+void storeBlockAmount(CounterContext& b, const QLineEdit* field, const QString& column)
 {
     db::Query& cf = block(b);
     if (column.isEmpty() || !cf.isOpen() || cf.isEmpty())
@@ -179,11 +180,11 @@ void storeBlockAmount(TBalcao& b, const QLineEdit* field, const QString& column)
     if (std::abs(typed - cf.fieldByName(column).asFloat()) < 0.00001 && typed >= 0)
         return;
     cf.edit();
-    b.CaixaDb()->PagamentoVindoBalcao(column, field->text());
+    b.takeHeaderAmount(column, field->text());
     cf.post();
 }
 
-void storeTypedAmounts(TBalcao& b)
+void storeTypedAmounts(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     if (!p || !paymentPanel(b).PnForma->isVisible())
@@ -195,7 +196,7 @@ void storeTypedAmounts(TBalcao& b)
 
 // ============================================================ the panel
 
-PaymentPanel::PaymentPanel(TBalcao& c) : QObject(&c), counter(c)
+PaymentPanel::PaymentPanel(CounterContext& c) : QObject(&c.counterWindow()), counter(c)
 {
     setObjectName(u"PaymentPanel"_s);
     authorize = [this](const QString& title, const QString& key, const QString& log, bool reason, double discount) {
@@ -204,7 +205,7 @@ PaymentPanel::PaymentPanel(TBalcao& c) : QObject(&c), counter(c)
     build();
 }
 
-PaymentPanel* PaymentPanel::of(const TBalcao& c) { return c.findChild<PaymentPanel*>(u"PaymentPanel"_s); }
+PaymentPanel* PaymentPanel::of(const CounterContext& c) { return c.counterWindow().findChild<PaymentPanel*>(u"PaymentPanel"_s); }
 
 int PaymentPanel::slotOf(const QComboBox* combo) const
 {
@@ -232,7 +233,7 @@ QLineEdit* PaymentPanel::valor(int slot) const
 
 void PaymentPanel::build()
 {
-    TBalcao& b = counter;
+    CounterContext& b = counter;
     PnForma = b.makeLoosePanel(u"PnForma"_s, u"  Pagamento"_s);
     PnPagPetraxPanel = b.makeLoosePanel(u"PnPagPetrax"_s, u"  Pagamento"_s);
     PnTroco = b.makeLoosePanel(u"PnTroco"_s, u"Troco"_s);
@@ -378,7 +379,7 @@ void PaymentPanel::build()
     keys->setContentsMargins(0, 0, 0, 0);
     ExecutarPagamentoNormal->setText(u"F2 - Efetivar Pagamento"_s);
     // The finishing of the sale, through its release gate.
-    QObject::connect(ExecutarPagamentoNormal, &QPushButton::clicked, &b,
+    QObject::connect(ExecutarPagamentoNormal, &QPushButton::clicked, &b.counterWindow(),
                      ui::guarded([&b] { ExecutarPagamentoSenha(b); }));
     keys->addWidget(ExecutarPagamentoNormal);
     keys->addWidget(BtEmitirOrcamento);
@@ -422,7 +423,7 @@ void PaymentPanel::build()
 
 bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    TBalcao& b = counter;
+    CounterContext& b = counter;
     // Dragging the panel by its title.
     if (watched == LbPagamento) {
         const QEvent::Type type = event->type();
@@ -437,7 +438,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             dragStart_ = m->globalPosition().toPoint();
             LbPagamento->grabMouse();
             if (!dragOutline_)
-                dragOutline_ = new QRubberBand(QRubberBand::Rectangle, &b);
+                dragOutline_ = new QRubberBand(QRubberBand::Rectangle, &b.counterWindow());
             dragOutline_->setGeometry(PnForma->geometry());
             dragOutline_->show();
             return true;
@@ -484,8 +485,8 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
         } else if (w == DescontoPercentual) {
             percentageAttached = true;
             DescontoPercentual->selectAll();
-            if (auto* release = b.findChild<QWidget*>(u"PnExcluir"_s); release && release->isVisible())
-                if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
+            if (auto* release = b.counterWindow().findChild<QWidget*>(u"PnExcluir"_s); release && release->isVisible())
+                if (auto* user = b.counterWindow().findChild<QWidget*>(u"ApelidoExclusao"_s))
                     user->setFocus(Qt::OtherFocusReason);
         } else if (w == Valor1) {
             ui::runGuarded([&] { Valor1Enter(b); });
@@ -591,8 +592,8 @@ public:
 // Runs the cascade of the amount slot a field stands for when it is left.
 class SlotCascade : public QObject {
 public:
-    SlotCascade(TBalcao& counter, const std::array<QLineEdit*, 3>& amounts)
-        : QObject(&counter), counter_(counter), amounts_(amounts)
+    SlotCascade(CounterContext& counter, const std::array<QLineEdit*, 3>& amounts)
+        : QObject(&counter.counterWindow()), counter_(counter), amounts_(amounts)
     {
         for (QLineEdit* field : amounts_)
             field->installEventFilter(this);
@@ -610,7 +611,7 @@ protected:
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
     std::array<QLineEdit*, 3> amounts_;
 };
 
@@ -619,16 +620,14 @@ private:
 std::unique_ptr<CounterFeature> installPayment(CounterContext& counter)
 {
     auto feature = std::make_unique<PaymentFeature>();
-    if (auto* b = dynamic_cast<TBalcao*>(&counter)) {
-        feature->payment = new PaymentPanel(*b);
-        feature->preview = new PreviewPanel(*b);
-    }
+    feature->payment = new PaymentPanel(counter);
+    feature->preview = new PreviewPanel(counter);
     return feature;
 }
 
-PaymentPanel& paymentPanel(const TBalcao& counter) { return *PaymentPanel::of(counter); }
+PaymentPanel& paymentPanel(const CounterContext& counter) { return *PaymentPanel::of(counter); }
 
-SlotFields makeSlotFields(TBalcao& counter, QWidget* panel, const QString& prefix)
+SlotFields makeSlotFields(CounterContext& counter, QWidget* panel, const QString& prefix)
 {
     SlotFields f;
     for (int slot = 2; slot <= 4; ++slot)
@@ -639,9 +638,9 @@ SlotFields makeSlotFields(TBalcao& counter, QWidget* panel, const QString& prefi
     return f;
 }
 
-void CascataPagamento(TBalcao& b, int slot)
+void CascataPagamento(CounterContext& b, int slot)
 {
-    if (!b.CaixaDb() || slot < 1 || slot > 3)
+    if (!b.hasSaleData() || slot < 1 || slot > 3)
         return;
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty())
@@ -675,7 +674,7 @@ void CascataPagamento(TBalcao& b, int slot)
 
 // ============================================================ opening
 
-void showPaymentBlock(TBalcao& b)
+void showPaymentBlock(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     db::Query& cf = block(b);
@@ -698,33 +697,33 @@ void hideDayFields(PaymentPanel& p)
     }
 }
 
-bool dayFieldsApply(TBalcao& b)
+bool dayFieldsApply(CounterContext& b)
 {
     const QString forma = paymentPanel(b).Forma2->currentText();
     return !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
            && blockValue(b, u"Pagamento2"_s) > 0;
 }
 
-void showTotal(TBalcao& b)
+void showTotal(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     p->ValorTotal->setText(u"Total "_s + b.hub().setting(u"GlobalMoeda"_s) + u" "_s
                            + shell::FormatNumberText(netTotal(b), decimals(b.hub())));
 }
 
-void showPanel(TBalcao& b, QWidget* focus)
+void showPanel(CounterContext& b, QWidget* focus)
 {
     paymentPanel(b).PnForma->adjustSize();
-    shell::ShowCenteredPanel(paymentPanel(b).PnForma, focus, b.width(), b.height(), true);
+    shell::ShowCenteredPanel(paymentPanel(b).PnForma, focus, b.counterWindow().width(), b.counterWindow().height(), true);
     paymentPanel(b).PnForma->raise();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }
 
 // The sale's lines held in the grid while the panel is open.
-void freezeGrid(TBalcao& b, bool frozen) { b.setSaleGridEnabled(!frozen); }
+void freezeGrid(CounterContext& b, bool frozen) { b.setSaleGridEnabled(!frozen); }
 
-bool profitAndPrinterChecked(TBalcao& b)
+bool profitAndPrinterChecked(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
@@ -735,7 +734,7 @@ bool profitAndPrinterChecked(TBalcao& b)
     return true;
 }
 
-QString configgrl(TBalcao& b, const QString& column)
+QString configgrl(CounterContext& b, const QString& column)
 {
     db::Query q;
     if (!b.hub().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select "_s + column + u" from configgrl limit 0,1"_s, false)
@@ -748,9 +747,9 @@ void selectForm(QComboBox* combo, const QString& name) { combo->setCurrentIndex(
 
 } // namespace
 
-void ComoPagarClick(TBalcao& b)
+void ComoPagarClick(CounterContext& b)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     PaymentPanel* p = PaymentPanel::of(b);
     // 1. 2.
@@ -759,12 +758,12 @@ void ComoPagarClick(TBalcao& b)
     // 3.
     hideDayFields(*p);
     // 4.
-    db::Query& items = b.CaixaDb()->ItBalcao;
+    db::Query& items = b.saleItems();
     items.post();
-    b.SomaTotal();
+    b.recountTotals();
     // 6.
     if (b.modeTitle() == u"Balcão"_s) {
-        shell::Screens::open(shell::ScreenRequest{b.hub(), u"TBalcao.PreviaClick"_s, {}, &b});
+        shell::Screens::open(shell::ScreenRequest{b.hub(), u"TBalcao.PreviaClick"_s, {}, &b.counterWindow()});
         return;
     }
     p->PnFormaBalcao->setText(u"Forma de Pagamento Vinda do Balcão"_s);
@@ -776,7 +775,7 @@ void ComoPagarClick(TBalcao& b)
     ComoPagarProdutos(b);
 }
 
-void ComoPagarProdutos(TBalcao& b)
+void ComoPagarProdutos(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
@@ -843,7 +842,7 @@ void ComoPagarProdutos(TBalcao& b)
         freezeGrid(b, false);
         ui::quietAbort();
     }
-    db::Query& items = b.CaixaDb()->ItBalcao;
+    db::Query& items = b.saleItems();
     db::Query lines;
     if (!hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
         || lines.isEmpty()) {
@@ -855,7 +854,7 @@ void ComoPagarProdutos(TBalcao& b)
     // 7.
     for (int slot = 2; slot <= 4; ++slot)
         selectForm(p->formaCombo(slot), configgrl(b, u"CaixaForma"_s + QString::number(slot)));
-    b.setCursor(Qt::WaitCursor);
+    b.counterWindow().setCursor(Qt::WaitCursor);
     // 8.
     {
         db::Query q;
@@ -878,14 +877,14 @@ void ComoPagarProdutos(TBalcao& b)
     else if ((x < 0 && b.exchangeTotal() != 0) || b.saleTotal() < 0)
         question = u", Confirma Geração do Vale Troco?"_s;
     if (!question.isEmpty()) {
-        b.unsetCursor();
+        b.counterWindow().unsetCursor();
         if (ui::ShowMessageBox(nick(b, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s) {
-            b.SomaTotal();
+            b.recountTotals();
             hub.OpenQueryRetrying(items, hub.ZivaraLocal,
                                   u"select * from itbalcao where Tipo='C' order by "_s
                                       + b.settings().OrdemProdutos,
                                   true);
-            b.refreshGrid();
+            b.refreshSaleGrid();
             paymentPanel(b).ExecutarPagamentoNormal->click();
         } else {
             freezeGrid(b, false);
@@ -928,12 +927,12 @@ void ComoPagarProdutos(TBalcao& b)
             w->setEnabled(true);
     }
     // 12.
-    b.unsetCursor();
+    b.counterWindow().unsetCursor();
 }
 
-void ComoPagarPetrax(TBalcao& b)
+void ComoPagarPetrax(CounterContext& b)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     PaymentPanel* p = PaymentPanel::of(b);
     if (!profitAndPrinterChecked(b))
@@ -966,14 +965,14 @@ void ComoPagarPetrax(TBalcao& b)
     showPanel(b, paymentPanel(b).Valor1);
 }
 
-void SaidaFormaClick(TBalcao& b)
+void SaidaFormaClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     p->noteAttached = false;
     p->percentageAttached = false;
     paymentPanel(b).PnForma->hide();
     p->PnPagPetrax->hide();
-    if (b.CaixaDb()) {
+    if (b.hasSaleData()) {
         db::Query& cf = block(b);
         if (cf.state() == db::DatasetState::Edit || cf.state() == db::DatasetState::Insert)
             cf.cancel();
@@ -982,12 +981,12 @@ void SaidaFormaClick(TBalcao& b)
     }
     freezeGrid(b, false);
     b.focusEntry();
-    b.unsetCursor();
+    b.counterWindow().unsetCursor();
     if (paymentPanel(b).PnTroco->isVisible())
         p->TrocoOk->setFocus(Qt::OtherFocusReason);
 }
 
-void Forma2Saida(TBalcao& b)
+void Forma2Saida(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     const bool shown = dayFieldsApply(b);
@@ -997,7 +996,7 @@ void Forma2Saida(TBalcao& b)
     }
 }
 
-void Valor1Enter(TBalcao& b)
+void Valor1Enter(CounterContext& b)
 {
     if (fuelScreen(b) || fromCounter(b))
         return;

@@ -38,9 +38,11 @@ namespace shell {
 class TFormDazivid;
 }
 
-namespace pos::internal {
+namespace pos {
+class CounterContext;
+}
 
-class TBalcao;
+namespace pos::internal {
 
 // ============================================================ the feature
 
@@ -58,10 +60,10 @@ std::unique_ptr<CounterFeature> installPayment(CounterContext& counter);
 class PaymentPanel : public QObject {
     Q_OBJECT
 public:
-    explicit PaymentPanel(TBalcao& counter);
-    static PaymentPanel* of(const TBalcao& counter);
+    explicit PaymentPanel(CounterContext& counter);
+    static PaymentPanel* of(const CounterContext& counter);
 
-    TBalcao& counter;
+    CounterContext& counter;
 
     QFrame* PnForma = nullptr;
     QFrame* PnTroco = nullptr;
@@ -136,10 +138,10 @@ private:
 };
 
 // The payment panel of the counter (made with the counter).
-PaymentPanel& paymentPanel(const TBalcao& counter);
+PaymentPanel& paymentPanel(const CounterContext& counter);
 // Leaving amount slot `slot` (1 to 3) of the payment or the preview: slot
 // + 1 gets what remains of the sale.
-void CascataPagamento(TBalcao& counter, int slot);
+void CascataPagamento(CounterContext& counter, int slot);
 // The forms of slots 2 to 4 and the amounts of slots 1 to 3 of a payment
 // panel, named with `prefix` ("Forma2", "PreviaValor1" ...); leaving an
 // amount runs the cascade.
@@ -147,27 +149,27 @@ struct SlotFields {
     std::array<QComboBox*, 3> formas{};
     std::array<QLineEdit*, 3> valores{};
 };
-SlotFields makeSlotFields(TBalcao& counter, QWidget* panel, const QString& prefix);
+SlotFields makeSlotFields(CounterContext& counter, QWidget* panel, const QString& prefix);
 
 // F5 in cashier mode (button ComoPagar) and on the fuel screen.
-void ComoPagarClick(TBalcao& counter);
-void ComoPagarProdutos(TBalcao& counter);
-void ComoPagarPetrax(TBalcao& counter);
+void ComoPagarClick(CounterContext& counter);
+void ComoPagarProdutos(CounterContext& counter);
+void ComoPagarPetrax(CounterContext& counter);
 // Esc: the panel closes and the discount of the block goes back to 0.
-void SaidaFormaClick(TBalcao& counter);
+void SaidaFormaClick(CounterContext& counter);
 // Leaving Forma2: the instalment-day fields by the rule of the opening.
-void Forma2Saida(TBalcao& counter);
+void Forma2Saida(CounterContext& counter);
 // Entering Valor1: the cash slot takes what remains after the discount.
-void Valor1Enter(TBalcao& counter);
+void Valor1Enter(CounterContext& counter);
 // The payment block read into the panel's amount fields, and the amounts
 // typed into them written to it.
-void showPaymentBlock(TBalcao& counter);
-void storeTypedAmounts(TBalcao& counter);
+void showPaymentBlock(CounterContext& counter);
+void storeTypedAmounts(CounterContext& counter);
 // The amount typed in `field` written to the payment block's `column`
 // (nothing when it holds that amount already).
-void storeBlockAmount(TBalcao& counter, const QLineEdit* field, const QString& column);
+void storeBlockAmount(CounterContext& counter, const QLineEdit* field, const QString& column);
 // The payment block's value of a field (0 without a block row).
-double blockValue(TBalcao& counter, const QString& field);
+double blockValue(CounterContext& counter, const QString& field);
 // The bold caption of the payment panels.
 QLabel* panelCaption(QWidget* parent, const QString& text);
 // The building blocks the payment panel and the preview panel share.
@@ -206,22 +208,22 @@ ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::arra
 bool typeDecimalComma(QWidget* field);
 
 // ------------------------------------------------------------ discounts
-void DescontoPercentualChange(TBalcao& counter);
-void DbDescontoExit(TBalcao& counter);
-void DescontoPercentualExit(TBalcao& counter);
+void DescontoPercentualChange(CounterContext& counter);
+void DbDescontoExit(CounterContext& counter);
+void DescontoPercentualExit(CounterContext& counter);
 // Every line to its promotion price ("&Desconto") and back ("&Acrescimo").
-void DescontoEspecialCaixaClick(TBalcao& counter);
+void DescontoEspecialCaixaClick(CounterContext& counter);
 // Every line of the sale to its product's promotion price (TipoPreco "P")
 // or back to its sale price, then the totals again.
-void applyPromotionPrices(TBalcao& counter, bool toPromotion);
+void applyPromotionPrices(CounterContext& counter, bool toPromotion);
 
 // ------------------------------------------------------------ forms and credit
 // Refuse (message and quiet abort) a form that may not pay for the price
 // kinds of the sale's lines. A form not registered passes.
-void PermiteForma(TBalcao& counter, const QString& forma);
+void PermiteForma(CounterContext& counter, const QString& forma);
 // Refuse, or ask the release of, an amount on credit above the customer's
 // available credit. `combo` is the slot's combo (gets the focus on refusal).
-void LiberaCredito(TBalcao& counter, QComboBox* combo, const QString& forma, double amount);
+void LiberaCredito(CounterContext& counter, QComboBox* combo, const QString& forma, double amount);
 
 // The customer's credit: the limit, what is still available (the limit less
 // the customer's open receivables) and the customer's due day; read from
@@ -290,7 +292,7 @@ QString instalmentCountRefusal(const QString& text);
 InstalmentPlan planInstalments(const InstalmentInput& in);
 // The instalment table `pagartmp` emptied and filled with the rows; the
 // table's dataset stays open on them.
-void writeInstalmentTable(TBalcao& counter, const std::vector<InstalmentRow>& rows);
+void writeInstalmentTable(CounterContext& counter, const std::vector<InstalmentRow>& rows);
 // The first due date of a store-credit sale.
 QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays);
 
@@ -302,14 +304,14 @@ double changeDue(const std::array<double, 4>& pagamentos, double totalProdutos, 
 // Builds `pagartmp` from the panel and the payment block and works out and
 // shows the change. `preview` keeps the panel open and the table's dataset
 // open for the preview. Refusals show their message and abort quietly.
-void PagarAVistaClick(TBalcao& counter, bool preview = false);
+void PagarAVistaClick(CounterContext& counter, bool preview = false);
 // The change of the last build, as text ("0,00" when none).
-QString TextoTroco(const TBalcao& counter);
+QString TextoTroco(const CounterContext& counter);
 
 // ------------------------------------------------------------ the change
 // OK of the change panel: hides it, prints the slip when the workstation
 // asks for it and returns to item entry. Writes nothing.
-void TrocoOkClick(TBalcao& counter);
+void TrocoOkClick(CounterContext& counter);
 // The raw bytes of the change slip (lines end with LF CR).
 QByteArray changeSlip(const QString& companyName, const QString& workingDate, const QString& currency, double change);
 
@@ -333,6 +335,6 @@ struct CashBookPosting {
 bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
 // The same with the counter's values: its payment block, combos, customer,
 // seller, till, totals and change; `LastBuy` from the hub.
-bool LancarCaixa(TBalcao& counter, const QString& kind, double total, double valeTroca = 0);
+bool LancarCaixa(CounterContext& counter, const QString& kind, double total, double valeTroca = 0);
 
 } // namespace pos::internal

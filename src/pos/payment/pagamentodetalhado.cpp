@@ -4,14 +4,15 @@
 #include "pos/payment/pagamentodetalhado.h"
 #include "finance/finance_api.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "shell/hub/dazivid.h"
 
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-void PagamentoMostrar(TBalcao& b, const QString& numero, const QString& cliente, const QString& vendedor)
+void PagamentoMostrar(CounterContext& b, const QString& numero, const QString& cliente, const QString& vendedor)
 {
     shell::TFormDazivid& hub = b.hub();
     finance::PagamentoChamada c;
@@ -28,7 +29,7 @@ void PagamentoMostrar(TBalcao& b, const QString& numero, const QString& cliente,
     c.cliente = cliente;
     c.vendedor = vendedor;
     c.emissao = serverDate(hub);
-    finance::PagamentoMostrar(hub, c, &b);
+    finance::PagamentoMostrar(hub, c, &b.counterWindow());
 }
 
 } // namespace pos::internal

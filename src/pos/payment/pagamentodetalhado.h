@@ -5,10 +5,12 @@
 // PagamentoLancado turns "S" when the rows are written.
 #include <QString>
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
-
-void PagamentoMostrar(TBalcao& counter, const QString& numero, const QString& cliente, const QString& vendedor);
+void PagamentoMostrar(CounterContext& counter, const QString& numero, const QString& cliente, const QString& vendedor);
 
 } // namespace pos::internal

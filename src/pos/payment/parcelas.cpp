@@ -7,7 +7,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -284,7 +285,7 @@ double changeDue(const std::array<double, 4>& pagamentos, double totalProdutos, 
     return 0;
 }
 
-QString TextoTroco(const TBalcao& counter)
+QString TextoTroco(const CounterContext& counter)
 {
     const PaymentPanel* p = PaymentPanel::of(counter);
     return p ? p->TextoTroco : u"0,00"_s;
@@ -294,7 +295,7 @@ namespace {
 
 // The customer's due day for a store-credit sale; asks to take today's when
 // the customer has none.
-int storeCreditDueDay(TBalcao& b)
+int storeCreditDueDay(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     const CustomerCredit credit = creditoCliente(hub, b.customerName());
@@ -320,11 +321,11 @@ int storeCreditDueDay(TBalcao& b)
 
 } // namespace
 
-void writeInstalmentTable(TBalcao& b, const std::vector<InstalmentRow>& rows)
+void writeInstalmentTable(CounterContext& b, const std::vector<InstalmentRow>& rows)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
-    db::Query& table = b.CaixaDb()->PagarTmp;
+    db::Query& table = b.workDataset(u"PagarTmp"_s);
     hub.OpenQueryRetrying(table, hub.Tmp, u"select * from pagartmp"_s, true);
     for (const InstalmentRow& r : rows) {
         table.append();
@@ -357,12 +358,11 @@ void writeInstalmentTable(TBalcao& b, const std::vector<InstalmentRow>& rows)
     }
 }
 
-void PagarAVistaClick(TBalcao& b, bool preview)
+void PagarAVistaClick(CounterContext& b, bool preview)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
-    TCaixaDb* d = b.CaixaDb();
-    db::Query& cf = d->CfBalcao;
+    db::Query& cf = b.saleHeader();
     // 4. The typed amounts are stored.
     storeTypedAmounts(b);
     cf.edit();
@@ -384,7 +384,7 @@ void PagarAVistaClick(TBalcao& b, bool preview)
     p->TrocoTexto->setText(u"Troco = "_s + p->TextoTroco);
     if (p->TextoTroco != u"0,00"_s) {
         paymentPanel(b).PnTroco->adjustSize();
-        shell::ShowCenteredPanel(paymentPanel(b).PnTroco, p->TrocoOk, b.width(), b.height() + 200, true);
+        shell::ShowCenteredPanel(paymentPanel(b).PnTroco, p->TrocoOk, b.counterWindow().width(), b.counterWindow().height() + 200, true);
         paymentPanel(b).PnTroco->raise();
         paymentPanel(b).PnTroco->repaint();
         fiscal::MostraTorreSeLigada(hub, p->TrocoTexto->text());
@@ -437,7 +437,7 @@ void PagarAVistaClick(TBalcao& b, bool preview)
 
     // 6. The table.
     writeInstalmentTable(b, plan.rows);
-    db::Query& table = d->PagarTmp;
+    db::Query& table = b.workDataset(u"PagarTmp"_s);
     if (!preview)
         table.close();
 }

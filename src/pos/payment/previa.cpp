@@ -8,7 +8,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/presale/prevenda.h"
 #include "pos/counter/teclas.h"
@@ -133,10 +134,10 @@ QStringList previewPlanLines(const std::vector<InstalmentRow>& rows, const QStri
 namespace {
 
 int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-db::Query& block(TBalcao& b) { return b.CaixaDb()->CfBalcao; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+db::Query& block(CounterContext& b) { return b.saleHeader(); }
 
-void setBlock(TBalcao& b, const QString& field, double value)
+void setBlock(CounterContext& b, const QString& field, double value)
 {
     db::Query& cf = block(b);
     cf.edit();
@@ -155,7 +156,7 @@ QLabel* display(QWidget* parent, const QString& name)
 }
 
 // A refusal: the message, the focus on the field, a quiet abort.
-[[noreturn]] void refuse(TBalcao& b, const QString& text, QWidget* focus, const QString& captionText = u"Atenção"_s,
+[[noreturn]] void refuse(CounterContext& b, const QString& text, QWidget* focus, const QString& captionText = u"Atenção"_s,
                          const QString& kind = u"OK"_s)
 {
     ui::ShowMessageBox(nick(b, text), captionText, kind, 0, ui::clRed);
@@ -165,7 +166,7 @@ QLabel* display(QWidget* parent, const QString& name)
 }
 
 // A refusal that gives the focus back to the entry line.
-[[noreturn]] void refuseToEntry(TBalcao& b, const QString& text)
+[[noreturn]] void refuseToEntry(CounterContext& b, const QString& text)
 {
     ui::ShowMessageBox(nick(b, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     b.focusEntry();
@@ -173,7 +174,7 @@ QLabel* display(QWidget* parent, const QString& name)
 }
 
 // The amounts of the panel into the payment block.
-void storeAmount(TBalcao& b, QLineEdit* field)
+void storeAmount(CounterContext& b, QLineEdit* field)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     QString column;
@@ -185,7 +186,7 @@ void storeAmount(TBalcao& b, QLineEdit* field)
     storeBlockAmount(b, field, column);
 }
 
-void storeAll(TBalcao& b)
+void storeAll(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     storeAmount(b, p->PreviaDescontoReal);
@@ -194,7 +195,7 @@ void storeAll(TBalcao& b)
 }
 
 // The payment block shown in the amount fields.
-void showBlock(TBalcao& b)
+void showBlock(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const int places = decimals(b.hub());
@@ -204,20 +205,20 @@ void showBlock(TBalcao& b)
     p->PreviaDescontoReal->setText(shell::FormatNumberText(blockValue(b, u"Desconto"_s), places));
 }
 
-double previewTotal(const TBalcao& b)
+double previewTotal(const CounterContext& b)
 {
     return shell::ParseFloatText(PreviewPanel::of(b)->PreviaTotal->text());
 }
 
-void showNet(TBalcao& b, double desconto)
+void showNet(CounterContext& b, double desconto)
 {
     PreviewPanel::of(b)->PreviaLiquido->setText(
         shell::FormatNumberText(previewTotal(b) - desconto, decimals(b.hub())));
 }
 
-QString percentText(const TBalcao& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
+QString percentText(const CounterContext& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
 
-bool authorizeDiscount(TBalcao& b, const QString& log, double percent)
+bool authorizeDiscount(CounterContext& b, const QString& log, double percent)
 {
     PaymentPanel* payment = PaymentPanel::of(b);
     return payment && payment->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent);
@@ -233,15 +234,15 @@ void dayFields(PreviewPanel& p, bool shown)
 
 } // namespace
 
-PreviewPanel::PreviewPanel(TBalcao& c) : QObject(&c), counter(c)
+PreviewPanel::PreviewPanel(CounterContext& c) : QObject(&c.counterWindow()), counter(c)
 {
     setObjectName(u"PreviewPanel"_s);
     build();
 }
 
-PreviewPanel* PreviewPanel::of(const TBalcao& c) { return c.findChild<PreviewPanel*>(u"PreviewPanel"_s); }
+PreviewPanel* PreviewPanel::of(const CounterContext& c) { return c.counterWindow().findChild<PreviewPanel*>(u"PreviewPanel"_s); }
 
-PreviewPanel& previewPanel(const TBalcao& counter) { return *PreviewPanel::of(counter); }
+PreviewPanel& previewPanel(const CounterContext& counter) { return *PreviewPanel::of(counter); }
 
 QComboBox* PreviewPanel::forma(int slot) const
 {
@@ -273,7 +274,7 @@ QList<QWidget*> PreviewPanel::tabOrder() const
 
 void PreviewPanel::build()
 {
-    TBalcao& b = counter;
+    CounterContext& b = counter;
     PnPrevia = b.makeLoosePanel(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
     QFrame* pn = PnPrevia;
     const SlotFields made = makeSlotFields(b, pn, u"Previa"_s);
@@ -409,7 +410,7 @@ void PreviewPanel::build()
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    TBalcao& b = counter;
+    CounterContext& b = counter;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !PnPrevia->isVisible())
         return false;
@@ -488,16 +489,16 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
 
 // ============================================================ opening and leaving
 
-void PreviaClick(TBalcao& b)
+void PreviaClick(CounterContext& b)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     PreviewPanel* p = PreviewPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
     // 1.
-    if (b.CaixaDb()->ItBalcao.isOpen())
-        b.CaixaDb()->ItBalcao.post();
-    b.SomaTotal();
+    if (b.saleItems().isOpen())
+        b.saleItems().post();
+    b.recountTotals();
     for (QLineEdit* e : p->PreviaQ)
         e->setText(u"1"_s);
     for (QLineEdit* e : {p->PreviaBanco, p->PreviaAgencia, p->PreviaCheque, p->PreviaCartao})
@@ -572,12 +573,12 @@ void PreviaClick(TBalcao& b)
     showBlock(b);
     // 9.
     previewPanel(b).PnPrevia->adjustSize();
-    shell::ShowCenteredPanel(previewPanel(b).PnPrevia, p->NumeroBalcao, b.width(), b.height(), true);
+    shell::ShowCenteredPanel(previewPanel(b).PnPrevia, p->NumeroBalcao, b.counterWindow().width(), b.counterWindow().height(), true);
     previewPanel(b).PnPrevia->raise();
     p->NumeroBalcao->setFocus(Qt::OtherFocusReason);
 }
 
-void PreviaSaidaClick(TBalcao& b)
+void PreviaSaidaClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     previewPanel(b).PnPrevia->hide();
@@ -587,7 +588,7 @@ void PreviaSaidaClick(TBalcao& b)
 
 // ============================================================ field handlers
 
-void PreviaValor1Enter(TBalcao& b)
+void PreviaValor1Enter(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     p->EnviarCaixa->setEnabled(false);
@@ -597,7 +598,7 @@ void PreviaValor1Enter(TBalcao& b)
     previewPanel(b).PreviaValor1->selectAll();
 }
 
-void PreviaForma2Exit(TBalcao& b)
+void PreviaForma2Exit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const QString forma = previewPanel(b).PreviaForma2->currentText();
@@ -605,7 +606,7 @@ void PreviaForma2Exit(TBalcao& b)
                       && blockValue(b, u"Pagamento2"_s) > 0);
 }
 
-void PreviaDescontoPercentualExit(TBalcao& b)
+void PreviaDescontoPercentualExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
@@ -641,7 +642,7 @@ void PreviaDescontoPercentualExit(TBalcao& b)
     showNet(b, desconto);
 }
 
-void PreviaDescontoRealExit(TBalcao& b)
+void PreviaDescontoRealExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
@@ -689,7 +690,7 @@ void PreviaDescontoRealExit(TBalcao& b)
     showNet(b, desconto);
 }
 
-void DescontoEspecialClick(TBalcao& b)
+void DescontoEspecialClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const bool toPromotion = previewPanel(b).DescontoEspecial->text() == u"&Desconto"_s;
@@ -703,7 +704,7 @@ void DescontoEspecialClick(TBalcao& b)
 
 // ============================================================ "&Fazer Prévia"
 
-void SigaPreviaClick(TBalcao& b)
+void SigaPreviaClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
@@ -833,7 +834,7 @@ void SigaPreviaClick(TBalcao& b)
 
 // ============================================================ the payment panel's preview
 
-void SigaPreviaCaixaClick(TBalcao& b)
+void SigaPreviaCaixaClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();
@@ -842,7 +843,7 @@ void SigaPreviaCaixaClick(TBalcao& b)
     PagarAVistaClick(b, true);
     // 3.
     p->PnMemoBalcao->clear();
-    db::Query& table = b.CaixaDb()->PagarTmp;
+    db::Query& table = b.workDataset(u"PagarTmp"_s);
     QStringList lines;
     for (table.first(); !table.eof(); table.next()) {
         const QString forma = table.fieldByName(u"FormaPagamento"_s).asString();

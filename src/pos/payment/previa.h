@@ -19,9 +19,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-namespace pos::internal {
+namespace pos {
+class CounterContext;
+}
 
-class TBalcao;
+namespace pos::internal {
 
 // ============================================================ the plan
 
@@ -52,10 +54,10 @@ QStringList previewPlanLines(const std::vector<InstalmentRow>& rows, const QStri
 class PreviewPanel : public QObject {
     Q_OBJECT
 public:
-    explicit PreviewPanel(TBalcao& counter);
-    static PreviewPanel* of(const TBalcao& counter);
+    explicit PreviewPanel(CounterContext& counter);
+    static PreviewPanel* of(const CounterContext& counter);
 
-    TBalcao& counter;
+    CounterContext& counter;
 
     QFrame* PnPrevia = nullptr;
     QComboBox* PreviaForma2 = nullptr;
@@ -102,21 +104,21 @@ private:
 };
 
 // The preview panel of the counter (made with the counter).
-PreviewPanel& previewPanel(const TBalcao& counter);
+PreviewPanel& previewPanel(const CounterContext& counter);
 
 // F5 in counter mode.
-void PreviaClick(TBalcao& counter);
+void PreviaClick(CounterContext& counter);
 // Esc of the panel.
-void PreviaSaidaClick(TBalcao& counter);
+void PreviaSaidaClick(CounterContext& counter);
 // "&Fazer Prévia": the checks, then `pagartmp` and the plan's text.
-void SigaPreviaClick(TBalcao& counter);
+void SigaPreviaClick(CounterContext& counter);
 // "&Previa" of the payment panel: the cashier's own plan in its memo.
-void SigaPreviaCaixaClick(TBalcao& counter);
+void SigaPreviaCaixaClick(CounterContext& counter);
 // The handlers of the panel's fields.
-void PreviaValor1Enter(TBalcao& counter);
-void PreviaForma2Exit(TBalcao& counter);
-void PreviaDescontoPercentualExit(TBalcao& counter);
-void PreviaDescontoRealExit(TBalcao& counter);
-void DescontoEspecialClick(TBalcao& counter);
+void PreviaValor1Enter(CounterContext& counter);
+void PreviaForma2Exit(CounterContext& counter);
+void PreviaDescontoPercentualExit(CounterContext& counter);
+void PreviaDescontoRealExit(CounterContext& counter);
+void DescontoEspecialClick(CounterContext& counter);
 
 } // namespace pos::internal

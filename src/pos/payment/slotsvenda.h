@@ -3,7 +3,7 @@
 // transactions and the coupon close read them: the amounts of the payment
 // block, the forms chosen on the payment panel and their card networks.
 #include "platform/db/query.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/payment/pagamento.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -36,7 +36,7 @@ inline PaymentBlock readPaymentBlock(shell::TFormDazivid& hub)
 }
 
 // The form chosen in slot 2 to 4 (trimmed); "DINHEIRO" for slot 1.
-inline QString slotForm(const TBalcao& counter, int slot)
+inline QString slotForm(const CounterContext& counter, int slot)
 {
     if (slot == 1)
         return QStringLiteral("DINHEIRO");
@@ -45,7 +45,7 @@ inline QString slotForm(const TBalcao& counter, int slot)
 }
 
 // The amount typed in the slot's field of the payment panel.
-inline double panelAmount(const TBalcao& counter, int slot)
+inline double panelAmount(const CounterContext& counter, int slot)
 {
     QLineEdit* field = PaymentPanel::of(counter)->valor(slot);
     return field ? shell::ParseFloatText(field->text()) : 0;
@@ -62,7 +62,7 @@ inline QString cardNetwork(shell::TFormDazivid& hub, const QString& form)
 }
 
 // Slot 2 to 4 is paid by card through the TEF manager.
-inline bool paidByCard(TBalcao& counter, int slot)
+inline bool paidByCard(CounterContext& counter, int slot)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString form = slotForm(counter, slot);

@@ -2,7 +2,7 @@
 #include "pos/payment/tabelaformas.h"
 #include "pos/payment/pagamento.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"
 #include <QComboBox>
@@ -21,7 +21,7 @@ namespace {
 // A click on the picture.
 class PictureClick : public QObject {
 public:
-    PictureClick(QLabel* picture, TBalcao& counter) : QObject(picture), counter_(counter)
+    PictureClick(QLabel* picture, CounterContext& counter) : QObject(picture), counter_(counter)
     {
         picture->installEventFilter(this);
     }
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    TBalcao& counter_;
+    CounterContext& counter_;
 };
 
 } // namespace
@@ -51,7 +51,7 @@ void fillPaymentFormCombo(shell::TFormDazivid& hub, QComboBox* combo)
                            QString(), false, true);
 }
 
-void ImFormaClick(TBalcao& counter)
+void ImFormaClick(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     shell::OpenLookupTableEditor(hub, u"FormaPagamento"_s, QString(), paymentPanel(counter).Forma2);
@@ -61,9 +61,9 @@ void ImFormaClick(TBalcao& counter)
     }
 }
 
-void addFormTableAndCalculator(TBalcao& counter, QHBoxLayout* row)
+void addFormTableAndCalculator(CounterContext& counter, QHBoxLayout* row)
 {
-    QPushButton* calculator = counter.findChild<QPushButton*>(u"Maquina"_s);
+    QPushButton* calculator = counter.counterWindow().findChild<QPushButton*>(u"Maquina"_s);
     calculator->setParent(paymentPanel(counter).PnForma);
     calculator->setText(u"F6 Cálculo"_s);
     calculator->setFocusPolicy(Qt::NoFocus);

@@ -9,16 +9,18 @@ namespace shell {
 class TFormDazivid;
 }
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
-
 // Puts ImForma and the calculator button Maquina on the panel's top row.
-void addFormTableAndCalculator(TBalcao& counter, QHBoxLayout* row);
+void addFormTableAndCalculator(CounterContext& counter, QHBoxLayout* row);
 
 // ImForma clicked: the lookup-table editor on the payment forms, then the
 // combos Forma2 to Forma4 hold the forms as the table now has them.
-void ImFormaClick(TBalcao& counter);
+void ImFormaClick(CounterContext& counter);
 
 // The payment forms a slot may take (every form but cash, exchange and the
 // withdrawals), from the workstation's database when a fiscal printer is

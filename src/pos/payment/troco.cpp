@@ -2,7 +2,7 @@
 // and the change slip.
 #include "pos/payment/pagamento.h"
 #include "fiscal/fiscal_api.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -38,7 +38,7 @@ QByteArray changeSlip(const QString& companyName, const QString& workingDate, co
     return out;
 }
 
-void TrocoOkClick(TBalcao& b)
+void TrocoOkClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     shell::TFormDazivid& hub = b.hub();

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
+#include "pos/counter/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
@@ -28,7 +29,7 @@ constexpr auto kSemCodigo = u"] está sem [Código da forma de pagamento na Imp 
 
 class Checks {
 public:
-    Checks(TBalcao& counter, FinishingRun& run)
+    Checks(CounterContext& counter, FinishingRun& run)
         : b(counter), run(run), hub(counter.hub()), p(*PaymentPanel::of(counter))
     {
     }
@@ -59,7 +60,7 @@ private:
     void slotCodes();
     QString printerCode(const QString& form);
 
-    TBalcao& b;
+    CounterContext& b;
     FinishingRun& run;
     shell::TFormDazivid& hub;
     PaymentPanel& p;
@@ -249,7 +250,7 @@ void Checks::run_()
     run.ValeTroca = 0;
     // The forecourt's total is its stored sale's, as the nozzle screen shows it.
     if (!fuel)
-        b.SomaTotal();
+        b.recountTotals();
     block = readPaymentBlock(hub);
     net = shell::ParseFloatText(b.displayedTotal());
 
@@ -299,7 +300,7 @@ void Checks::run_()
                                + u" where fantasia="_s + db::quote(b.customerName().trimmed()));
     }
     p.PnMemoBalcao->clear();
-    b.repaint();
+    b.counterWindow().repaint();
     if (tefConfigured(hub)) {
         tef::ClearTefPanel(hub);
         tef::ApagaArquivosTEF(hub);
@@ -328,7 +329,7 @@ void Checks::run_()
 
 } // namespace
 
-void ChecagemPagamento(TBalcao& counter, FinishingRun& run)
+void ChecagemPagamento(CounterContext& counter, FinishingRun& run)
 {
     Checks(counter, run).run_();
 }

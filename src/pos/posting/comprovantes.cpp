@@ -7,7 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/posting/finalizar.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/rawreceipt.h"
@@ -90,7 +90,7 @@ QStringList rollVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
 
 // One voucher on the device the model names; false when the printer refused
 // it (a model that prints none refuses nothing).
-bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& model)
+bool PagamentoComprovante(CounterContext& counter, const Voucher& v, const QString& model)
 {
     shell::TFormDazivid& hub = counter.hub();
     if (model == u"BEMATECH - MP20MI"_s) {
@@ -106,7 +106,7 @@ bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& mod
     if (fiscal::printerTraits(model).isMp20() && !driver->openPort()) {
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro de Comunicação Física com a Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        counter.unsetCursor();
+        counter.counterWindow().unsetCursor();
         ui::quietAbort();
     }
     if (!driver->openLinkedVoucher(v.forma, {}, u"0"_s))
@@ -119,7 +119,7 @@ bool PagamentoComprovante(TBalcao& counter, const Voucher& v, const QString& mod
 
 } // namespace
 
-void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
+void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString forms = counter.settings().FormaPagamentoComprovante;
@@ -165,11 +165,10 @@ void ComprovanteImpressao(TBalcao& counter, FinishingRun& run)
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
-void NotaVenda(TBalcao& counter, FinishingRun&)
+void NotaVenda(CounterContext& counter, FinishingRun&)
 {
     shell::TFormDazivid& hub = counter.hub();
-    const CounterModule& m = counterModule();
-    const bool prints = m.ModoAtendimento == u"EXPEDICAO"_s ? counter.options().ExpedicaoImprimeNota : counter.settings().BalcaoImprimeNota;
+    const bool prints = counter.serviceMode() == u"EXPEDICAO"_s ? counter.options().ExpedicaoImprimeNota : counter.settings().BalcaoImprimeNota;
     if (!prints || !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
         return;
     if (counter.settings().PerguntaImprimeSimples
@@ -180,7 +179,7 @@ void NotaVenda(TBalcao& counter, FinishingRun&)
     NotaVenda(counter, counter.settings().caixapapel, receiptTitle(counter), u"venda"_s, u"vendadet"_s);
 }
 
-void ImpDelivery(TBalcao& counter, FinishingRun& run)
+void ImpDelivery(CounterContext& counter, FinishingRun& run)
 {
     if (!counter.settings().ImprimirDelivery)
         return;

@@ -8,7 +8,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/slotsvenda.h"
 #include "shell/routines/text.h"
@@ -58,7 +59,7 @@ void cleanTefFiles(shell::TFormDazivid& hub)
 
 // Undoes the approved cards of the run, the last one first; each is shown
 // as cancelled when `show`.
-void undoApproved(TBalcao& counter, FinishingRun& run, bool show)
+void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
 {
     shell::TFormDazivid& hub = counter.hub();
     for (int i = 2; i >= 0; --i) {
@@ -85,7 +86,7 @@ bool fuelEdition(const shell::TFormDazivid& hub) { return hub.setting(u"SistemaA
 
 } // namespace
 
-bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
+bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
     for (auto& card : approvedCards())
@@ -145,7 +146,7 @@ bool TransacoesCartao(TBalcao& counter, FinishingRun& run)
     return true;
 }
 
-bool ImpressoraDisponivel(TBalcao& counter, FinishingRun& run)
+bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
     while (!fiscal::IsFiscalPrinterOn(hub)) {
@@ -159,7 +160,7 @@ bool ImpressoraDisponivel(TBalcao& counter, FinishingRun& run)
     return true;
 }
 
-bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
+bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
@@ -203,7 +204,7 @@ bool FecharCupomVenda(TBalcao& counter, FinishingRun& run)
     return true;
 }
 
-bool ComprovantesCartao(TBalcao& counter, FinishingRun& run)
+bool ComprovantesCartao(CounterContext& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
     bool slot2 = true;

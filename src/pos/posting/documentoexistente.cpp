@@ -4,7 +4,7 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/lancamento.h"
@@ -46,42 +46,37 @@ void ensureTable(shell::TFormDazivid& hub, const QString& table)
 
 } // namespace
 
-bool capturingServiceOrders(const TBalcao& b)
-{
-    return serviceOrderMark(b) == u"Capturando OS"_s
-           && !captureValues().DocumentoCapturado.trimmed().isEmpty();
-}
-
-SalePosting prepareForecourtPosting(TBalcao& b, const FinishingRun& run)
+SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
 {
     shell::TFormDazivid& hub = b.hub();
     // The sale's header and lines are stored: the record holds the
     // receivables and the cash book of its payment.
     SalePosting s;
+    s.lido = readCounter(b);
+    const CounterReading& r = s.lido;
     s.numero = run.numero;
     s.empresa = hub.setting(u"EmpresaPadrao"_s);
     s.operador = hub.setting(u"ApelidoUsuario"_s).trimmed();
-    s.cliente = b.customerName().trimmed();
-    s.vendedor = b.sellerName().trimmed();
-    s.tillNumber = b.tillNumber().trimmed();
+    s.cliente = r.cliente.trimmed();
+    s.vendedor = r.vendedor.trimmed();
+    s.tillNumber = r.tillNumber.trimmed();
     markExisting(s, u"venda"_s, {s.numero});
-    PaymentPanel* p = PaymentPanel::of(b);
-    s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
-    const double net = b.saleTotal() - b.exchangeTotal();
-    if (!s.detalhado && net > 0 && b.settings().LancarAutomatico)
-        LancarRecPag(b, s);
+    s.detalhado = r.detalhado;
+    const double net = r.totalProdutos - r.totalDevolucao;
+    if (!s.detalhado && net > 0 && r.lancarAutomatico)
+        LancarRecPag(hub, s);
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001;
     if (s.lancarCaixa)
-        s.caixa = cashBookPosting(b, s, u"PRODUTO"_s, b.saleTotal(), 0);
+        s.caixa = cashBookPosting(s, u"PRODUTO"_s, r.totalProdutos, 0);
     s.valeTroca = run.ValeTroca > 0;
     if (s.valeTroca) {
-        s.vale = cashBookPosting(b, s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
+        s.vale = cashBookPosting(s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
         s.vale.desconto = 0;
     }
     return s;
 }
 
-void asCapturedOrdersEnding(TBalcao& b, SalePosting& s)
+void asCapturedOrdersEnding(CounterContext& b, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
     // The orders the sale's lines came from (a capture by customer gathers

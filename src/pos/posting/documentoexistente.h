@@ -11,22 +11,22 @@ namespace data {
 class WriteStatements;
 }
 
+namespace pos {
+class CounterContext;
+}
+
 namespace pos::internal {
 
-class TBalcao;
 struct FinishingRun;
 struct SalePosting;
 
-// The sale in progress came from captured service orders ("Capturando OS").
-bool capturingServiceOrders(const TBalcao& counter);
-
 // The record of the forecourt sale whose number is `run.numero`: its
 // receivables (with "LancarAutomatico") and its cash-book rows.
-SalePosting prepareForecourtPosting(TBalcao& counter, const FinishingRun& run);
+SalePosting prepareForecourtPosting(CounterContext& counter, const FinishingRun& run);
 // Turns the laid-out sale of captured service orders into their ending: no
 // header, lines or stock; the orders the sale's lines came from take the
 // coupon number.
-void asCapturedOrdersEnding(TBalcao& counter, SalePosting& posting);
+void asCapturedOrdersEnding(CounterContext& counter, SalePosting& posting);
 
 // The query that finds the ending of a stored document already written (its
 // cash rows, or its ledger rows when it has none); empty when the ending

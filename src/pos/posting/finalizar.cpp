@@ -19,7 +19,8 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/api/forecourt.h"
 #include "pos/capture/capturar.h"
 #include "pos/items/exclusaoitem.h"
@@ -43,7 +44,7 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // The press whose sale stayed pending in this run (a failed commit, a
 // detailed payment left undone): the pay key that finishes the sale prints
@@ -57,7 +58,7 @@ std::optional<FinishingRun>& heldRun()
 
 // The detailed payment of a posted sale: the payment-split dialog writes the
 // sale's ledger rows. False while it was left without them.
-bool pagamentoDetalhado(TBalcao& b, const SalePosting& s)
+bool pagamentoDetalhado(CounterContext& b, const SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.setSetting(u"PagamentoLancado"_s, u"N"_s);
@@ -76,7 +77,7 @@ bool pagamentoDetalhado(TBalcao& b, const SalePosting& s)
 // counter is cleared: a card whose voucher never printed is undone by the
 // next start, which then cancels the sale it finds in the mark; otherwise the
 // start only clears the counter of the posted sale.
-void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
+void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.setSetting(u"LastBuy"_s, s.numero);
@@ -93,7 +94,7 @@ void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
     if (run) {
         db::crashPoint("venda.vouchers");
         if (!ComprovantesCartao(b, *run))
-            b.LimparDados();
+            b.clearSale();
         db::crashPoint("venda.confirmed");
         NotaVenda(b, *run);
         if (hub.HasLocalOption(u"ImprimirDelivery"_s) || b.settings().ImprimirDelivery)
@@ -102,14 +103,14 @@ void afterCommit(TBalcao& b, const SalePosting& s, FinishingRun* run)
         if (b.options().caixaexpedicaofiscal)
             ImpressaoNaoFiscalExpedicao(b, *run);
     }
-    b.LimparDados();
+    b.clearSale();
     SaidaFormaClick(b);
     removePendingMark(hub);
 }
 
 // Writes the sale of the record and finishes the road. False when it stays
 // pending (the failure shown).
-bool postAndFinish(TBalcao& b, SalePosting& s, const QString& phase, FinishingRun* run)
+bool postAndFinish(CounterContext& b, SalePosting& s, const QString& phase, FinishingRun* run)
 {
     shell::TFormDazivid& hub = b.hub();
     if (phase != u"payment"_s) {
@@ -164,13 +165,19 @@ void takeClosedCouponCounters(shell::TFormDazivid& hub, SalePosting& s)
     }
 }
 
+// The sale in progress came from captured service orders ("Capturando OS").
+bool capturingServiceOrders(const CounterContext& b)
+{
+    return serviceOrderMark(b) == u"Capturando OS"_s && !captureValues().DocumentoCapturado.trimmed().isEmpty();
+}
+
 enum class CouponEnd { Closed, Open, Unknown };
 
 // Whether the coupon of a record whose close was asked of the printer did
 // close: the printer's status says so; a model that cannot tell is asked
 // for its coupon number (a later document means the coupon closed), and
 // then the cashier, who has the paper in hand.
-CouponEnd couponEnd(TBalcao& b, const SalePosting& s, bool askCashier)
+CouponEnd couponEnd(CounterContext& b, const SalePosting& s, bool askCashier)
 {
     shell::TFormDazivid& hub = b.hub();
     // No fiscal printer: nothing was left to close.
@@ -203,7 +210,7 @@ enum class ClosingMark { Posting, Cancelled, Kept };
 // an open coupon left on the printer is, the sale in progress cleared and
 // the mark removed. The mark stays while the printer cannot tell or refuses
 // the cancellation, so that a paid coupon is never taken for an open one.
-ClosingMark settleClosingMark(TBalcao& b, SalePosting& s)
+ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
 {
     shell::TFormDazivid& hub = b.hub();
     switch (couponEnd(b, s, true)) {
@@ -213,7 +220,7 @@ ClosingMark settleClosingMark(TBalcao& b, SalePosting& s)
         writePendingMark(hub, s, u"posting"_s);
         return ClosingMark::Posting;
     case CouponEnd::Open:
-        if (!ui::runGuarded([&] { b.CancelaCupomAbertoClick(); }))
+        if (!ui::runGuarded([&] { b.cancelOpenCoupon(); }))
             return ClosingMark::Kept;
         hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + s.cupom + u"] aberto da Venda ["_s
                                            + s.numero + u"], não fechado."_s);
@@ -230,7 +237,7 @@ ClosingMark settleClosingMark(TBalcao& b, SalePosting& s)
 
 // ============================================================ the gate
 
-void ExecutarPagamentoSenha(TBalcao& b)
+void ExecutarPagamentoSenha(CounterContext& b)
 {
     if (const ReleasePanel p = releasePanel(b); p.panel && p.panel->isVisible()) {
         if (p.TipoSenha && p.TipoSenha->text() == QStringView(kLiberarFormaPagamento))
@@ -256,7 +263,7 @@ void ExecutarPagamentoSenha(TBalcao& b)
 
 // ============================================================ the road
 
-bool finishPendingSale(TBalcao& b, bool atStart)
+bool finishPendingSale(CounterContext& b, bool atStart)
 {
     SalePosting s;
     QString phase;
@@ -286,7 +293,7 @@ bool finishPendingSale(TBalcao& b, bool atStart)
     return true;
 }
 
-void ExecutarPagamentoClick(TBalcao& b)
+void ExecutarPagamentoClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     const bool fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
@@ -315,7 +322,7 @@ void ExecutarPagamentoClick(TBalcao& b)
 
     // 3. 4. 5.
     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(false);
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
     if (fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).truncatesCouponDiscount)
         run.DescontoCupom = shell::TruncateToDecimals(run.DescontoCupom);

@@ -7,9 +7,11 @@
 #include <QString>
 #include <array>
 
-namespace pos::internal {
+namespace pos {
+class CounterContext;
+}
 
-class TBalcao;
+namespace pos::internal {
 
 // What one press of the pay key carries from step to step.
 struct FinishingRun {
@@ -33,33 +35,33 @@ struct FinishingRun {
 // The checks before finishing: refusals show their message, focus the field
 // to mend and end the press by the quiet abort. Sets the fiscal codes, the
 // exchange voucher and the coupon message lines.
-void ChecagemPagamento(TBalcao& counter, FinishingRun& run);
+void ChecagemPagamento(CounterContext& counter, FinishingRun& run);
 // The card transactions of slots 2 to 4, before the sale number. False when
 // one is refused: its message is shown, the TEF files are cleaned, the
 // approved ones of this run are not confirmed and nothing may be posted.
-bool TransacoesCartao(TBalcao& counter, FinishingRun& run);
+bool TransacoesCartao(CounterContext& counter, FinishingRun& run);
 // Asks until the printer answers. False on "NÃO": the approved cards of the
 // run are not confirmed and the cancelled transaction is shown.
-bool ImpressoraDisponivel(TBalcao& counter, FinishingRun& run);
+bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run);
 // Totalises, pays and closes the coupon with the configured model's driver.
 // False when the printer refused the close.
-bool FecharCupomVenda(TBalcao& counter, FinishingRun& run);
+bool FecharCupomVenda(CounterContext& counter, FinishingRun& run);
 // After the commit: the vouchers of the approved cards (each confirms its
 // transaction). False when the voucher of slot 2 did not print.
-bool ComprovantesCartao(TBalcao& counter, FinishingRun& run);
+bool ComprovantesCartao(CounterContext& counter, FinishingRun& run);
 // After the commit: the credit-sale vouchers of the sale's unpaid
 // instalments (when the workstation names such forms).
-void ComprovanteImpressao(TBalcao& counter, FinishingRun& run);
+void ComprovanteImpressao(CounterContext& counter, FinishingRun& run);
 // After the commit: the sale's receipt when no fiscal printer is configured
 // and the workstation prints one; the delivery ticket; the expedition note
 // on the fiscal printer.
-void NotaVenda(TBalcao& counter, FinishingRun& run);
-void ImpDelivery(TBalcao& counter, FinishingRun& run);
-void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run);
+void NotaVenda(CounterContext& counter, FinishingRun& run);
+void ImpDelivery(CounterContext& counter, FinishingRun& run);
+void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run);
 
 // ------------------------------------------------------------ the road
 // The pay key: the release gate, then the road.
-void ExecutarPagamentoSenha(TBalcao& counter);
-void ExecutarPagamentoClick(TBalcao& counter);
+void ExecutarPagamentoSenha(CounterContext& counter);
+void ExecutarPagamentoClick(CounterContext& counter);
 
 } // namespace pos::internal

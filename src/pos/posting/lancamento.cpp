@@ -7,7 +7,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/documentoexistente.h"
@@ -153,11 +154,6 @@ QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
     return lines;
 }
 
-double slotAmount(db::Query& cf, int slot)
-{
-    return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0;
-}
-
 } // namespace
 
 // ============================================================ record <-> JSON
@@ -220,18 +216,16 @@ SalePosting salePostingFromJson(const QJsonObject& o)
 
 // ============================================================ the header
 
-void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
+void LancarVenda(shell::TFormDazivid& hub, const FinishingRun& run, SalePosting& s)
 {
-    shell::TFormDazivid& hub = b.hub();
-    b.SomaTotal();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
-    const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
-    const double totalProdutos = b.saleTotal();
-    const double totalDevolucao = b.exchangeTotal();
+    const CounterReading& r = s.lido;
+    const double desconto = r.desconto;
+    const double totalProdutos = r.totalProdutos;
+    const double totalDevolucao = r.totalDevolucao;
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
-    const QString customer = b.customerName().trimmed();
-    const QString seller = b.sellerName().trimmed();
+    const QString customer = r.cliente.trimmed();
+    const QString seller = r.vendedor.trimmed();
     const QString nickname = hub.setting(u"ApelidoUsuario"_s).trimmed();
     const QDate day = serverDate(hub);
 
@@ -240,7 +234,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     s.operador = nickname;
     s.cliente = customer;
     s.vendedor = seller;
-    s.tillNumber = b.tillNumber().trimmed();
+    s.tillNumber = r.tillNumber.trimmed();
     s.totalDevolucao = totalDevolucao;
 
     RowValues& v = s.venda;
@@ -252,7 +246,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     v[u"Tipo"_s] = u"1"_s;
     v[u"Serie"_s] = u"  "_s;
     v[u"emissao"_s] = workingMoment(hub);
-    QString vendedor = b.sellerName();
+    QString vendedor = r.vendedor;
     while (vendedor.startsWith(u' '))
         vendedor.remove(0, 1);
     v[u"Vendedor"_s] = vendedor;
@@ -273,10 +267,9 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     v[u"NumeroFabricacao"_s] = identificacao;
 
     // The note.
-    PaymentPanel* p = PaymentPanel::of(b);
-    const QString envelope = p ? p->ObservaBalcao->text().trimmed() : QString();
+    const QString envelope = r.envelope;
     QString observacao;
-    if (b.settings().caixanumeroenvelopeobriga && !envelope.isEmpty()) {
+    if (r.envelopeObrigatorio && !envelope.isEmpty()) {
         observacao = (identificacao.isEmpty() ? QString() : u"["_s + identificacao + u"]"_s) + u"  Envelope ("_s
             + envelope + u")"_s;
         if (shell::ParseFloatText(envelope) > 0)
@@ -286,13 +279,11 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     }
     CaptureValues& captured = captureValues();
     const QString documento = captured.DocumentoCapturado;
-    const QString note = p ? p->ObservacaoCupomTexto : QString();
+    const QString note = r.observacaoCupomTexto;
     if (!note.isEmpty()) {
         v[u"Placa"_s] = note.left(25);
-        if (p)
-            p->ObservacaoCupomTexto.clear();
-    } else if (!paymentPanel(b).ObservacaoCupom->text().isEmpty()) {
-        observacao += u"("_s + paymentPanel(b).ObservacaoCupom->text() + u")"_s;
+    } else if (!r.observacaoCupom.isEmpty()) {
+        observacao += u"("_s + r.observacaoCupom + u")"_s;
     } else if (!documento.isEmpty()) {
         v[u"Placa"_s] = documento.left(25);
     }
@@ -315,8 +306,7 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
     if (totalDevolucao > 0) {
         observacao = u"Houve Troca de "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s
             + shell::FormatNumberText(totalDevolucao, hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt()) + u" (Comissão Sobre Saldo)."_s;
-        db::Query& it = b.CaixaDb()->ItBalcao;
-        const double percent = it.isOpen() && !it.isEmpty() ? it.fieldByName(u"Comissao"_s).asFloat() : 0;
+        const double percent = r.comissaoItem;
         vlComissao = shell::RoundByPrecision(0, percent * total / 100);
         if (total > 0)
             comissao = vlComissao * 100 / total;
@@ -404,18 +394,16 @@ void LancarVenda(TBalcao& b, const FinishingRun& run, SalePosting& s)
 
 // ============================================================ the lines
 
-void LancarDetalhe(TBalcao& b, SalePosting& s)
+void LancarDetalhe(shell::TFormDazivid& hub, SalePosting& s)
 {
-    shell::TFormDazivid& hub = b.hub();
     const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
     const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
     const bool byProduct = hub.HasLocalOption(u"ComissaoProduto"_s);
-    const Forecourt* forecourt = forecourtOf(b);
-    const bool fuel = forecourt && forecourt->nozzleFieldsShown();
+    const bool fuel = s.lido.combustivel;
     const QDate day = serverDate(hub);
 
     db::Query it(&hub.ZivaraLocal);
-    if (!it.open(u"select * from itbalcao order by "_s + orderColumn(b.settings().OrdemProdutos)))
+    if (!it.open(u"select * from itbalcao order by "_s + orderColumn(s.lido.ordemProdutos)))
         throw db::Error("itbalcao: the sale's lines cannot be read");
     // The serials typed for the lines, read once: (code, line) -> serials in
     // serial order.
@@ -503,10 +491,9 @@ void LancarDetalhe(TBalcao& b, SalePosting& s)
 
 // ============================================================ the receivables
 
-void LancarRecPag(TBalcao& b, SalePosting& s)
+void LancarRecPag(shell::TFormDazivid& hub, SalePosting& s)
 {
-    shell::TFormDazivid& hub = b.hub();
-    const bool allRows = b.settings().EnviarPagamentosAvista;
+    const bool allRows = s.lido.enviarPagamentosAvista;
     const QString cardAccount = hub.setting(u"CartaoPrincipal"_s).trimmed();
     const QString operador = s.operador + (s.tillNumber.isEmpty() ? QString() : u"("_s + s.tillNumber + u")"_s);
     const QJsonValue day = dateValue(serverDate(hub));
@@ -552,21 +539,56 @@ void LancarRecPag(TBalcao& b, SalePosting& s)
 
 // ============================================================ the whole record
 
-CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString& kind, double total, double vale)
+CounterReading readCounter(CounterContext& b)
 {
-    db::Query& cf = b.CaixaDb()->CfBalcao;
-    PaymentPanel* p = PaymentPanel::of(b);
+    CounterReading r;
+    db::Query& cf = b.saleHeader();
+    const bool block = cf.isOpen() && !cf.isEmpty();
+    r.desconto = block ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
+    for (int slot = 1; slot <= 4; ++slot)
+        r.pagamentos[size_t(slot - 1)] = block ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0;
+    r.totalProdutos = b.saleTotal();
+    r.totalDevolucao = b.exchangeTotal();
+    r.cliente = b.customerName();
+    r.vendedor = b.sellerName();
+    r.tillNumber = b.tillNumber();
+    db::Query& it = b.saleItems();
+    r.comissaoItem = it.isOpen() && !it.isEmpty() ? it.fieldByName(u"Comissao"_s).asFloat() : 0;
+    const Forecourt* forecourt = forecourtOf(b);
+    r.combustivel = forecourt && forecourt->nozzleFieldsShown();
+    if (PaymentPanel* p = PaymentPanel::of(b)) {
+        r.envelope = p->ObservaBalcao->text().trimmed();
+        r.observacaoCupomTexto = p->ObservacaoCupomTexto;
+        r.observacaoCupom = p->ObservacaoCupom->text();
+        for (int slot = 2; slot <= 4; ++slot) {
+            r.formas[size_t(slot - 2)] = p->formaCombo(slot)->currentText();
+            r.valores[size_t(slot - 2)] = p->valor(slot)->text();
+        }
+        r.detalhado = p->CkPagamentoDetalhado->isChecked();
+        r.troco = shell::ParseFloatText(p->TextoTroco);
+    }
+    const CounterSettings& settings = b.settings();
+    r.envelopeObrigatorio = settings.caixanumeroenvelopeobriga;
+    r.enviarPagamentosAvista = settings.EnviarPagamentosAvista;
+    r.lancarAutomatico = settings.LancarAutomatico;
+    r.pagamentoExcecao = settings.PagamentoExcessao;
+    r.ordemProdutos = settings.OrdemProdutos;
+    r.baixaMateriaPrima = b.options().caixabaixamateriaprima;
+    return r;
+}
+
+CashBookPosting cashBookPosting(const SalePosting& s, const QString& kind, double total, double vale)
+{
+    const CounterReading& r = s.lido;
     CashBookPosting c;
     c.kind = kind;
     c.total = total;
-    for (int slot = 1; slot <= 4; ++slot)
-        c.pagamentos[size_t(slot - 1)] = slotAmount(cf, slot);
-    c.desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
-    for (int slot = 2; slot <= 4 && p; ++slot)
-        c.formas[size_t(slot - 2)] = p->formaCombo(slot)->currentText();
-    c.totalDevolucao = b.exchangeTotal();
+    c.pagamentos = r.pagamentos;
+    c.desconto = r.desconto;
+    c.formas = r.formas;
+    c.totalDevolucao = r.totalDevolucao;
     c.valeTroca = vale;
-    c.troco = p ? shell::ParseFloatText(p->TextoTroco) : 0;
+    c.troco = r.troco;
     c.saleNumber = s.numero;
     c.customer = s.cliente;
     c.seller = s.vendedor;
@@ -574,41 +596,46 @@ CashBookPosting cashBookPosting(TBalcao& b, const SalePosting& s, const QString&
     return c;
 }
 
-SalePosting prepareSalePosting(TBalcao& b, const FinishingRun& run)
+SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 {
     shell::TFormDazivid& hub = b.hub();
+    b.recountTotals();
     SalePosting s;
-    LancarVenda(b, run, s);
-    LancarDetalhe(b, s);
+    s.lido = readCounter(b);
+    const CounterReading& r = s.lido;
+    LancarVenda(hub, run, s);
+    // The coupon note goes with this sale only.
+    if (!r.observacaoCupomTexto.isEmpty())
+        if (PaymentPanel* p = PaymentPanel::of(b))
+            p->ObservacaoCupomTexto.clear();
+    LancarDetalhe(hub, s);
 
-    PaymentPanel* p = PaymentPanel::of(b);
-    const double net = b.saleTotal() - b.exchangeTotal();
-    s.detalhado = p && p->CkPagamentoDetalhado->isChecked();
+    const double net = r.totalProdutos - r.totalDevolucao;
+    s.detalhado = r.detalhado;
     if (!s.detalhado && net > 0) {
         bool exception = false;
-        const QString excecao = b.settings().PagamentoExcessao;
-        for (int slot = 2; slot <= 4 && p; ++slot)
-            if (!excecao.isEmpty() && p->formaCombo(slot)->currentText() == excecao
-                && shell::ParseFloatText(p->valor(slot)->text()) > 0.001)
+        const QString& excecao = r.pagamentoExcecao;
+        for (int slot = 2; slot <= 4; ++slot)
+            if (!excecao.isEmpty() && r.formas[size_t(slot - 2)] == excecao
+                && shell::ParseFloatText(r.valores[size_t(slot - 2)]) > 0.001)
                 exception = true;
-        if (b.settings().LancarAutomatico || exception)
-            LancarRecPag(b, s);
+        if (r.lancarAutomatico || exception)
+            LancarRecPag(hub, s);
     }
-    s.materiaPrima = b.options().caixabaixamateriaprima;
+    s.materiaPrima = r.baixaMateriaPrima;
     if (s.materiaPrima)
         s.numerosMateriaPrima = data::moduleOf(hub).NumerosMateriaPrima(rawMaterialLines(s));
 
-    auto cash = [&](const QString& kind, double total, double vale) { return cashBookPosting(b, s, kind, total, vale); };
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
     if (s.lancarCaixa)
-        s.caixa = cash(u"PRODUTO"_s, b.saleTotal(), 0);
+        s.caixa = cashBookPosting(s, u"PRODUTO"_s, r.totalProdutos, 0);
     s.valeTroca = run.ValeTroca > 0;
     if (s.valeTroca) {
-        s.vale = cash(u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
+        s.vale = cashBookPosting(s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
         // The first call zeroes the block's discount: the voucher's rows carry 0.
         s.vale.desconto = 0;
     }
-    s.devolucao = b.exchangeTotal() > 0.0000001;
+    s.devolucao = r.totalDevolucao > 0.0000001;
     if (s.devolucao) {
         s.devolucoes = returnedLines(hub);
         s.numeroDevolucao = data::moduleOf(hub).GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);

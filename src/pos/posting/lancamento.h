@@ -11,22 +11,56 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace shell {
 class TFormDazivid;
 }
 namespace pos {
+class CounterContext;
 struct ReturnPosting;
 }
 
 namespace pos::internal {
 
-class TBalcao;
 struct FinishingRun;
 
 // One row to insert: column -> value (text, number, or null).
 using RowValues = QJsonObject;
+
+// What the laying out of a sale reads of the counter and of its payment
+// panel, read once when it begins (readCounter): the routines that lay the
+// record out read this and never the counter.
+struct CounterReading {
+    // The payment block: its discount and the amounts of slots 1 to 4.
+    double desconto = 0;
+    std::array<double, 4> pagamentos{};
+    // The totals, the parties and the till as the counter shows them.
+    double totalProdutos = 0;
+    double totalDevolucao = 0;
+    QString cliente, vendedor, tillNumber;
+    // The commission of the sale grid's current row.
+    double comissaoItem = 0;
+    // The forecourt's nozzle fields are shown: the lines move fuel.
+    bool combustivel = false;
+    // The payment panel: the envelope, the coupon notes, the forms and
+    // amounts typed for slots 2 to 4, the detailed payment and the change.
+    QString envelope;
+    QString observacaoCupomTexto;
+    QString observacaoCupom;
+    std::array<QString, 3> formas;
+    std::array<QString, 3> valores;
+    bool detalhado = false;
+    double troco = 0;
+    // The settings the record follows.
+    bool envelopeObrigatorio = false;
+    bool enviarPagamentosAvista = false;
+    bool lancarAutomatico = false;
+    bool baixaMateriaPrima = false;
+    QString pagamentoExcecao;
+    QString ordemProdutos;
+};
 
 struct SalePosting {
     QString numero;             // LastBuy
@@ -70,25 +104,29 @@ struct SalePosting {
     bool documentoExistente = false;
     QString tabelaDocumento;
     QStringList documentos;
+    // What was read of the counter for the laying out; not kept in the mark.
+    CounterReading lido;
 };
 
 QJsonObject toJson(const SalePosting& posting);
 SalePosting salePostingFromJson(const QJsonObject& json);
 
 // ------------------------------------------------------------ laying out
+// What the laying out reads of the counter and of its payment panel.
+CounterReading readCounter(CounterContext& counter);
 // The sale header and the inter-company documents (the numbers these need
-// are drawn here, before any transaction).
-void LancarVenda(TBalcao& counter, const FinishingRun& run, SalePosting& posting);
+// are drawn here, before any transaction), from the record's reading.
+void LancarVenda(shell::TFormDazivid& hub, const FinishingRun& run, SalePosting& posting);
 // The sale lines, stock, serials and fuel rows.
-void LancarDetalhe(TBalcao& counter, SalePosting& posting);
+void LancarDetalhe(shell::TFormDazivid& hub, SalePosting& posting);
 // The receivables of the instalment table and the card fees.
-void LancarRecPag(TBalcao& counter, SalePosting& posting);
-// The whole posting of the sale in progress, laid out from the counter.
-SalePosting prepareSalePosting(TBalcao& counter, const FinishingRun& run);
-// The cash-book rows of the record's sale as the counter's payment block
-// and panel hold them.
-CashBookPosting cashBookPosting(TBalcao& counter, const SalePosting& posting, const QString& kind, double total,
-                                double valeTroca);
+void LancarRecPag(shell::TFormDazivid& hub, SalePosting& posting);
+// The whole posting of the sale in progress: the totals summed again, the
+// counter read once, the record laid out.
+SalePosting prepareSalePosting(CounterContext& counter, const FinishingRun& run);
+// The cash-book rows of the record's sale as the reading holds the payment
+// block and panel.
+CashBookPosting cashBookPosting(const SalePosting& posting, const QString& kind, double total, double valeTroca);
 
 // The returned lines of the sale in progress (`itbalcao` Tipo "D"), in the
 // counter's order; throws db::Error when they cannot be read.
@@ -121,6 +159,6 @@ void removePendingMark(shell::TFormDazivid& hub);
 // counter's start after its check of an open coupon (`atStart`: a sale
 // waiting for its detailed payment is left to the pay key, which opens the
 // dialog again).
-bool finishPendingSale(TBalcao& counter, bool atStart = false);
+bool finishPendingSale(CounterContext& counter, bool atStart = false);
 
 } // namespace pos::internal

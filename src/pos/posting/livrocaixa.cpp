@@ -6,7 +6,8 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -100,10 +101,10 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
     });
 }
 
-bool LancarCaixa(TBalcao& b, const QString& kind, double total, double valeTroca)
+bool LancarCaixa(CounterContext& b, const QString& kind, double total, double valeTroca)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     CashBookPosting in;
     in.kind = kind;
     in.total = total;

@@ -7,7 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/posting/finalizar.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -37,7 +37,7 @@ QString centred(const QString& text, int width)
 
 } // namespace
 
-void ImprimeDocumentoNaoFiscal(TBalcao& counter)
+void ImprimeDocumentoNaoFiscal(CounterContext& counter)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
@@ -77,7 +77,7 @@ void ImprimeDocumentoNaoFiscal(TBalcao& counter)
     driver->closeManagementReport();
 }
 
-void ImpressaoNaoFiscalExpedicao(TBalcao& counter, FinishingRun& run)
+void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
 {
     shell::TFormDazivid& hub = counter.hub();
     if (!fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).printsDispatchNote)

@@ -8,7 +8,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
+#include "pos/counter/counterstate.h"
 #include "pos/capture/capturar.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
@@ -29,13 +30,13 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-QString company(const TBalcao& b) { return b.hub().setting(u"EmpresaPadrao"_s); }
-bool pafEdition(const TBalcao& b) { return b.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+QString company(const CounterContext& b) { return b.hub().setting(u"EmpresaPadrao"_s); }
+bool pafEdition(const CounterContext& b) { return b.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s; }
 QString sqlDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
 
-[[noreturn]] void refuse(TBalcao& b, const QString& text, QWidget* focus, const QString& caption = u"Atenção"_s)
+[[noreturn]] void refuse(CounterContext& b, const QString& text, QWidget* focus, const QString& caption = u"Atenção"_s)
 {
     ui::ShowMessageBox(nick(b, text), caption, u"OK"_s, 0, ui::clRed);
     if (focus)
@@ -44,23 +45,23 @@ QString sqlDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
 }
 
 // The release panel in front stops the operation on its nickname field.
-void stopForReleasePanel(TBalcao& b)
+void stopForReleasePanel(CounterContext& b)
 {
-    auto* release = b.findChild<QWidget*>(u"PnExcluir"_s);
+    auto* release = b.counterWindow().findChild<QWidget*>(u"PnExcluir"_s);
     if (!release || !release->isVisible())
         return;
-    if (auto* user = b.findChild<QWidget*>(u"ApelidoExclusao"_s))
+    if (auto* user = b.counterWindow().findChild<QWidget*>(u"ApelidoExclusao"_s))
         user->setFocus(Qt::OtherFocusReason);
     ui::quietAbort();
 }
 
-bool exists(TBalcao& b, const QString& sql)
+bool exists(CounterContext& b, const QString& sql)
 {
     db::Query q;
     return b.hub().OpenQueryRetrying(q, b.hub().ZivaraRede, sql + u" limit 1"_s, false) && !q.isEmpty();
 }
 
-bool budgetExists(TBalcao& b, const QString& number)
+bool budgetExists(CounterContext& b, const QString& number)
 {
     return exists(b, u"select recno from os where Empresa="_s + db::quote(company(b)) + u" and Numero="_s
                          + db::quote(number));
@@ -73,12 +74,12 @@ struct ItemRow {
     QString text(const char* name) const { return (*this)[name].toString(); }
 };
 
-std::vector<ItemRow> saleItems(TBalcao& b)
+std::vector<ItemRow> saleItems(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
-    if (b.CaixaDb()->ItBalcao.isOpen() && (b.CaixaDb()->ItBalcao.state() == db::DatasetState::Edit
-                                           || b.CaixaDb()->ItBalcao.state() == db::DatasetState::Insert))
-        b.CaixaDb()->ItBalcao.post();
+    if (b.saleItems().isOpen() && (b.saleItems().state() == db::DatasetState::Edit
+                                           || b.saleItems().state() == db::DatasetState::Insert))
+        b.saleItems().post();
     std::vector<ItemRow> rows;
     db::Query q;
     if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
@@ -103,21 +104,21 @@ std::vector<ItemRow> saleItems(TBalcao& b)
 }
 
 // The counter after a stored document: the next sale, the entry field.
-void nextSale(TBalcao& b)
+void nextSale(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
-    b.LimparDados();
+    b.clearSale();
     const QString mode = b.modeTitle();
     if (mode.startsWith(u'B') || mode.startsWith(u'C'))
-        hub.OpenQueryRetrying(b.CaixaDb()->ItBalcao, hub.ZivaraLocal,
+        hub.OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
                               u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
                                   + b.settings().OrdemProdutos,
                               true);
-    b.refreshGrid();
+    b.refreshSaleGrid();
     focusEntry(b);
 }
 
-void writeFailed(TBalcao& b, const QString& what)
+void writeFailed(CounterContext& b, const QString& what)
 {
     ui::ShowMessageBox(nick(b, u", Não foi possível gravar "_s + what
                                    + u". Nada foi gravado, tente novamente !!!"_s),
@@ -131,15 +132,15 @@ QString minasNumber(const QString& number) { return u"OR-"_s + QString(number).r
 
 // ============================================================ the budget
 
-void BtOrcamentoClick(TBalcao& b, bool fromPreview)
+void BtOrcamentoClick(CounterContext& b, bool fromPreview)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     shell::TFormDazivid& hub = b.hub();
     PaymentPanel* pay = PaymentPanel::of(b);
     PreviewPanel* preview = PreviewPanel::of(b);
     const CounterSettings& config = b.settings();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     // 1. 2.
     if (pay)
         pay->noteAttached = false;
@@ -171,7 +172,7 @@ void BtOrcamentoClick(TBalcao& b, bool fromPreview)
         pay->PnMemoBalcao->clear();
     previewPanel(b).PnPrevia->hide();
     paymentPanel(b).PnForma->hide();
-    b.SomaTotal();
+    b.recountTotals();
 
     // 5. 6. The header.
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0.0;
@@ -272,7 +273,7 @@ void BtOrcamentoClick(TBalcao& b, bool fromPreview)
 
 // ============================================================ the pre-sale
 
-void NumeroBalcaoExit(TBalcao& b)
+void NumeroBalcaoExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const QString typed = p->NumeroBalcao->text().trimmed();
@@ -281,14 +282,14 @@ void NumeroBalcaoExit(TBalcao& b)
                u"Operação Incorreta"_s);
 }
 
-void EnviarCaixaClick(TBalcao& b)
+void EnviarCaixaClick(CounterContext& b)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     shell::TFormDazivid& hub = b.hub();
     PreviewPanel* p = PreviewPanel::of(b);
     const CounterSettings& config = b.settings();
-    db::Query& cf = b.CaixaDb()->CfBalcao;
+    db::Query& cf = b.saleHeader();
     if (cf.isOpen() && !cf.isEmpty()) {
         cf.edit();
         cf.fieldByName(u"Observacoes"_s).setAsString(p->PreviaObserva->text().trimmed());

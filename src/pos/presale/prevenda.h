@@ -4,9 +4,11 @@
 // `ittrans` lines), each written in one transaction.
 #include <QString>
 
-namespace pos::internal {
+namespace pos {
+class CounterContext;
+}
 
-class TBalcao;
+namespace pos::internal {
 
 // A number as a company in Minas Gerais shows it: "OR-0" taken out and
 // "OR-" put in front.
@@ -14,14 +16,14 @@ QString minasNumber(const QString& number);
 
 // "&Gerar Orçamento" of the preview (`fromPreview`), "F3 - Emitir
 // Orçamento" and F3 of the payment panel.
-void BtOrcamentoClick(TBalcao& counter, bool fromPreview);
+void BtOrcamentoClick(CounterContext& counter, bool fromPreview);
 // "&Enviar Caixa" of the preview.
-void EnviarCaixaClick(TBalcao& counter);
+void EnviarCaixaClick(CounterContext& counter);
 // Leaving the preview's number field: a number a pre-sale already has is
 // refused.
-void NumeroBalcaoExit(TBalcao& counter);
+void NumeroBalcaoExit(CounterContext& counter);
 
 // The note of the pre-sale just sent, in the counter's paper type.
-void NotaBalcao(TBalcao& counter, const QString& number);
+void NotaBalcao(CounterContext& counter, const QString& number);
 
 } // namespace pos::internal

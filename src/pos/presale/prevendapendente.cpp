@@ -11,7 +11,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/devices/fiscalfuncoes.h"
@@ -29,9 +29,9 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const TBalcao& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
+QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-int itemRows(TBalcao& b)
+int itemRows(CounterContext& b)
 {
     db::Query q;
     return b.hub().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select count(*) from itbalcao"_s, false) && !q.isEmpty()
@@ -40,7 +40,7 @@ int itemRows(TBalcao& b)
 }
 
 // A sale the run leaves posted is named on the screen and in the audit.
-void leftPosted(TBalcao& b, const QString& preSale, const QString& sale)
+void leftPosted(CounterContext& b, const QString& preSale, const QString& sale)
 {
     QString coupon;
     db::Query q;
@@ -58,10 +58,9 @@ void leftPosted(TBalcao& b, const QString& preSale, const QString& sale)
 }
 
 // One pre-sale: false ends the run.
-bool cancelPreSale(TBalcao& b, db::Query& list)
+bool cancelPreSale(CounterContext& b, db::Query& list)
 {
     shell::TFormDazivid& hub = b.hub();
-    TCaixaDb& d = *b.CaixaDb();
     const QString number = list.fieldByName(u"Numero"_s).asString();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
 
@@ -84,7 +83,7 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     b.setSellerName(u" "_s + list.fieldByName(u"Vendedor"_s).asString());
     if (PaymentPanel* p = PaymentPanel::of(b))
         p->PnMemoBalcao->setPlainText(list.fieldByName(u"FormaPagamento"_s).asString());
-    db::Query& cf = d.CfBalcao;
+    db::Query& cf = b.saleHeader();
     hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
     if (cf.isEmpty())
         cf.append();
@@ -108,8 +107,8 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
                           false);
     int expected = 0;
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-        counterModule().QuantidadeProximoItem = lines.fieldByName(u"Qtde"_s).asFloat();
-        b.setQuantityText(shell::FormatGeneral(counterModule().QuantidadeProximoItem));
+        b.setNextItemQuantity(lines.fieldByName(u"Qtde"_s).asFloat());
+        b.setQuantityText(shell::FormatGeneral(b.nextItemQuantity()));
         b.enterCode(lines.fieldByName(u"Codigo"_s).asString());
         if (itemRows(b) != ++expected)
             return false;  // the item entry refused it, after its message
@@ -125,9 +124,9 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
     });
 
     // 7. The payment with the pre-sale's plan.
-    hub.OpenQueryRetrying(d.ItBalcao, hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
+    hub.OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
                           true);
-    b.MontaTela();
+    b.layOutSaleGrid();
     const QString before = hub.setting(u"LastBuy"_s);
     ComoPagarClick(b);
     ExecutarPagamentoClick(b);
@@ -142,19 +141,19 @@ bool cancelPreSale(TBalcao& b, db::Query& list)
         leftPosted(b, number, sale);
         return false;
     }
-    hub.OpenQueryRetrying(d.ItBalcao, hub.ZivaraLocal,
+    hub.OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
                           u"select * from itbalcao where Tipo='C' or Tipo='D' order by "_s
                               + b.settings().OrdemProdutos,
                           true);
-    b.refreshGrid();
+    b.refreshSaleGrid();
     return true;
 }
 
 } // namespace
 
-void VerificaPreVendaPendentes(TBalcao& b)
+void VerificaPreVendaPendentes(CounterContext& b)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     shell::TFormDazivid& hub = b.hub();
     ui::runGuarded([&] {
@@ -191,7 +190,7 @@ void registerPendingPreSales()
 {
     registerCounterFeature(u"couponTimer"_s, &installCouponTimer);
     shell::Screens::registerOpener(u"TBalcao.VerificaPreVendaPendentes"_s, [](const shell::ScreenRequest&) {
-        if (TBalcao* counter = Balcao())
+        if (CounterContext* counter = activeCounter())
             VerificaPreVendaPendentes(*counter);
     });
 }

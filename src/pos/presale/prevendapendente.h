@@ -8,9 +8,11 @@
 
 class QTimer;
 
-namespace pos::internal {
+namespace pos {
+class CounterContext;
+}
 
-class TBalcao;
+namespace pos::internal {
 
 // Makes the automatic coupon's timer `TimerCupom` (stopped) and wires it to
 // its tick.
@@ -19,9 +21,9 @@ std::unique_ptr<CounterFeature> installCouponTimer(CounterContext& counter);
 QTimer* couponTimer(const CounterContext& counter);
 
 // The run over the pending pre-sales; nothing it refuses reaches the caller.
-void VerificaPreVendaPendentes(TBalcao& counter);
+void VerificaPreVendaPendentes(CounterContext& counter);
 // One tick of the automatic coupon (`TimerCupom`).
-void TimerCupomTimer(TBalcao& counter);
+void TimerCupomTimer(CounterContext& counter);
 // The counter's two entries published (the fiscal panel's Z calls the run),
 // and the automatic coupon's timer `TimerCupom` registered as a feature of
 // every counter made afterwards.

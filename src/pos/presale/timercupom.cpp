@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
 #include "pos/presale/prevendapendente.h"
@@ -42,12 +42,11 @@ bool claim(shell::TFormDazivid& hub, const QString& recno, const QString& from, 
 
 } // namespace
 
-void TimerCupomTimer(TBalcao& b)
+void TimerCupomTimer(CounterContext& b)
 {
-    if (!b.CaixaDb())
+    if (!b.hasSaleData())
         return;
     shell::TFormDazivid& hub = b.hub();
-    TCaixaDb& d = *b.CaixaDb();
     QTimer* timer = couponTimer(b);
     // 1.
     if (timer)
@@ -87,7 +86,7 @@ void TimerCupomTimer(TBalcao& b)
     hub.OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from osdet where numero="_s + db::quote(number), false);
     // 5. 7. The posting check is off while the rows are stored here, and on
     // again however the tick ends.
-    db::Query& it = d.ItBalcao;
+    db::Query& it = b.saleItems();
     const auto check = it.events.beforePost;
     it.events.beforePost = nullptr;
     const auto attachAgain = qScopeGuard([&] { it.events.beforePost = check; });
@@ -102,7 +101,7 @@ void TimerCupomTimer(TBalcao& b)
         const QString code = lines.fieldByName(u"Codigo"_s).asString();
         const QString lineCompany = lines.fieldByName(u"Empresa"_s).asString();
         // The product positioned for its printer register and kind.
-        db::Query& product = d.dataset(u"Estoque"_s);
+        db::Query& product = b.workDataset(u"Estoque"_s);
         hub.OpenQueryRetrying(product, hub.ZivaraRede,
                               u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
                                   + db::quote(lineCompany.trimmed().isEmpty() ? company : lineCompany) + u" limit 1"_s,
@@ -118,15 +117,15 @@ void TimerCupomTimer(TBalcao& b)
         it.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s);
         if (product.isOpen() && !product.isEmpty())
             it.fieldByName(u"TipoProduto"_s).setAsString(product.fieldByName(u"TipoProduto"_s).asString().left(1));
-        if (!b.ImpressaoConcumitante()) {
+        if (!b.printCurrentItem()) {
             it.cancel();
             return;
         }
         it.fieldByName(u"Imprimiu"_s).setAsString(u"*"_s);
         it.post();
     }
-    b.SomaTotal();
-    b.refreshGrid();
+    b.recountTotals();
+    b.refreshSaleGrid();
     // 8. The budget goes, lines and header in one write.
     removed = data::WriteTransaction::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](data::WriteStatements& w) {
         w.exec(u"delete from osdet where numero="_s + db::quote(number));
@@ -138,7 +137,7 @@ void TimerCupomTimer(TBalcao& b)
     db::Query payments;
     hub.OpenQueryRetrying(payments, hub.Tmp, u"select formapagamento,valorprevisto from recpagtp"_s, false);
     ComoPagarProdutos(b);
-    db::Query& cf = d.CfBalcao;
+    db::Query& cf = b.saleHeader();
     cf.edit();
     for (int slot = 1; slot <= 4; ++slot)
         cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
@@ -191,9 +190,7 @@ std::unique_ptr<CounterFeature> installCouponTimer(CounterContext& counter)
     feature->timer->setObjectName(u"TimerCupom"_s);
     feature->timer->setInterval(10000);
     // The coupon is made by the counter's own sale routines.
-    auto* b = dynamic_cast<TBalcao*>(&counter);
-    if (b)
-        QObject::connect(feature->timer, &QTimer::timeout, feature->timer, ui::guarded([b] { TimerCupomTimer(*b); }));
+    QObject::connect(feature->timer, &QTimer::timeout, feature->timer, ui::guarded([&counter] { TimerCupomTimer(counter); }));
     return feature;
 }
 

@@ -3,7 +3,7 @@
 // letter layout with the counter's markers.
 #include "pos/presale/prevenda.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/balcao.h"
+#include "pos/api/countercontext.h"
 #include "pos/receipts/nsimplesa5.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/pageforms.h"
@@ -49,14 +49,14 @@ std::vector<ReceiptAction> noteActions(const QString& paperType)
 
 } // namespace
 
-void NotaBalcao(TBalcao& counter, const QString& number)
+void NotaBalcao(CounterContext& counter, const QString& number)
 {
     shell::TFormDazivid& hub = counter.hub();
     const QString paperType = counter.settings().balcaopapel;
-    counter.setCursor(Qt::WaitCursor);
+    counter.counterWindow().setCursor(Qt::WaitCursor);
     struct CursorBack {
-        TBalcao& counter;
-        ~CursorBack() { counter.unsetCursor(); }
+        CounterContext& counter;
+        ~CursorBack() { counter.counterWindow().unsetCursor(); }
     } cursorBack{counter};
     ReceiptDocument d = loadReceiptDocument(counter, u"transito"_s, u"ittrans"_s, receiptTitle(counter), number);
     const QStringList memo{d.previa, d.obsOrcamento};
@@ -67,7 +67,7 @@ void NotaBalcao(TBalcao& counter, const QString& number)
         fillNoteA5(*note, counter, d);
         note->LnNf = false;
         note->setMemo(memo.join(u"\n"_s));
-        printing::PreVisualizaNovo(&counter, note, u"P"_s);
+        printing::PreVisualizaNovo(&counter.counterWindow(), note, u"P"_s);
         break;
     }
     case PageForm::A4: {
@@ -75,7 +75,7 @@ void NotaBalcao(TBalcao& counter, const QString& number)
         if (hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s)
             a4.QrNumero = minasNumber(d.numero);
         a4.QrMemo1 = memo;
-        printing::PreVisualizaNovo(&counter, a4.PrCaixaSimplesA4(), u"P"_s);
+        printing::PreVisualizaNovo(&counter.counterWindow(), a4.PrCaixaSimplesA4(), u"P"_s);
         break;
     }
     case PageForm::None: break;
