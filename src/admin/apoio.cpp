@@ -2,7 +2,9 @@
 #include "admin/figuras.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,13 +16,13 @@ namespace {
 
 // The path of a file of the program folder as it is on the disk (any letter
 // case), or as named when it does not exist.
-QString existingPath(const shell::TFormDazivid& hub, const QString& relative)
+QString existingPath(const shell::HubContext& hub, const QString& relative)
 {
     const QFileInfo info(hub.inProgramFolder(relative));
     return os::findFileNoCase(info.absolutePath(), info.fileName());
 }
 
-bool existsAnyCase(const shell::TFormDazivid& hub, const QString& relative)
+bool existsAnyCase(const shell::HubContext& hub, const QString& relative)
 {
     return QFileInfo::exists(existingPath(hub, relative));
 }
@@ -53,7 +55,7 @@ QStringList dumpStatements(const QString& text)
 
 } // namespace
 
-TApoioDazivid::TApoioDazivid(shell::TFormDazivid& hub, QObject* parent) : QObject(parent), hub_(hub)
+TApoioDazivid::TApoioDazivid(shell::HubContext& hub, QObject* parent) : QObject(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("ApoioDazivid"));
 }
@@ -173,10 +175,10 @@ bool TApoioDazivid::installSeed(const QString& table, const QString& dumpPath)
             continue;
         if (exists && !head.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
             continue;
-        if (!hub_.ExecLocalSql(statement))
+        if (!hub_.sql().ExecLocalSql(statement))
             ok = false;
     }
-    hub_.forgetSchemaCache();
+    hub_.schema().forgetSchemaCache();
     return ok;
 }
 

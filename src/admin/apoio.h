@@ -4,7 +4,7 @@
 #include <QStringList>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace admin::internal {
@@ -23,7 +23,7 @@ namespace admin::internal {
 class TApoioDazivid : public QObject {
     Q_OBJECT
 public:
-    explicit TApoioDazivid(shell::TFormDazivid& hub, QObject* parent = nullptr);
+    explicit TApoioDazivid(shell::HubContext& hub, QObject* parent = nullptr);
 
     // The whole installation step: the server folder, the working folders,
     // the seed tables (when the database is reachable), the logos and the
@@ -48,7 +48,7 @@ public:
 
 private:
     bool installSeed(const QString& table, const QString& dumpPath);
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace admin::internal

@@ -1,6 +1,6 @@
 #include "comms/comms_api.h"
 #include "comms/sinalousuario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/datasetlists.h"
 #include <QApplication>
 
 namespace comms {
@@ -22,7 +22,7 @@ QWidget* messengerList()
 
 QWidget* createMessengerList(QWidget* parent) { return new internal::TSinaloUsuario(parent); }
 
-bool isMessengerListOpen() { return shell::TFormDazivid::IsFormCaptionOpen(listCaption); }
+bool isMessengerListOpen() { return shell::DatasetLists::IsFormCaptionOpen(listCaption); }
 
 void closeMessengerList()
 {

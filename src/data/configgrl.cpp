@@ -3,7 +3,7 @@
 // configuration tables into it.
 #include "data/genericodb.h"
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 
 namespace data {
 

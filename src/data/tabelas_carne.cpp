@@ -6,7 +6,8 @@
 // coupons waiting to be printed, one row per page.
 #include "data/tabledef.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
 
@@ -66,7 +67,7 @@ void insertDefaultLayout(BuildContext& ctx)
                 columns << QStringLiteral("%1%2%3").arg(QLatin1String(f.prefix)).arg(slot).arg(QLatin1String(kPlaceSuffix[i]));
                 values << db::quote(QString::number(f.place[slot - 1][i]));
             }
-    ctx.hub.ExecLocalSql(QStringLiteral("insert into configcarne (") + columns.join(QLatin1Char(','))
+    ctx.hub.sql().ExecLocalSql(QStringLiteral("insert into configcarne (") + columns.join(QLatin1Char(','))
                          + QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 

@@ -1,6 +1,7 @@
 // Table definitions: customers, prospects and contacts.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 
 namespace data {
 
@@ -36,7 +37,7 @@ void registerCustomerTables(TableCatalog& catalog)
                  .indexes = {{u"cliente"_s, u"Fantasia"_s}},
                  // One sample customer in a register that has none.
                  .after = [](BuildContext& ctx) {
-                     if (!ctx.hub.IsNetworkTableEmpty(u"cliente"_s, u"recno"_s, QString()))
+                     if (!ctx.hub.sql().IsNetworkTableEmpty(u"cliente"_s, u"recno"_s, QString()))
                          return;
                      ctx.insertRows(u"fantasia,nome,tipocli,cidade,pais,uf,estado"_s,
                                     {{u"CONSUMIDOR"_s, u"CONSUMIDOR FINAL"_s, u"BOM"_s, u"SÃO PAULO"_s, u"BRASIL"_s, u"SP"_s,

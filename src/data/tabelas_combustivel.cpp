@@ -2,7 +2,8 @@
 // closings, calibrations, customer prices), the daily tank book of the
 // workstation and the work tables of the fuel-movement book reports.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 
 namespace data {
 
@@ -48,7 +49,7 @@ void registerFuelTables(TableCatalog& catalog)
                  .indexes = {{u"PxEmpNum"_s, u"Empresa,Numero"_s}},
                  // A detail stored without a kind is a purchase detail.
                  .after = [](BuildContext& ctx) {
-                     ctx.hub.ExecNetworkSql(u"update movdet set tipo='2' where tipo='' or tipo is null"_s);
+                     ctx.hub.sql().ExecNetworkSql(u"update movdet set tipo='2' where tipo='' or tipo is null"_s);
                  }});
 
     catalog.add({.registryName = u"encerra"_s,

@@ -1,7 +1,8 @@
 // Table definitions: commercial documents.
 #include "data/tabledef.h"
 #include "platform/db/query.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 
 namespace data {
 
@@ -60,7 +61,7 @@ void fillSaleIssueTimes(BuildContext& ctx)
     db::Query q(&ctx.hub.ZivaraRede);
     if (q.open(QStringLiteral("select 1 from venda where emissao is null limit 1")) && q.isEmpty())
         return;
-    ctx.hub.ExecNetworkSql(QStringLiteral(
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral(
         "update caixa straight_join venda on venda.empresa=caixa.empresa and venda.numero=substring(caixa.documento,1,14) "
         "set venda.emissao=caixa.datahoraemissao where venda.emissao is null"));
 }

@@ -1,6 +1,7 @@
 // Table definitions: documents, history twins and production.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/cfg.h"
 #include <QDate>
 
@@ -23,16 +24,16 @@ void addCounterRow(BuildContext& ctx)
 // become "Z" and "3". Always on the network table, whichever side was built.
 void cleanProductionItems(BuildContext& ctx)
 {
-    ctx.hub.ExecNetworkSql(QStringLiteral("delete from produtos where Numero=''"));
-    ctx.hub.ExecNetworkSql(QStringLiteral("update produtos Set Tipo='Z' where Tipo='2'"));
-    ctx.hub.ExecNetworkSql(QStringLiteral("update produtos Set Tipo='3' where Tipo='0'"));
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral("delete from produtos where Numero=''"));
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral("update produtos Set Tipo='Z' where Tipo='2'"));
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral("update produtos Set Tipo='3' where Tipo='0'"));
 }
 
 // Raw materials: lines without a number go, the old kind "2" becomes "Z".
 void cleanRawMaterials(BuildContext& ctx)
 {
-    ctx.hub.ExecNetworkSql(QStringLiteral("delete from matprima where Numero=''"));
-    ctx.hub.ExecNetworkSql(QStringLiteral("update matprima Set Tipo='Z' where Tipo='2'"));
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral("delete from matprima where Numero=''"));
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral("update matprima Set Tipo='Z' where Tipo='2'"));
 }
 
 } // namespace

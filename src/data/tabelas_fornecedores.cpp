@@ -1,6 +1,7 @@
 // Table definitions: suppliers, salespeople, resellers and workers.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/cfg.h"
 
 namespace data {
@@ -38,7 +39,7 @@ void registerSupplierTables(TableCatalog& catalog)
                  .indexes = {{u"cliente"_s, u"Fantasia"_s}, {u"Nome"_s, u"Nome"_s}},
                  // One sample supplier in a register that has none.
                  .after = [](BuildContext& ctx) {
-                     if (!ctx.hub.IsNetworkTableEmpty(u"fornec"_s, u"Fantasia"_s, QString()))
+                     if (!ctx.hub.sql().IsNetworkTableEmpty(u"fornec"_s, u"Fantasia"_s, QString()))
                          return;
                      ctx.insertRows(u"fantasia,nome,Contato,TipoCli,cidade,UF,Estado"_s,
                                     {{u"FORNECEDOR"_s, u"FORNECEDOR PADRÃO"_s, QString(), u"BOM"_s, u"SÃO PAULO"_s, u"SP"_s,
@@ -74,7 +75,7 @@ void registerSupplierTables(TableCatalog& catalog)
                  // that the counter finds them; the kinds typed in the
                  // register go to the functions.
                  .after = [](BuildContext& ctx) {
-                     if (ctx.hub.IsNetworkTableEmpty(u"vendedor"_s, u"recno"_s, QString())) {
+                     if (ctx.hub.sql().IsNetworkTableEmpty(u"vendedor"_s, u"recno"_s, QString())) {
                          const QString columns =
                              u"nome,apelido,percentual,Email,cidade,estado,tipo,situacaosaude,empresa"_s;
                          QString company = shell::cfg::get(ctx.hub.settings, shell::cfg::EmpresaPadrao).trimmed();

@@ -1,7 +1,10 @@
 // Table definitions: general lookups, time clock and company visibility.
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 
 namespace data {
 
@@ -24,7 +27,7 @@ void insertNetworkRows(BuildContext& ctx, const QString& table, const QString& c
         QStringList values;
         for (const QString& v : row)
             values << db::quote(v);
-        ctx.hub.ExecNetworkSql(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
+        ctx.hub.sql().ExecNetworkSql(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
                                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
 }
@@ -47,7 +50,7 @@ void addStreetKinds(BuildContext& ctx)
 // The occurrence names are keyed on the network side.
 void keyOccurrences(BuildContext& ctx)
 {
-    ctx.hub.CreateIndex(QStringLiteral("Rede"), QStringLiteral("tabocor"), QStringLiteral("Ocorrencia"), QStringLiteral("Primary"));
+    ctx.hub.schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("tabocor"), QStringLiteral("Ocorrencia"), QStringLiteral("Primary"));
 }
 
 // The standard customer types on a new table; afterwards every type in use
@@ -62,7 +65,7 @@ void addCustomerTypes(BuildContext& ctx)
                                      QStringLiteral("POTENCIAL"), QStringLiteral("REGULAR"), QStringLiteral("RUIM")}));
         return;
     }
-    ctx.hub.ExecNetworkSql(QStringLiteral(
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral(
         "insert into tipocli (tipo) select c.tipocli from cliente c where c.tipocli<>' ' and c.tipocli is not null "
         "and not exists (select 1 from tipocli t where t.tipo=c.tipocli) group by c.tipocli"));
 }
@@ -101,7 +104,7 @@ void fillFunctionsFromStaff(BuildContext& ctx)
 {
     if (!ctx.networkTablesExist({QStringLiteral("funcao"), QStringLiteral("vendedor")}))
         return;
-    ctx.hub.ExecNetworkSql(QStringLiteral(
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral(
         "insert into funcao (descricao) select v.tipo from vendedor v where v.tipo<>'' and v.tipo is not null "
         "and not exists (select 1 from funcao f where f.descricao=v.tipo) group by v.tipo"));
 }
@@ -129,8 +132,8 @@ void addServiceTypes(BuildContext& ctx)
 // descriptions keep the 40 characters the column holds.
 void addNatures(BuildContext& ctx)
 {
-    ctx.hub.CreateIndex(QStringLiteral("Rede"), QStringLiteral("natureza"), QStringLiteral("Codigo"), QStringLiteral("Primary"));
-    ctx.hub.CreateIndex(QStringLiteral("Rede"), QStringLiteral("natureza"), QStringLiteral("Descricao"), QStringLiteral("Descricao"));
+    ctx.hub.schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("natureza"), QStringLiteral("Codigo"), QStringLiteral("Primary"));
+    ctx.hub.schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("natureza"), QStringLiteral("Descricao"), QStringLiteral("Descricao"));
     if (!networkTableEmpty(ctx, QStringLiteral("natureza"), QStringLiteral("codigo")))
         return;
     const QList<QStringList> natures = {

@@ -3,7 +3,10 @@
 // lookups are also filled with the values already typed into `cliente`.
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/text.h"
 #include <QProgressBar>
 
@@ -17,11 +20,11 @@ namespace {
 // recno by `select`): each value is cleaned of blanks at both ends and of
 // the characters ' % ; " \ `, written back into the customer when cleaning
 // changed it, and added to the lookup table when no row there has it yet.
-void fillLookupFromCustomers(shell::TFormDazivid& hub, const QString& select, const QStringList& columns,
+void fillLookupFromCustomers(shell::HubContext& hub, const QString& select, const QStringList& columns,
                              const QString& lookup, const QString& lookupColumn, const QString& probe)
 {
     db::Query customers;
-    if (!hub.OpenQueryRetrying(customers, hub.ZivaraRede, select, false))
+    if (!hub.sql().OpenQueryRetrying(customers, hub.ZivaraRede, select, false))
         return;
     hub.panels().setRepairRowRange(customers.recordCount());
     db::Query found;
@@ -35,13 +38,13 @@ void fillLookupFromCustomers(shell::TFormDazivid& hub, const QString& select, co
             // same name as "Centro;".
             const QString clean = shell::TrimText(shell::StripSqlChars(shell::TrimText(value)));
             if (clean != value)
-                hub.ExecNetworkSql(u"update cliente set "_s + column + u"="_s + db::quote(clean) + u" where recno="_s
+                hub.sql().ExecNetworkSql(u"update cliente set "_s + column + u"="_s + db::quote(clean) + u" where recno="_s
                                    + recno);
             // A value made only of removed characters names nothing.
             if (clean.isEmpty())
                 continue;
-            if (!hub.LocateFields(found, hub.ZivaraRede, lookup, lookupColumn, clean, probe, QString()))
-                hub.ExecNetworkSql(u"insert into "_s + lookup + u" ("_s + lookupColumn + u") VALUES ("_s
+            if (!hub.sql().LocateFields(found, hub.ZivaraRede, lookup, lookupColumn, clean, probe, QString()))
+                hub.sql().ExecNetworkSql(u"insert into "_s + lookup + u" ("_s + lookupColumn + u") VALUES ("_s
                                    + db::quote(clean) + u")"_s);
             found.close();
         }
@@ -51,32 +54,32 @@ void fillLookupFromCustomers(shell::TFormDazivid& hub, const QString& select, co
 }
 
 // Adds every branch of business in use by a customer to `atividad`, once.
-void fillBranchesFromCustomers(shell::TFormDazivid& hub)
+void fillBranchesFromCustomers(shell::HubContext& hub)
 {
-    const QString work = hub.NewTempTableName();
-    hub.ExecNetworkSqlQuietly(u"drop table if exists "_s + work);
+    const QString work = hub.sql().NewTempTableName();
+    hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + work);
     // One row per distinct branch; a branch of blanks only equals ' '.
-    hub.ExecNetworkSql(u"create table "_s + work
+    hub.sql().ExecNetworkSql(u"create table "_s + work
                        + u" ENGINE=MyISAM select atividade from cliente where atividade<>' ' and atividade is not null "
                          u"group by atividade"_s);
     db::Query branches;
     db::Query found;
-    if (hub.OpenQueryOnce(branches, hub.ZivaraRede, u"select * from "_s + work, false)) {
+    if (hub.sql().OpenQueryOnce(branches, hub.ZivaraRede, u"select * from "_s + work, false)) {
         for (branches.first(); !branches.eof(); branches.next()) {
             const QString branch = branches.field(0).asString();
-            if (!hub.LocateFields(found, hub.ZivaraRede, u"atividad"_s, u"Atividade"_s, branch, u"recno"_s, QString()))
-                hub.ExecNetworkSql(u"insert into atividad (Atividade) VALUES ("_s + db::quote(branch) + u")"_s);
+            if (!hub.sql().LocateFields(found, hub.ZivaraRede, u"atividad"_s, u"Atividade"_s, branch, u"recno"_s, QString()))
+                hub.sql().ExecNetworkSql(u"insert into atividad (Atividade) VALUES ("_s + db::quote(branch) + u")"_s);
             found.close();
         }
     }
     branches.close();
-    hub.ExecNetworkSqlQuietly(u"drop table "_s + work);
+    hub.sql().ExecNetworkSqlQuietly(u"drop table "_s + work);
 }
 
 // Inserts the default rows when the table, probed on `probe`, has no row.
 void seedWhenEmpty(BuildContext& ctx, const QString& probe, const QString& columns, const QList<QStringList>& rows)
 {
-    if (ctx.hub.IsNetworkTableEmpty(ctx.def.table, probe, QString()))
+    if (ctx.hub.sql().IsNetworkTableEmpty(ctx.def.table, probe, QString()))
         ctx.insertRows(columns, rows);
 }
 

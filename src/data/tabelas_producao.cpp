@@ -1,6 +1,8 @@
 // Table definitions: production orders, production registers and stock work tables.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 
 namespace data {
 
@@ -82,9 +84,9 @@ void registerProductionTables(TableCatalog& catalog)
     // The clean-up of old rows always runs on the network database.
     catalog.add({QStringLiteral("producao"), QStringLiteral("producao"), QStringLiteral("*"), kProductionColumns,
                  {index(QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero"))}, [](BuildContext& ctx) {
-                     ctx.hub.ExecNetworkSql(QStringLiteral("delete from producao where Numero='' or Numero is null"));
-                     ctx.hub.ExecNetworkSql(QStringLiteral("update producao Set Tipo='Z' where Tipo='2'"));
-                     ctx.hub.ExecNetworkSql(QStringLiteral("update producao Set Tipo='3' where Tipo='0'"));
+                     ctx.hub.sql().ExecNetworkSql(QStringLiteral("delete from producao where Numero='' or Numero is null"));
+                     ctx.hub.sql().ExecNetworkSql(QStringLiteral("update producao Set Tipo='Z' where Tipo='2'"));
+                     ctx.hub.sql().ExecNetworkSql(QStringLiteral("update producao Set Tipo='3' where Tipo='0'"));
                  }});
     catalog.add({QStringLiteral("prodhst"), QStringLiteral("prodhst"), QStringLiteral("Rede"), kProductionColumns,
                  {index(QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero"))}, {}});
@@ -99,7 +101,7 @@ void registerProductionTables(TableCatalog& catalog)
     // Built with the older word "Arq"; its key is asked for on the network side.
     catalog.add({QStringLiteral("destino"), QStringLiteral("Destino"), QStringLiteral("Arq"),
                  QStringLiteral("Recno int; Destino varchar(20)"), {}, [](BuildContext& ctx) {
-                     ctx.hub.CreateIndex(QStringLiteral("Rede"), QStringLiteral("Destino"), QStringLiteral("Destino"),
+                     ctx.hub.schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("Destino"), QStringLiteral("Destino"),
                                          QStringLiteral("Primary"));
                  }});
 

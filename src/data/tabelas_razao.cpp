@@ -1,6 +1,8 @@
 // Table definitions: ledger, stock register, serial and invoice tables.
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 
 namespace data {
 
@@ -9,7 +11,7 @@ namespace {
 // Ledger rows without a kind are removed, always on the network table.
 void removeLedgerRowsWithoutKind(BuildContext& ctx)
 {
-    ctx.hub.ExecNetworkSql(QStringLiteral("delete from recpag where tipo is null"));
+    ctx.hub.sql().ExecNetworkSql(QStringLiteral("delete from recpag where tipo is null"));
 }
 
 // A new register gets one test product; an existing one has its products
@@ -30,8 +32,8 @@ void addTestProductOrMarkActive(BuildContext& ctx)
 void fixInvoicesThenIndex(BuildContext& ctx)
 {
     ctx.exec(QStringLiteral("update danfe set ambiente='Producao' where ambiente is null"));
-    ctx.hub.CreateIndex(ctx.selector, QStringLiteral("danfe"), QStringLiteral("NotaFiscal"), QStringLiteral("empresa,NotaFiscal"));
-    ctx.hub.CreateIndex(ctx.selector, QStringLiteral("danfe"), QStringLiteral("Danfe"), QStringLiteral("empresa,Danfe"));
+    ctx.hub.schema().CreateIndex(ctx.selector, QStringLiteral("danfe"), QStringLiteral("NotaFiscal"), QStringLiteral("empresa,NotaFiscal"));
+    ctx.hub.schema().CreateIndex(ctx.selector, QStringLiteral("danfe"), QStringLiteral("Danfe"), QStringLiteral("empresa,Danfe"));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ QString olderUserTable(const QString& moduleName)
 
 // The rights catalogue, one line per right. The hub keeps it as the named
 // text "SenhaBase".
-QStringList rightsCatalogue(const shell::TFormDazivid& hub)
+QStringList rightsCatalogue(const shell::HubContext& hub)
 {
     static const QRegularExpression lineEnd(u"\r\n|\n|\r"_s);
     return shell::cfg::get(hub.settings, shell::cfg::SenhaBase).split(lineEnd);
@@ -70,18 +70,18 @@ QString sqlDateOf(const db::Field& field)
 // table changes nothing. When a user could not be written in full, both
 // tables stay and the next run tries again (a user already carried over is
 // only brought up to date).
-void mergeOlderUserTable(shell::TFormDazivid& hub)
+void mergeOlderUserTable(shell::HubContext& hub)
 {
     const QString older = olderUserTable(shell::cfg::get(hub.settings, shell::cfg::NomeModulo));
     if (older.isEmpty())
         return;
     db::Query rows;
-    if (!hub.OpenQueryOnce(rows, hub.ZivaraRede, u"select * from "_s + older, false))
+    if (!hub.sql().OpenQueryOnce(rows, hub.ZivaraRede, u"select * from "_s + older, false))
         return;
     // A table without these columns cannot be merged; it is left in place.
     for (const QString& column : {u"apelido"_s, u"nome"_s, u"tipousuario"_s, u"senha"_s}) {
         if (!rows.hasField(column)) {
-            hub.WriteAuditLog(u"System Comando"_s,
+            hub.auditLog().WriteAuditLog(u"System Comando"_s,
                               u"Arquivo de Senha "_s + older + u" sem a coluna "_s + column + u", não incorporado !!!"_s);
             rows.close();
             return;
@@ -104,8 +104,8 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
 
             // A user already in senhagr keeps name, type and password.
             bool reached = true;
-            if (!hub.LocateFields(found, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, nickname, u"apelido"_s, QString()))
-                reached = hub.ExecNetworkSql(u"insert into senhagr (apelido,nome,tipousuario,senha) VALUES ("_s + db::quote(nickname)
+            if (!hub.sql().LocateFields(found, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, nickname, u"apelido"_s, QString()))
+                reached = hub.sql().ExecNetworkSql(u"insert into senhagr (apelido,nome,tipousuario,senha) VALUES ("_s + db::quote(nickname)
                                    + u","_s + db::quote(rows.fieldByName(u"nome"_s).asString()) + u","_s
                                    + db::quote(rows.fieldByName(u"tipousuario"_s).asString()) + u","_s
                                    + db::quote(rows.fieldByName(u"senha"_s).asString()) + u")"_s);
@@ -116,7 +116,7 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
                     continue;
                 const QString value = rows.fieldByName(column).asString();
                 if (!value.isEmpty())
-                    reached = hub.ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + db::quote(value) + where) && reached;
+                    reached = hub.sql().ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + db::quote(value) + where) && reached;
             }
             if (rows.hasField(u"feriasinicio"_s)) {
                 for (const QString& column : {u"feriasinicio"_s, u"feriasfim"_s}) {
@@ -124,7 +124,7 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
                         continue;
                     const db::Field field = rows.fieldByName(column);
                     if (!field.asString().isEmpty())
-                        reached = hub.ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + sqlDateOf(field) + where)
+                        reached = hub.sql().ExecNetworkSql(u"update senhagr set "_s + column + u"="_s + sqlDateOf(field) + where)
                             && reached;
                 }
             }
@@ -143,16 +143,16 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
                 if (entry >= 0)
                     rights << shell::TrimText(catalogue[entry]) + mark;
                 else
-                    hub.WriteAuditLog(u"System Comando"_s,
+                    hub.auditLog().WriteAuditLog(u"System Comando"_s,
                                       u"Arquivo de Senha "_s + older + u" Variavel "_s + key + u" não encontrada !!!"_s);
             }
             QString text;
             for (const QString& line : rights)
                 text += line + u"\r\n"_s;
-            reached = hub.ExecNetworkSql(u"update senhagr set direitos="_s + db::quote(text) + where) && reached;
+            reached = hub.sql().ExecNetworkSql(u"update senhagr set direitos="_s + db::quote(text) + where) && reached;
             if (!reached) {
                 allReached = false;
-                hub.WriteAuditLog(u"System Comando"_s,
+                hub.auditLog().WriteAuditLog(u"System Comando"_s,
                                   u"Arquivo de Senha "_s + older + u" Usuário "_s + nickname + u" não incorporado !!!"_s);
             }
         }
@@ -161,12 +161,12 @@ void mergeOlderUserTable(shell::TFormDazivid& hub)
             return;
         }
     }
-    hub.ExecNetworkSqlQuietly(u"drop table "_s + older);
+    hub.sql().ExecNetworkSqlQuietly(u"drop table "_s + older);
     rows.close();
     // The sessions table is built afresh by its own builder; the schema
     // engine must not take it for present.
-    hub.ExecNetworkSqlQuietly(u"drop table usuario"_s);
-    hub.forgetSchemaCache();
+    hub.sql().ExecNetworkSqlQuietly(u"drop table usuario"_s);
+    hub.schema().forgetSchemaCache();
 }
 
 } // namespace
@@ -220,7 +220,7 @@ void registerUserTables(TableCatalog& catalog)
                  .columns = u"Recno int; Tipo varchar(30); Financeiro varchar(1); DiasEntrega int; Observacao blob"_s,
                  .indexes = {{u"Tipo"_s, u"Primary"_s}},
                  .after = [](BuildContext& ctx) {
-                     if (!ctx.hub.IsNetworkTableEmpty(u"tipoimp"_s, u"Tipo"_s, QString()))
+                     if (!ctx.hub.sql().IsNetworkTableEmpty(u"tipoimp"_s, u"Tipo"_s, QString()))
                          return;
                      ctx.insertRows(u"Tipo,Financeiro,DiasEntrega"_s,
                                     {{u"Administração"_s, u"S"_s, u"0"_s},

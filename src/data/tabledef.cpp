@@ -39,7 +39,7 @@ std::vector<ColumnSpec> parseColumns(const QString& text)
 
 // ------------------------------------------------------------------ context
 
-db::Connection& BuildContext::connection() { return *hub.resolveSelector(selector).connection; }
+db::Connection& BuildContext::connection() { return *hub.schema().resolveSelector(selector).connection; }
 
 bool BuildContext::networkSide() const
 {
@@ -51,18 +51,18 @@ bool BuildContext::exec(const QString& sql)
 {
     const QString s = selector.toLower();
     if (s == QLatin1String("rede"))
-        return hub.ExecNetworkSql(sql);
+        return hub.sql().ExecNetworkSql(sql);
     if (s == QLatin1String("tmp")) {
-        hub.ExecTmpSql(sql);
+        hub.sql().ExecTmpSql(sql);
         return true;
     }
     if (s == QLatin1String("tmprede")) {
         const bool ok = hub.TmpRede.execute(sql).ok;
         if (!ok)
-            hub.WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + QStringLiteral("\r\n") + hub.TmpRede.lastErrorText());
+            hub.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + QStringLiteral("\r\n") + hub.TmpRede.lastErrorText());
         return ok;
     }
-    return hub.ExecLocalSql(sql);
+    return hub.sql().ExecLocalSql(sql);
 }
 
 bool BuildContext::isEmpty(const QString& table)
@@ -102,7 +102,7 @@ int BuildContext::insertRowsIfEmpty(const QString& columns, const QList<QStringL
 bool BuildContext::networkTablesExist(const QStringList& tables)
 {
     for (const QString& t : tables)
-        if (!hub.TableExists(hub.ZivaraRede, QStringLiteral("select 1 from ") + t + QStringLiteral(" limit 0,0")))
+        if (!hub.sql().TableExists(hub.ZivaraRede, QStringLiteral("select 1 from ") + t + QStringLiteral(" limit 0,0")))
             return false;
     return true;
 }
@@ -118,17 +118,17 @@ void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender)
     else if (selector == QLatin1String("*tmp"))
         selector = withSender ? QStringLiteral("Tmp") : QStringLiteral("TmpRede");
     for (const ColumnSpec& c : parseColumns(def.columns))
-        hub.RegisterColumnDefinition(c.name, c.type, c.size);
+        hub.schema().RegisterColumnDefinition(c.name, c.type, c.size);
     for (const IndexSpec& i : def.indexes)
         hub.schema().RegisterIndexDefinition(i.name, i.fields);
     if (def.progress) {
         const shell::Panels::RepairGauges gauges = hub.panels().repairGauges();
-        hub.SyncTableStructure(selector, def.table, gauges.label, gauges.tables, gauges.rows);
+        hub.schema().SyncTableStructure(selector, def.table, gauges.label, gauges.tables, gauges.rows);
     } else {
-        hub.SyncTableStructure(selector, def.table);
+        hub.schema().SyncTableStructure(selector, def.table);
     }
     for (const IndexSpec& i : def.indexes)
-        hub.CreateIndex(selector, def.table, i.name, i.fields);
+        hub.schema().CreateIndex(selector, def.table, i.name, i.fields);
     if (def.after) {
         BuildContext context{dataModule, hub, def, withSender, selector};
         def.after(context);

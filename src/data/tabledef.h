@@ -9,7 +9,7 @@ namespace db {
 class Connection;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace data {
@@ -55,7 +55,7 @@ struct TableDef {
 // What a definition's after-step works with.
 struct BuildContext {
     TGenericoDb& dataModule;
-    shell::TFormDazivid& hub;
+    shell::HubContext& hub;
     const TableDef& def;
     bool withSender;
     QString selector;  // the resolved selector word

@@ -5,7 +5,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/ui/color.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -124,7 +127,7 @@ std::optional<Refusal> StaffRules::checkCpfTyped(const QString& cpf, const QStri
     // A reseller's number is looked for among the resellers.
     const QString from = resellers_ ? u"select cpf,fantasia from revenda where cpf="_s : u"select cpf,nome from vendedor where cpf="_s;
     db::Query same(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                from + db::quote(t) + (resellers_ ? u" and Fantasia<>"_s : u" and Nome<>"_s) + db::quote(nome)
                                    + u" limit 0,1"_s,
                                false)
@@ -144,7 +147,7 @@ std::optional<Refusal> StaffRules::checkCode(const QString& typed, QString* code
     }
     *code = shell::FormatZeroPadded(shell::ParseIntegerText(shell::KeepDigits(t)), 4);
     db::Query same(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                u"select recno from vendedor where codigo="_s + db::quote(*code) + u" limit 0,1"_s, false)
         && !same.isEmpty())
         return Refusal{u"Código já Cadastrado !!!"_s, u"ERRO"_s, ui::clRed, {}, u"CODIGO"_s};
@@ -183,7 +186,7 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
         db::Query known(&hub_.ZivaraRede);
         if (customer.isEmpty())
             pend(n + u", o nome do Cliente não pode ficar em Branco. Verifique !!!"_s, u"CLIENTE"_s);
-        else if (hub_.OpenQueryRetrying(known, hub_.ZivaraRede,
+        else if (hub_.sql().OpenQueryRetrying(known, hub_.ZivaraRede,
                                         u"select recno from cliente where fantasia="_s + db::quote(customer) + u" limit 0,1"_s, false)
                  && known.isEmpty())
             pend(n + u", o Cliente ["_s + customer + u"] não está Cadastrado. Verifique !!!"_s, u"CLIENTE"_s);
@@ -195,7 +198,7 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
     if (pending)
         return pending;
     if (!isNew)
-        hub_.LogRecordChanges(row, u"vendedor"_s, u"Vendedor"_s, text("RECNO"));
+        hub_.auditLog().LogRecordChanges(row, u"vendedor"_s, u"Vendedor"_s, text("RECNO"));
     return std::nullopt;
 }
 
@@ -260,7 +263,7 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     if (!filled(text("graduacao")) && option("revendagraduacaoobriga"))
         return refuse(n + u", Graduação não pode ficar em branco !!!"_s, u"graduacao"_s, u"Site - Adicional"_s);
     if (!isNew)
-        hub_.LogRecordChanges(row, u"Revenda"_s, u"Revenda"_s, text("recno"));
+        hub_.auditLog().LogRecordChanges(row, u"Revenda"_s, u"Revenda"_s, text("recno"));
     return std::nullopt;
 }
 
@@ -295,14 +298,14 @@ QString StaffRules::deletionRefusal(const QString& nome) const
     // The ledger has no salesperson column: a commission entry (kinds 5
     // and 6) carries the person's name where the others carry the party's.
     db::Query found(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
                                u"select Documento from recpag where Cliente="_s + db::quote(nome)
                                    + u" and (Tipo=5 or Tipo=6) limit 0,1"_s,
                                false)
         && !found.isEmpty())
         return u"Este Registro está sendo Utilizado em Comissões Pagar / Pagas ["_s + found.field(0).asString() + advice;
     db::Query sale(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(sale, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(sale, hub_.ZivaraRede,
                                u"select Numero from venda where Vendedor="_s + db::quote(nome) + u" limit 0,1"_s, false)
         && !sale.isEmpty())
         return u"Este Registro está sendo Utilizado em Movimento de Estoque ["_s + sale.field(0).asString() + saleAdvice;

@@ -34,7 +34,7 @@ class StaffRules {
 public:
     // `resellers`: the rules of table `revenda`, whose people documents and
     // commissions carry the same way (by trade name).
-    explicit StaffRules(shell::TFormDazivid& hub, bool resellers = false) : hub_(hub), resellers_(resellers) {}
+    explicit StaffRules(shell::HubContext& hub, bool resellers = false) : hub_(hub), resellers_(resellers) {}
 
     // The CPF as typed: its check digits and no other person with it.
     std::optional<Refusal> checkCpfTyped(const QString& cpf, const QString& nome) const;
@@ -54,7 +54,7 @@ public:
 
 private:
     QString nick() const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     bool resellers_;
 };
 

@@ -4,7 +4,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/ui/color.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/text.h"
 #include <QSet>
@@ -107,7 +110,7 @@ std::optional<Refusal> SupplierRules::checkCpfTyped(const QString& cpf, const QS
     if (!shell::IsValidCpf(cpf))
         return Refusal{nick() + u", Dígito Verificador do CPF Incorreto. Verifique !!!"_s, u"OK"_s, ui::clRed, page, u"CPF"_s};
     db::Query same(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+    if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                u"select cpf,fantasia from fornec where cpf="_s + db::quote(cpf) + u" and Fantasia<>"_s
                                    + db::quote(fantasia) + u" and Nome<>"_s + db::quote(nome) + u" limit 0,1"_s,
                                false)
@@ -164,7 +167,7 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
         if (!shell::IsValidCnpj(cgc))
             pend(u"Dígito Verificador do CGC Incorreto. Verifique !!!"_s, u"CGC"_s, u"Complemento"_s);
         db::Query same(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
                                    u"select Fantasia,Nome from fornec where CGC="_s + db::quote(text("CGC")) + u" and Fantasia<>"_s
                                        + db::quote(text("Fantasia")) + u" and Nome<>"_s + db::quote(text("Nome")) + u" limit 0,1"_s,
                                    false)
@@ -182,7 +185,7 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
     const QString state = shell::TrimText(text("Estado"));
     if (!state.isEmpty()) {
         db::Query code(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(code, hub_.ZivaraRede,
+        if (hub_.sql().OpenQueryRetrying(code, hub_.ZivaraRede,
                                    u"select codigo from estado where descricao="_s + db::quote(state) + u" limit 0,1"_s, false)
             && !code.isEmpty())
             row.fieldByName(u"UF"_s).setAsString(code.field(0).asString());
@@ -193,7 +196,7 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
     if (pending)
         return pending;
     if (!isNew)
-        hub_.LogRecordChanges(row, u"fornec"_s, u"Fornec"_s, text("recno"));
+        hub_.auditLog().LogRecordChanges(row, u"fornec"_s, u"Fornec"_s, text("recno"));
     return std::nullopt;
 }
 
@@ -221,7 +224,7 @@ QString SupplierRules::deletionRefusal(const QString& fantasia) const
     };
     for (const auto& g : guards) {
         db::Query found(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede, QString::fromLatin1(g.sql).arg(db::quote(fantasia)), false)
+        if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, QString::fromLatin1(g.sql).arg(db::quote(fantasia)), false)
             && !found.isEmpty())
             return QString::fromUtf8(g.message);
     }

@@ -28,7 +28,7 @@ QString dayMonthRange(const QString& column, const QString& from, const QString&
 
 class SupplierRules {
 public:
-    explicit SupplierRules(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit SupplierRules(shell::HubContext& hub) : hub_(hub) {}
 
     // The CNPJ as typed: its check digits (in Brazil).
     std::optional<Refusal> checkCnpjTyped(const QString& cgc) const;
@@ -53,7 +53,7 @@ public:
 
 private:
     QString nick() const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace parties::internal

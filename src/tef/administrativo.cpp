@@ -4,7 +4,6 @@
 #include "tef/routines.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
 #include <QFile>
 
 namespace tef::internal {

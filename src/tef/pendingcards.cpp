@@ -8,7 +8,6 @@
 #include "tef/routines.h"
 #include "platform/db/crashpoint.h"
 #include "platform/os/files.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,12 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/ui/color.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <QComboBox>
@@ -46,7 +51,7 @@ QString joinedTerms(const QStringList& terms)
 
 } // namespace
 
-TArquivamento::TArquivamento(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TArquivamento::TArquivamento(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("Arquivamento"));
     auto* layout = new QVBoxLayout(this);
@@ -121,7 +126,7 @@ void TArquivamento::prepare(int offset, const QString& caption)
         move((r.width() - width()) / 2 + offset / 2, (r.height() - top - height()) / 2 + top);
     }
     // The user's visible companies, after a blank entry that means all.
-    hub_.FillComboFromTable(CbEmpresaHst, hub_.Tmp, QStringLiteral("empresav"), QStringLiteral("Descricao"), QString(), QString(),
+    hub_.lists().FillComboFromTable(CbEmpresaHst, hub_.Tmp, QStringLiteral("empresav"), QStringLiteral("Descricao"), QString(), QString(),
                             true, true);
     const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == QLatin1String("S");
     CbEmpresaHst->setVisible(multi);
@@ -250,7 +255,7 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
             recnos << QString::number(rows.field(0).asInteger());
     }
     qint64 copied = 0, deleted = 0;
-    hub_.ShowStatusPanel(copying);
+    hub_.panels().ShowStatusPanel(copying);
     for (qsizetype i = 0; i < recnos.size(); i += 5000) {
         const QString in = recnos.mid(i, 5000).join(QLatin1Char(','));
         const db::ExecResult r = c.execute(QStringLiteral("insert into ") + target + QStringLiteral(" (") + columns + QStringLiteral(") select ")
@@ -260,7 +265,7 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
             return fail(c.lastErrorText());
         copied += qint64(r.affectedRows);
     }
-    hub_.ShowStatusPanel(deleting);
+    hub_.panels().ShowStatusPanel(deleting);
     for (qsizetype i = 0; i < recnos.size(); i += 5000) {
         const db::ExecResult r = c.execute(QStringLiteral("delete from ") + source + QStringLiteral(" where recno in (")
                                            + recnos.mid(i, 5000).join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -283,7 +288,7 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
         !texts.operation.isEmpty() ? texts.operation : bringingBack() ? QStringLiteral("Ativamento") : QStringLiteral("Arquivamento");
     {
         const ui::WaitCursor wait;
-        hub_.WriteAuditLog(operation, texts.startLine + FiltroHistorico
+        hub_.auditLog().WriteAuditLog(operation, texts.startLine + FiltroHistorico
                                           + (texts.elapsedInStartLine ? QStringLiteral("(Duração=") + shell::FormatElapsedSince(InicioHistorico)
                                                                             + QLatin1Char(')')
                                                                       : QString()));
@@ -291,8 +296,8 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
             QString error;
             const QString condition = m.condition.isEmpty() ? FiltroHistorico : m.condition;
             if (!MoveRows(m.source, m.target, condition, m.copying, m.deleting, error)) {
-                hub_.ShowStatusPanel(QString());
-                hub_.WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + m.source + QStringLiteral(" para ") + m.target
+                hub_.panels().ShowStatusPanel(QString());
+                hub_.auditLog().WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + m.source + QStringLiteral(" para ") + m.target
                                                   + QStringLiteral(", nada foi apagado: ") + error + QStringLiteral(" Condição: ")
                                                   + condition);
                 ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", não foi possível transferir ")
@@ -303,11 +308,11 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
                 return false;
             }
         }
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
     }
     const QString elapsed = shell::FormatElapsedSince(InicioHistorico);
     if (texts.endLine)
-        hub_.WriteAuditLog(operation, texts.endText + FiltroHistorico + QStringLiteral("(Duração=") + elapsed + QLatin1Char(')'));
+        hub_.auditLog().WriteAuditLog(operation, texts.endText + FiltroHistorico + QStringLiteral("(Duração=") + elapsed + QLatin1Char(')'));
     ui::ShowMessageBox(texts.success, QStringLiteral("Sucesso (Duração=") + elapsed + QLatin1Char(')'), QStringLiteral("OK"));
     if (texts.closes)
         close();
@@ -561,7 +566,7 @@ void TArquivamento::ArquivarDental()
         std::vector<Move> moves;
         for (const char* day : kWeekdays) {
             const QString table = QString::fromLatin1(day);
-            if (hub_.IsNetworkTableEmpty(table, QStringLiteral("recno"), QStringLiteral(" where ") + FiltroHistorico))
+            if (hub_.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QStringLiteral(" where ") + FiltroHistorico))
                 continue;
             const QString status = QStringLiteral("Arquivando Agenda - ") + table + kKeep;
             moves.push_back({status, status, table, QStringLiteral("agnhst"), {}});

@@ -15,7 +15,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace admin::internal {
@@ -23,7 +23,7 @@ namespace admin::internal {
 class TArquivamento : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TArquivamento(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TArquivamento(shell::HubContext& hub, QWidget* parent = nullptr);
 
     // Sets the caption ("Enviar para Histórico" or "Trazer do Histórico"),
     // places and fills the screen and shows it modally.
@@ -107,7 +107,7 @@ private:
     QString treatmentCondition(bool archiving) const;
     bool dentalTicked();
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     // (target columns, select list) by "source>target".
     QHash<QString, std::pair<QString, QString>> sharedColumns_;
 };

@@ -5,7 +5,11 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/ui/color.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <QCloseEvent>
@@ -78,7 +82,7 @@ QString quoteName(const QString& name)
 
 } // namespace
 
-TBackupArq::TBackupArq(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TBackupArq::TBackupArq(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("BackupArq"));
     setWindowTitle(QStringLiteral("Backup / Restaura"));
@@ -460,7 +464,7 @@ bool TBackupArq::CopiarGenerico()
             ++archived;
         if (!ok) {
             all = false;
-            hub_.WriteAuditLog(QStringLiteral("BACKUP"),
+            hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"),
                                QStringLiteral("Backup não realizado: ") + database + QLatin1Char('.') + table
                                    + QStringLiteral(" -> ") + chosen_ + archive + QStringLiteral(": ") + error);
             ui::ShowMessageBox(
@@ -479,10 +483,10 @@ bool TBackupArq::CopiarGenerico()
     if (!all)
         return false;
     const QString moment = shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay);
-    hub_.ExecLocalSql(QStringLiteral("update configgrl set ultimobackup=") + shell::FormatSqlDateTime(moment));
+    hub_.sql().ExecLocalSql(QStringLiteral("update configgrl set ultimobackup=") + shell::FormatSqlDateTime(moment));
     shell::cfg::set(hub_.settings, shell::cfg::DataHoraUltimoBackup, moment);
     const QString done = QStringLiteral("Backup Concluído: ") + QString::number(archived) + QStringLiteral(" Arquivo(s) em ") + chosen_;
-    hub_.WriteAuditLog(QStringLiteral("BACKUP"), done);
+    hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"), done);
     Atuando->setText(done);
     Atuando1->clear();
     // Somebody at the screen hears that it is done; an automatic backup
@@ -553,7 +557,7 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
         error = admin.lastErrorText();
     dropScratch();
     if (swapped)
-        hub_.WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restaurado: ") + database + QLatin1Char('.') + table
+        hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restaurado: ") + database + QLatin1Char('.') + table
                                + QStringLiteral(" <- ") + chosen_ + table + QStringLiteral(".zip"));
     return swapped;
 }
@@ -580,14 +584,14 @@ void TBackupArq::RestaurarGenerico()
         QString error;
         if (!QFile::exists(archive) || !readArchive(archive, dump, error) || checkDump(dump, table, error))
             continue;
-        hub_.WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restauração recusada: ") + archive + QStringLiteral(": ") + error);
+        hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restauração recusada: ") + archive + QStringLiteral(": ") + error);
         ui::ShowMessageBox(nickname() + QStringLiteral(", o arquivo ") + archive
                                + QStringLiteral(" não é uma cópia de tabela do Sistema, nada foi Restaurado: ") + error,
                            QStringLiteral("Restauração Recusada"), QStringLiteral("OK"), 0, ui::clRed);
         AtivaBotao();
         return;
     }
-    hub_.StopAllTimers();
+    hub_.clock().StopAllTimers();
     {
         const ui::WaitCursor wait;
         Gauge->setMaximum(qMax(1, Box->count()));
@@ -610,13 +614,13 @@ void TBackupArq::RestaurarGenerico()
             QByteArray probe;
             QString error;
             if (!readArchive(chosen_ + archive, probe, error)) {
-                hub_.WriteAuditLog(QStringLiteral("RESTAURA"), chosen_ + archive + QStringLiteral(": ") + error);
+                hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), chosen_ + archive + QStringLiteral(": ") + error);
                 ui::ShowMessageBox(QStringLiteral("Erro na Descompactação: Fatal DLL Exception na Unidade Principal"),
                                    QStringLiteral("Atenção"), QStringLiteral("OK"));
                 continue;
             }
             if (!restoreOne(database, table, error)) {
-                hub_.WriteAuditLog(QStringLiteral("RESTAURA"),
+                hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"),
                                    QStringLiteral("Restauração não realizada: ") + chosen_ + archive + QStringLiteral(": ") + error);
                 ui::ShowMessageBox(QStringLiteral("Atenção: ") + chosen_ + archive
                                        + QStringLiteral(" não Restaurado, a tabela ficou como estava: ") + error,

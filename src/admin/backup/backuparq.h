@@ -17,7 +17,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 namespace db {
 class Connection;
@@ -45,7 +45,7 @@ QString dayFolderName(const QDate& day);
 class TBackupArq : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TBackupArq(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TBackupArq(shell::HubContext& hub, QWidget* parent = nullptr);
 
     // Opens the panel in `mode` (1 backup, 2 restore, 3 and 6 automatic
     // backup) on `baseFolder` and shows it modally. True when a backup was
@@ -100,7 +100,7 @@ private:
     bool holdsRows(db::Connection& connection, const QString& table);
     bool restoreOne(const QString& database, const QString& table, QString& error);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     int mode_ = 0;
     QString base_;
     QString day_;

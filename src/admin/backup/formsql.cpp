@@ -6,7 +6,9 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "platform/ui/color.h"
 #include "shell/cfg.h"
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -139,7 +141,7 @@ TFormSql::Session* TFormSql::sessionFor(db::Connection& source, QString& error)
     return s;
 }
 
-TFormSql::TFormSql(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TFormSql::TFormSql(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("FormSql"));
     setWindowTitle(QStringLiteral(" Comando Sql"));
@@ -189,7 +191,7 @@ TFormSql::TFormSql(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(paren
     connect(Esc, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormSql* TFormSql::Mostra(shell::TFormDazivid& hub, QWidget* parent)
+TFormSql* TFormSql::Mostra(shell::HubContext& hub, QWidget* parent)
 {
     bool created = false;
     TFormSql* console = shell::Screens::openSingle<TFormSql>([&] { return new TFormSql(hub, parent); }, &created);
@@ -241,7 +243,7 @@ void TFormSql::ComandoSqlClick()
     QWidget* page = Paginas->currentWidget();
     const QString tag = page == MemoRede ? QStringLiteral("[Rede] ") : page == MemoLocal ? QStringLiteral("[Local] ") : QStringLiteral("[Tmp] ");
     const QString text = static_cast<QPlainTextEdit*>(page)->toPlainText();
-    hub_.WriteAuditLog(QStringLiteral("Comando Sql"), tag + text);
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Comando Sql"), tag + text);
     if (text.isEmpty())
         return;
     if (page == MemoRede)
@@ -321,7 +323,7 @@ void TFormSql::execute(db::Connection& connection, const QString& prefix, const 
     QTextCharFormat mark;
     mark.setFontWeight(QFont::Bold);
     if (!ok) {
-        hub_.WriteAuditLog(QStringLiteral("Comando Sql"), error);
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Comando Sql"), error);
         end.insertText(error, plain);
         mark.setForeground(Qt::red);
         end.insertText(QStringLiteral(" [ erro ]"), mark);

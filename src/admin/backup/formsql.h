@@ -16,7 +16,7 @@ class QTableWidget;
 class QTextEdit;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 namespace db {
 class Connection;
@@ -28,10 +28,10 @@ namespace admin::internal {
 class TFormSql : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TFormSql(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TFormSql(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TFormSql() override;
     // The open console brought to the front, or a new one shown (not modal).
-    static TFormSql* Mostra(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static TFormSql* Mostra(shell::HubContext& hub, QWidget* parent = nullptr);
 
     void ComandoSqlClick();
     void ExecutaSqlRedeX(const QString& statement);
@@ -56,7 +56,7 @@ private:
     void execute(db::Connection& connection, const QString& prefix, const QString& statement);
     // The console's own session on the server and database of `source`.
     Session* sessionFor(db::Connection& source, QString& error);
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::map<db::Connection*, std::unique_ptr<Session>> sessions_;
     QString password_;  // of the console's account while the console is open
 };

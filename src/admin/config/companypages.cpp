@@ -4,7 +4,7 @@
 #include "admin/config/configuracao.h"
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -13,7 +13,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "platform/db/query.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>

@@ -3,7 +3,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -48,14 +52,14 @@ QStringList cloneCodes(const QString& typed, qint64 quantity, QString* refusal)
     return codes;
 }
 
-ProductCloner::ProductCloner(shell::TFormDazivid& hub, TEstoqueArquivos& module) : hub_(hub), module_(module) {}
+ProductCloner::ProductCloner(shell::HubContext& hub, TEstoqueArquivos& module) : hub_(hub), module_(module) {}
 
 QString ProductCloner::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
 
 bool ProductCloner::exists(const QString& code, const QString& company)
 {
     db::Query q(&hub_.ZivaraRede);
-    return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+    return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                   u"select recno from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
                                       + db::quote(company) + u" limit 1"_s,
                                   false)
@@ -65,7 +69,7 @@ bool ProductCloner::exists(const QString& code, const QString& company)
 void ProductCloner::copyCurrent(const QString& field, const QString& value)
 {
     // A copy starts without stock; the list never holds the pictures.
-    hub_.CopyRecordsToTable(module_.Estoque, hub_.ZivaraRede, u"estoque"_s, field, value, u"saldo"_s, u"0"_s, u"1"_s);
+    hub_.lists().CopyRecordsToTable(module_.Estoque, hub_.ZivaraRede, u"estoque"_s, field, value, u"saldo"_s, u"0"_s, u"1"_s);
 }
 
 void ProductCloner::saveCurrent()
@@ -132,7 +136,7 @@ CloneOutcome ProductCloner::allCompanies()
 {
     const QString code = module_.Estoque.textOf(u"CODIGO"_s);
     db::Query companies(&hub_.Tmp);
-    if (!hub_.OpenQueryRetrying(companies, hub_.Tmp, u"select * from empresav order by descricao"_s, true))
+    if (!hub_.sql().OpenQueryRetrying(companies, hub_.Tmp, u"select * from empresav order by descricao"_s, true))
         return {};
     for (companies.first(); !companies.eof(); companies.next()) {
         const QString company = companies.textOf(u"DESCRICAO"_s);
@@ -183,7 +187,7 @@ CloneOutcome ProductCloner::copyPrices(const QString& source)
         u"update estoque t join estoque s on s.codigo=t.codigo and s.empresa="_s + db::quote(source) + u" set "_s
         + sets.join(u',') + u" where t.empresa<>"_s + db::quote(source));
     if (!r.ok) {
-        hub_.WriteAuditLog(u"igualar precos"_s, hub_.ZivaraRede.lastErrorText());
+        hub_.auditLog().WriteAuditLog(u"igualar precos"_s, hub_.ZivaraRede.lastErrorText());
         ui::ShowMessageBox(nick() + u", não foi possível Igualar os Preços: "_s + hub_.ZivaraRede.lastErrorText(), u"Atenção"_s,
                            u"OK"_s, 0, ui::clRed);
     }

@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -38,7 +38,7 @@ struct CloneOutcome {
 
 class ProductCloner {
 public:
-    ProductCloner(shell::TFormDazivid& hub, TEstoqueArquivos& module);
+    ProductCloner(shell::HubContext& hub, TEstoqueArquivos& module);
     // The gauge of the panel: its maximum, then each position reached.
     std::function<void(int maximum)> setMaximum;
     std::function<void(int position)> setPosition;
@@ -57,7 +57,7 @@ private:
     CloneOutcome allToCompany(const QString& company);
     CloneOutcome copyPrices(const QString& source);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     TEstoqueArquivos& module_;
 };
 

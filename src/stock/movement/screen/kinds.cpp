@@ -1,5 +1,6 @@
 #include "stock/movement/screen/kinds.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
 #include <QSet>
 
 namespace stock::internal {
@@ -140,7 +141,7 @@ std::optional<Kind> kindOfButton(const QString& button)
     return std::nullopt;
 }
 
-std::optional<bool> grants(shell::TFormDazivid& hub, const QString& cell, const KindContext& where, bool* hidden)
+std::optional<bool> grants(shell::HubContext& hub, const QString& cell, const KindContext& where, bool* hidden)
 {
     if (hidden)
         *hidden = cell == QLatin1String("-");
@@ -161,7 +162,7 @@ std::optional<bool> grants(shell::TFormDazivid& hub, const QString& cell, const 
         key.remove(0, 1);
     if (refused)
         return false;
-    return key == QLatin1String("*") || hub.UserHasRight(key);
+    return key == QLatin1String("*") || hub.rights().UserHasRight(key);
 }
 
 QStringList kindRightKeys()

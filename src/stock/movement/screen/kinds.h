@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -74,7 +74,7 @@ struct KindContext {
 
 // A right cell: true or false, or nothing when it leaves the value as it was.
 // `hidden` is set for "-".
-std::optional<bool> grants(shell::TFormDazivid& hub, const QString& cell, const KindContext& where,
+std::optional<bool> grants(shell::HubContext& hub, const QString& cell, const KindContext& where,
                            bool* hidden = nullptr);
 // Every rights key the table names (lower case), with the view keys.
 QStringList kindRightKeys();
