@@ -167,6 +167,13 @@ unsigned reservedPort = 0;
 
 void LocalServer::reservePort(unsigned port) { reservedPort = port; }
 
+namespace {
+// How often a start or a stop looks whether the server is there or gone: a
+// look is one connection attempt or one signal test, and the program (or
+// the shop's first start) waits no longer than the server itself takes.
+constexpr unsigned long kPollMs = 20;
+} // namespace
+
 bool LocalServer::ensureRunning()
 {
     lastError_.clear();
@@ -194,7 +201,7 @@ bool LocalServer::ensureRunning()
     while (t.elapsed() < qint64(startTimeoutSeconds) * 1000) {
         if (answers())
             return true;
-        QThread::msleep(100);
+        QThread::msleep(kPollMs);
     }
     QFile log(errorLog());
     QString tail;
@@ -238,7 +245,7 @@ bool LocalServer::stop(int waitSeconds)
     while (t.elapsed() < qint64(waitSeconds) * 1000) {
         if (::kill(pid_t(id), 0) != 0)
             return true;
-        QThread::msleep(100);
+        QThread::msleep(kPollMs);
     }
     ::kill(pid_t(id), SIGKILL);
     return false;
