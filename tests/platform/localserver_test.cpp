@@ -4,6 +4,7 @@
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
+#include "platform/os/process.h"
 #include <QDir>
 #include <QHostAddress>
 #include <QProcess>
@@ -11,6 +12,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,4 +153,30 @@ TEST(LocalServerStop, AStalePidFileNeverStopsAnotherProgram)
     EXPECT_FALSE(QFileInfo::exists(server.pidFile()));
     other.kill();
     other.waitForFinished();
+}
+
+// A server the program started detached belongs to the system's first
+// process once it ends, and that one may collect it late: a process that
+// has ended is gone for the stop at once, collected or not.
+TEST(LocalServerStop, AnEndedProcessIsGoneBeforeItIsCollected)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    // Not collected yet: the child stays in the process table until waitpid.
+    EXPECT_TRUE(os::waitForProcessEnd(child, 30000));
+    EXPECT_FALSE(os::processRunning(child));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(child))) << "still in the table";
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(os::waitForProcessEnd(child, 0)) << "collected";
+
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted());
+    EXPECT_TRUE(os::processRunning(running.processId()));
+    EXPECT_FALSE(os::waitForProcessEnd(running.processId(), 20));
+    running.kill();
+    EXPECT_TRUE(os::waitForProcessEnd(running.processId(), 30000));
+    running.waitForFinished();
 }

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/localserver.h"
+#include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/lostserver.h"
@@ -150,7 +151,7 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
         const qint64 pid = server.pid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 30000));
+        ASSERT_TRUE(os::waitForProcessEnd(pid, 30000));
 
         // The data module's routines while it is gone: each fails, none ends
         // the program.

@@ -11,6 +11,7 @@
 // alone.
 #include "testserver.h"
 #include "platform/db/localserver.h"
+#include "platform/os/process.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,8 +19,6 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <csignal>
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -66,13 +65,8 @@ bool serverOfFolder(const db::LocalServer& server)
 // nothing is worth flushing. Returns when the process is gone.
 void killServer(qint64 pid)
 {
-    const int handle = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
     ::kill(pid_t(pid), SIGKILL);
-    if (handle >= 0) {
-        pollfd exited{handle, POLLIN, 0};
-        ::poll(&exited, 1, 30000);
-        ::close(handle);
-    }
+    os::waitForProcessEnd(pid, 30000);
 }
 
 // Makes the server's folder. Where the machine has a memory file system

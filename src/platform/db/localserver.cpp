@@ -1,6 +1,7 @@
 #include "platform/db/localserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/os/process.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -168,9 +169,9 @@ unsigned reservedPort = 0;
 void LocalServer::reservePort(unsigned port) { reservedPort = port; }
 
 namespace {
-// How often a start or a stop looks whether the server is there or gone: a
-// look is one connection attempt or one signal test, and the program (or
-// the shop's first start) waits no longer than the server itself takes.
+// How often a start looks whether the server answers: a look is one
+// connection attempt, and the program (or the shop's first start) waits no
+// longer than the server itself takes.
 constexpr unsigned long kPollMs = 20;
 } // namespace
 
@@ -178,7 +179,7 @@ bool LocalServer::ensureRunning()
 {
     lastError_.clear();
     if (answers()) {
-        if (port_ == reservedPort || !holdsData() || pid() <= 0 || ::kill(pid_t(pid()), 0) != 0)
+        if (port_ == reservedPort || !holdsData() || !os::processRunning(pid()))
             return true;
         // Started by this folder for the other role (a server started
         // before the address was kept listened everywhere).
@@ -240,13 +241,8 @@ bool LocalServer::stop(int waitSeconds)
     if (id <= 0)
         return !answers();
     ::kill(pid_t(id), SIGTERM);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < qint64(waitSeconds) * 1000) {
-        if (::kill(pid_t(id), 0) != 0)
-            return true;
-        QThread::msleep(kPollMs);
-    }
+    if (os::waitForProcessEnd(id, waitSeconds * 1000))
+        return true;
     ::kill(pid_t(id), SIGKILL);
     return false;
 }
