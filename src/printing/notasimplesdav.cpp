@@ -56,7 +56,7 @@ void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const
     Numero = Venda.textOf(u"NUMERO"_s);
     DataVenda = Venda.textOf(u"DATA"_s);
     QrDestinatarioNome = customer;
-    for (const QString table : {u"cliente"_s, u"clipot"_s}) {
+    for (const QString& table : {u"cliente"_s, u"clipot"_s}) {
         db::Query party(&hub.ZivaraRede);
         if (!hub.sql().OpenQueryRetrying(party, hub.ZivaraRede,
                                    u"select * from "_s + table + u" where fantasia="_s + db::quote(customer) + u" limit 1"_s, false)

@@ -128,9 +128,14 @@ TEST_F(MenuLogin, EscAtTheLoginEndsTheProgramAndRemovesTheSessionMarker)
 TEST_F(MenuLogin, BuscaTurnsEveryLoginIntoThePriceLookUpAlone)
 {
     shell::ComandoInicial = QStringLiteral("busca");
+    // The look-up itself is stood in for, whether or not an earlier test of
+    // the run registered the real one (it would wait for its user).
+    QStringList opened;
+    const shell::ScopedOpener lookUp(QStringLiteral("TBuscaProduto"),
+                                     [&](const shell::ScreenRequest& r) { opened << r.key; });
     answerLogins();
     QTimer::singleShot(0, menu.get(), [this] { menu->EntradaSenha(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::Screens::standInsShown().contains(QStringLiteral("TBuscaProduto")); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.contains(QStringLiteral("TBuscaProduto")); }, 120000));
     // The menu shows no configuration: its own buttons stay off.
     EXPECT_FALSE(menu->button(QStringLiteral("BtMenuAcesso"))->isEnabled());
     EXPECT_FALSE(menu->button(QStringLiteral("BtMenuSaida"))->isEnabled());

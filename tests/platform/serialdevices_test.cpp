@@ -142,31 +142,39 @@ TEST(BarcodeReader, ACodeEndsAtSilenceOrLineEndAndBlanksMakeNone)
     ASSERT_TRUE(reader.open(settings)) << reader.errorString().toStdString();
     QSignalSpy codes(&reader, &devices::BarcodeReader::codeRead);
 
-    // Two pieces 30 ms apart are one code.
+    // Pieces that come before the silence has passed are one code, here
+    // ended by the line end (the silence is made long, so that a slow
+    // machine cannot split it).
+    reader.setSilence(60000);
     line.send("7891");
-    QTest::qWait(30);
-    line.send("234");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 1; }, 2000));
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
-    ASSERT_EQ(codes.count(), 1);
+    line.send("234\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 1; }, 2000));
     EXPECT_EQ(codes.at(0).at(0).toString(), QStringLiteral("7891234"));
+    // The silence ends a code that has no line end.
+    reader.setSilence(devices::BarcodeReader::kSilenceMs);
+    line.send("7891234");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 2; }, 2000));
+    EXPECT_EQ(codes.at(1).at(0).toString(), QStringLiteral("7891234"));
+    QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
+    ASSERT_EQ(codes.count(), 2);
 
     // Line ends split codes sent together; blanks and bare line ends make none.
     line.send("111\r\n  \r\n222\n\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 4; }, 2000));
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
-    ASSERT_EQ(codes.count(), 3);
-    EXPECT_EQ(codes.at(1).at(0).toString(), QStringLiteral("111"));
-    EXPECT_EQ(codes.at(2).at(0).toString(), QStringLiteral("222"));
+    ASSERT_EQ(codes.count(), 4);
+    EXPECT_EQ(codes.at(2).at(0).toString(), QStringLiteral("111"));
+    EXPECT_EQ(codes.at(3).at(0).toString(), QStringLiteral("222"));
     line.send("   ");
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 3);
-    EXPECT_EQ(codes.count(), 3);
+    EXPECT_EQ(codes.count(), 4);
 
     // A closed reader reads nothing more.
     reader.close();
     line.send("333\r");
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
-    EXPECT_EQ(codes.count(), 3);
+    EXPECT_EQ(codes.count(), 4);
 }
 
 } // namespace

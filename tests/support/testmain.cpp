@@ -32,8 +32,10 @@ int main(int argc, char** argv)
     // Each line of the report is written as it is made: a test that crashes
     // still shows which test it was and what it reported before.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The screens are laid out on the shop's smallest display, as under
+    // CTest, also when a binary is run by hand.
     if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZIVARA_TEST_SOURCE_DIR "/support/screen-1024x768.json", 1);
     // Pauses and count-downs take no time (a run may ask for them with
     // ZIVARA_PACING=1).
     setenv("ZIVARA_PACING", "0", 0);

@@ -26,6 +26,8 @@ public:
     bool open(const SerialLine& line);
     void close();
     bool isOpen() const { return port_.isOpen(); }
+    // A reader whose device pauses longer inside a code.
+    void setSilence(int ms) { silence_.setInterval(ms); }
     QString device() const { return port_.portName(); }
     QString errorString() const { return port_.errorString(); }
 
