@@ -1,5 +1,4 @@
 #include "pos/receipts/notafiscalbalcao.h"
-#include "pos/utilities/vendas.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -86,46 +85,6 @@ InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxL
 }
 
 namespace {
-
-struct NumberPanel {
-    QLineEdit* NumVendaEstornar;
-    QRadioButton* CkVenda;
-    QRadioButton* CkOrdemServico;
-    QLabel* LbEstornar;
-};
-
-// The controls of the shared number panel, made at its first use.
-NumberPanel numberPanel(TillPanels& counter)
-{
-    QFrame* panel = counter.PnEstornar;
-    NumberPanel p{panel->findChild<QLineEdit*>(u"NumVendaEstornar"_s), panel->findChild<QRadioButton*>(u"CkVenda"_s),
-                  panel->findChild<QRadioButton*>(u"CkOrdemServico"_s),
-                  panel->findChild<QLabel*>(u"PnEstornarTitulo"_s)};
-    if (!p.NumVendaEstornar) {
-        p.NumVendaEstornar = ui::edit(panel, u"NumVendaEstornar"_s);
-        panel->layout()->addWidget(p.NumVendaEstornar);
-    }
-    if (!p.CkVenda) {
-        auto* row = new QHBoxLayout;
-        p.CkVenda = new QRadioButton(u"Venda"_s, panel);
-        p.CkVenda->setObjectName(u"CkVenda"_s);
-        p.CkOrdemServico = new QRadioButton(u"Ordem de Serviço"_s, panel);
-        p.CkOrdemServico->setObjectName(u"CkOrdemServico"_s);
-        row->addWidget(p.CkVenda);
-        row->addWidget(p.CkOrdemServico);
-        static_cast<QBoxLayout*>(panel->layout())->addLayout(row);
-        TillPanels* c = &counter;
-        QObject::connect(p.NumVendaEstornar, &QLineEdit::returnPressed, c, ui::guarded([c] {
-                             switch (static_cast<NumberUse>(c->PnEstornar->property("numberUse").toInt())) {
-                             case NumberUse::NotaFiscal: NotaFiscalClick(*c); break;
-                             case NumberUse::Estornar: SigaEstornarVendaClick(*c); break;
-                             case NumberUse::Reimprimir: SigaReImprimirClick(*c); break;
-                             }
-                         }));
-        closeOnEsc(counter, p.NumVendaEstornar);
-    }
-    return p;
-}
 
 void refuse(TillPanels& counter, const QString& text, QWidget* focus)
 {
@@ -233,30 +192,10 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
 
 } // namespace
 
-QLineEdit* showNumberPanel(CounterContext& context, NumberUse use, const QString& caption, const QString& number)
-{
-    TillPanels& counter = tillPanels(context);
-    NumberPanel p = numberPanel(counter);
-    p.NumVendaEstornar->setInputMask({});
-    const bool invoice = use == NumberUse::NotaFiscal;
-    p.CkVenda->setVisible(invoice);
-    p.CkOrdemServico->setVisible(invoice);
-    if (invoice && !p.CkVenda->isChecked() && !p.CkOrdemServico->isChecked())
-        p.CkVenda->setChecked(true);
-    counter.PnEstornar->setProperty("numberUse", static_cast<int>(use));
-    if (p.LbEstornar)
-        p.LbEstornar->setText(caption);
-    p.NumVendaEstornar->setText(number);
-    counter.PnEstornar->adjustSize();
-    shell::ShowCenteredPanel(counter.PnEstornar, p.NumVendaEstornar, counter.tillWidth(), counter.tillHeight(), true);
-    counter.PnEstornar->raise();
-    return p.NumVendaEstornar;
-}
-
 void BtCaixaNotaFiscalClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, counter.counter.hub().setting(u"LastBuy"_s));
+    showNumberPanel(counter, u"Emitir Nota Fiscal"_s, counter.counter.hub().setting(u"LastBuy"_s), NotaFiscalClick, true);
 }
 
 void NotaFiscalClick(CounterContext& context)
@@ -275,7 +214,7 @@ void notaFiscalOfSale(CounterContext& context, const QString& numero)
     TillPanels& counter = tillPanels(context);
     NumberPanel p = numberPanel(counter);
     p.CkVenda->setChecked(true);
-    showNumberPanel(counter, NumberUse::NotaFiscal, u"Emitir Nota Fiscal"_s, numero);
+    showNumberPanel(counter, u"Emitir Nota Fiscal"_s, numero, NotaFiscalClick, true);
     NotaFiscalClick(counter);
 }
 

@@ -41,13 +41,6 @@ struct InvoiceTaxLine {
 // base only when every taxed line has the same rate.
 InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal);
 
-// What the shared number panel (PnEstornar) was opened for: its Enter runs
-// that operation.
-enum class NumberUse { NotaFiscal, Estornar, Reimprimir };
-// Shows the number panel for `use` with its caption and the number; the
-// kind of document is chosen only for the invoice. Returns the number field.
-QLineEdit* showNumberPanel(CounterContext& counter, NumberUse use, const QString& caption, const QString& number);
-
 // The "&Nota Fiscal" button of the utilities: the number panel asks for the
 // document ("Emitir Nota Fiscal").
 void BtCaixaNotaFiscalClick(CounterContext& counter);

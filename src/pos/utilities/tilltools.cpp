@@ -6,15 +6,18 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/calculadora.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -223,6 +226,54 @@ QObject* utilKeys(TillPanels& counter) { return new UtilKeys(counter); }
 void closeOnEsc(TillPanels& counter, QWidget* widget)
 {
     widget->installEventFilter(new UtilKeys(counter));
+}
+
+NumberPanel numberPanel(TillPanels& counter)
+{
+    QFrame* panel = counter.PnEstornar;
+    NumberPanel p{panel->findChild<QLineEdit*>(u"NumVendaEstornar"_s), panel->findChild<QRadioButton*>(u"CkVenda"_s),
+                  panel->findChild<QRadioButton*>(u"CkOrdemServico"_s),
+                  panel->findChild<QLabel*>(u"PnEstornarTitulo"_s)};
+    if (!p.NumVendaEstornar) {
+        p.NumVendaEstornar = ui::edit(panel, u"NumVendaEstornar"_s);
+        panel->layout()->addWidget(p.NumVendaEstornar);
+    }
+    if (!p.CkVenda) {
+        auto* row = new QHBoxLayout;
+        p.CkVenda = new QRadioButton(u"Venda"_s, panel);
+        p.CkVenda->setObjectName(u"CkVenda"_s);
+        p.CkOrdemServico = new QRadioButton(u"Ordem de Serviço"_s, panel);
+        p.CkOrdemServico->setObjectName(u"CkOrdemServico"_s);
+        row->addWidget(p.CkVenda);
+        row->addWidget(p.CkOrdemServico);
+        static_cast<QBoxLayout*>(panel->layout())->addLayout(row);
+        TillPanels* c = &counter;
+        QObject::connect(p.NumVendaEstornar, &QLineEdit::returnPressed, c, ui::guarded([c] {
+                             if (c->numberEnter)
+                                 c->numberEnter(*c);
+                         }));
+        closeOnEsc(counter, p.NumVendaEstornar);
+    }
+    return p;
+}
+
+QLineEdit* showNumberPanel(TillPanels& counter, const QString& caption, const QString& number,
+                           std::function<void(TillPanels&)> onEnter, bool chooseKind)
+{
+    NumberPanel p = numberPanel(counter);
+    p.NumVendaEstornar->setInputMask({});
+    p.CkVenda->setVisible(chooseKind);
+    p.CkOrdemServico->setVisible(chooseKind);
+    if (chooseKind && !p.CkVenda->isChecked() && !p.CkOrdemServico->isChecked())
+        p.CkVenda->setChecked(true);
+    counter.numberEnter = std::move(onEnter);
+    if (p.LbEstornar)
+        p.LbEstornar->setText(caption);
+    p.NumVendaEstornar->setText(number);
+    counter.PnEstornar->adjustSize();
+    shell::ShowCenteredPanel(counter.PnEstornar, p.NumVendaEstornar, counter.tillWidth(), counter.tillHeight(), true);
+    counter.PnEstornar->raise();
+    return p.NumVendaEstornar;
 }
 
 void SaidaClick(CounterContext& context)

@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace pos::internal {
@@ -46,6 +47,8 @@ public:
 
     // Runs the till report of the report panel's options (its Enter).
     std::function<void()> runTillReport;
+    // What the shared number panel (PnEstornar) was last shown for: its Enter.
+    std::function<void(TillPanels&)> numberEnter;
 
     // The counter's window and its size, where the panels are centred.
     QWidget& tillWindow() const { return counter.counterWindow(); }
@@ -83,6 +86,22 @@ void openFromPanel(TillPanels& c, const QString& key);
 QObject* utilKeys(TillPanels& c);
 // Esc on `widget` runs SaidaClick instead of reaching the counter.
 void closeOnEsc(TillPanels& c, QWidget* widget);
+
+// The controls of the shared number panel (PnEstornar), made at its first
+// use: the number, and the choice of a sale or a service order that only
+// the invoice asks.
+struct NumberPanel {
+    QLineEdit* NumVendaEstornar;
+    QRadioButton* CkVenda;
+    QRadioButton* CkOrdemServico;
+    QLabel* LbEstornar;
+};
+NumberPanel numberPanel(TillPanels& c);
+// Shows the number panel with its caption and the number; `chooseKind`
+// shows the choice of a sale or a service order. Its Enter runs `onEnter`.
+// Returns the number field.
+QLineEdit* showNumberPanel(TillPanels& c, const QString& caption, const QString& number,
+                           std::function<void(TillPanels&)> onEnter, bool chooseKind = false);
 
 // The Esc of the pop-up panels: every one of them hides and the entry
 // field (the nozzle field on the forecourt) takes the focus.

@@ -137,11 +137,6 @@ DeletePanel deletePanel(TillPanels& counter)
     return p;
 }
 
-QLineEdit* numberField(TillPanels& counter)
-{
-    return counter.PnEstornar->findChild<QLineEdit*>(u"NumVendaEstornar"_s);
-}
-
 // The ledger rows of an invoice: its own number, alone or followed by a
 // separator, never another invoice whose number begins with it.
 QString invoiceLedgerCondition(const QString& nf)
@@ -258,14 +253,14 @@ void EstornoClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
     counter.PnUtil->hide();
-    showNumberPanel(counter, NumberUse::Estornar, u"Estornar Venda"_s, u"00000000/"_s + numberSuffix(counter));
+    showNumberPanel(counter, u"Estornar Venda"_s, u"00000000/"_s + numberSuffix(counter), SigaEstornarVendaClick);
 }
 
 void SigaEstornarVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
     shell::TFormDazivid& hub = counter.counter.hub();
-    QLineEdit* number = numberField(counter);
+    QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     QString typed = number->text().trimmed().toUpper();
     if (typed.startsWith(u"VN-"_s))
@@ -349,15 +344,16 @@ void BtCaixaReimprimirVendaClick(CounterContext& context)
         ui::quietAbort();
     counter.PnUtil->hide();
     const QString last = hub.setting(u"LastBuy"_s);
-    showNumberPanel(counter, NumberUse::Reimprimir, u"Reimprimir Venda"_s,
-                    last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(u"VN-"_s));
+    showNumberPanel(counter, u"Reimprimir Venda"_s,
+                    last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(u"VN-"_s),
+                    SigaReImprimirClick);
 }
 
 void SigaReImprimirClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
     shell::TFormDazivid& hub = counter.counter.hub();
-    QLineEdit* number = numberField(counter);
+    QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     const QString full = u"VN-"_s + number->text().trimmed();
     db::Query sale;
