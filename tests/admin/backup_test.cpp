@@ -433,7 +433,7 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
             auto* panel = qobject_cast<TBackupArq*>(QApplication::activeModalWidget());
             if (panel) {
                 seen = panel->windowTitle();
-                panel->grab().save(screenshotPath(QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png")));
+                keepPicture(panel->grab(), QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png"));
                 panel->Esc->click();
             }
         });
@@ -484,7 +484,7 @@ TEST_F(Restore, ListsTheArchivesAndMarcarTudoTicksThem)
     for (int i = 0; i < panel.Box->count(); ++i)
         EXPECT_EQ(panel.Box->item(i)->checkState(), Qt::Checked);
     panel.show();
-    panel.grab().save(screenshotPath(QStringLiteral("restaura.png")));
+    keepPicture(panel.grab(), QStringLiteral("restaura.png"));
 }
 
 TEST_F(Restore, NaoToEitherQuestionChangesNothing)

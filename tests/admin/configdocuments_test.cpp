@@ -231,7 +231,7 @@ TEST_F(ConfigRenders, PagesFitTheDisplay)
         QString name = TConfiguracaoGlobal::pageNameFor(entry).toLower();
         if (entry == QStringLiteral("Petrax"))
             continue;
-        shot.save(screenshotPath(QStringLiteral("config_") + name + QStringLiteral(".png")));
+        testing_support::keepPicture(shot, QStringLiteral("config_") + name + QStringLiteral(".png"));
     }
 }
 

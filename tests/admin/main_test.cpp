@@ -181,11 +181,11 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
             drove = true;
             caption = login->windowTitle();
             menuBehind = menu.isVisible() && !menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled();
-            login->grab().save(screenshotPath(QStringLiteral("login.png")));
+            keepPicture(login->grab(), QStringLiteral("login.png"));
             QTest::keyClicks(login->ApelidoAcesso, QStringLiteral("GERENTE"));
             QTest::keyClick(login->ApelidoAcesso, Qt::Key_Return);
             QTest::keyClicks(login->SenhaAcesso, QStringLiteral("segredo"));
-            login->grab().save(screenshotPath(QStringLiteral("login-typed.png")));
+            keepPicture(login->grab(), QStringLiteral("login-typed.png"));
             QTest::keyClick(login->SenhaAcesso, Qt::Key_Return);
         });
         user.start();
@@ -208,7 +208,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         EXPECT_TRUE(menu.NomeUsuario->text().contains(QStringLiteral("GERENTE")));
         EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(QStringLiteral("SenhaBase")).size());
         EXPECT_FALSE(ui::programEndRequested());
-        menu.grab().save(screenshotPath(QStringLiteral("menu-after-login.png")));
+        keepPicture(menu.grab(), QStringLiteral("menu-after-login.png"));
         hub->StopAllTimers();
     }
     ui::MessageBoxScript::clear();

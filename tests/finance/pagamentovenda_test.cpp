@@ -618,7 +618,7 @@ TEST_F(SplitDialog, EveryTabFitsTheScreen)
         const QPixmap shot = d->grab();
         EXPECT_LE(shot.width(), 1280);
         EXPECT_LE(shot.height(), 800);
-        shot.save(testing_support::screenshotPath(QString::fromLatin1(t.file)));
+        testing_support::keepPicture(shot, QString::fromLatin1(t.file));
     }
 }
 

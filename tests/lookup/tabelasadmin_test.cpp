@@ -208,7 +208,7 @@ TEST_F(LookupScreenTest, EvenRowsAreLightBlueOnTheRender)
     QApplication::processEvents();
     EXPECT_LE(s.width(), 1280);
     const QImage shot = s.grab().toImage();
-    shot.save(testing_support::screenshotPath(QStringLiteral("tabelasadmin-cidade.png")));
+    testing_support::keepPicture(shot, QStringLiteral("tabelasadmin-cidade.png"));
     const int x = s.Grid1->viewport()->mapTo(&s, QPoint(s.Grid1->columnViewportPosition(s.model().columnCount() - 1) + 3, 0)).x();
     const auto rowY = [&](int row) {
         return s.Grid1->viewport()->mapTo(&s, QPoint(0, s.Grid1->rowViewportPosition(row) + 3)).y();

@@ -272,12 +272,12 @@ TEST_F(RegisterLists, PhotosOfPeopleAndResellersFromAFileOrTheClipboard)
         s.Gravar->click();
         EXPECT_EQ(value(stored), u"FFD8FF"_s) << qPrintable(suffix);
         if (suffix == u"Vendedor"_s) {
-            s.grab().save(testing_support::screenshotPath(u"funcionario-foto.png"_s));
+            testing_support::keepPicture(s.grab(), u"funcionario-foto.png"_s);
             s.PaginasVendedor->setCurrentWidget(s.DbgAtividade->parentWidget());
-            s.grab().save(testing_support::screenshotPath(u"funcionario-atividades.png"_s));
+            testing_support::keepPicture(s.grab(), u"funcionario-atividades.png"_s);
         } else {
             s.PaginasRevenda->setCurrentIndex(1);
-            s.grab().save(testing_support::screenshotPath(u"revenda-foto.png"_s));
+            testing_support::keepPicture(s.grab(), u"revenda-foto.png"_s);
         }
     }
 }

@@ -144,9 +144,9 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
     s.openStaff({});
     EXPECT_TRUE(s.staffEdits.value(u"salario"_s)->isVisible());
-    s.grab().save(testing_support::screenshotPath(u"funcionarios.png"_s));
+    testing_support::keepPicture(s.grab(), u"funcionarios.png"_s);
     s.PaginasVendedor->setCurrentIndex(1);
-    s.grab().save(testing_support::screenshotPath(u"funcionarios-ponto.png"_s));
+    testing_support::keepPicture(s.grab(), u"funcionarios-ponto.png"_s);
 }
 
 TEST_F(Staff, ObservationsGoAboveTheEarlierHistory)

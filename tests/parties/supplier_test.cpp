@@ -265,9 +265,9 @@ TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)
     EXPECT_EQ(s.Fornec.recordCount(), 5);
     EXPECT_TRUE(s.FiltroOff->isVisible());
     EXPECT_EQ(s.windowTitle(), u"5 Fornecedores"_s);
-    s.grab().save(testing_support::screenshotPath(u"fornecedores.png"_s));
+    testing_support::keepPicture(s.grab(), u"fornecedores.png"_s);
     s.FiltroOff->click();
-    s.grab().save(testing_support::screenshotPath(u"fornecedores-filtro.png"_s));
+    testing_support::keepPicture(s.grab(), u"fornecedores-filtro.png"_s);
     QTest::keyClick(s.filterEdits.value(u"EdNomeCliente"_s), Qt::Key_Escape);
     EXPECT_FALSE(s.PnFiltro->isVisible());
 

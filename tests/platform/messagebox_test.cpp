@@ -235,7 +235,7 @@ TEST(MessageBox, BoxesShowTheirWholeText)
         box.hide();
     }
     painter.end();
-    sheet.copy(0, 0, sheet.width(), std::min(y, sheet.height())).save(testing_support::screenshotPath(QStringLiteral("messages.png")));
+    testing_support::keepPicture(sheet.copy(0, 0, sheet.width(), std::min(y, sheet.height())), QStringLiteral("messages.png"));
 
     // A text that cannot fit the screen scrolls, in a box no larger than it.
     TDisplayZivara box;

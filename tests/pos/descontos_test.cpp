@@ -44,7 +44,7 @@ TEST_F(ItemDiscounts, PercentAboveTheMaximumNeedsARelease)
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(w<QFrame>(b, "PnDesconto")->isVisible());
     EXPECT_TRUE(w<QLineEdit>(b, "DescontoP")->hasFocus());
-    EXPECT_TRUE(w<QFrame>(b, "PnDesconto")->grab().toImage().save(screenshotPath(QStringLiteral("pndesconto.png"))));
+    EXPECT_TRUE(keepPicture(w<QFrame>(b, "PnDesconto")->grab().toImage(), QStringLiteral("pndesconto.png")));
 
     // Up to the maximum: no release; the value follows the percent.
     int asked = 0;

@@ -16,7 +16,6 @@ using namespace pos_testing;
 using pos::internal::CounterScale;
 using pos::internal::counterScale;
 using serial_testing::SimulatedLine;
-using testing_support::screenshotPath;
 
 namespace {
 
@@ -129,7 +128,7 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("1,234"); }, 2000))
         << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
-    b->grab().save(screenshotPath(QStringLiteral("balcao_balanca.png")));
+    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_balanca.png"));
     tick(b);
     tick(b);
     EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
@@ -278,7 +277,7 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
     EXPECT_EQ(texts(), (QStringList{u8("ANA, Sérial já foi Lançado, Verifique !!!"),
                                     u8("ANA, Sérial não encontrado, Verifique !!!")}));
     EXPECT_EQ(w<QFrame>(*b, "PnSerie")->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
-    b->grab().save(screenshotPath(QStringLiteral("balcao_serie.png")));
+    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_serie.png"));
 
     // Leaving asks; "Não" keeps the panel open.
     ui::MessageBoxScript::clear();

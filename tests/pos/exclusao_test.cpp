@@ -166,7 +166,7 @@ TEST_F(ItemDeletion, ReleasePanelChecksTheCodeOrTheUserAndPassword)
     EXPECT_TRUE(p.ApelidoExclusao->isReadOnly());
     const QString challenge = p.ApelidoExclusao->text();
     QImage picture = w<QFrame>(*b, "PnExcluir")->grab().toImage();
-    EXPECT_TRUE(picture.save(screenshotPath(QStringLiteral("pnexcluir.png"))));
+    EXPECT_TRUE(keepPicture(picture, QStringLiteral("pnexcluir.png")));
     ui::MessageBoxScript::clear();
     QTest::keyClicks(p.SenhaExclusao, QStringLiteral("x") + pos::CodigoLiberacaoPagamento(challenge));
     QTest::keyClick(p.SenhaExclusao, Qt::Key_Return);

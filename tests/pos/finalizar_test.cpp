@@ -355,7 +355,7 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
         poll->start();
     };
     whenDialog([](QWidget* d) {
-        d->grab().save(testing_support::screenshotPath(QStringLiteral("pagamentovenda.png")));
+        testing_support::keepPicture(d->grab(), QStringLiteral("pagamentovenda.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     f2(b);

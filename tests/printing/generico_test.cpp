@@ -87,7 +87,7 @@ TEST(BandedReport, RowsFlowOverPagesAndTheTotalsCloseTheLast)
             r.paintPage(p, painter, QRectF(0, 0, 190, 277));
         }
         if (p == 0)
-            page.save(screenshotPath(QStringLiteral("listagem.png")));
+            keepPicture(page, QStringLiteral("listagem.png"));
     }
     const QString pdf = QDir::temp().filePath(QStringLiteral("zivara-report-%1.pdf").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(r.exportPdf(pdf));
@@ -188,7 +188,7 @@ TEST(Certificate, PaintsItsBlocks)
         for (int x = 0; x < page.width(); x += 2)
             ink += page.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(ink, 500);
-    page.save(screenshotPath(QStringLiteral("intervencao.png")));
+    keepPicture(page, QStringLiteral("intervencao.png"));
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST_F(MainMenu, RenderedAfterLogin)
     menu->AssimilaConfig();
     menu->PgChange();
     const QImage shot = menu->grab().toImage();
-    EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("menu.png"))));
+    EXPECT_TRUE(keepPicture(shot, QStringLiteral("menu.png")));
     // Every visible button of the active tab lies inside its page, apart
     // from the others.
     QWidget* page = menu->Pg->currentWidget();
@@ -481,10 +481,10 @@ TEST_F(MenuTabs, EveryShownTabCanBeClickedAndTheWindowFitsTheScreen)
     options(true);
     menu->resize(1024, 768);
     QCoreApplication::processEvents();
-    menu->grab().save(screenshotPath(QStringLiteral("menu-1024x768.png")));
+    keepPicture(menu->grab(), QStringLiteral("menu-1024x768.png"));
     menu->resize(1280, 800);
     QCoreApplication::processEvents();
-    menu->grab().save(screenshotPath(QStringLiteral("menu-1280x800.png")));
+    keepPicture(menu->grab(), QStringLiteral("menu-1280x800.png"));
 }
 
 TEST_F(MenuTabs, HiddenTabsAreOutOfReach)

@@ -5,6 +5,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -104,13 +106,30 @@ TestHub::~TestHub()
     hub_.reset();
 }
 
-QString screenshotPath(const QString& fileName)
+namespace {
+const QString& keptPicturesFolder()
 {
     static const QString kept = qEnvironmentVariable("ZIVARA_SHOTS");
+    return kept;
+}
+} // namespace
+
+QString screenshotPath(const QString& fileName)
+{
     static QTemporaryDir temporary;
-    const QString folder = kept.isEmpty() ? temporary.path() : kept;
+    const QString folder = keptPicturesFolder().isEmpty() ? temporary.path() : keptPicturesFolder();
     QDir().mkpath(folder);
     return QDir(folder).filePath(fileName);
+}
+
+bool keepPicture(const QPixmap& picture, const QString& fileName)
+{
+    return keptPicturesFolder().isEmpty() || picture.save(screenshotPath(fileName));
+}
+
+bool keepPicture(const QImage& picture, const QString& fileName)
+{
+    return keptPicturesFolder().isEmpty() || picture.save(screenshotPath(fileName));
 }
 
 bool runs(const std::function<void()>& action)

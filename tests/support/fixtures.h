@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+class QPixmap;
+
 namespace testing_support {
 
 // A program folder of its own for a test: <temp>/<base>, where the base name
@@ -77,10 +80,16 @@ bool serverExec(const QString& sql);
 // The first value of a query on the test server (empty on failure).
 QString serverValue(const QString& sql);
 
-// Where a test saves a picture of a screen to be looked at: a temporary
-// folder of the test run, removed at its end, or the folder named by
-// ZIVARA_SHOTS when it is set (to keep them).
+// Where a test writes a file of its own (a picture to read back, a PDF): a
+// temporary folder of the test run, removed at its end, or the folder named
+// by ZIVARA_SHOTS when it is set (to keep them).
 QString screenshotPath(const QString& fileName);
+// A picture of a screen for a person to look at: saved under `fileName` in
+// the folder named by ZIVARA_SHOTS when a run asks to keep them, and not
+// saved at all otherwise (nobody would see it). False when it could not be
+// saved.
+bool keepPicture(const QPixmap& picture, const QString& fileName);
+bool keepPicture(const QImage& picture, const QString& fileName);
 
 // Runs `action` after the current modal window has shown (for driving a
 // dialog that `exec`s): the action runs once the event loop is idle.

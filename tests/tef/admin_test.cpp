@@ -96,7 +96,7 @@ TEST_F(Admin, PanelRenders)
     util->click();
     ASSERT_TRUE(PnAdmTEF->isVisible());
     EXPECT_EQ(PnAdmTEF->findChild<QLabel*>(u("PnAdmTEFTitulo"))->text(), u("Administrativas de TEF"));
-    PnAdmTEF->grab().save(testing_support::screenshotPath(u("PnAdmTEF.png")));
+    testing_support::keepPicture(PnAdmTEF->grab(), u("PnAdmTEF.png"));
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_F(AppearanceTest, TheInHouseEditionDrawsTheKindsNavy)
     EXPECT_TRUE(header.contains(u"Cliente [ F3 ]"_s)) << qPrintable(header.join(u'|'));
     EXPECT_TRUE(header.contains(u"Cliente Cedente [ F3 ]"_s));
     EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida-morvekhaus.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida-morvekhaus.png"_s);
 }
 
 TEST_F(AppearanceTest, ARestaurantSaleCountsGuestsAndMinutes)
@@ -233,7 +233,7 @@ TEST_F(AppearanceTest, AnElectronicInvoiceIsMarkedBeforeItsNumber)
         EXPECT_EQ(s.vendaModel->data(cell, Qt::BackgroundRole).value<QColor>() == QColor(Qt::white), white) << number;
         EXPECT_EQ(!s.vendaModel->data(cell, Qt::DecorationRole).value<QPixmap>().isNull(), mark) << number;
     }
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida-nfe.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida-nfe.png"_s);
 }
 
 TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)

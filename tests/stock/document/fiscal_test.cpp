@@ -165,7 +165,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     ASSERT_TRUE(shown(u"PnCancelarNota"_s)) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar a Nota Fiscal Número [123]"_s);
     EXPECT_TRUE(s.module->state.CancelamentoEmCurso);
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida-cancelamento.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida-cancelamento.png"_s);
     QTest::keyClick(s.CkManterVenda, Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(s.module->state.CancelamentoEmCurso);
@@ -260,7 +260,7 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
         s.MemoErrata->clear();
         QTest::keyClicks(s.MemoErrata, corrections);
         if (number == u"VN-1"_s)
-            s.grab().save(testing_support::screenshotPath(u"estoquesaida-errata.png"_s));
+            testing_support::keepPicture(s.grab(), u"estoquesaida-errata.png"_s);
         s.lastErrata.clear();
         panelButton(u"SigaErrata"_s)->click();
         EXPECT_FALSE(shown(u"PnErrata"_s));

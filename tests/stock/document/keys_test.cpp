@@ -202,9 +202,9 @@ TEST_F(DocumentTest, TheScreenIsDrawnWhole)
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
          "(1,'VN-8-F1','CLIENTE 8','LOJA','2','2026-12-30',80)"_s);
     TEstoqueSaida& s = open();
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida.png"_s);
     click(u"FiltroOff"_s);
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida-filtro.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida-filtro.png"_s);
     EXPECT_LE(s.PnFiltro->width(), s.width());
     EXPECT_LE(s.PnFiltro->height(), s.height());
 }

@@ -80,7 +80,7 @@ TEST_F(DocumentPrices, ThePanelOffersTheVisiblePricesByTheirKeys)
     EXPECT_EQ(s.PriceLabels[1]->text(), u"2 - Atacado = 8,00"_s);
     EXPECT_TRUE(s.PriceLabels[2]->isHidden());
     EXPECT_EQ(QApplication::focusWidget(), s.PrecoEscolhido);
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida-preco.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida-preco.png"_s);
     QTest::keyClick(s.PrecoEscolhido, Qt::Key_2);
     EXPECT_DOUBLE_EQ(linePrice(), 8);
     EXPECT_FALSE(shown(u"PnEscolherPreco"_s));

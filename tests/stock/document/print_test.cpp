@@ -77,7 +77,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
         return s.Att->text();
     };
     EXPECT_EQ(attention(u"VN-1"_s), u"BRUNINHO"_s);
-    s.grab().save(testing_support::screenshotPath(u"estoquesaida-imprimir.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquesaida-imprimir.png"_s);
     EXPECT_EQ(attention(u"VN-2"_s), u"PROSPA"_s);
     choose(Kind::Compra);
     EXPECT_EQ(attention(u"CP-1"_s), u"ANA"_s);
@@ -176,7 +176,7 @@ TEST_F(DocumentPrint, TheA4NotePrintsWhatItCounts)
         painter.translate(s.lastNote->margins.left(), s.lastNote->margins.top());
         s.lastNote->paintPage(0, painter, QRectF(0, 0, 190, 277));
     }
-    page.save(testing_support::screenshotPath(u"nota-simples-a4.png"_s));
+    testing_support::keepPicture(page, u"nota-simples-a4.png"_s);
     // No IPI: its column is gone.
     EXPECT_FALSE(s.lastNote->detailBand.field(u"QrIPI"_s));
     ASSERT_TRUE(s.lastNote->summary.field(u"Soma"_s));

@@ -69,7 +69,7 @@ protected:
         r.paintPage(0, painter, QRectF(0, 0, full.width() - r.margins.left() - r.margins.right(),
                                        full.height() - r.margins.top() - r.margins.bottom()));
         painter.end();
-        page.save(testing_support::screenshotPath(file));
+        testing_support::keepPicture(page, file);
     }
     // The words of the last note's PDF, as pdftotext reads them.
     QStringList pdfWords() const

@@ -148,7 +148,7 @@ protected:
             p.translate(r.margins.left(), r.margins.top());
             r.paintPage(0, p, QRectF(0, 0, 195, 284));
         }
-        page.save(testing_support::screenshotPath(name));
+        testing_support::keepPicture(page, name);
         return page;
     }
     static report::BandField& field(report::BandedReport& r, const QString& name)
@@ -285,7 +285,7 @@ TEST_F(Labels, TheListTakesCodesAndRefusesEmptyQuantities)
     product(u"P1"_s, 25);
     auto* g = new TCodigoBarra(hub());
     g->MostraCpEtiqueta(false);
-    g->grab().save(testing_support::screenshotPath(u"etiquetas-gerador.png"_s));
+    testing_support::keepPicture(g->grab(), u"etiquetas-gerador.png"_s);
     g->buttons.value(u"BtEtiquetaIncluir"_s)->click();
     ui::runGuarded([&] { g->setLineText(u"codigo"_s, u"NADA"_s); });
     EXPECT_EQ(lastMessage(), u"ANA código não encontrado !!!"_s);
@@ -352,7 +352,7 @@ TEST_F(Labels, TheSettingsTabStoresWhatIsTicked)
     columns->setFocus();
     columns->selectAll();
     QTest::keyClicks(columns, u"4"_s);
-    owner.grab().save(testing_support::screenshotPath(u"etiquetas-config.png"_s));
+    testing_support::keepPicture(owner.grab(), u"etiquetas-config.png"_s);
     panel->findChild<QPushButton*>(u"GravarConfig"_s)->click();
     EXPECT_TRUE(assimilated);
     EXPECT_TRUE(panel->isHidden());
@@ -365,7 +365,7 @@ TEST_F(Labels, TheMailingTestPrintAddsFourRowsAPress)
     auto* form = new TConfiguracaoEtiqueta(hub());
     form->show();
     form->fields.value(u"EtqColuna"_s)->setText(u"2"_s);
-    form->grab().save(testing_support::screenshotPath(u"etiquetas-maladireta.png"_s));
+    testing_support::keepPicture(form->grab(), u"etiquetas-maladireta.png"_s);
     form->findChild<QPushButton*>(u"GravarConfiguracao"_s)->click();
     EXPECT_EQ(localRows(u"select EtqColuna from configgrl"_s), QStringList{u"2"_s});
     for (int press = 0; press < 2; ++press)

@@ -42,7 +42,7 @@ TEST_F(RegisterLabels, BarraListsTheFilteredProductsWithPendingLabels)
     auto* panel = s.findChild<stock::internal::PnCodigoBarra*>();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
-    s.grab().save(testing_support::screenshotPath(u"etiquetas-barra.png"_s));
+    testing_support::keepPicture(s.grab(), u"etiquetas-barra.png"_s);
     panel->CkZerar->setChecked(true);
     int listed = -1;
     testing_support::whenShown([&] {

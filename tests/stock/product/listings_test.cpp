@@ -279,8 +279,8 @@ TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
     EXPECT_FALSE(s->lastListing->thirdTitle.isEmpty());
     EXPECT_EQ(s->LegendaFiltro, s->lastListing->thirdTitle);
     EXPECT_TRUE(s->PnImprimir->isVisible());
-    s->grab().save(testing_support::screenshotPath(u"estoquelistagens.png"_s));
-    printing::openPreviews().constLast()->grab().save(testing_support::screenshotPath(u"estoquelistagem-preview.png"_s));
+    testing_support::keepPicture(s->grab(), u"estoquelistagens.png"_s);
+    testing_support::keepPicture(printing::openPreviews().constLast()->grab(), u"estoquelistagem-preview.png"_s);
     s->close();
 }
 
@@ -431,7 +431,7 @@ TEST_F(Listings, ThePanelShowsAGroupedListingInItsEnginesPreview)
     bool shown = false;
     testing_support::whenShown([&] {
         shown = print::previewWindow()->isVisible();
-        print::previewWindow()->grab().save(testing_support::screenshotPath(u"estoquelistagem-grupo.png"_s));
+        testing_support::keepPicture(print::previewWindow()->grab(), u"estoquelistagem-grupo.png"_s);
         print::previewWindow()->close();
     });
     s->findChild<QPushButton*>(u"SigaImprimir"_s)->click();

@@ -204,7 +204,7 @@ TEST_F(Register, KeysMoveBetweenTabsAndNeverDeleteARow)
     QTest::keyClick(s.DbgEstoque, Qt::Key_Tab);
     EXPECT_EQ(s.property("focusedControl").toString(), u"ComplementoTIPOPRODUTO"_s);
     QTest::keyClick(s.DbgEstoque, Qt::Key_1, Qt::AltModifier);
-    s.grab().save(testing_support::screenshotPath(u"estoquecadastro.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquecadastro.png"_s);
 }
 
 TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
@@ -223,7 +223,7 @@ TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
     EXPECT_TRUE(s.isVisible());
 
     off->click();
-    s.grab().save(testing_support::screenshotPath(u"estoquefiltro.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquefiltro.png"_s);
     s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
     EXPECT_EQ(s.WhereEstoque(), u" where Ativo='S'"_s);
     EXPECT_EQ(s.module->Estoque.recordCount(), 1);
@@ -473,7 +473,7 @@ TEST_F(Register, TheVideoShopsFilterTabFillsTheGeneralFieldsItShares)
     s.findChild<QPushButton*>(u"LimpaCampos"_s)->click();
     EXPECT_EQ(director->currentIndex(), -1);
     EXPECT_TRUE(s.filterEdits.value(u"TituloOriginalCinelar"_s)->text().isEmpty());
-    s.grab().save(testing_support::screenshotPath(u"estoquefiltrocinelar.png"_s));
+    testing_support::keepPicture(s.grab(), u"estoquefiltrocinelar.png"_s);
 }
 
 TEST_F(Register, AClassificationListStoresTheChoiceAndDeleteEmptiesIt)
