@@ -83,8 +83,11 @@ int main(int argc, char** argv)
         user.start();
         QElapsedTimer t;
         QTimer::singleShot(0, &menu, [&] { t.start(); menu.EntradaSenha(); });
-        QTest::qWaitFor([&] { return seen && menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled()
-                                  && !QApplication::activeModalWidget(); }, 60000);
+        if (!QTest::qWaitFor([&] { return seen && menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled()
+                                      && !QApplication::activeModalWidget(); }, 60000)) {
+            std::fprintf(stderr, "the login did not reach the menu\n");
+            return 1;
+        }
         std::printf("login (%s) to menu: %lld ms\n", i == 0 ? "first password" : "known user", static_cast<long long>(t.elapsed()));
     }
     hub->StopAllTimers();

@@ -424,10 +424,12 @@ TEST_F(Direitos, HostileTextsInTheUsersFieldsAreStoredAsShown)
             const QString stored = value(QStringLiteral("select %1 from senhagr where apelido='BETO'").arg(QLatin1String(column)));
             EXPECT_EQ(stored.trimmed(), e->text().trimmed()) << column;
             EXPECT_FALSE(stored.contains(u'?')) << column;
-            if (t.refused && !stored.isEmpty())
+            if (t.refused && !stored.isEmpty()) {
                 EXPECT_FALSE(typing.filter(QStringLiteral("não podem ser gravados")).isEmpty()) << column;
-            if (stored.size() < t.kept.trimmed().size() && !stored.isEmpty())
+            }
+            if (stored.size() < t.kept.trimmed().size() && !stored.isEmpty()) {
                 EXPECT_FALSE((typing + shownTexts()).filter(QStringLiteral("foi cortado")).isEmpty()) << column;
+            }
         }
         EXPECT_EQ(value(QStringLiteral("select count(*) from senhagr")), QStringLiteral("2"));
     }

@@ -106,10 +106,12 @@ TEST_P(ConfigHostileTyping, EveryTextFieldStoresWhatItShowsAndSaysWhatItRefusedO
             const QString stored = serverValue(QStringLiteral("select `%1` from `%2`.`%3`%4").arg(c, d.database, d.table, key));
             EXPECT_EQ(stored.trimmed(), shown.trimmed()) << qPrintable(c);
             EXPECT_FALSE(stored.contains(u'?')) << qPrintable(c);
-            if (t.refused && !shown.isEmpty())
+            if (t.refused && !shown.isEmpty()) {
                 EXPECT_TRUE(typing.contains(ui::refusedCharsMessage(firstRefused(t.typed)))) << qPrintable(c);
-            if (d.kind == db::FieldKind::String && d.size > 0 && t.kept.trimmed().size() > d.size && shown.size() == d.size)
+            }
+            if (d.kind == db::FieldKind::String && d.size > 0 && t.kept.trimmed().size() > d.size && shown.size() == d.size) {
                 EXPECT_TRUE(typing.contains(ui::textCutMessage(d.size))) << qPrintable(c);
+            }
             ++fieldsStored;
         }
         screen_->close();

@@ -645,8 +645,9 @@ TEST_F(Login, HostileNicknamesAndPasswordsAreRefusedAndChangeNothing)
         const QStringList boxes = boxTexts();
         EXPECT_TRUE(boxes.contains(QStringLiteral("Nome de Usuário não Encontrado")));
         EXPECT_TRUE(boxes.contains(QStringLiteral("ANA Sua Senha não Confere..., Fale com seu Gerente.")));
-        if (t.refused)
+        if (t.refused) {
             EXPECT_GE(boxes.filter(QStringLiteral("não podem ser gravados")).size(), 2);
+        }
         EXPECT_EQ(audit(), (QStringList{QStringLiteral("Senha | Usuário Incorreto"), QStringLiteral("Senha | Senha Incorreta")}));
         EXPECT_EQ(users(), before);
     }
@@ -675,10 +676,12 @@ TEST_F(Login, AHostileFirstNicknameIsStoredAsTheDialogShowsIt)
             EXPECT_EQ(stored, QStringList{h().setting(QStringLiteral("ApelidoUsuario"))});
         else
             EXPECT_FALSE(boxTexts().isEmpty());
-        if (!stored.isEmpty())
+        if (!stored.isEmpty()) {
             EXPECT_EQ(stored.first().trimmed(), shown.trimmed());
-        if (t.kept.size() > 40)
+        }
+        if (t.kept.size() > 40) {
             EXPECT_TRUE(boxTexts().contains(ui::textCutMessage(40)));
+        }
         h().setSetting(QStringLiteral("ApelidoUsuario"), QString());
     }
 }

@@ -124,12 +124,14 @@ TEST_P(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut
                     QStringLiteral("select `%1` from `%2`.`%3` where recno = %4").arg(c, d.database, d.table, recno)));
                 EXPECT_EQ(stored, shown) << qPrintable(c);
                 EXPECT_FALSE(stored.contains(u'?')) << qPrintable(c);
-                if (t.refused && !shown.isEmpty())
+                if (t.refused && !shown.isEmpty()) {
                     EXPECT_TRUE(typing.contains(ui::refusedCharsMessage(firstRefused(t.typed)))) << qPrintable(c);
+                }
                 if (d.kind == db::FieldKind::String && d.size > 0 && t.kept.trimmed().size() > d.size
-                    && shown.size() == d.size)
+                    && shown.size() == d.size) {
                     EXPECT_TRUE(typing.contains(ui::textCutMessage(d.size)))
                         << qPrintable(c) << " " << typing.join(u'|').left(300).toStdString();
+                }
             }
         }
         s.close();

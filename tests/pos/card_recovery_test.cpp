@@ -201,7 +201,7 @@ TEST(CardTill, Run)
     TBalcao* b = pos::internal::Balcao();
     ASSERT_NE(b, nullptr);
     b->activateWindow();
-    QTest::qWaitForWindowActive(b);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(b));
     w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
     for (const char* code : {"1", "2"}) {
         QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), QLatin1String(code));

@@ -445,7 +445,7 @@ TEST(PostingChild, Run)
     TBalcao* b = Balcao();
     ASSERT_NE(b, nullptr);
     b->activateWindow();
-    QTest::qWaitForWindowActive(b);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(b));
     for (const char* code : {"1", "2"}) {
         QTest::keyClicks(w<QLineEdit>(b, "DEntrada"), QLatin1String(code));
         QTest::keyClick(w<QLineEdit>(b, "DEntrada"), Qt::Key_Return);

@@ -81,8 +81,9 @@ TEST_F(CounterHostileText, ACustomerNameIsStoredAsTheCounterShowsIt)
         const QString stored = value(QStringLiteral("select cliente from cfbalcao"));
         EXPECT_EQ(stored.trimmed(), w<QLabel>(*b, "NomeCliente")->text().mid(1).trimmed());
         EXPECT_FALSE(stored.contains(u'?'));
-        if (stored.size() < name.trimmed().size())
+        if (stored.size() < name.trimmed().size()) {
             EXPECT_TRUE(shownMessages().contains(ui::textCutMessage(int(stored.size()))))
                 << shownMessages().join(u'|').left(300).toStdString();
+        }
     }
 }

@@ -221,8 +221,9 @@ TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
 {
     db::Query local(&hub().ZivaraLocal);
     ASSERT_TRUE(hub().OpenQueryRetrying(local, hub().ZivaraLocal, u"select * from configgrl limit 0,1"_s, false));
-    if (local.isEmpty())
+    if (local.isEmpty()) {
         ASSERT_TRUE(hub().ZivaraLocal.execute(u"insert into configgrl (PagamentoForma) values (null)"_s).ok);
+    }
     ASSERT_TRUE(hub().ZivaraLocal.execute(u"update configgrl set PagamentoForma='DINHEIRO',PagamentoPrincipal='VENDAS',"
                                           "PagamentoSecundario='BALCAO'"_s).ok);
     quote(u"OR-1"_s, {u"P1 2 10"_s});

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        for (const QString table : {u"dolar"_s, u"empresa"_s}) {
+        for (const QString& table : {u"dolar"_s, u"empresa"_s}) {
             db::Query q;
             ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
         }

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        for (const QString table : {u"empresa"_s, u"formapag"_s}) {
+        for (const QString& table : {u"empresa"_s, u"formapag"_s}) {
             db::Query q;
             ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
         }
