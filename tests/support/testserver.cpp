@@ -41,7 +41,11 @@ QStringList fastServerArguments()
             // dropping a table (the suites make hundreds, and drop their
             // databases at the end) makes and removes no file of its own,
             // which takes the server about a third of a schema-heavy suite.
-            QStringLiteral("--innodb-file-per-table=0")};
+            QStringLiteral("--innodb-file-per-table=0"),
+            // Index statistics kept in memory: each table made or dropped
+            // then writes no rows to the server's statistics tables, which
+            // took about a quarter of a schema-heavy run's table work.
+            QStringLiteral("--innodb-stats-persistent=0")};
 }
 
 QString memoryFolder(const QString& name)
