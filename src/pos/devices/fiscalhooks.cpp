@@ -6,7 +6,6 @@
 #include "pos/api/countercontext.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include <QFrame>
 #include <QLabel>

@@ -10,7 +10,6 @@
 #include "pos/receipts/rawreceipt.h"
 #include "pos/receipts/receiptdocument.h"
 #include "pos/receipts/rolls.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>

@@ -11,7 +11,6 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include <QTableView>
 
 namespace stock::internal {
