@@ -5,7 +5,7 @@
 #include "data/genericodb.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "platform/db/crashpoint.h"
 #include "platform/print/systemprinters.h"
 #include "sale_fixture.h"

@@ -4,7 +4,7 @@
 #include "pos/cash/apuracaocaixa.h"
 #include "pos/cash/fechamento.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "shell/menu/screens.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/payment/pagamento.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>

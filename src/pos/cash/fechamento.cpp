@@ -10,7 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include "pos/receipts/rawreceipt.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"

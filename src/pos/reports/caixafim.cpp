@@ -7,7 +7,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"

@@ -1,5 +1,5 @@
 #include "pos/utilities/cartaobanese.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"

@@ -2,7 +2,7 @@
 // utilities panel through the exchange program of the installation.
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"

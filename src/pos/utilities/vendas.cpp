@@ -8,7 +8,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tilltools.h"
+#include "pos/utilities/tillpanels.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "pos/pos_api.h"
