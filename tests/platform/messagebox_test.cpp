@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "printers.h"
+#include "qtvalues.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The sortable grid: title clicks, detected column kinds, empty cells,
 // stability, footers and the order kept for restoring.
-#include "printers.h"
+#include "qtvalues.h"
 #include "shell/components/sortgrid.h"
 #include <QHeaderView>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "printers.h"
+#include "qtvalues.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "printers.h"
+#include "qtvalues.h"
 #include "data/genericodb.h"
 #include "shell/hub/dazivid.h"
 #include <QString>
