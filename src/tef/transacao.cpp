@@ -6,6 +6,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
+#include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "shell/hub/dazivid.h"
@@ -190,10 +191,15 @@ bool TefRoutines::IsProcessRunning(const QString& nome)
         const QList<QByteArray> argv =
             cmd.open(QIODevice::ReadOnly) ? cmd.readAll().split('\0') : QList<QByteArray>();
         const QByteArray argv0 = argv.value(0);
+        // A manager that is ending has no command line left (and, ended, it
+        // waits only to be collected): it answers nothing, and without its
+        // command line it would pass for one serving the whole machine.
+        if (argv0.isEmpty())
+            continue;
         const bool named =
             (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed().toLower() == wanted)
-            || (!argv0.isEmpty() && QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower() == wanted);
-        if (named && servesThisDrive(argv))
+            || QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower() == wanted;
+        if (named && servesThisDrive(argv) && os::processRunning(pid.toLongLong()))
             return true;
     }
     return false;

@@ -3,10 +3,15 @@
 // the recovery at the counter's start, BANESE and the cheque query.
 #include "teffixture.h"
 #include "tef/cardpanel.h"
+#include "platform/os/process.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tef::internal;
 using namespace tef_testing;
@@ -92,6 +97,32 @@ TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
     EXPECT_EQ(contador(), u("122"));
     other.kill();
     other.waitForFinished(3000);
+}
+
+// A manager that has ended, and that its parent has not collected yet, keeps
+// its name but no command line: it is no manager of this workstation (it
+// passed for one serving the whole machine, and the sale waited for its
+// answer).
+TEST_F(Transaction, AnEndedManagerIsNotRunning)
+{
+    // This workstation's manager, started by hand so that nobody collects it.
+    const QByteArray program = (qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe")).toLocal8Bit();
+    const QByteArray root = os::driveRoot().toLocal8Bit();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char* argv[] = {program.constData(), "--root", root.constData(), nullptr};
+        ::execv(program.constData(), const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return routines().IsProcessRunning(u("tef_dial.exe")); }, 30000));
+    ::kill(child, SIGKILL);
+    ASSERT_TRUE(os::waitForProcessEnd(child, 30000));
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    ASSERT_EQ(comm.readAll().trimmed(), QByteArray("tef_dial.exe")) << "ended, not yet collected";
+    EXPECT_FALSE(routines().IsProcessRunning(u("tef_dial.exe")));
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(Transaction, AForeignAnswerIsIgnoredUntilTheMatchingOneArrives)
