@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/os/process.h"
+#include "platform/ui/pacing.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -10,7 +11,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QThread>
 #include <csignal>
 #include <unistd.h>
 
@@ -172,7 +172,7 @@ namespace {
 // How often a start looks whether the server answers: a look is one
 // connection attempt, and the program (or the shop's first start) waits no
 // longer than the server itself takes.
-constexpr unsigned long kPollMs = 20;
+constexpr int kPollMs = 20;
 } // namespace
 
 bool LocalServer::ensureRunning()
@@ -202,7 +202,7 @@ bool LocalServer::ensureRunning()
     while (t.elapsed() < qint64(startTimeoutSeconds) * 1000) {
         if (answers())
             return true;
-        QThread::msleep(kPollMs);
+        ui::waitBetweenLooks(kPollMs);
     }
     QFile log(errorLog());
     QString tail;

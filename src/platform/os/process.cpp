@@ -1,7 +1,7 @@
 #include "platform/os/process.h"
+#include "platform/ui/pacing.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
-#include <QtCore/QThread>
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -48,7 +48,7 @@ bool waitForProcessEnd(qint64 pid, int timeoutMs)
     while (processRunning(pid)) {
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(20);
+        ui::waitBetweenLooks(20);
     }
     return true;
 }
