@@ -1,4 +1,5 @@
 #include "stock/stock_api.h"
+#include "platform/ui/screenfit.h"
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
@@ -42,12 +43,6 @@ template <shell::cfg::Type T>
 QString setting(shell::cfg::Setting<T> name)
 {
     return shell::cfg::text(shell::currentSettings(), name);
-}
-
-QRect screenRect()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 QPixmap programPicture(const shell::TFormDazivid& hub, const QString& relative)
@@ -300,7 +295,7 @@ void TSenhaEntrada::showPanel(QFrame* panel, const QString& caption, QWidget* fo
     for (QFrame* p : {PnEntradaSenha, PnSenhaNova, PnConfig})
         p->setVisible(p == panel);
     adjustSize();
-    const QRect screen = screenRect();
+    const QRect screen = ui::screenRect();
     const int altura = shell::cfg::get(hub_.settings, shell::cfg::Altura);
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - (height() + 20)) / 2 + altura / 2);

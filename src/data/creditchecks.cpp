@@ -2,6 +2,8 @@
 // written-off debts, a product's margin against its group, and the average
 // margin of a whole sale.
 #include "data/genericodb.h"
+#include "data/rowqueries.h"
+#include "shell/hub/sqlhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -31,13 +33,13 @@ double purchasePrice(shell::TFormDazivid& hub, const QString& code, const QStrin
     return shell::ParseFloatText(q.field(0).asString());
 }
 
-bool anyRow(shell::TFormDazivid& hub, const QString& sql)
+} // namespace
+
+bool anyNetworkRow(shell::HubContext& hub, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
-    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
 }
-
-} // namespace
 
 bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela)
 {
@@ -51,7 +53,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
     QString auditText;
     if (configured <= 0 && days <= 0) {
         // Without a tolerance only the debts written off count.
-        if (!anyRow(hub, customer + QStringLiteral(" and Tipo='8' limit 0,1")))
+        if (!anyNetworkRow(hub, customer + QStringLiteral(" and Tipo='8' limit 0,1")))
             return true;
         ui::ShowMessageBox(nickname + QStringLiteral(" Cliente com pendência Financeira em Fundos Perdidos . Será necessário "
                                                      "entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
@@ -61,7 +63,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
     } else {
         const qint64 tolerance = days > 0 ? days : configured;
         const QDate limit = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)).addDays(-tolerance);
-        if (!anyRow(hub, customer + QStringLiteral(" and (Tipo='2' or Tipo='8') and DataVencimento<") + db::sqlDate(limit)
+        if (!anyNetworkRow(hub, customer + QStringLiteral(" and (Tipo='2' or Tipo='8') and DataVencimento<") + db::sqlDate(limit)
                              + QStringLiteral(" limit 0,1")))
             return true;
         const QString how = chave.toUpper() == QLatin1String("SUPERVISOR")

@@ -31,7 +31,7 @@ struct Kind {
 
 constexpr qint64 kWrap = 99999998;
 
-const Kind kinds[] = {
+const Kind counterKinds[] = {
     {u"PV", u"PreVendaPaf", u"PV", 10, false, 0, Check::CompanyAndNumber},
     {u"DAV", u"DavPaf", u"DAV", 10, false, 0, Check::CompanyAndNumber},
     {u"US", u"Consumo", u"US-", 8, true, kWrap, Check::CompanyAndNumber},
@@ -79,7 +79,7 @@ const Kind* findKind(const QString& code, const QString& table)
         return &concludedActivity;
     if (code == u"OR"_s && table == u"Producao"_s)
         return &productionQuote;
-    for (const Kind& k : kinds)
+    for (const Kind& k : counterKinds)
         if (code == QStringView(k.code))
             return &k;
     return nullptr;

@@ -2,6 +2,7 @@
 // document (kind "5", number "SI") per sale line whose product has raw
 // materials, with one line per raw material found in stock.
 #include "data/genericodb.h"
+#include "data/rowqueries.h"
 #include "data/joinedtransaction.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/dazivid.h"
@@ -16,12 +17,6 @@ namespace {
 const QString kSupplier = QStringLiteral("SAIDA MATERIA PRIMA");
 const QString kStaff = QStringLiteral("ZIVARA");
 
-bool anyRow(shell::TFormDazivid& hub, const QString& sql)
-{
-    db::Query q(&hub.ZivaraRede);
-    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
-}
-
 QString values(const QStringList& items) { return QStringLiteral(" values (") + items.join(QLatin1Char(',')) + QLatin1Char(')'); }
 
 } // namespace
@@ -33,7 +28,7 @@ QStringList TGenericoDb::NumerosMateriaPrima(const QList<std::pair<QString, QStr
     if (lines.isEmpty() || hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
         return numbers;
     for (const auto& [company, code] : lines)
-        if (anyRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
+        if (anyNetworkRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
                             + QStringLiteral(" and CodigoProduto=") + db::quote(code) + QStringLiteral(" limit 1")))
             numbers << GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
     return numbers;
@@ -59,12 +54,12 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
     // The supplier and the seller the exits are made out to, created once.
     if (!lines.isEmpty()) {
         const QString company = tillSale ? empresa : lines.field(1).asString();
-        if (!anyRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kSupplier) + QStringLiteral(" limit 0,1")))
+        if (!anyNetworkRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kSupplier) + QStringLiteral(" limit 0,1")))
             hub.ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
                                + values({db::quote(kSupplier), db::quote(kSupplier), QStringLiteral("'BOM'"), db::quote(company),
                                          QStringLiteral("'ESTOQUE'"), QStringLiteral("'SALVADOR'"), QStringLiteral("'BA'"),
                                          QStringLiteral("'BAHIA'")}));
-        if (!anyRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kStaff) + QStringLiteral(" limit 0,1")))
+        if (!anyNetworkRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kStaff) + QStringLiteral(" limit 0,1")))
             hub.ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
                                + values({db::quote(kStaff), db::quote(kStaff), db::quote(company)}));
     }

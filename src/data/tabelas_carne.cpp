@@ -32,7 +32,7 @@ const CouponField kCouponFields[] = {
 
 const char* const kPlaceSuffix[3] = {"Left", "Top", "Width"};
 
-QString layoutColumns()
+QString carnetLayoutColumns()
 {
     QString text = QStringLiteral("Recno int; PapelAlt double(10,4); PapelLargura int; Atualizado datetime");
     for (const CouponField& f : kCouponFields)
@@ -54,7 +54,7 @@ QString couponColumns()
 
 // The default layout, written once into an empty table; the working date
 // marks when it was written.
-void insertDefaultLayout(BuildContext& ctx)
+void insertDefaultCarnetLayout(BuildContext& ctx)
 {
     if (!ctx.isEmpty())
         return;
@@ -79,8 +79,8 @@ void registerBookletLayoutTables(TableCatalog& catalog)
     configcarne.registryName = QStringLiteral("loc\\configcarne");
     configcarne.table = QStringLiteral("configcarne");
     configcarne.selector = QStringLiteral("Local");
-    configcarne.columns = layoutColumns();
-    configcarne.after = insertDefaultLayout;
+    configcarne.columns = carnetLayoutColumns();
+    configcarne.after = insertDefaultCarnetLayout;
     catalog.add(std::move(configcarne));
 
     TableDef impcarne;

@@ -5,8 +5,6 @@ namespace data {
 
 namespace {
 
-IndexSpec index(const QString& name, const QString& fields) { return {name, fields}; }
-IndexSpec primary(const QString& fields) { return {fields, QStringLiteral("Primary")}; }
 
 } // namespace
 
@@ -25,7 +23,7 @@ void registerAccountTables(TableCatalog& catalog)
                                 "EmpresaAvalista varchar(60); DirecionamentoCobranca varchar(1); "
                                 "ModalidadeCobrancaoutros varchar(3); ModalidadeCobrancaCedente varchar(3); "
                                 "Empresa varchar(15)"),
-                 {primary(QStringLiteral("ClienteConta"))}, [](BuildContext& ctx) {
+                 {primaryKey(QStringLiteral("ClienteConta"))}, [](BuildContext& ctx) {
                      // The cash account.
                      ctx.insertRowsIfEmpty(QStringLiteral("clienteconta,tipo,limite"),
                                        {{QStringLiteral("CAIXA"), QStringLiteral("C"), QStringLiteral("0")}});
@@ -33,7 +31,7 @@ void registerAccountTables(TableCatalog& catalog)
 
     catalog.add({QStringLiteral("ccustop"), QStringLiteral("ccustop"), QStringLiteral("Rede"),
                  QStringLiteral("Recno int; descricao varchar(30); Tipox varchar(1); Master varchar(15); Codigo varchar(15)"),
-                 {primary(QStringLiteral("Descricao"))}, [](BuildContext& ctx) {
+                 {primaryKey(QStringLiteral("Descricao"))}, [](BuildContext& ctx) {
                      ctx.insertRowsIfEmpty(QStringLiteral("descricao,tipox"),
                                        {{QStringLiteral("ADMINISTRATIVO"), QStringLiteral("D")},
                                         {QStringLiteral("PESSOAL"), QStringLiteral("D")},
@@ -45,7 +43,7 @@ void registerAccountTables(TableCatalog& catalog)
 
     catalog.add({QStringLiteral("ccustos"), QStringLiteral("ccustos"), QStringLiteral("Rede"),
                  QStringLiteral("Recno int; descricao varchar(30); Tipox varchar(1); Codigo varchar(15)"),
-                 {primary(QStringLiteral("Descricao"))}, [](BuildContext& ctx) {
+                 {primaryKey(QStringLiteral("Descricao"))}, [](BuildContext& ctx) {
                      ctx.insertRowsIfEmpty(QStringLiteral("descricao,tipox"),
                                        {{QStringLiteral("ALUGUEL"), QStringLiteral("D")},
                                         {QStringLiteral("COMPRA"), QStringLiteral("D")},
@@ -62,8 +60,8 @@ void registerAccountTables(TableCatalog& catalog)
 
     catalog.add({QStringLiteral("prisec"), QStringLiteral("prisec"), QStringLiteral("Rede"),
                  QStringLiteral("Recno int; Principal varchar(30); Secundario varchar(30)"),
-                 {index(QStringLiteral("Principal"), QStringLiteral("Principal")),
-                  index(QStringLiteral("Secundario"), QStringLiteral("Secundario"))},
+                 {indexOn(QStringLiteral("Principal"), QStringLiteral("Principal")),
+                  indexOn(QStringLiteral("Secundario"), QStringLiteral("Secundario"))},
                  [](BuildContext& ctx) {
                      ctx.insertRowsIfEmpty(QStringLiteral("Principal,Secundario"),
                                        {{QStringLiteral("ADMINISTRATIVO"), QStringLiteral("ALUGUEL")},
@@ -80,7 +78,7 @@ void registerAccountTables(TableCatalog& catalog)
     // The occurrence types of the collection screens.
     catalog.add({QStringLiteral("taboco"), QStringLiteral("tabOco"), QStringLiteral("Rede"),
                  QStringLiteral("Recno int; Ocorrencia varchar(40)"),
-                 {index(QStringLiteral("Ocorrencia"), QStringLiteral("Ocorrencia"))}, [](BuildContext& ctx) {
+                 {indexOn(QStringLiteral("Ocorrencia"), QStringLiteral("Ocorrencia"))}, [](BuildContext& ctx) {
                      QList<QStringList> rows;
                      for (const QString& o :
                           {QStringLiteral("CARTA VOLTOU"), QStringLiteral("CARTEIRA EXTERNA"),
@@ -110,8 +108,8 @@ void registerAccountTables(TableCatalog& catalog)
                                 "NumeroDocumento varchar(30); TipoLancamento varchar(15); Conciliado varchar(3); "
                                 "Telefone varchar(40); Endereco varchar(250); Ate7 double(14,4); De8a15 double(14,4); "
                                 "De16a30 double(14,4); Maisde30 double(14,4); AVencer double(14,4); nf varchar(10)"),
-                 {index(QStringLiteral("Cliente"), QStringLiteral("Cliente")),
-                  index(QStringLiteral("CliData"), QStringLiteral("Cliente,DataVencimento"))},
+                 {indexOn(QStringLiteral("Cliente"), QStringLiteral("Cliente")),
+                  indexOn(QStringLiteral("CliData"), QStringLiteral("Cliente,DataVencimento"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\pagartmp"), QStringLiteral("pagartmp"), tmp,
                  QStringLiteral("Recno int; Cliente varchar(60); DaTaVencimento date; ValorPrevisto double(16,4); "
@@ -123,7 +121,7 @@ void registerAccountTables(TableCatalog& catalog)
     catalog.add({QStringLiteral("tmp\\parcela"), QStringLiteral("parcela"), tmp,
                  QStringLiteral("Recno int; Documento varchar(20); Vencimento date; Valor double(16,4); "
                                 "ValorSemEncargos double(16,4); Cheque varchar(10); Banco varchar(20)"),
-                 {index(QStringLiteral("Vencimento"), QStringLiteral("Vencimento"))}, {}});
+                 {indexOn(QStringLiteral("Vencimento"), QStringLiteral("Vencimento"))}, {}});
     catalog.add({QStringLiteral("tmp\\arqdistr"), QStringLiteral("arqdistr"), tmp,
                  QStringLiteral("Recno int; Empresa varchar(15); Tipo varchar(1); CustoSecundario varchar(40); "
                                 "CustoPrincipal varchar(40); Historico blob; FormaPagamento varchar(30); Documento varchar(20); "
@@ -137,7 +135,7 @@ void registerAccountTables(TableCatalog& catalog)
                                 "Valor double(16,4); Conciliado varchar(3); Saldo double(16,4)"),
                  {}, {}});
     catalog.add({QStringLiteral("tmp\\marca"), QStringLiteral("marca"), tmp, QStringLiteral("Marca varchar(200)"),
-                 {primary(QStringLiteral("marca"))}, {}});
+                 {primaryKey(QStringLiteral("marca"))}, {}});
     catalog.add({QStringLiteral("tmp\\imptab"), QStringLiteral("imptab"), tmp,
                  QStringLiteral("Recno int; CustoSecundario1 .. CustoSecundario4 varchar(35)"), {}, {}});
 
@@ -156,13 +154,13 @@ void registerAccountTables(TableCatalog& catalog)
                                 "DiasAtraso int; Multa double(16,4); Empresa varchar(15); Ate7 double(16,4); "
                                 "De8a15 double(16,4); De16a30 double(16,4); Maisde30 double(16,4); AVencer double(16,4); "
                                 "nf varchar(10); Codigo varchar(10)"),
-                 {index(QStringLiteral("PrincipalSecundario"), QStringLiteral("PrincipalSecundario")),
-                  index(QStringLiteral("AnoMes"), QStringLiteral("AnoMes")), index(QStringLiteral("Data"), QStringLiteral("Data")),
-                  index(QStringLiteral("DataCliente"), QStringLiteral("Data,Cliente")),
-                  index(QStringLiteral("Cliente"), QStringLiteral("Cliente")),
-                  index(QStringLiteral("ClienteData"), QStringLiteral("Cliente,DataVencimento")),
-                  index(QStringLiteral("Custoprincipal"), QStringLiteral("CustoPrincipal")),
-                  index(QStringLiteral("ValorPrevisto"), QStringLiteral("ValorPrevisto"))},
+                 {indexOn(QStringLiteral("PrincipalSecundario"), QStringLiteral("PrincipalSecundario")),
+                  indexOn(QStringLiteral("AnoMes"), QStringLiteral("AnoMes")), indexOn(QStringLiteral("Data"), QStringLiteral("Data")),
+                  indexOn(QStringLiteral("DataCliente"), QStringLiteral("Data,Cliente")),
+                  indexOn(QStringLiteral("Cliente"), QStringLiteral("Cliente")),
+                  indexOn(QStringLiteral("ClienteData"), QStringLiteral("Cliente,DataVencimento")),
+                  indexOn(QStringLiteral("Custoprincipal"), QStringLiteral("CustoPrincipal")),
+                  indexOn(QStringLiteral("ValorPrevisto"), QStringLiteral("ValorPrevisto"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\custos"), QStringLiteral("custos"), tmp,
                  QStringLiteral("Recno int; CustoPrincipal varchar(30); CustoSecundario varchar(30); "
@@ -170,31 +168,31 @@ void registerAccountTables(TableCatalog& catalog)
                                 "ValorPrevisto double(16,4); ValorReal double(16,4); Conciliado varchar(3); Data date; "
                                 "Pagar double(16,4); Pago double(16,4); Receber double(16,4); Recebido double(16,4); "
                                 "Acumulado double(16,4); Multa double(16,4)"),
-                 {index(QStringLiteral("CustoPrincipal"), QStringLiteral("CustoPrincipal,CustoSecundario")),
-                  index(QStringLiteral("PrincipalSecundario"), QStringLiteral("PrincipalSecundario")),
-                  index(QStringLiteral("Data"), QStringLiteral("Data")), index(QStringLiteral("AnoMes"), QStringLiteral("AnoMes"))},
+                 {indexOn(QStringLiteral("CustoPrincipal"), QStringLiteral("CustoPrincipal,CustoSecundario")),
+                  indexOn(QStringLiteral("PrincipalSecundario"), QStringLiteral("PrincipalSecundario")),
+                  indexOn(QStringLiteral("Data"), QStringLiteral("Data")), indexOn(QStringLiteral("AnoMes"), QStringLiteral("AnoMes"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\totpri"), QStringLiteral("totpri"), tmp,
                  QStringLiteral("Recno int; CustoPrincipal varchar(30); ValorPrevisto double(16,4); ValorReal double(16,4); "
                                 "Master varchar(10)"),
-                 {index(QStringLiteral("CustoPrincipal"), QStringLiteral("CustoPrincipal"))}, {}});
+                 {indexOn(QStringLiteral("CustoPrincipal"), QStringLiteral("CustoPrincipal"))}, {}});
     catalog.add({QStringLiteral("tmp\\master"), QStringLiteral("master"), tmp,
                  QStringLiteral("Recno int; Master varchar(10); ValorPrevisto double(16,4); ValorReal double(16,4)"),
-                 {index(QStringLiteral("Master"), QStringLiteral("Master"))}, {}});
+                 {indexOn(QStringLiteral("Master"), QStringLiteral("Master"))}, {}});
     catalog.add({QStringLiteral("tmp\\preexec"), QStringLiteral("preexec"), tmp,
                  QStringLiteral("Recno int; Custo varchar(30); Data date; Valor double(16,4)"),
-                 {primary(QStringLiteral("Custo")), index(QStringLiteral("Valor"), QStringLiteral("Valor"))}, {}});
+                 {primaryKey(QStringLiteral("Custo")), indexOn(QStringLiteral("Valor"), QStringLiteral("Valor"))}, {}});
     catalog.add({QStringLiteral("tmp\\totexec"), QStringLiteral("totexec"), tmp,
                  QStringLiteral("Recno int; Custo varchar(30); ValorReal double(16,4); Valor double(16,4); Posicao int"),
-                 {primary(QStringLiteral("Custo")), index(QStringLiteral("Valor"), QStringLiteral("Valor")),
-                  index(QStringLiteral("Posicao"), QStringLiteral("Posicao"))},
+                 {primaryKey(QStringLiteral("Custo")), indexOn(QStringLiteral("Valor"), QStringLiteral("Valor")),
+                  indexOn(QStringLiteral("Posicao"), QStringLiteral("Posicao"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\extrate"), QStringLiteral("extrate"), tmp,
                  QStringLiteral("recno int; MesAno varchar(7); Entrada double(16,4); Saida double(16,4); Mes double(16,4); "
                                 "CustoPrincipal varchar(30); CustoSecundario varchar(90); Saldo double(16,4); "
                                 "MediaEntrada double(16,4); MediaSaida double(16,4); Registro varchar(10)"),
-                 {index(QStringLiteral("CustoSecundario"), QStringLiteral("CustoSecundario")),
-                  index(QStringLiteral("Saldo"), QStringLiteral("Saldo"))},
+                 {indexOn(QStringLiteral("CustoSecundario"), QStringLiteral("CustoSecundario")),
+                  indexOn(QStringLiteral("Saldo"), QStringLiteral("Saldo"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\grafico"), QStringLiteral("grafico"), tmp,
                  QStringLiteral("recno int; MesAno varchar(7); Empresa varchar(15); Entrada double(16,4); Saida double(16,4); "
@@ -208,7 +206,7 @@ void registerAccountTables(TableCatalog& catalog)
                  QStringLiteral("Recno int; Documento varchar(20); FormaPagamento varchar(30); DataVencimento date; "
                                 "DataPagamento date; Historico varchar(90); Entrada double(16,4); Saida double(16,4); "
                                 "PreDatado double(16,4)"),
-                 {primary(QStringLiteral("Recno")), index(QStringLiteral("documento"), QStringLiteral("documento"))}, {}});
+                 {primaryKey(QStringLiteral("Recno")), indexOn(QStringLiteral("documento"), QStringLiteral("documento"))}, {}});
     catalog.add({QStringLiteral("tmp\\fpagar"), QStringLiteral("fpagar"), tmp,
                  QStringLiteral("Recno int; FormaPagamento varchar(30); Entrada double(16,4); Saida double(16,4); "
                                 "Codigo varchar(11); Descricao varchar(80); PrecoVenda double(16,4); Qtde double(16,4); "

@@ -70,17 +70,6 @@ bool insertWithPlaceholderSymbol(BuildContext& ctx, const QString& columns, cons
 
 namespace {
 
-TableDef networkTable(const QString& name, const QString& columns, std::vector<IndexSpec> indexes = {})
-{
-    TableDef def;
-    def.registryName = name;
-    def.table = name;
-    def.selector = QStringLiteral("Rede");
-    def.columns = columns;
-    def.indexes = std::move(indexes);
-    return def;
-}
-
 QString itemColumns()
 {
     return QStringLiteral("Recno int; Numero varchar(15); Empresa varchar(15); Tipo varchar(1); Ocorrencia varchar(60); "

@@ -20,11 +20,6 @@ TableDef table(const QString& registryName, const QString& name, const QString& 
     return def;
 }
 
-TableDef networkTable(const QString& name, const QString& columns, std::vector<IndexSpec> indexes = {})
-{
-    return table(name, name, QStringLiteral("Rede"), columns, std::move(indexes));
-}
-
 // A symbol table of odontogram findings; a new table gets its findings, each
 // with the placeholder symbol, in the order given.
 TableDef symbolTable(const QString& name, QStringList findings)

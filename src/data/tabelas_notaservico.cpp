@@ -104,7 +104,7 @@ const char* const kTaxValues =
     "inssaliquota double(16,4); Pisvalor double(16,4); Pisaliquota double(16,4); Cofinsvalor double(16,4); "
     "Cofinsaliquota double(16,4); Csllvalor double(16,4); Csllaliquota double(16,4)";
 
-QString layoutColumns()
+QString serviceLayoutColumns()
 {
     QString text = QStringLiteral("QtdeFaturas varchar(2); CabecalhoTam int; RodapeTam int; PapelAlt double(10,4); "
                                   "PapelLargura int; Atualizado datetime; ");
@@ -119,7 +119,7 @@ QString layoutColumns()
 }
 
 // The default layout on an A4 sheet.
-void insertDefaultLayout(BuildContext& ctx)
+void insertDefaultServiceLayout(BuildContext& ctx)
 {
     if (!ctx.isEmpty())
         return;
@@ -151,8 +151,8 @@ void registerServiceInvoiceLayoutTables(TableCatalog& catalog)
     configns.registryName = QStringLiteral("loc\\configns");
     configns.table = QStringLiteral("configns");
     configns.selector = QStringLiteral("Local");
-    configns.columns = layoutColumns();
-    configns.after = insertDefaultLayout;
+    configns.columns = serviceLayoutColumns();
+    configns.after = insertDefaultServiceLayout;
     catalog.add(std::move(configns));
 
     TableDef impnfs;

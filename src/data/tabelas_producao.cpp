@@ -8,8 +8,6 @@ namespace data {
 
 namespace {
 
-IndexSpec index(const QString& name, const QString& fields) { return {name, fields}; }
-IndexSpec primary(const QString& fields) { return {fields, QStringLiteral("Primary")}; }
 
 // Production order headers and their history twin share the columns.
 const QString kProductionColumns = QStringLiteral(
@@ -83,21 +81,21 @@ void registerProductionTables(TableCatalog& catalog)
     // Headers: on the network without a sender, on the workstation with one.
     // The clean-up of old rows always runs on the network database.
     catalog.add({QStringLiteral("producao"), QStringLiteral("producao"), QStringLiteral("*"), kProductionColumns,
-                 {index(QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero"))}, [](BuildContext& ctx) {
+                 {indexOn(QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero"))}, [](BuildContext& ctx) {
                      ctx.hub.sql().ExecNetworkSql(QStringLiteral("delete from producao where Numero='' or Numero is null"));
                      ctx.hub.sql().ExecNetworkSql(QStringLiteral("update producao Set Tipo='Z' where Tipo='2'"));
                      ctx.hub.sql().ExecNetworkSql(QStringLiteral("update producao Set Tipo='3' where Tipo='0'"));
                  }});
     catalog.add({QStringLiteral("prodhst"), QStringLiteral("prodhst"), QStringLiteral("Rede"), kProductionColumns,
-                 {index(QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero"))}, {}});
+                 {indexOn(QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero"))}, {}});
 
     catalog.add({QStringLiteral("maquina"), QStringLiteral("Maquina"), QStringLiteral("*"),
                  QStringLiteral("Recno int; Maquina varchar(30); Produtividade double(16,4); Relacao varchar(3)"),
-                 {primary(QStringLiteral("Maquina"))}, {}});
+                 {primaryKey(QStringLiteral("Maquina"))}, {}});
     catalog.add({QStringLiteral("prodativ"), QStringLiteral("prodativ"), QStringLiteral("*"),
-                 QStringLiteral("Recno int; Atividade varchar(30); Duracao int"), {primary(QStringLiteral("Atividade"))}, {}});
+                 QStringLiteral("Recno int; Atividade varchar(30); Duracao int"), {primaryKey(QStringLiteral("Atividade"))}, {}});
     catalog.add({QStringLiteral("operador"), QStringLiteral("Operador"), QStringLiteral("Rede"),
-                 QStringLiteral("Recno int; Operador varchar(20)"), {primary(QStringLiteral("Operador"))}, {}});
+                 QStringLiteral("Recno int; Operador varchar(20)"), {primaryKey(QStringLiteral("Operador"))}, {}});
     // Built with the older word "Arq"; its key is asked for on the network side.
     catalog.add({QStringLiteral("destino"), QStringLiteral("Destino"), QStringLiteral("Arq"),
                  QStringLiteral("Recno int; Destino varchar(20)"), {}, [](BuildContext& ctx) {
@@ -123,16 +121,16 @@ void registerProductionTables(TableCatalog& catalog)
                                 "JunAtu double(16,4); JulAtu double(16,4); AgoAtu double(16,4); SetAtu double(16,4); "
                                 "OutAtu double(16,4); NovAtu double(16,4); DezAtu double(16,4); Total double(16,4); "
                                 "Qtde double(16,4); Saldo double(16,4); MediaAtu double(16,4); aprovado varchar(1)"),
-                 {index(QStringLiteral("Codigo"), QStringLiteral("Codigo")),
-                  index(QStringLiteral("descricao"), QStringLiteral("descricao"))},
+                 {indexOn(QStringLiteral("Codigo"), QStringLiteral("Codigo")),
+                  indexOn(QStringLiteral("descricao"), QStringLiteral("descricao"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\moviment"), QStringLiteral("moviment"), tmp, movimentColumns(),
-                 {index(QStringLiteral("Codigo"), QStringLiteral("Codigo")),
-                  index(QStringLiteral("Documento"), QStringLiteral("Documento"))},
+                 {indexOn(QStringLiteral("Codigo"), QStringLiteral("Codigo")),
+                  indexOn(QStringLiteral("Documento"), QStringLiteral("Documento"))},
                  {}});
     catalog.add({QStringLiteral("tmp\\movitot"), QStringLiteral("movitot"), tmp, movitotColumns(),
-                 {index(QStringLiteral("Codigo"), QStringLiteral("Codigo")), index(QStringLiteral("Grupo"), QStringLiteral("Grupo")),
-                  index(QStringLiteral("Descricao"), QStringLiteral("Descricao"))},
+                 {indexOn(QStringLiteral("Codigo"), QStringLiteral("Codigo")), indexOn(QStringLiteral("Grupo"), QStringLiteral("Grupo")),
+                  indexOn(QStringLiteral("Descricao"), QStringLiteral("Descricao"))},
                  {}});
 
     // ---------------------------------------------------------- document and register work tables (scratch)
@@ -158,7 +156,7 @@ void registerProductionTables(TableCatalog& catalog)
                                 "iss double(16,4); Descricao varchar(100); Unidade varchar(5)"),
                  {}, {}});
     catalog.add({QStringLiteral("tmp\\empresav"), QStringLiteral("empresav"), tmp, QStringLiteral("Recno int; Descricao varchar(15)"),
-                 {primary(QStringLiteral("Descricao"))}, {}});
+                 {primaryKey(QStringLiteral("Descricao"))}, {}});
 }
 
 } // namespace data

@@ -52,6 +52,22 @@ struct TableDef {
     bool progress = true;  // false: the engine gets no progress label
 };
 
+// A named index on the fields, and the primary key.
+inline IndexSpec indexOn(const QString& name, const QString& fields) { return {name, fields}; }
+inline IndexSpec primaryKey(const QString& fields) { return {fields, QStringLiteral("Primary")}; }
+
+// A table of the network database, created and registered under one name.
+inline TableDef networkTable(const QString& name, const QString& columns, std::vector<IndexSpec> indexes = {})
+{
+    TableDef def;
+    def.registryName = name;
+    def.table = name;
+    def.selector = QStringLiteral("Rede");
+    def.columns = columns;
+    def.indexes = std::move(indexes);
+    return def;
+}
+
 // What a definition's after-step works with.
 struct BuildContext {
     TGenericoDb& dataModule;

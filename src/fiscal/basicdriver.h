@@ -3,6 +3,7 @@
 // the run's hub, state and front, a few shared steps, and for every role a
 // model lacks the empty answer the callers expect of it.
 #include "fiscal/fiscal_api.h"
+#include "shell/routines/conversions.h"
 #include <QByteArray>
 
 namespace fiscal::internal {
@@ -25,6 +26,11 @@ QString applicationName();
 QByteArray libraryText(const QString& text);
 QString fromLibrary(const char* buffer, qsizetype size);
 inline QString fromLibrary(const QByteArray& buffer) { return fromLibrary(buffer.constData(), buffer.size()); }
+// A fixed-width field for the libraries: trimmed, cut to the width and
+// padded with blanks.
+inline QByteArray padded(const QString& text, int width) { return libraryText(text.trimmed().left(width).leftJustified(width)); }
+// A number with its decimals, as the conversions write it.
+inline QString numberText(double value, int decimals) { return shell::FormatNumberText(value, decimals); }
 
 class BasicDriver : public FiscalDriver {
 public:

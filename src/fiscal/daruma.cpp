@@ -1,4 +1,6 @@
 #include "fiscal/daruma.h"
+#include "fiscal/basicdriver.h"
+#include "fiscal/drivertext.h"
 #include "fiscal/identity.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -22,19 +24,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kWebAddress = u"www.zivara.com.br"_s;
-const QString kPromo = (u"Gestao Empresarial ==> "_s + kWebAddress).leftJustified(48);
+const QString kManagementPromo = (u"Gestao Empresarial ==> "_s + kWebAddress).leftJustified(48);
 const QString kVersion = u"Zivara Fiscal - Versao 4.50"_s.leftJustified(48);
 
-QByteArray cp(const QString& text) { return os::toCp1252(text); }
-QString fromBuffer(const QByteArray& buffer)
-{
-    return os::fromCp1252(buffer.left(qsizetype(qstrnlen(buffer.constData(), size_t(buffer.size())))));
-}
-QString pad48(const QString& text) { return text.leftJustified(48); }
-QString line48(const QString& text) { return text.left(48).leftJustified(48); }
 QString cut48(const QString& text) { return text.left(48); }
-QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }
 
 void show(const QString& text, const QString& caption, ui::TColor colour)
 {
@@ -648,19 +641,19 @@ QString TDarumaImp::closingMessage(const QString& customer, const QString& selle
             if (!bairro.isEmpty())
                 text += cut48(u"Bai:"_s + bairro) + lf;
             if (isFs345())
-                return text + kPromo + kVersion;
+                return text + kManagementPromo + kVersion;
             return text + md5 + lf + pad48(state_.Fiscal01) + lf + pad48(state_.Fiscal02);
         }
         show(nickname(u", Cliente = "_s + customer + u" não encontrado no Arquivo de Clientes Verifique !!!"_s),
              u"Atenção"_s, ui::clRed);
         if (isFs345())
             return pad48(state_.Fiscal01) + lf + pad48(state_.Fiscal02) + lf + pad48(state_.Fiscal03) + lf + md5 + lf +
-                   kPromo + lf + kVersion;
+                   kManagementPromo + lf + kVersion;
         return md5 + lf + pad48(state_.Fiscal01) + lf + pad48(state_.Fiscal02) + lf + pad48(state_.Fiscal03);
     }
 
     if (isFs345())
-        return pad48(state_.Fiscal01) + lf + pad48(state_.Fiscal02) + lf + pad48(state_.Fiscal03) + lf + kPromo + kVersion;
+        return pad48(state_.Fiscal01) + lf + pad48(state_.Fiscal02) + lf + pad48(state_.Fiscal03) + lf + kManagementPromo + kVersion;
     QString leading;
     if (!state_.NumeroPreVendaCapturada.trimmed().isEmpty())
         leading = pad48(u"Pre-Venda: "_s + state_.NumeroPreVendaCapturada) + lf;

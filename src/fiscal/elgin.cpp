@@ -14,7 +14,7 @@ namespace {
 
 // A library field: the text cut to one character less than the buffer's
 // width, NUL-terminated.
-QByteArray field(const QString& text, int width)
+QByteArray nulTerminated(const QString& text, int width)
 {
     QByteArray b = libraryText(text).left(width - 1);
     b.append('\0');
@@ -47,7 +47,7 @@ bool TElginImp::CheckAfracResult(int code, bool report)
     return false;
 }
 
-bool TElginImp::OpenPort(const QString& port) { return check(lib_.AFRAC_AbrirPorta(field(port, 256).constData())); }
+bool TElginImp::OpenPort(const QString& port) { return check(lib_.AFRAC_AbrirPorta(nulTerminated(port, 256).constData())); }
 
 void TElginImp::ClosePort() { lib_.AFRAC_FecharPorta(); }
 
@@ -83,15 +83,15 @@ bool TElginImp::SellItem(const QString& code, const QString& manufacturerCode, c
         reg = u"M"_s + reg + u"00"_s;
     else
         reg = u"M"_s + reg;
-    return check(lib_.AFRAC_VenderItem(field(item, 21).constData(), field(desc, 201).constData(),
-                                       field(pointed(quantity), 17).constData(), field(pointed(unitPrice), 17).constData(),
-                                       "1", "1", field(discount, 17).constData(), field(u"0"_s, 17).constData(),
-                                       field(reg, 6).constData(), field(measure.left(3), 4).constData(), "0"));
+    return check(lib_.AFRAC_VenderItem(nulTerminated(item, 21).constData(), nulTerminated(desc, 201).constData(),
+                                       nulTerminated(pointed(quantity), 17).constData(), nulTerminated(pointed(unitPrice), 17).constData(),
+                                       "1", "1", nulTerminated(discount, 17).constData(), nulTerminated(u"0"_s, 17).constData(),
+                                       nulTerminated(reg, 6).constData(), nulTerminated(measure.left(3), 4).constData(), "0"));
 }
 
 bool TElginImp::CancelItem(int number)
 {
-    return check(lib_.AFRAC_CancelarItem(field(QString::number(number), 6).constData()));
+    return check(lib_.AFRAC_CancelarItem(nulTerminated(QString::number(number), 6).constData()));
 }
 
 bool TElginImp::ApplyCouponDiscount(const QString& kind, double value)
@@ -99,22 +99,22 @@ bool TElginImp::ApplyCouponDiscount(const QString& kind, double value)
     if (value == 0)
         return false;
     const bool discount = kind.toUpper() == u"D"_s;
-    return check(lib_.AFRAC_AcrescimoDescontoCupom(discount ? "1" : "0", "1", field(pointed(value), 17).constData(),
-                                                   field(discount ? u"Desconto"_s : u"Acrescimo"_s, 31).constData()));
+    return check(lib_.AFRAC_AcrescimoDescontoCupom(discount ? "1" : "0", "1", nulTerminated(pointed(value), 17).constData(),
+                                                   nulTerminated(discount ? u"Desconto"_s : u"Acrescimo"_s, 31).constData()));
 }
 
 bool TElginImp::CloseDiscountSurcharge()
 {
-    return check(lib_.AFRAC_FecharAcrescimoDesconto(field(u"Desconto"_s, 31).constData(),
-                                                    field(u"Acrescimo"_s, 31).constData(),
-                                                    field(u"DescontoAcrescimo"_s, 31).constData()));
+    return check(lib_.AFRAC_FecharAcrescimoDesconto(nulTerminated(u"Desconto"_s, 31).constData(),
+                                                    nulTerminated(u"Acrescimo"_s, 31).constData(),
+                                                    nulTerminated(u"DescontoAcrescimo"_s, 31).constData()));
 }
 
 bool TElginImp::RegisterPayment(const QString& index, const QString& name, double value)
 {
-    return check(lib_.AFRAC_FormaPagamento(field(name, 31).constData(), field(index, 3).constData(),
-                                           field(pointed(value), 17).constData(),
-                                           field(u"Pagamento no indice "_s + index, 81).constData()));
+    return check(lib_.AFRAC_FormaPagamento(nulTerminated(name, 31).constData(), nulTerminated(index, 3).constData(),
+                                           nulTerminated(pointed(value), 17).constData(),
+                                           nulTerminated(u"Pagamento no indice "_s + index, 81).constData()));
 }
 
 void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& forms, double discountValue,
@@ -158,7 +158,7 @@ bool TElginImp::ReadPrinterInformation(const QString& item, QString& answer, con
     buffer[0] = ' ';
     int code = 0;
     try {
-        code = lib_.AFRAC_LerInformacaoImpressora(field(item, 4).constData(), buffer.data());
+        code = lib_.AFRAC_LerInformacaoImpressora(nulTerminated(item, 4).constData(), buffer.data());
     } catch (...) {
         ui::ShowMessageBox(u"Houve algum problema ao obter %1 do ECF"_s.arg(label), u"Atenção"_s);
         return false;
@@ -220,7 +220,7 @@ bool TElginImp::PrintXReading()
 bool TElginImp::PrintZReduction(const QString& date)
 {
     const QString d = date.size() == 8 ? date : QDate::currentDate().toString(u"ddMMyyyy"_s);
-    return check(lib_.AFRAC_ReducaoZ(field(d, 9).constData()));
+    return check(lib_.AFRAC_ReducaoZ(nulTerminated(d, 9).constData()));
 }
 
 bool TElginImp::zReduction() { return PrintZReduction(hub_.setting(u"DataDisplay"_s)); }
@@ -228,7 +228,7 @@ bool TElginImp::zReduction() { return PrintZReduction(hub_.setting(u"DataDisplay
 bool TElginImp::RegisterCashSupply(const QString& value, const QString& description)
 {
     check(lib_.AFRAC_AbrirNaoFiscalNaoVinculado());
-    check(lib_.AFRAC_RegistrarNaoFiscal("16", field(value, 17).constData(), field(description, 81).constData()));
+    check(lib_.AFRAC_RegistrarNaoFiscal("16", nulTerminated(value, 17).constData(), nulTerminated(description, 81).constData()));
     return check(lib_.AFRAC_FecharCupom("1", "0"));
 }
 
@@ -236,20 +236,20 @@ void TElginImp::OpenDrawer() { lib_.AFRAC_AbrirGaveta(); }
 
 bool TElginImp::PrintFiscalMemoryByDate(const QString& first, const QString& last)
 {
-    return check(lib_.AFRAC_EmitirLeituraMemoriaFiscal("1", field(first, 9).constData(), field(last, 9).constData()));
+    return check(lib_.AFRAC_EmitirLeituraMemoriaFiscal("1", nulTerminated(first, 9).constData(), nulTerminated(last, 9).constData()));
 }
 
 bool TElginImp::PrintFiscalMemoryByReduction(int first, int last)
 {
-    return check(lib_.AFRAC_EmitirLeituraMemoriaFiscal("2", field(u"%1"_s.arg(first, 8, 10, QLatin1Char('0')), 9).constData(),
-                                                        field(u"%1"_s.arg(last, 8, 10, QLatin1Char('0')), 9).constData()));
+    return check(lib_.AFRAC_EmitirLeituraMemoriaFiscal("2", nulTerminated(u"%1"_s.arg(first, 8, 10, QLatin1Char('0')), 9).constData(),
+                                                        nulTerminated(u"%1"_s.arg(last, 8, 10, QLatin1Char('0')), 9).constData()));
 }
 
 bool TElginImp::SaveFiscalMemoryByDate(const QString& first, const QString& last, const QString& file)
 {
-    const bool ok = check(lib_.AFRAC_GravarLeituraMemoriaFiscal("1", field(first, 9).constData(),
-                                                                 field(last, 9).constData(),
-                                                                 field(file, 256).constData()));
+    const bool ok = check(lib_.AFRAC_GravarLeituraMemoriaFiscal("1", nulTerminated(first, 9).constData(),
+                                                                 nulTerminated(last, 9).constData(),
+                                                                 nulTerminated(file, 256).constData()));
     if (ok)
         ui::ShowMessageBox(u"Arquivo gravado em \n"_s + file, u"Informação"_s);
     return ok;
@@ -258,8 +258,8 @@ bool TElginImp::SaveFiscalMemoryByDate(const QString& first, const QString& last
 bool TElginImp::SaveFiscalMemoryByReduction(int first, int last, const QString& file)
 {
     const bool ok = check(lib_.AFRAC_GravarLeituraMemoriaFiscal(
-        "2", field(u"%1"_s.arg(first, 8, 10, QLatin1Char('0')), 9).constData(), field(u"%1"_s.arg(last, 8, 10, QLatin1Char('0')), 9).constData(),
-        field(file, 256).constData()));
+        "2", nulTerminated(u"%1"_s.arg(first, 8, 10, QLatin1Char('0')), 9).constData(), nulTerminated(u"%1"_s.arg(last, 8, 10, QLatin1Char('0')), 9).constData(),
+        nulTerminated(file, 256).constData()));
     if (ok)
         ui::ShowMessageBox(u"Arquivo gravado em \n"_s + file, u"Informação"_s);
     return ok;

@@ -1,4 +1,5 @@
 #include "fiscal/elgintermica.h"
+#include "fiscal/basicdriver.h"
 #include "platform/db/query.h"
 #include "platform/devices/ecf/extcodes.h"
 #include "platform/ui/messagebox.h"
@@ -10,13 +11,6 @@
 namespace fiscal::internal {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray padded(const QString& text, int width) { return libraryText(text.trimmed().left(width).leftJustified(width)); }
-QString number(double value, int decimals) { return shell::FormatNumberText(value, decimals); }
-
-} // namespace
 
 std::vector<LedgerPayment> ledgerPayments(shell::TFormDazivid& hub, db::Query& rows)
 {
@@ -156,8 +150,8 @@ bool TElginTermicaImp::SellItem(const QString& code, const QString& manufacturer
     state_.RetornoFiscal = lib_.Elgin_VendeItem(
         libraryText(itemCode(code, manufacturerCode)).constData(), libraryText(description).constData(),
         libraryText(reg).constData(), "UN", libraryText(shell::FormatGeneral(quantity)).constData(), 2,
-        libraryText(number(unitPrice + surchargePerUnit, decimals())).constData(), "$",
-        libraryText(number(discountPerUnit * quantity, 2)).constData());
+        libraryText(numberText(unitPrice + surchargePerUnit, decimals())).constData(), "$",
+        libraryText(numberText(discountPerUnit * quantity, 2)).constData());
     return CheckExtendedReturn(state_.RetornoFiscal);
 }
 
@@ -183,11 +177,11 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
         f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
     }
     if (discountValue > 0)
-        CheckExtendedReturn(lib_.Elgin_AcrescimoDescontoSubtotalMFD("D", "$", libraryText(number(-discountValue, 2)).constData()));
+        CheckExtendedReturn(lib_.Elgin_AcrescimoDescontoSubtotalMFD("D", "$", libraryText(numberText(-discountValue, 2)).constData()));
 
     auto pay = [&](const QString& form, double amount) {
         if (CheckExtendedReturn(lib_.Elgin_EfetuaFormaPagamentoMFD(libraryText(form).constData(),
-                                                                   libraryText(number(amount, 2)).constData(), "1", "")))
+                                                                   libraryText(numberText(amount, 2)).constData(), "1", "")))
             return;
         ui::ShowMessageBox(nickname(u", Forma de Pagamento ["_s + form +
                                     u"] não configurada na impressora fiscal, será necessário "_s +

@@ -1,4 +1,5 @@
 #include "fiscal/epsontermica.h"
+#include "fiscal/basicdriver.h"
 #include "fiscal/elgintermica.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -14,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString digits(double value, int decimals) { return shell::KeepDigits(shell::FormatNumberText(value, decimals)); }
-QByteArray padded(const QString& text, int width) { return libraryText(text.trimmed().left(width).leftJustified(width)); }
 QByteArray blanks(int width)
 {
     QByteArray b(width, ' ');

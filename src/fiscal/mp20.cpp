@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Cut to n and filled with blanks to n.
-QString field(const QString& text, int n) { return text.left(n).leftJustified(n); }
+QString fitTo(const QString& text, int n) { return text.left(n).leftJustified(n); }
 // Filled with blanks to n, never cut.
 QString padTo(const QString& text, int n) { return text.leftJustified(n); }
 QString rightTo(const QString& text, int n) { return text.rightJustified(n); }
@@ -171,7 +171,7 @@ bool TMp20Imp::Mp20SellItem(const QString& code, const QString& manufacturerCode
     const QString discount = discountPerUnit != 0
                                  ? shell::FormatFixedDigits(shell::FormatNumberText(discountPerUnit * quantity, decimals()), 6, 2)
                                  : u"00000000"_s;
-    const QString text = field(shell::RemoveAccents(description), 29);
+    const QString text = fitTo(shell::RemoveAccents(description), 29);
     QString codeField, price;
     if (!manufacturerCode.isEmpty() && state_.UseCodigoFabricante) {
         codeField = manufacturerCode.left(13).rightJustified(13, QLatin1Char('0'));
@@ -231,8 +231,8 @@ QString TMp20Imp::closingMessage(const QString& customer, const QString& seller,
                            false);
     const bool found = q.isOpen() && !q.isEmpty();
     auto value = [&](const QString& name) { return found ? q.textOf(name) : QString(); };
-    const QString address = field(u"End:"_s + value(u"endereco"_s).trimmed(), 48);
-    const QString district = field(u"Bai:"_s + value(u"bairro"_s).trimmed(), 48);
+    const QString address = fitTo(u"End:"_s + value(u"endereco"_s).trimmed(), 48);
+    const QString district = fitTo(u"Bai:"_s + value(u"bairro"_s).trimmed(), 48);
     const QString city = value(u"cidade"_s).trimmed(), uf = value(u"uf"_s);
     const QString cnpj = value(u"cgc"_s).trimmed(), cpf = value(u"cpf"_s).trimmed();
     const bool hasCnpj = !cnpj.isEmpty();
@@ -283,7 +283,7 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
         closingFailure(saleGrid);
 
     auto pay = [&](const QString& name, double amount) {
-        if (!couponCommand(u"|33|"_s + field(name, 22) + u"|"_s + amountField(amount, 12) + u"|"_s))
+        if (!couponCommand(u"|33|"_s + fitTo(name, 22) + u"|"_s + amountField(amount, 12) + u"|"_s))
             closingFailure(saleGrid);
     };
     const auto& slot = state_.ValoresPagamento;

@@ -17,8 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray text(const QString& s) { return internal::libraryText(s); }
-QString number(double v, int decimals) { return shell::FormatNumberText(v, decimals); }
+using internal::libraryText;
+using internal::numberText;
+
 
 // The advertising lines: the restaurant system, and the business product.
 const QString kRestaurantLine = u"Zivara Restaurante www.zivara.com.br"_s;
@@ -36,11 +37,11 @@ QString taxRegister(shell::TFormDazivid& hub, const QString& taxCode)
 bool itemCall(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line, bool cancel)
 {
     const auto& lib = ecf::bemafi32Restaurant();
-    const QByteArray t = text(table), code = text(line.code), description = text(line.description.left(17)),
-                     reg = text(taxRegister(hub, line.taxCode)), quantity = text(number(line.quantity, 3)),
-                     price = text(number(line.price + line.surcharge, 2)),
+    const QByteArray t = libraryText(table), code = libraryText(line.code), description = libraryText(line.description.left(17)),
+                     reg = libraryText(taxRegister(hub, line.taxCode)), quantity = libraryText(numberText(line.quantity, 3)),
+                     price = libraryText(numberText(line.price + line.surcharge, 2)),
                      flag = line.discount > 0 ? QByteArray("D") : QByteArray("A"),
-                     discount = text(number(line.discount, 2));
+                     discount = libraryText(numberText(line.discount, 2));
     const int code_ = (cancel ? lib.Bematech_FIR_CancelaVenda : lib.Bematech_FIR_RegistraVenda)(
         t.constData(), code.constData(), description.constData(), reg.constData(), quantity.constData(),
         price.constData(), flag.constData(), discount.constData());
@@ -56,7 +57,7 @@ FiscalState* frontState()
 // Opens the table's coupon, reads its number and stores the last sale.
 bool openTableCoupon(shell::TFormDazivid& hub, const QString& table)
 {
-    const QByteArray t = text(table);
+    const QByteArray t = libraryText(table);
     const int code = ecf::bemafi32Restaurant().Bematech_FIR_AbreCupomRestaurante(t.constData(), nullptr);
     if (!ShowBemaRestError(hub, code) || !BemaRestCheckPrinterReturn())
         return false;
@@ -117,7 +118,7 @@ bool BemaRestCancelTableItem(shell::TFormDazivid& hub, const QString& table, con
 
 bool BemaRestPrintTableCheck(shell::TFormDazivid& hub, const QString& table, double descontoTotal)
 {
-    const QByteArray t = text(table), amount = text(number(descontoTotal, 2));
+    const QByteArray t = libraryText(table), amount = libraryText(numberText(descontoTotal, 2));
     const int code = ecf::bemafi32Restaurant().Bematech_FIR_ConferenciaMesa(
         t.constData(), descontoTotal > 0 ? "D" : "A", "$", amount.constData());
     return ShowBemaRestError(hub, code) && BemaRestCheckPrinterReturn();
@@ -127,7 +128,7 @@ void BemaRestReadCouponNumber(shell::TFormDazivid& hub)
 {
     FiscalState* state = frontState();
     QString current = state ? state->NumeroCupom : QString();
-    QByteArray buffer = text(current + u"      "_s);
+    QByteArray buffer = libraryText(current + u"      "_s);
     buffer.append('\0');
     ShowBemaRestError(hub, ecf::bemafi32().Bematech_FI_NumeroCupom(buffer.data()));
     const QString read = internal::fromLibrary(buffer).trimmed();
@@ -144,14 +145,14 @@ bool BemaRestCloseTableCoupon(shell::TFormDazivid& hub, const QString& table, Re
     const auto& lib = ecf::bemafi32();
     if (close.DescontoPercentual.trimmed().isEmpty())
         close.DescontoPercentual = u"0,00"_s;
-    const QByteArray percent = text(close.DescontoPercentual);
+    const QByteArray percent = libraryText(close.DescontoPercentual);
     if (!ShowBemaRestError(hub, lib.Bematech_FI_IniciaFechamentoCupomMFD("D", "%", "00,00", percent.constData())))
         return false;
     for (int n = 0; n < 4; ++n) {
         if (close.amounts[size_t(n)] <= 0)
             continue;
-        const QByteArray form = text(close.formNames[size_t(n)].left(16)),
-                         amount = text(number(close.amounts[size_t(n)], 2));
+        const QByteArray form = libraryText(close.formNames[size_t(n)].left(16)),
+                         amount = libraryText(numberText(close.amounts[size_t(n)], 2));
         if (!ShowBemaRestError(hub, lib.Bematech_FI_EfetuaFormaPagamento(form.constData(), amount.constData())))
             return false;
     }
@@ -163,7 +164,7 @@ bool BemaRestCloseTableCoupon(shell::TFormDazivid& hub, const QString& table, Re
                              state ? state->Fiscal03 : QString()})
         message += l.left(48).leftJustified(48);
     message += productLine();
-    const QByteArray m = text(message);
+    const QByteArray m = libraryText(message);
     return ShowBemaRestError(hub, lib.Bematech_FI_TerminaFechamentoCupom(m.constData()));
 }
 
@@ -175,11 +176,11 @@ bool BemaRestCloseTableCouponSplit(shell::TFormDazivid& hub, const QString& tabl
     for (int n = 0; n < 4; ++n)
         if (close.amounts[size_t(n)] > 0) {
             names << close.formFields[size_t(n)];
-            amounts << number(close.amounts[size_t(n)], 2);
+            amounts << numberText(close.amounts[size_t(n)], 2);
         }
-    const QByteArray nameList = text(names.join(u';')), amountList = text(amounts.join(u';'));
+    const QByteArray nameList = libraryText(names.join(u';')), amountList = libraryText(amounts.join(u';'));
     if (names.size() == 1) {
-        const QByteArray line = text(kRestaurantLine);
+        const QByteArray line = libraryText(kRestaurantLine);
         return ShowBemaRestError(hub, ecf::bemafi32Restaurant().Bematech_FI_FechaCupomResumido(nameList.constData(),
                                                                                               line.constData()));
     }

@@ -1,4 +1,5 @@
 #include "fiscal/sweda.h"
+#include "fiscal/drivertext.h"
 #include "fiscal/basicdriver.h"
 #include "fiscal/identity.h"
 #include "platform/db/query.h"
@@ -23,13 +24,6 @@ namespace {
 const QString kPromo = promotionLine();
 const QString kVersionA = u"ZivaraFi - Versao 4.50"_s.leftJustified(48);
 const QString kVersionB = u"ZivaraF - Versao 4.50"_s.leftJustified(48);
-
-QByteArray cp(const QString& text) { return os::toCp1252(text); }
-QString fromBuffer(const QByteArray& buffer)
-{
-    return os::fromCp1252(buffer.left(qsizetype(qstrnlen(buffer.constData(), size_t(buffer.size())))));
-}
-QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }
 
 } // namespace
 

@@ -131,8 +131,6 @@ const std::map<int, const char*>& messages()
     return table;
 }
 
-QByteArray text(const QString& t) { return libraryText(t); }
-
 } // namespace
 
 TUranoImp::TUranoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::Dll1Efc3& library)
@@ -167,7 +165,7 @@ QString TUranoImp::paymentCode(const QString& form) const
 
 bool TUranoImp::openPort()
 {
-    state_.RetornoEcf = lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
+    state_.RetornoEcf = lib_.InicializaDLL(libraryText(state_.PortaFiscalNome).constData());
     return true;
 }
 
@@ -197,22 +195,22 @@ bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
         reg = u"8"_s;
     const QString q = shell::FormatGeneral(quantity).rightJustified(7, u'0');
     const QString price = QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice, 2)).toLongLong());
-    state_.RetornoEcf = lib_.VendaItem(text(item).constData(), text(description.left(62).leftJustified(62)).constData(),
-                                       text(q).constData(), text(price).constData(), text(reg).constData(),
-                                       text(unit).constData(), "1");
+    state_.RetornoEcf = lib_.VendaItem(libraryText(item).constData(), libraryText(description.left(62).leftJustified(62)).constData(),
+                                       libraryText(q).constData(), libraryText(price).constData(), libraryText(reg).constData(),
+                                       libraryText(unit).constData(), "1");
     if (state_.RetornoEcf != 33) {
         show(state_.RetornoEcf);
         return false;
     }
     if (discountPerUnit > 0)
         lib_.DescontoItem("0", "Desconto",
-                          text(amountField(discountPerUnit * shell::ParseFloatText(q), 2, 10)).constData());
+                          libraryText(amountField(discountPerUnit * shell::ParseFloatText(q), 2, 10)).constData());
     return true;
 }
 
 bool TUranoImp::CancelaItemUrano(const QString& number)
 {
-    state_.RetornoEcf = lib_.CancelaItem(QByteArray(26, '.').constData(), text(number).constData());
+    state_.RetornoEcf = lib_.CancelaItem(QByteArray(26, '.').constData(), libraryText(number).constData());
     if (state_.RetornoEcf != 33) {
         show(state_.RetornoEcf);
         ui::quietAbort();
@@ -223,7 +221,7 @@ bool TUranoImp::CancelaItemUrano(const QString& number)
 bool TUranoImp::cancelaCupomAberto()
 {
     try {
-        lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
+        lib_.InicializaDLL(libraryText(state_.PortaFiscalNome).constData());
     } catch (...) {
     }
     state_.RetornoEcf = lib_.CancelaVenda("4");
@@ -246,21 +244,21 @@ void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QS
             show(code, red);
     };
     if (!exchangeForm.isEmpty() && (slot[0] + slot[1] + slot[2] + slot[3] <= 0 || state_.TotalItensTroca > 0))
-        stored(lib_.Pagamento(text(paymentCode(exchangeForm)).constData(), "         ",
-                              text(amountField(state_.TotalItensTroca, d, 10)).constData(), "0"),
+        stored(lib_.Pagamento(libraryText(paymentCode(exchangeForm)).constData(), "         ",
+                              libraryText(amountField(state_.TotalItensTroca, d, 10)).constData(), "0"),
                false);
     if (discountValue > 0)
-        stored(lib_.DescontoSubtotal("0", "DESCONTO", text(amountField(discountValue, 2, 10)).constData()), false);
+        stored(lib_.DescontoSubtotal("0", "DESCONTO", libraryText(amountField(discountValue, 2, 10)).constData()), false);
     static const int blanks[] = {9, 7, 6, 6};
     for (int n = 0; n < 4; ++n)
         if (slot[size_t(n)] > 0)
-            stored(lib_.Pagamento(text(paymentCode(f[n])).constData(), QByteArray(blanks[n], ' ').constData(),
-                                  text(amountField(slot[size_t(n)], d, 10)).constData(), "0"),
+            stored(lib_.Pagamento(libraryText(paymentCode(f[n])).constData(), QByteArray(blanks[n], ' ').constData(),
+                                  libraryText(amountField(slot[size_t(n)], d, 10)).constData(), "0"),
                    n == 3);
     const QString message = pad48(u"Numero:"_s + saleNumber) + pad48(u"Vendedor:"_s + seller) +
                             pad48(u"Gestao Empresarial ==> www.zivara.com.br"_s) +
                             pad48(u"Rezoru ro Zoved - Versao 4.50"_s);
-    state_.RetornoEcf = lib_.Propaganda("0", text(message).constData());
+    state_.RetornoEcf = lib_.Propaganda("0", libraryText(message).constData());
     // A coupon the printer did not end is still open: the sale must not go
     // on to be posted.
     state_.RetornoEcf = lib_.FechaCupom("OPERADOR");
@@ -279,14 +277,14 @@ void TUranoImp::cashDocument(const QString& index, const QString& description, c
                              int payDecimals)
 {
     const double amount = shell::ParseFloatText(value);
-    lib_.EmiteNaoVinculado(text(index).constData(), text(description).constData(),
-                           text(amountField(amount, decimals(), 5)).constData());
+    lib_.EmiteNaoVinculado(libraryText(index).constData(), libraryText(description).constData(),
+                           libraryText(amountField(amount, decimals(), 5)).constData());
     const QString code = shell::UseDefaultIfBlank(
         hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
                               u"CodigoFormaPagamento"_s),
         u"00"_s);
     QString ignored;
-    TrataRetornoECF(lib_.Pagamento(text(code).constData(), "", text(amountField(amount, payDecimals, 5)).constData(), "1"),
+    TrataRetornoECF(lib_.Pagamento(libraryText(code).constData(), "", libraryText(amountField(amount, payDecimals, 5)).constData(), "1"),
                     ignored);
     lib_.FechaCupom("OPERADOR");
 }
@@ -306,7 +304,7 @@ void TUranoImp::Sangria(const QString& description, const QString&, const QStrin
 QString TUranoImp::Serial(QString& serial)
 {
     try {
-        lib_.InicializaDLL(text(state_.PortaFiscalNome).constData());
+        lib_.InicializaDLL(libraryText(state_.PortaFiscalNome).constData());
     } catch (...) {
     }
     serialAnswer_ = QByteArray(25, ' ');

@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray text(const QString& t) { return libraryText(t); }
 tipo_parametro p(const char* name, const QString& value, qint32 type) { return {QLatin1String(name), value, type}; }
 QString afterEquals(const QString& answer)
 {
@@ -45,7 +44,7 @@ QString TUranoTermicaImp::amount(double value, int decimals) const
 
 bool TUranoTermicaImp::StartDriver(const QString&)
 {
-    handle = lib_.DLLG2_IniciaDriver(text(state_.PortaFiscalNome).constData());
+    handle = lib_.DLLG2_IniciaDriver(libraryText(state_.PortaFiscalNome).constData());
     if (handle >= 0)
         return true;
     ui::ShowMessageBox(nickname(u", Erro número ["_s + QString::number(handle) + u"] de Execução na Função. Verifique !!!"_s),
@@ -58,9 +57,9 @@ int TUranoTermicaImp::ExecuteCommand(const QString& command, const std::vector<t
     lib_.DLLG2_LimpaParams(handle);
     for (const tipo_parametro& param : params)
         if (!param.value.isEmpty())
-            lib_.DLLG2_AdicionaParam(handle, text(param.name).constData(), text(param.value).constData(), param.type);
+            lib_.DLLG2_AdicionaParam(handle, libraryText(param.name).constData(), libraryText(param.value).constData(), param.type);
     int code = 0;
-    ReadErrorCode(lib_.DLLG2_ExecutaComando(handle, text(command).constData()), code);
+    ReadErrorCode(lib_.DLLG2_ExecutaComando(handle, libraryText(command).constData()), code);
     return code;
 }
 
@@ -70,8 +69,8 @@ int TUranoTermicaImp::sendDirect(int handleValue, const QString& command, const 
     if (!keep)
         lib_.DLLG2_LimpaParams(handleValue);
     for (const tipo_parametro& param : params)
-        lib_.DLLG2_AdicionaParam(handleValue, text(param.name).constData(), text(param.value).constData(), param.type);
-    return lib_.DLLG2_ExecutaComando(handleValue, text(command).constData());
+        lib_.DLLG2_AdicionaParam(handleValue, libraryText(param.name).constData(), libraryText(param.value).constData(), param.type);
+    return lib_.DLLG2_ExecutaComando(handleValue, libraryText(command).constData());
 }
 
 bool TUranoTermicaImp::ReadErrorCode(int result, int& code)
@@ -107,7 +106,7 @@ bool TUranoTermicaImp::ShowDriverError()
 int TUranoTermicaImp::ReadReturn(int handleValue, int index, const QString& name, QByteArray& value)
 {
     int code = 0;
-    ReadErrorCode(lib_.DLLG2_Retorno(handleValue, index, text(name).constData(), 0, value.data(), int(value.size())),
+    ReadErrorCode(lib_.DLLG2_Retorno(handleValue, index, libraryText(name).constData(), 0, value.data(), int(value.size())),
                   code);
     return code;
 }
@@ -367,7 +366,7 @@ int TUranoTermicaImp::ReadIntegerValue(int handleValue, const QString& name, QSt
 
 void TUranoTermicaImp::ReadSerialNumber(QString& serial)
 {
-    handle = lib_.DLLG2_IniciaDriver(text(state_.PortaFiscalNome).constData());
+    handle = lib_.DLLG2_IniciaDriver(libraryText(state_.PortaFiscalNome).constData());
     QString value;
     ReadTextValue(handle, u"NumeroSerieECF"_s, value);
     serial = ShowDriverError() ? value : QString();

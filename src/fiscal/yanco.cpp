@@ -1,4 +1,5 @@
 #include "fiscal/yanco.h"
+#include "fiscal/drivertext.h"
 #include "fiscal/basicdriver.h"
 #include "platform/ui/pacing.h"
 #include "platform/db/query.h"
@@ -18,10 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kApplication = applicationName();
-const QString kWebAddress = u"www.zivara.com.br"_s;
-
-QByteArray cp(const QString& text) { return os::toCp1252(text); }
-QString fromBuffer(const QByteArray& buffer) { return os::fromCp1252(buffer.left(int(qstrnlen(buffer.constData(), size_t(buffer.size()))))); }
 
 QString line42(const QString& text) { return text.left(42).leftJustified(42); }
 

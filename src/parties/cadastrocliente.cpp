@@ -117,12 +117,10 @@ const Fields kStaffFilter = {
 
 // Trimmed and cleaned of the characters a name may not hold.
 const QStringList kCleanFields = {u"empresa"_s, u"fantasia"_s, u"nome"_s, u"atividade"_s, u"apelido"_s};
-const QStringList kDateFields = {u"clientedesde"_s, u"fundacao"_s,      u"inatividade"_s,  u"admissao"_s, u"demissao"_s,
-                                 u"aniversario"_s,  u"dataperiodico"_s, u"feriasinicio"_s, u"feriasfim"_s};
+const QStringList kRegisterDateFields = {u"clientedesde"_s, u"fundacao"_s,      u"inatividade"_s,  u"admissao"_s, u"demissao"_s,
+                                         u"aniversario"_s,  u"dataperiodico"_s, u"feriasinicio"_s, u"feriasfim"_s};
 // Numbers typed with a decimal comma (or point).
-const QStringList kMoneyFields = {u"desconto"_s, u"percentual"_s, u"valorfixo"_s, u"salario"_s};
-
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+const QStringList kRegisterMoneyFields = {u"desconto"_s, u"percentual"_s, u"valorfixo"_s, u"salario"_s};
 
 constexpr ui::TColor kEvenRow = 16773087;
 
@@ -130,7 +128,7 @@ constexpr ui::TColor kEvenRow = 16773087;
 // register's table, the field, the table and column listed and the field
 // that takes the focus after a choice (none: the supplier's state, whose
 // choice saves the row).
-struct EntryList {
+struct RegisterEntryList {
     const char* table;
     const char* field;
     const char* list;
@@ -139,7 +137,7 @@ struct EntryList {
 };
 // (The list lowers the case of what it is given: fixed words are raised
 // again in the statement.)
-const EntryList kEntryLists[] = {
+const RegisterEntryList kRegisterEntryLists[] = {
     {"fornec", "tipocli",
      "(select upper('atrasa') as valor union all select upper('bom') union all select upper('otimo') union all select upper('regular')"
      " union all select upper('ruim')) qualificacoes",
@@ -203,7 +201,7 @@ void present(QDialog* screen, bool created, bool modal)
         screen->show();
 }
 
-ui::GridColumn money(const QString& field, const QString& title)
+ui::GridColumn moneyColumn(const QString& field, const QString& title)
 {
     return {.field = field,
             .title = title,
@@ -454,7 +452,7 @@ void TCadastroCliente::buildSupplierPanel()
                                {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
                                {.field = u"Nome"_s, .title = u"Razão Social"_s, .editable = true},
                                {.field = u"Contato"_s, .title = u"Nome do Contato"_s, .editable = true},
-                               money(u"Desconto"_s, u"Desconto"_s),
+                               moneyColumn(u"Desconto"_s, u"Desconto"_s),
                                {.field = u"Atividade"_s, .title = u"Atividade"_s, .editable = true}});
     const int widths[] = {100, 240, 250, 130, 70, 130};
     for (int c = 0; c < 6; ++c)
@@ -932,8 +930,8 @@ void TCadastroCliente::openStaff(const QString& name)
                                            {.field = u"CODIGO"_s, .title = u"Código"_s, .editable = true},
                                            {.field = u"ctps"_s, .title = u"CTPS"_s, .editable = true},
                                            {.field = u"APELIDO"_s, .title = u"Apelido"_s, .editable = true},
-                                           money(u"PERCENTUAL"_s, u"Comissão %"_s),
-                                           money(u"VALORFIXO"_s, u"Comissão Fixa"_s),
+                                           moneyColumn(u"PERCENTUAL"_s, u"Comissão %"_s),
+                                           moneyColumn(u"VALORFIXO"_s, u"Comissão Fixa"_s),
                                            {.field = u"FONERESIDENCIAL"_s, .title = u"Fone Residêncial"_s, .editable = true}};
     if (health)
         columns.push_back({.field = u"CLIENTE"_s, .title = u"Cliente [F3]"_s, .editable = true});
@@ -1256,7 +1254,7 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
             Fornec.fieldByName(u"Nome"_s).setAsString(value);
         return done();
     }
-    if (kDateFields.contains(key)) {
+    if (kRegisterDateFields.contains(key)) {
         const QString t = typed.trimmed();
         if (shell::KeepDigits(t).left(2).toInt() == 0) {
             field.setNull();
@@ -1277,7 +1275,7 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         }
         return done();
     }
-    if (kMoneyFields.contains(key)) {
+    if (kRegisterMoneyFields.contains(key)) {
         // A point typed is the decimal comma.
         const QString t = shell::TrimText(typed).replace(u',', u'.');
         bool ok = false;
@@ -1718,7 +1716,7 @@ void TCadastroCliente::buildResellerPanel()
                                  {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
                                  {.field = u"RazaoSocial"_s, .title = u"Razão Social"_s, .editable = true},
                                  {.field = u"contato"_s, .title = u"Contato"_s, .editable = true},
-                                 money(u"PERCENTUAL"_s, u"Comissão %"_s)});
+                                 moneyColumn(u"PERCENTUAL"_s, u"Comissão %"_s)});
     const int widths[] = {100, 250, 250, 150, 90};
     for (int c = 0; c < 5; ++c)
         DbgRevenda->setColumnWidth(c, widths[c]);
@@ -1972,7 +1970,7 @@ void TCadastroCliente::entryList(QLineEdit* edit)
 {
     Register& r = cur();
     const QString field = r.edits->key(edit);
-    const EntryList* l = findEntry(kEntryLists, r.table, field);
+    const RegisterEntryList* l = findEntry(kRegisterEntryLists, r.table, field);
     if (!l || edit->isReadOnly() || !r.data->isOpen() || !r.data->currentRow())
         return;
     const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));

@@ -2,6 +2,7 @@
 // listings, the synthetic staff listing, the log listing, the sheet of
 // supplier labels and the e-mail list file of the listed rows.
 #include "parties/api/mailing.h"
+#include "parties/bandpair.h"
 #include "parties/cadastrocliente.h"
 #include "parties/detached.h"
 #include "platform/ui/form.h"
@@ -27,16 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The generic portrait listing's widths are screen pixels.
-constexpr double kListingUnit = 25.4 / 96.0;
-
-// A caption and its field on the analytic listing's band: top, caption
-// left, field left and width.
-struct BandPair {
-    const char* caption;
-    const char* field;
-    double top, captionLeft, left, width;
-};
 const BandPair kSupplierBand[] = {
     {"Nome", "nome", 2, 5, 38, 323},
     {"Contato:", "Contato", 2, 369, 413, 169},
@@ -93,7 +84,8 @@ const BandPair kResellerBand[] = {
     {"Admissão:", "Admissao", 49, 647, 698, 37},
 };
 
-struct ListingColumn {
+// A column of a synthetic listing, growing with its text or not.
+struct GrowingColumn {
     const char* caption;
     double width;
     const char* field;
@@ -172,7 +164,7 @@ void TCadastroCliente::ImprimirClick()
         const QString summary = logFilter.filter.description.isEmpty() ? u"Todo o Arquivo"_s : logFilter.filter.description;
         form->TituloTerciario = u"("_s + summary + u")"_s;
         form->Imagem = companyLogo(hub_);
-        const ListingColumn columns[] = {{"Sistema", 70, "Sistema"},
+        const GrowingColumn columns[] = {{"Sistema", 70, "Sistema"},
                                          {"Data", 60, "Data", report::Align::Center},
                                          {"Usuário", 80, "usuario"},
                                          {"Operação", 80, "operacao"},
@@ -257,7 +249,7 @@ void TCadastroCliente::SigaImprimirClick()
         form->Imagem = companyLogo(hub_);
         // The salary only for supervisors; the others see the bank details.
         const bool supervisor = hub_.setting(u"TipoUsuario"_s).trimmed().toUpper() == u"SUPERVISOR"_s;
-        std::vector<ListingColumn> columns = {{"Nome", 150, "nome", report::Align::Left, true},
+        std::vector<GrowingColumn> columns = {{"Nome", 150, "nome", report::Align::Left, true},
                                               {"Admissão", 54, "admissao"},
                                               {"Função", 80, "tipo"},
                                               {"Nascimento", 58, "aniversario", report::Align::Center},

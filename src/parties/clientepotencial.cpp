@@ -119,7 +119,7 @@ void setFieldWidgetText(QWidget* w, const QString& text)
     }
 }
 
-ui::GridColumn dateColumn(const QString& field, const QString& title, const QString& format)
+ui::GridColumn dateTimeColumn(const QString& field, const QString& title, const QString& format)
 {
     return {.field = field, .title = title, .editable = true, .alignment = int(Qt::AlignCenter), .text = [format](const db::Field& f) {
                 return f.isNull() ? QString() : f.asDateTime().toString(format);
@@ -140,8 +140,8 @@ TClientePotencial::TClientePotencial(shell::TFormDazivid& hub, QWidget* parent)
     DbgCliente = new QTableView(this);
     DbgCliente->setObjectName(u"DbgCliente"_s);
     cliPotModel = new ui::QueryGridModel(this);
-    cliPotModel->bind(CliPot, {dateColumn(u"Inclusao"_s, u"Inclusão"_s, u"dd/MM/yy hh:mm"_s),
-                               dateColumn(u"Contato"_s, u"Contato"_s, u"dd/MM hh:mm"_s),
+    cliPotModel->bind(CliPot, {dateTimeColumn(u"Inclusao"_s, u"Inclusão"_s, u"dd/MM/yy hh:mm"_s),
+                               dateTimeColumn(u"Contato"_s, u"Contato"_s, u"dd/MM hh:mm"_s),
                                {.field = u"Empresa"_s, .title = u"Empresa (F3)"_s, .editable = true},
                                {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
                                {.field = u"Nome"_s, .title = u"Razão Social"_s, .editable = true},
@@ -366,8 +366,8 @@ void TClientePotencial::buildPages()
     DbgAgenda->setObjectName(u"DbgAgenda"_s);
     agendaModel = new ui::QueryGridModel(this);
     agendaModel->bind(Agenda, {{.field = u"Vendedor"_s, .title = u"Vendedor [F3]"_s},
-                               dateColumn(u"DataInicio"_s, u"Data Inicio"_s, u"dd/MM/yyyy hh:mm"_s),
-                               dateColumn(u"DataFim"_s, u"Data Fim"_s, u"dd/MM/yyyy hh:mm"_s),
+                               dateTimeColumn(u"DataInicio"_s, u"Data Inicio"_s, u"dd/MM/yyyy hh:mm"_s),
+                               dateTimeColumn(u"DataFim"_s, u"Data Fim"_s, u"dd/MM/yyyy hh:mm"_s),
                                {.field = u"Contato"_s, .title = u"Contato"_s},
                                {.field = u"VendaGerada"_s, .title = u"Venda Gerada"_s}});
     DbgAgenda->setModel(agendaModel);

@@ -24,7 +24,7 @@ const std::array<std::pair<const char*, const char16_t*>, 3> kPeriods = {{{"MAN"
 namespace {
 
 // Every table that holds a dentist's name.
-const CascadeUpdate kCascade[] = {
+const CascadeUpdate kDentistCascade[] = {
     {"Alterando Nome do Dentistas nos Agendamentos, Aguarde...", "radiog", "Dentista"},
     {"Alterando Nome do Dentistas nos Agendamentos, Aguarde...", "radiogdt", "Dentista"},
     {"Alterando Nome do Dentistas nos Agendamentos, Aguarde...", "segunda", "Dentista"},
@@ -114,7 +114,7 @@ std::optional<Refusal> DentistRules::checkBeforeSave(const db::Query& row) const
 
 std::vector<RenameStep> DentistRules::renameSteps(const QString& oldName, const QString& newName) const
 {
-    return cascadeSteps(hub_, kCascade, oldName, newName);
+    return cascadeSteps(hub_, kDentistCascade, oldName, newName);
 }
 
 QString DentistRules::deletionRefusal(const QString& name) const

@@ -117,11 +117,9 @@ const FieldDef kFilter[] = {
 const QStringList kUpperFields = {u"empresa"_s, u"apelido"_s, u"atividade"_s, u"pais"_s, u"dentista"_s, u"profissao"_s,
                                   u"empresatrabalho"_s, u"enderecocomercial"_s, u"complementocomercial"_s,
                                   u"cidadecomercial"_s, u"bairrocomercial"_s, u"matriz"_s, u"fantasia"_s, u"nome"_s};
-const QStringList kDateFields = {u"nascimento"_s, u"clientedesde"_s, u"carteiravalidade"_s, u"dataadmissao"_s};
+const QStringList kCustomerDateFields = {u"nascimento"_s, u"clientedesde"_s, u"carteiravalidade"_s, u"dataadmissao"_s};
 // Money, typed with the decimal comma.
-const QStringList kMoneyFields = {u"limitecredito"_s, u"multa"_s, u"juros"_s, u"salariobruto"_s, u"salarioliquido"_s};
-
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
+const QStringList kCustomerMoneyFields = {u"limitecredito"_s, u"multa"_s, u"juros"_s, u"salariobruto"_s, u"salarioliquido"_s};
 
 struct LookupLabel;
 } // namespace
@@ -1003,7 +1001,7 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
             return done();
         }
     }
-    if (kDateFields.contains(key)) {
+    if (kCustomerDateFields.contains(key)) {
         const QString t = typed.trimmed();
         if (typed.startsWith(u' ') || t.isEmpty() || t == u"/  /"_s) {
             field.setNull();
@@ -1645,14 +1643,14 @@ namespace {
 
 // The drop-down list an edit opens when it is entered: table, column,
 // condition and the edit that takes the focus after a choice.
-struct EntryList {
+struct CustomerEntryList {
     const char* field;
     const char* table;
     const char* column;
     const char* condition;
     const char* next;
 };
-const EntryList kEntryLists[] = {
+const CustomerEntryList kCustomerEntryLists[] = {
     // Each active salesperson once.
     {"vendedor",
      "(select distinct nome from vendedor where tipo='VENDEDOR' and (demissao='' or demissao is null)) ativos", "nome",
@@ -1701,7 +1699,7 @@ void TGerCliente::entryList(QLineEdit* edit)
     const QString field = edits.key(edit);
     if (field.isEmpty() || edit->isReadOnly() || !Cliente.isOpen() || !Cliente.currentRow())
         return;
-    for (const EntryList& l : kEntryLists) {
+    for (const CustomerEntryList& l : kCustomerEntryLists) {
         if (field != QLatin1String(l.field))
             continue;
         const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
@@ -1796,7 +1794,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     }
     if (auto* e = qobject_cast<QLineEdit*>(watched); e && !edits.key(e).isEmpty()) {
         const QString field = edits.key(e);
-        if (key->text() == u"."_s && kMoneyFields.contains(field)) {
+        if (key->text() == u"."_s && kCustomerMoneyFields.contains(field)) {
             e->insert(u","_s);
             return true;
         }

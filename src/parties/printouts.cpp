@@ -2,6 +2,7 @@
 // contracts of the current customer and the sheet of mailing labels.
 #include "stock/stock_api.h"
 #include "parties/api/mailing.h"
+#include "parties/bandpair.h"
 #include "parties/detached.h"
 #include "parties/gercliente.h"
 #include "platform/db/sqltext.h"
@@ -35,10 +36,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The generic portrait listing's widths are screen pixels.
-constexpr double kListingUnit = 25.4 / 96.0;
-
-struct ListingColumn {
+// A column of a synthetic customer listing, an amount or not.
+struct AmountColumn {
     const char* caption;  // nullptr: the legal-name label
     double width;
     const char* field;
@@ -49,7 +48,7 @@ struct ListingColumn {
 struct Listing {
     const char* choice;
     const char* title;
-    std::vector<ListingColumn> columns;
+    std::vector<AmountColumn> columns;
 };
 
 const std::vector<Listing>& syntheticListings()
@@ -103,15 +102,9 @@ const std::vector<Listing>& syntheticListings()
     return list;
 }
 
-const QString kAnalitica = u"Listagem Analítica de Clientes"_s;
+const QString kAnaliticaDeClientes = u"Listagem Analítica de Clientes"_s;
 
-// The analytic listing's band: caption, field, top, caption left, field
-// left and width.
-struct BandPair {
-    const char* caption;
-    const char* field;
-    double top, captionLeft, left, width;
-};
+// The analytic listing's band.
 const BandPair kAnalytic[] = {
     {"Fantasia:", "Fantasia", 2, 5, 54, 305},           {"Contato:", "Apelido", 2, 365, 408, 101},
     {"R.Social:", "Nome", 2, 515, 567, 200},            {"Identidade:", "Identidade", 18, 5, 60, 111},
@@ -148,7 +141,7 @@ void TGerCliente::buildPrintPanel()
     PnImprimir->setAutoFillBackground(true);
     CbTipoListagem = new QListWidget(PnImprimir);
     CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
-    CbTipoListagem->addItems({kAnalitica, u"Listagem de Aniversariantes"_s, u"Listagem Sintética com Tipo de Cliente"_s,
+    CbTipoListagem->addItems({kAnaliticaDeClientes, u"Listagem de Aniversariantes"_s, u"Listagem Sintética com Tipo de Cliente"_s,
                               u"Listagem Sintética com Plano Saúde"_s, u"Listagem Sintética de Clientes"_s,
                               u"Nome + Cidade + Vendedor + Limite de Crédito"_s});
     db::Query config(&hub_.ZivaraRede);
@@ -250,7 +243,7 @@ void TGerCliente::SigaImprimirClick()
         form->Imagem = logo;
         const QString legalName = hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
         for (size_t i = 0; i < listing.columns.size(); ++i) {
-            const ListingColumn& c = listing.columns[i];
+            const AmountColumn& c = listing.columns[i];
             form->Lb[i].caption = c.caption ? QString::fromUtf8(c.caption) : legalName;
             form->Lb[i].width = c.width * kListingUnit;
             form->Db[i].field = form->Db[i].hint = QString::fromLatin1(c.field);
@@ -267,7 +260,7 @@ void TGerCliente::SigaImprimirClick()
         printing::PreVisualizaNovo(this, report, u"V"_s, u"S"_s, u"N"_s);
         return;
     }
-    if (choice == kAnalitica) {
+    if (choice == kAnaliticaDeClientes) {
         printing::TImpGenerico03 form(hub_);
         form.TituloPrincipal = u"Cadastro de Clientes Analítico"_s;
         form.TituloSecundario = hub_.setting(u"NomeEmpresa"_s);

@@ -49,19 +49,19 @@ QString like(const QString& column, const QString& value, bool leading, bool tra
 
 // One step of the cascade: its status text and its statements, each
 // `table.column` with an optional condition on the kind.
-struct CascadeUpdate {
+struct CustomerCascadeUpdate {
     const char* table;
     const char* column;
     const char* extra;
 };
-struct CascadeStep {
+struct CustomerCascadeStep {
     const char* status;
-    std::initializer_list<CascadeUpdate> updates;
+    std::initializer_list<CustomerCascadeUpdate> updates;
 };
 
 const char* const kNotLedgerKinds = " and Tipo<>'2' and Tipo<>'9' and Tipo<>'4' and Tipo<>'8'";
 
-const CascadeStep kCascade[] = {
+const CustomerCascadeStep kCustomerCascade[] = {
     {"[ 1 / 17 ] Alterando Cliente no Financeiro. Aguarde um Instante !!!",
      {{"recpag", "cliente", " and (Tipo='2' or Tipo='4' or Tipo='8')"}}},
     {"[ 2 / 17 ] Alterando Cliente no Histórico do Financeiro. Aguarde um Instante !!!",
@@ -95,6 +95,8 @@ const CascadeStep kCascade[] = {
 };
 
 } // namespace
+
+bool filled(const QString& text) { return !shell::TrimText(text).isEmpty(); }
 
 QString CustomerRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
 
@@ -359,8 +361,8 @@ QStringList CustomerRules::renameStatements(const QString& oldName, const QStrin
     for (const QString& t : tables)
         present.insert(t.toLower());
     QStringList out;
-    for (const CascadeStep& step : kCascade)
-        for (const CascadeUpdate& u : step.updates) {
+    for (const CustomerCascadeStep& step : kCustomerCascade)
+        for (const CustomerCascadeUpdate& u : step.updates) {
             if (!present.contains(QString::fromLatin1(u.table)))
                 continue;
             const QString column = QString::fromLatin1(u.column);
@@ -380,8 +382,8 @@ void CustomerRules::runRename(data::WriteStatements& w, const QString& oldName, 
     // The statements come in the order of the steps; each step's text is
     // shown before its first statement.
     int at = 0;
-    for (const CascadeStep& step : kCascade)
-        for (const CascadeUpdate& u : step.updates) {
+    for (const CustomerCascadeStep& step : kCustomerCascade)
+        for (const CustomerCascadeUpdate& u : step.updates) {
             const QString head = u"update "_s + QString::fromLatin1(u.table) + u" set "_s;
             if (at < statements.size() && statements[at].startsWith(head)) {
                 if (*step.status && &u == step.updates.begin())

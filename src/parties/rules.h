@@ -23,6 +23,9 @@ class TFormDazivid;
 
 namespace parties::internal {
 
+// Whether the text holds more than blanks and control characters.
+bool filled(const QString& text);
+
 // Why a row (or a column) is refused: the message, its box and where the
 // screen takes the user (a page caption and a field of `cliente`).
 struct Refusal {

@@ -24,7 +24,7 @@ namespace {
 
 const char* const kCommissionKinds = " and (Tipo=5 or Tipo=6)";
 
-const CascadeUpdate kCascade[] = {
+const CascadeUpdate kStaffCascade[] = {
     {"Alterando Vendedor no Movimento de Estoque. Aguarde um Instante !!!", "venda", "Vendedor", ""},
     {"Alterando Vendedor em Detalhe de Venda. Aguarde um Instante !!!", "vendadet", "Vendedor", ""},
     {"Alterando Vendedor em Ordem de Serviço. Aguarde um Instante !!!", "os", "Vendedor", ""},
@@ -44,8 +44,6 @@ const CascadeUpdate kCascade[] = {
     {"Alterando Vendedor nas Ordens de Produção. Aguarde um Instante !!!", "produtos", "Vendedor", "", "producao"},
     {"Alterando Vendedor nas Ordens de Produção. Aguarde um Instante !!!", "prodthst", "Vendedor", "", "producao"},
 };
-
-bool filled(const QString& text) { return !shell::TrimText(text).isEmpty(); }
 
 } // namespace
 
@@ -270,10 +268,10 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
 std::vector<StaffRules::Step> StaffRules::renameSteps(const QString& oldName, const QString& newName) const
 {
     if (!resellers_)
-        return cascadeSteps(hub_, kCascade, oldName, newName);
+        return cascadeSteps(hub_, kStaffCascade, oldName, newName);
     // Resellers are not waiters nor on production orders; the texts name them.
     std::vector<CascadeUpdate> updates;
-    for (const CascadeUpdate& u : kCascade)
+    for (const CascadeUpdate& u : kStaffCascade)
         if (!u.whenRowsIn)
             updates.push_back(u);
     std::vector<Step> steps = cascadeSteps(hub_, updates, oldName, newName);

@@ -30,14 +30,10 @@ bool dayMonth(const QString& text, int& day, int& month)
     return okDay && okMonth && day >= 1 && day <= 31 && month >= 1 && month <= 12;
 }
 
-// A trade name (or a CNPJ) fills the filter only when it holds more than
-// blanks.
-bool filled(const QString& text) { return !shell::TrimText(text).isEmpty(); }
-
 const char* const kPurchaseKinds = " and (Tipo=2 or Tipo=9 or Tipo=4 or Tipo=8)";
 const char* const kPayableKinds = " and (Tipo=1 or Tipo=3)";
 
-const CascadeUpdate kCascade[] = {
+const CascadeUpdate kSupplierCascade[] = {
     {"Alterando Fornecedor em Estoque. Aguarde um Instante !!!", "estoque", "Fornecedor", ""},
     {"Alterando Fornecedor em Movimento de Estoque. Aguarde um Instante !!!", "venda", "Cliente", kPurchaseKinds},
     {"Alterando Fornecedor em Histórico de Movimento de Estoque. Aguarde um Instante !!!", "movihst", "Cliente", kPurchaseKinds},
@@ -202,7 +198,7 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
 
 std::vector<SupplierRules::Step> SupplierRules::renameSteps(const QString& oldName, const QString& newName) const
 {
-    return cascadeSteps(hub_, kCascade, oldName, newName);
+    return cascadeSteps(hub_, kSupplierCascade, oldName, newName);
 }
 
 void SupplierRules::runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const

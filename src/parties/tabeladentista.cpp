@@ -33,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const std::vector<std::pair<QString, QString>> kComplemento = {
+const std::vector<std::pair<QString, QString>> kDentistComplemento = {
     {u"IDENTIDADE"_s, u"Identidade"_s},
     {u"CPF"_s, u"C.P.F."_s},
     {u"RESIDENCIALENDERECO"_s, u"Endereço Residencial"_s},
@@ -52,8 +52,6 @@ const std::vector<std::pair<QString, QString>> kComplemento = {
     {u"COMERCIALFAX"_s, u"Fax"_s},
     {u"EMAIL"_s, u"E-Mail"_s},
 };
-
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
 
 bool isTimeField(const QString& field)
 {
@@ -224,8 +222,8 @@ void TTabelaDentista::buildPages(QWidget* parent)
     auto* grid = new QGridLayout(complemento);
     grid->setVerticalSpacing(2);
     int i = 0;
-    const int perColumn = (int(kComplemento.size()) + 1) / 2;
-    for (const auto& [field, caption] : kComplemento) {
+    const int perColumn = (int(kDentistComplemento.size()) + 1) / 2;
+    for (const auto& [field, caption] : kDentistComplemento) {
         QLineEdit* e = addEdit(complemento, field);
         QLabel* l = ui::label(complemento, u"Lb"_s + field, caption);
         l->setBuddy(e);

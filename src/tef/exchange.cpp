@@ -22,15 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kDialReq = u"\\tef_dial\\req\\intpos.001"_s;
-const QString kDialResp = u"\\tef_dial\\resp\\intpos.001"_s;
-const QString kHiperReq = u"\\HiperTEF\\req\\intpos.001"_s;
-const QString kHiperResp = u"\\HiperTEF\\resp\\intpos.001"_s;
-const QString kHiperLinkReq = u"\\HiperTEF\\HiperLink\\req\\intpos.001"_s;
-const QString kHiperLinkResp = u"\\HiperTEF\\HiperLink\\resp\\intpos.001"_s;
-const QString kTecbanReq = u"\\tef_disc\\req\\intpos.001"_s;
-const QString kTecbanResp = u"\\tef_disc\\resp\\intpos.001"_s;
-const QString kTecbanResp2 = u"\\tef_disc\\tecban\\resp\\intpos.001"_s;
 const QString kBaneseReq = u"\\bcard\\req\\pergunta.txt"_s;
 
 QStringList fileLines(const QString& path)

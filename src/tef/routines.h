@@ -191,4 +191,15 @@ private:
     std::unique_ptr<CardPanel> panel_;
 };
 
+// The request and answer files of the card managers, below the drive.
+inline const QString kDialReq = QStringLiteral("\\tef_dial\\req\\intpos.001");
+inline const QString kDialResp = QStringLiteral("\\tef_dial\\resp\\intpos.001");
+inline const QString kHiperReq = QStringLiteral("\\HiperTEF\\req\\intpos.001");
+inline const QString kHiperResp = QStringLiteral("\\HiperTEF\\resp\\intpos.001");
+inline const QString kHiperLinkReq = QStringLiteral("\\HiperTEF\\HiperLink\\req\\intpos.001");
+inline const QString kHiperLinkResp = QStringLiteral("\\HiperTEF\\HiperLink\\resp\\intpos.001");
+inline const QString kTecbanReq = QStringLiteral("\\tef_disc\\req\\intpos.001");
+inline const QString kTecbanResp = QStringLiteral("\\tef_disc\\resp\\intpos.001");
+inline const QString kTecbanResp2 = QStringLiteral("\\tef_disc\\tecban\\resp\\intpos.001");
+
 } // namespace tef::internal

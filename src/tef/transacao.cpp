@@ -72,12 +72,6 @@ void applyBlock()
     }
 }
 
-const QString kDialResp = u"\\tef_dial\\resp\\intpos.001"_s;
-const QString kDialReq = u"\\tef_dial\\req\\intpos.001"_s;
-const QString kHiperResp = u"\\HiperTEF\\resp\\intpos.001"_s;
-const QString kHiperLinkResp = u"\\HiperTEF\\HiperLink\\resp\\intpos.001"_s;
-const QString kTecbanResp = u"\\tef_disc\\resp\\intpos.001"_s;
-const QString kTecbanResp2 = u"\\tef_disc\\tecban\\resp\\intpos.001"_s;
 
 bool exists(const QString& windowsPath) { return QFile::exists(tefPath(windowsPath)); }
 

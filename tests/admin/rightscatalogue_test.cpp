@@ -3,6 +3,7 @@
 // (the checks and the tables that carry keys) and looked up in the
 // catalogue compiled into the program.
 #include "shell/menu/menuprincipal.h"
+#include "sourcedir.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString sourceRoot() { return QStringLiteral(ZIVARA_SOURCE_DIR); }
+QString sourceRoot() { return testing_support::projectSourceDir(); }
 
 QString readText(const QString& path)
 {

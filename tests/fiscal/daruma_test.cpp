@@ -3,6 +3,7 @@
 // the extended status, the printer's data by name and the signing of
 // fiscal files.
 #include "fixtures.h"
+#include "helpers.h"
 #include "fiscaltables.h"
 #include "fiscal/daruma.h"
 #include "fiscal/fiscal_api.h"
@@ -31,8 +32,6 @@ using namespace fiscal;
 using namespace fiscal::internal;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 QStringList fnsCalled()
 {

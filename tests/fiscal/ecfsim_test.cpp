@@ -1,5 +1,6 @@
 // The simulated fiscal printer: its refusals, its files and the ecfsim tool.
 #include "platform/devices/ecf/daruma32.h"
+#include "filebytes.h"
 #include "platform/devices/ecf/engine.h"
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace ecf;
+using fiscal_testing::fileBytes;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class Engine_ : public ::testing::Test {
 public:

@@ -2,6 +2,7 @@
 // serial, the identity and clock check, the rate check, the coupon of a
 // stored sale and the printer's data by name.
 #include "fixtures.h"
+#include "helpers.h"
 #include "fiscaltables.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/grfiscal.h"
@@ -29,8 +30,6 @@ using fiscal_testing::printerClockAt;
 using fiscal_testing::shownTexts;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 int lineCount(const QString& path)
 {

@@ -2,6 +2,7 @@
 // one sale on each model, each library's encodings, the identity and clock
 // check of each model, and the failures each reports in its own words.
 #include "fixtures.h"
+#include "helpers.h"
 #include "fiscaltables.h"
 #include "fiscal/elgin.h"
 #include "fiscal/elgintermica.h"
@@ -26,8 +27,6 @@ using namespace fiscal;
 using namespace fiscal::internal;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class Makers : public LoginTest {
 protected:

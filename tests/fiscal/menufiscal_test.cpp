@@ -2,6 +2,8 @@
 // readings, the movement file, the product, stock and DAV files and the
 // management reports.
 #include "fiscaltables.h"
+#include "filebytes.h"
+#include "helpers.h"
 #include "fiscal/daruma.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/menu/menufiscal.h"
@@ -28,18 +30,12 @@ using namespace fiscal;
 using namespace fiscal::internal;
 using fiscal_testing::argsOf;
 using fiscal_testing::callsOf;
+using fiscal_testing::fileBytes;
 using fiscal_testing::shownTexts;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The records of a file: CR LF between them.
 QStringList records(const QString& path) { return os::fromCp1252(fileBytes(path)).split(QStringLiteral("\r\n")); }

@@ -2,6 +2,7 @@
 // its function keys: which keys a model enables, the X and Z readings and the
 // cancellation of the last and of the open coupon.
 #include "fiscaltables.h"
+#include "helpers.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/models.h"
 #include "fiscal/panel/pncupom.h"
@@ -16,8 +17,6 @@ using namespace fiscal::internal;
 using fiscal_testing::shownTexts;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 QString journal()
 {

@@ -2,6 +2,7 @@
 // mirrored into a table, the conference, and the table's coupon closed
 // whole or as a split bill.
 #include "fixtures.h"
+#include "helpers.h"
 #include "fiscaltables.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/grfiscal.h"
@@ -15,8 +16,6 @@ using namespace fiscal_testing;
 using namespace fiscal;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class Restaurant : public LoginTest {
 protected:

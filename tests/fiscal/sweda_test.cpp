@@ -2,6 +2,7 @@
 // close's payment lines, the date and clock test before cancellations and
 // the extended status.
 #include "fixtures.h"
+#include "helpers.h"
 #include "fiscaltables.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/sweda.h"
@@ -22,9 +23,6 @@ using namespace fiscal;
 using namespace fiscal::internal;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
 
 class Sweda : public fiscal_testing::FiscalDatabaseTest {
 protected:

@@ -3,6 +3,7 @@
 // would be read past their record. The sound table is one of the fuzz
 // seeds; each damage is a few bytes of it changed.
 #include "shell/hub/paradoxreader.h"
+#include "sourcedir.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -12,7 +13,7 @@ namespace {
 
 QByteArray soundTable(const char* name = "cidades")
 {
-    QFile f(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/../fuzz/corpus/paradox/") + QLatin1String(name) + QStringLiteral(".db"));
+    QFile f(testing_support::testSourceDir() + QStringLiteral("/../fuzz/corpus/paradox/") + QLatin1String(name) + QStringLiteral(".db"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
 }

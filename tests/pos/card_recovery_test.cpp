@@ -24,7 +24,6 @@ using pos::internal::PaymentPanel;
 namespace {
 
 const QString kSale = QStringLiteral("VN-00000001/01");
-const QString kModel = QStringLiteral("Yanco 8000");
 
 QString serialOf(const QString& model)
 {
@@ -34,8 +33,8 @@ QString serialOf(const QString& model)
 // The printer and the TEF kind a till of these tests works with.
 void workWithDevices(shell::TFormDazivid& hub)
 {
-    hub.setSetting(QStringLiteral("ImpressoraFiscal"), kModel);
-    hub.setSetting(QStringLiteral("identificacaofiscal"), serialOf(kModel));
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
+    hub.setSetting(QStringLiteral("identificacaofiscal"), serialOf(kYancoModel));
     hub.setSetting(QStringLiteral("TipoTef"), QStringLiteral("Discado"));
     hub.setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
 }
@@ -47,7 +46,7 @@ protected:
         PostingTest::SetUp();
         exec(QStringLiteral("update configgrl set FormaPagamentoDias='', CaixaForma2='', CaixaForma3='', CaixaForma4='', "
                             "identificacaofiscal=")
-             + db::quote(serialOf(kModel)));
+             + db::quote(serialOf(kYancoModel)));
         exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,TefRedeCartao,Dias) values "
                             "('DINHEIRO','Dinheiro','',0), ('CARTAO','Cartao','REDECARD',0)"));
         exec(QStringLiteral("update formapag set Administracao=0, MaxDias=30, Avista='S', Promocao='S'"));
@@ -58,7 +57,7 @@ protected:
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
         product(QStringLiteral("1"), QStringLiteral("ARROZ"), 50);
         product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 30);
-        ecf::simulator().reset(serialOf(kModel), kModel);
+        ecf::simulator().reset(serialOf(kYancoModel), kYancoModel);
         workWithDevices(h());
         QFile::remove(h().inProgramFolder(QStringLiteral("txt/tefpendente.json")));
         QDir(os::driveRoot() + QStringLiteral("/tef_dial/resp")).removeRecursively();
@@ -282,14 +281,14 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
             mark.write(QJsonDocument(record).toJson());
             mark.close();
         }
-        ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+        ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
         const int coupon = ecf::simulator().state().lastCouponCoo;
         ASSERT_GT(coupon, 0);
 
         TBalcao* b = restart();
         ASSERT_NE(b, nullptr);
         const QStringList shown = texts();
-        ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+        ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
 
         EXPECT_EQ(shown.contains(told), c.cancelled) << qPrintable(shown.join(u'\n'));
         EXPECT_EQ(ecf::simulator().state().lastCouponCancelled, c.cancelled);
@@ -346,7 +345,7 @@ TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
     EXPECT_FALSE(shown.contains(u8("Cancelada a transação"))) << qPrintable(shown);
     EXPECT_FALSE(shown.contains(u8("foi desfeita pelo TEF"))) << qPrintable(shown);
     EXPECT_EQ(taken(QStringLiteral("CRT")).join(u' '), QStringLiteral("CRT"));
-    ASSERT_TRUE(ecf::simulator().load(serialOf(kModel)));
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
 }
 

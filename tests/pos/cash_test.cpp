@@ -3,6 +3,7 @@
 // safe with its ledger pair, each printer model's way, the entry and the
 // opening balance, the receipts, and a kill between the printer and the rows.
 #include "data/genericodb.h"
+#include "sourcedir.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/utilities/tillpanels.h"
@@ -351,7 +352,7 @@ TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     QByteArray bytes = printed.readAll();
     bytes.replace(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1(), "DD/MM/AAAA");
-    QFile golden(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/pos/golden/receipts/retirada_entrada.txt"));
+    QFile golden(testing_support::testSourceDir() + QStringLiteral("/pos/golden/receipts/retirada_entrada.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, golden.readAll());
 }

@@ -8,7 +8,7 @@ using namespace pos_testing;
 
 namespace {
 
-const QString kSale = QStringLiteral("VN-00000005/01");
+const QString kDeliveredSale = QStringLiteral("VN-00000005/01");
 const QString kExpedition = QStringLiteral("EX-00000007/01");
 
 class Delivery : public SaleTest {
@@ -26,7 +26,7 @@ protected:
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Placa,Cliente,Total,Data) values ('LOJA',%1,'1',%2,'JOAO',50,"
                              "curdate()), ('LOJA',%2,'E',%1,'JOAO',50,curdate())")
-                 .arg(db::quote(kSale), db::quote(kExpedition)));
+                 .arg(db::quote(kDeliveredSale), db::quote(kExpedition)));
         for (const auto& [code, qty] : {std::pair{"A", 3}, {"B", 2}})
             exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,LucroPresumido,Tipo) values "
                                 "('LOJA',%1,%2,%3,'UN',%4,0,'E')")

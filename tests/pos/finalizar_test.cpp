@@ -23,8 +23,6 @@ using pos::internal::SalePosting;
 
 namespace {
 
-const QString kFirst = QStringLiteral("VN-00000001/01");
-
 class PostingSale : public PostingTest {
 protected:
     void SetUp() override
@@ -73,21 +71,21 @@ TEST_F(PostingSale, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
     f2(b);
 
     EXPECT_EQ(rows(QStringLiteral("select Numero, Tipo, Total+0, DescontoTotal+0, Cliente, operador from venda")),
-              QStringList{kFirst + QStringLiteral("|1|15,5|0|CONSUMIDOR|ANA")});
+              QStringList{kFirstSale + QStringLiteral("|1|15,5|0|CONSUMIDOR|ANA")});
     EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, Qtde+0, Total+0 from vendadet where Numero='VN-00000001/01' "
                                   "order by Codigo")),
               (QStringList{QStringLiteral("1|1|1|10"), QStringLiteral("2|1|1|5,5")}));
     EXPECT_EQ(balances(), QStringLiteral("99 99"));
     EXPECT_EQ(rows(QStringLiteral("select Documento, FormaPagamento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
-              QStringList{kFirst + QStringLiteral("-F01|DINHEIRO|15,5")});
+              QStringList{kFirstSale + QStringLiteral("-F01|DINHEIRO|15,5")});
     EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
     EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%Gerou Venda [VN-00000001/01]'")),
               QStringLiteral("1"));
     db::Query cfg(&h().ZivaraLocal);
     cfg.open(QStringLiteral("select ultimavenda from configgrl"));
-    EXPECT_EQ(cfg.field(0).asString(), kFirst);
-    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirst);
+    EXPECT_EQ(cfg.field(0).asString(), kFirstSale);
+    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirstSale);
     EXPECT_FALSE(pendingMark());
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
     EXPECT_FALSE(w<QFrame>(b, "PnForma")->isVisible());
@@ -109,7 +107,7 @@ TEST_F(PostingSale, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
         h().ExecLocalSql(QStringLiteral("update cfbalcao set Desconto=") + QString::number(c.desconto));
         b->CaixaDb()->CfBalcao.open();
         pos::internal::FinishingRun run;
-        run.numero = kFirst;
+        run.numero = kFirstSale;
         SalePosting s;
         b->recountTotals();
         s.lido = pos::internal::readCounter(*b);
@@ -168,7 +166,7 @@ TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnly
         h().ExecTmpSql(QStringLiteral("insert into serialtmp (codigo, registro, CodigoFornecedor) values ('1','1','")
                        + QLatin1String(s) + QStringLiteral("')"));
     SalePosting s;
-    s.numero = kFirst;
+    s.numero = kFirstSale;
     s.empresa = QStringLiteral("LOJA");
     s.lido = pos::internal::readCounter(*b);
     pos::internal::LancarDetalhe(b->hub(), s);
@@ -192,7 +190,7 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
     h().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
                                     " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
     pos::internal::FinishingRun run;
-    run.numero = kFirst;
+    run.numero = kFirstSale;
     SalePosting s = pos::internal::prepareSalePosting(*b, run);
     ASSERT_TRUE(pos::internal::postSale(h(), s));
     const QStringList docs = rows(QStringLiteral("select Numero, Empresa, Tipo, Total+0 from venda where Tipo in ('4','5') order by Tipo"));
@@ -243,7 +241,7 @@ TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNum
         exec(QStringLiteral("drop trigger falha"));
         ui::MessageBoxScript::clear();
         f2(b);
-        EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirst});
+        EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirstSale});
         EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
         EXPECT_EQ(balances(), QStringLiteral("99 99"));
         EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("1"));
@@ -263,7 +261,7 @@ TEST_F(PostingSale, ReturnedLinesTravelInTheMarkSoARetryAfterTheCounterWasCleare
     item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
     item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
     pos::internal::FinishingRun run;
-    run.numero = kFirst;
+    run.numero = kFirstSale;
     ASSERT_TRUE(pos::internal::writePendingMark(h(), pos::internal::prepareSalePosting(*b, run), QStringLiteral("posting")));
     // The counter's closing empties the sale in progress.
     exec(QStringLiteral("delete from itbalcao"));
@@ -296,7 +294,7 @@ TEST_F(PostingSale, RawMaterialsTakeTheirNumberBeforeThePostingSoAnotherTillDraw
     exec(QStringLiteral("delete from itbalcao"));
     item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
     pos::internal::FinishingRun run;
-    run.numero = kFirst;
+    run.numero = kFirstSale;
     const SalePosting s = pos::internal::prepareSalePosting(*b, run);
     ASSERT_EQ(s.numerosMateriaPrima.size(), 1);
 
@@ -328,7 +326,7 @@ TEST_F(PostingSale, RawMaterialsTakeTheirNumberBeforeThePostingSoAnotherTillDraw
     EXPECT_EQ(held, 1);
     EXPECT_EQ(drawError, QString());
     EXPECT_EQ(rows(QStringLiteral("select Numero, Placa from venda where Tipo='5'")),
-              QStringList{s.numerosMateriaPrima.first() + QStringLiteral("|") + kFirst});
+              QStringList{s.numerosMateriaPrima.first() + QStringLiteral("|") + kFirstSale});
     EXPECT_EQ(rows(QStringLiteral("select Codigo, Qtde+0 from vendadet where Tipo='5'")), QStringList{QStringLiteral("MP|2")});
     EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='MP'")), QStringLiteral("98"));
 }
@@ -383,7 +381,7 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
     });
     f2(b);
     EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, ValorPrevisto+0 from recpag order by Documento")),
-              (QStringList{kFirst + QStringLiteral("-F01|2|7,75"), kFirst + QStringLiteral("-F02|2|7,75")}));
+              (QStringList{kFirstSale + QStringLiteral("-F01|2|7,75"), kFirstSale + QStringLiteral("-F02|2|7,75")}));
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     EXPECT_EQ(h().setting(QStringLiteral("PagamentoLancado")), QStringLiteral("S"));
     EXPECT_FALSE(pendingMark());

@@ -21,8 +21,6 @@ using pos::internal::TCapturar;
 
 namespace {
 
-const QString kModel = QStringLiteral("Yanco 8000");
-
 class StoredDocumentEnding : public SaleTest {
 protected:
     static void SetUpTestSuite()
@@ -62,10 +60,10 @@ protected:
     // workstation's fiscal front on it.
     static void printer(bool fresh)
     {
-        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(kModel).serialWidth);
+        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(kYancoModel).serialWidth);
         if (fresh)
-            ecf::simulator().reset(serial, kModel);
-        h().setSetting(QStringLiteral("ImpressoraFiscal"), kModel);
+            ecf::simulator().reset(serial, kYancoModel);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
         h().setSetting(QStringLiteral("identificacaofiscal"), serial);
         exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
         exec(QStringLiteral("update tributo set codigofiscal='01'"));
@@ -306,7 +304,7 @@ TEST(ForecourtChild, Run)
     childTillSettings(hub, QStringLiteral("Petrax"));
     for (const char* s : {"TipoTef", "VersaoEspecial"})
         hub.setSetting(QLatin1String(s), QString());
-    hub.setSetting(QStringLiteral("ImpressoraFiscal"), kModel);
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
     hub.setSetting(QStringLiteral("identificacaofiscal"), qEnvironmentVariable("ZIVARA_FORECOURT_SERIAL"));
     hub.ListaConfigLocal.clear();
     pos::registerScreens();

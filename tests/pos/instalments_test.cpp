@@ -1,6 +1,7 @@
 // The instalment table of a counter payment, worked out from the split of
 // the payment, the forms and the settings: due dates, values, document
 // suffixes, cheque numbers, card fees and the change.
+#include "datetext.h"
 #include "pos/payment/pagamento.h"
 #include "shell/routines/conversions.h"
 #include "shell/settings.h"
@@ -10,10 +11,9 @@
 using pos::internal::InstalmentInput;
 using pos::internal::InstalmentPlan;
 using pos::internal::PaymentForm;
+using pos_testing::d;
 
 namespace {
-
-QDate d(const char* text) { return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd/MM/yyyy")); }
 
 PaymentForm form(const char* name, int dias, double administracao = 0)
 {
@@ -26,7 +26,7 @@ PaymentForm form(const char* name, int dias, double administracao = 0)
 }
 
 // due|value|paid|form|suffix|document|fee ("-" for a null)
-QStringList render(const InstalmentPlan& plan)
+QStringList renderPlan(const InstalmentPlan& plan)
 {
     QStringList list;
     for (const auto& r : plan.rows)
@@ -128,7 +128,7 @@ TEST_F(Instalments, RowsOfCashAndCountedInstalments)
         SCOPED_TRACE(c.name);
         const InstalmentPlan plan = planInstalments(c.in);
         EXPECT_TRUE(plan.error.isEmpty()) << qPrintable(plan.error);
-        EXPECT_EQ(render(plan), c.rows);
+        EXPECT_EQ(renderPlan(plan), c.rows);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(Instalments, OneInstalmentDatedTodayFallsDueByTheFormsDays)
         InstalmentInput in = sale(80, 0);
         in.clockDate = d("10/03/2025");
         slot(in, 2, form("CARTAO", dias), 80, 1);
-        EXPECT_EQ(render(planInstalments(in)),
+        EXPECT_EQ(renderPlan(planInstalments(in)),
                   QStringList{dias ? QStringLiteral("09/04/2025|80|-|CARTAO|-F01||0")
                                    : QStringLiteral("10/03/2025|80|10/03|CARTAO|-F01||0")});
     }
@@ -150,7 +150,7 @@ TEST_F(Instalments, ANegativeFeeRaisesSlotTwoByAllItsInstalments)
     InstalmentInput in = sale(100, 0);
     slot(in, 2, form("CREDIARIO", 30, -10), 100, 2);
     const InstalmentPlan plan = planInstalments(in);
-    EXPECT_EQ(render(plan), (QStringList{"09/04/2025|55|-|CREDIARIO|-F01||-5", "09/05/2025|55|-|CREDIARIO|-F02||-5"}));
+    EXPECT_EQ(renderPlan(plan), (QStringList{"09/04/2025|55|-|CREDIARIO|-F01||-5", "09/05/2025|55|-|CREDIARIO|-F02||-5"}));
     ASSERT_TRUE(plan.pagamento2.has_value());
     EXPECT_DOUBLE_EQ(*plan.pagamento2, 110);
 }
@@ -184,7 +184,7 @@ TEST_F(Instalments, StoreCreditFallsDueOnTheCustomersDayAfterTheClosingDays)
     in.vencimentoCliente = 10;
     in.diasContarFidelidade = 5;
     slot(in, 2, form("CARTAO FIDELIDADE", 0), 60, 3);
-    EXPECT_EQ(render(planInstalments(in)),
+    EXPECT_EQ(renderPlan(planInstalments(in)),
               (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01||-", "10/06/2025|20|-|CARTAO FIDELIDADE|-F02||0",
                            "10/07/2025|20|-|CARTAO FIDELIDADE|-F03||0", "10/08/2025|20|-|CARTAO FIDELIDADE|-F04||0"}));
 }

@@ -2,6 +2,7 @@
 // its keys, the discount on the whole sale, the payment-form and credit
 // rules, the change and the cash-book rows of a sale.
 #include "counter_fixture.h"
+#include "sourcedir.h"
 #include "data/posting.h"
 #include "platform/ui/quietabort.h"
 #include "pos/payment/pagamento.h"
@@ -563,7 +564,7 @@ TEST_F(Payment, ThePaymentStaysUnderTheUtilitiesAndTheChangeOutlastsTheCountersP
 
 TEST_F(Payment, TheChangeSlipKeepsItsBytes)
 {
-    QFile golden(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/pos/golden/troco.txt"));
+    QFile golden(testing_support::testSourceDir() + QStringLiteral("/pos/golden/troco.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(pos::internal::changeSlip(QStringLiteral("Padaria São João"), QStringLiteral("10/03/2025"),
                                         QStringLiteral("R$"), 1234.5),

@@ -2,6 +2,7 @@
 // the rows the posting has always written (golden/posting_rows.txt): the
 // statements may change, the rows may not.
 #include "sale_fixture.h"
+#include "sourcedir.h"
 #include "data/genericodb.h"
 #include "pos/posting/lancamento.h"
 #include <QDir>
@@ -166,7 +167,7 @@ TEST_F(PostingRows, ASaleWritesTheRowsItAlwaysWrote)
     ASSERT_TRUE(pos::internal::postSale(h(), record(), &error)) << qPrintable(error);
     const QString written = rowsWritten();
 
-    const QString path = QDir(QStringLiteral(ZIVARA_SOURCE_DIR)).filePath(QStringLiteral("tests/pos/golden/posting_rows.txt"));
+    const QString path = QDir(testing_support::projectSourceDir()).filePath(QStringLiteral("tests/pos/golden/posting_rows.txt"));
     if (qEnvironmentVariableIsSet("ZIVARA_WRITE_GOLDEN")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 // The budget and the pre-sale stored from the counter, each with its lines,
 // the envelope it claims and the note that goes with it.
 #include "sale_fixture.h"
+#include "sourcedir.h"
 #include "pos/capture/capturar.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
@@ -303,7 +304,7 @@ TEST_F(CounterDocuments, TheNoteOfThePreSaleFollowsTheCounterPaper)
         const QByteArray out = printed();
         EXPECT_EQ(out.startsWith("%PDF"), c.page);
         if (c.raw) {
-            QFile golden(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/pos/golden/receipts/bobina12_balcao_prevenda.txt"));
+            QFile golden(testing_support::testSourceDir() + QStringLiteral("/pos/golden/receipts/bobina12_balcao_prevenda.txt"));
             ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
             // The date and the time of the run stand as marks in the file.
             QString text = QString::fromLatin1(out);

@@ -1,6 +1,7 @@
 // The counter's preview of the payment: the plan worked out from the slots,
 // and the panel worked by keys as the salesperson works it.
 #include "sale_fixture.h"
+#include "datetext.h"
 #include "pos/payment/previa.h"
 #include "fixtures.h"
 #include "shell/routines/conversions.h"
@@ -14,10 +15,8 @@ using pos::internal::PreviewPanel;
 
 namespace {
 
-QDate d(const char* text) { return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd/MM/yyyy")); }
-
 // due|value|paid|form|document
-QStringList render(const std::vector<pos::internal::InstalmentRow>& rows)
+QStringList renderRows(const std::vector<pos::internal::InstalmentRow>& rows)
 {
     QStringList list;
     for (const auto& r : rows)
@@ -121,7 +120,7 @@ TEST(PreviewPlan, EachSlotAddsUpToItsAmountWithItsDatesAndDocuments)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(render(pos::internal::planPreview(c.in)), c.rows);
+        EXPECT_EQ(renderRows(pos::internal::planPreview(c.in)), c.rows);
     }
 }
 

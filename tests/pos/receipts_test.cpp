@@ -2,6 +2,7 @@
 // raw bytes each layout puts on a file printer, compared with golden files
 // written from the layouts.
 #include "sale_fixture.h"
+#include "sourcedir.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/notaexpedicao.h"
 #include "pos/receipts/rolls.h"
@@ -121,7 +122,7 @@ protected:
     }
     static QByteArray golden(const char* name)
     {
-        QFile f(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/pos/golden/receipts/") + QLatin1String(name));
+        QFile f(testing_support::testSourceDir() + QStringLiteral("/pos/golden/receipts/") + QLatin1String(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         return f.readAll();
     }

@@ -188,6 +188,11 @@ protected:
     }
 };
 
+// The number of a till's first sale.
+inline const QString kFirstSale = QStringLiteral("VN-00000001/01");
+// The fiscal printer of the card and forecourt tests.
+inline const QString kYancoModel = QStringLiteral("Yanco 8000");
+
 // The settings another run of the test binary starts its till with (the
 // kill tests play a till in a child process on the same folder).
 inline void childTillSettings(shell::TFormDazivid& hub, const QString& sistema)

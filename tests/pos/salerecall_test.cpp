@@ -10,8 +10,6 @@ using namespace pos_testing;
 
 namespace {
 
-const QString kFirst = QStringLiteral("VN-00000001/01");
-
 class SaleRecall : public PostingTest {
 protected:
     void SetUp() override
@@ -98,7 +96,7 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
 {
     TBalcao* b = soldSale({QStringLiteral("caixaestornar")});
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+    ASSERT_EQ(rowsOf(kFirstSale), QStringLiteral("1 2 0 1"));
     utility(b, "Estorno");
     ASSERT_TRUE(w<QFrame>(b, "PnEstornar")->isVisible());
     EXPECT_EQ(numberField(b)->text(), QStringLiteral("00000000/01"));
@@ -108,7 +106,7 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     typeInto(numberField(b), QStringLiteral("1"));
     EXPECT_EQ(texts(), QStringList{u8("Deseja realmente Estornar a Venda de Número VN-00000001/01, Cliente [ CONSUMIDOR ]")});
-    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("0 0 0 0"));
+    EXPECT_EQ(rowsOf(kFirstSale), QStringLiteral("0 0 0 0"));
     EXPECT_EQ(balances(), QStringLiteral("100 100"));
     EXPECT_EQ(items(), (QStringList{QStringLiteral("1|1|10|N"), QStringLiteral("2|1|5,5|N")}))
         << qPrintable(items().join(u'\n'));
@@ -156,27 +154,27 @@ TEST_F(SaleRecall, DeletionNeedsAReasonRespectsTheExpeditionAndGivesTheStockBack
     QTest::keyClick(reason, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(texts(), QStringList{u8("É necessário Preencher o motivo da Exclusão !!!")});
-    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+    EXPECT_EQ(rowsOf(kFirstSale), QStringLiteral("1 2 0 1"));
 
     // An expedition of the sale that still exists.
     exec(QStringLiteral("update venda set Placa='EX-00000001/01'"));
     exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Placa) values ('LOJA','EX-00000001/01','E',")
-         + db::quote(kFirst) + QStringLiteral(")"));
+         + db::quote(kFirstSale) + QStringLiteral(")"));
     ui::MessageBoxScript::clear();
     typeInto(reason, QStringLiteral("Cliente desistiu"));
     EXPECT_EQ(texts(), QStringList{u8("ANA, não é possível excluir esta Venda pois existe a expedição de Número "
                                       "[EX-00000001/01], será necessário primeiro excluir esta Expedição !!!")});
-    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+    EXPECT_EQ(rowsOf(kFirstSale), QStringLiteral("1 2 0 1"));
 
     exec(QStringLiteral("delete from venda where Numero='EX-00000001/01'"));
     utility(b, "BtCaixaExcluirVenda");
-    number->setText(kFirst);
+    number->setText(kFirstSale);
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     typeInto(reason, QStringLiteral("Cliente desistiu"));
     EXPECT_EQ(texts(), (QStringList{u8("Deseja realmente excluir a Operação de Número VN-00000001/01, Cliente [ CONSUMIDOR ]"),
                                     u8("A Operação de Número VN-00000001/01 foi Excluída com Sucesso.")}));
-    EXPECT_EQ(rowsOf(kFirst), QStringLiteral("0 0 0 0"));
+    EXPECT_EQ(rowsOf(kFirstSale), QStringLiteral("0 0 0 0"));
     EXPECT_EQ(balances(), QStringLiteral("100 100"));
     EXPECT_EQ(rows(QStringLiteral("select Documento from recpag order by Documento")),
               (QStringList{QStringLiteral("123"), QStringLiteral("123-01")}));
@@ -205,8 +203,8 @@ TEST_F(SaleRecall, ReprintAsksTheReleaseOnceForAHolderAndTwiceForOthers)
         typeInto(numberField(b), QStringLiteral("00000001/01"));
         EXPECT_EQ(asked, holder ? 1 : 2);
         EXPECT_EQ(audits(u8("Reimpressão")), QStringList{u8("Reimpressão de Venda [VN-00000001/01]")});
-        EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirst);
-        EXPECT_EQ(rowsOf(kFirst), QStringLiteral("1 2 0 1"));
+        EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirstSale);
+        EXPECT_EQ(rowsOf(kFirstSale), QStringLiteral("1 2 0 1"));
         closeCounter();
         for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));

@@ -31,7 +31,7 @@ namespace {
 constexpr int kTills = 4;
 constexpr int kProducts = 5;
 constexpr double kStartBalance = 100000;
-const char* const kModel = "Bematech - MP2100 TH FI";
+const char* const kBematechModel = "Bematech - MP2100 TH FI";
 
 // The steps of a till sale's posting, from the number to the vouchers.
 const char* const kSteps[] = {"venda.number", "venda.closing", "venda.printed", "venda.closed",
@@ -40,9 +40,9 @@ const char* const kSteps[] = {"venda.number", "venda.closing", "venda.printed", 
 // The steps inside the posting's write, where a cut connection matters.
 const char* const kWriteSteps[] = {"venda.header", "venda.lines", "venda.ledger", "venda.cashbook", "venda.commit"};
 
-QString serialOf(int till)
+QString tillSerial(int till)
 {
-    const int width = ecf::modelInfo(QLatin1String(kModel)).serialWidth;
+    const int width = ecf::modelInfo(QLatin1String(kBematechModel)).serialWidth;
     return (QStringLiteral("BE") + QString::number(till + 1).rightJustified(width - 2, u'0')).left(width);
 }
 
@@ -119,7 +119,7 @@ TEST(SoakTill, Run)
             rawExec(raw, QStringLiteral("insert into %1.%3 select * from %2.%3").arg(workstation, network, QLatin1String(t)));
         }
         rawExec(raw, QStringLiteral("update %1.configgrl set numerocaixa='%2', identificacaofiscal='%3'")
-                         .arg(workstation, QString::number(till + 1).rightJustified(2, u'0'), serialOf(till)));
+                         .arg(workstation, QString::number(till + 1).rightJustified(2, u'0'), tillSerial(till)));
         QFile ready(folder + QStringLiteral("/soak-ready"));
         ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     }
@@ -127,8 +127,8 @@ TEST(SoakTill, Run)
     childTillSettings(hub, QStringLiteral("Rezoru ro Zoved"));
     for (const char* s : {"TipoTef", "VersaoEspecial"})
         hub.setSetting(QLatin1String(s), QString());
-    hub.setSetting(QStringLiteral("ImpressoraFiscal"), QLatin1String(kModel));
-    hub.setSetting(QStringLiteral("identificacaofiscal"), serialOf(till));
+    hub.setSetting(QStringLiteral("ImpressoraFiscal"), QLatin1String(kBematechModel));
+    hub.setSetting(QStringLiteral("identificacaofiscal"), tillSerial(till));
     hub.ListaConfigLocal.clear();
     pos::registerScreens();
     fiscal::registerScreens();
@@ -255,7 +255,7 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
             QFile::remove(t.folder + QLatin1String(f));
         QDir().mkpath(t.printer);
         ecf::simulator().setRoot(t.printer);
-        ecf::simulator().reset(serialOf(i), QLatin1String(kModel));
+        ecf::simulator().reset(tillSerial(i), QLatin1String(kBematechModel));
     }
 
     const auto launch = [&](int i, int sales) {
@@ -329,7 +329,7 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         // The printer's standing coupons are its sales' coupons, one to one,
         // and no paid coupon was cancelled.
         ecf::simulator().setRoot(tills[i].printer);
-        ASSERT_TRUE(ecf::simulator().load(serialOf(i)));
+        ASSERT_TRUE(ecf::simulator().load(tillSerial(i)));
         QList<qlonglong> standing;
         int cancelledAfterClose = 0;
         for (const QJsonObject& d : ecf::simulator().documents()) {
@@ -341,7 +341,7 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         EXPECT_EQ(cancelledAfterClose, 0) << "till " << i;
         QList<qlonglong> posted;
         for (const QString& c : rows(QStringLiteral("select CupomFiscal from venda where Tipo='1' and NumeroFabricacao=")
-                                     + db::quote(serialOf(i)) + QStringLiteral(" order by CupomFiscal+0")))
+                                     + db::quote(tillSerial(i)) + QStringLiteral(" order by CupomFiscal+0")))
             posted << c.toLongLong();
         std::sort(standing.begin(), standing.end());
         EXPECT_EQ(posted, standing) << "till " << i;

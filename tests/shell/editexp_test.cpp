@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Case {
+struct ExpressionCase {
     const char* text;
     double value;
     int error;
@@ -18,7 +18,7 @@ struct Case {
 TEST(EditExp, ExpressionsGiveTheirValuesAndErrorCodes)
 {
     const double pi = std::numbers::pi;
-    const Case cases[] = {
+    const ExpressionCase cases[] = {
         // precedence, association, brackets and implicit products
         {"2+3*4", 14, 0},
         {"(2+3)*4", 20, 0},
@@ -97,7 +97,7 @@ TEST(EditExp, ExpressionsGiveTheirValuesAndErrorCodes)
         {"", 0, 2},
         {"*2", 0, 2},
     };
-    for (const Case& c : cases) {
+    for (const ExpressionCase& c : cases) {
         const shell::ExpressionResult r = shell::ParseExpression(QString::fromUtf8(c.text));
         EXPECT_EQ(r.error, c.error) << c.text;
         EXPECT_NEAR(r.value, c.value, 1e-9 * std::max(1.0, std::fabs(c.value))) << c.text;

@@ -1,6 +1,7 @@
 // The hub's printers: receipts on the raw printer, the current printer and
 // its choice, missing printers, the report text file, copies and zips.
 #include "fixtures.h"
+#include "helpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/print/systemprinters.h"
@@ -22,14 +23,8 @@ using namespace testing_support;
 
 namespace {
 
-QByteArray readAll(const QString& path) { return testing_support::readFileBytes(path); }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using testing_support::writeFile;
 
 class Impressao : public ::testing::Test {
 protected:
@@ -98,7 +93,7 @@ TEST_F(Impressao, ReceiptsGoToTheCurrentPrinterOneWholeJobEach)
     EXPECT_TRUE(p.EndDoc()) << "a second end finds the printer closed";
     printReceipt({QStringLiteral("PÃO"), QString(), QStringLiteral("TOTAL R$ 2,00")});
 
-    EXPECT_EQ(readAll(cupom()), QByteArray("CAF\xC9  1 x 3,50\n\r"
+    EXPECT_EQ(testing_support::readFileBytes(cupom()), QByteArray("CAF\xC9  1 x 3,50\n\r"
                                            "P\xC3O\n\r\n\rTOTAL R$ 2,00\n\r"));
 
     // An aborted receipt prints nothing; writing outside a page takes nothing.
@@ -107,15 +102,15 @@ TEST_F(Impressao, ReceiptsGoToTheCurrentPrinterOneWholeJobEach)
     EXPECT_TRUE(p.AbortDoc());
     EXPECT_EQ(p.WriteBuffer("x", 1), 0);
     EXPECT_FALSE(p.WriteLn(QStringLiteral("fora")));
-    EXPECT_FALSE(readAll(cupom()).contains("CANCELADO"));
+    EXPECT_FALSE(testing_support::readFileBytes(cupom()).contains("CANCELADO"));
 
     // Kitchen tickets go where the named printer was selected.
     h().SelectPrinterByName(QStringLiteral(" cozinha "));
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
     EXPECT_FALSE(h().isVisible()) << "the status window is closed again";
     printReceipt({QStringLiteral("MESA 4")});
-    EXPECT_EQ(readAll(cozinha()), QByteArray("MESA 4\n\r"));
-    EXPECT_FALSE(readAll(cupom()).contains("MESA"));
+    EXPECT_EQ(testing_support::readFileBytes(cozinha()), QByteArray("MESA 4\n\r"));
+    EXPECT_FALSE(testing_support::readFileBytes(cupom()).contains("MESA"));
 
     // An unknown name falls back to the machine's default printer, and the
     // configured printer comes back after a named-printer job.
@@ -220,13 +215,13 @@ TEST_F(Impressao, ReportLinesGoToTheTextFileOrTheRawPrinter)
     h().WriteOutputLine(QStringLiteral("F"), QStringLiteral("Relatório"));
     h().WriteOutputLine(QStringLiteral("F"), QString());
     h().CloseReportTextFile();
-    EXPECT_EQ(readAll(file), QByteArray("Relat\xF3rio\r\n\r\n"));
+    EXPECT_EQ(testing_support::readFileBytes(file), QByteArray("Relat\xF3rio\r\n\r\n"));
 
     ASSERT_TRUE(h().printers().PrintDos->GetDefaultPrinter());
     ASSERT_TRUE(h().printers().PrintDos->BeginDoc());
     h().WriteOutputLine(QStringLiteral("P"), QStringLiteral("linha"));
     ASSERT_TRUE(h().printers().PrintDos->EndDoc());
-    EXPECT_EQ(readAll(cupom()), QByteArray("linha\n\r"));
+    EXPECT_EQ(testing_support::readFileBytes(cupom()), QByteArray("linha\n\r"));
 }
 
 TEST_F(Impressao, CaptionsMapToTheirFields)
@@ -245,12 +240,12 @@ TEST_F(Impressao, CopiesReplaceTheDestinationOrReportTheFailure)
     writeFile(source, "novo");
     writeFile(target, "antigo e mais longo");
     EXPECT_TRUE(h().CopyFileReporting(source, target));
-    EXPECT_EQ(readAll(target), QByteArray("novo"));
+    EXPECT_EQ(testing_support::readFileBytes(target), QByteArray("novo"));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 
     const QString missing = dir.filePath(QStringLiteral("falta.txt"));
     EXPECT_FALSE(h().CopyFileReporting(missing, target));
-    EXPECT_EQ(readAll(target), QByteArray("novo"));
+    EXPECT_EQ(testing_support::readFileBytes(target), QByteArray("novo"));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("Não foi possível fazer a cópia do arquivo (") + missing
                                                          + QStringLiteral(") para (") + target + QStringLiteral(")"));
@@ -273,9 +268,9 @@ TEST_F(Impressao, ZipsCollectTheirMasksAndExtractOverwriting)
     writeFile(dir.filePath(QStringLiteral("destino/a.txt")), "velho");
     EXPECT_TRUE(h().ExtractZip(dir.filePath(QStringLiteral("dados")), QStringLiteral("copia.zip"),
                                dir.filePath(QStringLiteral("destino"))));
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("destino/a.txt"))), QByteArray("A"));
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("destino/b.TXT"))), QByteArray("B"));
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("destino/c.sql"))), QByteArray("C"));
+    EXPECT_EQ(testing_support::readFileBytes(dir.filePath(QStringLiteral("destino/a.txt"))), QByteArray("A"));
+    EXPECT_EQ(testing_support::readFileBytes(dir.filePath(QStringLiteral("destino/b.TXT"))), QByteArray("B"));
+    EXPECT_EQ(testing_support::readFileBytes(dir.filePath(QStringLiteral("destino/c.sql"))), QByteArray("C"));
     EXPECT_FALSE(h().isVisible()) << "the status window is closed again";
 
     EXPECT_TRUE(h().ExtractZip(dir.path() + QLatin1Char('/'), QStringLiteral("outro.zip"), dir.filePath(QStringLiteral("so"))));

@@ -16,7 +16,7 @@ namespace {
 
 QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-struct Case {
+struct FitCase {
     const char* name;
     QSize minimum;   // what the controls need
     QSize asked;     // the size the screen's code asks for
@@ -27,7 +27,7 @@ struct Case {
 TEST(ScreenFit, EveryWindowOpensInsideTheScreenAndScrollsWhatCannotShrink)
 {
     const QRect area = freeArea();
-    const Case cases[] = {
+    const FitCase cases[] = {
         {"fits", {300, 200}, {400, 300}, {100, 100}, false},
         {"larger than asked", {300, 200}, {area.width() + 100, area.height() + 40}, {0, 0}, false},
         {"left of the screen", {300, 200}, {area.width() - 20, 300}, {-43, 101}, false},
@@ -35,7 +35,7 @@ TEST(ScreenFit, EveryWindowOpensInsideTheScreenAndScrollsWhatCannotShrink)
         {"controls wider than the screen", {area.width() + 87, 200}, {area.width() + 87, 500}, {-64, 107}, true},
         {"controls taller than the screen", {300, area.height() + 200}, {400, area.height() + 200}, {0, 0}, true},
     };
-    for (const Case& c : cases) {
+    for (const FitCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = std::make_unique<ui::Screen>();
         auto* layout = new QVBoxLayout(screen.get());

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "helpers.h"
 #include "qtvalues.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
@@ -16,14 +17,9 @@ using testing_support::TestProgramFolder;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+using testing_support::u;
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(content);
-}
+using testing_support::writeFile;
 
 QByteArray readFile(const QString& path)
 {

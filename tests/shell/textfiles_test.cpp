@@ -1,6 +1,7 @@
 // The hub's text files (reading, rewriting with a signature line) and the
 // protection of the fiscal printer's grand total between sessions.
 #include "fixtures.h"
+#include "helpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/textfiles.h"
@@ -13,14 +14,8 @@ using namespace testing_support;
 
 namespace {
 
-QByteArray readAll(const QString& path) { return testing_support::readFileBytes(path); }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using testing_support::writeFile;
 
 class ArquivoTexto : public ::testing::Test {
 protected:
@@ -63,7 +58,7 @@ TEST_F(ArquivoTexto, ASignatureIsAppendedToTheTrimmedLastLine)
     const QString path = file(QStringLiteral("arquivo.txt"));
     writeFile(path, "E01 CAF\xC9  \r\nE02\nE03 fim   \t\r\n");
     h().ReEscreveTxt(path, QStringLiteral("EAD"), QStringLiteral(" ASSINATURA-É"));
-    EXPECT_EQ(readAll(path), QByteArray("E01 CAF\xC9  \r\nE02\r\nE03 fimEAD ASSINATURA-\xC9\r\n"));
+    EXPECT_EQ(testing_support::readFileBytes(path), QByteArray("E01 CAF\xC9  \r\nE02\r\nE03 fimEAD ASSINATURA-\xC9\r\n"));
 
     EXPECT_EQ(h().LerTxt(path, QStringLiteral("N")), QStringLiteral("E03 fimEAD ASSINATURA-É"));
     EXPECT_EQ(h().MemoApoio, (QStringList{QStringLiteral("E01 CAFÉ  "), QStringLiteral("E02"),
@@ -74,26 +69,26 @@ TEST_F(ArquivoTexto, ASignatureIsAppendedToTheTrimmedLastLine)
     const QString open = file(QStringLiteral("sem_final.txt"));
     writeFile(open, "A\r\nB  ");
     h().ReEscreveTxtSemFinal(open, QStringLiteral("1"), QStringLiteral("2"));
-    EXPECT_EQ(readAll(open), QByteArray("A\r\nB12"));
+    EXPECT_EQ(testing_support::readFileBytes(open), QByteArray("A\r\nB12"));
 
     // An empty file takes the signature as its only line.
     const QString empty = file(QStringLiteral("vazio.txt"));
     writeFile(empty, "");
     h().ReEscreveTxt(empty, QStringLiteral("EAD"), QString());
-    EXPECT_EQ(readAll(empty), QByteArray("EAD\r\n"));
+    EXPECT_EQ(testing_support::readFileBytes(empty), QByteArray("EAD\r\n"));
 }
 
 TEST_F(ArquivoTexto, OneLineFilesTheWorkMemoAndMissingFiles)
 {
     const QString one = file(QStringLiteral("um.ini"));
     h().EscreveTxt(one, QStringLiteral("Pais=(JAPÃO)"));
-    EXPECT_EQ(readAll(one), QByteArray("Pais=(JAP\xC3O)\r\n"));
+    EXPECT_EQ(testing_support::readFileBytes(one), QByteArray("Pais=(JAP\xC3O)\r\n"));
     EXPECT_EQ(h().LerTxt(one, QStringLiteral("S")), QStringLiteral("Pais=(JAPÃO)"));
 
     h().MemoApoio = {QStringLiteral("a"), QString(), QStringLiteral("c")};
     const QString memo = file(QStringLiteral("memo.txt"));
     h().EscreveTxtMemoApoio(memo);
-    EXPECT_EQ(readAll(memo), QByteArray("a\r\n\r\nc\r\n"));
+    EXPECT_EQ(testing_support::readFileBytes(memo), QByteArray("a\r\n\r\nc\r\n"));
     EXPECT_EQ(h().LerTxt(memo, QStringLiteral("N")), QStringLiteral("c"));
     EXPECT_EQ(h().MemoApoio.size(), 3);
 

@@ -2,6 +2,7 @@
 // pauses, message boxes answered by the tests, and the private database
 // server of the run.
 #include "testserver.h"
+#include "sourcedir.h"
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     // The screens are laid out on the shop's smallest display, as under
     // CTest, also when a binary is run by hand.
     if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZIVARA_TEST_SOURCE_DIR "/support/screen-1024x768.json", 1);
+        setenv("QT_QPA_PLATFORM", (QByteArrayLiteral("offscreen:configfile=") + testing_support::testSourceDir().toUtf8() + "/support/screen-1024x768.json").constData(), 1);
     // Pauses and count-downs take no time (a run may ask for them with
     // ZIVARA_PACING=1).
     setenv("ZIVARA_PACING", "0", 0);

@@ -1,4 +1,5 @@
 // The administrative operations started from the counter's keys and panels.
+#include "helpers.h"
 #include "teffixture.h"
 #include <QApplication>
 #include <QFrame>
@@ -12,7 +13,7 @@ using namespace tef_testing;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+using testing_support::u;
 
 class Admin : public TefTest {
 protected:

@@ -1,6 +1,7 @@
 // The exchange files without a manager: the field values, the BANESE
 // records, the voucher lines of each network group, and the reader.
 #include "teffixture.h"
+#include "helpers.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -9,7 +10,7 @@ using namespace tef_testing;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+using testing_support::u;
 
 TEST(TefRecords, AmountsAndBaneseRecords)
 {

@@ -2,6 +2,7 @@
 // voucher, the manager checks, foreign answers, HIPERCARD, paper out,
 // the recovery at the counter's start, BANESE and the cheque query.
 #include "teffixture.h"
+#include "helpers.h"
 #include "tef/cardpanel.h"
 #include "platform/os/process.h"
 #include <QLabel>
@@ -18,7 +19,7 @@ using namespace tef_testing;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+using testing_support::u;
 
 class Transaction : public TefTest {};
 

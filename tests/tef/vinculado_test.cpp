@@ -2,6 +2,7 @@
 // drivers answer differently: a silent Daruma, Sweda's blank lines, the X
 // reading of Urano FIT, and the close that is not flagged.
 #include "teffixture.h"
+#include "helpers.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using fiscal_testing::callsOf;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+using testing_support::u;
 
 class Vouchers : public TefTest {
 protected:

@@ -71,11 +71,11 @@ const Column kAddressFields[] = {
 
 // The rename cascade: every table that names a company, in order; an
 // empty name only advances the counter, "visiemp" renames its Descricao.
-struct CascadeStep {
+struct CompanyCascadeStep {
     const char* table;
     bool lowered;  // also EmpresaBaixa
 };
-const CascadeStep kCascade[52] = {
+const CompanyCascadeStep kCascade[52] = {
     {"moviment", false}, {"vendedor", false},    {"recpag", false},   {"hstconta", false},  {"cliente", false},
     {"fornec", false},   {"estoque", true},      {"venda", false},    {"vendadet", true},   {"movihst", false},
     {"dethst", true},    {"os", false},          {"osdet", true},     {"oshst", false},     {"", false},

@@ -50,8 +50,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Caption colours: workstation settings teal, network settings navy.
-const QString kTeal = u"color: #008080;"_s;
-const QString kNavy = u"color: #000080;"_s;
 
 // The staff who have not been dismissed. The filter is bracketed so that a
 // condition added after it applies to all of it.
@@ -383,7 +381,7 @@ void TConfiguracaoGlobal::buildOptionPages()
             const QString column = u"caixaforma"_s + QString::number(i);
             controls_->bind(box, &ConfigGrL, column);
             auto* caption = new QLabel(u"Forma de Pagamento Padrão  - "_s + QString::number(i - 1), payment->parentWidget());
-            caption->setStyleSheet(kTeal);
+            caption->setStyleSheet(kTealText);
             payment->addRow(caption, box);
         }
         field(payment, u"  Tempo de Inatividade para aparecer Tela de Proteção com Senha em segundos."_s, &ConfigGrL,

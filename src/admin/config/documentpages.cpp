@@ -33,8 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTeal = u"color: #008080;"_s;
-const QString kNavy = u"color: #000080;"_s;
 
 QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text)
 {
@@ -49,7 +47,7 @@ QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const
 QLabel* TConfiguracaoGlobal::caption(QWidget* parent, const QString& label, const db::Query* row)
 {
     auto* c = new QLabel(label, parent);
-    c->setStyleSheet(row == &ConfigGrL ? kTeal : kNavy);
+    c->setStyleSheet(row == &ConfigGrL ? kTealText : kNavyText);
     return c;
 }
 

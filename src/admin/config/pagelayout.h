@@ -14,4 +14,8 @@ QWidget* PageTab(QWidget* page, const QString& title);
 // A form in a titled box on a page (or inner tab).
 QFormLayout* PageBox(QWidget* page, const QString& title);
 
+// The captions' two text colours.
+inline const QString kTealText = QStringLiteral("color: #008080;");
+inline const QString kNavyText = QStringLiteral("color: #000080;");
+
 } // namespace admin::internal

@@ -57,13 +57,13 @@ namespace {
 const QString kCloneName = u"altere"_s;
 
 // The tables that name a user, each column rewritten when he is renamed.
-struct CascadeStep {
+struct RightsCascadeStep {
     const char* table;
     std::vector<const char*> columns;
 };
-const std::vector<CascadeStep>& cascadeSteps()
+const std::vector<RightsCascadeStep>& cascadeSteps()
 {
-    static const std::vector<CascadeStep> steps{
+    static const std::vector<RightsCascadeStep> steps{
         {"andamat", {"atendente"}},
         {"andamhs", {"atendente"}},
         {"atendcli", {"responsavel", "atendente"}},
@@ -692,9 +692,9 @@ void TDireitos::storeUser()
     const QString nickname = SenhaGr.fieldByName(u"apelido"_s).asString();
     const bool renamed = !inserting && !oldNickname.isEmpty() && oldNickname != nickname;
     // The tables the rename reaches, looked up before anything is written.
-    std::vector<const CascadeStep*> present;
+    std::vector<const RightsCascadeStep*> present;
     if (renamed)
-        for (const CascadeStep& step : cascadeSteps())
+        for (const RightsCascadeStep& step : cascadeSteps())
             if (hub_.TableExists(connection, u"select recno from "_s + QLatin1String(step.table) + u" limit 0"_s))
                 present.push_back(&step);
 
@@ -715,7 +715,7 @@ void TDireitos::storeUser()
         if (inserting && newUserPending_)
             exec(u"update senhagr set direitos="_s + db::quote(pendingRights_) + u" where recno="_s + db::quote(recno));
         int stepNumber = 0;
-        for (const CascadeStep& step : cascadeSteps()) {
+        for (const RightsCascadeStep& step : cascadeSteps()) {
             ++stepNumber;
             if (!renamed || std::find(present.begin(), present.end(), &step) == present.end())
                 continue;

@@ -18,11 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString text(const db::Query& q, const char* name) { return q.textOf(QLatin1String(name)); }
-
 // CNPJ, IE and IM: their digits ("ISENTO" whole), blanks to 14.
 QString registration(const QString& value) { return shell::KeepDigits(value).left(14).leftJustified(14); }
-QString padded(const QString& value, int width) { return value.left(width).leftJustified(width); }
+QString fixedWidth(const QString& value, int width) { return value.left(width).leftJustified(width); }
 
 // Hundredths of an amount, digits only.
 qint64 hundredths(double value) { return qRound64(value * 100.0); }
@@ -105,9 +103,9 @@ QStringList TMenuFiscalPAF::productRecords()
             const QString rate = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraRede, u"Codigo"_s, text(q, "tributaria"),
                                                        u"Icms"_s);
             const qint64 rateDigits = rate.trimmed().isEmpty() ? 0 : qRound64(shell::ParseFloatText(rate) * 100.0);
-            records << u"P2"_s + registration(c.cnpj) + padded(text(q, "codigo"), 14) +
-                           FormatTextField(text(q, "descricao"), 50) + padded(text(q, "unidade"), 6) +
-                           padded(text(q, "indic_arredondamento"), 1) + padded(text(q, "indic_producao"), 1) +
+            records << u"P2"_s + registration(c.cnpj) + fixedWidth(text(q, "codigo"), 14) +
+                           FormatTextField(text(q, "descricao"), 50) + fixedWidth(text(q, "unidade"), 6) +
+                           fixedWidth(text(q, "indic_arredondamento"), 1) + fixedWidth(text(q, "indic_producao"), 1) +
                            situation + QString::number(rateDigits).rightJustified(4, QLatin1Char('0')).right(4) +
                            u"0000"_s +
                            QString::number(hundredths(q.fieldByName(u"PrecoVenda"_s).asFloat()))
@@ -135,8 +133,8 @@ QStringList TMenuFiscalPAF::stockRecords()
             const QString quantity = balance < 0
                                          ? u"-"_s + QString::number(-balance).rightJustified(8, QLatin1Char('0'))
                                          : QString::number(balance).rightJustified(9, QLatin1Char('0'));
-            records << u"E2"_s + registration(c.cnpj) + padded(text(q, "codigo"), 14) +
-                           FormatTextField(text(q, "descricao"), 50) + padded(text(q, "unidade"), 6) + quantity;
+            records << u"E2"_s + registration(c.cnpj) + fixedWidth(text(q, "codigo"), 14) +
+                           FormatTextField(text(q, "descricao"), 50) + fixedWidth(text(q, "unidade"), 6) + quantity;
             ++count;
         }
     }

@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString text(const db::Query& q, const char* name) { return q.textOf(QLatin1String(name)); }
-
 double number(const db::Query& q, const char* name)
 {
     const QString n = QLatin1String(name);

@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray cp(const QString& text) { return text.toLatin1(); }
+QByteArray latin1(const QString& text) { return text.toLatin1(); }
 
 // "dd/mm/yyyy" as "ddmmyy" or "ddmmyyyy".
 QString compactDate(const QString& text, bool longYear)
@@ -182,8 +182,8 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
     if (isModel({"Urano 1EFC"})) {
         if (toFile)
             refuse();
-        const QByteArray a = cp(byDate ? compactDate(first, false) : first);
-        const QByteArray b = cp(byDate ? compactDate(last, false) : last);
+        const QByteArray a = latin1(byDate ? compactDate(first, false) : first);
+        const QByteArray b = latin1(byDate ? compactDate(last, false) : last);
         s.RetornoEcf = ecf::dll1efc3().LeituraMF(byDate ? "0" : "1", a.constData(), b.constData(), 0);
         if (s.RetornoEcf != 33) {
             QString text;
@@ -246,10 +246,10 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
     if (isModel({"Schalter 5SFI 1E"})) {
         if (toFile)
             refuse();
-        const QByteArray file = cp(txtPath(u"LMF-Schalter.txt"_s));
+        const QByteArray file = latin1(txtPath(u"LMF-Schalter.txt"_s));
         int code = 0;
         if (byDate) {
-            const QByteArray a = cp(compactDate(first, false)), b = cp(compactDate(last, false));
+            const QByteArray a = latin1(compactDate(first, false)), b = latin1(compactDate(last, false));
             code = ecf::dll32phi().ecfLeitMemFisc(1, a.constData(), b.constData(), 1, 10, file.constData());
         } else {
             code = ecf::dll32phi().ecfLeitMemFisc(2, "", "", int(shell::ParseIntegerText(first)),

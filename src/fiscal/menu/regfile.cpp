@@ -47,6 +47,8 @@ bool textDate(const QString& text, QDate& date)
     return t.contains(QLatin1Char('/')) && shell::TryTextToDate(t, date);
 }
 
+QString text(const db::Query& q, const char* name) { return q.textOf(QLatin1String(name)); }
+
 QDate fieldDate(const db::Field& field)
 {
     if (field.isNull())

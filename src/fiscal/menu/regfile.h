@@ -7,6 +7,7 @@
 
 namespace db {
 class Field;
+class Query;
 }
 
 namespace fiscal::internal {
@@ -23,6 +24,8 @@ QString FormatFileDate(const QDate& date);   // YYYYMMDD
 QString FormatFileTime(const QString& time); // HHmmSS from any time text
 // A date column read as a date, whether the server gives a date or a text.
 QDate fieldDate(const db::Field& field);
+// A column of the current row as text.
+QString text(const db::Query& q, const char* name);
 bool textDate(const QString& text, QDate& date);
 
 // The publisher's own data, written in the header records and printed in the

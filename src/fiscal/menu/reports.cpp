@@ -23,8 +23,6 @@ namespace {
 
 const QString kAsterisks = u"**********************************************"_s;
 
-QString text(const db::Query& q, const char* name) { return q.textOf(QLatin1String(name)); }
-
 // "#,##0.00" with the decimal comma and the thousands point.
 QString money(double value)
 {

@@ -207,6 +207,16 @@ private:
     QString lastErrorText_;
 };
 
+// Whether the dataset's row is being edited or inserted.
+inline bool editing(const Query& q) { return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert; }
+
+// The field's number; 0 when the row has no such field.
+inline double floatOrZero(const Query& row, const QString& field)
+{
+    const int i = row.fieldIndex(field);
+    return i < 0 ? 0.0 : row.field(i).asFloat();
+}
+
 // Field text rendering shared by Field::asString and the row editing code.
 QString renderFieldText(FieldKind kind, const Value& value);
 

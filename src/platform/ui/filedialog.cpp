@@ -7,13 +7,13 @@
 namespace ui {
 
 namespace {
-struct Script {
+struct FileScript {
     std::deque<QString> paths;
     QStringList asked;
 };
-Script& script()
+FileScript& fileScript()
 {
-    static Script s;
+    static FileScript s;
     return s;
 }
 } // namespace
@@ -35,7 +35,7 @@ QString qtFileFilter(const QString& filter)
 QString OpenFileName(QWidget* parent, const QString& filter, const QString& folder)
 {
     if (MessageBoxScript::active()) {
-        Script& s = script();
+        FileScript& s = fileScript();
         s.asked << filter + QLatin1Char('@') + folder;
         if (s.paths.empty())
             return {};
@@ -46,14 +46,14 @@ QString OpenFileName(QWidget* parent, const QString& filter, const QString& fold
     return QFileDialog::getOpenFileName(parent, QString(), folder, qtFileFilter(filter));
 }
 
-void FileDialogScript::queue(const QString& path) { script().paths.push_back(path); }
+void FileDialogScript::queue(const QString& path) { fileScript().paths.push_back(path); }
 
 void FileDialogScript::clear()
 {
-    script().paths.clear();
-    script().asked.clear();
+    fileScript().paths.clear();
+    fileScript().asked.clear();
 }
 
-const QStringList& FileDialogScript::asked() { return script().asked; }
+const QStringList& FileDialogScript::asked() { return fileScript().asked; }
 
 } // namespace ui

@@ -9,8 +9,6 @@ namespace {
 
 qint64 key(int a, int b) { return (qint64(a) << 16) | b; }
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 } // namespace
 
 void QueryGridModel::load(db::Query& query)

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +15,18 @@
 #include <algorithm>
 
 namespace ui {
+
+QRect screenRect()
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return s->geometry();
+    return {0, 0, 1024, 768};
+}
+
+bool isEnterKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
 namespace {
 

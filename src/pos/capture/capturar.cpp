@@ -3,6 +3,8 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capture/capturar.h"
+#include "pos/counter/teclas.h"
+#include "pos/common/counterhelpers.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -56,13 +58,6 @@ QString completeDocumentNumber(const QString& typed, const QString& kind, const 
 }
 
 namespace {
-
-QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
-
-QString money(shell::TFormDazivid& hub, double value)
-{
-    return shell::FormatNumberText(value, std::max(0, hub.settings.integer(u"Decimais"_s)));
-}
 
 bool workstationHasItems(shell::TFormDazivid& hub)
 {
@@ -1022,8 +1017,6 @@ bool readList(CounterContext& counter, db::Query& data, const QString& sql, cons
     return false;
 }
 
-void focusEntry(CounterContext& counter) { counter.focusEntry(); }
-
 void closeCapture(CounterContext& counter)
 {
     CounterContext& d = counter;
@@ -1114,12 +1107,5 @@ QString serviceOrderMark(const CounterContext& counter)
     return static_cast<const Capture*>(counter.feature(QString::fromLatin1(kCaptureFeature)))->serviceOrders->toolTip();
 }
 
-QString fieldText(const db::Query& q, const char* name) { return q.textOf(QString::fromLatin1(name)); }
-
-double fieldNumber(const db::Query& q, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return q.hasField(n) ? q.fieldByName(n).asFloat() : 0;
-}
 
 } // namespace pos::internal

@@ -3,6 +3,7 @@
 // service orders into the sale in progress of the counter.
 #include "platform/ui/screen.h"
 #include "pos/api/countercontext.h"
+#include "pos/common/queryfields.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -22,11 +23,6 @@ class QueryGridModel;
 }
 
 namespace pos::internal {
-
-// A field of the current row as text or as a number; empty or 0 when the
-// query has no such field.
-QString fieldText(const db::Query& q, const char* name);
-double fieldNumber(const db::Query& q, const char* name);
 
 // A typed document number in its stored form: kind letters, "-", eight
 // digits, "/" and the till number (the two-digit year without one). On the

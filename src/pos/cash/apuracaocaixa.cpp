@@ -1,6 +1,8 @@
 // The cash-book browser: the newest rows, the filter, the sort, and a
 // supervisor's corrections.
 #include "pos/cash/apuracaocaixa.h"
+#include "pos/cash/cash.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "pos/cash/toolbar.h"
@@ -34,10 +36,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
-
-QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
 
 // The grid's colours: the current cell yellow, the history on silver.
 void paintGrid(QTableView* grid, bool history)

@@ -3,6 +3,7 @@
 // withdrawal panel, the entry panel (also the day's opening balance), their
 // receipts on the roll printer and the till's content per payment form.
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -18,6 +19,10 @@ class CounterContext;
 namespace pos::internal {
 
 class TillPanels;
+
+// An amount as the till's closing screens show it: Brazilian, two decimals
+// ("1.234,50").
+inline QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
 
 // The payment form a cash-book row counts under: its own form; the form of
 // an entry or a withdrawal ("( + ) ..." and "( - ) ..." keep it in

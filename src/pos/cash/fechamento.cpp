@@ -2,6 +2,8 @@
 // detail, the panel that starts it and the closing screen of the operator
 // and the supervisor.
 #include "pos/cash/fechamento.h"
+#include "pos/cash/cash.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -54,16 +56,12 @@ const QStringList kProtectedClosing = {u"Empresa"_s, u"NumeroCaixa"_s, u"Operado
 const QStringList kProtectedDetail = {u"FormaPagamento"_s, u"QtdeSistema"_s, u"QtdeDiferenca"_s, u"ValorSistema"_s,
                                       u"ValorDiferenca"_s};
 
-QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
-
-QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
-
-QString sqlDate(const QDate& d) { return db::quote(d.toString(u"yyyy-MM-dd"_s)); }
+QString quotedSqlDate(const QDate& d) { return db::quote(d.toString(u"yyyy-MM-dd"_s)); }
 
 // The condition of one closing's rows.
 QString closingKey(const QDate& day, const QString& operador, const QString& numeroCaixa)
 {
-    return u"Data="_s + sqlDate(day) + u" and Operador="_s + db::quote(operador) + u" and NumeroCaixa="_s
+    return u"Data="_s + quotedSqlDate(day) + u" and Operador="_s + db::quote(operador) + u" and NumeroCaixa="_s
            + db::quote(numeroCaixa);
 }
 
@@ -124,7 +122,7 @@ ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString&
         db::Query q;
         if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
                                    u"select FormaPagamento, Vendedor, Valor, DataHoraEmissao from caixa where DataEmissao="_s
-                                       + sqlDate(day) + u" and Operador="_s + db::quote(operador)
+                                       + quotedSqlDate(day) + u" and Operador="_s + db::quote(operador)
                                        + u" and NumeroCaixa="_s + db::quote(numeroCaixa)
                                        + u" and FormaPagamento<>"_s + db::quote(kExchange) + u" order by recno"_s,
                                    false))
@@ -212,7 +210,7 @@ ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString&
 
 int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& last)
 {
-    const QString period = u"Data between "_s + sqlDate(first) + u" and "_s + sqlDate(last);
+    const QString period = u"Data between "_s + quotedSqlDate(first) + u" and "_s + quotedSqlDate(last);
     int closings = 0;
     const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Caixa Mae"_s, [&](data::WriteStatements& w) {
         // The period's mother rows held first: a second build waits for
@@ -235,7 +233,7 @@ int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& l
         // into a new mother row and its details.
         auto build = [&](const QDate& day, const QString& company, bool total) {
             db::Query d(&w.connection());
-            if (!d.open(u"select FormaPagamento, QtdeSistema, ValorSistema from apuradodet where Data="_s + sqlDate(day)
+            if (!d.open(u"select FormaPagamento, QtdeSistema, ValorSistema from apuradodet where Data="_s + quotedSqlDate(day)
                         + (total ? QString() : u" and Empresa="_s + db::quote(company)) + u" order by Recno"_s))
                 return w.fail(d.lastErrorText());
             std::map<QString, std::pair<qint64, double>> groups;
@@ -251,7 +249,7 @@ int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& l
             }
             const QString name = total ? u"TOTAL"_s : company;
             w.exec(u"insert into apuradomae (Empresa,Data,Abertura,SaldoSistema,ApuradoValor) values ("_s
-                   + db::quote(name) + u","_s + sqlDate(day) + u","_s + now + u","_s + sqlNumber(saldo) + u","_s
+                   + db::quote(name) + u","_s + quotedSqlDate(day) + u","_s + now + u","_s + sqlNumber(saldo) + u","_s
                    + sqlNumber(apurado) + u")"_s);
             std::vector<data::RowValues> rows;
             for (const auto& [group, g] : groups)
@@ -266,9 +264,9 @@ int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& l
         for (const auto& [day, company] : pairs) {
             if (day != previous) {
                 for (const char* table : {"apuradomae", "apuradomaedet"})
-                    w.exec(u"delete from "_s + QLatin1String(table) + u" where Empresa='TOTAL' and Data="_s + sqlDate(day));
+                    w.exec(u"delete from "_s + QLatin1String(table) + u" where Empresa='TOTAL' and Data="_s + quotedSqlDate(day));
             }
-            const QString key = u" where Empresa="_s + db::quote(company) + u" and Data="_s + sqlDate(day);
+            const QString key = u" where Empresa="_s + db::quote(company) + u" and Data="_s + quotedSqlDate(day);
             db::Query m(&w.connection());
             if (!m.open(u"select Supervisao from apuradomae"_s + key))
                 return w.fail(m.lastErrorText());
@@ -289,7 +287,7 @@ int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& l
 
 QString closingScopeCondition(const ClosingScope& scope)
 {
-    QString sql = u"DataEmissao="_s + sqlDate(scope.day);
+    QString sql = u"DataEmissao="_s + quotedSqlDate(scope.day);
     if (!scope.mother)
         return sql + u" and Operador="_s + db::quote(scope.operador) + u" and NumeroCaixa="_s
                + db::quote(scope.numeroCaixa);
@@ -710,13 +708,13 @@ void TFechandoCaixa::loadDetail()
     }
     if (mother_)
         ApuradoDet.open(u"select * from apuradomaedet where Empresa="_s + db::quote(Apurado.textOf(u"Empresa"_s))
-                        + u" and Data="_s + sqlDate(Apurado.fieldByName(u"Data"_s).asDate())
+                        + u" and Data="_s + quotedSqlDate(Apurado.fieldByName(u"Data"_s).asDate())
                         + u" order by "_s + detailOrder_);
     else
         ApuradoDet.open(u"select * from apuradodet where Empresa="_s + db::quote(Apurado.textOf(u"Empresa"_s))
                         + u" and NumeroCaixa="_s + db::quote(Apurado.textOf(u"NumeroCaixa"_s)) + u" and Operador="_s
                         + db::quote(Apurado.textOf(u"Operador"_s)) + u" and Data="_s
-                        + sqlDate(Apurado.fieldByName(u"Data"_s).asDate()) + u" order by "_s + detailOrder_);
+                        + quotedSqlDate(Apurado.fieldByName(u"Data"_s).asDate()) + u" order by "_s + detailOrder_);
     detailModel_->reload();
     setColumnsShown();
     showSummary();
@@ -938,7 +936,7 @@ void TFechandoCaixa::motherPeriod(const QDate& first, const QDate& last)
     CaixaMae->setText(u"Voltar Caixa Local"_s);
     BtFechar->setEnabled(false);
     setWindowTitle(u" Caixa Mãe de "_s + first.toString(u"dd/MM/yyyy"_s) + u" até "_s + last.toString(u"dd/MM/yyyy"_s));
-    listClosings(u"apuradomae"_s, u"Data between "_s + sqlDate(first) + u" and "_s + sqlDate(last), u"Data desc, Empresa"_s);
+    listClosings(u"apuradomae"_s, u"Data between "_s + quotedSqlDate(first) + u" and "_s + quotedSqlDate(last), u"Data desc, Empresa"_s);
     setColumnsShown();
     Apurado.first();
     loadDetail();
@@ -1266,7 +1264,7 @@ void TFechandoCaixa::SigaFiltroClick()
             FtData->setFocus();
             return;
         }
-        terms << u"Data="_s + sqlDate(day);
+        terms << u"Data="_s + quotedSqlDate(day);
     }
     startsWith("Operador", FtOperador);
     startsWith("NumeroCaixa", FtNumeroCaixa);

@@ -4,6 +4,7 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
@@ -41,11 +42,7 @@ namespace pos::internal {
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-
-QString nick(TillPanels& counter, const QString& text) { return counter.counter.hub().setting(u"ApelidoUsuario"_s) + text; }
-
-void refuse(TillPanels& counter, const QString& text, QWidget* focus)
+void warnAndFocus(TillPanels& counter, const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(nick(counter, text), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     if (focus)
@@ -58,14 +55,14 @@ QString movementDocument()
     return QTime::currentTime().toString(u"hh:mm:ss"_s) + QString::number(QRandomGenerator::global()->bounded(99999));
 }
 
-QLineEdit* field(TillPanels& counter, QFrame* panel, const QString& name)
+QLineEdit* panelEdit(TillPanels& counter, QFrame* panel, const QString& name)
 {
     Q_UNUSED(counter);
     return panel->findChild<QLineEdit*>(name);
 }
 
-QLineEdit* withdrawalValue(TillPanels& c) { return field(c, c.PnRetirada, u"ValorRetirada"_s); }
-QLineEdit* withdrawalPurpose(TillPanels& c) { return field(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
+QLineEdit* withdrawalValue(TillPanels& c) { return panelEdit(c, c.PnRetirada, u"ValorRetirada"_s); }
+QLineEdit* withdrawalPurpose(TillPanels& c) { return panelEdit(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
 
 // Any text in the entry's value but an amount is refused where it is typed
 // (a thousands point read as the amount reads it).
@@ -487,7 +484,7 @@ void RetiradaSigaClick(CounterContext& counter)
     const int places = decimals(hub);
     double amount = shell::ParseFloatText(valueEdit->text());
     if (amount < 0)
-        return refuse(c, u", valor não pode ser menor que zero !!!"_s, valueEdit);
+        return warnAndFocus(c, u", valor não pode ser menor que zero !!!"_s, valueEdit);
     QString value = shell::FormatNumberText(amount, places);
     valueEdit->setText(value);
     amount = shell::ParseFloatText(value);
@@ -498,9 +495,9 @@ void RetiradaSigaClick(CounterContext& counter)
     }
     const QString form = c.FormaRetirada->currentText().trimmed();
     if (form.isEmpty())
-        return refuse(c, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, c.FormaRetirada);
+        return warnAndFocus(c, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, c.FormaRetirada);
     if (purpose.isEmpty())
-        return refuse(c, u", você deve especificar qual a finalidade da Retirada."_s, purposeEdit);
+        return warnAndFocus(c, u", você deve especificar qual a finalidade da Retirada."_s, purposeEdit);
 
     const QString till = c.counter.tillNumber();
     const QString operador = c.counter.operatorName();
@@ -512,7 +509,7 @@ void RetiradaSigaClick(CounterContext& counter)
     }
     if (!c.counter.settings().MostraValorRetirada
         && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
-        return refuse(c,
+        return warnAndFocus(c,
                       u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till + u" "_s + operador
                           + u"] que é de ["_s + shell::FormatNumberText(held, places) + u"]"_s,
                       valueEdit);
@@ -629,7 +626,7 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     checkTypedAmount(c);
     double amount = shell::ParseFloatText(c.ValorReceber->text());
     if (amount < 0)
-        return refuse(c, u", valor não pode ser menor que zero !!!"_s, c.FormaReceber);
+        return warnAndFocus(c, u", valor não pode ser menor que zero !!!"_s, c.FormaReceber);
     const QString value = shell::FormatNumberText(amount, places);
     c.ValorReceber->setText(value);
     amount = shell::ParseFloatText(value);
@@ -642,9 +639,9 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
             return;
         }
         if (form.isEmpty())
-            return refuse(c, u", você deve especificar qual a forma do Recebimento."_s, c.FormaReceber);
+            return warnAndFocus(c, u", você deve especificar qual a forma do Recebimento."_s, c.FormaReceber);
         if (purpose.isEmpty() && !c.FinalidadeReceber->isHidden())
-            return refuse(c, u", você deve especificar qual a finalidade do Recebimento."_s, c.FinalidadeReceber);
+            return warnAndFocus(c, u", você deve especificar qual a finalidade do Recebimento."_s, c.FinalidadeReceber);
         c.PnReceber->hide();
         const QString answer = ui::ShowMessageBox(
             nick(c, u", Confirma Recebimento de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s),

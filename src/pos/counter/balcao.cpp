@@ -1,5 +1,6 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/counter/balcao.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/ui/form.h"
 #include "tef/tef_api.h"
 #include "pos/devices/fiscalhooks.h"
@@ -65,7 +66,7 @@ QLabel* title(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
-QLabel* value(QWidget* parent, const QString& name, const QString& text = {})
+QLabel* valueLabel(QWidget* parent, const QString& name, const QString& text = {})
 {
     QLabel* l = ui::label(parent, name, text);
     l->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 6px;font-weight:bold"_s);
@@ -312,20 +313,20 @@ void TBalcao::buildHeader()
     TipoAtendimento->setStyleSheet(u"background:#1f4e8c;color:white;font-size:20px;font-weight:bold;padding:4px"_s);
     TipoAtendimento->setMinimumWidth(180);
     LbOperador = title(PnCabecalho, u"LbOperador"_s, u"Usuário"_s);
-    NomeUsuario = value(PnCabecalho, u"NomeUsuario"_s);
+    NomeUsuario = valueLabel(PnCabecalho, u"NomeUsuario"_s);
     LbDatax = title(PnCabecalho, u"LbDatax"_s, u"Data"_s);
-    DataNow = value(PnCabecalho, u"DataNow"_s);
+    DataNow = valueLabel(PnCabecalho, u"DataNow"_s);
     LbHorax = title(PnCabecalho, u"LbHorax"_s, u"Hora"_s);
-    HoraNow = value(PnCabecalho, u"HoraNow"_s);
+    HoraNow = valueLabel(PnCabecalho, u"HoraNow"_s);
     // A click on the date or the time opens the calendar.
     for (QLabel* l : {DataNow, HoraNow})
         l->setCursor(Qt::PointingHandCursor);
     LbCaixa = title(PnCabecalho, u"LbCaixa"_s, u"Cx"_s);
-    NumCaixa = value(PnCabecalho, u"NumCaixa"_s);
+    NumCaixa = valueLabel(PnCabecalho, u"NumCaixa"_s);
     LbVendedor = title(PnCabecalho, u"LbVendedor"_s, u"F8 =Vendedor"_s);
-    NomeVendedor = value(PnCabecalho, u"NomeVendedor"_s);
+    NomeVendedor = valueLabel(PnCabecalho, u"NomeVendedor"_s);
     LbCliente = title(PnCabecalho, u"LbCliente"_s, u"F3 = Cliente"_s);
-    NomeCliente = value(PnCabecalho, u"NomeCliente"_s);
+    NomeCliente = valueLabel(PnCabecalho, u"NomeCliente"_s);
     LbUsar = title(PnCabecalho, u"LbUsar"_s, u"&Usar "_s);
     LbTipoPreco = ui::label(PnCabecalho, u"LbTipoPreco"_s, QString());
     CbTipoPreco = ui::combo(PnCabecalho, u"CbTipoPreco"_s);
@@ -368,16 +369,16 @@ QWidget* TBalcao::buildEntryColumn()
     PnCaixa = ui::panel(Esq2, u"PnCaixa"_s);
     DescontoItemImp = ui::button(PnCaixa, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
     LbQtde = title(PnCaixa, u"LbQtde"_s, u"Qtde"_s);
-    QtdeDisplay = value(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
+    QtdeDisplay = valueLabel(PnCaixa, u"QtdeDisplay"_s, u"1"_s);
     Row{Margins{}, DescontoItemImp, LbQtde, with(QtdeDisplay).stretch(1)}.attachTo(PnCaixa);
     // The forecourt's nozzle, litres and amount fields go above the quantity.
     Column{Margins{}, place(u"nozzleFields"_s), PnCaixa}.attachTo(Esq2);
 
     LbItens = title(PnVenda, u"LbItens"_s, u"Itens"_s);
-    TotalItens = value(PnVenda, u"TotalItens"_s, u"0"_s);
+    TotalItens = valueLabel(PnVenda, u"TotalItens"_s, u"0"_s);
     LbCodFab = title(PnVenda, u"LbCodFab"_s, u"Cód Fáb."_s);
-    PnCod = value(PnVenda, u"PnCod"_s);
-    PnSaldo = value(PnVenda, u"PnSaldo"_s, u"Saldo = 0,00"_s);
+    PnCod = valueLabel(PnVenda, u"PnCod"_s);
+    PnSaldo = valueLabel(PnVenda, u"PnSaldo"_s, u"Saldo = 0,00"_s);
     PnSaldo->hide();
 
     PnFigura = ui::panel(PnVenda, u"PnFigura"_s);
@@ -391,7 +392,7 @@ QWidget* TBalcao::buildEntryColumn()
     Logo->hide();
     Column{Margins{}, with(Figura).stretch(1), ImLogo}.attachTo(PnFigura);
 
-    PnNumeroVenda = value(PnVenda, u"PnNumeroVenda"_s);
+    PnNumeroVenda = valueLabel(PnVenda, u"PnNumeroVenda"_s);
 
     auto* column = new QWidget(PnVenda);
     column->setFixedWidth(280);
@@ -860,7 +861,7 @@ void TBalcao::showPlainPicture(const QPixmap& picture)
 
 // ============================================================ helpers
 
-QString TBalcao::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TBalcao::nick(const QString& text) const { return pos::internal::nick(hub_, text); }
 bool TBalcao::hasFiscalPrinter() const { return !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty(); }
 bool TBalcao::cashierMode() const { return counterModule().ModoAtendimento == u"CAIXA"_s; }
 
@@ -926,6 +927,27 @@ void TBalcao::refreshGrid()
             continue;
         DbgVenda->horizontalHeader()->moveSection(DbgVenda->horizontalHeader()->visualIndex(c), visual++);
     }
+}
+
+QString nick(const CounterContext& counter, const QString& text) { return nick(counter.hub(), text); }
+
+QString percentText(const CounterContext& counter, double value)
+{
+    return shell::FormatNumberText(value, decimals(counter.hub()));
+}
+
+void refuse(CounterContext& counter, const QString& text, QWidget* focus, const QString& caption, const QString& kind)
+{
+    ui::ShowMessageBox(nick(counter, text), caption, kind, 0, ui::clRed);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    ui::quietAbort();
+}
+
+QString comboText(CounterContext& counter, const QString& name)
+{
+    auto* combo = counter.counterWindow().findChild<QComboBox*>(name);
+    return combo ? combo->currentText() : QString();
 }
 
 } // namespace pos::internal

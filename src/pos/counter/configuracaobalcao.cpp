@@ -24,7 +24,7 @@ namespace {
 
 // The ordering words of the configuration as item columns; any other text
 // keeps the previous column.
-QString orderColumn(const QString& word, const QString& previous)
+QString orderColumnForChoice(const QString& word, const QString& previous)
 {
     if (word.isEmpty() || word == u"CRONOLÓGICA"_s)
         return u"recno"_s;
@@ -101,8 +101,8 @@ void TBalcao::AssimilaConfiguracao()
     c.caixapapel = col(wc::caixapapel);
     c.balcaopapel = col(wc::balcaopapel);
     c.expedicaopapel = col(wc::expedicaopapel);
-    c.OrdemImpressao = orderColumn(col(wc::OrdemImpressao), c.OrdemImpressao);
-    c.OrdemProdutos = orderColumn(col(wc::OrdemProdutos), c.OrdemProdutos);
+    c.OrdemImpressao = orderColumnForChoice(col(wc::OrdemImpressao), c.OrdemImpressao);
+    c.OrdemProdutos = orderColumnForChoice(col(wc::OrdemProdutos), c.OrdemProdutos);
     c.LeitorPorta = col(wc::LeitorPorta);
     c.LeitorBaudrate = col(wc::LeitorBaudrate);
     c.LeitorDataBits = col(wc::LeitorDataBits);

@@ -1,5 +1,6 @@
 // Item discounts and surcharges of the item edit panel.
 #include "pos/counter/descontos.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -23,7 +24,7 @@ constexpr ui::TColor kTeal = 8421376;
 
 db::Query& items(TBalcao& counter) { return counter.CaixaDb()->ItBalcao; }
 
-double value(TBalcao& counter, const char* field)
+double itemValue(TBalcao& counter, const char* field)
 {
     return items(counter).fieldByName(QString::fromLatin1(field)).asFloat();
 }
@@ -36,9 +37,7 @@ void setValue(TBalcao& counter, const char* field, double v)
     it.fieldByName(QString::fromLatin1(field)).setAsFloat(v);
 }
 
-QString money(double v) { return shell::FormatNumberText(v, 2); }
-
-int decimals(const TBalcao& counter) { return std::max(0, counter.hub().settings.integer(u"Decimais"_s)); }
+QString twoDecimals(double v) { return shell::FormatNumberText(v, 2); }
 
 // The company's maximum discount in per cent; 0 or less: none.
 double maximumDiscount(const TBalcao& counter) { return shell::ParseFloatText(counter.hub().setting(u"DescontoMaximo"_s)); }
@@ -60,12 +59,12 @@ bool released(TBalcao& counter, const QString& discount, double percent)
                            + counter.customerName().trimmed() + u" Produto:"_s
                            + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
                            + u" sobre Preço Venda:"_s
-                           + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
+                           + shell::FormatNumberText(itemValue(counter, "PRECOVENDA"), decimals(counter.hub()));
     return counter.hub().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
                                                percent);
 }
 
-void refuse(TBalcao& counter, const QString& text)
+void warnIncorrectData(TBalcao& counter, const QString& text)
 {
     ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
 }
@@ -148,8 +147,8 @@ private:
     {
         if (!itemOpen(counter_))
             return;
-        f_.AcrescimoP->setText(money(value(counter_, "ACRESCIMO")));
-        f_.AcrescimoR->setText(money(value(counter_, "VLACRESCIMO")));
+        f_.AcrescimoP->setText(twoDecimals(itemValue(counter_, "ACRESCIMO")));
+        f_.AcrescimoR->setText(twoDecimals(itemValue(counter_, "VLACRESCIMO")));
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
     }
@@ -175,26 +174,26 @@ void DescontoPExit(TBalcao& counter, const ItemEditFields& fields)
     if (!itemOpen(counter))
         return;
     takeTyped(counter, fields.DescontoP, "DESCONTO");
-    const double percent = value(counter, "DESCONTO");
+    const double percent = itemValue(counter, "DESCONTO");
     const double maximum = maximumDiscount(counter);
     if (maximum > 0 && percent > maximum) {
-        if (!released(counter, money(percent) + u"%"_s, percent)) {
+        if (!released(counter, twoDecimals(percent) + u"%"_s, percent)) {
             setValue(counter, "DESCONTO", 0);
-            fields.DescontoP->setText(money(0));
+            fields.DescontoP->setText(twoDecimals(0));
             ui::quietAbort();
         }
     }
-    const double total = value(counter, "TOTAL");
+    const double total = itemValue(counter, "TOTAL");
     if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
-        refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
+        warnIncorrectData(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
         fields.DescontoP->setFocus();
         ui::quietAbort();
     }
     // The value follows the percent (a field left as it was keeps its text).
-    const double perUnit = shell::CutMoneyDecimals(2, value(counter, "PRECOVENDA") * percent / 100);
-    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != value(counter, "VLDESCONTO")) {
+    const double perUnit = shell::CutMoneyDecimals(2, itemValue(counter, "PRECOVENDA") * percent / 100);
+    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != itemValue(counter, "VLDESCONTO")) {
         setValue(counter, "VLDESCONTO", perUnit);
-        fields.DescontoR->setText(money(perUnit));
+        fields.DescontoR->setText(twoDecimals(perUnit));
     }
 }
 
@@ -205,29 +204,29 @@ void DescontoRExit(TBalcao& counter, const ItemEditFields& fields)
     takeTyped(counter, fields.DescontoR, "VLDESCONTO");
     // The value is a discount on each unit: it is weighed against the unit
     // price, whatever the quantity.
-    const double discount = value(counter, "VLDESCONTO");
-    const double price = value(counter, "PRECOVENDA");
+    const double discount = itemValue(counter, "VLDESCONTO");
+    const double price = itemValue(counter, "PRECOVENDA");
     const double percent = price > 0 ? discount * 100 / price : 0;
     const double maximum = maximumDiscount(counter);
     if (maximum > 0 && percent > maximum) {
-        if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + money(discount), percent)) {
+        if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + twoDecimals(discount), percent)) {
             setValue(counter, "VLDESCONTO", 0);
-            fields.DescontoR->setText(money(0));
+            fields.DescontoR->setText(twoDecimals(0));
             ui::quietAbort();
         }
     }
     if (discount > 0 && price <= discount) {
-        fields.DescontoR->setText(money(0));
+        fields.DescontoR->setText(twoDecimals(0));
         setValue(counter, "VLDESCONTO", 0);
         setValue(counter, "DESCONTO", 0);
-        fields.DescontoP->setText(money(0));
-        refuse(counter, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
+        fields.DescontoP->setText(twoDecimals(0));
+        warnIncorrectData(counter, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
         ui::quietAbort();
     }
     if (price > 0) {
         const double asPercent = shell::CutMoneyDecimals(2, discount / price) * 100;
         setValue(counter, "DESCONTO", asPercent);
-        fields.DescontoP->setText(money(asPercent));
+        fields.DescontoP->setText(twoDecimals(asPercent));
     }
 }
 
@@ -236,9 +235,9 @@ void AcrescimoPExit(TBalcao& counter, const ItemEditFields& fields)
     if (!itemOpen(counter))
         return;
     takeTyped(counter, fields.AcrescimoP, "ACRESCIMO");
-    const double perUnit = shell::TruncateToDecimals(value(counter, "PRECOVENDA") * value(counter, "ACRESCIMO") / 100);
+    const double perUnit = shell::TruncateToDecimals(itemValue(counter, "PRECOVENDA") * itemValue(counter, "ACRESCIMO") / 100);
     setValue(counter, "VLACRESCIMO", perUnit);
-    fields.AcrescimoR->setText(money(perUnit));
+    fields.AcrescimoR->setText(twoDecimals(perUnit));
 }
 
 void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
@@ -246,9 +245,9 @@ void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
     if (!itemOpen(counter))
         return;
     const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
-    const double quantity = value(counter, "QTDE");
+    const double quantity = itemValue(counter, "QTDE");
     if (surcharge > 0 && quantity != 0) {
-        const double total = value(counter, "TOTAL") + surcharge;
+        const double total = itemValue(counter, "TOTAL") + surcharge;
         setValue(counter, "TOTAL", total);
         setValue(counter, "PRECOVENDA", shell::RoundByPrecision(2, total / quantity));
     }

@@ -2,6 +2,7 @@
 // the sale in progress, after the checks of the product, the printer and
 // the stock.
 #include "fiscal/fiscal_api.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -28,8 +29,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-const QString kAttention = u"Atenção"_s;
 
 bool allDigits(const QString& text)
 {

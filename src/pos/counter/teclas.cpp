@@ -1,5 +1,6 @@
 // The counter's keys and window commands, and the rules for leaving it.
 #include "pos/counter/teclas.h"
+#include "pos/common/counterhelpers.h"
 #include "pos/counter/balcao.h"
 #include "pos/capture/capturar.h"
 #include "pos/counter/cliente.h"
@@ -31,11 +32,6 @@ namespace pos::internal {
 namespace {
 
 bool shown(const TBalcao& counter, const QWidget* w) { return w->isVisibleTo(&counter); }
-
-QString nick(const TBalcao& counter, const QString& text)
-{
-    return counter.hub().setting(u"ApelidoUsuario"_s) + text;
-}
 
 bool hasFiscalPrinter(const TBalcao& counter)
 {

@@ -1,6 +1,7 @@
 // The fiscal functions of the counter: the fiscal menu from the mode bar,
 // the printers' table and the CAT-52 panel of the utilities.
 #include "pos/devices/fiscalfuncoes.h"
+#include "pos/common/counterhelpers.h"
 #include "fiscal/api/cat52.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
@@ -26,8 +27,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // The fields of the CAT-52 panel, made the first time it opens.
 struct Cat52Fields {

@@ -1,6 +1,7 @@
 // The expedition notes: what was handed over is written first, in one
 // write, and the notes print after it.
 #include "pos/dispatch/entrega.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -23,26 +24,24 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(CounterContext& c, const QString& text) { return c.hub().setting(u"ApelidoUsuario"_s) + text; }
-
 struct GridRow {
     QString codigo, descricao, unidade;
     double qtde = 0, altura = 0;
 };
 
-struct Line {
+struct DeliveryLine {
     qint64 recno = 0;
     QString codigo, descricao, unidade;
     double qtde = 0, entregue = 0;
 };
 
 // A roll line of 62 columns: the text cut, blanks in front or behind.
-QString cut(const QString& s, int n) { return s.left(n); }
-QString right(const QString& s, int n) { return QString(std::max<qsizetype>(0, n - s.size()), u' ') + cut(s, n); }
-QString left(const QString& s, int n) { return cut(s, n) + QString(std::max<qsizetype>(0, n - s.size()), u' '); }
-QString centred(const QString& s)
+QString clipped(const QString& s, int n) { return s.left(n); }
+QString right(const QString& s, int n) { return QString(std::max<qsizetype>(0, n - s.size()), u' ') + clipped(s, n); }
+QString left(const QString& s, int n) { return clipped(s, n) + QString(std::max<qsizetype>(0, n - s.size()), u' '); }
+QString centredOnRoll(const QString& s)
 {
-    const QString t = cut(s, 62);
+    const QString t = clipped(s, 62);
     return QString((62 - t.size()) / 2, u' ') + shell::RemoveAccents(t);
 }
 const QString kRule(61, u'-');
@@ -103,7 +102,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     }
     // The expedition's lines in print order.
     const QString order = c.settings().OrdemImpressao;
-    std::vector<Line> lines;
+    std::vector<DeliveryLine> lines;
     auto readLines = [&] {
         lines.clear();
         db::Query q;
@@ -202,11 +201,11 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     if (print && paper == u"BOBINA 15 CM"_s) {
         const int decimals = hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt();
         auto amount = [](double v, int d) { return report::BandedReport::formatNumber(v, d); };
-        QStringList out{u" "_s, u" "_s, u" "_s, centred(hub.setting(u"NomeEmpresa"_s)),
-                        centred(hub.setting(u"EnderecoEmpresa1"_s)), centred(hub.setting(u"EnderecoEmpresa2"_s)), u" "_s};
+        QStringList out{u" "_s, u" "_s, u" "_s, centredOnRoll(hub.setting(u"NomeEmpresa"_s)),
+                        centredOnRoll(hub.setting(u"EnderecoEmpresa1"_s)), centredOnRoll(hub.setting(u"EnderecoEmpresa2"_s)), u" "_s};
         const QString title = kind + u" Numero:"_s + number;
         out << QString(std::max<qsizetype>(0, (62 - title.size()) / 2), u' ') + title << kRule;
-        out << (delivery ? u"Cliente :"_s : u"Cliente:"_s) + shell::RemoveAccents(cut(customer, 53)).trimmed();
+        out << (delivery ? u"Cliente :"_s : u"Cliente:"_s) + shell::RemoveAccents(clipped(customer, 53)).trimmed();
         db::Query client;
         hub.OpenQueryRetrying(client, hub.ZivaraRede,
                               u"select endereco,referencia,bairro,cidade,uf,apelido,fonecomercial,foneresidencial from cliente "
@@ -215,7 +214,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
         auto field = [&client](const char* name) {
             return client.isOpen() && !client.isEmpty() ? client.textOf(QLatin1String(name)) : QString();
         };
-        auto clean = [](const QString& t, int n) { return cut(shell::RemoveAccents(t).trimmed(), n); };
+        auto clean = [](const QString& t, int n) { return clipped(shell::RemoveAccents(t).trimmed(), n); };
         out << u"Endereco:"_s + clean(field("endereco"), 53) << u"Compleme:"_s + clean(field("referencia"), 53)
             << u"Bairro  :"_s + clean(field("bairro"), 53)
             << u"Cidade  :"_s + clean(field("cidade"), 45) + u" UF:"_s + field("uf")
@@ -226,7 +225,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                                       u"   Despachante         Motorista       ( Cliente - Recebido )"_s};
         if (delivery) {
             out << u"   Codigo   |          Descricao              |Und|   Qtde   "_s << kRule;
-            for (const Line& l : lines)
+            for (const DeliveryLine& l : lines)
                 out << right(l.codigo, 12) + u"|"_s + left(l.descricao, 33) + u"|"_s + left(l.unidade, 3) + u"|"_s
                            + right(plainNumber(l.qtde), 10);
             out << kRule << u"Total de Itens: "_s + amount(delivered, 2) << kRule;
@@ -258,7 +257,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                 out << QString();
         } else {
             out << u"   Codigo   |        Descricao         |Und|Entregue|Custodia"_s << kRule;
-            for (const Line& l : lines)
+            for (const DeliveryLine& l : lines)
                 out << right(l.codigo, 12) + u"|"_s + left(l.descricao, 26) + u"|"_s + left(l.unidade, 3) + u"|"_s
                            + right(plainNumber(l.entregue), 8) + u"|"_s + amount(l.qtde - l.entregue, 0).rightJustified(8);
             out << kRule << u"Total de Itens: "_s + amount(delivered, decimals);

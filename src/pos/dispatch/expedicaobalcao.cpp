@@ -1,4 +1,6 @@
 #include "pos/dispatch/expedicaobalcao.h"
+#include "pos/counter/teclas.h"
+#include "pos/common/counterhelpers.h"
 #include "pos/dispatch/entrega.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -39,17 +41,11 @@ DispatchState& dispatchState()
 
 namespace {
 
-const QString kAttention = u"Atenção"_s;
-
-QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
-
 void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
 {
     ui::ShowMessageBox(nick(hub, text), kAttention, u"OK"_s, 0, colour);
 }
 
-
-void focusEntry(CounterContext& counter) { counter.focusEntry(); }
 
 // The dispatch lines of the sale grid, reopened in their order; the current
 // row is the `position`th (1-based) when given.

@@ -1,6 +1,7 @@
 // The cutting panel "Corte de Vidros" of the counter: the list of pieces,
 // its print on the roll printer and its transfer into the sale.
 #include "platform/db/query.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/form.h"
@@ -37,10 +38,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString nick(const CounterContext& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
-
-db::Query& pieces(CounterContext& counter) { return counter.workDataset(u"Vidro"_s); }
 
 // A new piece at the end of the list, the focus on the column to type.
 void appendPiece(CounterContext& counter)

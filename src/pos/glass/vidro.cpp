@@ -2,6 +2,7 @@
 // product, its price per square metre, the areas to cut and to charge) and
 // the grid they are typed into.
 #include "pos/glass/vidro.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -51,11 +52,7 @@ int glassColumnOf(const QString& field)
 
 namespace {
 
-QString nick(const CounterContext& counter, const QString& text) { return counter.hub().setting(u"ApelidoUsuario"_s) + text; }
-
-db::Query& pieces(CounterContext& counter) { return counter.workDataset(u"Vidro"_s); }
-
-double number(const db::Query& q, const char* field) { return q.fieldByName(QLatin1String(field)).asFloat(); }
+double requiredNumber(const db::Query& q, const char* field) { return q.fieldByName(QLatin1String(field)).asFloat(); }
 
 void selectColumn(CounterContext& counter, const char* field)
 {
@@ -183,8 +180,8 @@ void CortarValidate(CounterContext& counter, const QString& field)
 {
     db::Query& v = pieces(counter);
     const QString code = roundingCode(counter, v.fieldByName(u"Codigo"_s).asString().trimmed());
-    const double height = number(v, "Altura"), width = number(v, "Largura");
-    const GlassMeasure m = measureGlass(code, height, width, number(v, "Qtde"), number(v, "Unitario"));
+    const double height = requiredNumber(v, "Altura"), width = requiredNumber(v, "Largura");
+    const GlassMeasure m = measureGlass(code, height, width, requiredNumber(v, "Qtde"), requiredNumber(v, "Unitario"));
     v.fieldByName(u"Cortar"_s).setAsFloat(m.cortar);
     v.fieldByName(u"Cobrar"_s).setAsFloat(m.cobrar);
     v.fieldByName(u"Base"_s).setAsFloat(m.base);
@@ -206,17 +203,17 @@ void VidroBeforePost(CounterContext& counter)
         glassPanel(counter).DbgVidro->setFocus(Qt::OtherFocusReason);
         ui::quietAbort();
     }
-    if (number(v, "Altura") == 0) {
+    if (requiredNumber(v, "Altura") == 0) {
         ui::ShowMessageBox(nick(counter, u", Altura não pode ficar zerada !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
         selectColumn(counter, "altura");
         ui::quietAbort();
     }
-    if (number(v, "Largura") == 0) {
+    if (requiredNumber(v, "Largura") == 0) {
         ui::ShowMessageBox(nick(counter, u", Largura não pode ficar zerada !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
         selectColumn(counter, "largura");
         ui::quietAbort();
     }
-    v.fieldByName(u"Total"_s).setAsFloat(number(v, "Cobrar") * number(v, "Unitario"));
+    v.fieldByName(u"Total"_s).setAsFloat(requiredNumber(v, "Cobrar") * requiredNumber(v, "Unitario"));
 }
 
 void VidroAfterPost(CounterContext& counter)

@@ -20,6 +20,9 @@ namespace pos::internal {
 // The name the glass feature is installed under.
 inline constexpr char kGlassFeature[] = "glass";
 
+// The pieces of the sale: the counter's scratch table `vidro`.
+inline db::Query& pieces(CounterContext& counter) { return counter.workDataset(QStringLiteral("Vidro")); }
+
 // The measures charged for a piece: height and width rounded up by the
 // product's rounding code ("10" tenths, "5"/"05" twentieths, anything else
 // as typed); heights between 1,91 and 2,2 are charged as a whole 2,2.

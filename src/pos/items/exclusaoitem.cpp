@@ -1,5 +1,6 @@
 // Item deletion at the counter and the release panel PnExcluir.
 #include "pos/items/exclusaoitem.h"
+#include "pos/common/counterhelpers.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -52,11 +53,6 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const CounterContext& counter, const QString& text)
-{
-    return counter.hub().setting(u"ApelidoUsuario"_s) + text;
-}
-
 // A control of another feature of the counter (the payment's), by name.
 template <class T>
 T* named(CounterContext& counter, const QString& name)
@@ -74,12 +70,6 @@ void focusByName(CounterContext& counter, const QString& name)
 {
     if (QWidget* w = named<QWidget>(counter, name))
         w->setFocus();
-}
-
-QString comboText(CounterContext& counter, const QString& name)
-{
-    auto* c = named<QComboBox>(counter, name);
-    return c ? c->currentText() : QString();
 }
 
 

@@ -4,6 +4,7 @@
 // line per product with the count of its serials. In the dispatch mode the
 // panel records which serials leave with the dispatch note's item.
 #include "pos/items/seriebalcao.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -31,8 +32,6 @@ namespace pos::internal {
 
 namespace {
 
-const QString kAttention = u"Atenção"_s;
-
 // The feature: the button's panel and the serial panel.
 class Serials : public SerialEntry {
 public:
@@ -56,15 +55,14 @@ T* inPanel(const CounterContext& b, const QString& name)
     QFrame* panel = panelOf(b);
     return panel ? panel->findChild<T*>(name) : nullptr;
 }
-QLineEdit* codeField(const CounterContext& b) { return inPanel<QLineEdit>(b, u"CodigoSerial"_s); }
+QLineEdit* serialCodeField(const CounterContext& b) { return inPanel<QLineEdit>(b, u"CodigoSerial"_s); }
 QLabel* countLabel(const CounterContext& b, const QString& name) { return inPanel<QLabel>(b, name); }
 QTableView* grid(const CounterContext& b) { return inPanel<QTableView>(b, u"DbgSerie"_s); }
 ui::QueryGridModel* gridModel(const CounterContext& b) { return inPanel<ui::QueryGridModel>(b, u"SerialModel"_s); }
 
 bool dispatchMode(const CounterContext& b) { return b.modeTitle() == u"Expedição"_s; }
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
-void refuse(CounterContext& b, const QString& text, const QString& kind = u"OK"_s)
+void warn(CounterContext& b, const QString& text, const QString& kind = u"OK"_s)
 {
     ui::ShowMessageBox(nick(b, text), kAttention, kind, 0, ui::clRed);
 }
@@ -76,7 +74,7 @@ bool ask(CounterContext& b, const QString& text)
 
 void focusCode(CounterContext& b)
 {
-    if (QLineEdit* e = codeField(b)) {
+    if (QLineEdit* e = serialCodeField(b)) {
         e->clear();
         e->setFocus();
     }
@@ -85,7 +83,7 @@ void focusCode(CounterContext& b)
 // Stops the key: the focus back on the serial field, the event ended.
 [[noreturn]] void stop(CounterContext& b)
 {
-    if (QLineEdit* e = codeField(b))
+    if (QLineEdit* e = serialCodeField(b))
         e->setFocus();
     ui::quietAbort();
 }
@@ -148,7 +146,7 @@ void gatherSerial(CounterContext& b, const QString& serial)
 {
     shell::TFormDazivid& hub = b.hub();
     if (listCount(b, u"codigofornecedor="_s + db::quote(serial)) > 0) {
-        refuse(b, u", Sérial já foi Lançado, Verifique !!!"_s);
+        warn(b, u", Sérial já foi Lançado, Verifique !!!"_s);
         focusCode(b);
         return;
     }
@@ -157,8 +155,8 @@ void gatherSerial(CounterContext& b, const QString& serial)
     if (!serie.open(u"select Codigo from serie where Empresa="_s + db::quote(company) + u" and CodigoBarra="_s
                     + db::quote(serial) + u" limit 1"_s)
         || serie.isEmpty()) {
-        refuse(b, u", Sérial não encontrado, Verifique !!!"_s);
-        codeField(b)->setFocus();
+        warn(b, u", Sérial não encontrado, Verifique !!!"_s);
+        serialCodeField(b)->setFocus();
         return;
     }
     const QString code = serie.field(0).asString();
@@ -180,7 +178,7 @@ void gatherDispatchSerial(CounterContext& b, const QString& serial)
     shell::TFormDazivid& hub = b.hub();
     const QString code = itemText(b, "Codigo");
     if (shell::ParseIntegerText(countLabel(b, u"SerialLancar"_s)->text()) == 0) {
-        refuse(b,
+        warn(b,
                u", o máximo de seriais que podem ser lançado para o produto ["_s + itemText(b, "Descricao") + u"] "_s
                    + u" é ["_s + itemText(b, "Qtde") + u"] "_s,
                u"ERRO"_s);
@@ -190,14 +188,14 @@ void gatherDispatchSerial(CounterContext& b, const QString& serial)
     if (!bought.open(u"select recno from seriecp where codigo="_s + db::quote(code) + u" and codigobarra="_s
                      + db::quote(serial) + u" limit 1"_s)
         || bought.isEmpty()) {
-        refuse(b,
+        warn(b,
                u", não existe serial de compra disponível para o produto ["_s + code + u"] "_s + u"serial ["_s
                    + serial + u"]"_s,
                u"ERRO"_s);
         stop(b);
     }
     if (listCount(b, u"codigo="_s + db::quote(code) + u" and codigofornecedor="_s + db::quote(serial)) > 0) {
-        refuse(b, u", serial já está sendo utilizado nesta expedição, impossível duplicar !!!"_s, u"ERRO"_s);
+        warn(b, u", serial já está sendo utilizado nesta expedição, impossível duplicar !!!"_s, u"ERRO"_s);
         stop(b);
     }
     hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
@@ -266,7 +264,7 @@ void BtSerieClick(CounterContext& b)
     } else {
         db::Query& it = b.saleItems();
         if (!it.isOpen() || it.isEmpty()) {
-            refuse(b, u", não existe nota de expedição para lançar serial !!!"_s, u"ERRO"_s);
+            warn(b, u", não existe nota de expedição para lançar serial !!!"_s, u"ERRO"_s);
             b.focusSaleGrid();
             return;
         }
@@ -289,9 +287,9 @@ void BtSerieClick(CounterContext& b)
 
 void CodigoSerialEnter(CounterContext& b)
 {
-    const QString serial = codeField(b)->text().trimmed();
+    const QString serial = serialCodeField(b)->text().trimmed();
     if (serial.isEmpty()) {
-        codeField(b)->setFocus();
+        serialCodeField(b)->setFocus();
         return;
     }
     if (dispatchMode(b))
@@ -332,7 +330,7 @@ void SerieSairClick(CounterContext& b)
     if (!lines.empty()) {
         if (!ask(b, nick(b, u", os seriais serão lançados na venda agora concorda ?"_s)))
             stop(b);
-        QLineEdit* sender = codeField(b);
+        QLineEdit* sender = serialCodeField(b);
         auto lastRow = [&hub] {
             db::Query q(&hub.ZivaraLocal);
             return q.open(u"select max(recno) from itbalcao"_s) && !q.isEmpty() ? q.field(0).asInteger() : 0;
@@ -356,7 +354,7 @@ void SigaSerialClick(CounterContext& b)
 {
     shell::TFormDazivid& hub = b.hub();
     if (listCount(b) == 0) {
-        refuse(b, u", não existem seriais para transferir, Verifique !!!"_s);
+        warn(b, u", não existem seriais para transferir, Verifique !!!"_s);
         stop(b);
     }
     db::Query& it = b.saleItems();
@@ -406,7 +404,7 @@ void SerieExcluirClick(CounterContext& b)
     if (ask(b, u"Deseja realmente excluir o Serial [ "_s + q.textOf(u"CodigoFornecedor"_s) + u" ] ?"_s))
         q.remove();
     reloadList(b);
-    codeField(b)->setFocus();
+    serialCodeField(b)->setFocus();
 }
 
 bool serialRangeAllowed(CounterContext& counter, long long first, long long last)

@@ -2,6 +2,7 @@
 // back join the sale in progress as returned items (Tipo "D", never printed),
 // whose value pays part of the new goods.
 #include "platform/db/query.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -104,10 +105,8 @@ Exchange& exchangeOf(CounterContext& b)
 {
     return *static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)));
 }
-QLineEdit* codeField(CounterContext& b) { return exchangeOf(b).code; }
+QLineEdit* exchangeCodeField(CounterContext& b) { return exchangeOf(b).code; }
 QLineEdit* discountField(CounterContext& b) { return exchangeOf(b).discount; }
-
-QString nick(CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // Whether a code is a scale label by the configured prefixes.
 bool scaleLabel(CounterContext& b, const QString& code)
@@ -135,7 +134,7 @@ Product labelProduct(CounterContext& b, const QString& code)
         else
             ui::ShowMessageBox(nick(b, u", Código do produto Toledo não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0,
                                ui::clRed);
-        codeField(b)->setFocus();
+        exchangeCodeField(b)->setFocus();
     }
     return p;
 }
@@ -308,7 +307,7 @@ void enterReturned(CounterContext& b, bool fromButton)
 {
     shell::TFormDazivid& hub = b.hub();
     hub.restartIdleTimer();
-    QLineEdit* codeEdit = codeField(b);
+    QLineEdit* codeEdit = exchangeCodeField(b);
     const QString code = codeEdit->text().trimmed();
     if (code.isEmpty())
         return;
@@ -374,10 +373,10 @@ void exchangeProductList(CounterContext& b)
     shell::Screens::open(request);
     const QString code = hub.setting(u"Produto"_s);
     if (!code.isEmpty()) {
-        codeField(b)->setText(code);
+        exchangeCodeField(b)->setText(code);
         enterReturned(b, false);
     }
-    codeField(b)->setFocus();
+    exchangeCodeField(b)->setFocus();
 }
 
 } // namespace
@@ -391,7 +390,7 @@ void BtCaixaTrocaClick(CounterContext& b)
     shell::TFormDazivid& hub = b.hub();
     b.setExchangeTotal(0);
     b.hidePanel(u"PnUtil"_s);
-    codeField(b)->clear();
+    exchangeCodeField(b)->clear();
     db::Query q(&hub.ZivaraLocal);
     const bool hasItems = q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
     if (!hasItems && !serialControl(hub)) {
@@ -404,7 +403,7 @@ void BtCaixaTrocaClick(CounterContext& b)
                                       u"Troca de Produtos para Cliente:"_s + b.customerName(), false, ui::clBlack, 0))
         return;
     b.showPanel(*exchangeOf(b).panel);
-    codeField(b)->setFocus();
+    exchangeCodeField(b)->setFocus();
 }
 
 namespace {

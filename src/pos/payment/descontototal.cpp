@@ -2,6 +2,8 @@
 // fiscal printer's limits and the release above the maximum) and the
 // promotion switch of the payment panel.
 #include "pos/payment/pagamento.h"
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -21,15 +23,6 @@ namespace pos::internal {
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-double netTotal(const CounterContext& b) { return b.saleTotal() - b.exchangeTotal(); }
-
-bool fromCounter(db::Query& cf)
-{
-    return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
-}
-
 const QString itemsAlreadyDiscounted = QStringLiteral(
     ", Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais descontos na nota "
     "geral pois a impressora Fiscal não aceita tal operação.");
@@ -44,7 +37,7 @@ void cashTakesTheRest(CounterContext& b, db::Query& cf)
     cf.post();
 }
 
-void refuse(CounterContext& b, const QString& text, QWidget* focus)
+void refuseIncorrectData(CounterContext& b, const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(nick(b, text), u"Dados Incorretos"_s, u"OK"_s, 0, ui::clRed);
     focus->setFocus(Qt::OtherFocusReason);
@@ -95,10 +88,10 @@ void DbDescontoExit(CounterContext& b)
     // 4.
     if (desconto != 0) {
         if (desconto > b.saleTotal())
-            refuse(b, u", Desconto não pode ser maior que o Total da Venda."_s, p->DbDesconto);
+            refuseIncorrectData(b, u", Desconto não pode ser maior que o Total da Venda."_s, p->DbDesconto);
         if (percent > 100)
-            refuse(b, u", o desconto não pode ser maior que o total da venda."_s, p->DescontoPercentual);
-        if (!fromCounter(cf))
+            refuseIncorrectData(b, u", o desconto não pode ser maior que o total da venda."_s, p->DescontoPercentual);
+        if (!counterSale(cf))
             cashTakesTheRest(b, cf);
     }
     showPaymentBlock(b);
@@ -160,7 +153,7 @@ void DescontoPercentualExit(CounterContext& b)
         const double granted = shell::ParseFloatText(paymentPanel(b).DescontoConcedido->text());
         const double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
         if (percent + granted > maximum || desconto / net * 100 > maximum) {
-            if (desconto > 0 && !fromCounter(cf))
+            if (desconto > 0 && !counterSale(cf))
                 cashTakesTheRest(b, cf);
             PaymentPanel* panel = PaymentPanel::of(b);
             const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s

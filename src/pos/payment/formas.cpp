@@ -1,6 +1,7 @@
 // The rules of the payment forms at the till: which price kinds a form may
 // pay for, and the customer's credit limit with its supervisor release.
 #include "pos/payment/pagamento.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -18,11 +19,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString money(const shell::TFormDazivid& hub, double value)
-{
-    return shell::FormatNumberText(value, std::max(0, hub.settings.integer(u"Decimais"_s)));
-}
 
 db::Connection& formsDatabase(shell::TFormDazivid& hub)
 {

@@ -2,6 +2,8 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "data/genericodb.h"
@@ -42,28 +44,12 @@ namespace pos::internal {
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-
-db::Query& block(CounterContext& b) { return b.saleHeader(); }
-
-bool fromCounter(CounterContext& b)
-{
-    db::Query& cf = block(b);
-    return cf.isOpen() && !cf.isEmpty() && cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s;
-}
-
-double netTotal(const CounterContext& b) { return b.saleTotal() - b.exchangeTotal(); }
-
 bool fuelScreen(const CounterContext& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
 
-// The percentage field's text: 5 significant digits with the decimals.
-QString percentText(const CounterContext& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
 
 
 // The fields a key moves through, in the panel's tab order.
-QList<QWidget*> tabOrder(const PaymentPanel& p)
+QList<QWidget*> paymentTabOrder(const PaymentPanel& p)
 {
     QList<QWidget*> order{p.DbDesconto, p.DescontoPercentual, p.Valor1};
     for (int slot = 2; slot <= 4; ++slot)
@@ -77,7 +63,7 @@ QList<QWidget*> tabOrder(const PaymentPanel& p)
 
 void focusNext(const PaymentPanel& p, QWidget* from)
 {
-    const QList<QWidget*> order = tabOrder(p);
+    const QList<QWidget*> order = paymentTabOrder(p);
     const int at = order.indexOf(from);
     for (int i = 1; i <= order.size(); ++i) {
         QWidget* w = order.at((at + i) % order.size());
@@ -89,7 +75,7 @@ void focusNext(const PaymentPanel& p, QWidget* from)
 }
 
 // The typed text of an amount field goes into the payment block.
-void storeAmount(CounterContext& b, QLineEdit* field)
+void storePaymentAmount(CounterContext& b, QLineEdit* field)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     QString column;
@@ -189,9 +175,9 @@ void storeTypedAmounts(CounterContext& b)
     PaymentPanel* p = PaymentPanel::of(b);
     if (!p || !paymentPanel(b).PnForma->isVisible())
         return;
-    storeAmount(b, p->DbDesconto);
+    storePaymentAmount(b, p->DbDesconto);
     for (int slot = 1; slot <= 4; ++slot)
-        storeAmount(b, p->valor(slot));
+        storePaymentAmount(b, p->valor(slot));
 }
 
 // ============================================================ the panel
@@ -396,10 +382,10 @@ void PaymentPanel::build()
     TrocoOk->installEventFilter(this);
 
     // Keys and focus of every field.
-    for (QWidget* w : tabOrder(*this))
+    for (QWidget* w : paymentTabOrder(*this))
         w->installEventFilter(this);
     QWidget* previous = nullptr;
-    for (QWidget* w : tabOrder(*this)) {
+    for (QWidget* w : paymentTabOrder(*this)) {
         if (previous)
             QWidget::setTabOrder(previous, w);
         previous = w;
@@ -500,7 +486,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
         if (!PnForma->isVisible() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         if (auto* line = qobject_cast<QLineEdit*>(w))
-            ui::runGuarded([&] { storeAmount(b, line); });
+            ui::runGuarded([&] { storePaymentAmount(b, line); });
         // A field is left by the cashier (keys, mouse); the focus a refusal
         // puts back runs no checks of the field it leaves.
         if (reason == Qt::OtherFocusReason)
@@ -530,7 +516,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             }
             const bool ran = ui::runGuarded([&] {
                 if (auto* line = qobject_cast<QLineEdit*>(w))
-                    storeAmount(b, line);
+                    storePaymentAmount(b, line);
                 db::Query& cf = block(b);
                 b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
                 const double desconto = blockValue(b, u"Desconto"_s);
@@ -815,7 +801,7 @@ void ComoPagarProdutos(CounterContext& b)
     showTotal(b);
     fiscal::MostraTorreSeLigada(b.hub(), u" Total = "_s + b.displayedTotal());
     // 5. The payment reset.
-    const bool balcao = fromCounter(b);
+    const bool balcao = counterSale(block(b));
     double paid = 0;
     for (int slot = 1; slot <= 4; ++slot)
         paid += cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat();
@@ -896,7 +882,7 @@ void ComoPagarProdutos(CounterContext& b)
     showPaymentBlock(b);
     showPanel(b, p->DbDesconto);
     // 10. The payment a counter workstation chose.
-    if (fromCounter(b)) {
+    if (counterSale(block(b))) {
         p->ObservaBalcao->setText(cf.fieldByName(u"Observacoes"_s).asString());
         for (int slot = 2; slot <= 4; ++slot) {
             const QString n = QString::number(slot);
@@ -998,7 +984,7 @@ void Forma2Saida(CounterContext& b)
 
 void Valor1Enter(CounterContext& b)
 {
-    if (fuelScreen(b) || fromCounter(b))
+    if (fuelScreen(b) || counterSale(block(b)))
         return;
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty())

@@ -2,6 +2,7 @@
 // database): one row for the cash received and one per instalment of each
 // payment form; on the way the change is worked out and shown.
 #include "pos/payment/pagamento.h"
+#include "pos/common/counterhelpers.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -24,8 +25,6 @@ namespace pos::internal {
 
 namespace {
 
-double cut(double value) { return shell::TruncateToDecimals(value); }
-bool used(double value) { return cut(value) > 0.001; }
 QString twoDigits(int n) { return shell::FormatZeroPadded(n, 2); }
 
 // The day of the month in a month, lowered to the month's last day.
@@ -100,7 +99,7 @@ struct Builder {
 
     void cash()
     {
-        const double p1 = cut(in.pagamento1);
+        const double p1 = cutAmount(in.pagamento1);
         if (p1 <= 0.001)
             return;
         const QString account = in.contaDinheiro.isEmpty() ? in.vendaContaCliente : in.contaDinheiro;
@@ -113,9 +112,9 @@ struct Builder {
         // net due.
         double others = 0;
         for (const InstalmentSlot& s : in.paymentSlots)
-            if (used(s.amount) && !s.forma.isEmpty())
-                others += cut(s.amount);
-        const double kept = cut(netDue - others);
+            if (amountUsed(s.amount) && !s.forma.isEmpty())
+                others += cutAmount(s.amount);
+        const double kept = cutAmount(netDue - others);
         if (kept > 0.001)
             row(in.workingDate, kept, true, u"DINHEIRO"_s, u"-F0"_s, account, in.doc, u"Pg a Vista Ref.:"_s, {});
     }
@@ -127,7 +126,7 @@ struct Builder {
         const int n = std::max(1, wholeNumber(s.parcelas));
         const double adm = s.form.administracao;
         const double fee = adm * s.amount / 100;
-        const double v = cut(s.amount * (1 - adm / 100) / n);
+        const double v = cutAmount(s.amount * (1 - adm / 100) / n);
         if (n <= 1) {
             double value = s.amount;
             if (adm < 0) {
@@ -149,7 +148,7 @@ struct Builder {
     void dayList(const InstalmentSlot& s, const QString& account, const QList<int>& days)
     {
         const int count = int(days.size());
-        const double v = cut(s.amount / count);
+        const double v = cutAmount(s.amount / count);
         const double remainder = shell::RoundToDecimals(s.amount - count * v);
         for (int i = 0; i < count; ++i) {
             row(in.workingDate.addDays(days.at(i)), v + (i == count - 1 && remainder > 0 ? remainder : 0), false,
@@ -170,11 +169,11 @@ struct Builder {
         double fee = 0, v = 0, remainder = 0;
         if (withFee) {
             fee = adm * s.amount / 100;
-            v = cut(s.amount * (1 - adm / 100) / n);
+            v = cutAmount(s.amount * (1 - adm / 100) / n);
             if (adm < 0)
                 plan.pagamento2 = shell::RoundToDecimals(n * v);
         } else {
-            v = cut(s.amount / n);
+            v = cutAmount(s.amount / n);
             remainder = shell::RoundToDecimals(s.amount - n * v);
         }
         const QDate first = strictDate(s.contagem);
@@ -247,13 +246,13 @@ InstalmentPlan planInstalments(const InstalmentInput& in)
     b.cash();
     for (int i = 0; i < 3; ++i) {
         const InstalmentSlot& s = in.paymentSlots[i];
-        if (!used(s.amount) || s.forma.isEmpty())
+        if (!amountUsed(s.amount) || s.forma.isEmpty())
             continue;
         // A count beyond the bound is refused, never laid out row by row.
         if (wholeNumber(s.parcelas) > kMaxInstalments)
             return {{}, {}, tooManyInstalments()};
         InstalmentSlot slot = s;
-        slot.amount = cut(s.amount);
+        slot.amount = cutAmount(s.amount);
         if (i == 0) {
             const QString account = s.form.clienteConta.isEmpty() ? in.vendaContaCliente : s.form.clienteConta;
             QList<int> days;
@@ -401,7 +400,7 @@ void PagarAVistaClick(CounterContext& b, bool preview)
         s.amount = amount(slot);
         s.parcelas = p->Parcelas[slot - 2]->text();
         s.contagem = p->Contagem[slot - 2]->text();
-        if (used(s.amount) && !s.forma.isEmpty())
+        if (amountUsed(s.amount) && !s.forma.isEmpty())
             s.form = paymentForm(hub, s.forma);
     }
     in.desconto = desconto;
@@ -420,7 +419,7 @@ void PagarAVistaClick(CounterContext& b, bool preview)
         in.parcelaDias[i] = hub.setting(u"Parcela"_s + QString::number(i + 1));
     in.formaPagFidelidade = hub.setting(u"FormaPagFidelidade"_s).trimmed();
     in.diasContarFidelidade = int(shell::ParseFloatText(hub.setting(u"DiasContarFidelidade"_s)));
-    if (!in.formaPagFidelidade.isEmpty() && used(in.paymentSlots[0].amount) && in.paymentSlots[0].forma.contains(in.formaPagFidelidade))
+    if (!in.formaPagFidelidade.isEmpty() && amountUsed(in.paymentSlots[0].amount) && in.paymentSlots[0].forma.contains(in.formaPagFidelidade))
         in.vencimentoCliente = storeCreditDueDay(b);
 
     const InstalmentPlan plan = planInstalments(in);

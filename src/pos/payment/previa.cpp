@@ -2,6 +2,7 @@
 // counter mode, its discount fields, the promotion switch, and the plan
 // "&Fazer Prévia" writes into `pagartmp` and shows as text.
 #include "pos/payment/previa.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -36,8 +37,6 @@ namespace pos::internal {
 
 namespace {
 
-double cut(double value) { return shell::TruncateToDecimals(value); }
-bool used(double value) { return cut(value) > 0.001; }
 QString document(int k) { return u"F"_s + shell::FormatZeroPadded(k, 2); }
 
 } // namespace
@@ -64,12 +63,12 @@ std::vector<InstalmentRow> planPreview(const PreviewInput& in)
     };
 
     // 1. Cash.
-    if (used(in.pagamento1)) {
+    if (amountUsed(in.pagamento1)) {
         const double net = in.totalProdutos - in.desconto;
         InstalmentRow r;
         r.vencimento = r.dataPagamento = in.workingDate;
         r.forma = u"DINHEIRO"_s;
-        if (net + 0.000001 >= cut(in.pagamento1)) {
+        if (net + 0.000001 >= cutAmount(in.pagamento1)) {
             r.valorPrevisto = in.pagamento1;
             r.documento = document(++k);
         } else {
@@ -82,11 +81,11 @@ std::vector<InstalmentRow> planPreview(const PreviewInput& in)
     // 2. to 3. The other slots.
     for (int slot = 2; slot <= 4; ++slot) {
         const PreviewSlot& s = in.paymentSlots[slot - 2];
-        if (!used(s.amount) || s.forma.trimmed().isEmpty())
+        if (!amountUsed(s.amount) || s.forma.trimmed().isEmpty())
             continue;
         if (slot == 2 && !in.dayOffsets.isEmpty()) {
             const int c = int(in.dayOffsets.size());
-            const double each = cut(s.amount / c);
+            const double each = cutAmount(s.amount / c);
             for (int i = 1; i <= c; ++i)
                 unpaid(in.workingDate.addDays(in.dayOffsets.at(i - 1)), split(s.amount, c, each, i), s.forma);
             continue;
@@ -133,10 +132,6 @@ QStringList previewPlanLines(const std::vector<InstalmentRow>& rows, const QStri
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-db::Query& block(CounterContext& b) { return b.saleHeader(); }
-
 void setBlock(CounterContext& b, const QString& field, double value)
 {
     db::Query& cf = block(b);
@@ -156,15 +151,6 @@ QLabel* display(QWidget* parent, const QString& name)
 }
 
 // A refusal: the message, the focus on the field, a quiet abort.
-[[noreturn]] void refuse(CounterContext& b, const QString& text, QWidget* focus, const QString& captionText = u"Atenção"_s,
-                         const QString& kind = u"OK"_s)
-{
-    ui::ShowMessageBox(nick(b, text), captionText, kind, 0, ui::clRed);
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
-    ui::quietAbort();
-}
-
 // A refusal that gives the focus back to the entry line.
 [[noreturn]] void refuseToEntry(CounterContext& b, const QString& text)
 {
@@ -174,7 +160,7 @@ QLabel* display(QWidget* parent, const QString& name)
 }
 
 // The amounts of the panel into the payment block.
-void storeAmount(CounterContext& b, QLineEdit* field)
+void storePreviewAmount(CounterContext& b, QLineEdit* field)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     QString column;
@@ -189,9 +175,9 @@ void storeAmount(CounterContext& b, QLineEdit* field)
 void storeAll(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    storeAmount(b, p->PreviaDescontoReal);
+    storePreviewAmount(b, p->PreviaDescontoReal);
     for (int slot = 1; slot <= 4; ++slot)
-        storeAmount(b, p->valor(slot));
+        storePreviewAmount(b, p->valor(slot));
 }
 
 // The payment block shown in the amount fields.
@@ -216,7 +202,6 @@ void showNet(CounterContext& b, double desconto)
         shell::FormatNumberText(previewTotal(b) - desconto, decimals(b.hub())));
 }
 
-QString percentText(const CounterContext& b, double value) { return shell::FormatNumberText(value, decimals(b.hub())); }
 
 bool authorizeDiscount(CounterContext& b, const QString& log, double percent)
 {
@@ -431,7 +416,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (auto* line = qobject_cast<QLineEdit*>(w))
             ui::runGuarded([&] {
-                storeAmount(b, line);
+                storePreviewAmount(b, line);
                 if (line == PreviaDescontoReal || line == valor(1) || line == valor(2) || line == valor(3)
                     || line == valor(4))
                     showBlock(b);
@@ -614,7 +599,7 @@ void PreviaDescontoPercentualExit(CounterContext& b)
     const double percent = shell::ParseFloatText(p->PreviaDescontoPercentual->text());
     p->PreviaDescontoPercentual->setText(percentText(b, percent));
     const double total = previewTotal(b);
-    const double desconto = cut(total * percent / 100);
+    const double desconto = cutAmount(total * percent / 100);
     // 2.
     const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
     if (maximum > 0 && percent + shell::ParseFloatText(previewPanel(b).DescontoBalcaoConcedido->text()) > maximum) {
@@ -739,7 +724,7 @@ void SigaPreviaClick(CounterContext& b)
         QLineEdit* field = p->PreviaData[slot - 2];
         QDate d;
         if (!shell::TryTextToDate(field->text().trimmed(), d)) {
-            if (used(blockValue(b, u"Pagamento"_s + QString::number(slot))))
+            if (amountUsed(blockValue(b, u"Pagamento"_s + QString::number(slot))))
                 refuse(b, u", A data Inicial para Contagem de Pré-Datado não é uma data válida."_s, field);
             continue;
         }
@@ -768,7 +753,7 @@ void SigaPreviaClick(CounterContext& b)
         pagamentos[slot - 1] = blockValue(b, u"Pagamento"_s + QString::number(slot));
     // 6.
     if (b.exchangeTotal() == 0
-        && cut(b.saleTotal()) > cut(pagamentos[0] + pagamentos[1] + pagamentos[2] + pagamentos[3] + desconto))
+        && cutAmount(b.saleTotal()) > cutAmount(pagamentos[0] + pagamentos[1] + pagamentos[2] + pagamentos[3] + desconto))
         refuse(b, u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
                previewPanel(b).PreviaValor1);
     // 7.
@@ -783,7 +768,7 @@ void SigaPreviaClick(CounterContext& b)
                p->PreviaDescontoReal, u"Alerta"_s, u"ERRO"_s);
     // 8.
     for (int slot = 2; slot <= 4; ++slot) {
-        if (!used(pagamentos[slot - 1]))
+        if (!amountUsed(pagamentos[slot - 1]))
             continue;
         QComboBox* combo = p->forma(slot);
         const QString f = combo->currentText();
@@ -810,12 +795,12 @@ void SigaPreviaClick(CounterContext& b)
         s.amount = pagamentos[slot - 1];
         s.count = counts[slot - 2];
         s.first = first[slot - 2];
-        if (used(s.amount) && !s.forma.trimmed().isEmpty())
+        if (amountUsed(s.amount) && !s.forma.trimmed().isEmpty())
             s.formDays = paymentForm(hub, s.forma).dias;
     }
     for (int i = 0; i < 6; ++i)
         in.parcelaDias[i] = hub.setting(u"Parcela"_s + QString::number(i + 1));
-    if (used(in.pagamento1))
+    if (amountUsed(in.pagamento1))
         PermiteForma(b, u"DINHEIRO"_s);
     const std::vector<InstalmentRow> rows = planPreview(in);
 

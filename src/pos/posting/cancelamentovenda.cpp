@@ -5,6 +5,7 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/common/queryfields.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "pos/pos_api.h"
@@ -45,11 +46,7 @@ QString literal(const db::Query& row, const QString& column)
     return db::quote(f.asString());
 }
 
-QString text(const db::Query& q, const char* column)
-{
-    const QString name = QString::fromLatin1(column);
-    return q.hasField(name) ? q.fieldByName(name).asString() : QString();
-}
+using internal::fieldText;
 
 // The raw-material issues made from the sale (kind "5", Placa the sale's
 // number): their materials go back to the stock they left and the
@@ -102,13 +99,13 @@ void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, con
     }
     if (line.isEmpty())
         return;
-    const QString kind = text(line, "Tipo").trimmed();
+    const QString kind = fieldText(line, "Tipo").trimmed();
     if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
         return;
-    const QString code = text(line, "Codigo");
-    const QString company = text(line, "Empresa");
+    const QString code = fieldText(line, "Codigo");
+    const QString company = fieldText(line, "Empresa");
     const double quantity = line.fieldByName(u"Qtde"_s).asFloat();
-    const QString serial = text(line, "CodigoFornecedor").trimmed();
+    const QString serial = fieldText(line, "CodigoFornecedor").trimmed();
     db::Query stock(&w.connection());
     if (!stock.open(u"select recno from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
                     + db::quote(company) + u" limit 0,1"_s)) {
@@ -147,17 +144,17 @@ void CancelaVenda(shell::TFormDazivid& hub, data::WriteStatements& w, const db::
     for (const QString& c : kCopiedHeaderColumns)
         values << literal(header, c);
     w.exec(u"insert into venda (Numero,Placa,Data,Operador,Observacao,Tipo,"_s + kCopiedHeaderColumns.join(u',')
-           + u") values ("_s + db::quote(cancelNumber) + u","_s + db::quote(text(header, "Numero")) + u","_s
+           + u") values ("_s + db::quote(cancelNumber) + u","_s + db::quote(fieldText(header, "Numero")) + u","_s
            + db::sqlDate(QDate::currentDate()) + u","_s + db::quote(nickname(hub)) + u","_s
-           + db::quote(text(header, "Observacao") + motivo) + u",'C',"_s + values.join(u',') + u")"_s);
+           + db::quote(fieldText(header, "Observacao") + motivo) + u",'C',"_s + values.join(u',') + u")"_s);
 }
 
 void auditSaleDeletion(shell::TFormDazivid& hub, const db::Query& header)
 {
-    hub.WriteAuditLog(u"Exclusão"_s, u"Excluída Venda ==>"_s + text(header, "Numero") + u"\rData   ==>"_s
-                                         + text(header, "Data") + u"\rCliente==>"_s + text(header, "Cliente")
-                                         + u"\rVendedor=>"_s + text(header, "Vendedor") + u"\rN.Fiscal=>"_s
-                                         + text(header, "NF") + u"\rTotal====>"_s + text(header, "Total"));
+    hub.WriteAuditLog(u"Exclusão"_s, u"Excluída Venda ==>"_s + fieldText(header, "Numero") + u"\rData   ==>"_s
+                                         + fieldText(header, "Data") + u"\rCliente==>"_s + fieldText(header, "Cliente")
+                                         + u"\rVendedor=>"_s + fieldText(header, "Vendedor") + u"\rN.Fiscal=>"_s
+                                         + fieldText(header, "NF") + u"\rTotal====>"_s + fieldText(header, "Total"));
 }
 
 bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
@@ -182,7 +179,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
             return false;
         }
     }
-    const QString placa = text(header, "Placa").trimmed();
+    const QString placa = fieldText(header, "Placa").trimmed();
     if (d.cashAndLedger) {
         // A table is built by its first open, which would end the write's
         // transaction: the fiscal cash records are opened before it.
@@ -248,14 +245,14 @@ void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterV
     module.dataset(u"VendaDetX"_s).events.beforeDelete = [&hub, &dm, tillNumber](db::Query& line) {
         if (!line.hasField(u"recno"_s))
             return;
-        const QString number = text(line, "Numero");
+        const QString number = fieldText(line, "Numero");
         const QString company = hub.setting(u"EmpresaPadrao"_s);
         const QString table = number.startsWith(u"OS"_s, Qt::CaseInsensitive) ? u"osdet"_s : u"vendadet"_s;
         const QString recno = QString::number(line.fieldByName(u"recno"_s).asInteger());
         bool ok = true;
         try {
             ok = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
-                const QString kind = text(line, "Tipo").trimmed();
+                const QString kind = fieldText(line, "Tipo").trimmed();
                 if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
                     return;
                 PendingCancelNumberFor(hub, company, tillNumber(), TCaixaDb::PendingCancelNumber);
@@ -268,12 +265,12 @@ void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterV
             throw db::Error("vendadet: the cancellation line was not written");
     };
     module.VendaX.events.beforeDelete = [&hub, &dm, tillNumber](db::Query& header) {
-        const QString number = text(header, "Numero");
+        const QString number = fieldText(header, "Numero");
         if (number.startsWith(u"OR"_s))
             return;
         bool ok = true;
         try {
-            PendingCancelNumberFor(hub, text(header, "Empresa"), tillNumber(), TCaixaDb::PendingCancelNumber);
+            PendingCancelNumberFor(hub, fieldText(header, "Empresa"), tillNumber(), TCaixaDb::PendingCancelNumber);
             ok = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
                 CancelaVenda(hub, w, header, TCaixaDb::PendingCancelNumber, QString());
             });
@@ -292,12 +289,12 @@ bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, co
 {
     if (!data::isPlainTableName(headerTable))
         return false;
-    const QString number = text(header, "Numero");
+    const QString number = fieldText(header, "Numero");
     const bool quote = number.startsWith(u"OR"_s);
     QString cancelNumber;
     if (!quote) {
         try {
-            PendingCancelNumberFor(hub, text(header, "Empresa"), tillNumber, cancelNumber);
+            PendingCancelNumberFor(hub, fieldText(header, "Empresa"), tillNumber, cancelNumber);
         } catch (const db::Error& e) {
             hub.WriteAuditLog(u"Exclusão"_s, QString::fromUtf8(e.what()));
             return false;

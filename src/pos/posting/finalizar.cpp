@@ -10,6 +10,7 @@
 // whether a closing coupon closed and writes the same sale, with no second
 // coupon and no second number, or cancels a coupon that stayed open.
 #include "pos/posting/finalizar.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
@@ -43,8 +44,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 // The press whose sale stayed pending in this run (a failed commit, a
 // detailed payment left undone): the pay key that finishes the sale prints

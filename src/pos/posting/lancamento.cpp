@@ -83,7 +83,7 @@ QString stockUpdate(const QJsonArray& estoque)
         + u") and ("_s + where + u") and coalesce(TipoProduto,'')<>'Serviço'"_s;
 }
 
-QString orderColumn(const QString& setting)
+QString orderColumnForSetting(const QString& setting)
 {
     const QString o = setting.trimmed().toUpper();
     if (o == u"CÓDIGO INTERNO"_s || o == u"CODIGO"_s)
@@ -403,7 +403,7 @@ void LancarDetalhe(shell::TFormDazivid& hub, SalePosting& s)
     const QDate day = serverDate(hub);
 
     db::Query it(&hub.ZivaraLocal);
-    if (!it.open(u"select * from itbalcao order by "_s + orderColumn(s.lido.ordemProdutos)))
+    if (!it.open(u"select * from itbalcao order by "_s + orderColumnForSetting(s.lido.ordemProdutos)))
         throw db::Error("itbalcao: the sale's lines cannot be read");
     // The serials typed for the lines, read once: (code, line) -> serials in
     // serial order.

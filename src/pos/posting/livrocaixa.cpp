@@ -1,6 +1,7 @@
 // The cash-book rows (`caixa`) of a finished till sale: one per payment slot
 // that carries an amount, the change handed out, each with its fiscal row.
 #include "pos/payment/pagamento.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
@@ -20,8 +21,6 @@ namespace pos::internal {
 
 namespace {
 
-double cut(double value) { return shell::TruncateToDecimals(value); }
-bool used(double value) { return cut(value) > 0.001; }
 
 } // namespace
 
@@ -39,9 +38,9 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
 
     bool otherSlot = false;
     for (int i = 0; i < 3; ++i)
-        if (used(in.pagamentos[i + 1]) && !in.formas[i].isEmpty())
+        if (amountUsed(in.pagamentos[i + 1]) && !in.formas[i].isEmpty())
             otherSlot = true;
-    const double p1 = cut(in.pagamentos[0]);
+    const double p1 = cutAmount(in.pagamentos[0]);
     const bool changeGiven = !voucher && in.troco > 0.001;
 
     return data::WriteTransaction::run(data::moduleOf(hub), u"Caixa"_s, [&](data::WriteStatements& w) {
@@ -79,12 +78,12 @@ bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fisc
                 // Cash alone: the row keeps what stays in the till. With
                 // another form the cash tendered is booked and the change
                 // row takes the change off.
-                row(forma, vendedor, otherSlot ? p1 : cut(p1 - in.troco), QDateTime(day, QTime::currentTime()));
+                row(forma, vendedor, otherSlot ? p1 : cutAmount(p1 - in.troco), QDateTime(day, QTime::currentTime()));
         }
         // 2. The other slots.
         for (int i = 0; i < 3; ++i)
-            if (used(in.pagamentos[i + 1]))
-                row(in.formas[i], seller, cut(in.pagamentos[i + 1]), working);
+            if (amountUsed(in.pagamentos[i + 1]))
+                row(in.formas[i], seller, cutAmount(in.pagamentos[i + 1]), working);
         // The change handed out, when it did not come off the cash row.
         if (changeGiven && otherSlot) {
             fiscalRows << (fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));

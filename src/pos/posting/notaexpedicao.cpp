@@ -1,6 +1,7 @@
 // The expedition note of a till sale on the fiscal printer, and the
 // management report that carries it (or any text of the hub's MemoApoio).
 #include "pos/posting/notaexpedicao.h"
+#include "pos/receipts/rawreceipt.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -21,8 +22,7 @@ namespace pos::internal {
 
 namespace {
 
-
-QString plain(const QString& text) { return shell::RemoveAccents(text); }
+using receipt::plain;
 
 // The first n characters, padded with blanks to exactly n.
 QString column(const QString& text, int n) { return text.leftJustified(n, u' ', true); }

@@ -1,6 +1,7 @@
 // The budget and the pre-sale of the counter: the sale in progress and its
 // payment plan stored for later, the header and its lines in one write.
 #include "pos/presale/prevenda.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
@@ -30,19 +31,9 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
 QString company(const CounterContext& b) { return b.hub().setting(u"EmpresaPadrao"_s); }
 bool pafEdition(const CounterContext& b) { return b.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s; }
-QString sqlDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
-
-[[noreturn]] void refuse(CounterContext& b, const QString& text, QWidget* focus, const QString& caption = u"Atenção"_s)
-{
-    ui::ShowMessageBox(nick(b, text), caption, u"OK"_s, 0, ui::clRed);
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
-    ui::quietAbort();
-}
+QString isoDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
 
 // The release panel in front stops the operation on its nickname field.
 void stopForReleasePanel(CounterContext& b)
@@ -213,7 +204,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
                            {u"Empresa"_s, company(b)},
                            {u"Cliente"_s, b.customerName().trimmed()},
                            {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s).trimmed()},
-                           {u"Data"_s, sqlDate(date)},
+                           {u"Data"_s, isoDate(date)},
                            {u"Tipo"_s, u"3"_s},
                            {u"Vendedor"_s, seller},
                            {u"DescontoTotal"_s, desconto},
@@ -233,7 +224,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
             detailed += u" [ Troca ]"_s;
         else if (it.text("Tipo") == u"E"_s)
             detailed += u" [ Excluido ]"_s;
-        data::RowValues line{{u"Numero"_s, number}, {u"Data"_s, sqlDate(serverDate(hub))}, {u"Detalhada"_s, detailed},
+        data::RowValues line{{u"Numero"_s, number}, {u"Data"_s, isoDate(serverDate(hub))}, {u"Detalhada"_s, detailed},
                              {u"Empresa"_s, company(b)}, {u"Tipo"_s, u"3"_s}};
         for (const char* column : {"Codigo", "Descricao", "PrecoVenda", "CodigoFornecedor", "ICMS", "Qtde", "Desconto",
                                    "Acrescimo", "Total", "SitTrib", "Unidade", "ClassificacaoFiscal", "VlDesconto",
@@ -372,7 +363,7 @@ void EnviarCaixaClick(CounterContext& b)
     const double desconto = block(u"Desconto"_s);
     data::RowValues header{{u"Numero"_s, number},
                            {u"Cliente"_s, b.customerName().trimmed()},
-                           {u"Data"_s, sqlDate(serverDate(hub))},
+                           {u"Data"_s, isoDate(serverDate(hub))},
                            {u"Vendedor"_s, b.sellerName().trimmed()},
                            {u"Total"_s, shell::ParseFloatText(b.displayedTotal()) - desconto},
                            {u"Origem"_s, u"B"_s},
@@ -391,7 +382,7 @@ void EnviarCaixaClick(CounterContext& b)
     for (int slot = 2; slot <= 4; ++slot) {
         const QString n = QString::number(slot);
         header.insert(u"Forma"_s + n, p->forma(slot)->currentText());
-        header.insert(u"Data"_s + n, dates[slot - 2].isValid() ? QJsonValue(sqlDate(dates[slot - 2])) : QJsonValue());
+        header.insert(u"Data"_s + n, dates[slot - 2].isValid() ? QJsonValue(isoDate(dates[slot - 2])) : QJsonValue());
         header.insert(u"Q"_s + n, p->PreviaQ[slot - 2]->text().trimmed().toInt());
     }
     for (int i = 0; i < 10; ++i) {

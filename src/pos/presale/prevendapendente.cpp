@@ -3,6 +3,7 @@
 // coupon, its own payment plan, the posting), then its coupon cancelled and
 // the sale removed in one write.
 #include "pos/presale/prevendapendente.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/panel.h"
@@ -28,8 +29,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 int itemRows(CounterContext& b)
 {

@@ -86,7 +86,7 @@ InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxL
 
 namespace {
 
-void refuse(TillPanels& counter, const QString& text, QWidget* focus)
+void refuseInvoice(TillPanels& counter, const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(counter.counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
     shell::TFormDazivid::FocusControlSafely(focus);
@@ -98,14 +98,14 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
     shell::TFormDazivid& hub = counter.counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     if (numero.trimmed().isEmpty())
-        refuse(counter, u" Número da ("_s + table + u") não pode Ficar em branco !!!"_s, focus);
+        refuseInvoice(counter, u" Número da ("_s + table + u") não pode Ficar em branco !!!"_s, focus);
     db::Query header;
     hub.OpenQueryRetrying(header, hub.ZivaraRede,
                           u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
                               + db::quote(numero) + u" limit 1"_s,
                           false);
     if (!header.isOpen() || header.isEmpty())
-        refuse(counter, u" Número da ("_s + table + u") [ "_s + numero + u" ] não foi encontrada !!!"_s, focus);
+        refuseInvoice(counter, u" Número da ("_s + table + u") [ "_s + numero + u" ] não foi encontrada !!!"_s, focus);
     db::Query lines;
     hub.OpenQueryRetrying(lines, hub.ZivaraRede,
                           u"select * from "_s + table + u"det where Empresa="_s + db::quote(company) + u" and Numero="_s
@@ -174,7 +174,7 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
     bool ok = true;
     const QString invoice = proposedInvoiceNumber(nf, invoiceCounter, &ok);
     if (!ok)
-        refuse(counter, u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, focus);
+        refuseInvoice(counter, u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, focus);
     hub.ExecLocalSqlQuietly(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight))
                             + u", TRANSPESOLIQUIDO="_s + db::quote(shell::FormatGeneral(weight)) + u", TRANSQTDE="_s
                             + db::quote(shell::FormatGeneral(quantity)));

@@ -15,7 +15,7 @@ constexpr double logoBoxW = 91, logoBoxH = 65;
 // millimetres.
 constexpr double pageContentHeightMm = 210.0 - 7.9 - 9.5;
 
-QString number(double v, int decimals)
+QString brazilianNumber(double v, int decimals)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimals);
 }
@@ -242,11 +242,11 @@ void TNSimplesA5::paintPage(int page, QPainter& p, const QRectF& area)
         const Item& it = itens[size_t(i)];
         cell(0, 60, it.codigo, Qt::AlignLeft);
         cell(62, 200, it.descricao, Qt::AlignLeft);
-        cell(264, 60, number(it.precoVenda, decimals), Qt::AlignRight);
-        cell(326, 44, number(it.qtde, 3), Qt::AlignRight);
-        cell(372, 40, number(it.desconto, 2), Qt::AlignRight);
-        cell(414, 40, number(it.acrescimo, 2), Qt::AlignRight);
-        cell(456, 60, number(it.total, decimals), Qt::AlignRight);
+        cell(264, 60, brazilianNumber(it.precoVenda, decimals), Qt::AlignRight);
+        cell(326, 44, brazilianNumber(it.qtde, 3), Qt::AlignRight);
+        cell(372, 40, brazilianNumber(it.desconto, 2), Qt::AlignRight);
+        cell(414, 40, brazilianNumber(it.acrescimo, 2), Qt::AlignRight);
+        cell(456, 60, brazilianNumber(it.total, decimals), Qt::AlignRight);
         y += detailHeightPx;
     }
     paintFooter(p, area.height() / mmPerPx_ - footerHeightPx_);

@@ -1,10 +1,11 @@
 #include "pos/receipts/receiptdocument.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
+#include "pos/common/queryfields.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,18 +16,6 @@ namespace pos::internal {
 
 namespace {
 
-QString text(const db::Query& q, const char* name)
-{
-    const QString field = QString::fromLatin1(name);
-    return q.hasField(field) ? q.fieldByName(field).asString() : QString();
-}
-
-double number(const db::Query& q, const char* name)
-{
-    const QString field = QString::fromLatin1(name);
-    return q.hasField(field) ? q.fieldByName(field).asFloat() : 0.0;
-}
-
 QDate date(const db::Query& q, const char* name)
 {
     const QString field = QString::fromLatin1(name);
@@ -36,18 +25,18 @@ QDate date(const db::Query& q, const char* name)
 ReceiptItem readItem(const db::Query& lines)
 {
     ReceiptItem it;
-    it.numero = text(lines, "Numero");
-    it.codigo = text(lines, "Codigo");
-    it.codigoFornecedor = text(lines, "CodigoFornecedor");
-    it.descricao = text(lines, "Descricao");
-    it.unidade = text(lines, "Unidade");
-    it.empresa = text(lines, "Empresa");
-    it.qtde = number(lines, "Qtde");
-    it.precoVenda = number(lines, "PrecoVenda");
-    it.vlDesconto = number(lines, "VlDesconto");
-    it.total = number(lines, "Total");
-    it.ipi = number(lines, "IPI");
-    it.ipiText = text(lines, "IPI");
+    it.numero = fieldText(lines, "Numero");
+    it.codigo = fieldText(lines, "Codigo");
+    it.codigoFornecedor = fieldText(lines, "CodigoFornecedor");
+    it.descricao = fieldText(lines, "Descricao");
+    it.unidade = fieldText(lines, "Unidade");
+    it.empresa = fieldText(lines, "Empresa");
+    it.qtde = fieldNumber(lines, "Qtde");
+    it.precoVenda = fieldNumber(lines, "PrecoVenda");
+    it.vlDesconto = fieldNumber(lines, "VlDesconto");
+    it.total = fieldNumber(lines, "Total");
+    it.ipi = fieldNumber(lines, "IPI");
+    it.ipiText = fieldText(lines, "IPI");
     it.data = date(lines, "Data");
     return it;
 }
@@ -57,11 +46,11 @@ std::vector<ReceiptLedgerRow> readLedger(db::Query& q)
     std::vector<ReceiptLedgerRow> rows;
     for (q.first(); !q.eof(); q.next()) {
         ReceiptLedgerRow r;
-        r.documento = text(q, "Documento");
-        r.forma = text(q, "FormaPagamento");
-        r.numeroDocumento = text(q, "NumeroDocumento");
-        r.valorPrevisto = number(q, "ValorPrevisto");
-        r.valorReal = number(q, "ValorReal");
+        r.documento = fieldText(q, "Documento");
+        r.forma = fieldText(q, "FormaPagamento");
+        r.numeroDocumento = fieldText(q, "NumeroDocumento");
+        r.valorPrevisto = fieldNumber(q, "ValorPrevisto");
+        r.valorReal = fieldNumber(q, "ValorReal");
         r.vencimento = date(q, "DataVencimento");
         r.pagamento = date(q, "DataPagamento");
         rows.push_back(r);
@@ -80,12 +69,6 @@ QString itemOrder(const CounterContext& counter)
 
 // What the payment panels hold, read by the fields' names (empty while no
 // panel has the field).
-QString comboText(CounterContext& counter, const char* name)
-{
-    auto* combo = counter.counterWindow().findChild<QComboBox*>(QLatin1String(name));
-    return combo ? combo->currentText() : QString();
-}
-
 QString editText(CounterContext& counter, const char* name)
 {
     auto* edit = counter.counterWindow().findChild<QLineEdit*>(QLatin1String(name));
@@ -109,13 +92,13 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     if (hub.OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + d.headerTable + where, false)
         && !header.isEmpty()) {
         d.found = true;
-        d.numero = text(header, "Numero");
-        d.empresa = text(header, "Empresa");
-        d.cliente = text(header, "Cliente");
-        d.vendedor = text(header, "Vendedor");
-        d.nf = text(header, "NF");
-        d.total = number(header, "Total");
-        d.descontoTotal = number(header, "DescontoTotal");
+        d.numero = fieldText(header, "Numero");
+        d.empresa = fieldText(header, "Empresa");
+        d.cliente = fieldText(header, "Cliente");
+        d.vendedor = fieldText(header, "Vendedor");
+        d.nf = fieldText(header, "NF");
+        d.total = fieldNumber(header, "Total");
+        d.descontoTotal = fieldNumber(header, "DescontoTotal");
     }
     // A pre-sale's lines carry the company of each item, often none.
     db::Query lines;
@@ -147,9 +130,9 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     db::Query block;
     if (hub.OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao limit 1"_s, false) && !block.isEmpty()) {
         for (int slot = 0; slot < 4; ++slot)
-            d.pagamentos[size_t(slot)] = number(block, QByteArray("Pagamento" + QByteArray::number(slot + 1)).constData());
-        d.descontoBalcao = number(block, "Desconto");
-        d.observacoes = text(block, "Observacoes");
+            d.pagamentos[size_t(slot)] = fieldNumber(block, QByteArray("Pagamento" + QByteArray::number(slot + 1)).constData());
+        d.descontoBalcao = fieldNumber(block, "Desconto");
+        d.observacoes = fieldText(block, "Observacoes");
     }
     db::Query inProgress;
     if (hub.OpenQueryRetrying(inProgress, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
@@ -158,7 +141,7 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     d.totalDisplay = counter.displayedTotal();
     d.numeroDocumentoImpresso = hub.setting(u"NumeroDocumentoImpresso"_s);
     d.assinaturaCliente = counter.options().imprimeassinaturaclientecaixa;
-    d.formas = {comboText(counter, "Forma2"), comboText(counter, "Forma3"), comboText(counter, "Forma4")};
+    d.formas = {comboText(counter, u"Forma2"_s), comboText(counter, u"Forma3"_s), comboText(counter, u"Forma4"_s)};
 
     d.modeTitle = counter.modeTitle();
     d.title = title;

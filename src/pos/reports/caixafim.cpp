@@ -26,7 +26,7 @@ namespace {
 constexpr double kPx = 25.4 / 96.0;  // millimetres to a pixel of the form
 
 // A line of the work table as it is built.
-struct Line {
+struct WorkLine {
     QString tipo;
     QString forma;
     bool hasValue = true;
@@ -48,7 +48,7 @@ public:
         lines_[size_t(*it)].valor += value;
         last_ = *it;
     }
-    void append(Line line)
+    void append(WorkLine line)
     {
         lines_.push_back(std::move(line));
         last_ = int(lines_.size()) - 1;
@@ -61,7 +61,7 @@ public:
             append({tipo, {}, false, 0, {}});
             return;
         }
-        Line& l = lines_[size_t(last_)];
+        WorkLine& l = lines_[size_t(last_)];
         index_.remove(l.tipo + u'\x1f' + l.forma);
         l.tipo = tipo;
     }
@@ -80,7 +80,7 @@ public:
             values.clear();
         };
         for (size_t i = 0; i < lines_.size(); ++i) {
-            const Line& l = lines_[i];
+            const WorkLine& l = lines_[i];
             QStringList v{QString::number(i + 1), db::quote(l.tipo), l.forma.isNull() ? u"null"_s : db::quote(l.forma),
                           l.hasValue ? db::sqlNumber(l.valor) : u"null"_s};
             for (const QString& c : columns)
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    std::vector<Line> lines_;
+    std::vector<WorkLine> lines_;
     QHash<QString, int> index_;
     int last_ = -1;
 };
@@ -209,7 +209,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             return service;
         };
         auto header = [&](const db::Query& d) {
-            Line g{u"G"_s, {}, true, 0, {}};
+            WorkLine g{u"G"_s, {}, true, 0, {}};
             for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
                 g.texts.insert(QString::fromLatin1(name), db::quote(movementText(d, QString::fromLatin1(name))));
             g.texts.insert(u"Data"_s, shell::FormatSqlDate(movementText(d, u"Data"_s)));
@@ -217,7 +217,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             g.texts.insert(u"Total"_s, db::sqlNumber(movementNumber(d, u"Total"_s)));
             table.append(g);
         };
-        std::vector<Line> items;
+        std::vector<WorkLine> items;
         int n = 0;
         if (docs.isOpen())
             for (docs.first(); !docs.eof(); docs.next()) {
@@ -248,7 +248,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                                        || (o.dispatch && lineTipo == u"E"_s);
                     if (!taken)
                         continue;
-                    Line i{u"I"_s, {}, true, 0, {}};
+                    WorkLine i{u"I"_s, {}, true, 0, {}};
                     i.texts.insert(u"Numero"_s, db::quote(numero));
                     i.texts.insert(u"Codigo"_s, db::quote(movementText(lines, u"Codigo"_s)));
                     i.texts.insert(u"Descricao"_s, db::quote(movementText(lines, u"Descricao"_s)));
@@ -319,7 +319,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                                           false);
                     if (lines.isOpen())
                         for (lines.first(); !lines.eof(); lines.next()) {
-                            Line i{u"I"_s, {}, true, 0, {}};
+                            WorkLine i{u"I"_s, {}, true, 0, {}};
                             i.texts.insert(u"Numero"_s, db::quote(numero));
                             for (const char* name : {"Codigo", "Descricao", "CodigoFornecedor"})
                                 i.texts.insert(QString::fromLatin1(name), db::quote(movementText(lines, QString::fromLatin1(name))));
@@ -333,7 +333,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                         }
                 }
         }
-        for (Line& i : items)
+        for (WorkLine& i : items)
             table.append(std::move(i));
     }
     table.store(hub.Tmp);

@@ -97,7 +97,7 @@ const QString kTitles[] = {
 };
 
 // The accents go and the leading blanks stay.
-QString plain(const QString& line)
+QString plainKeepingIndent(const QString& line)
 {
     qsizetype lead = 0;
     while (lead < line.size() && line[lead] == u' ')
@@ -303,7 +303,7 @@ void SangriaTotalizador(CounterContext& context)
             raw.WriteLn(u"Caixa = "_s + o.till + u"   Emissao = "_s + hub.setting(u"DataHoraDisplay"_s));
             if (rows.isOpen())
                 for (rows.first(); !rows.eof(); rows.next())
-                    raw.WriteLn(plain(rowText(rows, u"Totalizador"_s)));
+                    raw.WriteLn(plainKeepingIndent(rowText(rows, u"Totalizador"_s)));
             for (int i = 0; i < 4; ++i)
                 raw.WriteLn({});
             raw.EndDoc();

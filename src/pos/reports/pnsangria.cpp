@@ -4,6 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
+#include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
@@ -21,9 +22,7 @@ namespace pos::internal {
 
 namespace {
 
-QRadioButton* reportChoice(TillPanels& c, const QString& name) { return c.PnSangria->findChild<QRadioButton*>(name); }
-QLineEdit* reportField(TillPanels& c, const QString& name) { return c.PnSangria->findChild<QLineEdit*>(name); }
-QProgressBar* reportBar(TillPanels& c, const QString& name) { return c.PnSangria->findChild<QProgressBar*>(name); }
+QProgressBar* reportBar(TillPanels& c, const QString& name) { return reportControl<QProgressBar>(c, name); }
 
 } // namespace
 

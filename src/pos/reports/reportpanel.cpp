@@ -5,6 +5,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
+#include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
@@ -27,15 +28,7 @@ namespace pos::internal {
 
 namespace {
 
-template <typename T>
-T* reportControl(TillPanels& counter, const QString& name)
-{
-    return counter.PnSangria->findChild<T*>(name);
-}
-
-QRadioButton* reportChoice(TillPanels& c, const QString& name) { return reportControl<QRadioButton>(c, name); }
 QCheckBox* reportCheck(TillPanels& c, const QString& name) { return reportControl<QCheckBox>(c, name); }
-QLineEdit* reportField(TillPanels& c, const QString& name) { return reportControl<QLineEdit>(c, name); }
 
 void showReportFields(TillPanels& c, std::initializer_list<QWidget*> widgets, bool on)
 {
@@ -47,7 +40,7 @@ void showReportFields(TillPanels& c, std::initializer_list<QWidget*> widgets, bo
 QWidget* operatorLabel(TillPanels& c) { return reportControl<QLabel>(c, u"LbOperador"_s); }
 
 // The fields of the panel in their tab order.
-QList<QWidget*> tabOrder(TillPanels& c)
+QList<QWidget*> reportTabOrder(TillPanels& c)
 {
     return {reportChoice(c, u"CkCaixaTela"_s),      reportChoice(c, u"CkTotalIndependente"_s), reportField(c, u"DataInicioSangria"_s),
             reportField(c, u"DataFimSangria"_s),    reportField(c, u"EdCaixa"_s),              reportCheck(c, u"CkDiretoImpressora"_s),
@@ -73,7 +66,7 @@ void pressReportField(TillPanels& c, QWidget* w)
         }
     }
     // The next field in tab order that can take the focus.
-    const QList<QWidget*> order = tabOrder(c);
+    const QList<QWidget*> order = reportTabOrder(c);
     const qsizetype at = order.indexOf(w);
     for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
         QWidget* next = order[(at + i) % order.size()];
@@ -213,7 +206,7 @@ void buildReportPanel(TillPanels& c)
         showReportFields(c, {till, reportControl<QLabel>(c, u"LbEdCaixa"_s), c.CkVendas, products, all, movement, statement, receipts},
                    false);
 
-    QList<QWidget*> fields = tabOrder(c);
+    QList<QWidget*> fields = reportTabOrder(c);
     fields << panel;
     reportPanelKeys(c, fields, [&c](QWidget* w) { pressReportField(c, w); });
 }

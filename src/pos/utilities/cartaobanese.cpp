@@ -1,4 +1,5 @@
 #include "pos/utilities/cartaobanese.h"
+#include "pos/common/counterhelpers.h"
 #include "pos/utilities/tillpanels.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -20,7 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QLineEdit* nsuField(TillPanels& b) { return b.PnCancelaBanese->findChild<QLineEdit*>(u"NumeroNsu"_s); }
-QString nick(TillPanels& b, const QString& text) { return b.counter.hub().setting(u"ApelidoUsuario"_s) + text; }
 
 class NsuKeys : public QObject {
 public:

@@ -1,6 +1,8 @@
 // Deleting, reversing and reprinting a posted sale. Every check comes
 // before the write, and each operation's rows go in one transaction.
 #include "pos/utilities/vendas.h"
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -33,8 +35,6 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(TillPanels& counter, const QString& text) { return counter.counter.hub().setting(u"ApelidoUsuario"_s) + text; }
-
 // The suffix a number of this till ends with: the till number, or without
 // one the two-digit year of the working date.
 QString numberSuffix(TillPanels& counter)
@@ -57,13 +57,7 @@ bool header(TillPanels& counter, db::Query& q, const QString& table, const QStri
     return q.isOpen() && !q.isEmpty();
 }
 
-QString field(const db::Query& q, const char* name)
-{
-    const QString n = QString::fromLatin1(name);
-    return q.hasField(n) ? q.fieldByName(n).asString() : QString();
-}
-
-void refuse(const QString& text, QWidget* focus = nullptr)
+void refuseWithoutNickname(const QString& text, QWidget* focus = nullptr)
 {
     ui::ShowMessageBox(text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     if (focus)
@@ -212,7 +206,7 @@ void SigaExcluirVendaClick(CounterContext& context)
     shell::TFormDazivid& hub = counter.counter.hub();
     DeletePanel p = deletePanel(counter);
     if (p.MemoExcluir->toPlainText().trimmed().isEmpty())
-        refuse(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
+        refuseWithoutNickname(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
     counter.PnExcluirVenda->hide();
     const QString numero = p.NumVenda->text().trimmed().toUpper();
     const bool serviceOrder = numero.startsWith(u"OS"_s);
@@ -220,12 +214,12 @@ void SigaExcluirVendaClick(CounterContext& context)
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     db::Query row;
     if (!header(counter, row, table, company, numero))
-        refuse(u"A Operação de Número "_s + numero
+        refuseWithoutNickname(u"A Operação de Número "_s + numero
                + u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não pode ser Excluída."_s);
-    const QString placa = field(row, "Placa").trimmed();
+    const QString placa = fieldText(row, "Placa").trimmed();
     if (placa.startsWith(u"EX"_s, Qt::CaseInsensitive)) {
         db::Query expedition;
-        if (header(counter, expedition, u"venda"_s, field(row, "Empresa"), placa)) {
+        if (header(counter, expedition, u"venda"_s, fieldText(row, "Empresa"), placa)) {
             ui::ShowMessageBox(nick(counter, u", não é possível excluir esta Venda pois existe a expedição de Número ["_s
                                                  + placa + u"], será necessário primeiro excluir esta Expedição !!!"_s),
                                u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
@@ -233,11 +227,11 @@ void SigaExcluirVendaClick(CounterContext& context)
         }
     }
     if (!confirmed(counter, u"Deseja realmente excluir a Operação de Número "_s + numero + u", "_s + u"Cliente [ "_s
-                                + field(row, "Cliente") + u" ]"_s))
+                                + fieldText(row, "Cliente") + u" ]"_s))
         ui::quietAbort();
-    if (!removeDocument(counter, table, company, numero, field(row, "NF"), p.MemoExcluir->toPlainText(),
+    if (!removeDocument(counter, table, company, numero, fieldText(row, "NF"), p.MemoExcluir->toPlainText(),
                         placa.startsWith(u"DV"_s, Qt::CaseInsensitive)))
-        refuse(nick(counter, u", a Operação de Número "_s + numero + u" não foi Excluída: "_s
+        refuseWithoutNickname(nick(counter, u", a Operação de Número "_s + numero + u" não foi Excluída: "_s
                                  + data::moduleOf(hub).lastWriteError));
     hub.WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + numero + u"]"_s);
     ui::ShowMessageBox(u"A Operação de Número "_s + numero + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s, 0,
@@ -276,11 +270,11 @@ void SigaEstornarVendaClick(CounterContext& context)
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     db::Query sale;
     if (!header(counter, sale, u"venda"_s, company, full))
-        refuse(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
+        refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
                    + u"no Movimento de Estoque + Venda, Portanto não vai ser possível o estorno."_s,
                number);
-    const QString cliente = field(sale, "Cliente"), vendedor = field(sale, "Vendedor");
-    if (!confirmed(counter, u"Deseja realmente Estornar a Venda de Número "_s + field(sale, "Numero") + u", "_s
+    const QString cliente = fieldText(sale, "Cliente"), vendedor = fieldText(sale, "Vendedor");
+    if (!confirmed(counter, u"Deseja realmente Estornar a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
                                 + u"Cliente [ "_s + cliente + u" ]"_s))
         ui::quietAbort();
 
@@ -293,8 +287,8 @@ void SigaEstornarVendaClick(CounterContext& context)
                           false);
     db::Query columns;
     hub.OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
-    if (!removeDocument(counter, u"venda"_s, company, full, field(sale, "NF"), u"Estorno"_s, false))
-        refuse(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
+    if (!removeDocument(counter, u"venda"_s, company, full, fieldText(sale, "NF"), u"Estorno"_s, false))
+        refuseWithoutNickname(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
                                  + data::moduleOf(hub).lastWriteError));
 
     counter.counter.setCustomerName(u" "_s + cliente);
@@ -358,10 +352,10 @@ void SigaReImprimirClick(CounterContext& context)
     const QString full = u"VN-"_s + number->text().trimmed();
     db::Query sale;
     if (!header(counter, sale, u"venda"_s, hub.setting(u"EmpresaPadrao"_s), full))
-        refuse(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
+        refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
                + u"no Movimento de Estoque+Venda, Portanto não vai ser Re-Impressa."_s);
-    if (!confirmed(counter, u"Deseja realmente Re-Imprimir a Venda de Número "_s + field(sale, "Numero") + u", "_s
-                                + u"Cliente [ "_s + field(sale, "Cliente") + u" ]"_s))
+    if (!confirmed(counter, u"Deseja realmente Re-Imprimir a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
+                                + u"Cliente [ "_s + fieldText(sale, "Cliente") + u" ]"_s))
         ui::quietAbort();
     hub.setSetting(u"LastBuy"_s, full);
     if (!counter.counter.rights().CaixaLiberaReimpressao

@@ -1,4 +1,5 @@
 #include "shell/dialogs/calendario.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
@@ -20,13 +21,6 @@
 namespace shell {
 
 namespace {
-
-QRect screenRect()
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return s->geometry();
-    return {0, 0, 1024, 768};
-}
 
 QIcon picture(const TFormDazivid& hub, const char* name)
 {
@@ -233,7 +227,7 @@ int ShowCalendarPopup(TFormDazivid& hub, QLineEdit* box, const FieldTarget& fiel
 {
     TCalendario form(hub, box, field);
     const QSize panel = form.size();
-    const QRect screen = screenRect();
+    const QRect screen = ui::screenRect();
     if (top == 0) {
         form.move(screen.x() + (screen.width() - panel.width()) / 2,
                   screen.y() + (screen.height() - panel.height()) / 2);

@@ -25,7 +25,6 @@ CourseWindowOpener& courseOpener()
     return opener;
 }
 
-QString nickname() { return currentSettings().value(QStringLiteral("ApelidoUsuario")); }
 
 QString remoteLesson(const QString& lesson)
 {
@@ -34,7 +33,7 @@ QString remoteLesson(const QString& lesson)
 
 void notAvailable()
 {
-    ui::ShowMessageBox(nickname() + QStringLiteral(" curso áudio visual não disponível no momento."),
+    ui::ShowMessageBox(currentNickname() + QStringLiteral(" curso áudio visual não disponível no momento."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
 }
 
@@ -162,7 +161,7 @@ void TCursoMenu::Cursoaudiovisual1Click()
 void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
 {
     if (!hub_.IsInternetReachable()) {
-        ui::ShowMessageBox(nickname() + QStringLiteral(" curso áudio visual não disponível no momento se você estiver conectado a internet ")
+        ui::ShowMessageBox(currentNickname() + QStringLiteral(" curso áudio visual não disponível no momento se você estiver conectado a internet ")
                                + QStringLiteral("posso fazer o download deste curso se estiver disponível na internet da Morvek, se conecte e volte a tentar ouvir o curso !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
         return;
@@ -171,14 +170,14 @@ void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
     const double size = ExisteArquivoInternet(hub_, remote, true);
     if (size > 0) {
         const QString answer = ui::ShowMessageBox(
-            nickname() + QStringLiteral(" curso áudio-visual está disponível no site da Morvek, gostaría de fazer download agora ?"),
+            currentNickname() + QStringLiteral(" curso áudio-visual está disponível no site da Morvek, gostaría de fazer download agora ?"),
             QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clGreen);
         if (answer != QLatin1String("SIM")) {
             notAvailable();
             return;
         }
         if (Transferir) {
-            ui::ShowMessageBox(nickname() + QStringLiteral(" existe um download em andamento aguarde conclusão !!!"),
+            ui::ShowMessageBox(currentNickname() + QStringLiteral(" existe um download em andamento aguarde conclusão !!!"),
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             return;
         }
@@ -189,7 +188,7 @@ void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
         return;
     }
     const QString answer = ui::ShowMessageBox(
-        nickname() + QStringLiteral(" o curso áudio-visual não está disponível no site da Morvek, gostaría de reportar isso para nossa empresa ")
+        currentNickname() + QStringLiteral(" o curso áudio-visual não está disponível no site da Morvek, gostaría de reportar isso para nossa empresa ")
             + QStringLiteral("para que possamos disponibilizar"),
         QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clRed);
     if (answer == QLatin1String("SIM"))

@@ -1,4 +1,5 @@
 #include "shell/dialogs/f3combo.h"
+#include "platform/ui/screenfit.h"
 #include "platform/db/connection.h"
 #include "platform/ui/controltext.h"
 #include "platform/ui/quietabort.h"
@@ -18,7 +19,6 @@ TF3ComboSql* F3ComboSql = nullptr;
 
 namespace {
 constexpr int kHeaderHeight = 28;
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 } // namespace
 
 TF3ComboSql::TF3ComboSql(TFormDazivid& hub, QWidget* parent)
@@ -212,7 +212,7 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
             search(QString());
         return false;
     }
-    if (isEnter(event)) {
+    if (ui::isEnterKey(event)) {
         search(EditF2->text());
         enterInBox();
         return true;
@@ -253,7 +253,7 @@ bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
         close();
         return true;
     }
-    if (isEnter(event)) {
+    if (ui::isEnterKey(event)) {
         DbgF3DblClick();
         return true;
     }

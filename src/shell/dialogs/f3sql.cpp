@@ -1,4 +1,5 @@
 #include "shell/dialogs/f3sql.h"
+#include "platform/ui/screenfit.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/controltext.h"
@@ -92,14 +93,6 @@ QString plainColumnName(const QString& name)
     return n;
 }
 
-QRect screenRect()
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return s->geometry();
-    return {0, 0, 1024, 768};
-}
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 } // namespace
 
@@ -306,7 +299,7 @@ void TF3AjudaSql::MontaTelaSql(int searched)
 
     setFixedSize(panelWidth, panelHeight);
     PnF2->setGeometry(0, 0, panelWidth, panelHeight);
-    const QRect screen = screenRect();
+    const QRect screen = ui::screenRect();
     move(screen.x() + (screen.width() - panelWidth) / 2,
          screen.y() + (screen.height() - panelHeight - 100) / 2 + 100);
 
@@ -422,7 +415,7 @@ bool TF3AjudaSql::F2Press(QLineEdit* box, QKeyEvent* event)
         DbgF3DblClick();
         return true;
     }
-    if (isEnter(event)) {
+    if (ui::isEnterKey(event)) {
         DbgF3DblClick();
         return true;
     }
@@ -466,7 +459,7 @@ bool TF3AjudaSql::DbgF3KeyDown(QKeyEvent* event)
         EditF2->setFocus();
         return true;
     }
-    if (isEnter(event)) {
+    if (ui::isEnterKey(event)) {
         DbgF3DblClick();
         return true;
     }

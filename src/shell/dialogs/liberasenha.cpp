@@ -1,5 +1,6 @@
 // The release dialog of a refused operation.
 #include "shell/dialogs/liberasenha.h"
+#include "platform/ui/screenfit.h"
 #include "shell/hub/dazivid.h"
 #include "shell/dialogs/editexp.h"
 #include "shell/routines/passwords.h"
@@ -26,13 +27,6 @@
 namespace shell {
 
 namespace {
-
-QRect screenRect()
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return s->geometry();
-    return {0, 0, 1024, 768};
-}
 
 } // namespace
 
@@ -169,7 +163,7 @@ void TLiberaSenha::showReason(bool on)
     reasonShown_ = on;
     PnMotivoLiberacao->setVisible(on);
     adjustSize();
-    const QRect screen = screenRect();
+    const QRect screen = ui::screenRect();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
 

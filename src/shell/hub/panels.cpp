@@ -1,6 +1,7 @@
 // The hub's small windows: notes, progress, stock count, the status line and
 // the table repair window.
 #include "shell/hub/panels.h"
+#include "platform/ui/screenfit.h"
 #include "shell/hub/dazivid.h"
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -22,15 +23,6 @@
 #include <QScreen>
 
 namespace shell {
-
-namespace {
-QRect screenRect()
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return s->geometry();
-    return {0, 0, 1024, 768};
-}
-} // namespace
 
 Panels::Panels(TFormDazivid& hub) : hub_(hub) {}
 Panels::~Panels() = default;
@@ -243,7 +235,7 @@ void Panels::AskObservation(const QString& caption, ui::TColor colour, int top)
     LbObservacao->setPalette(p);
     const QSize size = PnObservacao->sizeHint();
     hub_.showPanelWindow(PnObservacao, QString(), false, size.width(), size.height(),
-                    (screenRect().width() - size.width()) / 2, top, true, true);
+                    (ui::screenRect().width() - size.width()) / 2, top, true, true);
 }
 
 void Panels::MemoObservacaoSigaClick() { hub_.closeHubWindow(); }
@@ -256,7 +248,7 @@ void Panels::ShowProgressWindow(const QString& caption, int maximum, int stepMax
     GProgresso->setValue(0);
     GProgresso->setMaximum(maximum);
     const QSize size = PnProgresso->sizeHint();
-    const QRect screen = screenRect();
+    const QRect screen = ui::screenRect();
     hub_.showPanelWindow(PnProgresso, caption, true, size.width(), size.height() + 20,
                     (screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2, false, true);
     PnProgresso->repaint();
@@ -272,7 +264,7 @@ void Panels::ShowStockCount(const QString& mode, int horizontalOffset)
     EtapaContagem->setValue(0);
     PnProgresso->hide();
     const QSize size = PnContagemEstoque->sizeHint();
-    const QRect screen = screenRect();
+    const QRect screen = ui::screenRect();
     const int top = (screen.height() - size.height() - 20) / 2 + cfg::get(hub_.settings, cfg::Altura) / 2;
     const int left = (screen.width() - size.width()) / 2 + horizontalOffset / 2;
     const bool modal = mode == QLatin1String("MODAL");
@@ -321,7 +313,7 @@ void Panels::ShowStatusPanel(const QString& text)
         AlertaLabel->setGeometry(0, 0, width, PnAlerta->height());
         ImagemAlerta->setGeometry(0, 0, width, PnAlerta->height());
         ImagemAlerta->lower();
-        const QRect screen = screenRect();
+        const QRect screen = ui::screenRect();
         hub_.showPanelWindow(PnAlerta, QString(), false, width, PnAlerta->height(), (screen.width() - width) / 2,
                         (screen.height() - PnAlerta->height()) / 2, false, false);
         hub_.repaint();
@@ -345,7 +337,7 @@ void Panels::ShowRepairProgressWindow(const QString& subject, const QString& act
     ReparandoProgresso->setValue(0);
     const QSize size = PnOrdenaArquivo->sizeHint();
     hub_.showPanelWindow(PnOrdenaArquivo, action + QLatin1Char(' ') + subject, true, size.width(), size.height() + 20,
-                    (screenRect().width() - size.width()) / 2, top, false, true);
+                    (ui::screenRect().width() - size.width()) / 2, top, false, true);
 }
 
 void Panels::OrdenaSaidaClick()

@@ -84,15 +84,15 @@ bool blockChainIsSound(const QString& path)
     return found >= records;
 }
 
+} // namespace
+
 // One Paradox field as it lies in a raw record.
-struct SourceField {
+struct ParadoxReader::SourceField {
     int type = 0;
     int offset = 0;
     int length = 0;
     int decimals = 0;
 };
-
-} // namespace
 
 struct ParadoxReader::Data {
     pxdoc_t* doc = nullptr;

@@ -47,6 +47,7 @@ public:
     bool copyValue(int index, ParadoxValueTarget& target);
 
 private:
+    struct SourceField;
     struct Data;
     std::unique_ptr<Data> d_;
 };

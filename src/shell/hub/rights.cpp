@@ -23,10 +23,6 @@
 
 namespace shell {
 
-namespace {
-QString crlf() { return QStringLiteral("\r\n"); }
-} // namespace
-
 Rights::Rights(TFormDazivid& hub) : hub_(hub) {}
 Rights::~Rights() = default;
 

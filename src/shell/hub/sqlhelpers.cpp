@@ -2,6 +2,7 @@
 // and retry, single statements with their failures in the audit log, row
 // look-ups, sums, emptiness and work tables.
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/text.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/lostserver.h"
 #include "platform/db/sqltext.h"
@@ -21,7 +22,6 @@ bool isMissingTable(const db::Query& q)
     return q.lastErrorNumber() == 1146 || saysMissing(q.lastErrorText());
 }
 
-QString crlf() { return QStringLiteral("\r\n"); }
 
 // "key=value" for the locate routines; the value quoted by the db layer.
 QString condition(const QString& key, const QString& value) { return key + QLatin1Char('=') + db::quote(value); }

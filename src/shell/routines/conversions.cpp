@@ -22,8 +22,6 @@ void focusSafely(QWidget* control)
         control->setFocus();
 }
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 QString trimBlanks(const QString& text) { return TrimText(text); }
 
 // ------------------------------------------------------------ decimal digits

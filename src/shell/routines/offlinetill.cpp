@@ -1,6 +1,7 @@
 // The offline till: loading the reference tables from the server and
 // sending the movements recorded locally back to it.
 #include "shell/routines/offlinetill.h"
+#include "shell/routines/text.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/dazivid.h"
@@ -15,7 +16,6 @@ namespace shell {
 
 namespace {
 
-QString crlf() { return QStringLiteral("\r\n"); }
 
 // A value of a row as the target statement needs it: binary columns as hex,
 // texts quoted by the connection.

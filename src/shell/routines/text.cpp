@@ -14,7 +14,6 @@ namespace shell {
 
 namespace {
 
-QString nickname() { return currentSettings().value(QStringLiteral("ApelidoUsuario")); }
 
 FileProblemLog& fileProblemLog()
 {
@@ -39,8 +38,6 @@ QString trimRight(const QString& text)
         --n;
     return text.left(n);
 }
-
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 QString withoutChars(const QString& text, const QString& chars)
 {
@@ -122,7 +119,9 @@ bool checkDigitsMatch(const QString& digits, W1 firstWeight, W2 secondWeight)
 
 } // namespace
 
-QString withNickname(const QString& text) { return nickname() + QStringLiteral(", ") + text; }
+QString currentNickname() { return currentSettings().value(QStringLiteral("ApelidoUsuario")); }
+
+QString withNickname(const QString& text) { return currentNickname() + QStringLiteral(", ") + text; }
 
 // ------------------------------------------------------------ small text operations
 
@@ -343,7 +342,7 @@ bool RejectSpecialCharacters(const QString& text)
     static const QString refused = QStringLiteral("'\"/\\`");
     for (QChar c : text)
         if (refused.contains(c)) {
-            ui::ShowMessageBox(nickname() + QStringLiteral(" não são permitidos Caracteres Especiais (") + QStringLiteral("\"\\/`")
+            ui::ShowMessageBox(currentNickname() + QStringLiteral(" não são permitidos Caracteres Especiais (") + QStringLiteral("\"\\/`")
                                    + QStringLiteral(") , Por Favor Verifique !!!"),
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
             return true;
@@ -362,7 +361,7 @@ bool RejectForbiddenChars(const QString& text, const QString& forbidden)
         }
     if (!any)
         return false;
-    ui::ShowMessageBox(nickname() + QStringLiteral(" não é permitido usar ") + found + QStringLiteral(" por favor verifique !!!"),
+    ui::ShowMessageBox(currentNickname() + QStringLiteral(" não é permitido usar ") + found + QStringLiteral(" por favor verifique !!!"),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
     return true;
 }

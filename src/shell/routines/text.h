@@ -8,9 +8,15 @@
 
 namespace shell {
 
-// The user's nickname followed by ", " and the text: the common start of the
-// program's messages.
+// The logged user's nickname, and it followed by ", " and the text: the
+// common start of the program's messages.
+QString currentNickname();
 QString withNickname(const QString& text);
+
+// A line break of the program's text files and memos.
+inline QString crlf() { return QStringLiteral("\r\n"); }
+// '0' to '9' only (not the other scripts' digits).
+inline bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // ------------------------------------------------------------ small text operations
 // Trimming removes blanks and control characters (codes 0 to 32) at the ends.

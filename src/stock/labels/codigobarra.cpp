@@ -30,8 +30,6 @@ namespace stock::internal {
 
 namespace {
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 const QString kListSql = u"select recno,empresa,lote,numero,codigo,descricao,precovenda,precounitario,desconto,acrescimo,qtde,"
                          "codigofornecedor,fantasia,extra1,extra2,local from detalhe"_s;
 

@@ -18,12 +18,7 @@ namespace {
 
 int toInt(const QString& text) { return int(shell::ParseIntegerText(text)); }
 
-QString money(double value) { return u"R$"_s + report::BandedReport::formatNumber(value, 2); }
-
-double number(const db::Query& row, const QString& field)
-{
-    return row.hasField(field) ? row.fieldByName(field).asFloat() : 0.0;
-}
+QString labelPrice(double value) { return u"R$"_s + report::BandedReport::formatNumber(value, 2); }
 
 QString text(const db::Query& row, const QString& field)
 {
@@ -64,8 +59,8 @@ report::BandField priceField(const QString& name, const QString& field, double l
 {
     report::BandField f = textField(name, left, top, width, height);
     f.formula = [field, plain](const db::Query& row) {
-        const double v = number(row, field);
-        return plain ? report::BandedReport::formatNumber(v, 2) : money(v);
+        const double v = floatOrZero(row, field);
+        return plain ? report::BandedReport::formatNumber(v, 2) : labelPrice(v);
     };
     f.align = report::Align::Right;
     return f;

@@ -128,5 +128,14 @@ QString numberKind(Kind kind, const QString& conversion, bool fiscalEdition, QSt
 // from "-F"; empty without one.
 QString instalmentSuffix(const QString& document);
 
+// An amount with the configured money decimals.
+QString money(double value);
+
+// Whether a one-letter code is one of the letters of `codes`.
+inline bool codeIn(const QString& code, const char* codes)
+{
+    return code.size() == 1 && QByteArray(codes).contains(code.at(0).toLatin1());
+}
+
 } // namespace internal
 } // namespace stock

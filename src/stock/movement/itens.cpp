@@ -18,11 +18,6 @@ using namespace internal;
 
 namespace {
 
-bool codeIn(const QString& code, const char* codes)
-{
-    return code.size() == 1 && QByteArray(codes).contains(code.at(0).toLatin1());
-}
-
 QString balanceText(double balance) { return shell::FormatGeneral(balance); }
 
 } // namespace

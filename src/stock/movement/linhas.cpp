@@ -17,11 +17,6 @@ using namespace internal;
 
 namespace {
 
-bool codeIn(const QString& code, const char* codes)
-{
-    return code.size() == 1 && QByteArray(codes).contains(code.at(0).toLatin1());
-}
-
 const QString kQtde = QStringLiteral("QTDE");
 const QString kPreco = QStringLiteral("PRECOVENDA");
 const QString kDesconto = QStringLiteral("DESCONTO");
@@ -44,7 +39,6 @@ void percentTotal(db::Query& d)
     setLineTotal(d, num(d, kQtde), p, p * num(d, kDesconto) / 100, p * num(d, kAcrescimo) / 100);
 }
 
-QString money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
 
 void storeNumber(db::Query& d, const QString& field, const QString& text, double value)
 {
@@ -55,6 +49,8 @@ void storeNumber(db::Query& d, const QString& field, const QString& text, double
 }
 
 } // namespace
+
+QString internal::money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
 
 // ------------------------------------------------------------------ quantity
 

@@ -23,7 +23,7 @@ namespace {
 const char* const kCarried[] = {"subgrupo", "grupo", "unidade", "peso", "fornecedor", "precocompra",
                                 "precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"};
 
-bool digitsOnly(const QString& text)
+bool asciiDigitsOnly(const QString& text)
 {
     static const QRegularExpression digits(u"^[0-9]+$"_s);
     return digits.match(text).hasMatch();
@@ -37,10 +37,10 @@ QStringList cloneCodes(const QString& typed, qint64 quantity, QString* refusal)
     const int width = int(code.size());
     if (quantity == 1) {
         const qint64 number = shell::ParseIntegerText(code);
-        return {number > 0 && digitsOnly(code) ? shell::FormatZeroPadded(number, width) : code};
+        return {number > 0 && asciiDigitsOnly(code) ? shell::FormatZeroPadded(number, width) : code};
     }
     // Only a number can be counted on: a text would turn into zeros.
-    if (!digitsOnly(code)) {
+    if (!asciiDigitsOnly(code)) {
         if (refusal)
             *refusal = u", o Código "_s + code + u" não é numérico: para mais de um Clone informe um Código numérico !!!"_s;
         return {};

@@ -10,12 +10,6 @@ namespace {
 
 double T(double v) { return shell::TruncateToDecimals(v); }
 
-double number(const db::Query& row, const char* field)
-{
-    const int i = row.fieldIndex(QLatin1String(field));
-    return i < 0 ? 0.0 : row.field(i).asFloat();
-}
-
 // The value of an expression; 0 when it is empty or does not evaluate.
 double evaluate(const QString& expression)
 {
@@ -31,19 +25,19 @@ double evaluate(const QString& expression)
 PriceInputs priceInputsOf(const db::Query& row)
 {
     PriceInputs in;
-    in.C = number(row, "PRECOCUSTO");
-    in.P = number(row, "PRECOCOMPRA");
-    in.O = number(row, "CUSTOOPERACIONAL");
-    in.F = number(row, "CUSTOFRETE");
-    in.S = number(row, "COMISSAOPRODUTO");
-    in.G = number(row, "CREDITOICMS");
-    in.D = number(row, "DEBITOICMS");
-    in.I = number(row, "IMPOSTOS");
-    in.H = number(row, "IPI");
-    in.A = number(row, "VALORADICIONAL");
-    in.M = number(row, "MARGEMLUCRO");
-    in.K = number(row, "MARGEMLUCROREVENDA");
-    in.Y = number(row, "CUSTOMEDIO");
+    in.C = floatOrZero(row, "PRECOCUSTO");
+    in.P = floatOrZero(row, "PRECOCOMPRA");
+    in.O = floatOrZero(row, "CUSTOOPERACIONAL");
+    in.F = floatOrZero(row, "CUSTOFRETE");
+    in.S = floatOrZero(row, "COMISSAOPRODUTO");
+    in.G = floatOrZero(row, "CREDITOICMS");
+    in.D = floatOrZero(row, "DEBITOICMS");
+    in.I = floatOrZero(row, "IMPOSTOS");
+    in.H = floatOrZero(row, "IPI");
+    in.A = floatOrZero(row, "VALORADICIONAL");
+    in.M = floatOrZero(row, "MARGEMLUCRO");
+    in.K = floatOrZero(row, "MARGEMLUCROREVENDA");
+    in.Y = floatOrZero(row, "CUSTOMEDIO");
     return in;
 }
 

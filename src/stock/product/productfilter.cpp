@@ -47,7 +47,7 @@ private:
     QString prefix_;
 };
 
-QString amount(double v) { return u"'"_s + db::sqlNumber(v) + u"'"_s; }
+QString sqlAmount(double v) { return u"'"_s + db::sqlNumber(v) + u"'"_s; }
 
 } // namespace
 
@@ -93,17 +93,17 @@ ProductFilterCondition buildProductFilter(const ProductFilterFields& f)
             u" ("_s + f.extraCaption[2] + u": "_s + extra3 + u")"_s);
     byMethod(trimmedEnd(f.descricao), u"Descricao"_s, u"Produto: "_s);
     if (f.compraMenor)
-        add(u"PrecoCompra>="_s + amount(*f.compraMenor), u" (Preço de Compra >= "_s + shell::FormatNumberText(*f.compraMenor, 2) + u")"_s);
+        add(u"PrecoCompra>="_s + sqlAmount(*f.compraMenor), u" (Preço de Compra >= "_s + shell::FormatNumberText(*f.compraMenor, 2) + u")"_s);
     if (f.promocao)
         add(u"PrecoPromocao>0"_s, u" (Promoção)"_s);
     if (f.ativo == u"S"_s || f.ativo == u"N"_s)
         add(u"Ativo="_s + db::quote(f.ativo), QString());
     if (f.compraMaior)
-        add(u"PrecoCompra<="_s + amount(*f.compraMaior), u" (Preço de Compra <= "_s + shell::FormatNumberText(*f.compraMaior, 2) + u")"_s);
+        add(u"PrecoCompra<="_s + sqlAmount(*f.compraMaior), u" (Preço de Compra <= "_s + shell::FormatNumberText(*f.compraMaior, 2) + u")"_s);
     if (f.vendaMenor)
-        add(u"PrecoVenda>="_s + amount(*f.vendaMenor), u" (Preço de Venda >= "_s + shell::FormatNumberText(*f.vendaMenor, 2) + u")"_s);
+        add(u"PrecoVenda>="_s + sqlAmount(*f.vendaMenor), u" (Preço de Venda >= "_s + shell::FormatNumberText(*f.vendaMenor, 2) + u")"_s);
     if (f.vendaMaior)
-        add(u"PrecoVenda<="_s + amount(*f.vendaMaior), u" (Preço de Venda <= "_s + shell::FormatNumberText(*f.vendaMaior, 2) + u")"_s);
+        add(u"PrecoVenda<="_s + sqlAmount(*f.vendaMaior), u" (Preço de Venda <= "_s + shell::FormatNumberText(*f.vendaMaior, 2) + u")"_s);
     const std::pair<const char*, std::pair<const char*, const char*>> balances[] = {
         {"Saldo Negativo", {"Saldo<0", " (Saldo Negativo)"}},
         {"Saldo Zerado", {"Saldo=0", " (Saldo Zerado)"}},

@@ -6,8 +6,6 @@
 
 namespace stock::internal {
 
-inline bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 // A number column, right-aligned with two decimals.
 inline ui::GridColumn numberColumn(const QString& field, const QString& title, bool editable = false)
 {

@@ -1,6 +1,7 @@
 // The document's raw-text prints (roll receipts and quick letters, captured
 // from a file printer) and its bank slips, from the print panel.
 #include "document_fixture.h"
+#include "sourcedir.h"
 #include "platform/print/systemprinters.h"
 #include <QComboBox>
 #include <QFile>
@@ -72,7 +73,7 @@ protected:
     }
     static QByteArray golden(const char* name)
     {
-        QFile f(QStringLiteral(ZIVARA_TEST_SOURCE_DIR "/stock/golden/") + QLatin1String(name));
+        QFile f(testing_support::testSourceDir() + QStringLiteral("/stock/golden/") + QLatin1String(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         return f.readAll();
     }

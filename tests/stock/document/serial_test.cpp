@@ -151,7 +151,7 @@ TEST_F(DocumentSerials, ASalesSerialsComeFromTheSerialStockAndGoBackWhenDeleted)
 
     // Deleting it asks first and puts it back in stock.
     db::Query& rows = s.module->dataset(u"SerieCp"_s);
-    if (stock::internal::editing(rows))
+    if (db::editing(rows))
         rows.cancel();
     ASSERT_TRUE(rows.locate(u"CODIGOBARRA"_s, {u"S7"_s}));
     ui::MessageBoxScript::queue(u"SIM"_s);

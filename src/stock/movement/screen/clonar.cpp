@@ -19,9 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kHeaderColumns = u"Empresa,nf,data,tipo,total,descontototal,acrescimototal,cliente,vendedor,natureza,comissao,"
+const QString kClonedHeaderColumns = u"Empresa,nf,data,tipo,total,descontototal,acrescimototal,cliente,vendedor,natureza,comissao,"
                                "vlcomissao,placa,observacao"_s;
-const QString kLineColumns = u"numero,data,total,icms,qtde,ipi,precovenda,vlipi,desconto,vldesconto,acrescimo,vlacrescimo,"
+const QString kClonedLineColumns = u"numero,data,total,icms,qtde,ipi,precovenda,vlipi,desconto,vldesconto,acrescimo,vlacrescimo,"
                              "comissao,vlcomissao,codigo,SitTrib,tipo,descricao,CodigoFornecedor,Unidade,Detalhada,Converte,"
                              "IcmsSubstituicao,mva,LucroPresumido"_s;
 
@@ -71,13 +71,13 @@ void TEstoqueSaida::BtClonarClick()
         return;
     const QString nickText = nick();
     const DocumentWrite written = writeDocument(hub_, [&](data::WriteStatements& w) -> QString {
-        w.exec(u"insert into "_s + TabelaMovimento + u" ("_s + kHeaderColumns + u",operador,numero) select "_s + kHeaderColumns
+        w.exec(u"insert into "_s + TabelaMovimento + u" ("_s + kClonedHeaderColumns + u",operador,numero) select "_s + kClonedHeaderColumns
                + u","_s + db::quote(nickText) + u","_s + db::quote(number) + u" from "_s + TabelaMovimento + u" where recno="_s
                + db::quote(recno));
         if (w.affectedRows() != 1)
             return nickText + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
-        w.exec(u"insert into "_s + TabelaDetalhe + u" (Empresa,"_s + kLineColumns + u") select "_s + db::quote(company) + u","_s
-               + QString(kLineColumns).replace(u"numero,"_s, db::quote(number) + u","_s) + u" from "_s + TabelaDetalhe
+        w.exec(u"insert into "_s + TabelaDetalhe + u" (Empresa,"_s + kClonedLineColumns + u") select "_s + db::quote(company) + u","_s
+               + QString(kClonedLineColumns).replace(u"numero,"_s, db::quote(number) + u","_s) + u" from "_s + TabelaDetalhe
                + u" where numero="_s + db::quote(source) + u" and empresa="_s + db::quote(company) + u" order by recno"_s);
         // The total from the lines, less the discount and plus the
         // surcharge of the header.

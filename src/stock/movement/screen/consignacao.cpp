@@ -38,16 +38,16 @@ namespace {
 constexpr double kEpsilon = 0.00005;
 
 // A row as text, by upper-case column.
-using Row = QHash<QString, QString>;
+using RecordRow = QHash<QString, QString>;
 
-std::vector<Row> readRows(shell::TFormDazivid& hub, db::Connection& connection, const QString& sql)
+std::vector<RecordRow> readRows(shell::TFormDazivid& hub, db::Connection& connection, const QString& sql)
 {
-    std::vector<Row> out;
+    std::vector<RecordRow> out;
     db::Query q(&connection);
     if (!hub.OpenQueryRetrying(q, connection, sql, true))
         ui::quietAbort();
     for (q.first(); !q.eof(); q.next()) {
-        Row r;
+        RecordRow r;
         for (const QString& f : q.fieldNames())
             r.insert(f.toUpper(), q.textOf(f));
         out.push_back(std::move(r));
@@ -55,7 +55,7 @@ std::vector<Row> readRows(shell::TFormDazivid& hub, db::Connection& connection, 
     return out;
 }
 
-double amount(const Row& r, const QString& column) { return shell::ParseFloatText(r.value(column)); }
+double amount(const RecordRow& r, const QString& column) { return shell::ParseFloatText(r.value(column)); }
 
 // "insert into vendadet (columns) select values from vendadet where
 // recno=...": a copy of one line, some columns given anew (SQL values).
@@ -96,7 +96,7 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     if (recno.isEmpty())
         return false;
 
-    const std::vector<Row> lines =
+    const std::vector<RecordRow> lines =
         readRows(hub_, hub_.ZivaraRede,
                  u"select recno,codigo,codigofornecedor,descricao,unidade,desconto,acrescimo,qtde,precovenda,total from vendadet "
                  "where empresa="_s
@@ -104,15 +104,15 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     // The related documents, and what the returns among them brought back
     // of each line: every return line that names the line, summed.
     QString related;
-    for (const Row& r : readRows(hub_, hub_.ZivaraRede,
+    for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                  u"select numero from venda where empresa="_s + db::quote(company) + u" and placa="_s
                                      + db::quote(number) + u" and numero<>"_s + db::quote(number) + u" order by recno"_s))
         related += u'[' + r.value(u"NUMERO"_s) + u']';
     std::map<QString, double> back;
-    for (const Row& r : lines)
+    for (const RecordRow& r : lines)
         back[r.value(u"RECNO"_s)] = 0;
     double returned = 0;
-    for (const Row& r : readRows(hub_, hub_.ZivaraRede,
+    for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                  u"select d.classificacaofiscal,d.qtde,d.total from vendadet d join venda v on v.numero=d.numero "
                                  "and v.empresa=d.empresa where v.empresa="_s
                                      + db::quote(company) + u" and v.placa="_s + db::quote(number) + u" and v.tipo='B'"_s)) {
@@ -127,7 +127,7 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     const QString writeFailure = [&] {
         data::WriteTransaction tx(hub_.ZivaraRede);
         data::WriteStatements& w = tx.statements();
-        for (const Row& r : lines) {
+        for (const RecordRow& r : lines) {
             const double out = std::max(0.0, amount(r, u"QTDE"_s) - back[r.value(u"RECNO"_s)]);
             linesTotal += amount(r, u"TOTAL"_s);
             w.exec(u"update vendadet set reducaobase="_s + db::sqlNumber(out) + u" where recno="_s + db::quote(r.value(u"RECNO"_s)));
@@ -213,9 +213,9 @@ void writeConversion(shell::TFormDazivid& hub, const QString& nick, const QStrin
 
 // The header, read again under its lock: gone when another workstation
 // converted or deleted it meanwhile.
-Row lockedHeader(shell::TFormDazivid& hub, const QString& nick, const QString& recno, const QString& number)
+RecordRow lockedHeader(shell::TFormDazivid& hub, const QString& nick, const QString& recno, const QString& number)
 {
-    const std::vector<Row> rows = readRows(hub, hub.ZivaraRede, u"select * from venda where recno="_s + db::quote(recno) + u" for update"_s);
+    const std::vector<RecordRow> rows = readRows(hub, hub.ZivaraRede, u"select * from venda where recno="_s + db::quote(recno) + u" for update"_s);
     if (rows.empty())
         refuse(nick + u" o documento ["_s + number + u"] já foi convertido ou excluído em outra estação !!!"_s, u"Atenção"_s, ui::clRed,
                u"ERRO"_s);
@@ -243,12 +243,12 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
         return;
     writeConversion(hub_, nick(), source + u" -> "_s + number, [&](data::WriteStatements& w) {
         lockedHeader(hub_, nick(), recno, source);
-        const std::vector<Row> lines = readRows(hub_, hub_.ZivaraRede,
+        const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
                                                 u"select recno,converte,total from vendadet where numero="_s + db::quote(source)
                                                     + u" and empresa="_s + db::quote(company) + u" order by recno for update"_s);
         QStringList marked;
         double markedTotal = 0;
-        for (const Row& l : lines)
+        for (const RecordRow& l : lines)
             if (l.value(u"CONVERTE"_s) == u"*"_s) {
                 marked << db::quote(l.value(u"RECNO"_s));
                 markedTotal += amount(l, u"TOTAL"_s);
@@ -272,7 +272,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
                + db::quote(source) + u" and empresa="_s + db::quote(company));
         w.exec(u"update venda set placa=numero,numero="_s + db::quote(number) + u",tipo="_s + db::quote(tipo) + u" where recno="_s
                + db::quote(recno));
-        for (const Row& r : readRows(hub_, hub_.ZivaraRede,
+        for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                      u"select recno,documento from recpag where empresa="_s + db::quote(company) + u" and (documento="_s
                                          + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
                                          + u") for update"_s))
@@ -354,18 +354,18 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
         return;
     double consignmentTotal = 0;
     writeConversion(hub_, nick(), consignment + u" / "_s + ret + u" -> "_s + sale, [&](data::WriteStatements& w) {
-        const Row header = lockedHeader(hub_, nick(), consignmentRecno, consignment);
+        const RecordRow header = lockedHeader(hub_, nick(), consignmentRecno, consignment);
         lockedHeader(hub_, nick(), retRecno, ret);
         consignmentTotal = amount(header, u"TOTAL"_s);
         // What every return of the consignment brought back of each line.
         std::map<QString, double> back;
-        for (const Row& r : readRows(hub_, hub_.ZivaraRede,
+        for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                      u"select d.classificacaofiscal,sum(d.qtde) as qtde from vendadet d join venda v on "
                                      "v.numero=d.numero and v.empresa=d.empresa where v.empresa="_s
                                          + db::quote(company) + u" and v.placa="_s + db::quote(consignment)
                                          + u" and v.tipo='B' group by d.classificacaofiscal"_s))
             back[r.value(u"CLASSIFICACAOFISCAL"_s).trimmed()] += amount(r, u"QTDE"_s);
-        const std::vector<Row> lines = readRows(hub_, hub_.ZivaraRede,
+        const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
                                                 u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
                                                     + db::quote(company) + u" order by recno for update"_s);
         static const QStringList copied = {u"icms"_s,       u"codigo"_s,   u"descricao"_s,  u"sittrib"_s,    u"empresa"_s,
@@ -373,7 +373,7 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
                                            u"vlacrescimo"_s, u"unidade"_s, u"detalhada"_s,  u"vendedor"_s,   u"comissao"_s,
                                            u"vlcomissao"_s};
         double saleTotal = 0;
-        for (const Row& l : lines) {
+        for (const RecordRow& l : lines) {
             const double qtde = amount(l, u"QTDE"_s);
             const double sold = qtde - back[l.value(u"RECNO"_s)];
             if (sold > kEpsilon) {
@@ -421,20 +421,20 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
     if (exitNumber.isEmpty())
         return;
     writeConversion(hub_, nick(), ret + u" -> "_s + exitNumber, [&](data::WriteStatements& w) {
-        const Row header = lockedHeader(hub_, nick(), retRecno, ret);
+        const RecordRow header = lockedHeader(hub_, nick(), retRecno, ret);
         lockedHeader(hub_, nick(), consignmentRecno, consignment);
         static const QStringList copied = {u"data"_s,     u"codigo"_s,   u"codigofornecedor"_s, u"descricao"_s, u"detalhada"_s,
                                            u"unidade"_s,  u"desconto"_s, u"acrescimo"_s,        u"icms"_s,      u"precovenda"_s,
                                            u"vendedor"_s, u"lote"_s,     u"empresa"_s};
         double exitTotal = 0;
-        for (const Row& r : readRows(hub_, hub_.ZivaraRede,
+        for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                      u"select * from vendadet where numero="_s + db::quote(ret) + u" and empresa="_s
                                          + db::quote(company) + u" order by recno"_s)) {
             // The consignment line the return line names, else the first of
             // its product.
             const QString lineOf = u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
                                    + db::quote(company);
-            std::vector<Row> found;
+            std::vector<RecordRow> found;
             if (!r.value(u"CLASSIFICACAOFISCAL"_s).trimmed().isEmpty())
                 found = readRows(hub_, hub_.ZivaraRede,
                                  lineOf + u" and recno="_s + db::quote(r.value(u"CLASSIFICACAOFISCAL"_s).trimmed()) + u" for update"_s);
@@ -447,7 +447,7 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
                                      + u" order by recno limit 1 for update"_s);
             if (found.empty())
                 continue;
-            const Row& c = found.front();
+            const RecordRow& c = found.front();
             const double had = amount(c, u"QTDE"_s), lineTotal = amount(c, u"TOTAL"_s);
             const double moved = std::min(had, amount(r, u"QTDE"_s));
             if (moved <= kEpsilon)
@@ -581,7 +581,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaDireta()
     }
     // The customer's consignment lines of the sale's company.
     QStringList rows;
-    for (const Row& l : readRows(hub_, hub_.ZivaraRede,
+    for (const RecordRow& l : readRows(hub_, hub_.ZivaraRede,
                                  u"select d.numero,d.codigo,d.desconto,d.vldesconto,d.acrescimo,d.vlacrescimo,d.codigofornecedor,"
                                  "d.descricao,d.qtde,d.precovenda from vendadet d join venda v on v.numero=d.numero and "
                                  "v.empresa=d.empresa where d.tipo='A' and v.tipo='A' and v.cliente="_s
@@ -624,7 +624,7 @@ void TEstoqueSaida::FaturamentoSigaClick()
         return;
     const QString sale = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     const QDate saleDate = v.fieldByName(u"DATA"_s).asDate();
-    const std::vector<Row> typed =
+    const std::vector<RecordRow> typed =
         readRows(hub_, hub_.Tmp, u"select numero,codigo,codigofornecedor,qtde,vlipi from vendadet where vlipi>0 order by recno"_s);
     static const QStringList copied = {u"empresa"_s,   u"codigo"_s,   u"codigofornecedor"_s, u"descricao"_s, u"unidade"_s,
                                        u"desconto"_s,  u"acrescimo"_s, u"icms"_s,            u"ipi"_s,       u"vlipi"_s,
@@ -633,11 +633,11 @@ void TEstoqueSaida::FaturamentoSigaClick()
     writeConversion(hub_, nick(), sale, [&](data::WriteStatements& w) {
         double saleTotal = 0;
         QSet<QString> touched;
-        for (const Row& t : typed) {
+        for (const RecordRow& t : typed) {
             const double sold = amount(t, u"VLIPI"_s), listed = amount(t, u"QTDE"_s);
             // The consignment line as it was listed; one changed meanwhile is
             // passed over.
-            const std::vector<Row> found = readRows(
+            const std::vector<RecordRow> found = readRows(
                 hub_, hub_.ZivaraRede,
                 u"select recno,qtde,total,precovenda,vldesconto,vlacrescimo from vendadet where tipo='A' and empresa="_s
                     + db::quote(company) + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s
@@ -646,7 +646,7 @@ void TEstoqueSaida::FaturamentoSigaClick()
                     + u")<0.00005 order by recno limit 1 for update"_s);
             if (found.empty() || sold > listed + kEpsilon)
                 continue;
-            const Row& c = found.front();
+            const RecordRow& c = found.front();
             const double total = sold * amount(c, u"PRECOVENDA"_s)
                                  - sold * amount(c, u"VLDESCONTO"_s)
                                  + sold * amount(c, u"VLACRESCIMO"_s);

@@ -52,9 +52,9 @@ QStringList tableColumns(shell::TFormDazivid& hub, const QString& table)
 
 namespace {
 
-class PanelKeys : public QObject {
+class EnterEscapeKeys : public QObject {
 public:
-    PanelKeys(QWidget* panel, QAbstractButton* escape) : QObject(panel), panel_(panel), escape_(escape) {}
+    EnterEscapeKeys(QWidget* panel, QAbstractButton* escape) : QObject(panel), panel_(panel), escape_(escape) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -92,7 +92,7 @@ private:
 
 void panelKeys(QWidget* panel, QAbstractButton* escape)
 {
-    auto* keys = new PanelKeys(panel, escape);
+    auto* keys = new EnterEscapeKeys(panel, escape);
     for (QWidget* w : panel->findChildren<QWidget*>())
         w->installEventFilter(keys);
 }

@@ -161,8 +161,6 @@ TEstoqueSaida::~TEstoqueSaida()
     module.reset();
 }
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 QString TEstoqueSaida::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
 
 QString TEstoqueSaida::currency() const

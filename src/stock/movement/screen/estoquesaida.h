@@ -44,8 +44,6 @@ struct GridColumn;
 
 namespace stock::internal {
 
-// A dataset in edit or insert.
-bool editing(const db::Query& q);
 // Whether a ledger row of `rowKind` goes on the note of a document of
 // `docKind` (the document's payments, not its reverse).
 bool ledgerRowOfKind(const QString& docKind, const QString& rowKind);

@@ -1,6 +1,7 @@
 // The bills of a document, printed from its ledger rows: the full bill and
 // the bill with its duplicates on pre-printed paper.
 #include "stock/movement/screen/estoquesaida.h"
+#include "platform/ui/cursor.h"
 #include "stock/movement/internal.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -31,11 +32,6 @@ QString invoiceOf(const QString& document)
     return at < 0 ? document : document.left(at);
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 void TEstoqueSaida::FaturaCompleta()
@@ -48,7 +44,7 @@ void TEstoqueSaida::FaturaCompleta()
     const auto money = [decimals](double value) { return shell::FormatNumberText(value, decimals); };
     auto form = std::make_shared<printing::TFaturaEspecial>();
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
             form->Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
         db::Query rows(&hub_.ZivaraRede);
@@ -109,7 +105,7 @@ void TEstoqueSaida::BtFaturaClick()
         refuse(nick() + u", Não existe Pagamentos Associados Impossível Imprimir Fatura."_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     auto form = std::make_shared<printing::TQrNotaFatura>();
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         form->decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
         db::Query impDup(&hub_.ZivaraLocal);
         MontaDuplicata(impDup);

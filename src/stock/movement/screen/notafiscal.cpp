@@ -3,6 +3,7 @@
 // in `servico`), the tax totals, and the invoice dialogs that complete,
 // number and print the note. The electronic-invoice window opens empty.
 #include "stock/movement/screen/estoquesaida.h"
+#include "platform/ui/cursor.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
@@ -33,11 +34,6 @@ bool serviceListing(const QString& listing)
 {
     return listing == u"Nota Fiscal Serviço Fatura"_s || listing == u"Nota Fiscal de Serviços"_s;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The note number proposed for the header's NF and the listing: its own
 // number when it has one, else the next of the counter (the goods one, or
@@ -178,7 +174,7 @@ void TEstoqueSaida::NotaFiscalClick()
 
 void TEstoqueSaida::BtNfeClick()
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     bool created = false;
     TNotaFiscalEletronica* window = shell::Screens::openSingle<TNotaFiscalEletronica>(
         [this] {

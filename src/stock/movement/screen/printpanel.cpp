@@ -60,8 +60,6 @@ const QStringList& scratchLayouts()
     return names;
 }
 
-QString money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
-
 } // namespace
 
 void TEstoqueSaida::buildPrintPanel(QFrame* panel)

@@ -1,6 +1,7 @@
 // The document screen's half-page notes, the quote model, the DAV note of
 // a quote and the A4 note printed from the database with its related unit.
 #include "stock/movement/screen/estoquesaida.h"
+#include "platform/ui/cursor.h"
 #include "stock/movement/internal.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -74,11 +75,6 @@ QString cpfOrCnpj(const db::Query& party)
     return shell::KeepDigits(cpf, 15).toLongLong() != 0 ? cpf : txt(party, u"CGC"_s);
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 // ------------------------------------------------------------- A5 notes
@@ -103,7 +99,7 @@ void TEstoqueSaida::imprimeA5(printing::TNotaSimplesA5& note, const QString& que
     const int at = v.recNo();
     db::Query& lines = module->Detalhe();
     {
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         ColocaDadosA5(note);
         if (lines.isOpen() && !lines.isEmpty())
             lines.first();
@@ -264,7 +260,7 @@ void TEstoqueSaida::NotaOrcamentoModelo()
     std::shared_ptr<report::BandedReport> report;
     db::Query& lines = module->Detalhe();
     {
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         printing::TOrcamentoA4 note;
         ColocaDadosOrcamentoModelo(note);
         note.Monta(lines, currency(), hub_.setting(u"GlobalPais"_s));

@@ -34,7 +34,7 @@ namespace {
 
 // The line columns a transferred line carries; an exit-side copy leaves
 // out the tax situation.
-const QStringList kLineColumns = {u"data"_s,      u"total"_s,         u"qtde"_s,       u"codigo"_s,
+const QStringList kTransferLineColumns = {u"data"_s,      u"total"_s,         u"qtde"_s,       u"codigo"_s,
                                   u"descricao"_s, u"codigofornecedor"_s, u"unidade"_s, u"icms"_s,
                                   u"sittrib"_s,   u"precovenda"_s,    u"icmssubstituicao"_s, u"mva"_s,
                                   u"lucropresumido"_s, u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
@@ -45,7 +45,7 @@ const QStringList kLineColumns = {u"data"_s,      u"total"_s,         u"qtde"_s,
 QString copyLine(const QString& recno, const QString& number, const QString& company, const QString& tipo, bool withTaxes)
 {
     QStringList columns{u"numero"_s, u"empresa"_s, u"tipo"_s}, values{db::quote(number), db::quote(company), db::quote(tipo)};
-    for (const QString& c : kLineColumns) {
+    for (const QString& c : kTransferLineColumns) {
         if (!withTaxes && (c == u"icms"_s || c == u"sittrib"_s))
             continue;
         columns << c;

@@ -1,6 +1,7 @@
 // The document screen's batch panel: the expiry date and balance of the
 // current line's batch, and a small search over every batch row.
 #include "stock/movement/screen/estoquesaida.h"
+#include "platform/ui/screenfit.h"
 #include "stock/movement/internal.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -28,9 +29,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The search fields and the grid hand their keys to the panel.
-class PanelKeys : public QObject {
+class WatchedKeysFilter : public QObject {
 public:
-    PanelKeys(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler) : QObject(parent), handler_(std::move(handler)) {}
+    WatchedKeysFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler) : QObject(parent), handler_(std::move(handler)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -46,13 +47,12 @@ private:
     std::function<bool(QObject*, QKeyEvent*)> handler_;
 };
 
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 } // namespace
 
 QObject* panelKeyFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler)
 {
-    return new PanelKeys(parent, std::move(handler));
+    return new WatchedKeysFilter(parent, std::move(handler));
 }
 
 void TEstoqueSaida::buildValidityPanel()
@@ -163,7 +163,7 @@ void TEstoqueSaida::buildValidityPanel()
             ValidadeSairClick();
             return true;
         }
-        if (!isEnter(k))
+        if (!ui::isEnterKey(k))
             return false;
         if (watched == DbgValidade) {
             db::Query& v = module->dataset(u"Validade"_s);

@@ -116,8 +116,6 @@ const QStringList kCostFields = {u"PRECOCOMPRA"_s, u"PRECOCUSTO"_s, u"MARGEMLUCR
 // The columns each formula sets, in the order its results are applied.
 const char* const kFormulaColumns[] = {"precovenda", "precorevenda", "precopromocao", "precopromocaorevenda"};
 
-bool editing(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 } // namespace
 
 TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
