@@ -18,12 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double number(const db::Query& q, const char* name)
-{
-    const QString n = QLatin1String(name);
-    return q.hasField(n) ? q.fieldByName(n).asFloat() : 0.0;
-}
-
 QDate date(const db::Query& q, const char* name)
 {
     const QString n = QLatin1String(name);
@@ -101,13 +95,13 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                                FormatNumberField(text(q, "ContadorZ"), 6) + FormatNumberField(text(q, "PrimeiroCupom"), 6) +
                                FormatNumberField(text(q, "ultimocupom"), 6) + FormatFileDate(date(q, "datamovimento")) +
                                FormatFileDate(date(q, "emissao")) + FormatNumberField(text(q, "emissaohora"), 6) +
-                               FormatValueField(number(q, "vendabruta"), 14) + FormatTextField(text(q, "desc_issqn"), 1);
+                               FormatValueField(floatOrZero(q, "vendabruta"), 14) + FormatTextField(text(q, "desc_issqn"), 1);
             else
                 records << u"R03"_s +
                                ecfFields(text(q, "NumeroFabricacao"), text(q, "mf_adicional"), text(q, "modelo_ecf"),
                                          text(q, "numero_usuario")) +
                                FormatNumberField(text(q, "ContadorZ"), 6) + FormatTextField(text(q, "vendabruta"), 7) +
-                               FormatValueField(number(q, "TotalizadorGeral"), 13);
+                               FormatValueField(floatOrZero(q, "TotalizadorGeral"), 13);
         }
     }
     Etapa->setValue(Etapa->value() + 1);
@@ -146,28 +140,28 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                                  FormatNumberField(text(sales, "ccf_cvc_cbp"), 6) +
                                  FormatNumberField(QString::number(n), 3) + FormatTextField(text(lines, "codigo"), 14) +
                                  FormatTextField(text(lines, "descricao"), 100) +
-                                 FormatValueField(number(lines, "qtde"), 7, decimals) +
+                                 FormatValueField(floatOrZero(lines, "qtde"), 7, decimals) +
                                  FormatTextField(text(lines, "unidade"), 3) +
-                                 FormatValueField(number(lines, "precovenda"), 8, decimals) +
-                                 FormatValueField(number(lines, "vldesconto"), 8) +
-                                 FormatValueField(number(lines, "vlacrescimo"), 8) +
-                                 FormatValueField(number(lines, "precovenda"), 14) +
+                                 FormatValueField(floatOrZero(lines, "precovenda"), 8, decimals) +
+                                 FormatValueField(floatOrZero(lines, "vldesconto"), 8) +
+                                 FormatValueField(floatOrZero(lines, "vlacrescimo"), 8) +
+                                 FormatValueField(floatOrZero(lines, "precovenda"), 14) +
                                  FormatTextField(text(lines, "totalizador"), 7) +
                                  FormatTextField(text(lines, "indicador_cancelado"), 1) +
-                                 FormatValueField(number(lines, "qtd_cancelado"), 7, decimals) +
-                                 FormatValueField(number(lines, "valor_cancelado"), 13) +
-                                 FormatValueField(number(lines, "canc_acres_item"), 13) +
+                                 FormatValueField(floatOrZero(lines, "qtd_cancelado"), 7, decimals) +
+                                 FormatValueField(floatOrZero(lines, "valor_cancelado"), 13) +
+                                 FormatValueField(floatOrZero(lines, "canc_acres_item"), 13) +
                                  FormatTextField(text(lines, "indic_arrend_truc"), 1) +
                                  FormatTextField(text(lines, "indic_producao"), 1) +
                                  FormatNumberField(QString::number(decimals), 1) +
                                  FormatNumberField(QString::number(decimals), 1);
                 }
             }
-            const double total = number(sales, "total"), discount = number(sales, "descontototal");
+            const double total = floatOrZero(sales, "total"), discount = floatOrZero(sales, "descontototal");
             records << u"R04"_s + ecf + FormatNumberField(text(sales, "ccf_cvc_cbp"), 6) +
                            FormatNumberField(text(sales, "coo"), 6) + FormatFileDate(date(sales, "emissao")) +
                            FormatValueField(total - discount, 14) + FormatValueField(discount, 13) + u"V"_s +
-                           FormatValueField(number(sales, "acrescimototal"), 13) + u"V"_s +
+                           FormatValueField(floatOrZero(sales, "acrescimototal"), 13) + u"V"_s +
                            FormatValueField(total, 14) +
                            (text(sales, "tipo").toUpper() == u"C"_s ? u"S"_s : u"N"_s) + u"0000000000000"_s + u"D"_s +
                            FormatTextField(text(sales, "cliente"), 40) + FormatNumberField(customerId, 14);
@@ -211,7 +205,7 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                     records << u"R07"_s + head + FormatNumberField(text(payments, "ccf"), 6) +
                                    FormatNumberField(text(payments, "gnf"), 6) +
                                    FormatTextField(text(payments, "formapagamento"), 15) +
-                                   FormatValueField(number(payments, "valor"), 13) + u"N"_s + u"0000000000000"_s;
+                                   FormatValueField(floatOrZero(payments, "valor"), 13) + u"N"_s + u"0000000000000"_s;
             }
         }
     }
