@@ -19,7 +19,7 @@ QString applicationName();
 
 // "Não foi possível estabelecer comunicação ...": the message, the grid
 // focused, the caller aborted.
-[[noreturn]] void communicationFailure(shell::TFormDazivid& hub, QWidget* grid);
+[[noreturn]] void communicationFailure(shell::HubContext& hub, QWidget* grid);
 
 // Texts for the libraries' character buffers and back (to the first NUL).
 QByteArray libraryText(const QString& text);
@@ -28,7 +28,7 @@ inline QString fromLibrary(const QByteArray& buffer) { return fromLibrary(buffer
 
 class BasicDriver : public FiscalDriver {
 public:
-    BasicDriver(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front);
+    BasicDriver(shell::HubContext& hub, FiscalState& state, FiscalFront& front);
 
     DriverCapabilities capabilities() const override { return {}; }
     bool openPort() override { return true; }
@@ -97,7 +97,7 @@ protected:
     // and into configgrl.IdentificacaoFiscal; false for an empty serial.
     bool storeSerialNumber(const QString& serial);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     FiscalState& state_;
     FiscalFront& front_;
 };

@@ -19,7 +19,7 @@ namespace db {
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace printing {
@@ -51,7 +51,7 @@ struct TemplateValue {
 // on landscape.
 class TGenerico01 {
 public:
-    explicit TGenerico01(shell::TFormDazivid& hub);
+    explicit TGenerico01(shell::HubContext& hub);
     virtual ~TGenerico01() = default;
 
     QString TituloPrincipal;
@@ -71,12 +71,12 @@ public:
 
 protected:
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 class TGenerico05 : public TGenerico01 {
 public:
-    explicit TGenerico05(shell::TFormDazivid& hub);
+    explicit TGenerico05(shell::HubContext& hub);
 };
 
 // The letterhead: the row's text between the two pictures.
@@ -147,7 +147,7 @@ public:
     // customer (by the header's CLIENTE) read into the note; the total
     // quantity goes to QtdeItens and QrPEso. False when the header cannot
     // be read (the note stays empty).
-    bool AbreDocumento(shell::TFormDazivid& hub, const QString& company, const QString& number, const QString& order);
+    bool AbreDocumento(shell::HubContext& hub, const QString& company, const QString& number, const QString& order);
     // The header row read (for the totals and the observation) and the
     // lines the item band prints.
     double total = 0, descontoTotal = 0;

@@ -9,7 +9,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -35,7 +38,7 @@ namespace pos::internal {
 
 namespace {
 
-QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+QString nick(shell::HubContext& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
 
 QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
 
@@ -58,7 +61,7 @@ public:
 
 } // namespace
 
-TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
+TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Caixa(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"ApuracaoCaixa"_s);
@@ -251,7 +254,7 @@ void TApuracaoCaixa::EditarCaixa(const QString& table, bool show)
     Gravar->setEnabled(supervisor);
     CbForma->clear();
     db::Query forms;
-    if (hub_.OpenQueryRetrying(forms, hub_.ZivaraRede, u"select Descricao from formapag order by Descricao"_s, false))
+    if (hub_.sql().OpenQueryRetrying(forms, hub_.ZivaraRede, u"select Descricao from formapag order by Descricao"_s, false))
         for (forms.first(); !forms.eof(); forms.next())
             CbForma->addItem(forms.field(0).asString());
     list(u"select * from "_s + table_ + u" where Documento not like 'CV(%' or Documento is null "_s
@@ -443,9 +446,9 @@ void TApuracaoCaixa::ExcluirClick()
         return;
     if (ui::ShowMessageBox(nick(hub_, u", Deseja Excluir este Registro ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;
-    hub_.WriteAuditLog(u"Arquivo Caixa"_s, u"Excluido Doc:"_s + Caixa.textOf(u"Documento"_s) + u"\r\n"_s + u"Forma:"_s
-                                               + Caixa.textOf(u"FormaPagamento"_s) + u"\r\n"_s + u"Valor:"_s
-                                               + shell::FormatNumberText(Caixa.fieldByName(u"Valor"_s).asFloat(), 2));
+    hub_.auditLog().WriteAuditLog(u"Arquivo Caixa"_s, u"Excluido Doc:"_s + Caixa.textOf(u"Documento"_s) + u"\r\n"_s + u"Forma:"_s
+                                                          + Caixa.textOf(u"FormaPagamento"_s) + u"\r\n"_s + u"Valor:"_s
+                                                          + shell::FormatNumberText(Caixa.fieldByName(u"Valor"_s).asFloat(), 2));
     Caixa.remove();
     model_->reload();
     showForm();

@@ -4,7 +4,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
 #include "shell/routines/conversions.h"
 #include <QEvent>
 #include <QFrame>
@@ -61,8 +62,8 @@ bool released(TBalcao& counter, const QString& discount, double percent)
                            + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
                            + u" sobre Preço Venda:"_s
                            + shell::FormatNumberText(value(counter, "PRECOVENDA"), decimals(counter));
-    return counter.hub().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
-                                               percent);
+    return counter.hub().rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
+                                                        percent);
 }
 
 void refuse(TBalcao& counter, const QString& text)

@@ -8,7 +8,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ namespace pos::internal {
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+int decimals(const shell::HubContext& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
 QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 double netTotal(const CounterContext& b) { return b.saleTotal() - b.exchangeTotal(); }
 
@@ -67,7 +68,7 @@ void DescontoPercentualChange(CounterContext& b)
 void DbDescontoExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
@@ -107,7 +108,7 @@ void DbDescontoExit(CounterContext& b)
 void DescontoPercentualExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
@@ -196,7 +197,7 @@ void DescontoPercentualExit(CounterContext& b)
 
 void applyPromotionPrices(CounterContext& b, bool toPromotion)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& it = b.saleItems();
     const int places = decimals(hub);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
@@ -206,15 +207,15 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
     // Each line by its row, straight on the table: the counter's posting
     // rules are for typed items, not for a repricing.
     db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
         db::Query product;
-        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                   u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
-                                       + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
-                                       + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
-                                   false)
+        if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                         u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
+                                             + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
+                                             + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
+                                         false)
             || product.isEmpty())
             continue;
         const double price = shell::ParseFloatText(shell::FormatNumberText(
@@ -225,10 +226,10 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
                       + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
         if (commission > 0)
             sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
-        hub.ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
+        hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
     }
-    hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
-                          true);
+    hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
+                                true);
     b.recountTotals();
     b.refreshSaleGrid();
     b.setSaleGridEnabled(true);
@@ -237,7 +238,7 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
 
 void DescontoEspecialCaixaClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
     const bool toPromotion = paymentPanel(b).DescontoEspecialCaixa->text() == u"&Desconto"_s;
     applyPromotionPrices(b, toPromotion);

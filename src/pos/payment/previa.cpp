@@ -14,7 +14,10 @@
 #include "pos/presale/prevenda.h"
 #include "pos/counter/teclas.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -133,7 +136,7 @@ QStringList previewPlanLines(const std::vector<InstalmentRow>& rows, const QStri
 
 namespace {
 
-int decimals(const shell::TFormDazivid& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
+int decimals(const shell::HubContext& hub) { return std::max(0, hub.settings.integer(u"Decimais"_s)); }
 QString nick(const CounterContext& b, const QString& text) { return b.hub().setting(u"ApelidoUsuario"_s) + text; }
 db::Query& block(CounterContext& b) { return b.saleHeader(); }
 
@@ -144,7 +147,6 @@ void setBlock(CounterContext& b, const QString& field, double value)
     cf.fieldByName(field).setAsFloat(value);
     cf.post();
 }
-
 
 QLabel* display(QWidget* parent, const QString& name)
 {
@@ -451,7 +453,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
-        b.hub().restartIdleTimer();
+        b.hub().clock().restartIdleTimer();
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         switch (k->key()) {
@@ -494,7 +496,7 @@ void PreviaClick(CounterContext& b)
     if (!b.hasSaleData())
         return;
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // 1.
     if (b.saleItems().isOpen())
         b.saleItems().post();
@@ -513,7 +515,7 @@ void PreviaClick(CounterContext& b)
     // 4.
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty()) {
-        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
         if (cf.isEmpty()) {
             cf.append();
             cf.post();
@@ -527,10 +529,10 @@ void PreviaClick(CounterContext& b)
     // 5.
     if (hub.HasLocalOption(u"Delivery"_s)) {
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  u"select Referencia from cliente where Fantasia="_s
-                                      + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        u"select Referencia from cliente where Fantasia="_s
+                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
+                                        false)
             && !q.isEmpty()) {
             const QString reference = q.field(0).asString();
             previewPanel(b).EdObsBalcao->setText(previewPanel(b).EdObsBalcao->text().trimmed().isEmpty() ? reference
@@ -548,8 +550,8 @@ void PreviaClick(CounterContext& b)
     for (int slot = 2; slot <= 4; ++slot) {
         db::Query q;
         QString name;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                                  u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                        u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
             && !q.isEmpty())
             name = q.field(0).asString();
         p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(name));
@@ -609,7 +611,7 @@ void PreviaForma2Exit(CounterContext& b)
 void PreviaDescontoPercentualExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // 1.
     const double percent = shell::ParseFloatText(p->PreviaDescontoPercentual->text());
     p->PreviaDescontoPercentual->setText(percentText(b, percent));
@@ -645,7 +647,7 @@ void PreviaDescontoPercentualExit(CounterContext& b)
 void PreviaDescontoRealExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const double total = previewTotal(b);
     const double desconto = blockValue(b, u"Desconto"_s);
     auto showPercent = [&] {
@@ -707,7 +709,7 @@ void DescontoEspecialClick(CounterContext& b)
 void SigaPreviaClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const CounterSettings& config = b.settings();
     const QDate today = serverDate(hub);
     storeAll(b);
@@ -774,8 +776,8 @@ void SigaPreviaClick(CounterContext& b)
     // 7.
     auto linesPriced = [&](const QString& condition) {
         db::Query q;
-        return hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
-                                     false)
+        return hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
+                                           false)
                && !q.isEmpty();
     };
     if (desconto > 0 && config.PromocaoDesconto && linesPriced(u"TipoPreco in ('P','R')"_s))
@@ -837,7 +839,7 @@ void SigaPreviaClick(CounterContext& b)
 void SigaPreviaCaixaClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // 1. 2.
     p->PnFormaBalcao->setText(u"Prévia do Pagamento"_s);
     PagarAVistaClick(b, true);
@@ -847,7 +849,7 @@ void SigaPreviaCaixaClick(CounterContext& b)
     QStringList lines;
     for (table.first(); !table.eof(); table.next()) {
         const QString forma = table.fieldByName(u"FormaPagamento"_s).asString();
-        const double due = hub.AddAdministrationFee(forma, u"local"_s, table.fieldByName(u"ValorPrevisto"_s).asFloat());
+        const double due = hub.prices().AddAdministrationFee(forma, u"local"_s, table.fieldByName(u"ValorPrevisto"_s).asFloat());
         lines << hub.setting(u"GlobalMoeda"_s) + u" "_s + shell::FormatNumberText(due, decimals(hub)) + u" -  "_s
                      + shell::FormatDateText(table.fieldByName(u"DataVencimento"_s).asDate()) + u" "_s
                      + table.fieldByName(u"Documento"_s).asString() + u" - "_s + forma;

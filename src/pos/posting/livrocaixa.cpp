@@ -8,7 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +25,7 @@ bool used(double value) { return cut(value) > 0.001; }
 
 } // namespace
 
-bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
+bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
     const bool voucher = in.kind == u"VALE TROCA"_s;
     const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));

@@ -134,7 +134,7 @@ void previewA5(CounterContext& counter, const ReceiptDocument& d)
 void NotaVenda(CounterContext& counter, const QString& paperType, const QString& title, const QString& headerTable,
                const QString& detailTable)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     counter.counterWindow().setCursor(Qt::WaitCursor);
     // The cursor comes back however the printing ends (a refused invoice
     // ends it quietly).

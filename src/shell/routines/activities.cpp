@@ -2,6 +2,8 @@
 // rows of the workstation's alert list, other screens open activities, and
 // the activity register is opened on a document's activity.
 #include "shell/hub/dazivid.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -14,7 +16,7 @@ namespace shell {
 namespace {
 
 // The working date and time of the server.
-QDateTime workingMoment(const TFormDazivid& hub)
+QDateTime workingMoment(const HubContext& hub)
 {
     return QDateTime::fromString(cfg::get(hub.settings, cfg::DataHoraDisplay), QStringLiteral("dd/MM/yyyy HH:mm"));
 }
@@ -24,13 +26,13 @@ struct Activity {
     QString cliente, resumo, responsavel, numero;
 };
 
-bool findActivity(TFormDazivid& hub, const QString& number, Activity& out)
+bool findActivity(HubContext& hub, const QString& number, Activity& out)
 {
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               QStringLiteral("select cliente,resumoproblema,responsavel,numero from atendcli where numero=")
-                                   + db::quote(number),
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     QStringLiteral("select cliente,resumoproblema,responsavel,numero from atendcli where numero=")
+                                         + db::quote(number),
+                                     false)
         || q.isEmpty())
         return false;
     out = {q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};

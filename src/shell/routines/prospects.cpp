@@ -1,6 +1,7 @@
 // Prospect conversion: a potential customer becomes a customer after the
 // customer register's mandatory-field rules and the duplicate checks.
 #include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"

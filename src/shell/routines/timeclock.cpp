@@ -1,6 +1,7 @@
 // Time-clock month preparation: the rows of every day of the working month
 // for one employee, with the expected times of his weekly schedule.
 #include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
