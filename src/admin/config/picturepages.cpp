@@ -10,7 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/quietabort.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QApplication>

@@ -7,6 +7,8 @@
 #include "pos/receipts/nsimplesa5.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/pageforms.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
 #include "pos/receipts/rawreceipt.h"
 #include "pos/receipts/receiptdocument.h"
 #include "shell/hub/context.h"

@@ -7,6 +7,8 @@
 #include "pos/receipts/letters.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/pageforms.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
 #include "pos/receipts/rawreceipt.h"
 #include "pos/receipts/receiptdocument.h"
 #include "pos/receipts/rolls.h"

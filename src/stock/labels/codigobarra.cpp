@@ -6,7 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"

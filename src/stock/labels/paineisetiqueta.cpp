@@ -5,7 +5,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/registerforms.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"

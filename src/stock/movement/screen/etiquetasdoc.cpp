@@ -8,7 +8,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "printing/api/notasimplesa4.h"
 #include "printing/api/registerforms.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"

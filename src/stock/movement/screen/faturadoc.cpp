@@ -8,7 +8,7 @@
 #include "platform/print/pages.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/fatura.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "printing/api/notasimplesa4.h"
 #include "printing/api/notasimplesa5.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/prices.h"

@@ -6,7 +6,7 @@
 #include "stock/product/pictures.h"
 #include "platform/ui/filedialog.h"
 #include "platform/print/pages.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
