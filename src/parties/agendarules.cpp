@@ -5,7 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -287,7 +287,7 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
                + u")"_s);
     } else if (isNew) {
         if (!number.isEmpty())
-            hub_.hubForm().CreateActivityTicket(number, kActivity, u"NORMAL"_s, company, money(v.valor), responsible, n,
+            hub_.office().CreateActivityTicket(number, kActivity, u"NORMAL"_s, company, money(v.valor), responsible, n,
                                                 v.inicio.toString(u"dd/MM/yyyy hh:mm:ss"_s), v.vendaGerada, v.observacao, v.contato, v.fantasia,
                                                 u"9.99.999"_s, u"ZIVARA"_s);
         if (document.isEmpty() && !number.isEmpty())

@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/text.h"
@@ -165,7 +165,7 @@ bool ProspectRules::convertToCustomer(db::Query& prospect, QString* failure) con
             *failure = tx.error();
         return false;
     }
-    if (!hub_.hubForm().ConvertProspectToCustomer(prospect))
+    if (!hub_.office().ConvertProspectToCustomer(prospect))
         return false;  // refused: shown by the hub; the transaction rolls back
     tx.statements().exec(u"delete from clipot where recno="_s + db::quote(recno));
     if (tx.statements().ok() && tx.commit())

@@ -124,20 +124,13 @@ TEST(Includes, AreasUseOnlyWhatOtherAreasPublish)
 }
 
 // The program's files (not the headers) besides the hub's own (src/shell/hub/)
-// that may include the hub's class: the frame, the hub's routines kept
-// outside its folder and the few callers of those routines. Everything else
-// takes the hub's context (shell/hub/context.h) and the parts it calls, so
-// that a change to the hub's class rebuilds these files alone.
+// that may include the hub's class: the frame, which makes the hub and hands
+// it on. Everything else takes the hub's context (shell/hub/context.h) and
+// the parts it calls, so that a change to the hub's class rebuilds these
+// files alone.
 const std::set<std::string> hubIncluders = {
     "src/app/main.cpp",
     "src/shell/menu/menuprincipal.cpp",
-    "src/shell/routines/activities.cpp",
-    "src/shell/routines/prospects.cpp",
-    "src/shell/routines/timeclock.cpp",
-    "src/lookup/screen/actions.cpp",
-    "src/parties/agendarules.cpp",
-    "src/parties/prospectrules.cpp",
-    "src/stock/movement/screen/conversao.cpp",
 };
 
 TEST(Includes, OnlyNamedFilesIncludeTheHubClass)

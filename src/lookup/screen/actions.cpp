@@ -7,7 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/sqlhelpers.h"
@@ -140,7 +140,7 @@ void TTabelasAdmin::BtDuredivClick()
         object = QStringLiteral("Dss=") + recno + tail, name = text(*q, "data");
     else
         return;
-    hub_.hubForm().OpenActivityForObject(object, name);
+    hub_.office().OpenActivityForObject(object, name);
 }
 
 void TTabelasAdmin::Grid1DblClick()

@@ -22,6 +22,7 @@ class Printers;
 class Prices;
 class NetworkLocation;
 class TextFiles;
+class OfficeRoutines;
 class LostServerWatch;
 class TFormDazivid;
 
@@ -47,8 +48,7 @@ public:
     Prices& prices() const { return *parts_.prices; }
     NetworkLocation& networkLocation() const { return *parts_.networkLocation; }
     TextFiles& textFiles() const { return *parts_.textFiles; }
-    // The hub itself, for the few routines that are its own (dazivid.h).
-    TFormDazivid& hubForm() const { return *hubForm_; }
+    OfficeRoutines& office() const { return *parts_.office; }
     // The hub's own window, where its panels show (title, repaint ...).
     QWidget& hubWindow() const { return *hubWindow_; }
 
@@ -120,13 +120,13 @@ protected:
         Prices* prices = nullptr;
         NetworkLocation* networkLocation = nullptr;
         TextFiles* textFiles = nullptr;
+        OfficeRoutines* office = nullptr;
     };
 
     HubContext(const QString& programFolder, const QString& baseName);
     ~HubContext();
 
     Parts parts_;
-    TFormDazivid* hubForm_ = nullptr;
     QWidget* hubWindow_ = nullptr;
     std::vector<std::unique_ptr<QObject>> adopted_;
     QString programFolder_;

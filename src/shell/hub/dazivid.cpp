@@ -41,11 +41,11 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
       printers_(std::make_unique<Printers>(*this)),
       prices_(std::make_unique<Prices>(*this)),
       networkLocation_(std::make_unique<NetworkLocation>(*this)),
-      textFiles_(std::make_unique<TextFiles>(*this))
+      textFiles_(std::make_unique<TextFiles>(*this)),
+      office_(std::make_unique<OfficeRoutines>(*this))
 {
     parts_ = {auditLog_.get(), sql_.get(),     clock_.get(),  panels_.get(), schema_.get(), lists_.get(),
-              rights_.get(),   printers_.get(), prices_.get(), networkLocation_.get(), textFiles_.get()};
-    hubForm_ = this;
+              rights_.get(),   printers_.get(), prices_.get(), networkLocation_.get(), textFiles_.get(), office_.get()};
     hubWindow_ = this;
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -13,6 +13,7 @@
 #include "shell/hub/printers.h"
 #include "shell/hub/prices.h"
 #include "shell/hub/networklocation.h"
+#include "shell/routines/office.h"
 #include "shell/routines/textfiles.h"
 #include "platform/ui/color.h"
 #include <QDialog>
@@ -224,29 +225,12 @@ public:
     void ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second) { return this->textFiles().ReEscreveTxtSemFinal(fileName, first, second); }
     void ProtectFiscalTotals(const QString& mode) { return this->textFiles().ProtectFiscalTotals(mode); }
 
-    // Activity alerts of the logged user into the workstation's alert list
-    // (steps unread, due, unacknowledged; activities overdue or awaiting
-    // conclusion).
-    void GenerateActivityAlerts();
-    // Registers an activity with its creation step, the responsible's step
-    // and a step for each follower of its type.
-    void CreateActivityTicket(const QString& number, const QString& title, const QString& priority,
-                              const QString& company, const QString& total, const QString& responsible,
-                              const QString& registeringUser, const QString& deadline, const QString& object,
-                              const QString& problem, const QString& contact, const QString& customer,
-                              const QString& version, const QString& system);
-    // Opens the activity register on the activity of a document or record,
-    // or on a new activity for it; always 1.
-    int OpenActivityForObject(const QString& object, const QString& customer);
-    // The register is the published operation "TAtendimento.AbreAtividade"
-    // {recno; object; customer}: it shows the activity `recno`, or with "0"
-    // starts a new one prefilled with object and customer.
-    // A prospect (the dataset's current row) becomes a customer after the
-    // mandatory-field and duplicate checks; true when the customer was inserted.
-    bool ConvertProspectToCustomer(db::Query& prospect);
-    // The time-clock rows of every day of the working month for an employee
-    // who has no row on `date` ("dd/mm/yyyy").
-    void PrepareTimeClockMonth(const QString& nickname, const QString& date);
+    // OfficeRoutines (shell/routines/office.h)
+    void GenerateActivityAlerts() { return this->office().GenerateActivityAlerts(); }
+    void CreateActivityTicket(const QString& number, const QString& title, const QString& priority, const QString& company, const QString& total, const QString& responsible, const QString& registeringUser, const QString& deadline, const QString& object, const QString& problem, const QString& contact, const QString& customer, const QString& version, const QString& system) { return this->office().CreateActivityTicket(number, title, priority, company, total, responsible, registeringUser, deadline, object, problem, contact, customer, version, system); }
+    int OpenActivityForObject(const QString& object, const QString& customer) { return this->office().OpenActivityForObject(object, customer); }
+    bool ConvertProspectToCustomer(db::Query& prospect) { return this->office().ConvertProspectToCustomer(prospect); }
+    void PrepareTimeClockMonth(const QString& nickname, const QString& date) { return this->office().PrepareTimeClockMonth(nickname, date); }
     // Prices (prices.h)
     void ChoosePrice(db::Query& product, const QString& priceCode) { return this->prices().ChoosePrice(product, priceCode); }
     bool DbgPrecoKeyPress(QKeyEvent* event) { return this->prices().DbgPrecoKeyPress(event); }
@@ -282,6 +266,7 @@ private:
     std::unique_ptr<Prices> prices_;
     std::unique_ptr<NetworkLocation> networkLocation_;
     std::unique_ptr<TextFiles> textFiles_;
+    std::unique_ptr<OfficeRoutines> office_;
 
     void buildPanels();
     void loadButtonGlyphs();

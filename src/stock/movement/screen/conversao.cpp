@@ -13,7 +13,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/sqlhelpers.h"
@@ -139,7 +139,7 @@ void TEstoqueSaida::ConverterClick()
                 DbgVenda->setFocus();
                 ui::quietAbort();
             }
-            if (hub_.hubForm().ConvertProspectToCustomer(prospect))
+            if (hub_.office().ConvertProspectToCustomer(prospect))
                 hub_.sql().ExecNetworkSql(u"delete from clipot where fantasia="_s + db::quote(name));
             prospect.close();
         }
